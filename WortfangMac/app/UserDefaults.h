@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+#include <sys/types.h>
+
+// A typed settings domain: one JSON file under $XDG_CONFIG_HOME/Wortfang. Values keep their type
+// (switch, integer, number, text, bytes, date, list, dictionary), so "missing" and "wrong type"
+// stay apart. Each write locks the file, merges with what another process may have written, and
+// replaces the file atomically; each read notices a file another process replaced. Readable and
+// writable from any thread; `changed` is emitted from the thread that made or noticed the change.
+//
+// The standard domain and the named suites are process-wide shared instances. Registered
+// defaults answer for keys that are not stored; they are never written to the file.
+class UserDefaults : public QObject {
+    Q_OBJECT
+public:
+    enum class Type { Missing, Bool, Integer, Double, String, Data, Date, Array, Dictionary };
+
+    // The standard domain of the application.
+    static UserDefaults& standard();
+    // A named suite ("de.lorvanke.tondeck.mac.herzschlag"); nullptr for a name that cannot be a
+    // file name (empty, a path separator, a leading dot, other than letters, digits, "._-").
+    static UserDefaults* suite(const QString& name);
+    static bool isValidSuiteName(const QString& name);
+    static QString standardDomainName();
+
+    // A domain backed by the given file; for tests and tools.
+    explicit UserDefaults(const QString& filePath, QObject* parent = nullptr);
+    ~UserDefaults() override;
+
+    QString filePath() const;
+
+    Type type(const QString& key) const;
+    bool contains(const QString& key) const;       // stored or registered
+    bool isStored(const QString& key) const;       // stored in the file
+    QVariant value(const QString& key) const;      // invalid when missing
+
+    // Typed reads: nullopt when the key is missing or holds another type.
+    std::optional<QString> string(const QString& key) const;
+    std::optional<bool> switchValue(const QString& key) const;
+    std::optional<qint64> integerValue(const QString& key) const;
+    std::optional<double> number(const QString& key) const; // integer or double
+    std::optional<QByteArray> data(const QString& key) const;
+    std::optional<QDateTime> date(const QString& key) const;
+    std::optional<QVariantList> array(const QString& key) const;
+    std::optional<QStringList> stringArray(const QString& key) const; // every element a text
+    std::optional<QVariantMap> dictionary(const QString& key) const;
+
+    // Lenient reads in the manner of the platform's defaults: a missing key gives false / 0,
+    // numbers and texts such as "YES", "true", "1" are converted.
+    bool boolean(const QString& key) const;
+    qint64 integer(const QString& key) const;
+    double doubleValue(const QString& key) const;
+
+    // Stores a value; an invalid QVariant removes the key. Ints become Integer, floats Double,
+    // QStringList an Array of texts. Unsupported types are refused with a log line.
+    void set(const QString& key, const QVariant& value);
+    void remove(const QString& key);
+    void registerDefaults(const QVariantMap& defaults);
+
+    QStringList storedKeys() const;
+    QVariantMap storedValues() const;
+
+    // Converts a value to its stored form; invalid when the type is not supported.
+    static QVariant normalised(const QVariant& value);
+    static Type typeOf(const QVariant& normalisedValue);
+
+Q_SIGNALS:
+    void changed(const QString& key);
+
+private:
+    struct FileStamp {
+        ino_t inode = 0;
+        qint64 mtimeNs = -1;
+        qint64 size = -1;
+        bool operator==(const FileStamp&) const = default;
+    };
+
+    static FileStamp stampOf(const QString& path);
+    QVariantMap snapshot() const;
+    QVariant lookup(const QString& key) const;
+    // Re-reads the file when another process replaced it; returns the keys whose value changed.
+    QStringList reloadIfChangedLocked() const;
+    QStringList loadLocked() const;
+    void writeLocked(const QString& key, const QVariant& value);
+    void emitChanged(const QStringList& keys) const;
+
+    const QString m_path;
+    mutable QMutex m_mutex;
+    mutable QVariantMap m_values;
+    mutable FileStamp m_stamp;
+    QVariantMap m_registered;
+};
