@@ -40,13 +40,11 @@ void zustellen(const QPointer<QObject>& kontext, std::function<void()> aktion)
 
 Abbruch::Abbruch()
     : d(std::make_shared<Zustand>())
-{
-}
+{}
 
 Abbruch::Abbruch(std::shared_ptr<Zustand> zustand)
     : d(std::move(zustand))
-{
-}
+{}
 
 Abbruch Abbruch::nie()
 {

@@ -40,8 +40,7 @@ public:
     SchwacherBesitzer(Besitzer* besitzer, Abbruch abbruch)
         : m_besitzer(besitzer)
         , m_abbruch(std::move(abbruch))
-    {
-    }
+    {}
 
     bool gilt() const { return m_besitzer && !m_abbruch.abgebrochen(); }
     Besitzer* operator->() const { return m_besitzer.data(); }

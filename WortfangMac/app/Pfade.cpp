@@ -58,7 +58,8 @@ QString konfigOrdner()
 
 QString absturzOrdner()
 {
-    return angelegt(xdg("XDG_STATE_HOME", QStringLiteral(".local/state")) + QStringLiteral("/Wortfang/Absturzberichte"));
+    return angelegt(xdg("XDG_STATE_HOME", QStringLiteral(".local/state")) +
+                    QStringLiteral("/Wortfang/Absturzberichte"));
 }
 
 QString cacheOrdner()

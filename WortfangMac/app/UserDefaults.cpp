@@ -320,8 +320,9 @@ QStringList UserDefaults::loadLocked() const
                 const bool verschoben = QFile::rename(m_path, beiseite);
                 DiagnoseLog::schreiben(QStringLiteral("Einstellungen: ") + QFileInfo(m_path).fileName() +
                                        QStringLiteral(" unlesbar (") + fehler.errorString() + QStringLiteral(") — ") +
-                                       (verschoben ? QStringLiteral("beiseitegelegt als ") + QFileInfo(beiseite).fileName()
-                                                   : QStringLiteral("nicht verschiebbar")));
+                                       (verschoben
+                                            ? QStringLiteral("beiseitegelegt als ") + QFileInfo(beiseite).fileName()
+                                            : QStringLiteral("nicht verschiebbar")));
                 // An unmovable unreadable file keeps its stamp, so it is not reported on every read.
                 if (verschoben)
                     m_stamp = {};

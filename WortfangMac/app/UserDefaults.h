@@ -39,9 +39,9 @@ public:
     QString filePath() const;
 
     Type type(const QString& key) const;
-    bool contains(const QString& key) const;       // stored or registered
-    bool isStored(const QString& key) const;       // stored in the file
-    QVariant value(const QString& key) const;      // invalid when missing
+    bool contains(const QString& key) const;  // stored or registered
+    bool isStored(const QString& key) const;  // stored in the file
+    QVariant value(const QString& key) const; // invalid when missing
 
     // Typed reads: nullopt when the key is missing or holds another type.
     std::optional<QString> string(const QString& key) const;

@@ -129,7 +129,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("erwartet");
         QTest::addRow("kein Objekt") << QByteArray() << QStringLiteral("ohne Code");
         QTest::addRow("error mit null param")
-            << QByteArray(R"({"error":{"code":"invalid_api_key","type":"auth_error","param":null,"message":"Bad key"}})")
+            << QByteArray(
+                   R"({"error":{"code":"invalid_api_key","type":"auth_error","param":null,"message":"Bad key"}})")
             << QStringLiteral("code=invalid_api_key type=auth_error");
         QTest::addRow("error und detail, oben ignoriert")
             << QByteArray(R"({"error":{"code":"x"},"detail":{"status":"quota_exceeded","code":7},"status":500})")
@@ -145,8 +146,8 @@ private Q_SLOTS:
                                           << (QStringLiteral("code=") + QString(64, u'q'));
         QTest::addRow("Bruchzahl und Liste zählen nicht")
             << QByteArray(R"({"code":1.5,"type":["a"],"status":true})") << QStringLiteral("ohne Code");
-        QTest::addRow("error ist Text, dann oben") << QByteArray(R"({"error":"boom","code":"c1"})")
-                                                   << QStringLiteral("code=c1");
+        QTest::addRow("error ist Text, dann oben")
+            << QByteArray(R"({"error":"boom","code":"c1"})") << QStringLiteral("code=c1");
     }
     void fehlerKern()
     {

@@ -25,10 +25,10 @@ private Q_SLOTS:
         QTest::addRow(".2f Punkt") << QStringLiteral("%.2f") << QList<FormatWert>{3.14159} << QStringLiteral("3.14");
         QTest::addRow("Prozentzeichen") << QStringLiteral("100 %% sicher %@") << QList<FormatWert>{QStringLiteral("!")}
                                         << QStringLiteral("100 % sicher !");
-        QTest::addRow("fehlendes Argument") << QStringLiteral("%@ und %@") << QList<FormatWert>{QStringLiteral("a")}
-                                            << QStringLiteral("a und %@");
-        QTest::addRow("Komma im Text bleibt") << QStringLiteral("1,5 %@") << QList<FormatWert>{QStringLiteral("x")}
-                                              << QStringLiteral("1,5 x");
+        QTest::addRow("fehlendes Argument")
+            << QStringLiteral("%@ und %@") << QList<FormatWert>{QStringLiteral("a")} << QStringLiteral("a und %@");
+        QTest::addRow("Komma im Text bleibt")
+            << QStringLiteral("1,5 %@") << QList<FormatWert>{QStringLiteral("x")} << QStringLiteral("1,5 x");
         QTest::addRow("Prozent am Ende") << QStringLiteral("50%") << QList<FormatWert>{} << QStringLiteral("50%");
     }
     void fuellen()

@@ -33,8 +33,8 @@ private Q_SLOTS:
             s.set(QStringLiteral("liste"), QStringList{QStringLiteral("a"), QStringLiteral("b")});
             s.set(QStringLiteral("herzschlag"),
                   QVariantMap{{QStringLiteral("pid"), 123}, {QStringLiteral("zeit"), 1765700000.25}});
-            s.set(QStringLiteral("falle"), QVariantMap{{QStringLiteral("@typ"), QStringLiteral("double")},
-                                                       {QStringLiteral("wert"), 1}});
+            s.set(QStringLiteral("falle"),
+                  QVariantMap{{QStringLiteral("@typ"), QStringLiteral("double")}, {QStringLiteral("wert"), 1}});
         }
         UserDefaults s(pfad);
         using T = UserDefaults::Type;
@@ -49,7 +49,8 @@ private Q_SLOTS:
         QCOMPARE(s.type(QStringLiteral("leer")), T::String);
         QCOMPARE(s.data(QStringLiteral("bytes")), std::optional<QByteArray>(QByteArray("\x00\xff[]", 4)));
         QCOMPARE(s.date(QStringLiteral("datum")), std::optional<QDateTime>(zeitpunkt));
-        QCOMPARE(s.stringArray(QStringLiteral("liste")), std::optional<QStringList>({QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(s.stringArray(QStringLiteral("liste")),
+                 std::optional<QStringList>({QStringLiteral("a"), QStringLiteral("b")}));
         const auto herz = s.dictionary(QStringLiteral("herzschlag"));
         QVERIFY(herz);
         QCOMPARE(UserDefaults::typeOf(herz->value(QStringLiteral("pid"))), T::Integer);
@@ -66,10 +67,10 @@ private Q_SLOTS:
         s.set(QStringLiteral("zahl"), 1);
         QCOMPARE(s.type(QStringLiteral("nichts")), UserDefaults::Type::Missing);
         QVERIFY(!s.contains(QStringLiteral("nichts")));
-        QVERIFY(!s.switchValue(QStringLiteral("zahl")));   // wrong type: no switch
-        QVERIFY(s.contains(QStringLiteral("zahl")));       // but present
+        QVERIFY(!s.switchValue(QStringLiteral("zahl"))); // wrong type: no switch
+        QVERIFY(s.contains(QStringLiteral("zahl")));     // but present
         QVERIFY(!s.string(QStringLiteral("zahl")));
-        QVERIFY(s.boolean(QStringLiteral("zahl")));        // lenient read converts
+        QVERIFY(s.boolean(QStringLiteral("zahl"))); // lenient read converts
         QVERIFY(!s.boolean(QStringLiteral("nichts")));
     }
 

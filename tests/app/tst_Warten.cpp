@@ -86,10 +86,10 @@ private Q_SLOTS:
         auto protokoll = std::make_shared<Protokoll>();
         std::optional<Wettlauf<int>> ergebnis;
         auto task = [&]() -> QCoro::Task<> {
-            ergebnis = co_await gegenFrist<int>(uhr, std::chrono::milliseconds(fristMs), aufrufer,
-                                                [&uhr, arbeitMs, protokoll](Abbruch a) {
-                                                    return arbeit(uhr, std::chrono::milliseconds(arbeitMs), a, protokoll);
-                                                });
+            ergebnis = co_await gegenFrist<int>(
+                uhr, std::chrono::milliseconds(fristMs), aufrufer, [&uhr, arbeitMs, protokoll](Abbruch a) {
+                    return arbeit(uhr, std::chrono::milliseconds(arbeitMs), a, protokoll);
+                });
         }();
         if (aufruferBrichtAbNachMs >= 0) {
             uhr.vorspulen(std::chrono::milliseconds(aufruferBrichtAbNachMs));

@@ -27,6 +27,7 @@ private:
 
 // For units without a display.
 #define WORTFANG_TEST_MAIN(Klasse) WORTFANG_TEST_MAIN_MIT(QCoreApplication, Klasse)
-// For units that need a QGuiApplication (include <QGuiApplication>) (clipboard, screens) or widgets (include <QApplication>); offscreen by default.
+// For units that need a QGuiApplication (include <QGuiApplication>) (clipboard, screens) or widgets (include
+// <QApplication>); offscreen by default.
 #define WORTFANG_TEST_GUI_MAIN(Klasse) WORTFANG_TEST_MAIN_MIT(QGuiApplication, Klasse)
 #define WORTFANG_TEST_WIDGET_MAIN(Klasse) WORTFANG_TEST_MAIN_MIT(QApplication, Klasse)

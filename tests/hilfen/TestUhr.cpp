@@ -18,8 +18,7 @@ class TestWecker final : public Wecker {
 public:
     explicit TestWecker(TestUhr& uhr)
         : m_uhr(uhr)
-    {
-    }
+    {}
 
     void starten(std::chrono::milliseconds intervall, bool wiederholen) override
     {
@@ -51,8 +50,7 @@ private:
 
 TestUhr::TestUhr(QDateTime start)
     : m_start(std::move(start))
-{
-}
+{}
 
 std::unique_ptr<Wecker> TestUhr::wecker()
 {

@@ -3,8 +3,8 @@
 #include "app/Uhr.h"
 
 #include <QList>
-#include <QTimeZone>
 #include <QPointer>
+#include <QTimeZone>
 
 // A clock that stands still until the test moves it. Timers made by it fire, in the order of
 // their due time, only inside `vorspulen`.
@@ -13,7 +13,10 @@ public:
     explicit TestUhr(QDateTime start = QDateTime(QDate(2026, 12, 14), QTime(9, 0), Qt::UTC));
 
     std::chrono::nanoseconds monoton() const override { return m_monoton; }
-    QDateTime jetzt() const override { return m_start.addMSecs(std::chrono::duration_cast<std::chrono::milliseconds>(m_monoton).count()); }
+    QDateTime jetzt() const override
+    {
+        return m_start.addMSecs(std::chrono::duration_cast<std::chrono::milliseconds>(m_monoton).count());
+    }
     std::unique_ptr<Wecker> wecker() override;
 
     // Moves time forward and fires every timer that becomes due on the way.
