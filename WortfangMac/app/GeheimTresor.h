@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// Outcome of a secret-store call. The numbers are those the log lines have always shown, so old
+// and new logs read the same: 0 success, -25300 no such item, -25291 no secret store reachable,
+// -25308 the store is locked or did not answer in time, -25293 any other refusal.
+enum class TresorStatus : int {
+    ok = 0,
+    nichtGefunden = -25300,
+    keinDienst = -25291,
+    gesperrt = -25308,
+    abgelehnt = -25293,
+};
+
+// The platform's secret store, one item per account of one service. Synchronous, callable from
+// any thread; every call ends within the implementation's time limit.
+class GeheimTresor {
+public:
+    virtual ~GeheimTresor() = default;
+
+    struct Gelesen {
+        TresorStatus status;
+        std::optional<QByteArray> daten;
+    };
+
+    virtual Gelesen lesen(const QString& konto) = 0;
+    // Replaces the item's secret; nichtGefunden when there is none (nothing is written then).
+    virtual TresorStatus aktualisieren(const QString& konto, const QByteArray& daten) = 0;
+    virtual TresorStatus hinzufuegen(const QString& konto, const QByteArray& daten) = 0;
+    virtual TresorStatus loeschen(const QString& konto) = 0;
+};

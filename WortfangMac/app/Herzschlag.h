@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDateTime>
+
+#include <optional>
+
+class Uhr;
+class UserDefaults;
+
+// The heartbeat every running copy writes every 5 s into a suite of its own, so a later start can
+// tell a live copy from a hung one.
+struct Herzschlag {
+    qint32 pid = 0;
+    QDateTime zeit;
+
+    friend bool operator==(const Herzschlag&, const Herzschlag&) = default;
+
+    static QString suitenName() { return QStringLiteral("de.lorvanke.tondeck.mac.herzschlag"); }
+
+    // Writes one heartbeat now and then every 5 s on the main thread, for the life of the process.
+    static void starten(Uhr& uhr);
+    static void schreiben(UserDefaults& suite, qint32 pid, const QDateTime& zeit);
+    static void schreiben();
+    static std::optional<Herzschlag> lesen(const UserDefaults& suite);
+    static std::optional<Herzschlag> lesen();
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class GeheimTresor;
+
+// The user's secrets (API keys, login tokens), only in the platform's secret store under the
+// service "de.lorvanke.tondeck". Synchronous, stateless, callable from any thread. Values are
+// never logged; failed writes log the numeric status.
+namespace Keychain {
+
+inline QString dienst()
+{
+    return QStringLiteral("de.lorvanke.tondeck");
+}
+inline QString cloudKonto()
+{
+    return QStringLiteral("cloud-asr-api-key");
+}
+inline QString cleanupKonto()
+{
+    return QStringLiteral("cleanup-api-key");
+}
+inline QString chatgptZugangKonto()
+{
+    return QStringLiteral("chatgpt-access-token");
+}
+inline QString chatgptErneuerungKonto()
+{
+    return QStringLiteral("chatgpt-refresh-token");
+}
+inline QString chatgptAblaufKonto()
+{
+    return QStringLiteral("chatgpt-token-expiry");
+}
+inline QString chatgptKontoIdKonto()
+{
+    return QStringLiteral("chatgpt-account-id");
+}
+
+// The stored text; none when absent, refused, or not UTF-8.
+std::optional<QString> lesen(const QString& konto);
+// Trims the value; an empty value deletes the item instead.
+void speichern(const QString& wert, const QString& konto);
+void loeschen(const QString& konto);
+// Moves the legacy plain setting "apiKey" into "cleanup-api-key" (an existing secret wins).
+void migrieren();
+// "chatgpt-token-expiry" as a number (C locale, whole text); 0 when absent or not a number.
+double chatgptAblauf();
+// Whether a secret store answers at all; for the settings window's clear error.
+bool verfuegbar();
+
+// The store in use: the Secret Service unless a test put its own in place.
+GeheimTresor& tresor();
+
+// Replaces the store for the lifetime of this object (tests only).
+class TresorErsatz {
+public:
+    explicit TresorErsatz(GeheimTresor& ersatz);
+    ~TresorErsatz();
+    TresorErsatz(const TresorErsatz&) = delete;
+    TresorErsatz& operator=(const TresorErsatz&) = delete;
+
+private:
+    GeheimTresor* m_vorher;
+};
+
+} // namespace Keychain

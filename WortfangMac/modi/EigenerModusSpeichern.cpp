@@ -1,0 +1,31 @@
+// Saving custom modes refreshes the settings mirror, which lives above the settings layer; so
+// this one function is built with the core library.
+#include "modi/EigenerModus.h"
+
+#include "app/TastaturSpiegel.h"
+#include "app/UserDefaults.h"
+
+#include <QSet>
+
+void EigenerModus::speichern(const QList<EigenerModus>& modi)
+{
+    UserDefaults& s = UserDefaults::standard();
+    const QList<EigenerModus> neu = bereinigt(modi, {});
+    const QList<EigenerModus> alt = alle(&s);
+    QSet<QString> neueIds;
+    for (const EigenerModus& m : neu)
+        neueIds.insert(m.id);
+    QList<EigenerModus> gesamt = neu;
+    for (const EigenerModus& m : ueberzaehlige(&s)) {
+        if (!neueIds.contains(m.id))
+            gesamt.append(m);
+    }
+    s.set(QStringLiteral("eigene_modi_v1"), alsJson(bereinigt(gesamt, werksModusNamen(&s))));
+    for (const EigenerModus& m : alt) {
+        if (!neueIds.contains(m.id)) {
+            s.remove(QStringLiteral("styleAddon.") + m.id);
+            s.remove(QStringLiteral("kb_addon_") + m.id);
+        }
+    }
+    Einstellungen::tastaturSpiegelSchreiben();
+}

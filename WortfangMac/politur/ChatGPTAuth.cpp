@@ -1,0 +1,8 @@
+#include "politur/ChatGPTAuth.h"
+
+#include "app/Keychain.h"
+
+bool ChatGPTAuth::hatRefreshToken()
+{
+    return !Keychain::lesen(Keychain::chatgptErneuerungKonto()).value_or(QString()).isEmpty();
+}
