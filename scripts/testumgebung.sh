@@ -48,8 +48,12 @@ shift
 basis="$WORTFANG_UMGEBUNG"
 pids=()
 aufraeumen() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+    # Last started, first ended: the keep-alive stream goes before the sound server.
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[$i]}" 2>/dev/null
+        wait "${pids[$i]}" 2>/dev/null
+    done
 }
 trap aufraeumen EXIT
 trap 'exit 130' INT TERM
@@ -100,7 +104,7 @@ pulseaudio -n -F "$basis/test.pa" --daemonize=no --exit-idle-time=-1 --use-pid-f
 pids+=($!)
 if warte_auf 100 pactl info; then
     # Without a running stream the null sink delivers in 2 s blocks; keep it busy.
-    pacat -p -d spk --latency-msec=20 /dev/zero &
+    pacat -p -d spk --latency-msec=20 /dev/zero 2>"$basis/pacat.log" &
     pids+=($!)
 else
     echo "testumgebung: PulseAudio did not start" >&2
