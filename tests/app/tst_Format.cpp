@@ -49,6 +49,6 @@ private Q_SLOTS:
     }
 };
 
-Q_DECLARE_METATYPE(QList<FormatWert>)
+Q_DECLARE_METATYPE(FormatWert)
 WORTFANG_TEST_MAIN(TestFormat)
 #include "tst_Format.moc"
