@@ -4,6 +4,8 @@
 
 #include <clocale>
 
+Q_DECLARE_METATYPE(FormatWert)
+
 class TestFormat : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -49,6 +51,5 @@ private Q_SLOTS:
     }
 };
 
-Q_DECLARE_METATYPE(FormatWert)
 WORTFANG_TEST_MAIN(TestFormat)
 #include "tst_Format.moc"
