@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <utility>
+
+// Punctuation and layout spoken as words ("Fragezeichen", "neue Zeile", "Komma", "question mark")
+// turned into the marks they name; steps of the rule-based polish.
+namespace PoliturNachbereitung {
+
+// Replaces the spoken phrases of `gesprocheneZeichen` (German and English, whatever the dictation
+// language) where they start the text or follow whitespace and are followed by the end, whitespace
+// or ". , ! ? ; :". A mark the recogniser wrote right after the phrase (". , ;") gives way to it.
+// Blanks and tabs around every line break of the text are removed as well.
+QString gesprocheneSatzzeichen(const QString& text);
+
+// A spoken German "komma" becomes a comma, only for German and only when the raw transcript holds
+// the word (so a model's own use of it is left alone): "ich komme komma aber" -> "ich komme, aber",
+// "Ja. Komma und" -> "Ja, und". After an article or preposition ("ein komma fehlt") the word is
+// the noun and stays.
+QString gesprochenesKomma(const QString& text, const QString& roh, const QString& sprache);
+
+// Whether `text` holds `wort` as a whole word in any letter case: the neighbours are neither
+// letters, numbers, "_" nor "-". The word is matched literally.
+bool enthaeltWort(const QString& wort, const QString& text);
+
+// The spoken phrases (lower case) and their replacements, in the order they are applied.
+const QList<std::pair<QString, QString>>& gesprocheneZeichen();
+// Words after which "komma" is the noun.
+const QSet<QString>& kommaAlsWortVorgaenger();
+
+} // namespace PoliturNachbereitung

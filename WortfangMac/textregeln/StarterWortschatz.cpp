@@ -1,0 +1,100 @@
+#include "textregeln/StarterWortschatz.h"
+
+#include "app/UserDefaults.h"
+#include "textregeln/WortschatzVergleich.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString saatSchluessel = u"starterWortschatzSaat"_s;
+const QString altSchluessel = u"beispielErsetzungenAngelegt"_s;
+
+QStringList formenVon(const QString& von, const std::optional<QStringList>& varianten)
+{
+    QStringList formen{von};
+    if (varianten)
+        formen += *varianten;
+    return formen;
+}
+
+} // namespace
+
+const QList<StarterWortschatz::Saat>& StarterWortschatz::saaten()
+{
+    static const QList<Saat> liste{
+        Saat{{
+                 {u"at-Zeichen"_s, u"@"_s, QStringList{u"at Zeichen"_s}},
+                 {u"kaufmännisches Und"_s, u"&"_s, std::nullopt},
+                 {u"Schrägstrich"_s, u"/"_s, std::nullopt},
+                 {u"Doppelkreuz"_s, u"#"_s, std::nullopt},
+                 {u"Tilde"_s, u"~"_s, std::nullopt},
+             },
+             {}},
+        // Empty: it only lets the stored version advance to 2.
+        Saat{},
+    };
+    return liste;
+}
+
+bool StarterWortschatz::kollidiert(const QString& von, const std::optional<QStringList>& varianten,
+                                   const QList<Ersetzungsregel>& vorhandene)
+{
+    static const Sprachprofil deutsch(u"de-DE"_s);
+    QSet<QString> neu;
+    for (const QString& form : formenVon(von, varianten))
+        neu.insert(Wortschatz::vergleichsform(form, deutsch));
+    for (const Ersetzungsregel& regel : vorhandene) {
+        for (const QString& form : formenVon(regel.von, regel.varianten)) {
+            if (neu.contains(Wortschatz::vergleichsform(form, deutsch)))
+                return true;
+        }
+    }
+    return false;
+}
+
+void StarterWortschatz::saeen(UserDefaults& speicher, const Dienste& dienste)
+{
+    const QString sprache = speicher.string(u"languageCode"_s).value_or(u"de-DE"_s);
+    if (Sprachprofil(sprache).sprachCode != u"de")
+        return;
+
+    // A negative stored version is never written by us; it counts as none.
+    qint64 angewendet = std::max<qint64>(0, speicher.integer(saatSchluessel));
+    if (angewendet == 0 && speicher.boolean(altSchluessel))
+        angewendet = 1;
+    const QList<Saat>& alle = saaten();
+    if (angewendet >= alle.size())
+        return;
+
+    if (dienste.modusKennungenMigrieren)
+        dienste.modusKennungenMigrieren();
+    QList<Ersetzungsregel> regeln = Ersetzungsregel::laden(speicher);
+    bool geaendert = false;
+    for (qsizetype version = angewendet; version < alle.size(); ++version) {
+        const Saat& saat = alle[version];
+        for (const Ersetzungsregel& regel : saat.regeln) {
+            if (kollidiert(regel.von, regel.varianten, regeln))
+                continue;
+            regeln.append(regel);
+            geaendert = true;
+        }
+        for (const QString& begriff : saat.begriffe) {
+            if (dienste.begriffAufnehmen && dienste.begriffAufnehmen(begriff))
+                geaendert = true;
+        }
+    }
+
+    speicher.set(saatSchluessel, qint64(alle.size()));
+    if (!geaendert)
+        return;
+    // Saving keeps unreadable stored rules aside before it writes.
+    Ersetzungsregel::speichern(regeln, speicher);
+    if (dienste.zeitstempelZuruecksetzen)
+        dienste.zeitstempelZuruecksetzen();
+}
+
+void StarterWortschatz::saeen(const Dienste& dienste)
+{
+    saeen(UserDefaults::standard(), dienste);
+}

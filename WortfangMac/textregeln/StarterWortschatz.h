@@ -1,0 +1,49 @@
+#pragma once
+
+#include "textregeln/Ersetzungsregel.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class UserDefaults;
+
+// The replacement rules (and vocabulary terms) a German installation starts with, in numbered
+// versions. Each version is added once, at start-up, without duplicating what the user has.
+//
+// The vocabulary list, the sync time stamps and the one-time mode-id migration belong to other
+// parts of the application; the start-up code hands them in as `Dienste`, so this stays a leaf.
+namespace StarterWortschatz {
+
+struct Saat {
+    QList<Ersetzungsregel> regeln;
+    QStringList begriffe;
+};
+
+// The seeds in version order; version n is at index n - 1.
+const QList<Saat>& saaten();
+
+struct Dienste {
+    // Adds a term to the vocabulary list; true only when it was newly added.
+    std::function<bool(const QString& begriff)> begriffAufnehmen;
+    // Sets both local sync change times to one second after the epoch, so the server copy wins.
+    std::function<void()> zeitstempelZuruecksetzen;
+    // The one-time migration of stored mode ids; runs before the rules are loaded.
+    std::function<void()> modusKennungenMigrieren;
+};
+
+// Applies the versions not yet applied, when the dictation language ("languageCode", default
+// "de-DE") is German. Records "starterWortschatzSaat"; saves and resets the sync times only when
+// something was added. Runs on the main thread.
+void saeen(UserDefaults& speicher, const Dienste& dienste);
+void saeen(const Dienste& dienste); // the standard domain
+
+// Whether a new rule would duplicate a form (its `von` or a variant) of an existing rule, compared
+// as vocabulary terms under the German profile. `zu` takes no part.
+bool kollidiert(const QString& von, const std::optional<QStringList>& varianten,
+                const QList<Ersetzungsregel>& vorhandene);
+
+} // namespace StarterWortschatz

@@ -1,0 +1,110 @@
+#include "TestMain.h"
+
+#include "textregeln/GesprocheneSatzzeichen.h"
+
+using namespace Qt::StringLiterals;
+using namespace PoliturNachbereitung;
+
+class TestGesprocheneSatzzeichen : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void satzzeichen_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("erwartet");
+        QTest::addRow("allein") << u"Fragezeichen"_s << u"?"_s;
+        QTest::addRow("frage") << u"Wie spät ist es Fragezeichen"_s << u"Wie spät ist es?"_s;
+        QTest::addRow("gross") << u"Wie spät ist es FRAGEZEICHEN"_s << u"Wie spät ist es?"_s;
+        QTest::addRow("zeile") << u"Ich komme neue Zeile Gruß"_s << u"Ich komme\nGruß"_s;
+        QTest::addRow("absatz") << u"Absatz neuer Absatz Ende"_s << u"Absatz\n\nEnde"_s;
+        QTest::addRow("wortteil") << u"Fragezeichenkette"_s << u"Fragezeichenkette"_s;
+        QTest::addRow("ausruf englisch") << u"Great exclamation point"_s << u"Great!"_s;
+        QTest::addRow("ausruf deutsch") << u"Toll Ausrufezeichen"_s << u"Toll!"_s;
+        QTest::addRow("question mark") << u"Really Question Mark"_s << u"Really?"_s;
+        QTest::addRow("doppelpunkt") << u"Okay Doppelpunkt los"_s << u"Okay: los"_s;
+        QTest::addRow("komma folgt") << u"Hallo neue Zeile, Welt"_s << u"Hallo\nWelt"_s;
+        // A mark the recogniser wrote directly after the spoken one gives way.
+        QTest::addRow("erkannter punkt") << u"Wie geht es dir Fragezeichen."_s << u"Wie geht es dir?"_s;
+        QTest::addRow("erkanntes semikolon") << u"Gut Ausrufezeichen; und"_s << u"Gut! und"_s;
+        QTest::addRow("zeile mit punkt") << u"Liebe Anna neue Zeile. Wie geht's"_s << u"Liebe Anna\nWie geht's"_s;
+        QTest::addRow("fragezeichen bleibt") << u"Echt Fragezeichen?"_s << u"Echt??"_s;
+        QTest::addRow("punkt im wort") << u"Seite Fragezeichen.de"_s << u"Seite?.de"_s;
+        QTest::addRow("alte raender") << u"a \n b"_s << u"a\nb"_s;
+        QTest::addRow("ohne blank davor") << u"Hallo?Fragezeichen"_s << u"Hallo?Fragezeichen"_s;
+        QTest::addRow("zweimal") << u"a Fragezeichen b Fragezeichen"_s << u"a? b?"_s;
+    }
+
+    void satzzeichen()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, erwartet);
+        QCOMPARE(gesprocheneSatzzeichen(text), erwartet);
+    }
+
+    void komma_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("roh");
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QString>("erwartet");
+        const QString roh = u"ich sage Komma"_s;
+        QTest::addRow("englisch") << u"ja komma nein"_s << roh << u"en-US"_s << u"ja komma nein"_s;
+        QTest::addRow("roh ohne wort") << u"ja komma nein"_s << u"ja nein"_s << u"de-DE"_s << u"ja komma nein"_s;
+        QTest::addRow("roh mit kommata") << u"ja komma nein"_s << u"Kommata"_s << u"de-DE"_s << u"ja komma nein"_s;
+        QTest::addRow("einfach") << u"ja komma nein"_s << roh << u"de-DE"_s << u"ja, nein"_s;
+        QTest::addRow("nomen") << u"das komma muss weg"_s << roh << u"de-DE"_s << u"das komma muss weg"_s;
+        QTest::addRow("gross") << u"Er sagt Komma Punkt"_s << roh << u"de-DE"_s << u"Er sagt Komma Punkt"_s;
+        QTest::addRow("falsches ende") << u"Gut. Komma aber"_s << roh << u"de-DE"_s << u"Gut, aber"_s;
+        QTest::addRow("falsches ende gross") << u"Gut. Komma Aber"_s << roh << u"de-DE"_s << u"Gut. Komma Aber"_s;
+        QTest::addRow("falsches ende mit zeichen") << u"Ja. Komma, und dann"_s << roh << u"de"_s << u"Ja, und dann"_s;
+        QTest::addRow("kette") << u"a komma b komma c"_s << roh << u"de-DE"_s << u"a, b, c"_s;
+        QTest::addRow("verb") << u"ich komme komma aber"_s << roh << u"de-AT"_s << u"ich komme, aber"_s;
+        QTest::addRow("ein komma fehlt") << u"ein komma fehlt"_s << roh << u"de-DE"_s << u"ein komma fehlt"_s;
+        // The exception looks at the whole word, also when it begins with a capital.
+        QTest::addRow("Das am satzanfang") << u"Das komma fehlt"_s << roh << u"de-DE"_s << u"Das komma fehlt"_s;
+        QTest::addRow("Ein am satzanfang") << u"Ein komma fehlt"_s << roh << u"de-DE"_s << u"Ein komma fehlt"_s;
+        QTest::addRow("name davor") << u"Ich sehe Anna komma und dann"_s << roh << u"de-DE"_s
+                                    << u"Ich sehe Anna, und dann"_s;
+    }
+
+    void komma()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, roh);
+        QFETCH(QString, sprache);
+        QFETCH(QString, erwartet);
+        QCOMPARE(gesprochenesKomma(text, roh, sprache), erwartet);
+    }
+
+    void ganzesWort_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("enthalten");
+        QTest::addRow("mit komma") << u"Komma, bitte"_s << true;
+        QTest::addRow("klammer") << u"(komma)"_s << true;
+        QTest::addRow("kommata") << u"Kommata"_s << false;
+        QTest::addRow("bindestrich") << u"Komma-Regel"_s << false;
+        QTest::addRow("unterstrich") << u"_komma"_s << false;
+        QTest::addRow("ziffer") << u"komma2"_s << false;
+        QTest::addRow("umlaut davor") << u"ükomma"_s << false;
+    }
+
+    void ganzesWort()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, enthalten);
+        QCOMPARE(enthaeltWort(u"komma"_s, text), enthalten);
+    }
+
+    void wortWirdWoertlichGesucht()
+    {
+        // Callers pass plain words, but a mark in one must not act as a pattern.
+        QVERIFY(!enthaeltWort(u"a.c"_s, u"abc"_s));
+        QVERIFY(enthaeltWort(u"a.c"_s, u"x a.c y"_s));
+        QVERIFY(!enthaeltWort(u"(x"_s, u"y"_s));
+    }
+};
+
+WORTFANG_TEST_MAIN(TestGesprocheneSatzzeichen)
+#include "tst_GesprocheneSatzzeichen.moc"

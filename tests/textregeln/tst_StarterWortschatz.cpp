@@ -1,0 +1,185 @@
+#include "TestMain.h"
+
+#include "app/UserDefaults.h"
+#include "textregeln/StarterWortschatz.h"
+
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+// Records what the seeding asks of the rest of the application.
+struct Dienstprotokoll {
+    int zuruecksetzen = 0;
+    int migrieren = 0;
+    QStringList aufgenommen;
+
+    StarterWortschatz::Dienste dienste()
+    {
+        return {[this](const QString& begriff) {
+                    aufgenommen.append(begriff);
+                    return true;
+                },
+                [this] { ++zuruecksetzen; }, [this] { ++migrieren; }};
+    }
+};
+
+class TestStarterWortschatz : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_ordner;
+    int m_nummer = 0;
+    std::unique_ptr<UserDefaults> neuerSpeicher()
+    {
+        return std::make_unique<UserDefaults>(m_ordner.filePath(u"d%1.json"_s.arg(++m_nummer)));
+    }
+    static QStringList vonListe(const QList<Ersetzungsregel>& regeln)
+    {
+        QStringList liste;
+        for (const auto& r : regeln)
+            liste.append(r.von);
+        return liste;
+    }
+    const QStringList alleFuenf{u"at-Zeichen"_s, u"kaufmännisches Und"_s, u"Schrägstrich"_s, u"Doppelkreuz"_s,
+                                u"Tilde"_s};
+
+private Q_SLOTS:
+    void frischeInstallation()
+    {
+        auto speicher = neuerSpeicher();
+        Dienstprotokoll protokoll;
+        StarterWortschatz::saeen(*speicher, protokoll.dienste());
+        const auto regeln = Ersetzungsregel::laden(*speicher);
+        QCOMPARE(vonListe(regeln), alleFuenf);
+        QCOMPARE(regeln.first().varianten, std::optional<QStringList>(QStringList{u"at Zeichen"_s}));
+        QVERIFY(!regeln[1].varianten);
+        QCOMPARE(speicher->integerValue(u"starterWortschatzSaat"_s), std::optional<qint64>(2));
+        QCOMPARE(protokoll.zuruecksetzen, 1);
+        QCOMPARE(protokoll.migrieren, 1);
+
+        // Once per version: a second launch does nothing.
+        StarterWortschatz::saeen(*speicher, protokoll.dienste());
+        QCOMPARE(Ersetzungsregel::laden(*speicher).size(), 5);
+        QCOMPARE(protokoll.zuruecksetzen, 1);
+        QCOMPARE(protokoll.migrieren, 1);
+    }
+
+    void kollisionen_data()
+    {
+        QTest::addColumn<QString>("von");
+        QTest::addColumn<QStringList>("varianten");
+        QTest::addColumn<QString>("zu");
+        QTest::addColumn<QStringList>("erwartet");
+        const QStringList ohneTilde{u"Tilde"_s, u"at-Zeichen"_s, u"kaufmännisches Und"_s, u"Schrägstrich"_s,
+                                    u"Doppelkreuz"_s};
+        QTest::addRow("tilde gross") << u"TILDE"_s << QStringList() << u"~"_s
+                                     << QStringList{u"TILDE"_s, u"at-Zeichen"_s, u"kaufmännisches Und"_s,
+                                                    u"Schrägstrich"_s, u"Doppelkreuz"_s};
+        QTest::addRow("tilde klein") << u"tilde"_s << QStringList() << u"Welle"_s
+                                     << QStringList{u"tilde"_s, u"at-Zeichen"_s, u"kaufmännisches Und"_s,
+                                                    u"Schrägstrich"_s, u"Doppelkreuz"_s};
+        QTest::addRow("variante at-zeichen")
+            << u"Klammeraffe"_s << QStringList{u"at-zeichen"_s} << u"@"_s
+            << QStringList{u"Klammeraffe"_s, u"kaufmännisches Und"_s, u"Schrägstrich"_s, u"Doppelkreuz"_s, u"Tilde"_s};
+        QTest::addRow("gleiches ziel andere form")
+            << u"Klammeraffe"_s << QStringList() << u"@"_s << QStringList{u"Klammeraffe"_s} + alleFuenf;
+        QTest::addRow("blank zaehlt") << u"Tilde "_s << QStringList() << u"~"_s << QStringList{u"Tilde "_s} + alleFuenf;
+    }
+
+    void kollisionen()
+    {
+        QFETCH(QString, von);
+        QFETCH(QStringList, varianten);
+        QFETCH(QString, zu);
+        QFETCH(QStringList, erwartet);
+        auto speicher = neuerSpeicher();
+        std::optional<QStringList> v;
+        if (!varianten.isEmpty())
+            v = varianten;
+        Ersetzungsregel::speichern({Ersetzungsregel{von, zu, v}}, *speicher);
+        Dienstprotokoll protokoll;
+        StarterWortschatz::saeen(*speicher, protokoll.dienste());
+        QCOMPARE(vonListe(Ersetzungsregel::laden(*speicher)), erwartet);
+    }
+
+    void altesMerkmal()
+    {
+        auto speicher = neuerSpeicher();
+        speicher->set(u"beispielErsetzungenAngelegt"_s, true);
+        Dienstprotokoll protokoll;
+        StarterWortschatz::saeen(*speicher, protokoll.dienste());
+        QVERIFY(!speicher->isStored(Ersetzungsregel::schluessel));
+        QCOMPARE(speicher->integerValue(u"starterWortschatzSaat"_s), std::optional<qint64>(2));
+        QCOMPARE(protokoll.zuruecksetzen, 0);
+    }
+
+    void englischDannDeutsch()
+    {
+        auto speicher = neuerSpeicher();
+        speicher->set(u"languageCode"_s, u"en-US"_s);
+        Dienstprotokoll protokoll;
+        StarterWortschatz::saeen(*speicher, protokoll.dienste());
+        QVERIFY(speicher->storedKeys() == QStringList{u"languageCode"_s});
+        QCOMPARE(protokoll.migrieren, 0);
+
+        speicher->set(u"languageCode"_s, u"de-AT"_s);
+        StarterWortschatz::saeen(*speicher, protokoll.dienste());
+        QCOMPARE(Ersetzungsregel::laden(*speicher).size(), 5);
+    }
+
+    void allesSchonDa()
+    {
+        auto speicher = neuerSpeicher();
+        QList<Ersetzungsregel> vorhanden;
+        for (const QString& von : alleFuenf)
+            vorhanden.append(Ersetzungsregel{von.toUpper(), u"x"_s, std::nullopt});
+        Ersetzungsregel::speichern(vorhanden, *speicher);
+        const QByteArray vorher = *speicher->data(Ersetzungsregel::schluessel);
+        Dienstprotokoll protokoll;
+        StarterWortschatz::saeen(*speicher, protokoll.dienste());
+        QCOMPARE(*speicher->data(Ersetzungsregel::schluessel), vorher);
+        QCOMPARE(protokoll.zuruecksetzen, 0);
+        QCOMPARE(speicher->integerValue(u"starterWortschatzSaat"_s), std::optional<qint64>(2));
+    }
+
+    void negativeVersionZaehltAlsNull()
+    {
+        auto speicher = neuerSpeicher();
+        speicher->set(u"starterWortschatzSaat"_s, -3);
+        Dienstprotokoll protokoll;
+        StarterWortschatz::saeen(*speicher, protokoll.dienste());
+        QCOMPARE(Ersetzungsregel::laden(*speicher).size(), 5);
+    }
+
+    void unlesbareRegelnBleibenErhalten()
+    {
+        // Seeding saves, and saving must not destroy stored rules it could not read.
+        auto speicher = neuerSpeicher();
+        const QByteArray kaputt = R"([{"von":"Mein Name","zu":"Meyer"},{"von":"x"}])";
+        speicher->set(Ersetzungsregel::schluessel, kaputt);
+        Dienstprotokoll protokoll;
+        StarterWortschatz::saeen(*speicher, protokoll.dienste());
+        QCOMPARE(vonListe(Ersetzungsregel::laden(*speicher)), QStringList{u"Mein Name"_s} + alleFuenf);
+        QCOMPARE(speicher->data(Ersetzungsregel::sicherungsPraefix), std::optional<QByteArray>(kaputt));
+    }
+
+    void ohneDiensteLaeuftEs()
+    {
+        auto speicher = neuerSpeicher();
+        StarterWortschatz::saeen(*speicher, {});
+        QCOMPARE(Ersetzungsregel::laden(*speicher).size(), 5);
+    }
+
+    void saatenTabelle()
+    {
+        const auto& saaten = StarterWortschatz::saaten();
+        QCOMPARE(saaten.size(), 2);
+        QCOMPARE(saaten[0].regeln.size(), 5);
+        QVERIFY(saaten[0].begriffe.isEmpty());
+        QVERIFY(saaten[1].regeln.isEmpty() && saaten[1].begriffe.isEmpty());
+        QVERIFY(StarterWortschatz::kollidiert(u"x"_s, QStringList{u"TILDE"_s}, saaten[0].regeln));
+        QVERIFY(!StarterWortschatz::kollidiert(u"~"_s, std::nullopt, saaten[0].regeln));
+    }
+};
+
+WORTFANG_TEST_MAIN(TestStarterWortschatz)
+#include "tst_StarterWortschatz.moc"
