@@ -30,6 +30,11 @@
 // The polish's own character classes for one character (line break, whitespace, letter, number)
 // are in textregeln/Segmentierung.h, with the scanners the polish steps build on.
 //
+// The rule-based polish itself: Fuellwoerter.h, Zoegerlaute.h, Adressen.h, Schlusszeile.h,
+// Grussformeln.h, Anredeformeln.h, MiniPolitur.h and Hoeflichkeitsform.h (namespace
+// PoliturNachbereitung; shared word helpers in Woerter.h); a user's style sentence in
+// StilVorgabe.h and its formatting rules in FormRegel.h.
+//
 // Conventions of the text rules: functions are pure and never fail; a rule that does not apply
 // returns its input unchanged (the same QString, so callers may compare cheaply); fixed tables are
 // function-local statics (built once, thread-safe); a pattern that does not compile makes its step

@@ -1,0 +1,185 @@
+// The number form rules: number words to digits, small numbers to words.
+
+#include "textregeln/FormRegel.h"
+#include "textregeln/Muster.h"
+#include "textregeln/Schreibung.h"
+#include "textregeln/Segmentierung.h"
+#include "textregeln/Zeichenklassen.h"
+
+using namespace Qt::StringLiterals;
+
+const QHash<QString, int>& FormRegel::zahlwoerter()
+{
+    static const QHash<QString, int> tabelle = [] {
+        QHash<QString, int> t;
+        const QList<std::pair<QString, int>> einer{{u"eins"_s, 1}, {u"zwei"_s, 2},  {u"drei"_s, 3},  {u"vier"_s, 4},
+                                                   {u"fünf"_s, 5}, {u"fuenf"_s, 5}, {u"sechs"_s, 6}, {u"sieben"_s, 7},
+                                                   {u"acht"_s, 8}, {u"neun"_s, 9}};
+        const QList<std::pair<QString, int>> zehnBisNeunzehn{
+            {u"zehn"_s, 10},     {u"elf"_s, 11},      {u"zwölf"_s, 12},    {u"zwoelf"_s, 12},
+            {u"dreizehn"_s, 13}, {u"vierzehn"_s, 14}, {u"fünfzehn"_s, 15}, {u"fuenfzehn"_s, 15},
+            {u"sechzehn"_s, 16}, {u"siebzehn"_s, 17}, {u"achtzehn"_s, 18}, {u"neunzehn"_s, 19}};
+        const QList<std::pair<QString, int>> zehner{
+            {u"zwanzig"_s, 20},  {u"dreißig"_s, 30}, {u"dreissig"_s, 30}, {u"vierzig"_s, 40}, {u"fünfzig"_s, 50},
+            {u"fuenfzig"_s, 50}, {u"sechzig"_s, 60}, {u"siebzig"_s, 70},  {u"achtzig"_s, 80}, {u"neunzig"_s, 90}};
+        const QList<std::pair<QString, int>> vorsilben{
+            {u"ein"_s, 1},   {u"zwei"_s, 2},  {u"drei"_s, 3},   {u"vier"_s, 4}, {u"fünf"_s, 5},
+            {u"fuenf"_s, 5}, {u"sechs"_s, 6}, {u"sieben"_s, 7}, {u"acht"_s, 8}, {u"neun"_s, 9}};
+        t.insert(u"null"_s, 0);
+        for (const auto& liste : {einer, zehnBisNeunzehn, zehner}) {
+            for (const auto& [wort, wert] : liste)
+                t.insert(wort, wert);
+        }
+        for (const auto& [vorsilbe, a] : vorsilben) {
+            for (const auto& [zehn, b] : zehner)
+                t.insert(vorsilbe + u"und"_s + zehn, a + b);
+            t.insert(vorsilbe + u"hundert"_s, a * 100);
+            t.insert(vorsilbe + u"tausend"_s, a * 1000);
+        }
+        t.insert(u"hundert"_s, 100);
+        t.insert(u"tausend"_s, 1000);
+        const QStringList englisch{u"zero"_s,    u"one"_s,     u"two"_s,       u"three"_s,    u"four"_s,
+                                   u"five"_s,    u"six"_s,     u"seven"_s,     u"eight"_s,    u"nine"_s,
+                                   u"ten"_s,     u"eleven"_s,  u"twelve"_s,    u"thirteen"_s, u"fourteen"_s,
+                                   u"fifteen"_s, u"sixteen"_s, u"seventeen"_s, u"eighteen"_s, u"nineteen"_s};
+        for (qsizetype i = 0; i < englisch.size(); ++i)
+            t.insert(englisch[i], int(i));
+        const QStringList englischeZehner{u"twenty"_s, u"thirty"_s,  u"forty"_s,  u"fifty"_s,
+                                          u"sixty"_s,  u"seventy"_s, u"eighty"_s, u"ninety"_s};
+        for (qsizetype i = 0; i < englischeZehner.size(); ++i)
+            t.insert(englischeZehner[i], int(i + 2) * 10);
+        t.insert(u"hundred"_s, 100);
+        t.insert(u"thousand"_s, 1000);
+        return t;
+    }();
+    return tabelle;
+}
+
+const QSet<QString>& FormRegel::mehrdeutigeZahlwoerter()
+{
+    static const QSet<QString> menge{u"acht"_s, u"elf"_s, u"null"_s, u"eins"_s, u"one"_s};
+    return menge;
+}
+
+const QSet<QString>& FormRegel::zahlVorwoerter()
+{
+    static const QSet<QString> menge{u"um"_s,    u"gegen"_s,   u"bis"_s,     u"ab"_s,      u"nummer"_s, u"nr"_s,
+                                     u"platz"_s, u"seite"_s,   u"kapitel"_s, u"punkt"_s,   u"stufe"_s,  u"runde"_s,
+                                     u"gleis"_s, u"zimmer"_s,  u"tisch"_s,   u"schritt"_s, u"teil"_s,   u"version"_s,
+                                     u"folge"_s, u"klasse"_s,  u"raum"_s,    u"level"_s,   u"at"_s,     u"number"_s,
+                                     u"page"_s,  u"chapter"_s, u"step"_s,    u"room"_s,    u"part"_s};
+    return menge;
+}
+
+const QSet<QString>& FormRegel::zahlEinheiten()
+{
+    static const QSet<QString> menge{
+        u"uhr"_s,    u"euro"_s,    u"cent"_s,   u"prozent"_s,  u"grad"_s,    u"sekunde"_s, u"sekunden"_s,
+        u"minute"_s, u"minuten"_s, u"stunde"_s, u"stunden"_s,  u"tag"_s,     u"tage"_s,    u"tagen"_s,
+        u"woche"_s,  u"wochen"_s,  u"monat"_s,  u"monate"_s,   u"monaten"_s, u"jahr"_s,    u"jahre"_s,
+        u"jahren"_s, u"mal"_s,     u"stück"_s,  u"personen"_s, u"leute"_s,   u"leuten"_s,  u"kilometer"_s,
+        u"km"_s,     u"meter"_s,   u"kilo"_s,   u"kg"_s,       u"gramm"_s,   u"liter"_s,   u"seiten"_s,
+        u"punkte"_s, u"zimmer"_s,  u"plätze"_s, u"dollar"_s,   u"franken"_s, u"nächte"_s,  u"termine"_s,
+        u"hour"_s,   u"hours"_s,   u"day"_s,    u"days"_s,     u"week"_s,    u"weeks"_s,   u"month"_s,
+        u"months"_s, u"year"_s,    u"years"_s,  u"minutes"_s,  u"second"_s,  u"seconds"_s, u"dollars"_s,
+        u"euros"_s,  u"percent"_s, u"pieces"_s};
+    return menge;
+}
+
+const QHash<QString, std::pair<QString, QString>>& FormRegel::ausschreibWoerter()
+{
+    static const QHash<QString, std::pair<QString, QString>> tabelle{
+        {u"1"_s, {QString(), u"one"_s}},     {u"2"_s, {u"zwei"_s, u"two"_s}},    {u"3"_s, {u"drei"_s, u"three"_s}},
+        {u"4"_s, {u"vier"_s, u"four"_s}},    {u"5"_s, {u"fünf"_s, u"five"_s}},   {u"6"_s, {u"sechs"_s, u"six"_s}},
+        {u"7"_s, {u"sieben"_s, u"seven"_s}}, {u"8"_s, {u"acht"_s, u"eight"_s}},  {u"9"_s, {u"neun"_s, u"nine"_s}},
+        {u"10"_s, {u"zehn"_s, u"ten"_s}},    {u"11"_s, {u"elf"_s, u"eleven"_s}}, {u"12"_s, {u"zwölf"_s, u"twelve"_s}}};
+    return tabelle;
+}
+
+bool FormRegel::zahlKontext(const QList<Zahltoken>& tokens, qsizetype index, const QString& text)
+{
+    if (index < 0 || index >= tokens.size())
+        return false;
+    auto bekannt = [](const Zahltoken& t, const QSet<QString>& menge) {
+        const QString klein = Schreibung::klein(t.text);
+        return menge.contains(klein) || zahlwoerter().contains(klein);
+    };
+    const Zahltoken& token = tokens[index];
+    if (index > 0 && bekannt(tokens[index - 1], zahlVorwoerter()))
+        return true;
+
+    qsizetype nach = std::min(token.ende, text.size());
+    while (nach < text.size() && text[nach] == u' ')
+        ++nach;
+    if (nach < text.size()) {
+        const QStringView folge = QStringView(text).mid(nach);
+        if (PoliturNachbereitung::istZahlzeichen(folge) || folge.startsWith(u'%') || folge.startsWith(u'€'))
+            return true;
+    }
+    if (index + 1 < tokens.size() && bekannt(tokens[index + 1], zahlEinheiten()))
+        return true;
+
+    qsizetype vor = std::min(token.anfang, text.size());
+    while (vor > 0 && (text[vor - 1] == u' ' || text[vor - 1] == u','))
+        --vor;
+    return vor > 0 && Zeichenklassen::zahlzeichen(Zeichenklassen::letzterSkalar(QStringView(text).left(vor)));
+}
+
+namespace {
+
+// Two number words side by side ("zwei tausend", "twenty-one") are one number as dictated; writing
+// each as digits would make it another ("2 1000").
+bool inZahlwortFolge(const QList<FormRegel::Zahltoken>& tokens, qsizetype index, const QString& text)
+{
+    auto zahlwort = [&](qsizetype i) { return FormRegel::zahlwoerter().contains(Schreibung::klein(tokens[i].text)); };
+    auto benachbart = [&](qsizetype links, qsizetype rechts) {
+        const QStringView zwischen =
+            QStringView(text).mid(tokens[links].ende, tokens[rechts].anfang - tokens[links].ende);
+        return zwischen.trimmed().isEmpty() || zwischen == u"-";
+    };
+    return (index > 0 && zahlwort(index - 1) && benachbart(index - 1, index)) ||
+           (index + 1 < tokens.size() && zahlwort(index + 1) && benachbart(index, index + 1));
+}
+
+} // namespace
+
+QString FormRegel::zahlenAlsZiffern(const QString& text)
+{
+    static const Muster wort(u"\\p{L}+"_s);
+    if (!wort.gueltig())
+        return text;
+    QList<Zahltoken> tokens;
+    wort.durchlaufen(text, [&](const Treffer& t) {
+        tokens.append(Zahltoken{t.in(text).toString(), t.anfang(), t.ende()});
+        return true;
+    });
+    QString ergebnis = text;
+    for (qsizetype i = tokens.size() - 1; i >= 0; --i) {
+        const QString schluessel = Schreibung::klein(tokens[i].text);
+        const auto it = zahlwoerter().constFind(schluessel);
+        if (it == zahlwoerter().constEnd())
+            continue;
+        if (mehrdeutigeZahlwoerter().contains(schluessel) && !zahlKontext(tokens, i, text))
+            continue;
+        if (inZahlwortFolge(tokens, i, text))
+            continue;
+        ergebnis.replace(tokens[i].anfang, tokens[i].ende - tokens[i].anfang, QString::number(it.value()));
+    }
+    return ergebnis;
+}
+
+QString FormRegel::zahlenAusschreiben(const QString& text, const QString& sprache)
+{
+    static const Muster zahl(u"(?<![\\d\\p{L}.,:/-])\\d{1,2}(?![\\d\\p{L}.,:/%-])"_s);
+    if (!zahl.gueltig())
+        return text;
+    const bool englisch = Schreibung::klein(sprache).startsWith(u"en");
+    return zahl.ersetzenMit(text, [&](const Treffer& t) {
+        const QString ziffern = t.in(text).toString();
+        const auto it = ausschreibWoerter().constFind(ziffern);
+        if (it == ausschreibWoerter().constEnd())
+            return ziffern;
+        const QString& wort = englisch ? it.value().second : it.value().first;
+        return wort.isEmpty() ? ziffern : wort;
+    });
+}

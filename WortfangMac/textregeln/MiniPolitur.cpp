@@ -1,0 +1,218 @@
+#include "textregeln/MiniPolitur.h"
+
+#include "politur/Textnormalisierung.h"
+#include "textregeln/Anredeformeln.h"
+#include "textregeln/FormRegel.h"
+#include "textregeln/GesprocheneSatzzeichen.h"
+#include "textregeln/Grapheme.h"
+#include "textregeln/Graphemfolge.h"
+#include "textregeln/Grussformeln.h"
+#include "textregeln/Schreibung.h"
+#include "textregeln/Sprachprofil.h"
+#include "textregeln/Woerter.h"
+#include "textregeln/Zeichenklassen.h"
+
+using namespace Qt::StringLiterals;
+
+namespace PoliturNachbereitung {
+
+const QHash<QString, QString>& gesprocheneSchlusszeichen()
+{
+    static const QHash<QString, QString> tabelle{{u"fragezeichen"_s, u"?"_s},     {u"punkt"_s, u"."_s},
+                                                 {u"ausrufezeichen"_s, u"!"_s},   {u"question mark"_s, u"?"_s},
+                                                 {u"period"_s, u"."_s},           {u"full stop"_s, u"."_s},
+                                                 {u"exclamation mark"_s, u"!"_s}, {u"exclamation point"_s, u"!"_s}};
+    return tabelle;
+}
+
+namespace {
+
+bool einzeln(QStringView zeichen, QStringView menge)
+{
+    return zeichen.size() == 1 && menge.contains(zeichen[0]);
+}
+
+// Closing quotation marks and brackets, skipped when looking back for a segment's last mark. The
+// German closing marks “ and ‘ are among them: „ja.“ already ends with its full stop.
+bool istSchliessend(QStringView z)
+{
+    return einzeln(z, u"\"'\u201D\u2019\u00BB\u203A)]}\u300D\u300F\u3011\u300B\u3009\u201C\u2018");
+}
+
+bool istSegmentzeichen(QStringView z)
+{
+    return einzeln(z, u".!?\u2026:,;\u3002\uFF01\uFF1F\uFF1A\uFF0C\uFF1B\u3001");
+}
+
+bool istSatzende(QStringView z)
+{
+    return einzeln(z, u".!?\u2026\u3002\uFF01\uFF1F");
+}
+
+bool istTrennzeichen(QStringView z)
+{
+    return einzeln(z, u"?!\uFF1F\uFF01");
+}
+
+bool istOeffnend(QStringView z)
+{
+    return einzeln(z, u"\"\u201E\u00AB\u201C\u201A(-");
+}
+
+// The mark a segment without one gets, or none when it has one already or holds nothing but
+// whitespace and closing marks.
+bool brauchtZeichen(const QString& text)
+{
+    const Graphemfolge z(text);
+    for (qsizetype i = z.size() - 1; i >= 0; --i) {
+        if (istLeerraumZeichen(z[i]) || istSchliessend(z[i]))
+            continue;
+        return !istSegmentzeichen(z[i]);
+    }
+    return false;
+}
+
+} // namespace
+
+QString segmentFormatieren(const QString& text, const QString& sprache)
+{
+    QStringList woerter = stueckeVon(text, leerstellenStuecke(text));
+    if (woerter.isEmpty())
+        return text;
+    const Sprachprofil profil(sprache);
+
+    QString endzeichen;
+    for (const qsizetype laenge : {2, 1}) {
+        if (laenge >= woerter.size())
+            continue;
+        const QString schluessel = normalformen(woerter.mid(woerter.size() - laenge)).join(u' ');
+        if (const auto it = gesprocheneSchlusszeichen().constFind(schluessel);
+            it != gesprocheneSchlusszeichen().constEnd()) {
+            endzeichen = it.value();
+            woerter.resize(woerter.size() - laenge);
+            break;
+        }
+    }
+
+    const QSet<QString>& laute = Textnormalisierung::fuellwortMenge(sprache);
+    for (int i = 0; i < 3 && woerter.size() >= 2 && laute.contains(normalform(woerter.first())); ++i)
+        woerter.removeFirst();
+
+    QString ergebnis = woerter.join(u' ');
+    const QStringView erstes = Grapheme::erstes(ergebnis);
+    if (istBuchstabe(erstes))
+        ergebnis = Schreibung::titelZeichen(erstes, profil.locale()) + QStringView(ergebnis).mid(erstes.size());
+
+    if (!endzeichen.isEmpty())
+        return ergebnis + profil.satzzeichenAngleichen(endzeichen);
+    if (!brauchtZeichen(ergebnis))
+        return ergebnis;
+    const bool frage = woerter.size() <= 8 && Textnormalisierung::istFrage(Textnormalisierung::woerter(text), sprache);
+    return ergebnis + profil.satzzeichenAngleichen(frage ? u"?"_s : u"."_s);
+}
+
+QString segmenteZusammenfuegen(const QList<Segment>& segmente, const QString& sprache)
+{
+    const Sprachprofil profil(sprache);
+    QString ergebnis;
+    for (qsizetype i = 0; i < segmente.size(); ++i) {
+        const Segment& segment = segmente[i];
+        QString trennzeichen;
+        qsizetype umbrueche = 0;
+        for (const QChar c : segment.abschluss) {
+            if (istTrennzeichen(QStringView(&c, 1)))
+                trennzeichen = c;
+            else if (c == u'\n')
+                ++umbrueche;
+        }
+        QString text = segment.text;
+        if (!trennzeichen.isEmpty()) {
+            for (int n = 0; n < 3 && istSatzende(Grapheme::letztes(text)); ++n)
+                text.chop(Grapheme::letztes(text).size());
+            text += profil.satzzeichenAngleichen(trennzeichen);
+        }
+        ergebnis += text;
+        if (i + 1 < segmente.size())
+            ergebnis += umbrueche > 0 ? QString(umbrueche, u'\n') : u" "_s;
+    }
+    return ergebnis;
+}
+
+QString schlussSchritt(const QString& text, const QString& sprache)
+{
+    const QByteArray locale = Sprachprofil(sprache).locale();
+    const Graphemfolge z(text);
+    QString ergebnis;
+    ergebnis.reserve(text.size());
+    bool grossFaellig = true;
+    for (qsizetype i = 0; i < z.size(); ++i) {
+        const QStringView zeichen = z[i];
+        if (istBuchstabe(zeichen)) {
+            if (grossFaellig)
+                ergebnis += Schreibung::titelZeichen(zeichen, locale);
+            else
+                ergebnis += zeichen;
+            grossFaellig = false;
+            continue;
+        }
+        ergebnis += zeichen;
+        if (istSatzende(zeichen) || istZeilenumbruchZeichen(zeichen))
+            grossFaellig = !(zeichen == u"." && FormRegel::istAbkuerzungspunkt(z, i));
+        else if (zeichen == u" " || zeichen == u"\t" || istOeffnend(zeichen))
+            continue;
+        else
+            grossFaellig = false;
+    }
+    return ergebnis;
+}
+
+QString anfangNachAnrede(const QString& text, const QString& ersterWort)
+{
+    const QStringView erstes = Grapheme::erstes(ersterWort);
+    if (erstes.isEmpty() || !istBuchstabe(erstes) || !Zeichenklassen::istKlein(erstes) || text.isEmpty())
+        return text;
+    const QStringView anfang = Grapheme::erstes(text);
+    if (!istBuchstabe(anfang))
+        return text;
+    return Schreibung::klein(anfang) + QStringView(text).mid(anfang.size());
+}
+
+QString miniPoliturSaetze(const QString& text, const QString& sprache)
+{
+    QList<Segment> liste = segmente(text);
+    for (Segment& segment : liste)
+        segment.text = segmentFormatieren(gesprocheneSatzzeichen(segment.text), sprache);
+    return segmenteZusammenfuegen(liste, sprache);
+}
+
+QString miniPolitur(const QString& text, const QString& sprache)
+{
+    QStringList woerter = woerterZerlegen(text);
+    if (woerter.isEmpty())
+        return miniPoliturSaetze(text, sprache);
+
+    std::optional<QString> anrede;
+    if (const std::optional<Anredezeile> zeile = regelAnwenden(woerter); zeile && zeile->woerter < woerter.size()) {
+        anrede = zeile->text;
+        woerter = woerter.mid(zeile->woerter);
+    }
+
+    QString schlussblock;
+    if (const Dankesformel gruss = dankesformel(woerter); gruss.formel && gruss.erster >= 1) {
+        schlussblock = *gruss.formel;
+        if (!gruss.name.isEmpty())
+            schlussblock += u'\n' + gruss.name;
+        woerter.resize(gruss.erster);
+    }
+
+    QString rumpf = schlussSchritt(miniPoliturSaetze(woerter.join(u' '), sprache), sprache);
+    if (anrede)
+        rumpf = anfangNachAnrede(rumpf, woerter.first());
+
+    QString ergebnis = anrede ? *anrede + u",\n\n"_s + rumpf : rumpf;
+    if (!schlussblock.isEmpty())
+        ergebnis += u"\n\n"_s + schlussblock;
+    return ergebnis;
+}
+
+} // namespace PoliturNachbereitung

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "textregeln/Segmentierung.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+// The rule-based fallback for the language-model polish, and the sentence steps the on-device
+// polish runs around the model. `sprache` is the dictation language code ("de-DE"); it chooses
+// the locale of capitals, the full-width marks of Chinese and Japanese, and the hesitation words
+// and question openings. Pure functions; no input or output, nothing to wait for.
+namespace PoliturNachbereitung {
+
+// E-mail mode: the dictation laid out as a letter: the salutation line with a comma, a blank line,
+// the body polished sentence by sentence, a blank line and the closing block (closing, name).
+// "hallo anna ich komme morgen später viele grüße tom" ->
+// "Hallo Anna,\n\nich komme morgen später.\n\nViele Grüße\nTom". The dictation's own line breaks
+// become blanks.
+QString miniPolitur(const QString& text, const QString& sprache);
+// Every other mode: the dictation cut at spoken end words, spoken punctuation replaced, each
+// segment formatted, the segments joined again.
+QString miniPoliturSaetze(const QString& text, const QString& sprache);
+
+// One segment: a spoken end mark at its end ("fragezeichen", "full stop") becomes the mark, up to
+// three leading hesitation sounds go (one word always stays), the first letter is capitalised, and
+// a segment without an end mark gets "?" (a short question by its opening words) or ".".
+QString segmentFormatieren(const QString& text, const QString& sprache);
+// Joins formatted segments: a "?" or "!" of a segment's `abschluss` replaces its own sentence end,
+// its line breaks separate it from the next segment (else one blank).
+QString segmenteZusammenfuegen(const QList<Segment>& segmente, const QString& sprache);
+
+// A capital at the start of the text and after every sentence end and line break, under the
+// language's locale. A full stop after an abbreviation or a single-letter initial ends no sentence
+// ("wir kommen z.B. morgen" keeps "morgen"); a numeral's full stop does ("am 3. mai" -> "Am 3. Mai").
+QString schlussSchritt(const QString& text, const QString& sprache);
+
+// After a salutation: the body's first letter goes back to lower case when the dictated first body
+// word began in lower case.
+QString anfangNachAnrede(const QString& text, const QString& ersterWort);
+
+// Spoken end marks at the end of a segment (normalised words joined by one blank) and their marks.
+const QHash<QString, QString>& gesprocheneSchlusszeichen();
+
+} // namespace PoliturNachbereitung

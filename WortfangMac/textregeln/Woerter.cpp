@@ -1,0 +1,65 @@
+#include "textregeln/Woerter.h"
+
+#include "textregeln/Graphemfolge.h"
+#include "textregeln/Schreibung.h"
+#include "textregeln/Zeichenklassen.h"
+
+namespace PoliturNachbereitung {
+
+QStringList woerterZerlegen(const QString& text)
+{
+    const Graphemfolge z(text);
+    QStringList woerter;
+    qsizetype anfang = 0;
+    for (qsizetype i = 0; i <= z.size(); ++i) {
+        if (i < z.size() && !Zeichenklassen::leerraum(z.ersterSkalar(i)))
+            continue;
+        if (i > anfang)
+            woerter.append(z.abschnitt(anfang, i).toString());
+        anfang = i + 1;
+    }
+    return woerter;
+}
+
+QString letztesWort(QStringView text)
+{
+    // A growing window at the end: the last word in it is whole once another word precedes it.
+    for (qsizetype fenster = 64;; fenster *= 4) {
+        const bool ganz = fenster >= text.size();
+        QStringView teil = ganz ? text : text.right(fenster);
+        if (!ganz && teil.front().isLowSurrogate())
+            teil = teil.mid(1);
+        const QStringList woerter = woerterZerlegen(teil.toString());
+        if (ganz || woerter.size() >= 2)
+            return woerter.isEmpty() ? QString() : woerter.last();
+    }
+}
+
+QStringList ersteWoerter(QStringView text, qsizetype anzahl)
+{
+    for (qsizetype fenster = 64;; fenster *= 4) {
+        const bool ganz = fenster >= text.size();
+        QStringView teil = ganz ? text : text.left(fenster);
+        if (!ganz && teil.back().isHighSurrogate())
+            teil.chop(1);
+        const QStringList woerter = woerterZerlegen(teil.toString());
+        if (ganz || woerter.size() > anzahl)
+            return woerter.mid(0, anzahl);
+    }
+}
+
+QString normalform(QStringView wort)
+{
+    return Zeichenklassen::trimmen(Schreibung::klein(wort), Zeichenklassen::satzzeichen).toString();
+}
+
+QStringList normalformen(const QStringList& woerter)
+{
+    QStringList formen;
+    formen.reserve(woerter.size());
+    for (const QString& w : woerter)
+        formen.append(normalform(w));
+    return formen;
+}
+
+} // namespace PoliturNachbereitung

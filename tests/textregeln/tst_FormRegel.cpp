@@ -1,0 +1,316 @@
+#include "TestMain.h"
+
+#include "textregeln/FormRegel.h"
+#include "textregeln/StilVorgabe.h"
+
+using namespace Qt::StringLiterals;
+
+using Art = FormRegel::Art;
+
+namespace {
+
+QString mit(const QList<FormRegel>& regeln, const QString& text, const QString& sprache = u"de-DE"_s)
+{
+    StilVorgabe v;
+    v.form = regeln;
+    return v.anwenden(text, sprache);
+}
+
+QString mit(Art art, const QString& text, const QString& sprache = u"de-DE"_s)
+{
+    return mit(QList<FormRegel>{FormRegel(art)}, text, sprache);
+}
+
+} // namespace
+
+class TestFormRegel : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void rang()
+    {
+        const QList<std::pair<FormRegel, int>> erwartet{
+            {FormRegel::anrede(u"x"_s), 0},         {FormRegel::gruss(u"x"_s), 1},
+            {FormRegel(Art::keineFloskeln), 2},     {FormRegel(Art::kurzeSaetze), 3},
+            {FormRegel(Art::zahlenAlsZiffern), 4},  {FormRegel(Art::zahlenAusschreiben), 5},
+            {FormRegel(Art::emojisWeg), 6},         {FormRegel(Art::keineAusrufezeichen), 7},
+            {FormRegel(Art::keinePunkte), 8},       {FormRegel(Art::allesKlein), 9},
+            {FormRegel::keineSatzzeichen(true), 10}};
+        for (const auto& [regel, rang] : erwartet)
+            QCOMPARE(regel.rang(), rang);
+        QVERIFY(FormRegel::keineSatzzeichen(true) != FormRegel::keineSatzzeichen(false));
+        QVERIFY(FormRegel::gruss(u"LG"_s) != FormRegel::anrede(u"LG"_s));
+    }
+
+    void zeichenregeln_data()
+    {
+        QTest::addColumn<FormRegel>("regel");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("erwartet");
+
+        const FormRegel satzzeichen = FormRegel::keineSatzzeichen(false);
+        QTest::addRow("satzzeichen zahl und abkuerzung")
+            << satzzeichen << u"Das kostet 3,50 Euro, z.B. heute."_s << u"Das kostet 3,50 Euro z.B. heute"_s;
+        QTest::addRow("satzzeichen uhrzeit") << satzzeichen << u"Um 12:30 Uhr: Treffen!"_s << u"Um 12:30 Uhr Treffen"_s;
+        QTest::addRow("fragezeichen bleibt")
+            << FormRegel::keineSatzzeichen(true) << u"Kommst du? Ja."_s << u"Kommst du? Ja"_s;
+        QTest::addRow("keine punkte") << FormRegel(Art::keinePunkte) << u"Ende. Neuer Satz… Fertig."_s
+                                      << u"Ende Neuer Satz Fertig"_s;
+        QTest::addRow("abkuerzungspunkte")
+            << FormRegel(Art::keinePunkte) << u"ca. 5 Min. bzw. mehr."_s << u"ca. 5 Min. bzw. mehr"_s;
+        QTest::addRow("lange woerter") << FormRegel(Art::keinePunkte) << u"Das ist Donaudampf."_s
+                                       << u"Das ist Donaudampf"_s;
+        QTest::addRow("ausrufezeichen") << FormRegel(Art::keineAusrufezeichen) << u"Super!!! Wirklich?! Was??"_s
+                                        << u"Super. Wirklich? Was??"_s;
+        QTest::addRow("emojis") << FormRegel(Art::emojisWeg) << u"Danke 👍🏽 ❤️ #1"_s << u"Danke #1"_s;
+        QTest::addRow("emoji folgen") << FormRegel(Art::emojisWeg)
+                                      << u"Familie 👨‍👩‍👧 und 🇩🇪 © 2024 ‼"_s
+                                      << u"Familie und © 2024"_s;
+        QTest::addRow("klein") << FormRegel(Art::allesKlein) << u"Grüße an ÄRZTE"_s << u"grüße an ärzte"_s;
+        QTest::addRow("glaetten") << FormRegel(Art::keinePunkte) << u"  Eins.  \n\n   Zwei. \n\n"_s
+                                  << u"Eins\n\nZwei"_s;
+    }
+
+    void zeichenregeln()
+    {
+        QFETCH(FormRegel, regel);
+        QFETCH(QString, text);
+        QFETCH(QString, erwartet);
+        QCOMPARE(mit(QList<FormRegel>{regel}, text), erwartet);
+    }
+
+    void anrede_data()
+    {
+        QTest::addColumn<QString>("anrede");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("erwartet");
+        QTest::addRow("darueber") << u"Liebe Anna"_s << u"Danke für die Info."_s
+                                  << u"Liebe Anna,\n\nDanke für die Info."_s;
+        QTest::addRow("ersetzt") << u"Liebe Anna"_s << u"Hallo Peter, wie geht es?"_s
+                                 << u"Liebe Anna,\n\nwie geht es?"_s;
+        QTest::addRow("ganze zeile") << u"Hallo Team:"_s << u"Sehr geehrte Damen und Herren,\n\nText."_s
+                                     << u"Hallo Team:\n\nText."_s;
+        QTest::addRow("leerer text") << u" Hallo "_s << u"  "_s << u"Hallo,"_s;
+    }
+
+    void anrede()
+    {
+        QFETCH(QString, anrede);
+        QFETCH(QString, text);
+        QFETCH(QString, erwartet);
+        QCOMPARE(mit({FormRegel::anrede(anrede)}, text), erwartet);
+    }
+
+    void gruss_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("erwartet");
+        QTest::addRow("ersetzt mit name") << u"Danke!\n\nViele Grüße\nAnna"_s << u"Danke!\n\nBeste Grüße\nAnna"_s;
+        QTest::addRow("name in der zeile")
+            << u"Danke!\nViele Grüße, Anna Meier"_s << u"Danke!\n\nBeste Grüße\nAnna Meier"_s;
+        QTest::addRow("unterzeichner") << u"Bis morgen\nAnna"_s << u"Bis morgen\n\nBeste Grüße\nAnna"_s;
+        QTest::addRow("angehaengt") << u"Bis morgen."_s << u"Bis morgen.\n\nBeste Grüße"_s;
+        QTest::addRow("leer") << QString() << QString();
+        QTest::addRow("zu weit oben")
+            << u"Viele Grüße\nZeile eins\nZeile zwei\nZeile drei\nZeile vier."_s
+            << u"Viele Grüße\nZeile eins\nZeile zwei\nZeile drei\nZeile vier.\n\nBeste Grüße"_s;
+        QTest::addRow("zu weit oben mit name")
+            << u"Viele Grüße\nZeile eins\nZeile zwei\nZeile drei\nAnna"_s
+            << u"Viele Grüße\nZeile eins\nZeile zwei\nZeile drei\n\nBeste Grüße\nAnna"_s;
+        QTest::addRow("dank und gruss") << u"Das passt.\n\nVielen Dank und liebe Grüße\nTom"_s
+                                        << u"Das passt.\n\nBeste Grüße\nTom"_s;
+    }
+
+    void gruss()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, erwartet);
+        if (text.isEmpty())
+            QCOMPARE(FormRegel::grussSetzen(text, u"Beste Grüße"_s), u"Beste Grüße"_s);
+        else
+            QCOMPARE(mit({FormRegel::gruss(u"Beste Grüße"_s)}, text), erwartet);
+    }
+
+    void floskeln_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("erwartet");
+        QTest::addRow("satz") << u"Ich hoffe, es geht dir gut. Das Meeting ist um 10 Uhr."_s
+                              << u"Das Meeting ist um 10 Uhr."_s;
+        QTest::addRow("zeile verschwindet")
+            << u"Hallo Anna,\nVielen Dank im Voraus!\n\nBis dann"_s << u"Hallo Anna,\n\nBis dann"_s;
+        QTest::addRow("anrede bleibt") << u"Hallo Anna, ich hoffe es geht dir gut. Wir sehen uns."_s
+                                       << u"Hallo Anna, Wir sehen uns."_s;
+        QTest::addRow("zwei danach") << u"Danke im Voraus, Anna."_s << QString();
+        QTest::addRow("zu viel danach") << u"Vielen Dank im Voraus und beste Grüße"_s
+                                        << u"Vielen Dank im Voraus und beste Grüße"_s;
+        QTest::addRow("englisch") << u"Hi Tom,\nI hope this email finds you well. The report is attached."_s
+                                  << u"Hi Tom,\nThe report is attached."_s;
+        QTest::addRow("leerzeilen schrumpfen") << u"A.\n\n\n\nB."_s << u"A.\n\nB."_s;
+    }
+
+    void floskeln()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, erwartet);
+        QCOMPARE(mit(Art::keineFloskeln, text), erwartet);
+    }
+
+    void kurzeSaetze_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("erwartet");
+        QTest::addRow("und") << u"Wir haben das Projekt abgeschlossen, und wir feiern heute Abend zusammen."_s
+                             << u"Wir haben das Projekt abgeschlossen. Wir feiern heute Abend zusammen."_s;
+        QTest::addRow("aber") << u"Das Angebot klingt wirklich gut, aber ich muss noch mit Anna reden."_s
+                              << u"Das Angebot klingt wirklich gut. Aber ich muss noch mit Anna reden."_s;
+        QTest::addRow("kurzer rest") << u"Ich komme, und du?"_s << u"Ich komme, und du?"_s;
+        QTest::addRow("kein pronomen") << u"Ich war gestern im Büro, und dann habe ich den Bericht geschrieben."_s
+                                       << u"Ich war gestern im Büro, und dann habe ich den Bericht geschrieben."_s;
+        QTest::addRow("englisch") << u"We finished the whole project today, because the team worked very hard."_s
+                                  << u"We finished the whole project today. Because the team worked very hard."_s;
+        QTest::addRow("mehrfach")
+            << u"Der Bericht ist nun endlich fertig, und wir schicken ihn morgen raus, weil der Kunde ihn dringend braucht."_s
+            << u"Der Bericht ist nun endlich fertig. Wir schicken ihn morgen raus. Weil der Kunde ihn dringend braucht."_s;
+        QTest::addRow("abkuerzung") << u"Wir kommen z.B. morgen mit dem Zug, und wir bringen den Kuchen mit."_s
+                                    << u"Wir kommen z.B. morgen mit dem Zug. Wir bringen den Kuchen mit."_s;
+    }
+
+    void kurzeSaetze()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, erwartet);
+        QCOMPARE(mit(Art::kurzeSaetze, text), erwartet);
+    }
+
+    void zahlenAlsZiffern_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("erwartet");
+        QTest::addRow("einfach") << u"Ich habe zwei Katzen und dreiundzwanzig Fische."_s
+                                 << u"Ich habe 2 Katzen und 23 Fische."_s;
+        QTest::addRow("um acht") << u"Wir treffen uns um acht."_s << u"Wir treffen uns um 8."_s;
+        QTest::addRow("gib acht") << u"Gib acht auf dich."_s << u"Gib acht auf dich."_s;
+        QTest::addRow("eins der besten") << u"Das ist eins der besten Bücher."_s
+                                         << u"Das ist eins der besten Bücher."_s;
+        QTest::addRow("einheiten") << u"null Prozent, elf Euro, Kapitel elf"_s << u"0 Prozent, 11 Euro, Kapitel 11"_s;
+        QTest::addRow("zahl davor") << u"3, eins"_s << u"3, 1"_s;
+        QTest::addRow("zahl danach") << u"elf 5"_s << u"11 5"_s;
+        QTest::addRow("artikel") << u"ein Hund und eine Katze"_s << u"ein Hund und eine Katze"_s;
+        QTest::addRow("englisch") << u"I need five minutes at one."_s << u"I need 5 minutes at 1."_s;
+        QTest::addRow("gross geschrieben") << u"Zwölf Leute, Fuenfzig Euro"_s << u"12 Leute, 50 Euro"_s;
+        QTest::addRow("komposita") << u"zweitausend und fuenfunddreissig"_s << u"2000 und 35"_s;
+        // Side by side, number words are one number as dictated; digit by digit they would be another.
+        QTest::addRow("zwei tausend") << u"Das kostet zwei tausend Euro."_s << u"Das kostet zwei tausend Euro."_s;
+        QTest::addRow("twenty one") << u"She is twenty one years old."_s << u"She is twenty one years old."_s;
+        QTest::addRow("twenty-one") << u"twenty-one days"_s << u"twenty-one days"_s;
+        QTest::addRow("eins zwei drei") << u"eins zwei drei"_s << u"eins zwei drei"_s;
+        QTest::addRow("aufzaehlung bleibt getrennt") << u"zwei, drei oder vier Tage"_s << u"2, 3 oder 4 Tage"_s;
+    }
+
+    void zahlenAlsZiffern()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, erwartet);
+        QCOMPARE(FormRegel::zahlenAlsZiffern(text), erwartet);
+        QCOMPARE(mit(Art::zahlenAlsZiffern, text), erwartet);
+    }
+
+    void zahlenAusschreiben_data()
+    {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("erwartet");
+        QTest::addRow("deutsch") << u"de-DE"_s << u"Ich habe 3 Katzen und 1 Hund."_s
+                                 << u"Ich habe drei Katzen und 1 Hund."_s;
+        QTest::addRow("englisch") << u"en-US"_s << u"I have 3 cats and 1 dog."_s << u"I have three cats and one dog."_s;
+        QTest::addRow("EN gross") << u"EN"_s << u"12 and 13"_s << u"twelve and 13"_s;
+        QTest::addRow("bleiben") << u"de-DE"_s << u"3.5 10:30 5% 2-3 3/4 13 07 0 Seite 7."_s
+                                 << u"3.5 10:30 5% 2-3 3/4 13 07 0 Seite 7."_s;
+        QTest::addRow("zwoelf") << u"de-DE"_s << u"(12) Tage"_s << u"(zwölf) Tage"_s;
+    }
+
+    void zahlenAusschreiben()
+    {
+        QFETCH(QString, sprache);
+        QFETCH(QString, text);
+        QFETCH(QString, erwartet);
+        QCOMPARE(mit(Art::zahlenAusschreiben, text, sprache), erwartet);
+    }
+
+    void zahlKontext()
+    {
+        const QString text = u"um acht"_s;
+        const QList<FormRegel::Zahltoken> tokens{{u"um"_s, 0, 2}, {u"acht"_s, 3, 7}};
+        QVERIFY(FormRegel::zahlKontext(tokens, 1, text));
+        QVERIFY(!FormRegel::zahlKontext(tokens, 5, text));
+        QVERIFY(FormRegel::zahlKontext({{u"acht"_s, 0, 4}}, 0, u"acht €"_s));
+        QVERIFY(!FormRegel::zahlKontext({{u"acht"_s, 0, 4}}, 0, u"acht"_s));
+    }
+
+    void helfer()
+    {
+        QCOMPARE(FormRegel::saetzeTeilen(u"Ja. Nein!"_s), (QStringList{u"Ja."_s, u" Nein!"_s}));
+        QCOMPARE(FormRegel::saetzeTeilen(u"Es kostet 3.5 Euro."_s), QStringList{u"Es kostet 3.5 Euro."_s});
+        QCOMPARE(FormRegel::saetzeTeilen(u"Wirklich?! Ja."_s), (QStringList{u"Wirklich?!"_s, u" Ja."_s}));
+        QVERIFY(FormRegel::istFloskel(u"Danke im Voraus, Anna."_s));
+        QVERIFY(!FormRegel::istFloskel(u"Vielen Dank im Voraus und beste Grüße"_s));
+        QVERIFY(FormRegel::istFloskel(u"Also, vielen Dank im Voraus"_s));
+        QVERIFY(!FormRegel::istFloskel(u"!!"_s));
+        QVERIFY(FormRegel::istNamenszeile(u"  Hans-Peter O'Neil "_s));
+        QVERIFY(!FormRegel::istNamenszeile(u"anna"_s));
+        QVERIFY(!FormRegel::istNamenszeile(u"Anna Maria Luise Meier"_s));
+        QVERIFY(!FormRegel::istNamenszeile(u"Anna2"_s));
+        QVERIFY(!FormRegel::istNamenszeile(u"Abcdefghijklmnopqrstuvwxyzabcde"_s));
+        QVERIFY(!FormRegel::grusszeile(u"viele grüße anna"_s));
+        QCOMPARE(FormRegel::grusszeile(u"Viele Grüße, Anna"_s)->name, u"Anna"_s);
+        QVERIFY(!FormRegel::grusszeile(u"Ich sende viele Grüße"_s));
+        QVERIFY(FormRegel::beginntMitPronomen(u"dann wir gehen"_s));
+        QVERIFY(!FormRegel::beginntMitPronomen(u"dann habe ich"_s));
+        QCOMPARE(FormRegel::satzRestVor(u"Ja. Nein, doch"_s), u" Nein, doch"_s);
+        QCOMPARE(FormRegel::satzAnfangNach(u"wir gehen.\nDann"_s), u"wir gehen"_s);
+        const Graphemfolge z(u"z.B. Mio. Hallo. Donaudampfs."_s);
+        QVERIFY(FormRegel::istAbkuerzungspunkt(z, 1));
+        QVERIFY(FormRegel::istAbkuerzungspunkt(z, 3));
+        QVERIFY(FormRegel::istAbkuerzungspunkt(z, 8));
+        QVERIFY(!FormRegel::istAbkuerzungspunkt(z, 15));
+        QVERIFY(!FormRegel::istAbkuerzungspunkt(z, 28));
+        QVERIFY(!FormRegel::istAbkuerzungspunkt(Graphemfolge(u"3."_s), 1));
+    }
+
+    // A typical style on real e-mails: every rule by rank, on several sentences and lines.
+    void ganzeMails_data()
+    {
+        QTest::addColumn<QString>("stil");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("erwartet");
+
+        QTest::addRow("geschaeftlich")
+            << u"Anrede: Sehr geehrte Frau Berg, keine Floskeln, kurze Sätze, Zahlen als Ziffern, keine "
+               u"Ausrufezeichen, Grußformel: mit freundlichen grüßen"_s
+            << u"Hallo Frau Berg,\n\nich hoffe, es geht Ihnen gut. Die Lieferung kommt in zwei Wochen, und wir "
+               u"schicken Ihnen vorher die Rechnung über elf Positionen! Bei Fragen stehe ich gerne zur Verfügung.\n\n"
+               u"Viele Grüße\nTom Weber"_s
+            << u"Sehr geehrte Frau Berg,\n\nDie Lieferung kommt in 2 Wochen. Wir schicken Ihnen vorher die Rechnung "
+               u"über elf Positionen.\n\nMit freundlichen Grüßen\nTom Weber"_s;
+        QTest::addRow("locker klein") << u"locker, alles klein, keine Emojis, Gruß: LG"_s
+                                      << u"Hey Jana! 🎉 Danke für das Foto, das war super. Bis Samstag?\nTom"_s
+                                      << u"hey jana! danke für das foto, das war super. bis samstag?\n\nlg\ntom"_s;
+        QTest::addRow("ohne satzzeichen") << u"keine Satzzeichen außer Fragezeichen, Zahlen ausschreiben"_s
+                                          << u"Kommst du um 8? Wir sind 3 Leute, also reicht ein Tisch. Danke!"_s
+                                          << u"Kommst du um acht? Wir sind drei Leute also reicht ein Tisch Danke"_s;
+    }
+
+    void ganzeMails()
+    {
+        QFETCH(QString, stil);
+        QFETCH(QString, text);
+        QFETCH(QString, erwartet);
+        const StilVorgabe v(stil);
+        QVERIFY2(v.unerkannt.isEmpty(), qPrintable(v.unerkannt.join(u'|')));
+        QCOMPARE(v.anwenden(text, u"de-DE"_s), erwartet);
+    }
+};
+
+WORTFANG_TEST_MAIN(TestFormRegel)
+#include "tst_FormRegel.moc"

@@ -1,0 +1,87 @@
+#include "TestMain.h"
+
+#include "textregeln/Hoeflichkeitsform.h"
+
+using namespace Qt::StringLiterals;
+using namespace PoliturNachbereitung;
+
+class TestHoeflichkeitsform : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void gross_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("erwartet");
+
+        const QString rumpf =
+            u"vielen Dank für ihre Nachricht. Können sie mir sagen, ob sie morgen Zeit haben? Ich freue mich auf ihr "
+            u"Feedback und danke ihnen."_s;
+        QTest::addRow("brief") << u"Sehr geehrte Frau Müller, "_s + rumpf
+                               << u"Sehr geehrte Frau Müller, vielen Dank für Ihre Nachricht. Können Sie mir sagen, "
+                                  u"ob Sie morgen Zeit haben? Ich freue mich auf Ihr Feedback und danke Ihnen."_s;
+        QTest::addRow("kein brief") << u"Hallo Anna, "_s + rumpf << u"Hallo Anna, "_s + rumpf;
+        QTest::addRow("ihr kommt") << u"Guten Tag Herr Schmidt,\nihr kommt morgen."_s
+                                   << u"Guten Tag Herr Schmidt,\nihr kommt morgen."_s;
+        QTest::addRow("ihr team") << u"Liebe Frau Meier,\nwie ihr Team sagt."_s
+                                  << u"Liebe Frau Meier,\nwie Ihr Team sagt."_s;
+        QTest::addRow("zitat danach") << u"Sehr geehrter Herr Dr. Weber,\nwie ihr „Team“ sagt."_s
+                                      << u"Sehr geehrter Herr Dr. Weber,\nwie Ihr „Team“ sagt."_s;
+        QTest::addRow("am ende ohne praeposition")
+            << u"Geehrte Kundin,\ndas ist ihres"_s << u"Geehrte Kundin,\ndas ist ihres"_s;
+        QTest::addRow("am ende nach praeposition")
+            << u"Geehrte Kundin,\ndas kommt von ihren"_s << u"Geehrte Kundin,\ndas kommt von Ihren"_s;
+        QTest::addRow("neue zeile") << u"Sehr geehrte Damen und Herren,\n…\nHaben sie Zeit?"_s
+                                    << u"Sehr geehrte Damen und Herren,\n…\nHaben Sie Zeit?"_s;
+        QTest::addRow("dritte person") << u"Sehr geehrte Frau Kurz,\ndie Kinder haben sie gesehen."_s
+                                       << u"Sehr geehrte Frau Kurz,\ndie Kinder haben sie gesehen."_s;
+        QTest::addRow("sich") << u"Sehr geehrte Frau Kurz,\nbitte wenn sie sich melden."_s
+                              << u"Sehr geehrte Frau Kurz,\nbitte wenn Sie sich melden."_s;
+        QTest::addRow("im wort") << u"Sehr geehrte Frau Kurz,\nsiehe Sieben, Sie und IHNEN."_s
+                                 << u"Sehr geehrte Frau Kurz,\nsiehe Sieben, Sie und IHNEN."_s;
+        QTest::addRow("sagt sie") << u"Sehr geehrte Frau Kurz,\nsagt, sie kommt."_s
+                                  << u"Sehr geehrte Frau Kurz,\nsagt, sie kommt."_s;
+    }
+
+    void gross()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, erwartet);
+        QCOMPARE(hoeflichkeitsformGross(text), erwartet);
+    }
+
+    void foermlich_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("erwartet");
+        QTest::addRow("sehr geehrte") << u"Sehr geehrte Frau Müller,"_s << true;
+        QTest::addRow("titel") << u"Sehr geehrter Herr Dr. Weber"_s << true;
+        QTest::addRow("guten tag") << u"Guten Tag Herr Schmidt"_s << true;
+        QTest::addRow("liebe frau") << u"Liebe Frau Meier"_s << true;
+        QTest::addRow("hallo anna") << u"Hallo Anna"_s << false;
+        QTest::addRow("liebe gruesse") << u"Liebe Grüße"_s << false;
+        QTest::addRow("hi zusammen") << u"Hi zusammen"_s << false;
+        QTest::addRow("nur erste zeile") << u"Hallo\nSehr geehrte Frau"_s << false;
+        QTest::addRow("leer") << u"\nSehr geehrte"_s << false;
+    }
+
+    void foermlich()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, erwartet);
+        QCOMPARE(istFoermlicheAnrede(text), erwartet);
+    }
+
+    void satzanfang()
+    {
+        QVERIFY(letztesWortAmSatzanfang(u"Haben "_s));
+        QVERIFY(letztesWortAmSatzanfang(u"Danke. Haben "_s));
+        QVERIFY(letztesWortAmSatzanfang(u"x\nHaben\t"_s));
+        QVERIFY(!letztesWortAmSatzanfang(u"die Kinder haben "_s));
+        QVERIFY(letztesWortAmSatzanfang(QString()));
+        QCOMPARE(sieGross(u"Können sie? ob sie"_s), u"Können Sie? ob Sie"_s);
+    }
+};
+
+WORTFANG_TEST_MAIN(TestHoeflichkeitsform)
+#include "tst_Hoeflichkeitsform.moc"

@@ -1,0 +1,220 @@
+#include "TestMain.h"
+
+#include "textregeln/Anredeformeln.h"
+#include "textregeln/MiniPolitur.h"
+#include "textregeln/Woerter.h"
+
+using namespace Qt::StringLiterals;
+using namespace PoliturNachbereitung;
+
+using Segmente = QList<Segment>;
+Q_DECLARE_METATYPE(Segmente)
+Q_DECLARE_METATYPE(std::optional<Anredezeile>)
+
+namespace QTest {
+template <>
+char* toString(const std::optional<Anredezeile>& a)
+{
+    return QTest::toString(a ? u"[%1|%2]"_s.arg(a->text).arg(a->woerter) : u"<keine>"_s);
+}
+} // namespace QTest
+
+class TestMiniPolitur : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void regelAnwenden_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<std::optional<Anredezeile>>("erwartet");
+
+        using A = std::optional<Anredezeile>;
+        QTest::addRow("titel behaelt punkt")
+            << u"Sehr geehrte Frau Dr. Müller,"_s << A{{u"Sehr geehrte Frau Dr. Müller"_s, 5}};
+        QTest::addRow("titel ohne punkt")
+            << u"sehr geehrte frau dr müller"_s << A{{u"Sehr geehrte Frau Dr Müller"_s, 5}};
+        QTest::addRow("damen und herren")
+            << u"sehr geehrte damen und herren wir"_s << A{{u"Sehr geehrte Damen und Herren"_s, 5}};
+        QTest::addRow("gruppe") << u"hallo zusammen"_s << A{{u"Hallo zusammen"_s, 2}};
+        QTest::addRow("satzanfang") << u"hallo ich wollte"_s << A{{u"Hallo"_s, 1}};
+        QTest::addRow("partikel") << u"liebe frau von der leyen"_s << A{{u"Liebe Frau von der Leyen"_s, 5}};
+        QTest::addRow("nur anrede") << u"Hallo"_s << A{{u"Hallo"_s, 1}};
+        QTest::addRow("name gross") << u"hallo ANNA, wie"_s << A{{u"Hallo Anna"_s, 2}};
+        // The chain runs on through particles into the surname.
+        QTest::addRow("lange kette") << u"Hallo Herr Dr. Prof. von der Heide,"_s
+                                     << A{{u"Hallo Herr Dr. Prof. von der Heide"_s, 7}};
+        QTest::addRow("kette mit name") << u"Liebe Frau Dr. Prof. von Meyer"_s
+                                        << A{{u"Liebe Frau Dr. Prof. von Meyer"_s, 6}};
+        QTest::addRow("kette endet vor satz")
+            << u"Hallo Herr Dr. Prof. Doktor ich"_s << A{{u"Hallo Herr Dr. Prof. Doktor"_s, 5}};
+        QTest::addRow("keine") << u"Wir sehen uns"_s << A{};
+        QTest::addRow("leer") << QString() << A{};
+        QTest::addRow("strich") << u"hallo – wie"_s << A{{u"Hallo"_s, 2}};
+    }
+
+    void regelAnwenden()
+    {
+        QFETCH(QString, text);
+        QFETCH(std::optional<Anredezeile>, erwartet);
+        QCOMPARE(PoliturNachbereitung::regelAnwenden(woerterZerlegen(text)), erwartet);
+    }
+
+    void segmentFormatieren_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QString>("erwartet");
+
+        QTest::addRow("zoegerlaute") << u"äh ähm also wir treffen uns morgen"_s << u"de-DE"_s
+                                     << u"Also wir treffen uns morgen."_s;
+        QTest::addRow("nur aeh") << u"äh"_s << u"de-DE"_s << u"Äh."_s;
+        QTest::addRow("hoechstens drei") << u"äh äh äh äh gut"_s << u"de-DE"_s << u"Äh gut."_s;
+        QTest::addRow("frage") << u"wie spät ist es"_s << u"de-DE"_s << u"Wie spät ist es?"_s;
+        QTest::addRow("lange frage") << u"wie spät ist es denn jetzt eigentlich bei euch dort"_s << u"de-DE"_s
+                                     << u"Wie spät ist es denn jetzt eigentlich bei euch dort."_s;
+        QTest::addRow("gesprochen") << u"kommst du morgen fragezeichen"_s << u"de-DE"_s << u"Kommst du morgen?"_s;
+        QTest::addRow("nur gesprochen") << u"full stop"_s << u"en-US"_s << u"Full stop."_s;
+        QTest::addRow("zwei woerter gesprochen") << u"see you full stop"_s << u"en-US"_s << u"See you."_s;
+        QTest::addRow("zitat") << u"er sagte „ja“"_s << u"de-DE"_s << u"Er sagte „ja“."_s;
+        QTest::addRow("gerade anfuehrung") << u"er sagte \"ja.\""_s << u"de-DE"_s << u"Er sagte \"ja.\""_s;
+        // The German closing mark “ ends the quotation: its full stop is the sentence's.
+        QTest::addRow("deutsches schlusszeichen") << u"er sagte „ja.“"_s << u"de-DE"_s << u"Er sagte „ja.“"_s;
+        QTest::addRow("einfaches schlusszeichen") << u"er sagte ‚ja!‘"_s << u"de-DE"_s << u"Er sagte ‚ja!‘"_s;
+        QTest::addRow("komma am ende") << u"wir brauchen: milch, eier,"_s << u"de-DE"_s
+                                       << u"Wir brauchen: milch, eier,"_s;
+        QTest::addRow("chinesisch") << u"你好"_s << u"zh-CN"_s << u"你好。"_s;
+        QTest::addRow("chinesisch gesprochen") << u"ni hao question mark"_s << u"zh-CN"_s << u"Ni hao？"_s;
+        QTest::addRow("tuerkisch") << u"istanbul güzel"_s << u"tr-TR"_s << u"İstanbul güzel."_s;
+        QTest::addRow("zahl am anfang") << u"3 äpfel"_s << u"de-DE"_s << u"3 äpfel."_s;
+        QTest::addRow("leer") << u"  "_s << u"de-DE"_s << u"  "_s;
+    }
+
+    void segmentFormatieren()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, sprache);
+        QFETCH(QString, erwartet);
+        QCOMPARE(PoliturNachbereitung::segmentFormatieren(text, sprache), erwartet);
+    }
+
+    void zusammenfuegen_data()
+    {
+        QTest::addColumn<Segmente>("segmente");
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QString>("erwartet");
+
+        QTest::addRow("frage ersetzt punkt") << Segmente{{u"Kommst du morgen."_s, u"?"_s}, {u"Ich warte."_s, QString()}}
+                                             << u"de-DE"_s << u"Kommst du morgen? Ich warte."_s;
+        QTest::addRow("ausruf und absatz")
+            << Segmente{{u"Toll."_s, u"!\n\n"_s}, {u"Weiter."_s, QString()}} << u"de-DE"_s << u"Toll!\n\nWeiter."_s;
+        QTest::addRow("zeile") << Segmente{{u"Hallo Anna."_s, u"\n"_s}, {u"Wie geht's?"_s, QString()}} << u"de-DE"_s
+                               << u"Hallo Anna.\nWie geht's?"_s;
+        QTest::addRow("letztes zeichen zaehlt") << Segmente{{u"Echt..."_s, u"?!"_s}} << u"de-DE"_s << u"Echt!"_s;
+        QTest::addRow("chinesisch") << Segmente{{u"好。"_s, u"?"_s}} << u"zh-CN"_s << u"好？"_s;
+        QTest::addRow("leer") << Segmente{} << u"de-DE"_s << QString();
+    }
+
+    void zusammenfuegen()
+    {
+        QFETCH(Segmente, segmente);
+        QFETCH(QString, sprache);
+        QFETCH(QString, erwartet);
+        QCOMPARE(segmenteZusammenfuegen(segmente, sprache), erwartet);
+    }
+
+    void schlussSchritt_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("erwartet");
+        QTest::addRow("saetze") << u"hallo. wie geht's? „gut“, sagt sie"_s << u"Hallo. Wie geht's? „Gut“, sagt sie"_s;
+        QTest::addRow("zeile") << u"eins\nzwei"_s << u"Eins\nZwei"_s;
+        QTest::addRow("datum") << u"am 3. mai"_s << u"Am 3. Mai"_s;
+        QTest::addRow("zahl am anfang") << u"3 äpfel"_s << u"3 äpfel"_s;
+        // An abbreviation's or an initial's full stop ends no sentence.
+        QTest::addRow("abkuerzung") << u"wir kommen z.B. morgen"_s << u"Wir kommen z.B. morgen"_s;
+        QTest::addRow("abkuerzung klein") << u"z.b. so"_s << u"Z.b. so"_s;
+        QTest::addRow("liste") << u"ca. zehn, bzw. elf. dann"_s << u"Ca. zehn, bzw. elf. Dann"_s;
+        QTest::addRow("initiale") << u"anna b. kommt. sie"_s << u"Anna b. kommt. Sie"_s;
+        QTest::addRow("eroeffnend") << u"ja. (na gut) - und"_s << u"Ja. (Na gut) - und"_s;
+        QTest::addRow("tuerkisch") << u"evet. istanbul"_s << u"Evet. Istanbul"_s;
+    }
+
+    void schlussSchritt()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, erwartet);
+        QCOMPARE(PoliturNachbereitung::schlussSchritt(text, u"de-DE"_s), erwartet);
+    }
+
+    void schlussSchrittGebietsschema()
+    {
+        QCOMPARE(PoliturNachbereitung::schlussSchritt(u"evet. istanbul"_s, u"tr-TR"_s), u"Evet. İstanbul"_s);
+    }
+
+    void anfangNachAnrede()
+    {
+        QCOMPARE(PoliturNachbereitung::anfangNachAnrede(u"Ich komme."_s, u"ich"_s), u"ich komme."_s);
+        QCOMPARE(PoliturNachbereitung::anfangNachAnrede(u"Ich komme."_s, u"Ich"_s), u"Ich komme."_s);
+        QCOMPARE(PoliturNachbereitung::anfangNachAnrede(u"„Ich“"_s, u"„ich“"_s), u"„Ich“"_s);
+        QCOMPARE(PoliturNachbereitung::anfangNachAnrede(QString(), u"ich"_s), QString());
+    }
+
+    void miniPolitur_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QString>("erwartet");
+
+        QTest::addRow("brief") << u"hallo anna ich komme morgen später viele grüße tom"_s << u"de-DE"_s
+                               << u"Hallo Anna,\n\nich komme morgen später.\n\nViele Grüße\nTom"_s;
+        QTest::addRow("nur gruss") << u"viele grüße tom"_s << u"de-DE"_s << u"Viele grüße tom."_s;
+        QTest::addRow("nur hallo") << u"Hallo"_s << u"de-DE"_s << u"Hallo."_s;
+        QTest::addRow("zeilen werden blanks")
+            << u"Sehr geehrte Frau Dr. Berg,\nanbei die Unterlagen.\nKönnen Sie bis Freitag antworten?\n"
+               u"Vielen Dank und mit freundlichen Grüßen\nJan Weber"_s
+            << u"de-DE"_s
+            << u"Sehr geehrte Frau Dr. Berg,\n\nanbei die Unterlagen. Können Sie bis Freitag antworten?\n\n"
+               u"Vielen Dank und mit freundlichen Grüßen\nJan Weber"_s;
+        QTest::addRow("gesprochene zeichen")
+            << u"hi tom hast du morgen zeit fragezeichen neuer absatz ich bringe den kuchen mit lg lisa"_s << u"de-DE"_s
+            << u"Hi Tom,\n\nhast du morgen zeit?\n\nIch bringe den kuchen mit.\n\nLG\nLisa"_s;
+        QTest::addRow("ohne anrede") << u"ich komme morgen danke lg anna"_s << u"de-DE"_s
+                                     << u"Ich komme morgen.\n\nDanke, LG\nAnna"_s;
+        QTest::addRow("englisch") << u"hi sarah um thanks for the update i will call you tomorrow"_s << u"en-US"_s
+                                  << u"Hi Sarah,\n\nthanks for the update i will call you tomorrow."_s;
+        QTest::addRow("leer") << u" \n "_s << u"de-DE"_s << u"\n"_s;
+    }
+
+    void miniPolitur()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, sprache);
+        QFETCH(QString, erwartet);
+        QCOMPARE(PoliturNachbereitung::miniPolitur(text, sprache), erwartet);
+    }
+
+    void miniPoliturSaetze_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QString>("erwartet");
+        QTest::addRow("segmente") << u"liebe anna neue zeile wie geht es dir fragezeichen"_s << u"de-DE"_s
+                                  << u"Liebe anna.\nWie geht es dir?"_s;
+        QTest::addRow("komma gesprochen")
+            << u"okay ausrufezeichen wir sehen uns um drei"_s << u"de-DE"_s << u"Okay! Wir sehen uns um drei."_s;
+        QTest::addRow("englisch") << u"what time is it question mark new line see you soon"_s << u"en-US"_s
+                                  << u"What time is it?\nSee you soon."_s;
+        QTest::addRow("leer") << QString() << u"de-DE"_s << QString();
+    }
+
+    void miniPoliturSaetze()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, sprache);
+        QFETCH(QString, erwartet);
+        QCOMPARE(PoliturNachbereitung::miniPoliturSaetze(text, sprache), erwartet);
+    }
+};
+
+WORTFANG_TEST_MAIN(TestMiniPolitur)
+#include "tst_MiniPolitur.moc"
