@@ -7,6 +7,7 @@
 #include "politur/ChatGPTAuth.h"
 #include "politur/CleanupService.h"
 #include "politur/LocalPolishService.h"
+#include "textregeln/StilVorgabe.h"
 
 namespace Einstellungen {
 
@@ -16,6 +17,11 @@ SpiegelEingaben spiegelEingabenAktuell()
     e.chatgptNutzbar = ChatGPTAuth::hatRefreshToken() && RemoteFlags::chatgptConnect();
     e.eigenerSchluessel = !CleanupService::aktuellerSchluessel().isEmpty();
     e.geraeteModell = LocalPolishService::istVerfuegbar();
+    e.formOderVoreinstellung = [](const QString& satz, const QString& sprache, const QString& modusId) {
+        const StilVorgabe vorgabe(satz);
+        return !vorgabe.form.isEmpty() ||
+               StilVorgabe::appleVoreinstellung(vorgabe, sprache, modusId) != StilVorgabe::keineVoreinstellung;
+    };
     return e;
 }
 

@@ -90,6 +90,20 @@ private Q_SLOTS:
         QVERIFY(gefragt.contains(QStringLiteral("de-DE/note")));
     }
 
+    void satzTestMitDemStilParser()
+    {
+        // The parser decides for the local model: form rules or a German tone preset count.
+        s.set(QStringLiteral("styleAddon.message"), QStringLiteral("locker"));
+        s.set(QStringLiteral("styleAddon.email"), QStringLiteral("ohne Emojis"));
+        s.set(QStringLiteral("styleAddon.note"), QStringLiteral("schreib wie ein Pirat"));
+        SpiegelEingaben e = Einstellungen::spiegelEingabenAktuell();
+        e.geraeteModell = true;
+        Einstellungen::tastaturSpiegelSchreiben(e);
+        QVERIFY(schalter("kb_addon_message")); // tone preset for chat messages
+        QVERIFY(schalter("kb_addon_email"));   // a form rule
+        QVERIFY(!schalter("kb_addon_note"));   // neither
+    }
+
     void eigeneModiUndAktiverModus()
     {
         s.set(QStringLiteral("eigene_modi_v1"),
