@@ -1,0 +1,198 @@
+#include "audio/DictationAudioFile.h"
+
+#include "app/Pfade.h"
+#include "audio/linux/FfmpegAacSchreiber.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QUuid>
+
+namespace {
+
+QString neuerName(const QString& ordner)
+{
+    // Without the private folder there is no place for the recording: better none than one
+    // somewhere else.
+    if (ordner.isEmpty())
+        return {};
+    return ordner + QStringLiteral("/diktat-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
+           QStringLiteral(".m4a");
+}
+
+} // namespace
+
+QString DictationAudioFile::Bilanz::beschreibung() const
+{
+    QStringList teile;
+    teile << QString::number(sekunden, 'f', 2) + QStringLiteral(" s") << QString::number(bytes) + QStringLiteral(" B")
+          << format << QString::number(geschriebenePuffer) + QStringLiteral(" Puffer");
+    if (schreibfehler >= 1)
+        teile << QString::number(schreibfehler) + QStringLiteral(" Schreibfehler");
+    if (formatAbweichungen >= 1)
+        teile << QString::number(formatAbweichungen) + QStringLiteral(" Formatabweichungen");
+    if (formatKorrektur)
+        teile << QStringLiteral("Format korrigiert: ") + *formatKorrektur;
+    if (ersterFehler)
+        teile << QStringLiteral("erster Fehler: ") + *ersterFehler;
+    return teile.join(QStringLiteral(", "));
+}
+
+DictationAudioFile::DictationAudioFile(const AudioFormat& format)
+    : DictationAudioFile(format, Pfade::tempOrdner(), standardFabrik())
+{}
+
+DictationAudioFile::DictationAudioFile(const AudioFormat& format, const QString& ordner,
+                                       AudioDateiSchreiber::Fabrik fabrik)
+    : m_url(neuerName(ordner))
+    , m_fabrik(std::move(fabrik))
+{
+    m_file = dateiAnlegen(format);
+}
+
+DictationAudioFile::~DictationAudioFile() = default;
+
+int DictationAudioFile::bitrate(quint32 kanaele)
+{
+    return kanaele <= 1 ? 48000 : 64000;
+}
+
+AudioDateiSchreiber::Fabrik DictationAudioFile::standardFabrik()
+{
+    return &FfmpegAacSchreiber::oeffnen;
+}
+
+std::unique_ptr<AudioDateiSchreiber> DictationAudioFile::dateiAnlegen(const AudioFormat& format) const
+{
+    if (!format.gueltig() || m_url.isEmpty())
+        return nullptr;
+    if (auto datei = m_fabrik(m_url, format, bitrate(format.kanaele)))
+        return datei;
+    return m_fabrik(m_url, format, std::nullopt);
+}
+
+void DictationAudioFile::fehlerMerken(const QString& text)
+{
+    if (!m_ersterFehler)
+        m_ersterFehler = text;
+}
+
+void DictationAudioFile::schreiben(const AudioPuffer& puffer)
+{
+    QMutexLocker sperre(&m_lock);
+    if (m_closed)
+        return;
+
+    if (m_geschrieben == 0 && m_schreibfehler == 0) {
+        if (m_file && m_file->format() != puffer.format()) {
+            const QString alt = m_file->format().text();
+            m_file.reset();
+            m_file = dateiAnlegen(puffer.format());
+            m_formatKorrektur = alt + QStringLiteral(" → ") + puffer.format().text();
+        } else if (!m_file) {
+            m_file = dateiAnlegen(puffer.format());
+            m_formatKorrektur = QStringLiteral("erst beim ersten Puffer angelegt (") + puffer.format().text() + u')';
+        }
+    }
+
+    if (!m_file) {
+        ++m_schreibfehler;
+        fehlerMerken(QStringLiteral("keine Datei anlegbar (") + puffer.format().text() + u')');
+        return;
+    }
+    if (m_file->format() != puffer.format()) {
+        ++m_formatAbweichungen;
+        fehlerMerken(QStringLiteral("Puffer ") + puffer.format().text() + QStringLiteral(" passt nicht zur Datei ") +
+                     m_file->format().text());
+        return;
+    }
+    if (const auto fehler = m_file->schreiben(puffer)) {
+        ++m_schreibfehler;
+        fehlerMerken(*fehler);
+        return;
+    }
+    ++m_geschrieben;
+}
+
+DictationAudioFile::Bilanz DictationAudioFile::bilanzLocked(qint64 bytes) const
+{
+    Bilanz bilanz;
+    bilanz.url = m_url;
+    bilanz.geschriebenePuffer = m_geschrieben;
+    bilanz.schreibfehler = m_schreibfehler;
+    bilanz.formatAbweichungen = m_formatAbweichungen;
+    if (m_file) {
+        const double rate = m_file->format().abtastrate;
+        bilanz.sekunden = rate > 0 ? double(m_file->laenge()) / rate : 0;
+        bilanz.format = m_file->format().text();
+    } else {
+        bilanz.format = QStringLiteral("kein Format");
+    }
+    bilanz.bytes = bytes;
+    bilanz.formatKorrektur = m_formatKorrektur;
+    bilanz.ersterFehler = m_ersterFehler;
+    return bilanz;
+}
+
+DictationAudioFile::Bilanz DictationAudioFile::schliessen()
+{
+    QMutexLocker sperre(&m_lock);
+    m_closed = true;
+    // Length and format come from the open file, so take them before it goes. A second close
+    // finds no file; it keeps what the first one measured rather than report 0 s.
+    Bilanz bilanz = m_bilanzNachSchluss ? *m_bilanzNachSchluss : bilanzLocked(0);
+    m_file.reset(); // writes the trailer
+    const QFileInfo info(m_url);
+    bilanz.bytes = info.exists() ? info.size() : 0;
+    m_bilanzNachSchluss = bilanz;
+    return bilanz;
+}
+
+DictationAudioFile::Bilanz DictationAudioFile::bilanz() const
+{
+    QMutexLocker sperre(&m_lock);
+    if (m_bilanzNachSchluss)
+        return *m_bilanzNachSchluss;
+    return bilanzLocked(0);
+}
+
+int DictationAudioFile::schreibfehler() const
+{
+    QMutexLocker sperre(&m_lock);
+    return m_schreibfehler;
+}
+
+int DictationAudioFile::formatAbweichungen() const
+{
+    QMutexLocker sperre(&m_lock);
+    return m_formatAbweichungen;
+}
+
+int DictationAudioFile::geschrieben() const
+{
+    QMutexLocker sperre(&m_lock);
+    return m_geschrieben;
+}
+
+void DictationAudioFile::aufraeumen(double alterSekunden)
+{
+    aufraeumen(alterSekunden, Pfade::tempOrdner(), QDateTime::currentDateTimeUtc());
+}
+
+void DictationAudioFile::aufraeumen(double alterSekunden, const QString& ordner, const QDateTime& jetzt)
+{
+    const QDir verzeichnis(ordner);
+    if (!verzeichnis.exists())
+        return;
+    const QDateTime grenze = jetzt.addMSecs(-qint64(alterSekunden * 1000));
+    const auto eintraege = verzeichnis.entryInfoList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo& eintrag : eintraege) {
+        if (!eintrag.fileName().startsWith(QStringLiteral("diktat-")) || eintrag.suffix() != QStringLiteral("m4a"))
+            continue;
+        // A date that cannot be read (a dangling link) counts as long ago; removing a link removes
+        // only the link.
+        const QDateTime geaendert = eintrag.lastModified();
+        if (!geaendert.isValid() || geaendert < grenze)
+            QFile::remove(eintrag.absoluteFilePath());
+    }
+}

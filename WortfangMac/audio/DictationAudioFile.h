@@ -1,0 +1,84 @@
+#pragma once
+
+#include "audio/AudioDateiSchreiber.h"
+#include "audio/AudioFormat.h"
+#include "audio/AudioPuffer.h"
+
+#include <QDateTime>
+#include <QMutex>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// The recording file of one dictation: AAC in "diktat-<UUID>.m4a" in the private temporary folder
+// (0700; the file itself 0600). Made on the main thread with the format the controller expects;
+// the delivery thread writes every buffer; the main thread closes it. One lock serialises all
+// three; a buffer that comes after the close is dropped. Problems never stop the recording: they
+// are counted, and the first one is kept as text. The object never deletes its file.
+class DictationAudioFile {
+public:
+    struct Bilanz {
+        QString url; // the file's absolute path
+        int geschriebenePuffer = 0;
+        int schreibfehler = 0;
+        int formatAbweichungen = 0;
+        double sekunden = 0; // frames written / sample rate
+        qint64 bytes = 0;
+        QString format; // "48000 Hz/1 Kan." or "kein Format"
+        std::optional<QString> formatKorrektur;
+        std::optional<QString> ersterFehler;
+
+        // "12.50 s, 100000 B, 48000 Hz/1 Kan., 300 Puffer" and, when there are any, the errors,
+        // deviations, correction and first error.
+        QString beschreibung() const;
+        bool operator==(const Bilanz&) const = default;
+    };
+
+    // Opens the file in the private temporary folder. Never fails: without a usable format the
+    // first buffer opens it.
+    explicit DictationAudioFile(const AudioFormat& format);
+    // For tests: another folder and writer.
+    DictationAudioFile(const AudioFormat& format, const QString& ordner, AudioDateiSchreiber::Fabrik fabrik);
+    ~DictationAudioFile();
+
+    DictationAudioFile(const DictationAudioFile&) = delete;
+    DictationAudioFile& operator=(const DictationAudioFile&) = delete;
+
+    void schreiben(const AudioPuffer& puffer);
+    Bilanz schliessen();
+    // After closing the one made then; before, a live one (0 bytes).
+    Bilanz bilanz() const;
+
+    const QString& url() const { return m_url; }
+    int schreibfehler() const;
+    int formatAbweichungen() const;
+    int geschrieben() const;
+
+    // 48000 bit/s for one channel, 64000 for more.
+    static int bitrate(quint32 kanaele);
+    // The FFmpeg writer.
+    static AudioDateiSchreiber::Fabrik standardFabrik();
+
+    // Deletes "diktat-*.m4a" in the private temporary folder whose modification time is more than
+    // `alterSekunden` ago or cannot be read. Errors are ignored, nothing is logged.
+    static void aufraeumen(double alterSekunden);
+    static void aufraeumen(double alterSekunden, const QString& ordner, const QDateTime& jetzt);
+
+private:
+    std::unique_ptr<AudioDateiSchreiber> dateiAnlegen(const AudioFormat& format) const;
+    void fehlerMerken(const QString& text);
+    Bilanz bilanzLocked(qint64 bytes) const;
+
+    const QString m_url;
+    const AudioDateiSchreiber::Fabrik m_fabrik;
+    mutable QMutex m_lock;
+    std::unique_ptr<AudioDateiSchreiber> m_file;
+    bool m_closed = false;
+    int m_schreibfehler = 0;
+    int m_geschrieben = 0;
+    int m_formatAbweichungen = 0;
+    std::optional<QString> m_ersterFehler;
+    std::optional<QString> m_formatKorrektur;
+    std::optional<Bilanz> m_bilanzNachSchluss;
+};

@@ -1,0 +1,12 @@
+#include "audio/AudioSource.h"
+
+#include "audio/linux/PulseHALEinheit.h"
+#include "audio/linux/QtEingabeMotor.h"
+
+AudioSource::Bausteine AudioSource::Bausteine::system()
+{
+    Bausteine b;
+    b.halEinheit = [] { return PulseHALEinheit::anlegen(); };
+    b.motor = [] { return std::make_unique<QtEingabeMotor>(); };
+    return b;
+}

@@ -1,0 +1,262 @@
+#include "audio/linux/PulseHALEinheit.h"
+
+#include "audio/HALKaestchen.h"
+#include "audio/linux/PulseGeraete.h"
+#include "audio/linux/PulseVerbindung.h"
+
+#include <pulse/error.h>
+#include <pulse/proplist.h>
+#include <pulse/timeval.h>
+
+#include <cmath>
+
+namespace {
+
+// About what a sound card hands over per period; the box merges these into 2048 frames.
+constexpr pa_usec_t blockDauer = 20 * PA_USEC_PER_MSEC;
+
+} // namespace
+
+std::unique_ptr<HALEinheit> PulseHALEinheit::anlegen()
+{
+    PulseVerbindung& verbindung = PulseVerbindung::geteilt();
+    {
+        PulseVerbindung::Sperre sperre(verbindung);
+        if (!verbindung.bereit())
+            return nullptr;
+    }
+    return std::unique_ptr<HALEinheit>(new PulseHALEinheit(verbindung));
+}
+
+PulseHALEinheit::PulseHALEinheit(PulseVerbindung& verbindung)
+    : m_verbindung(verbindung)
+{}
+
+PulseHALEinheit::~PulseHALEinheit()
+{
+    lauschenBeenden();
+    deinitialisieren();
+}
+
+qint32 PulseHALEinheit::geraetSetzen(quint32 geraet)
+{
+    const auto quelle = PulseGeraete::quelle(geraet);
+    if (!quelle)
+        return PA_ERR_NOENTITY;
+    m_geraet = geraet;
+    m_geraetName = quelle->name;
+    return 0;
+}
+
+quint32 PulseHALEinheit::standardEingabe()
+{
+    const auto name = PulseGeraete::standardQuelle();
+    if (!name)
+        return keinGeraet;
+    const auto quelle = PulseGeraete::quelle(*name);
+    return quelle ? quelle->index : keinGeraet;
+}
+
+tl::expected<AudioFormat, qint32> PulseHALEinheit::hardwareFormatLesen()
+{
+    const auto quelle = PulseGeraete::quelle(m_geraet);
+    if (!quelle)
+        return tl::unexpected(qint32(PA_ERR_NOENTITY));
+    m_quellPositionen = quelle->kanalPositionen;
+    return quelle->format;
+}
+
+qint32 PulseHALEinheit::clientFormatSetzen(const AudioFormat& format)
+{
+    if (!(format.abtastrate > 0 && format.abtastrate <= double(PA_RATE_MAX)) ||
+        std::floor(format.abtastrate) != format.abtastrate)
+        return PA_ERR_INVALID;
+    m_spec.format = PA_SAMPLE_FLOAT32NE;
+    m_spec.rate = quint32(format.abtastrate);
+    m_spec.channels = quint8(std::min<quint32>(format.kanaele, PA_CHANNELS_MAX));
+    if (!pa_sample_spec_valid(&m_spec) || m_spec.channels != format.kanaele)
+        return PA_ERR_INVALID;
+    // The source's own positions for our channels, so nothing is remixed.
+    pa_channel_map_init(&m_karte);
+    if (m_quellPositionen.size() >= m_spec.channels) {
+        m_karte.channels = m_spec.channels;
+        for (int i = 0; i < m_spec.channels; ++i)
+            m_karte.map[i] = pa_channel_position_t(m_quellPositionen[i]);
+    } else {
+        pa_channel_map_init_extend(&m_karte, m_spec.channels, PA_CHANNEL_MAP_DEFAULT);
+    }
+    m_ohneUmmischen = false;
+    return pa_channel_map_valid(&m_karte) ? 0 : PA_ERR_INVALID;
+}
+
+qint32 PulseHALEinheit::kanalkarteSetzen(const std::vector<quint32>& karte)
+{
+    if (karte.size() != m_spec.channels)
+        return PA_ERR_INVALID;
+    pa_channel_map neu;
+    pa_channel_map_init(&neu);
+    neu.channels = m_spec.channels;
+    for (std::size_t i = 0; i < karte.size(); ++i) {
+        if (karte[i] >= m_quellPositionen.size())
+            return PA_ERR_INVALID;
+        neu.map[i] = pa_channel_position_t(m_quellPositionen[karte[i]]);
+    }
+    if (!pa_channel_map_valid(&neu) || !pa_channel_map_compatible(&neu, &m_spec))
+        return PA_ERR_INVALID;
+    m_karte = neu;
+    // The named source channels go 1:1 into ours; the others are left out, not mixed in.
+    m_ohneUmmischen = true;
+    return 0;
+}
+
+qint32 PulseHALEinheit::eingabeRueckrufSetzen(std::shared_ptr<HALKaestchen> kaestchen)
+{
+    PulseVerbindung::Sperre sperre(m_verbindung);
+    int status = 0;
+    if (!m_verbindung.bereit(&status))
+        return status;
+    if (m_strom)
+        return PA_ERR_EXIST;
+    pa_proplist* eigenschaften = pa_proplist_new();
+    pa_proplist_sets(eigenschaften, PA_PROP_MEDIA_ROLE, "production");
+    m_strom = pa_stream_new_with_proplist(m_verbindung.kontext(), "Diktat", &m_spec, &m_karte, eigenschaften);
+    pa_proplist_free(eigenschaften);
+    if (!m_strom)
+        return m_verbindung.fehler();
+    m_kaestchen = std::move(kaestchen);
+    pa_stream_set_read_callback(m_strom, &PulseHALEinheit::lesenRueckruf, this);
+    pa_stream_set_state_callback(
+        m_strom, [](pa_stream*, void* v) { static_cast<PulseVerbindung*>(v)->signalisieren(); }, &m_verbindung);
+    return 0;
+}
+
+qint32 PulseHALEinheit::maximumFramesSetzen(quint32 frames)
+{
+    const size_t rahmen = pa_frame_size(&m_spec);
+    if (frames == 0 || rahmen == 0)
+        return PA_ERR_INVALID;
+    m_maxFrames = frames;
+    m_puffer.maxlength = quint32(-1);
+    m_puffer.tlength = quint32(-1);
+    m_puffer.prebuf = quint32(-1);
+    m_puffer.minreq = quint32(-1);
+    m_puffer.fragsize = quint32(std::min<size_t>(pa_usec_to_bytes(blockDauer, &m_spec), rahmen * frames));
+    return 0;
+}
+
+qint32 PulseHALEinheit::initialisieren()
+{
+    PulseVerbindung::Sperre sperre(m_verbindung);
+    if (!m_strom)
+        return PA_ERR_BADSTATE;
+    const QByteArray quelle = m_geraetName.toUtf8();
+    auto flaggen = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_DONT_MOVE | PA_STREAM_ADJUST_LATENCY);
+    if (m_ohneUmmischen)
+        flaggen = pa_stream_flags_t(flaggen | PA_STREAM_NO_REMIX_CHANNELS);
+    if (pa_stream_connect_record(m_strom, quelle.isEmpty() ? nullptr : quelle.constData(), &m_puffer, flaggen) < 0)
+        return m_verbindung.fehler();
+    m_verbindung.wartenBis([this] {
+        const pa_stream_state_t zustand = pa_stream_get_state(m_strom);
+        return zustand == PA_STREAM_READY || !PA_STREAM_IS_GOOD(zustand);
+    });
+    if (pa_stream_get_state(m_strom) != PA_STREAM_READY) {
+        const int status = m_verbindung.fehler();
+        return status ? status : PA_ERR_TIMEOUT;
+    }
+    return 0;
+}
+
+void PulseHALEinheit::deinitialisieren()
+{
+    PulseVerbindung::Sperre sperre(m_verbindung);
+    if (!m_strom)
+        return;
+    pa_stream_set_read_callback(m_strom, nullptr, nullptr);
+    pa_stream_set_state_callback(m_strom, nullptr, nullptr);
+    if (pa_stream_get_state(m_strom) != PA_STREAM_UNCONNECTED)
+        pa_stream_disconnect(m_strom);
+    pa_stream_unref(m_strom);
+    m_strom = nullptr;
+    m_kaestchen.reset();
+}
+
+qint32 PulseHALEinheit::korken(bool zu)
+{
+    PulseVerbindung::Sperre sperre(m_verbindung);
+    if (!m_strom || pa_stream_get_state(m_strom) != PA_STREAM_READY)
+        return PA_ERR_BADSTATE;
+    if (zu)
+        lesen(); // what has arrived still belongs to the recording
+    else
+        pa_stream_set_read_callback(m_strom, &PulseHALEinheit::lesenRueckruf, this);
+    struct Ergebnis {
+        bool erfolg = false;
+    } ergebnis;
+    const bool fertig = m_verbindung.abwarten(pa_stream_cork(
+        m_strom, zu ? 1 : 0, [](pa_stream*, int erfolg, void* e) { static_cast<Ergebnis*>(e)->erfolg = erfolg != 0; },
+        &ergebnis));
+    if (zu) {
+        // Blocks that were on their way when the stream was corked, then nothing more: the box
+        // is flushed right after this, and nothing may follow the flush.
+        lesen();
+        pa_stream_set_read_callback(m_strom, nullptr, nullptr);
+    }
+    if (!fertig)
+        return m_verbindung.fehler() ? m_verbindung.fehler() : PA_ERR_TIMEOUT;
+    return ergebnis.erfolg ? 0 : m_verbindung.fehler();
+}
+
+qint32 PulseHALEinheit::starten()
+{
+    return korken(false);
+}
+
+void PulseHALEinheit::stoppen()
+{
+    korken(true);
+}
+
+void PulseHALEinheit::lauschen(quint32 geraet, std::function<void()> aenderung)
+{
+    lauschenBeenden();
+    m_beobachtung = m_verbindung.quelleBeobachten(geraet, std::move(aenderung));
+}
+
+void PulseHALEinheit::lauschenBeenden()
+{
+    if (m_beobachtung)
+        m_verbindung.beobachtungBeenden(std::exchange(m_beobachtung, 0));
+}
+
+void PulseHALEinheit::lesenRueckruf(pa_stream*, size_t, void* selbst)
+{
+    static_cast<PulseHALEinheit*>(selbst)->lesen();
+}
+
+void PulseHALEinheit::lesen()
+{
+    if (!m_strom || !m_kaestchen)
+        return;
+    const size_t rahmen = pa_frame_size(&m_spec);
+    for (;;) {
+        const size_t lesbar = pa_stream_readable_size(m_strom);
+        if (lesbar == 0 || lesbar == size_t(-1))
+            return;
+        const void* daten = nullptr;
+        size_t bytes = 0;
+        if (pa_stream_peek(m_strom, &daten, &bytes) < 0 || bytes == 0)
+            return;
+        // No data with a size is a hole in the stream: skipped.
+        if (daten) {
+            const float* proben = static_cast<const float*>(daten);
+            quint32 frames = quint32(bytes / rahmen);
+            while (frames > 0) {
+                const quint32 stueck = std::min(frames, m_maxFrames);
+                m_kaestchen->eingeben(proben, stueck);
+                proben += std::size_t(stueck) * m_spec.channels;
+                frames -= stueck;
+            }
+        }
+        pa_stream_drop(m_strom);
+    }
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "audio/HALEinheit.h"
+
+#include <QString>
+
+#include <pulse/channelmap.h>
+#include <pulse/def.h>
+#include <pulse/sample.h>
+#include <pulse/stream.h>
+
+class PulseVerbindung;
+
+// The own input path on the sound server: one record stream, connected corked to the chosen
+// source at its own rate in float samples (at most two channels, taken 1:1 from the source's
+// first channels), never moved to another source (when its source goes, the stream ends and the
+// listener reports it). The read callback runs on the connection's thread and hands blocks of
+// at most the maximum frame count to the box; it takes no lock of ours.
+class PulseHALEinheit final : public HALEinheit {
+public:
+    // Null when the sound server cannot be reached.
+    static std::unique_ptr<HALEinheit> anlegen();
+    ~PulseHALEinheit() override;
+
+    qint32 geraetSetzen(quint32 geraet) override;
+    std::optional<quint32> geraetLesen() const override { return m_geraet; }
+    quint32 standardEingabe() override;
+    tl::expected<AudioFormat, qint32> hardwareFormatLesen() override;
+    qint32 clientFormatSetzen(const AudioFormat& format) override;
+    qint32 kanalkarteSetzen(const std::vector<quint32>& karte) override;
+    qint32 eingabeRueckrufSetzen(std::shared_ptr<HALKaestchen> kaestchen) override;
+    qint32 maximumFramesSetzen(quint32 frames) override;
+    qint32 initialisieren() override;
+    void deinitialisieren() override;
+    qint32 starten() override;
+    void stoppen() override;
+    void lauschen(quint32 geraet, std::function<void()> aenderung) override;
+    void lauschenBeenden() override;
+
+private:
+    explicit PulseHALEinheit(PulseVerbindung& verbindung);
+    static void lesenRueckruf(pa_stream* strom, size_t, void* selbst);
+    // Under the loop lock: hands everything readable to the box.
+    void lesen();
+    qint32 korken(bool zu);
+
+    PulseVerbindung& m_verbindung;
+    quint32 m_geraet = keinGeraet;
+    QString m_geraetName;
+    std::vector<int> m_quellPositionen;
+    pa_sample_spec m_spec{};
+    pa_channel_map m_karte{};
+    bool m_ohneUmmischen = false;
+    pa_buffer_attr m_puffer{};
+    quint32 m_maxFrames = 4096;
+    std::shared_ptr<HALKaestchen> m_kaestchen;
+    pa_stream* m_strom = nullptr;
+    quint64 m_beobachtung = 0;
+};

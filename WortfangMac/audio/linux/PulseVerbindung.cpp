@@ -1,0 +1,322 @@
+#include "audio/linux/PulseVerbindung.h"
+
+#include <QCoreApplication>
+
+#include <pulse/error.h>
+#include <pulse/proplist.h>
+#include <pulse/rtclock.h>
+#include <pulse/subscribe.h>
+
+namespace {
+
+constexpr std::chrono::milliseconds verbindungsFrist{3000};
+
+bool gleich(const pa_sample_spec& a, const pa_sample_spec& b)
+{
+    return a.format == b.format && a.rate == b.rate && a.channels == b.channels;
+}
+
+} // namespace
+
+PulseVerbindung& PulseVerbindung::geteilt()
+{
+    static PulseVerbindung verbindung;
+    return verbindung;
+}
+
+PulseVerbindung::PulseVerbindung()
+{
+    m_schleife = pa_threaded_mainloop_new();
+    if (!m_schleife)
+        return;
+    pa_threaded_mainloop_set_name(m_schleife, "wortfang-pulse");
+    if (pa_threaded_mainloop_start(m_schleife) < 0) {
+        pa_threaded_mainloop_free(m_schleife);
+        m_schleife = nullptr;
+    }
+}
+
+PulseVerbindung::~PulseVerbindung()
+{
+    if (!m_schleife)
+        return;
+    pa_threaded_mainloop_lock(m_schleife);
+    trennen();
+    pa_threaded_mainloop_unlock(m_schleife);
+    pa_threaded_mainloop_stop(m_schleife);
+    pa_threaded_mainloop_free(m_schleife);
+}
+
+PulseVerbindung::Sperre::Sperre(PulseVerbindung& verbindung)
+    : m_verbindung(verbindung)
+{
+    if (m_verbindung.m_schleife)
+        pa_threaded_mainloop_lock(m_verbindung.m_schleife);
+}
+
+PulseVerbindung::Sperre::~Sperre()
+{
+    if (m_verbindung.m_schleife)
+        pa_threaded_mainloop_unlock(m_verbindung.m_schleife);
+}
+
+int PulseVerbindung::fehler() const
+{
+    return m_kontext ? pa_context_errno(m_kontext) : PA_ERR_CONNECTIONREFUSED;
+}
+
+void PulseVerbindung::signalisieren()
+{
+    pa_threaded_mainloop_signal(m_schleife, 0);
+}
+
+bool PulseVerbindung::wartenBis(const std::function<bool()>& fertig, std::chrono::milliseconds dauer)
+{
+    if (fertig())
+        return true;
+    if (!m_schleife || pa_threaded_mainloop_in_thread(m_schleife))
+        return false;
+    struct Wecker {
+        pa_threaded_mainloop* schleife;
+        bool abgelaufen = false;
+    } wecker{m_schleife};
+    if (!m_kontext)
+        return false;
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_schleife);
+    pa_time_event* ereignis = pa_context_rttime_new(
+        m_kontext, pa_rtclock_now() + pa_usec_t(std::chrono::microseconds(dauer).count()),
+        [](pa_mainloop_api*, pa_time_event*, const timeval*, void* daten) {
+            auto* w = static_cast<Wecker*>(daten);
+            w->abgelaufen = true;
+            pa_threaded_mainloop_signal(w->schleife, 0);
+        },
+        &wecker);
+    if (!ereignis)
+        return false;
+    while (!fertig() && !wecker.abgelaufen)
+        pa_threaded_mainloop_wait(m_schleife);
+    api->time_free(ereignis);
+    return fertig();
+}
+
+bool PulseVerbindung::abwarten(pa_operation* op, std::chrono::milliseconds dauer)
+{
+    if (!op)
+        return false;
+    pa_operation_set_state_callback(
+        op,
+        [](pa_operation*, void* schleife) {
+            pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(schleife), 0);
+        },
+        m_schleife);
+    wartenBis([op] { return pa_operation_get_state(op) != PA_OPERATION_RUNNING; }, dauer);
+    const bool fertig = pa_operation_get_state(op) == PA_OPERATION_DONE;
+    if (pa_operation_get_state(op) == PA_OPERATION_RUNNING)
+        pa_operation_cancel(op);
+    pa_operation_set_state_callback(op, nullptr, nullptr);
+    pa_operation_unref(op);
+    return fertig;
+}
+
+bool PulseVerbindung::bereit(int* status)
+{
+    if (!m_schleife) {
+        if (status)
+            *status = PA_ERR_INTERNAL;
+        return false;
+    }
+    if (m_kontext && pa_context_get_state(m_kontext) == PA_CONTEXT_READY)
+        return true;
+    return verbinden(status);
+}
+
+bool PulseVerbindung::verbinden(int* status)
+{
+    trennen();
+    pa_proplist* eigenschaften = pa_proplist_new();
+    pa_proplist_sets(eigenschaften, PA_PROP_APPLICATION_NAME, "Wortfang");
+    pa_proplist_sets(eigenschaften, PA_PROP_APPLICATION_ID, "de.lorvanke.wortfang");
+    m_kontext = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(m_schleife), "Wortfang", eigenschaften);
+    pa_proplist_free(eigenschaften);
+    if (!m_kontext) {
+        if (status)
+            *status = PA_ERR_INTERNAL;
+        return false;
+    }
+    pa_context_set_state_callback(
+        m_kontext, [](pa_context*, void* selbst) { static_cast<PulseVerbindung*>(selbst)->signalisieren(); }, this);
+    if (pa_context_connect(m_kontext, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        if (status)
+            *status = pa_context_errno(m_kontext);
+        trennen();
+        return false;
+    }
+    wartenBis(
+        [this] {
+            const pa_context_state_t zustand = pa_context_get_state(m_kontext);
+            return zustand == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(zustand);
+        },
+        verbindungsFrist);
+    if (pa_context_get_state(m_kontext) != PA_CONTEXT_READY) {
+        if (status)
+            *status = pa_context_errno(m_kontext) ? pa_context_errno(m_kontext) : PA_ERR_TIMEOUT;
+        trennen();
+        return false;
+    }
+
+    pa_context_set_subscribe_callback(m_kontext, &PulseVerbindung::ereignis, this);
+    m_abonniert = abwarten(pa_context_subscribe(
+        m_kontext, pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER), nullptr,
+        nullptr));
+
+    // After the server came back every source index is new: everyone looks again.
+    if (m_warVerbunden)
+        alleMelden();
+    m_warVerbunden = true;
+    return true;
+}
+
+void PulseVerbindung::trennen()
+{
+    if (!m_kontext)
+        return;
+    pa_context_set_state_callback(m_kontext, nullptr, nullptr);
+    pa_context_set_subscribe_callback(m_kontext, nullptr, nullptr);
+    pa_context_disconnect(m_kontext);
+    pa_context_unref(m_kontext);
+    m_kontext = nullptr;
+    m_abonniert = false;
+}
+
+quint64 PulseVerbindung::geraeteBeobachten(std::function<void()> handler, int* status)
+{
+    {
+        Sperre sperre(*this);
+        int fehlercode = 0;
+        if (!bereit(&fehlercode) || !m_abonniert) {
+            if (status)
+                *status = fehlercode ? fehlercode : fehler();
+            return 0;
+        }
+    }
+    QMutexLocker sperre(&m_beobachterSperre);
+    const quint64 kennung = m_naechsteKennung++;
+    Beobachter b;
+    b.handler = std::make_shared<const std::function<void()>>(std::move(handler));
+    b.liste = true;
+    m_beobachter.emplace(kennung, std::move(b));
+    return kennung;
+}
+
+quint64 PulseVerbindung::quelleBeobachten(quint32 index, std::function<void()> handler)
+{
+    Beobachter b;
+    b.handler = std::make_shared<const std::function<void()>>(std::move(handler));
+    b.index = index;
+    {
+        Sperre sperre(*this);
+        if (!bereit())
+            return 0;
+        struct Stand {
+            Beobachter* b;
+            bool gefunden = false;
+        } stand{&b};
+        const bool ok = abwarten(pa_context_get_source_info_by_index(
+            m_kontext, index,
+            [](pa_context*, const pa_source_info* info, int, void* daten) {
+                auto* s = static_cast<Stand*>(daten);
+                if (!info)
+                    return;
+                s->b->spec = info->sample_spec;
+                s->b->karte = info->channel_map;
+                s->gefunden = true;
+            },
+            &stand));
+        if (!ok || !stand.gefunden)
+            return 0;
+    }
+    QMutexLocker sperre(&m_beobachterSperre);
+    const quint64 kennung = m_naechsteKennung++;
+    m_beobachter.emplace(kennung, std::move(b));
+    return kennung;
+}
+
+void PulseVerbindung::beobachtungBeenden(quint64 kennung)
+{
+    QMutexLocker sperre(&m_beobachterSperre);
+    m_beobachter.erase(kennung);
+}
+
+void PulseVerbindung::ereignis(pa_context* kontext, pa_subscription_event_type_t typ, quint32 index, void* daten)
+{
+    auto* selbst = static_cast<PulseVerbindung*>(daten);
+    const auto art = typ & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
+    if ((typ & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) != PA_SUBSCRIPTION_EVENT_SOURCE)
+        return;
+    bool quelleBeobachtet = false;
+    {
+        QMutexLocker sperre(&selbst->m_beobachterSperre);
+        for (const auto& [kennung, b] : selbst->m_beobachter) {
+            if (b.liste && (art == PA_SUBSCRIPTION_EVENT_NEW || art == PA_SUBSCRIPTION_EVENT_REMOVE))
+                selbst->melden(kennung);
+            else if (!b.liste && b.index == index) {
+                if (art == PA_SUBSCRIPTION_EVENT_REMOVE)
+                    selbst->melden(kennung);
+                else if (art == PA_SUBSCRIPTION_EVENT_CHANGE)
+                    quelleBeobachtet = true;
+            }
+        }
+    }
+    // Changes of volume or state come as "change" too; only a new format counts.
+    if (quelleBeobachtet) {
+        if (pa_operation* op =
+                pa_context_get_source_info_by_index(kontext, index, &PulseVerbindung::quelleGeaendert, selbst))
+            pa_operation_unref(op);
+    }
+}
+
+void PulseVerbindung::quelleGeaendert(pa_context*, const pa_source_info* info, int, void* daten)
+{
+    if (!info)
+        return;
+    auto* selbst = static_cast<PulseVerbindung*>(daten);
+    QMutexLocker sperre(&selbst->m_beobachterSperre);
+    for (auto& [kennung, b] : selbst->m_beobachter) {
+        if (b.liste || b.index != info->index)
+            continue;
+        if (gleich(b.spec, info->sample_spec) && pa_channel_map_equal(&b.karte, &info->channel_map))
+            continue;
+        b.spec = info->sample_spec;
+        b.karte = info->channel_map;
+        selbst->melden(kennung);
+    }
+}
+
+void PulseVerbindung::melden(quint64 kennung)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QMetaObject::invokeMethod(
+        app,
+        [this, kennung] {
+            std::shared_ptr<const std::function<void()>> handler;
+            {
+                QMutexLocker sperre(&m_beobachterSperre);
+                const auto it = m_beobachter.find(kennung);
+                if (it == m_beobachter.end())
+                    return;
+                handler = it->second.handler;
+            }
+            if (handler && *handler)
+                (*handler)();
+        },
+        Qt::QueuedConnection);
+}
+
+void PulseVerbindung::alleMelden()
+{
+    QMutexLocker sperre(&m_beobachterSperre);
+    for (const auto& eintrag : m_beobachter)
+        melden(eintrag.first);
+}

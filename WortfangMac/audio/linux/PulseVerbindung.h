@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QMutex>
+#include <QString>
+
+#include <pulse/context.h>
+#include <pulse/introspect.h>
+#include <pulse/thread-mainloop.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+
+// The process's one connection to the sound server (PulseAudio, or PipeWire's PulseAudio
+// service): a threaded main loop and a context, made on first use and kept for the process. It
+// connects on demand and again after the server went away. Never autospawns a server.
+//
+// Synchronous calls lock the loop (`Sperre`) and wait with a deadline, so a hanging server costs
+// at most `frist` and never blocks the caller for good. They must not run on the loop's thread.
+//
+// Observers: handlers for the source list and for single sources, called on the main thread
+// (the thread of the QCoreApplication). A handler removed with `beobachtungBeenden` is never
+// called again, even when its event was already on the way.
+class PulseVerbindung {
+public:
+    static constexpr std::chrono::milliseconds frist{2000};
+
+    static PulseVerbindung& geteilt();
+    ~PulseVerbindung();
+
+    PulseVerbindung(const PulseVerbindung&) = delete;
+    PulseVerbindung& operator=(const PulseVerbindung&) = delete;
+
+    class Sperre {
+    public:
+        explicit Sperre(PulseVerbindung& verbindung);
+        ~Sperre();
+        Sperre(const Sperre&) = delete;
+        Sperre& operator=(const Sperre&) = delete;
+
+    private:
+        PulseVerbindung& m_verbindung;
+    };
+
+    // Under the lock: a ready context, connecting (again) when needed. On failure false and the
+    // server's error code in `status`.
+    bool bereit(int* status = nullptr);
+    pa_context* kontext() const { return m_kontext; }
+    pa_threaded_mainloop* schleife() const { return m_schleife; }
+    int fehler() const;
+
+    // Under the lock: waits until `op` has finished (true) or the deadline passed (the operation
+    // is cancelled, false). Takes over `op`.
+    bool abwarten(pa_operation* op, std::chrono::milliseconds dauer = frist);
+    // Under the lock: waits until `fertig()` holds or the deadline passes. Callbacks that change
+    // what `fertig` looks at must call `signalisieren`.
+    bool wartenBis(const std::function<bool()>& fertig, std::chrono::milliseconds dauer = frist);
+    void signalisieren();
+
+    // Main thread. The handler runs when a source is added or removed (and after a reconnect).
+    // 0 and the error code in `status` when the server cannot be subscribed to.
+    quint64 geraeteBeobachten(std::function<void()> handler, int* status = nullptr);
+    // Main thread. The handler runs when the source goes away or its rate, channel count or
+    // channel map changes. 0 when the source cannot be read.
+    quint64 quelleBeobachten(quint32 index, std::function<void()> handler);
+    void beobachtungBeenden(quint64 kennung);
+
+private:
+    struct Beobachter {
+        std::shared_ptr<const std::function<void()>> handler;
+        bool liste = false; // else one source
+        quint32 index = 0;
+        pa_sample_spec spec{};
+        pa_channel_map karte{};
+    };
+
+    PulseVerbindung();
+    bool verbinden(int* status);
+    void trennen();
+    // Loop thread.
+    static void ereignis(pa_context* kontext, pa_subscription_event_type_t typ, quint32 index, void* selbst);
+    static void quelleGeaendert(pa_context* kontext, const pa_source_info* info, int ende, void* selbst);
+    void melden(quint64 kennung);
+    void alleMelden();
+
+    pa_threaded_mainloop* m_schleife = nullptr;
+    pa_context* m_kontext = nullptr;
+    bool m_abonniert = false;
+    bool m_warVerbunden = false;
+
+    QMutex m_beobachterSperre; // after the loop lock, never before
+    std::map<quint64, Beobachter> m_beobachter;
+    quint64 m_naechsteKennung = 1;
+};

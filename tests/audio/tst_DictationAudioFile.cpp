@@ -1,0 +1,408 @@
+#include "AudioTestHilfen.h"
+#include "TestMain.h"
+
+#include "app/Pfade.h"
+#include "audio/ActiveFileBox.h"
+#include "audio/DictationAudioFile.h"
+#include "audio/linux/AufnahmeLeser.h"
+#include "audio/linux/FfmpegAacSchreiber.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <sys/stat.h>
+#include <utime.h>
+
+using AudioTestHilfen::sinus;
+
+namespace {
+
+constexpr AudioFormat mono48{48000, 1};
+constexpr AudioFormat stereo44{44100, 2};
+
+// The real writer, with a log of what was asked for; `bitrateVerweigern` makes every opening
+// with a bit rate fail, `allesVerweigern` every opening.
+struct Protokoll {
+    QList<std::optional<int>> bitraten;
+    QList<AudioFormat> formate;
+    bool bitrateVerweigern = false;
+    bool allesVerweigern = false;
+};
+
+AudioDateiSchreiber::Fabrik mitProtokoll(std::shared_ptr<Protokoll> protokoll)
+{
+    return [protokoll](const QString& pfad, const AudioFormat& format, std::optional<int> bitrate) {
+        protokoll->bitraten.append(bitrate);
+        protokoll->formate.append(format);
+        if (protokoll->allesVerweigern || (protokoll->bitrateVerweigern && bitrate))
+            return std::unique_ptr<AudioDateiSchreiber>();
+        return FfmpegAacSchreiber::oeffnen(pfad, format, bitrate);
+    };
+}
+
+void schreibeSekunden(DictationAudioFile& datei, const AudioFormat& format, double sekunden, quint32 block = 2048)
+{
+    const auto gesamt = quint64(sekunden * format.abtastrate);
+    for (quint64 ab = 0; ab < gesamt; ab += block)
+        datei.schreiben(sinus(format, quint32(std::min<quint64>(block, gesamt - ab)), 440, 0.5f, ab));
+}
+
+mode_t modus(const QString& pfad)
+{
+    struct stat info {};
+    ::stat(QFile::encodeName(pfad).constData(), &info);
+    return info.st_mode & 0777;
+}
+
+} // namespace
+
+class TestDictationAudioFile : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void dateiLiegtPrivatUndHeisstDiktat()
+    {
+        DictationAudioFile datei(mono48);
+        const QFileInfo info(datei.url());
+        QCOMPARE(info.absolutePath(), Pfade::tempOrdner());
+        QVERIFY(QRegularExpression(
+                    QStringLiteral("^diktat-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.m4a$"))
+                    .match(info.fileName())
+                    .hasMatch());
+        QCOMPARE(modus(info.absolutePath()), mode_t(0700));
+        QCOMPARE(modus(datei.url()), mode_t(0600));
+        DictationAudioFile zweite(mono48);
+        QVERIFY(zweite.url() != datei.url());
+    }
+
+    void aufnahmeKommtUnveraendertZurueck_data()
+    {
+        QTest::addColumn<AudioFormat>("format");
+        QTest::addColumn<double>("sekunden");
+        QTest::addColumn<quint32>("block");
+        QTest::addRow("48 kHz mono") << mono48 << 4.0 << 2048u;
+        QTest::addRow("44.1 kHz stereo, kurze Bloecke") << stereo44 << 1.5 << 441u;
+        QTest::addRow("16 kHz mono, krumme Laenge") << AudioFormat{16000, 1} << 0.7731 << 4096u;
+        QTest::addRow("192 kHz, vom Kodierer nicht genommen") << AudioFormat{192000, 1} << 1.0 << 4096u;
+    }
+
+    void aufnahmeKommtUnveraendertZurueck()
+    {
+        QFETCH(AudioFormat, format);
+        QFETCH(double, sekunden);
+        QFETCH(quint32, block);
+        DictationAudioFile datei(format);
+        schreibeSekunden(datei, format, sekunden, block);
+        const auto bilanz = datei.schliessen();
+        const auto frames = quint64(sekunden * format.abtastrate);
+        QCOMPARE(bilanz.sekunden, double(frames) / format.abtastrate);
+        QCOMPARE(bilanz.format, format.text());
+        QCOMPARE(bilanz.schreibfehler, 0);
+        QCOMPARE(bilanz.bytes, QFileInfo(bilanz.url).size());
+        QVERIFY(bilanz.bytes > 0);
+
+        const auto dauer = AufnahmeLeser::dauer(bilanz.url);
+        QVERIFY(dauer);
+        QVERIFY2(std::abs(*dauer - bilanz.sekunden) < 0.001, qPrintable(QString::number(*dauer)));
+
+        // Decoded in its own format: the length written, the lead-in gone (the first samples
+        // already carry the sine), the level of the sine (0.5 / sqrt 2) throughout.
+        const auto inhalt = AufnahmeLeser::lesen(bilanz.url);
+        QVERIFY2(inhalt.has_value(), inhalt ? "" : qPrintable(inhalt.error()));
+        const quint64 erwartet = format.abtastrate == 192000 ? frames / 2 : frames; // written at 96 kHz
+        QVERIFY2(std::abs(qint64(inhalt->laenge()) - qint64(erwartet)) <= 64,
+                 qPrintable(QString::number(inhalt->laenge())));
+        const quint32 zehntel = inhalt->laenge() / 10;
+        QVERIFY(AudioTestHilfen::rms(*inhalt, 0, zehntel) > 0.3);
+        QVERIFY(std::abs(AudioTestHilfen::rms(*inhalt, zehntel, inhalt->laenge() - zehntel) - 0.3536) <
+                0.06); // AAC at 48 kbit/s adds some noise
+        QCOMPARE(inhalt->format().kanaele, format.kanaele);
+
+        // What the recognisers read: 16 kHz mono.
+        const auto sprache = AufnahmeLeser::lesen(bilanz.url, AudioFormat::sprache());
+        QVERIFY(sprache.has_value());
+        QCOMPARE(sprache->format(), AudioFormat::sprache());
+        QVERIFY(std::abs(double(sprache->laenge()) - sekunden * 16000) < 64);
+    }
+
+    void nachAbsturzBleibtDieDateiLesbar()
+    {
+        // A copy taken while the file is still being written is what a crash leaves behind.
+        DictationAudioFile datei(mono48);
+        schreibeSekunden(datei, mono48, 3.5);
+        QTemporaryDir ordner;
+        const QString kopie = ordner.filePath(QStringLiteral("absturz.m4a"));
+        QVERIFY(QFile::copy(datei.url(), kopie));
+        const auto inhalt = AufnahmeLeser::lesen(kopie);
+        QVERIFY2(inhalt.has_value(), inhalt ? "" : qPrintable(inhalt.error()));
+        QVERIFY2(inhalt->laenge() >= 2 * 48000, qPrintable(QString::number(inhalt->laenge())));
+        QVERIFY(AudioTestHilfen::rms(*inhalt, 0, inhalt->laenge()) > 0.3);
+        QVERIFY(*AufnahmeLeser::dauer(kopie) >= 2.0);
+        datei.schliessen();
+    }
+
+    void erstesPufferformatKorrigiertDieDatei()
+    {
+        auto protokoll = std::make_shared<Protokoll>();
+        QTemporaryDir ordner;
+        DictationAudioFile datei(mono48, ordner.path(), mitProtokoll(protokoll));
+        const QString url = datei.url();
+        schreibeSekunden(datei, stereo44, 1.0);
+        const auto bilanz = datei.schliessen();
+        QCOMPARE(bilanz.url, url);
+        QCOMPARE(bilanz.formatKorrektur, std::optional(QStringLiteral("48000 Hz/1 Kan. → 44100 Hz/2 Kan.")));
+        QCOMPARE(bilanz.format, QStringLiteral("44100 Hz/2 Kan."));
+        QCOMPARE(bilanz.formatAbweichungen, 0);
+        QCOMPARE(protokoll->bitraten, (QList<std::optional<int>>{48000, 64000}));
+        QCOMPARE(AufnahmeLeser::format(url), std::optional(stereo44));
+        QVERIFY(bilanz.beschreibung().endsWith(QStringLiteral("Format korrigiert: 48000 Hz/1 Kan. → 44100 Hz/2 Kan.")));
+    }
+
+    void ohneBrauchbaresFormatLegtDerErstePufferAn()
+    {
+        DictationAudioFile datei(AudioFormat{});
+        QVERIFY(!QFileInfo::exists(datei.url()));
+        QCOMPARE(datei.bilanz().format, QStringLiteral("kein Format"));
+        schreibeSekunden(datei, mono48, 0.5);
+        const auto bilanz = datei.schliessen();
+        QCOMPARE(bilanz.formatKorrektur,
+                 std::optional(QStringLiteral("erst beim ersten Puffer angelegt (48000 Hz/1 Kan.)")));
+        QCOMPARE(bilanz.schreibfehler, 0);
+        QCOMPARE(bilanz.geschriebenePuffer, 12);
+        QVERIFY(QFileInfo::exists(bilanz.url));
+    }
+
+    void unbrauchbarePufferZaehlenAlsSchreibfehler()
+    {
+        DictationAudioFile datei(AudioFormat{});
+        const AudioFormat kaputt{0, 1};
+        for (int i = 0; i < 3; ++i)
+            datei.schreiben(*AudioPuffer::anlegen(kaputt, 512));
+        QCOMPARE(datei.schreibfehler(), 3);
+        const auto bilanz = datei.schliessen();
+        QCOMPARE(bilanz.formatKorrektur,
+                 std::optional(QStringLiteral("erst beim ersten Puffer angelegt (0 Hz/1 Kan.)")));
+        QCOMPARE(bilanz.ersterFehler, std::optional(QStringLiteral("keine Datei anlegbar (0 Hz/1 Kan.)")));
+        QCOMPARE(bilanz.bytes, 0);
+        QCOMPARE(bilanz.format, QStringLiteral("kein Format"));
+        QCOMPARE(bilanz.beschreibung(), QStringLiteral("0.00 s, 0 B, kein Format, 0 Puffer, 3 Schreibfehler, "
+                                                       "Format korrigiert: erst beim ersten Puffer angelegt (0 Hz/1 "
+                                                       "Kan.), erster Fehler: keine Datei anlegbar (0 Hz/1 Kan.)"));
+    }
+
+    void spaeterAbweichenderPufferWirdGezaehlt()
+    {
+        DictationAudioFile datei(mono48);
+        schreibeSekunden(datei, mono48, 0.5);
+        datei.schreiben(sinus(AudioFormat{16000, 1}, 2048));
+        datei.schreiben(sinus(stereo44, 2048));
+        schreibeSekunden(datei, mono48, 0.5);
+        QCOMPARE(datei.formatAbweichungen(), 2);
+        const auto bilanz = datei.schliessen();
+        QCOMPARE(bilanz.formatAbweichungen, 2);
+        QCOMPARE(bilanz.geschriebenePuffer, 24);
+        QCOMPARE(bilanz.format, QStringLiteral("48000 Hz/1 Kan."));
+        QCOMPARE(bilanz.formatKorrektur, std::nullopt);
+        QCOMPARE(bilanz.ersterFehler,
+                 std::optional(QStringLiteral("Puffer 16000 Hz/1 Kan. passt nicht zur Datei 48000 Hz/1 Kan.")));
+        QCOMPARE(AufnahmeLeser::format(bilanz.url), std::optional(mono48));
+    }
+
+    void verweigerteBitrateOeffnetOhne()
+    {
+        auto protokoll = std::make_shared<Protokoll>();
+        protokoll->bitrateVerweigern = true;
+        QTemporaryDir ordner;
+        DictationAudioFile datei(stereo44, ordner.path(), mitProtokoll(protokoll));
+        QCOMPARE(protokoll->bitraten, (QList<std::optional<int>>{64000, std::nullopt}));
+        schreibeSekunden(datei, stereo44, 0.5);
+        const auto bilanz = datei.schliessen();
+        QCOMPARE(bilanz.schreibfehler, 0);
+        QVERIFY(AufnahmeLeser::lesen(bilanz.url).has_value());
+    }
+
+    void ganzVerweigerteDateiVerliertNurZaehlbar()
+    {
+        auto protokoll = std::make_shared<Protokoll>();
+        protokoll->allesVerweigern = true;
+        QTemporaryDir ordner;
+        DictationAudioFile datei(mono48, ordner.path(), mitProtokoll(protokoll));
+        datei.schreiben(sinus(mono48, 2048));
+        datei.schreiben(sinus(mono48, 2048));
+        // Opened at creation (with and without bit rate) and again at the first buffer.
+        QCOMPARE(protokoll->bitraten.size(), 4);
+        const auto bilanz = datei.schliessen();
+        QCOMPARE(bilanz.schreibfehler, 2);
+        QCOMPARE(bilanz.ersterFehler, std::optional(QStringLiteral("keine Datei anlegbar (48000 Hz/1 Kan.)")));
+    }
+
+    void ohneOrdnerKeineDatei()
+    {
+        // The private folder could not be made: nothing is written anywhere else.
+        auto protokoll = std::make_shared<Protokoll>();
+        DictationAudioFile datei(mono48, QString(), mitProtokoll(protokoll));
+        datei.schreiben(sinus(mono48, 2048));
+        QVERIFY(protokoll->bitraten.isEmpty());
+        const auto bilanz = datei.schliessen();
+        QCOMPARE(bilanz.url, QString());
+        QCOMPARE(bilanz.schreibfehler, 1);
+    }
+
+    void leereDateiUndSchliessen()
+    {
+        DictationAudioFile datei(mono48);
+        const auto live = datei.bilanz();
+        QCOMPARE(live.bytes, 0);
+        QCOMPARE(live.format, QStringLiteral("48000 Hz/1 Kan."));
+        const auto bilanz = datei.schliessen();
+        QCOMPARE(bilanz.geschriebenePuffer, 0);
+        QCOMPARE(bilanz.sekunden, 0.0);
+        QCOMPARE(bilanz.bytes, QFileInfo(bilanz.url).size());
+        QVERIFY(bilanz.bytes > 0); // the empty container
+        QCOMPARE(bilanz.beschreibung(), QStringLiteral("0.00 s, %1 B, 48000 Hz/1 Kan., 0 Puffer").arg(bilanz.bytes));
+    }
+
+    void nachDemSchliessen()
+    {
+        DictationAudioFile datei(mono48);
+        schreibeSekunden(datei, mono48, 1.0);
+        QCOMPARE(datei.bilanz().bytes, 0);
+        QCOMPARE(datei.bilanz().sekunden, 1.0); // the length so far, 0 B while open
+        const auto erste = datei.schliessen();
+        datei.schreiben(sinus(mono48, 2048));
+        QCOMPARE(datei.geschrieben(), 24);
+        QCOMPARE(datei.bilanz(), erste);
+        // A second close still reports the recording, not an empty one.
+        const auto zweite = datei.schliessen();
+        QCOMPARE(zweite, erste);
+        QCOMPARE(zweite.sekunden, 1.0);
+    }
+
+    void beschreibung_data()
+    {
+        QTest::addColumn<DictationAudioFile::Bilanz>("bilanz");
+        QTest::addColumn<QString>("text");
+        DictationAudioFile::Bilanz sauber;
+        sauber.sekunden = 12.5;
+        sauber.bytes = 100000;
+        sauber.format = QStringLiteral("48000 Hz/1 Kan.");
+        sauber.geschriebenePuffer = 300;
+        QTest::addRow("sauber") << sauber << QStringLiteral("12.50 s, 100000 B, 48000 Hz/1 Kan., 300 Puffer");
+        auto alles = sauber;
+        alles.sekunden = 0.005;
+        alles.schreibfehler = 1;
+        alles.formatAbweichungen = 7;
+        alles.formatKorrektur = QStringLiteral("48000 Hz/1 Kan. → 44100 Hz/2 Kan.");
+        alles.ersterFehler = QStringLiteral("No space left on device");
+        QTest::addRow("alles") << alles
+                               << QStringLiteral("0.01 s, 100000 B, 48000 Hz/1 Kan., 300 Puffer, 1 Schreibfehler, 7 "
+                                                 "Formatabweichungen, Format korrigiert: 48000 Hz/1 Kan. → 44100 Hz/2 "
+                                                 "Kan., erster Fehler: No space left on device");
+        auto nurFehler = sauber;
+        nurFehler.ersterFehler = QStringLiteral("x");
+        QTest::addRow("nur erster Fehler")
+            << nurFehler << QStringLiteral("12.50 s, 100000 B, 48000 Hz/1 Kan., 300 Puffer, erster Fehler: x");
+    }
+
+    void beschreibung()
+    {
+        QFETCH(DictationAudioFile::Bilanz, bilanz);
+        QFETCH(QString, text);
+        QCOMPARE(bilanz.beschreibung(), text);
+    }
+
+    void formatText_data()
+    {
+        QTest::addColumn<AudioFormat>("format");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("ganz") << mono48 << QStringLiteral("48000 Hz/1 Kan.");
+        QTest::addRow("Bruchteil abgeschnitten") << AudioFormat{44100.9, 2} << QStringLiteral("44100 Hz/2 Kan.");
+        QTest::addRow("keine Zahl") << AudioFormat{std::nan(""), 1} << QStringLiteral("0 Hz/1 Kan.");
+        QTest::addRow("unendlich") << AudioFormat{INFINITY, 1} << QStringLiteral("0 Hz/1 Kan.");
+    }
+
+    void formatText()
+    {
+        QFETCH(AudioFormat, format);
+        QFETCH(QString, text);
+        QCOMPARE(format.text(), text);
+    }
+
+    void schreibenAusAnderemThread()
+    {
+        // The delivery thread writes while the main thread reads the counters and closes.
+        auto datei = std::make_shared<DictationAudioFile>(mono48);
+        ActiveFileBox box;
+        box.setFile(datei);
+        QThread* lieferung = QThread::create([&box] {
+            for (quint64 ab = 0; ab < 48000 * 2; ab += 2048) {
+                if (auto f = box.file())
+                    f->schreiben(sinus(mono48, 2048, 440, 0.5f, ab));
+            }
+        });
+        lieferung->start();
+        while (!lieferung->isFinished())
+            QVERIFY(datei->schreibfehler() == 0);
+        lieferung->wait();
+        delete lieferung;
+        QCOMPARE(box.herausnehmen(), datei);
+        QCOMPARE(box.file(), nullptr);
+        QCOMPARE(datei->schliessen().geschriebenePuffer, 47);
+    }
+
+    void aufraeumen_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("alterMinuten"); // -1: a dangling link, no date to read
+        QTest::addColumn<bool>("bleibt");
+        QTest::addRow("alte Aufnahme") << QStringLiteral("diktat-1.m4a") << 61 << false;
+        QTest::addRow("junge Aufnahme") << QStringLiteral("diktat-2.m4a") << 59 << true;
+        QTest::addRow("alte wav") << QStringLiteral("diktat-3.wav") << 600 << true;
+        QTest::addRow("anderer Anfang") << QStringLiteral("notiz-4.m4a") << 600 << true;
+        QTest::addRow("Endung gross") << QStringLiteral("diktat-5.M4A") << 600 << true;
+        QTest::addRow("versteckt") << QStringLiteral(".diktat-6.m4a") << 600 << true;
+        QTest::addRow("Datum unlesbar") << QStringLiteral("diktat-7.m4a") << -1 << false;
+    }
+
+    void aufraeumen()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, alterMinuten);
+        QFETCH(bool, bleibt);
+        QTemporaryDir ordner;
+        const QString pfad = ordner.filePath(name);
+        const QDateTime jetzt = QDateTime::currentDateTimeUtc();
+        if (alterMinuten < 0) {
+            QVERIFY(QFile::link(ordner.filePath(QStringLiteral("weg")), pfad));
+        } else {
+            QFile datei(pfad);
+            QVERIFY(datei.open(QIODevice::WriteOnly));
+            datei.write("x");
+            datei.close();
+            const qint64 zeit = jetzt.addSecs(-60LL * alterMinuten).toSecsSinceEpoch();
+            utimbuf stempel{zeit, zeit};
+            QCOMPARE(::utime(QFile::encodeName(pfad).constData(), &stempel), 0);
+        }
+        DictationAudioFile::aufraeumen(3600, ordner.path(), jetzt);
+        QCOMPARE(QFileInfo(pfad).isSymLink() || QFileInfo::exists(pfad), bleibt);
+    }
+
+    void aufraeumenImTempOrdner()
+    {
+        auto alt = std::make_unique<DictationAudioFile>(mono48);
+        const QString url = alt->url();
+        alt->schliessen();
+        DictationAudioFile::aufraeumen(3600);
+        QVERIFY(QFileInfo::exists(url));
+        DictationAudioFile::aufraeumen(-1); // "older than a second from now": everything
+        QVERIFY(!QFileInfo::exists(url));
+    }
+};
+
+Q_DECLARE_METATYPE(DictationAudioFile::Bilanz)
+Q_DECLARE_METATYPE(AudioFormat)
+
+WORTFANG_TEST_MAIN(TestDictationAudioFile)
+#include "tst_DictationAudioFile.moc"
