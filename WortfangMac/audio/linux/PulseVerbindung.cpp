@@ -227,7 +227,7 @@ quint64 PulseVerbindung::quelleBeobachten(quint32 index, std::function<void()> h
                 auto* s = static_cast<Stand*>(daten);
                 if (!info)
                     return;
-                s->b->spec = info->sample_spec;
+                s->b->abtastformat = info->sample_spec;
                 s->b->karte = info->channel_map;
                 s->gefunden = true;
             },
@@ -284,9 +284,9 @@ void PulseVerbindung::quelleGeaendert(pa_context*, const pa_source_info* info, i
     for (auto& [kennung, b] : selbst->m_beobachter) {
         if (b.liste || b.index != info->index)
             continue;
-        if (gleich(b.spec, info->sample_spec) && pa_channel_map_equal(&b.karte, &info->channel_map))
+        if (gleich(b.abtastformat, info->sample_spec) && pa_channel_map_equal(&b.karte, &info->channel_map))
             continue;
-        b.spec = info->sample_spec;
+        b.abtastformat = info->sample_spec;
         b.karte = info->channel_map;
         selbst->melden(kennung);
     }

@@ -71,7 +71,7 @@ private:
         std::shared_ptr<const std::function<void()>> handler;
         bool liste = false; // else one source
         quint32 index = 0;
-        pa_sample_spec spec{};
+        pa_sample_spec abtastformat{};
         pa_channel_map karte{};
     };
 
