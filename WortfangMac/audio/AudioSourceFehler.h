@@ -42,12 +42,12 @@ inline QString standardEingangSetzen()
 {
     return QStringLiteral("Standard-Eingang setzen");
 }
-// The chosen source's sample spec and channel map could not be queried.
+// The chosen source's sample format and channel map could not be queried.
 inline QString hardwareformatLesen()
 {
     return QStringLiteral("Hardwareformat lesen");
 }
-// The stream's sample spec (float32, the source's rate, at most two channels) is refused.
+// The stream's sample format (float32, the source's rate, at most two channels) is refused.
 inline QString clientFormatSetzen()
 {
     return QStringLiteral("Client-Format setzen");
