@@ -92,7 +92,10 @@ QCoro::Task<Wettlauf<T>> gegenFrist(Uhr& uhr, std::chrono::milliseconds frist, A
     if (!ziel->entschieden())
         wecker->starten(frist, false);
 
-    int ausgang = ziel->entschieden() ? ziel->ausgang() : co_await qCoro(z, &Zielsignal::fertig);
+    // Kept out of a conditional expression: g++ 12 mishandles co_await inside ?: and &&.
+    int ausgang = ziel->ausgang();
+    if (!ziel->entschieden())
+        ausgang = co_await qCoro(z, &Zielsignal::fertig);
     aufrufer.loesen(id);
     wecker->anhalten();
     if (ausgang != int(Ausgang::gewonnen)) {

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/Abbruch.h"
+
+#include <QCoroTask>
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+
+// Reads the text selected in the frontmost program for the edit mode: presses Ctrl+C, waits for the
+// clipboard to change, takes the text and puts the user's clipboard content back. Main thread.
+class AuswahlKopierer {
+public:
+    struct Ergebnis {
+        enum class Art {
+            text,   // the copied text, exactly as the clipboard held it
+            keine,  // nothing usable (no change, no or blank text, wrong program, cancelled)
+            zuLang, // longer than 8000 characters
+        };
+        Art art = Art::keine;
+        QString text;
+
+        static Ergebnis keine() { return {}; }
+        friend bool operator==(const Ergebnis&, const Ergebnis&) = default;
+    };
+
+    // `erwartetePid`: the process the edit started in; a different frontmost program gives `keine`
+    // without a keystroke. Never throws.
+    static QCoro::Task<Ergebnis> kopiereAuswahl(std::optional<qint32> erwartetePid, Abbruch abbruch = Abbruch::nie());
+
+    static constexpr int maxZeichen = 8000;
+    static constexpr int maxAbfragen = 20;
+};
+
+// Whether two rectangles differ by more than half a point in x, y, width or height; a pair with an
+// infinite or undefined value is skipped.
+bool rechteckeWeichenAb(const QRectF& a, const QRectF& b);

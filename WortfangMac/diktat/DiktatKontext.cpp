@@ -1,0 +1,64 @@
+#include "diktat/DiktatKontext.h"
+
+#include "app/UserDefaults.h"
+#include "diktat/Bedienungshilfen.h"
+#include "diktat/Fenstertitel.h"
+#include "diktat/Zustellplattform.h"
+
+namespace {
+
+// "mitschriftAus" / "mitschriftHerkunftAus": on only when stored as the Boolean false. The
+// transcript files own these switches; they are read here the same way.
+bool alsFalschGespeichert(const QString& schluessel)
+{
+    const std::optional<bool> wert = UserDefaults::standard().switchValue(schluessel);
+    return wert && !*wert;
+}
+
+std::optional<QString> getrimmt(const std::optional<QString>& text)
+{
+    if (!text)
+        return std::nullopt;
+    const QString t = text->trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    return t;
+}
+
+} // namespace
+
+QCoro::Task<DiktatKontext> DiktatKontext::erfassen(std::optional<MacZielApp> app)
+{
+    const std::optional<QString> bundleID = app ? app->bundleID : std::nullopt;
+    const std::optional<QString> name = app ? getrimmt(app->name) : std::nullopt;
+
+    const bool herkunftAn = alsFalschGespeichert(QStringLiteral("mitschriftAus")) &&
+                            alsFalschGespeichert(QStringLiteral("mitschriftHerkunftAus"));
+    const bool automatikAn = ModusAutomatik::istAktiv();
+    const bool tabErkennung = automatikAn && ModusAutomatik::browserAktiv();
+    const bool alsBrowser =
+        tabErkennung && bundleID && ModusAutomatik::passt(*bundleID, ModusAutomatik::browserListe());
+
+    std::optional<QString> titel;
+    if (app && (herkunftAn || alsBrowser)) {
+        Bedienungshilfen& hilfen = *Zustellplattform::aktuell().bedienungshilfen;
+        // One co_await per statement: GCC 12 mishandles them inside logical expressions.
+        bool lesen = co_await hilfen.vertraut();
+        if (lesen)
+            lesen = !co_await hilfen.sichereEingabe(app->pid);
+        if (lesen) {
+            const std::optional<QString> gelesen = co_await hilfen.fenstertitel(*app, !herkunftAn);
+            titel = getrimmt(gelesen);
+        }
+    }
+
+    DiktatKontext k;
+    k.bundleID = bundleID;
+    k.kategorie = ModusAutomatik::kategorie(bundleID, tabErkennung ? titel : std::nullopt);
+    if (titel)
+        k.titelHash = Fenstertitel::hash(*titel);
+    if (herkunftAn && name)
+        k.herkunft = titel ? *name + QStringLiteral(" — ") + *titel : *name;
+    k.automatikAn = automatikAn;
+    co_return k;
+}

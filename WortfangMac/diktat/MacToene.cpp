@@ -1,0 +1,64 @@
+#include "diktat/MacToene.h"
+
+#include "app/UserDefaults.h"
+#include "diktat/Klangspieler.h"
+#include "diktat/linux/CanberraSpieler.h"
+
+#include <algorithm>
+#include <cmath>
+
+MacToene& MacToene::shared()
+{
+    static MacToene* toene = new MacToene();
+    return *toene;
+}
+
+bool MacToene::aktiv()
+{
+    return UserDefaults::standard().switchValue(QStringLiteral("toeneAktiv")).value_or(false);
+}
+
+double MacToene::lautstaerke()
+{
+    const std::optional<double> wert = UserDefaults::standard().number(QStringLiteral("toeneLautstaerke"));
+    if (!wert)
+        return 0.5;
+    if (std::isnan(*wert))
+        return 0;
+    return std::clamp(*wert, 0.0, 1.0);
+}
+
+std::optional<QString> MacToene::klang(Tonphase::Fall fall)
+{
+    switch (fall) {
+    case Tonphase::Fall::nimmtAuf:
+        return QStringLiteral("message");
+    case Tonphase::Fall::fertig:
+        return QStringLiteral("complete");
+    case Tonphase::Fall::fehler:
+        return QStringLiteral("dialog-error");
+    case Tonphase::Fall::bereit:
+    case Tonphase::Fall::laedt:
+    case Tonphase::Fall::verarbeitet:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void MacToene::spielen(Tonphase::Fall fall)
+{
+    const std::optional<QString> name = klang(fall);
+    if (!name || !aktiv())
+        return;
+    if (!m_spieler)
+        m_spieler = new CanberraSpieler();
+    m_spieler->spielen(*name, lautstaerke());
+}
+
+void MacToene::gesehen(const Tonphase& phase)
+{
+    if (m_letzte && *m_letzte == phase)
+        return;
+    m_letzte = phase;
+    spielen(phase.fall);
+}

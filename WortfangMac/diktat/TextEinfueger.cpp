@@ -1,0 +1,305 @@
+#include "diktat/TextEinfueger.h"
+
+#include "app/Format.h"
+#include "app/UserDefaults.h"
+#include "app/Warten.h"
+#include "diktat/Ablage.h"
+#include "diktat/Bedienungshilfen.h"
+#include "diktat/Tastatur.h"
+#include "diktat/Vordergrund.h"
+#include "diktat/Ziellisten.h"
+#include "diktat/Zustellplattform.h"
+#include "diktat/Zwischenablage.h"
+#include "einstellungen/Systemeinstellungen.h"
+#include "overlay/OverlayFenster.h"
+
+#include <QCoreApplication>
+#include <QCoroSignal>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace TextEinfueger {
+
+namespace {
+
+QString uebersetzt(const char* text)
+{
+    return QCoreApplication::translate("TextEinfueger", text);
+}
+
+void hinweis(const QString& text, HinweisArt art, std::optional<OverlayAktion> aktion = std::nullopt)
+{
+    OverlayFenster::shared().hinweis(text, art, std::move(aktion));
+}
+
+void kopiertMelden()
+{
+    hinweis(uebersetzt("In Zwischenablage kopiert"), HinweisArt::info);
+}
+
+// The check of a snapshot against the expected target, before and after the write.
+bool zielSicher(const std::optional<Ziel>& erwartet, const std::optional<Ziel>& aktuell, bool ersetzen)
+{
+    if (aktuell && aktuell->ausgeschlossen)
+        return false;
+    if (!erwartet)
+        return true;
+    return ersetzen ? erwartet->passtMitAuswahl(aktuell) : erwartet->passt(aktuell);
+}
+
+// Waits until another program fetched the pasted text, at most `frist`. On X11 the target asks for
+// the clipboard only when it handles the keystroke; content restored before that would be pasted
+// in place of the dictation.
+QCoro::Task<> abholungAbwarten(Ablage& ablage, Uhr& uhr, std::chrono::milliseconds frist)
+{
+    if (ablage.eigenerInhaltAbgeholt())
+        co_return;
+    Zielsignal ziel;
+    std::unique_ptr<Wecker> wecker = uhr.wecker();
+    QObject::connect(&ablage, &Ablage::abgeholt, &ziel, [&ziel] { ziel.melden(1); });
+    QObject::connect(wecker.get(), &Wecker::abgelaufen, &ziel, [&ziel] { ziel.melden(0); });
+    wecker->starten(frist, false);
+    co_await qCoro(&ziel, &Zielsignal::fertig);
+}
+
+QCoro::Task<> zielVergessen(QUuid id)
+{
+    co_await schlafen(*Zustellplattform::aktuell().uhr, zielGedaechtnis, Abbruch::nie());
+    if (einfuegeID == id) {
+        letztesZiel.reset();
+        einfuegeID.reset();
+    }
+}
+
+QCoro::Task<> spaeterZurueckschreiben(Sicherung sicherung, quint64 zaehler, bool autoSend)
+{
+    Zustellplattform& p = Zustellplattform::aktuell();
+    co_await schlafen(*p.uhr, rueckgabeVerzug, Abbruch::nie());
+    if (autoSend)
+        co_await autoReturnFolge().abwarten();
+    if (p.ablage->aenderungen() == zaehler)
+        co_await abholungAbwarten(*p.ablage, *p.uhr, rueckgabeVerzug);
+    zurueckschreiben(sicherung.fremd, *p.ablage, zaehler, sicherung.elemente);
+}
+
+QCoro::Task<> nachholen(QString text)
+{
+    co_await einfuegen(std::move(text), std::nullopt, std::nullopt, false, false);
+}
+
+} // namespace
+
+MacAutoReturnFolge& autoReturnFolge()
+{
+    static MacAutoReturnFolge folge;
+    return folge;
+}
+
+QCoro::Task<bool> einfuegen(QString text, std::optional<Ziel> ziel, std::optional<QString> kopierText, bool autoSend,
+                            bool ersetzen, Abbruch abbruch)
+{
+    if (text.isEmpty() || abbruch.abgebrochen())
+        co_return false;
+    Zustellplattform& p = Zustellplattform::aktuell();
+
+    // No co_await inside a conditional or logical expression: GCC 12 mishandles the temporaries there.
+    std::optional<Ziel> erwartet = std::move(ziel);
+    if (!erwartet)
+        erwartet = co_await zielErfassen(ersetzen);
+    // A new paste never overtakes the Return key of the previous one.
+    co_await autoReturnFolge().abwarten();
+    if (abbruch.abgebrochen())
+        co_return false;
+
+    letztesZiel.reset();
+    einfuegeID.reset();
+    const QString fuerNutzer = kopierText.value_or(text);
+
+    if (UserDefaults::standard().boolean(QStringLiteral("nurZwischenablage"))) {
+        p.ablage->schreiben(Zwischenablage::fuerNutzer(fuerNutzer));
+        kopiertMelden();
+        co_return true;
+    }
+    if (!co_await p.bedienungshilfen->vertraut()) {
+        p.ablage->schreiben(Zwischenablage::fuerNutzer(fuerNutzer));
+        hinweis(uebersetzt("Wortfang darf noch nicht tippen — der Text liegt in der Zwischenablage (mit Strg+V "
+                           "einfügen). Erteile das Bedienungshilfen-Recht:"),
+                HinweisArt::warnung, OverlayAktion{uebersetzt("Recht öffnen"), [] {
+                                                       Systemeinstellungen::datenschutzOeffnen(
+                                                           Systemeinstellungen::Bereich::bedienungshilfen);
+                                                   }});
+        co_return false;
+    }
+    if (co_await sichereEingabeAktiv()) {
+        p.ablage->schreiben(Zwischenablage::fuerNutzer(fuerNutzer));
+        if (const std::optional<QString> name = sichereEingabeBesitzer()) {
+            hinweis(formatiert(
+                        uebersetzt("Ein anderes Programm blockiert gerade die Tastatureingabe (sichere Eingabe). Der "
+                                   "Text liegt in der Zwischenablage — mit Strg+V einfügen. Verursacher: %1$@"),
+                        {*name}),
+                    HinweisArt::warnung);
+        } else {
+            hinweis(uebersetzt("Ein anderes Programm blockiert gerade die Tastatureingabe (sichere Eingabe). Der Text "
+                               "liegt in der Zwischenablage — mit Strg+V einfügen."),
+                    HinweisArt::warnung);
+        }
+        co_return false;
+    }
+
+    // First verification, before the clipboard is touched.
+    const std::optional<Ziel> vorher = co_await zielErfassen(ersetzen);
+    if (!zielSicher(erwartet, vorher, ersetzen)) {
+        zielUnsicherMelden(fuerNutzer);
+        co_return false;
+    }
+
+    const Sicherung sicherung = co_await sicherungAnstossen(*p.ablage, abbruch);
+    p.ablage->schreiben(Zwischenablage::zumEinfuegen(text));
+    const quint64 zaehler = p.ablage->aenderungen();
+    const auto sofortZurueck = [&] { zurueckschreiben(sicherung.fremd, *p.ablage, zaehler, sicherung.elemente); };
+
+    if (!co_await schlafen(*p.uhr, schreibPause, abbruch)) {
+        sofortZurueck();
+        co_return false;
+    }
+    const std::optional<QRectF> ort = co_await zustellortErmitteln();
+
+    // Second verification, right before the keystroke.
+    const std::optional<Ziel> nachher = co_await zielErfassen(ersetzen);
+    bool gut = !abbruch.abgebrochen() && p.ablage->aenderungen() == zaehler &&
+               zielSicher(erwartet, nachher, ersetzen) && vordergrundPasst(nachher ? nachher : erwartet);
+    if (gut)
+        gut = !co_await sichereEingabeAktiv();
+    if (!gut) {
+        sofortZurueck();
+        if (!abbruch.abgebrochen())
+            zielUnsicherMelden(fuerNutzer);
+        co_return false;
+    }
+
+    OverlayFenster::shared().zustellort = ort;
+    if (!befehlVSenden()) {
+        sofortZurueck();
+        zielUnsicherMelden(fuerNutzer);
+        co_return false;
+    }
+
+    letztesZiel = erwartet;
+    if (!ersetzen && erwartet)
+        satzanschluss.letzte = MacSatzanschluss<MacAXIdentitaet>::Letzte{*erwartet, text, p.uhr->jetzt()};
+    else
+        satzanschluss.letzte.reset();
+    const QUuid id = QUuid::createUuid();
+    einfuegeID = id;
+
+    // Follow-ups, not awaited; a later paste wins over their timers through the ids.
+    zielVergessen(id);
+    if (autoSend)
+        autoReturnFolge().starten([zaehler, erwartet] { return autoReturnSchritt(zaehler, erwartet); });
+    spaeterZurueckschreiben(sicherung, zaehler, autoSend);
+    co_return true;
+}
+
+QCoro::Task<> autoReturnSchritt(quint64 zaehler, std::optional<Ziel> erwartet)
+{
+    Zustellplattform& p = Zustellplattform::aktuell();
+    co_await schlafen(*p.uhr, returnVerzug, Abbruch::nie());
+    const std::optional<Ziel> jetzt = co_await zielErfassen(false);
+    bool gut = p.ablage->aenderungen() == zaehler && !(jetzt && jetzt->ausgeschlossen) &&
+               (!erwartet || erwartet->passt(jetzt)) && vordergrundPasst(jetzt ? jetzt : erwartet);
+    if (gut)
+        gut = !co_await sichereEingabeAktiv();
+    if (!gut) {
+        hinweis(uebersetzt("Nicht automatisch gesendet — Ziel und Text bitte prüfen."), HinweisArt::info);
+        co_return;
+    }
+    p.tastatur->druecken(Tastatur::Taste::eingabe, false);
+    // A sent message is not continued.
+    satzanschluss.letzte.reset();
+}
+
+void letztesDiktatEinfuegen()
+{
+    if (!letztesPoliert || letztesPoliert->isEmpty()) {
+        hinweis(uebersetzt("Noch kein Diktat vorhanden"), HinweisArt::info);
+        return;
+    }
+    letztesMailStueck.reset();
+    satzanschluss.letzte.reset();
+    nachholen(*letztesPoliert);
+}
+
+void letztesDiktatKopieren()
+{
+    if (!letztesPoliert || letztesPoliert->isEmpty()) {
+        hinweis(uebersetzt("Noch kein Diktat vorhanden"), HinweisArt::info);
+        return;
+    }
+    Zustellplattform::aktuell().ablage->schreiben(Zwischenablage::schlicht(*letztesPoliert));
+    kopiertMelden();
+}
+
+QCoro::Task<std::optional<Ziel>> zielErfassen(bool ersetzen)
+{
+    const std::optional<MacZielApp> app = MacZielApp::vordergrund();
+    const MacZielLesezweck zweck = ersetzen ? MacZielLesezweck::bearbeitung : MacZielLesezweck::identitaet;
+    co_return co_await Ziel::erfassenAsync(app, zweck);
+}
+
+bool vordergrundPasst(const std::optional<Ziel>& ziel)
+{
+    Vordergrund& vordergrund = *Zustellplattform::aktuell().vordergrund;
+    const std::optional<Vordergrund::Programm> vorne = vordergrund.aktuell();
+    if (vorne && vorne->pid == vordergrund.eigenePid())
+        return false;
+    if (!vorne || !ziel)
+        return true;
+    return vorne->pid == ziel->pid;
+}
+
+bool befehlVSenden()
+{
+    Zustellplattform& p = Zustellplattform::aktuell();
+    const std::optional<Vordergrund::Programm> vorne = p.vordergrund->aktuell();
+    const bool terminal = vorne && Ziellisten::aufListe(vorne->appID, Ziellisten::terminals());
+    return p.tastatur->druecken(Tastatur::Taste::einfuegen, terminal);
+}
+
+QCoro::Task<std::optional<QRectF>> zustellortErmitteln()
+{
+    Zustellplattform& p = Zustellplattform::aktuell();
+    const std::optional<Vordergrund::Programm> vorne = p.vordergrund->aktuell();
+    const std::optional<qint32> pid = vorne ? std::optional<qint32>(vorne->pid) : std::nullopt;
+    const std::optional<QRectF> rechteck = co_await p.bedienungshilfen->caretRechteck(pid);
+    const QScreen* bildschirm = QGuiApplication::primaryScreen();
+    if (!rechteck || !bildschirm)
+        co_return std::nullopt;
+    // The accessibility bus speaks in device pixels, Qt's global coordinates are scaled.
+    const qreal faktor = bildschirm->devicePixelRatio() > 0 ? bildschirm->devicePixelRatio() : 1.0;
+    co_return QRectF(rechteck->x() / faktor, rechteck->y() / faktor, rechteck->width() / faktor,
+                     rechteck->height() / faktor);
+}
+
+QCoro::Task<bool> sichereEingabeAktiv()
+{
+    Zustellplattform& p = Zustellplattform::aktuell();
+    const std::optional<Vordergrund::Programm> vorne = p.vordergrund->aktuell();
+    const std::optional<qint32> pid = vorne ? std::optional<qint32>(vorne->pid) : std::nullopt;
+    co_return co_await p.bedienungshilfen->sichereEingabe(pid);
+}
+
+std::optional<QString> sichereEingabeBesitzer()
+{
+    return std::nullopt;
+}
+
+void zielUnsicherMelden(const QString& kopierText)
+{
+    hinweis(uebersetzt("Ziel nicht sicher — der Text bleibt im Verlauf."), HinweisArt::warnung,
+            OverlayAktion{uebersetzt("Text kopieren"), [kopierText] {
+                              Zustellplattform::aktuell().ablage->schreiben(Zwischenablage::schlicht(kopierText));
+                              kopiertMelden();
+                          }});
+}
+
+} // namespace TextEinfueger

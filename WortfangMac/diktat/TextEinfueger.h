@@ -1,0 +1,113 @@
+#pragma once
+
+#include "app/Abbruch.h"
+#include "diktat/AblageElement.h"
+#include "diktat/MacAXIdentitaet.h"
+#include "diktat/MacAutoReturnFolge.h"
+#include "diktat/MacSatzanschluss.h"
+#include "diktat/MacZielstand.h"
+#include "textregeln/MailStuecke.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <QUuid>
+
+#include <chrono>
+#include <optional>
+
+class Ablage;
+class AblageLesung;
+
+// Puts a finished text into the focused field of the frontmost program the way a user would: the
+// text goes onto the clipboard marked as transient, Ctrl+V is pressed, Return follows when the text
+// is to be sent, and the user's own clipboard comes back afterwards. Around every step the target is
+// checked against the one captured at the start, so nothing lands in a window the user switched to.
+//
+// Everything here runs on the main thread; the accessibility reads and the clipboard backup run on
+// worker threads and are awaited. The delivery state lives for the process and is not stored.
+namespace TextEinfueger {
+
+using Ziel = MacZielstand<MacAXIdentitaet>;
+
+// Delivery state ----------------------------------------------------------------------------------
+
+// The expected target of the last successful paste; forgotten 90 s after it.
+inline std::optional<Ziel> letztesZiel;
+// Identifies the last successful paste; guards the 90 s expiry of `letztesZiel`.
+inline std::optional<QUuid> einfuegeID;
+// The last paste's target, text and time, for continuing its sentence.
+inline MacSatzanschluss<MacAXIdentitaet> satzanschluss;
+// Written by the delivery callbacks.
+inline std::optional<MailStuecke::Einfuegung> letztesMailStueck;
+inline std::optional<QString> letztesRoh;
+inline std::optional<QString> letztesPoliert;
+// The one automatic-send sequence, made on first use.
+MacAutoReturnFolge& autoReturnFolge();
+
+// Fixed delays.
+inline constexpr std::chrono::milliseconds schreibPause{60};
+inline constexpr std::chrono::milliseconds returnVerzug{600};
+inline constexpr std::chrono::milliseconds rueckgabeVerzug{1500};
+inline constexpr std::chrono::milliseconds zielGedaechtnis{90000};
+inline constexpr std::chrono::milliseconds sicherungsFrist{1000};
+
+// Insertion --------------------------------------------------------------------------------------
+
+// Pastes `text`. `ziel`: the target captured at dictation or edit start; none captures the current
+// one. `kopierText`: what goes onto the clipboard when no paste is attempted and what "Text
+// kopieren" copies (none: `text`). `autoSend`: press Return after the paste. `ersetzen`: the paste
+// replaces a selection (an edit): strict target comparison, no sentence record. True when Ctrl+V was
+// pressed, or in copy-only mode. Never throws; a refused paste shows its own hint.
+QCoro::Task<bool> einfuegen(QString text, std::optional<Ziel> ziel, std::optional<QString> kopierText, bool autoSend,
+                            bool ersetzen, Abbruch abbruch = Abbruch::nie());
+
+// The paste-last and copy-last commands of the hotkeys and the menu.
+void letztesDiktatEinfuegen();
+void letztesDiktatKopieren();
+
+// The current target: the frontmost program's field, captured for `bearbeitung` when `ersetzen`,
+// else for `identitaet`. None without a frontmost program.
+QCoro::Task<std::optional<Ziel>> zielErfassen(bool ersetzen);
+// Whether the frontmost program is still the target's (false when it is this application).
+bool vordergrundPasst(const std::optional<Ziel>& ziel);
+// Ctrl+V (Ctrl+Shift+V in a terminal); true when it was sent.
+bool befehlVSenden();
+// The caret bounds of the focused field, in Qt's global coordinates; none when unreadable.
+QCoro::Task<std::optional<QRectF>> zustellortErmitteln();
+// Whether a password field holds the keyboard.
+QCoro::Task<bool> sichereEingabeAktiv();
+// The program holding secure input; always none here (a password field has no owner to name).
+std::optional<QString> sichereEingabeBesitzer();
+// The target warning with its "Text kopieren" action.
+void zielUnsicherMelden(const QString& kopierText);
+// The automatic Return after a paste, run by `autoReturnFolge`.
+QCoro::Task<> autoReturnSchritt(quint64 zaehler, std::optional<Ziel> erwartet);
+
+// Backup and restore of the user's clipboard ----------------------------------------------------
+
+// What a backup found: whether the content is another program's marked content (then it is
+// neither copied nor restored), and the copied items (empty: nothing to restore).
+struct Sicherung {
+    bool fremd = false;
+    QList<AblageElement> elemente;
+};
+
+// Checks the markers and copies the clipboard on a worker thread within `sicherungsFrist`; an owner
+// that does not deliver in time is logged and leaves nothing to restore, as does content that
+// changes while it is copied. Main thread.
+QCoro::Task<Sicherung> sicherungAnstossen(Ablage& ablage, Abbruch abbruch = Abbruch::nie());
+// The reading part: markers, then every item. Blocks; worker thread.
+Sicherung sichten(AblageLesung& lesung);
+// Every item of the clipboard, each copied target by target (X11 has one item).
+QList<AblageElement> alleElementeKopieren(AblageLesung& lesung);
+// A copy of the item behind `typen`: the targets that deliver data, in order; none without any.
+std::optional<AblageElement> elementKopieren(AblageLesung& lesung, const QStringList& typen);
+// Writes the backup back unless "zwischenablageBehalten" is on, the content was another program's
+// marked content, someone wrote after `zaehler`, or there is nothing to write.
+void zurueckschreiben(bool fremd, Ablage& ablage, quint64 zaehler, const QList<AblageElement>& sicherung);
+// The items of a backup as one content (X11 has one selection owner).
+AblageElement zusammenfassen(const QList<AblageElement>& elemente);
+
+} // namespace TextEinfueger

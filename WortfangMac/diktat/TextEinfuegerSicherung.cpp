@@ -1,0 +1,121 @@
+// Backup and restore of the user's clipboard around a paste or a selection copy.
+#include "diktat/TextEinfueger.h"
+
+#include "app/DiagnoseLog.h"
+#include "app/UserDefaults.h"
+#include "app/Warten.h"
+#include "diktat/Ablage.h"
+#include "diktat/Uebergabe.h"
+#include "diktat/Zustellplattform.h"
+#include "diktat/Zwischenablage.h"
+
+namespace TextEinfueger {
+
+namespace {
+
+// "1.0" for one second: at least one fractional digit.
+QString sekundenText(std::chrono::milliseconds dauer)
+{
+    const double sekunden = double(dauer.count()) / 1000.0;
+    QString text = QString::number(sekunden, 'f', 3);
+    while (text.endsWith(u'0') && !text.endsWith(QStringLiteral(".0")))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+Sicherung sichten(AblageLesung& lesung)
+{
+    const std::optional<QStringList> typen = lesung.typen();
+    if (!typen)
+        return {};
+    if (Zwischenablage::fremdMarkiert(*typen, [&](const QString& typ) { return lesung.daten(typ); }))
+        return Sicherung{true, {}};
+    QList<AblageElement> elemente;
+    if (std::optional<AblageElement> element = elementKopieren(lesung, *typen))
+        elemente.append(std::move(*element));
+    return Sicherung{false, elemente};
+}
+
+QList<AblageElement> alleElementeKopieren(AblageLesung& lesung)
+{
+    QList<AblageElement> elemente;
+    const std::optional<QStringList> typen = lesung.typen();
+    if (!typen)
+        return elemente;
+    if (std::optional<AblageElement> element = elementKopieren(lesung, *typen))
+        elemente.append(std::move(*element));
+    return elemente;
+}
+
+std::optional<AblageElement> elementKopieren(AblageLesung& lesung, const QStringList& typen)
+{
+    AblageElement kopie;
+    for (const QString& typ : typen) {
+        if (Zwischenablage::istProtokollTyp(typ) || kopie.hat(typ))
+            continue;
+        if (std::optional<QByteArray> daten = lesung.daten(typ))
+            kopie.setzen(typ, *daten);
+    }
+    if (kopie.leer())
+        return std::nullopt;
+    return kopie;
+}
+
+QCoro::Task<Sicherung> sicherungAnstossen(Ablage& ablage, Abbruch abbruch)
+{
+    Zustellplattform& p = Zustellplattform::aktuell();
+    const quint64 vorher = ablage.aenderungen();
+    Ablage* quelle = &ablage;
+    // Lambdas are bound to names first: GCC 12 destroys the captures of a lambda twice when it is
+    // made inside a co_await expression.
+    std::function<QCoro::Task<Sicherung>(Abbruch)> arbeit = [quelle](Abbruch aufgeben) -> QCoro::Task<Sicherung> {
+        std::function<Sicherung()> lesen = [quelle, aufgeben] {
+            const std::unique_ptr<AblageLesung> lesung = quelle->lesen(aufgeben);
+            return sichten(*lesung);
+        };
+        co_return co_await imHintergrund<Sicherung>(std::move(lesen));
+    };
+    const Wettlauf<Sicherung> lauf =
+        co_await gegenFrist<Sicherung>(*p.uhr, sicherungsFrist, abbruch, std::move(arbeit));
+    if (lauf.ausgang == Ausgang::fristAbgelaufen) {
+        DiagnoseLog::schreiben(QStringLiteral("Zwischenablage-Sicherung nach ") + sekundenText(sicherungsFrist) +
+                               QStringLiteral(" s abgebrochen — die Besitzer-App liefert nicht, kein Zurückschreiben"));
+        co_return Sicherung{};
+    }
+    if (lauf.ausgang != Ausgang::gewonnen || !lauf.wert)
+        co_return Sicherung{};
+    // Content that changed while it was copied is not worth restoring.
+    if (ablage.aenderungen() != vorher)
+        co_return Sicherung{lauf.wert->fremd, {}};
+    co_return *lauf.wert;
+}
+
+AblageElement zusammenfassen(const QList<AblageElement>& elemente)
+{
+    AblageElement alles;
+    for (const AblageElement& element : elemente) {
+        for (const auto& [typ, daten] : element.typen) {
+            if (!alles.hat(typ))
+                alles.setzen(typ, daten);
+        }
+    }
+    return alles;
+}
+
+void zurueckschreiben(bool fremd, Ablage& ablage, quint64 zaehler, const QList<AblageElement>& sicherung)
+{
+    if (UserDefaults::standard().boolean(QStringLiteral("zwischenablageBehalten")))
+        return;
+    if (fremd)
+        return;
+    // Someone wrote after us: that content wins.
+    if (ablage.aenderungen() != zaehler)
+        return;
+    if (sicherung.isEmpty())
+        return;
+    ablage.schreiben(zusammenfassen(sicherung));
+}
+
+} // namespace TextEinfueger

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The program whose window is active. Main thread.
+class Vordergrund {
+public:
+    struct Programm {
+        qint32 pid = 0;
+        std::optional<QString> appID;
+        std::optional<QString> name;
+    };
+
+    virtual ~Vordergrund() = default;
+    // None when no window is active or its process is unknown.
+    virtual std::optional<Programm> aktuell() = 0;
+    virtual qint32 eigenePid() const = 0;
+};

@@ -1,0 +1,129 @@
+#include "diktat/linux/AppKennung.h"
+
+#include "diktat/linux/XcbWerkzeug.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace AppKennung {
+
+namespace {
+
+bool istKennung(const QString& text)
+{
+    static const QRegularExpression muster(QStringLiteral("^[A-Za-z0-9._+-]{1,255}$"));
+    return muster.match(text).hasMatch();
+}
+
+std::optional<QString> bereinigt(const std::optional<QString>& text)
+{
+    if (!text)
+        return std::nullopt;
+    QString t = text->trimmed();
+    if (t.endsWith(QStringLiteral(".desktop")))
+        t.chop(8);
+    if (!istKennung(t))
+        return std::nullopt;
+    return t;
+}
+
+std::optional<QString> wmKlasse(xcb_connection_t* verbindung, xcb_window_t fenster)
+{
+    const std::optional<XcbWerkzeug::Eigenschaft> e = XcbWerkzeug::eigenschaft(verbindung, fenster, XCB_ATOM_WM_CLASS);
+    if (!e || e->format != 8)
+        return std::nullopt;
+    // "instance\0class\0"
+    const QList<QByteArray> teile = e->daten.split('\0');
+    if (teile.size() < 2 || teile.at(1).isEmpty())
+        return std::nullopt;
+    return QString::fromLatin1(teile.at(1));
+}
+
+} // namespace
+
+std::optional<QString> prozessName(qint32 pid)
+{
+    if (pid <= 0)
+        return std::nullopt;
+    QFile datei(QStringLiteral("/proc/%1/comm").arg(pid));
+    if (!datei.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString name = QString::fromUtf8(datei.readAll()).trimmed();
+    if (name.isEmpty())
+        return std::nullopt;
+    return name;
+}
+
+std::optional<QString> flatpakID(qint32 pid)
+{
+    if (pid <= 0)
+        return std::nullopt;
+    QFile datei(QStringLiteral("/proc/%1/root/.flatpak-info").arg(pid));
+    if (!datei.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    bool imAbschnitt = false;
+    while (!datei.atEnd()) {
+        const QString zeile = QString::fromUtf8(datei.readLine()).trimmed();
+        if (zeile.startsWith(u'[')) {
+            imAbschnitt = zeile == QStringLiteral("[Application]");
+            continue;
+        }
+        if (imAbschnitt && zeile.startsWith(QStringLiteral("name=")))
+            return bereinigt(zeile.mid(5));
+    }
+    return std::nullopt;
+}
+
+std::optional<Programm> vonFenster(xcb_connection_t* verbindung, xcb_window_t fenster)
+{
+    const std::optional<quint32> pid = XcbWerkzeug::zahl(verbindung, fenster, "_NET_WM_PID");
+    if (!pid || *pid == 0)
+        return std::nullopt;
+    Programm p;
+    p.pid = qint32(*pid);
+    const std::optional<QString> klasse = wmKlasse(verbindung, fenster);
+    p.appID = bereinigt(XcbWerkzeug::text(verbindung, fenster, "_GTK_APPLICATION_ID"));
+    if (!p.appID)
+        p.appID = bereinigt(XcbWerkzeug::text(verbindung, fenster, "_KDE_NET_WM_DESKTOP_FILE"));
+    if (!p.appID)
+        p.appID = flatpakID(p.pid);
+    if (!p.appID && klasse)
+        p.appID = bereinigt(klasse->toLower());
+    p.name = klasse ? klasse : prozessName(p.pid);
+    return p;
+}
+
+std::optional<QString> fuerPid(qint32 pid)
+{
+    if (pid <= 0)
+        return std::nullopt;
+    std::optional<QString> kennung;
+    if (xcb_connection_t* verbindung = xcb_connect(nullptr, nullptr); !xcb_connection_has_error(verbindung)) {
+        const xcb_window_t wurzel = XcbWerkzeug::wurzel(verbindung);
+        const std::optional<XcbWerkzeug::Eigenschaft> liste =
+            XcbWerkzeug::eigenschaft(verbindung, wurzel, XcbWerkzeug::atom(verbindung, "_NET_CLIENT_LIST", true));
+        if (liste && liste->format == 32) {
+            const int anzahl = int(liste->daten.size() / 4);
+            for (int i = 0; i < anzahl && !kennung; ++i) {
+                xcb_window_t fenster = 0;
+                std::memcpy(&fenster, liste->daten.constData() + i * 4, 4);
+                const std::optional<Programm> p = vonFenster(verbindung, fenster);
+                if (p && p->pid == pid)
+                    kennung = p->appID;
+            }
+        }
+        xcb_disconnect(verbindung);
+    } else {
+        xcb_disconnect(verbindung);
+    }
+    if (!kennung) {
+        if (const std::optional<QString> name = prozessName(pid))
+            kennung = bereinigt(name->toLower());
+    }
+    return kennung;
+}
+
+} // namespace AppKennung

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "diktat/MacAXIdentitaet.h"
+#include "diktat/Uebergabe.h"
+
+#include <QCoroTask>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QMutex>
+#include <QObject>
+#include <QThread>
+#include <QVariantList>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The one thread that talks to the accessibility bus. It speaks the AT-SPI protocol directly over
+// its own D-Bus connection (no GLib main context is shared with the rest of the process), follows
+// which element takes the keyboard focus, and runs jobs one after the other. Every message to
+// another program waits at most the time limit (0.25 s unless a job says otherwise). Made on first
+// use; lives for the whole process.
+class AtspiArbeiter : public QObject {
+    Q_OBJECT
+public:
+    static AtspiArbeiter& shared();
+
+    // Runs `arbeit` on the worker and awaits its result on the calling (event-loop) thread.
+    template <typename T>
+    QCoro::Task<T> ausfuehren(std::function<T()> arbeit)
+    {
+        auto uebergabe = std::make_shared<Uebergabe<T>>();
+        einreihen([uebergabe, arbeit = std::move(arbeit)] { uebergabe->abliefern(arbeit()); });
+        co_return co_await uebergabe->abwarten();
+    }
+    // Any thread.
+    void einreihen(std::function<void()> auftrag);
+
+    // Whether this process has a focused window of its own; set from the main thread.
+    void setEigenerFokus(bool aktiv) { m_eigenerFokus = aktiv; }
+
+    // Worker thread only ---------------------------------------------------------------------------
+    // Whether the accessibility bus was reached.
+    bool bereit() const { return m_bereit; }
+    // One method call, waiting at most the time limit; an error reply or a time-out is an error
+    // message (`QDBusMessage::ErrorMessage`).
+    QDBusMessage rufen(const QString& dienst, const QString& pfad, const QString& schnittstelle, const QString& methode,
+                       const QVariantList& argumente = {});
+    // A property of an element; invalid when it cannot be read.
+    QVariant eigenschaft(const MacAXIdentitaet& element, const QString& schnittstelle, const QString& name);
+    // The process behind a bus name, asked of the bus itself (never of the program).
+    std::optional<qint32> prozess(const QString& bus);
+    // The element that last reported taking the keyboard focus, if it still holds it. Elements of
+    // this process are never asked: they count while one of its windows has the focus.
+    std::optional<MacAXIdentitaet> verfolgterFokus();
+    void setZeitlimit(int ms) { m_zeitlimitMs = ms; }
+
+    static constexpr int nachrichtenLimitMs = 250;
+    static constexpr int langesLimitMs = 1250;
+
+private Q_SLOTS:
+    void zustandGeaendert(const QDBusMessage& nachricht);
+
+private:
+    AtspiArbeiter();
+    void verbinden();
+
+    QThread m_faden;
+    QDBusConnection m_bus{QString()};
+    bool m_bereit = false;
+    int m_zeitlimitMs = nachrichtenLimitMs;
+    std::atomic<bool> m_eigenerFokus{false};
+    std::optional<MacAXIdentitaet> m_fokus;
+};

@@ -1,0 +1,99 @@
+#include "diktat/linux/AtspiBedienungshilfen.h"
+
+#include "diktat/linux/AtspiArbeiter.h"
+#include "diktat/linux/AtspiZielQuelle.h"
+
+#include <QCoroDBusPendingCall>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QGuiApplication>
+#include <QWindow>
+
+namespace {
+
+MacZielApp nurPid(std::optional<qint32> pid)
+{
+    MacZielApp app;
+    app.pid = pid.value_or(0);
+    return app;
+}
+
+} // namespace
+
+AtspiBedienungshilfen::AtspiBedienungshilfen(QObject* eltern)
+    : QObject(eltern)
+{
+    // Whether a window of this process has the focus decides whether a focus event of our own
+    // still counts; our own elements are never asked.
+    AtspiArbeiter& arbeiter = AtspiArbeiter::shared();
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        arbeiter.setEigenerFokus(app->focusWindow() != nullptr);
+        connect(app, &QGuiApplication::focusWindowChanged, this,
+                [&arbeiter](QWindow* fenster) { arbeiter.setEigenerFokus(fenster != nullptr); });
+    }
+}
+
+QCoro::Task<bool> AtspiBedienungshilfen::vertraut()
+{
+    QDBusMessage frage =
+        QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    frage << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled");
+    QDBusPendingCall anruf = QDBusConnection::sessionBus().asyncCall(frage, 1000);
+    const QDBusMessage antwort = co_await anruf;
+    if (antwort.type() != QDBusMessage::ReplyMessage || antwort.arguments().isEmpty())
+        co_return false;
+    co_return antwort.arguments().constFirst().value<QDBusVariant>().variant().toBool();
+}
+
+QCoro::Task<bool> AtspiBedienungshilfen::sichereEingabe(std::optional<qint32> vordergrundPid)
+{
+    if (!co_await vertraut())
+        co_return false;
+    // Lambdas are bound to a name first: GCC 12 destroys the captures of a lambda twice when it is
+    // made inside a co_await expression.
+    std::function<bool()> arbeit = [vordergrundPid] {
+        AtspiZielQuelle quelle(nurPid(vordergrundPid), true);
+        return quelle.sichereEingabe();
+    };
+    co_return co_await AtspiArbeiter::shared().ausfuehren<bool>(std::move(arbeit));
+}
+
+QCoro::Task<MacZielstand<MacAXIdentitaet>> AtspiBedienungshilfen::feldErfassen(MacZielApp app, MacZielLesezweck zweck)
+{
+    const bool recht = co_await vertraut();
+    std::function<MacZielstand<MacAXIdentitaet>()> arbeit = [app, zweck, recht] {
+        AtspiZielQuelle quelle(app, recht);
+        return MacZielstand<MacAXIdentitaet>::erfassen(quelle, zweck);
+    };
+    co_return co_await AtspiArbeiter::shared().ausfuehren<MacZielstand<MacAXIdentitaet>>(std::move(arbeit));
+}
+
+QCoro::Task<std::optional<QRectF>> AtspiBedienungshilfen::caretRechteck(std::optional<qint32> vordergrundPid)
+{
+    if (!co_await vertraut())
+        co_return std::nullopt;
+    std::function<std::optional<QRectF>()> arbeit = [vordergrundPid]() -> std::optional<QRectF> {
+        AtspiZielQuelle quelle(nurPid(vordergrundPid), true);
+        const std::optional<MacAXIdentitaet> fokus = quelle.fokus();
+        if (!fokus)
+            return std::nullopt;
+        return quelle.caretRechteck(*fokus);
+    };
+    co_return co_await AtspiArbeiter::shared().ausfuehren<std::optional<QRectF>>(std::move(arbeit));
+}
+
+QCoro::Task<std::optional<QString>> AtspiBedienungshilfen::fenstertitel(MacZielApp app, bool kurzesLimit)
+{
+    std::function<std::optional<QString>()> arbeit = [app, kurzesLimit] {
+        AtspiZielQuelle quelle(app, true);
+        AtspiArbeiter& arbeiter = AtspiArbeiter::shared();
+        arbeiter.setZeitlimit(kurzesLimit ? AtspiArbeiter::nachrichtenLimitMs : AtspiArbeiter::langesLimitMs);
+        const std::optional<QString> titel = quelle.fenstertitel();
+        arbeiter.setZeitlimit(AtspiArbeiter::nachrichtenLimitMs);
+        return titel;
+    };
+    co_return co_await AtspiArbeiter::shared().ausfuehren<std::optional<QString>>(std::move(arbeit));
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "diktat/Tastatur.h"
+
+#include <QList>
+
+#include <optional>
+
+#include <xcb/xcb.h>
+
+struct _XCBKeySymbols;
+
+// Keystrokes through the XTest extension on an own X connection. Main thread. The hotkey that
+// started a dictation may still be held (Alt of Alt+Space); its modifiers are released first, or
+// the target would see Ctrl+Alt+V.
+class XTestTastatur final : public Tastatur {
+public:
+    XTestTastatur();
+    ~XTestTastatur() override;
+
+    bool druecken(Taste taste, bool terminal) override;
+
+private:
+    std::optional<xcb_keycode_t> code(quint32 keysym);
+    bool senden(quint8 art, xcb_keycode_t code);
+    void gehalteneLoslassen();
+
+    xcb_connection_t* m_verbindung = nullptr;
+    _XCBKeySymbols* m_symbole = nullptr;
+    bool m_bereit = false;
+};

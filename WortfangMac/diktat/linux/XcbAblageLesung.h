@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/Abbruch.h"
+#include "diktat/Ablage.h"
+
+#include <functional>
+
+#include <xcb/xcb.h>
+
+// One read of the CLIPBOARD selection on an own X connection and window, made and used on one
+// worker thread. Each target is asked for with ConvertSelection and read back from a property,
+// large data through the INCR protocol. A wait ends when the owner answers, when `aufgeben` is
+// cancelled, or after 5 s without an answer at the latest.
+class XcbAblageLesung final : public AblageLesung {
+public:
+    explicit XcbAblageLesung(Abbruch aufgeben);
+    ~XcbAblageLesung() override;
+
+    std::optional<QStringList> typen() override;
+    std::optional<QByteArray> daten(const QString& typ) override;
+
+private:
+    std::optional<QByteArray> umwandeln(xcb_atom_t ziel, xcb_atom_t* typ);
+    // Waits for an event that `passt`; it is freed by the caller.
+    xcb_generic_event_t* warten(const std::function<bool(xcb_generic_event_t*)>& passt);
+    std::optional<QByteArray> inkrementellLesen();
+
+    Abbruch m_aufgeben;
+    xcb_connection_t* m_verbindung = nullptr;
+    xcb_window_t m_fenster = XCB_WINDOW_NONE;
+    xcb_atom_t m_auswahl = XCB_ATOM_NONE;
+    xcb_atom_t m_eigenschaft = XCB_ATOM_NONE;
+    xcb_atom_t m_incr = XCB_ATOM_NONE;
+    std::optional<QStringList> m_typen;
+    bool m_bereit = false;
+};

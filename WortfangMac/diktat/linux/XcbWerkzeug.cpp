@@ -1,0 +1,91 @@
+#include "diktat/linux/XcbWerkzeug.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace XcbWerkzeug {
+
+xcb_atom_t atom(xcb_connection_t* verbindung, const QByteArray& name, bool nurVorhandene)
+{
+    xcb_intern_atom_reply_t* antwort = xcb_intern_atom_reply(
+        verbindung, xcb_intern_atom(verbindung, nurVorhandene, quint16(name.size()), name.constData()), nullptr);
+    if (!antwort)
+        return XCB_ATOM_NONE;
+    const xcb_atom_t ergebnis = antwort->atom;
+    std::free(antwort);
+    return ergebnis;
+}
+
+QString atomName(xcb_connection_t* verbindung, xcb_atom_t atom)
+{
+    xcb_get_atom_name_reply_t* antwort =
+        xcb_get_atom_name_reply(verbindung, xcb_get_atom_name(verbindung, atom), nullptr);
+    if (!antwort)
+        return QString();
+    const QString name = QString::fromLatin1(xcb_get_atom_name_name(antwort), xcb_get_atom_name_name_length(antwort));
+    std::free(antwort);
+    return name;
+}
+
+std::optional<Eigenschaft> eigenschaft(xcb_connection_t* verbindung, xcb_window_t fenster, xcb_atom_t name)
+{
+    if (name == XCB_ATOM_NONE || fenster == XCB_WINDOW_NONE)
+        return std::nullopt;
+    Eigenschaft e;
+    quint32 versatz = 0;
+    for (;;) {
+        // Read in slices of 256 KiB until nothing is left.
+        xcb_get_property_reply_t* antwort = xcb_get_property_reply(
+            verbindung, xcb_get_property(verbindung, false, fenster, name, XCB_GET_PROPERTY_TYPE_ANY, versatz, 65536),
+            nullptr);
+        if (!antwort)
+            return std::nullopt;
+        if (antwort->type == XCB_ATOM_NONE) {
+            std::free(antwort);
+            return std::nullopt;
+        }
+        e.typ = antwort->type;
+        e.format = antwort->format;
+        const int laenge = xcb_get_property_value_length(antwort);
+        e.daten.append(static_cast<const char*>(xcb_get_property_value(antwort)), laenge);
+        const quint32 rest = antwort->bytes_after;
+        std::free(antwort);
+        if (rest == 0 || laenge == 0)
+            break;
+        versatz += quint32(laenge) / 4;
+    }
+    return e;
+}
+
+std::optional<QString> text(xcb_connection_t* verbindung, xcb_window_t fenster, const QByteArray& name)
+{
+    const std::optional<Eigenschaft> e = eigenschaft(verbindung, fenster, atom(verbindung, name, true));
+    if (!e || e->format != 8 || e->daten.isEmpty())
+        return std::nullopt;
+    QByteArray daten = e->daten;
+    while (daten.endsWith('\0'))
+        daten.chop(1);
+    const QString ergebnis = e->typ == XCB_ATOM_STRING ? QString::fromLatin1(daten) : QString::fromUtf8(daten);
+    if (ergebnis.isEmpty())
+        return std::nullopt;
+    return ergebnis;
+}
+
+std::optional<quint32> zahl(xcb_connection_t* verbindung, xcb_window_t fenster, const QByteArray& name)
+{
+    const std::optional<Eigenschaft> e = eigenschaft(verbindung, fenster, atom(verbindung, name, true));
+    if (!e || e->format != 32 || e->daten.size() < 4)
+        return std::nullopt;
+    quint32 wert = 0;
+    std::memcpy(&wert, e->daten.constData(), 4);
+    return wert;
+}
+
+xcb_window_t wurzel(xcb_connection_t* verbindung)
+{
+    const xcb_setup_t* aufbau = xcb_get_setup(verbindung);
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(aufbau);
+    return it.rem ? it.data->root : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+} // namespace XcbWerkzeug

@@ -1,0 +1,10 @@
+#include "einstellungen/DiktatTab.h"
+
+#include "app/UserDefaults.h"
+
+bool DiktatTab::autoSendAktiv(DictationMode modus)
+{
+    if (modus != DictationMode::aiPrompt)
+        return false;
+    return UserDefaults::standard().boolean(QStringLiteral("autoSendPrompt"));
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// Opens the system's settings for a right the application needs. Main thread.
+class Systemeinstellungen {
+public:
+    enum class Bereich { mikrofon, bedienungshilfen };
+
+    // Accessibility: switches the session's accessibility bus on and tells the user that programs
+    // started before must be restarted to be readable. Microphone: opens the sound settings of the
+    // desktop when a known settings program is installed; otherwise nothing.
+    static void datenschutzOeffnen(Bereich bereich);
+
+    // The hint shown after the accessibility bus was switched on.
+    static QString neustartHinweis();
+};

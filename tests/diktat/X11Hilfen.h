@@ -1,0 +1,91 @@
+#pragma once
+
+#include "diktat/AblageElement.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QProcess>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+#include <xcb/xcb.h>
+
+// Helpers for the tests against a real X server, accessibility bus and target programs. All of them
+// are used on the test's main thread.
+
+// The small Qt target program (tests/hilfen/ZielProgramm.cpp), readable over the accessibility bus.
+class Zielprozess : public QObject {
+    Q_OBJECT
+public:
+    explicit Zielprozess(QStringList argumente = {}, bool mitFenster = true);
+    ~Zielprozess() override;
+
+    bool bereit() const { return m_pid != 0; }
+    qint32 pid() const { return m_pid; }
+    void befehl(const QJsonObject& befehl);
+    // Waits until an event that `passt` arrived (also one that arrived before); false after `ms`.
+    bool warteAuf(const std::function<bool(const QJsonObject&)>& passt, int ms = 5000);
+    bool warteAufText(const QString& feld, const QString& text, int ms = 5000);
+    QList<QJsonObject> ereignisse() const { return m_ereignisse; }
+    // The fields as the program holds them now.
+    QJsonObject zustand();
+    // Makes the program the clipboard owner with these targets.
+    bool ablageSetzen(const AblageElement& inhalt);
+
+private:
+    void lesen();
+
+    QProcess m_prozess;
+    QByteArray m_puffer;
+    QList<QJsonObject> m_ereignisse;
+    qint32 m_pid = 0;
+};
+
+// Openbox for the tests where focus changes matter; ended with the object.
+class Fensterverwalter {
+public:
+    Fensterverwalter();
+    ~Fensterverwalter();
+    bool laeuft() const { return m_laeuft; }
+
+private:
+    QProcess m_prozess;
+    bool m_laeuft = false;
+};
+
+namespace X11Hilfen {
+
+// Asks the window manager to activate the top-level window of `pid` and waits until it is active.
+bool aktivieren(qint32 pid, int ms = 10000);
+// The pid of the active window's program.
+std::optional<qint32> aktiverProzess();
+// The clipboard as another program sees it: every target with its bytes. Read on a separate thread
+// while this one keeps serving the clipboard if it owns it.
+std::optional<AblageElement> ablageLesen();
+// The bytes of one target of the clipboard, read without fetching any other target.
+std::optional<QByteArray> ablageDaten(const QString& typ);
+// The targets the clipboard owner offers.
+QStringList ablageTypen();
+// Switches the session's accessibility bus on or off.
+bool bedienungshilfenSchalten(bool an);
+// Sets the caret of the focused text field of `pid` through the accessibility bus.
+bool caretSetzen(qint32 pid, int zeichen);
+// The text of the focused text field of `pid`, read through the accessibility bus.
+std::optional<QString> fokusText(qint32 pid);
+
+} // namespace X11Hilfen
+
+// An X client that takes the clipboard and never answers a request for it.
+class StummerBesitzer {
+public:
+    StummerBesitzer();
+    ~StummerBesitzer();
+    bool besitzt() const;
+
+private:
+    xcb_connection_t* m_verbindung = nullptr;
+    xcb_window_t m_fenster = XCB_WINDOW_NONE;
+};

@@ -1,0 +1,214 @@
+#include "StandardLeeren.h"
+#include "TestAblage.h"
+#include "TestBedienungshilfen.h"
+#include "TestMain.h"
+#include "TestTastatur.h"
+#include "TestUhr.h"
+#include "TestVordergrund.h"
+
+#include "diktat/AuswahlKopierer.h"
+#include "diktat/Zustellplattform.h"
+#include "diktat/Zwischenablage.h"
+
+#include <QGuiApplication>
+
+#include <cmath>
+#include <limits>
+
+using namespace std::chrono_literals;
+using Ergebnis = AuswahlKopierer::Ergebnis;
+
+namespace {
+
+AblageElement textInhalt(const QString& text)
+{
+    AblageElement e;
+    e.setzen(QStringLiteral("UTF8_STRING"), text.toUtf8());
+    e.setzen(QStringLiteral("text/plain"), text.toUtf8());
+    return e;
+}
+
+AblageElement nutzerInhalt()
+{
+    AblageElement e;
+    e.setzen(QStringLiteral("text/plain"), "Nutzertext");
+    e.setzen(QStringLiteral("image/png"), "bild");
+    return e;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Ergebnis)
+Q_DECLARE_METATYPE(AblageElement)
+Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(std::optional<qint32>)
+
+class TestAuswahlKopierer : public QObject {
+    Q_OBJECT
+
+    TestUhr m_uhr;
+    TestAblage m_ablage;
+    TestTastatur m_tastatur;
+    TestVordergrund m_vorne;
+    TestBedienungshilfen m_hilfen;
+    std::optional<Ergebnis> m_ergebnis;
+
+    QCoro::Task<> laufen(std::optional<qint32> pid, Abbruch abbruch)
+    {
+        m_ergebnis = co_await AuswahlKopierer::kopiereAuswahl(pid, abbruch);
+    }
+    // Runs a copy to its end: real time for the worker reads, test time for the polls.
+    void kopierenLassen(std::optional<qint32> pid = 100, Abbruch abbruch = Abbruch::nie())
+    {
+        m_ergebnis.reset();
+        laufen(pid, abbruch);
+        for (int i = 0; i < 400 && !m_ergebnis; ++i) {
+            QTest::qWait(2);
+            m_uhr.vorspulen(10ms);
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase() { Zustellplattform::setzen({&m_ablage, &m_tastatur, &m_vorne, &m_hilfen, &m_uhr}); }
+
+    void init()
+    {
+        standardLeeren();
+        m_ablage.fremdSchreiben(nutzerInhalt());
+        m_ablage.protokollLeeren();
+        m_tastatur.drucke.clear();
+        m_tastatur.beimDruck = nullptr;
+        m_vorne.programm = Vordergrund::Programm{100, QStringLiteral("org.example.editor"), QStringLiteral("Editor")};
+    }
+
+    void kopieren_data()
+    {
+        QTest::addColumn<std::optional<QString>>("auswahl");
+        QTest::addColumn<Ergebnis>("erwartet");
+
+        const QString emoji = QStringLiteral("\U0001F600");
+        QTest::addRow("Text") << std::optional<QString>(QStringLiteral("Hallo Welt"))
+                              << Ergebnis{Ergebnis::Art::text, QStringLiteral("Hallo Welt")};
+        QTest::addRow("Zeilenumbruch bleibt") << std::optional<QString>(QStringLiteral("Zeile\n"))
+                                              << Ergebnis{Ergebnis::Art::text, QStringLiteral("Zeile\n")};
+        QTest::addRow("nur Leerraum") << std::optional<QString>(QStringLiteral(" \n\t\u00a0")) << Ergebnis::keine();
+        QTest::addRow("8000 Zeichen") << std::optional<QString>(QString(8000, u'a'))
+                                      << Ergebnis{Ergebnis::Art::text, QString(8000, u'a')};
+        QTest::addRow("8001 Zeichen") << std::optional<QString>(QString(8001, u'a'))
+                                      << Ergebnis{Ergebnis::Art::zuLang, QString()};
+        // 8002 UTF-16 units, but 4001 characters.
+        QTest::addRow("Emoji zaehlen als ein Zeichen")
+            << std::optional<QString>(emoji.repeated(4001)) << Ergebnis{Ergebnis::Art::text, emoji.repeated(4001)};
+        QTest::addRow("Programm reagiert nicht") << std::optional<QString>() << Ergebnis::keine();
+    }
+
+    void kopieren()
+    {
+        QFETCH(std::optional<QString>, auswahl);
+        if (auswahl) {
+            m_tastatur.beimDruck = [this, a = *auswahl](Tastatur::Taste t) {
+                if (t == Tastatur::Taste::kopieren)
+                    m_ablage.fremdSchreiben(textInhalt(a));
+            };
+        }
+        const std::chrono::nanoseconds start = m_uhr.monoton();
+        kopierenLassen(100);
+        QVERIFY(m_ergebnis);
+        QTEST(*m_ergebnis, "erwartet");
+        QCOMPARE(m_tastatur.drucke, (QList<TestTastatur::Druck>{{Tastatur::Taste::kopieren, false}}));
+        // The user's content is back (or, without a change, never touched).
+        QCOMPARE(m_ablage.inhalt(), nutzerInhalt());
+        if (!auswahl) {
+            QVERIFY(m_ablage.geschrieben().isEmpty());
+            QVERIFY(m_uhr.monoton() - start >= 1000ms);
+        }
+    }
+
+    void keinTastendruckBeiFalschemProgramm_data()
+    {
+        QTest::addColumn<qint32>("vorne");
+        QTest::addColumn<std::optional<qint32>>("erwartet");
+        QTest::addRow("eigene App") << qint32(4242) << std::optional<qint32>();
+        QTest::addRow("anderer Prozess") << qint32(101) << std::optional<qint32>(100);
+    }
+
+    void keinTastendruckBeiFalschemProgramm()
+    {
+        QFETCH(qint32, vorne);
+        QFETCH(std::optional<qint32>, erwartet);
+        m_vorne.programm->pid = vorne;
+        kopierenLassen(erwartet);
+        QCOMPARE(m_ergebnis, std::optional<Ergebnis>(Ergebnis::keine()));
+        QVERIFY(m_tastatur.drucke.isEmpty());
+    }
+
+    void ohneVordergrundWirdKopiert()
+    {
+        m_vorne.programm.reset();
+        m_tastatur.beimDruck = [this](Tastatur::Taste) { m_ablage.fremdSchreiben(textInhalt(QStringLiteral("x"))); };
+        kopierenLassen(100);
+        QCOMPARE(m_ergebnis, std::optional<Ergebnis>(Ergebnis{Ergebnis::Art::text, QStringLiteral("x")}));
+    }
+
+    void terminalKopiertMitUmschalt()
+    {
+        m_vorne.programm->appID = QStringLiteral("kitty");
+        kopierenLassen(100);
+        QCOMPARE(m_tastatur.drucke, (QList<TestTastatur::Druck>{{Tastatur::Taste::kopieren, true}}));
+    }
+
+    void verborgenerEintragBleibtUnberuehrt()
+    {
+        AblageElement geheim;
+        geheim.setzen(QStringLiteral("text/plain"), "kennwort");
+        geheim.setzen(Zwischenablage::verborgenTyp, QByteArray());
+        m_ablage.fremdSchreiben(geheim);
+        m_tastatur.beimDruck = [this](Tastatur::Taste) {
+            m_ablage.fremdSchreiben(textInhalt(QStringLiteral("Auswahl")));
+        };
+        kopierenLassen(100);
+        QCOMPARE(m_ergebnis, std::optional<Ergebnis>(Ergebnis{Ergebnis::Art::text, QStringLiteral("Auswahl")}));
+        // No backup: the copied selection stays; the secret was never read.
+        QCOMPARE(m_ablage.inhalt(), textInhalt(QStringLiteral("Auswahl")));
+        QCOMPARE(m_ablage.gelesen(), QStringList{QStringLiteral("UTF8_STRING")});
+        QVERIFY(m_ablage.geschrieben().isEmpty());
+    }
+
+    void abgebrochenLaeuftOhneWarten()
+    {
+        Abbruch abbruch;
+        abbruch.abbrechen();
+        m_ergebnis.reset();
+        laufen(100, abbruch);
+        QVERIFY(QTest::qWaitFor([&] { return m_ergebnis.has_value(); }, 5000));
+        QCOMPARE(*m_ergebnis, Ergebnis::keine());
+        QVERIFY(m_tastatur.drucke.isEmpty());
+    }
+
+    void rechteckeWeichenAb_data()
+    {
+        QTest::addColumn<QRectF>("a");
+        QTest::addColumn<QRectF>("b");
+        QTest::addColumn<bool>("weicht");
+        const qreal inf = std::numeric_limits<qreal>::infinity();
+        const qreal nan = std::numeric_limits<qreal>::quiet_NaN();
+        QTest::addRow("gleich") << QRectF(10, 20, 30, 40) << QRectF(10, 20, 30, 40) << false;
+        QTest::addRow("Breite 0.5") << QRectF(10, 20, 30, 40) << QRectF(10, 20, 30.5, 40) << false;
+        QTest::addRow("y 0.6") << QRectF(10, 20, 30, 40) << QRectF(10, 20.6, 30, 40) << true;
+        QTest::addRow("x 1") << QRectF(10, 20, 30, 40) << QRectF(11, 20, 30, 40) << true;
+        QTest::addRow("Hoehe -0.7") << QRectF(10, 20, 30, 40) << QRectF(10, 20, 30, 39.3) << true;
+        QTest::addRow("unendliche Breite") << QRectF(10, 20, inf, 40) << QRectF(10, 20, 30, 40) << false;
+        QTest::addRow("unendliche Breite, y weicht ab") << QRectF(10, 20, inf, 40) << QRectF(10, 25, 30, 40) << true;
+        QTest::addRow("NaN") << QRectF(nan, 20, 30, 40) << QRectF(500, 20, 30, 40) << false;
+    }
+
+    void rechteckeWeichenAb()
+    {
+        QFETCH(QRectF, a);
+        QFETCH(QRectF, b);
+        QTEST(::rechteckeWeichenAb(a, b), "weicht");
+    }
+};
+
+WORTFANG_TEST_GUI_MAIN(TestAuswahlKopierer)
+#include "tst_AuswahlKopierer.moc"

@@ -1,0 +1,543 @@
+#include "LogLeser.h"
+#include "StandardLeeren.h"
+#include "TestAblage.h"
+#include "TestBedienungshilfen.h"
+#include "TestMain.h"
+#include "TestTastatur.h"
+#include "TestUhr.h"
+#include "TestVordergrund.h"
+
+#include "diktat/TextEinfueger.h"
+#include "diktat/Zustellplattform.h"
+#include "diktat/Zwischenablage.h"
+#include "overlay/OverlayFenster.h"
+
+#include <QGuiApplication>
+
+using namespace std::chrono_literals;
+using Ziel = TextEinfueger::Ziel;
+
+namespace {
+
+const QString zielUnsicher = QStringLiteral("Ziel nicht sicher — der Text bleibt im Verlauf.");
+const QString kopiert = QStringLiteral("In Zwischenablage kopiert");
+
+// What the user had copied: a text and an image.
+AblageElement nutzerInhalt()
+{
+    AblageElement e;
+    e.setzen(QStringLiteral("text/plain"), "Nutzertext");
+    e.setzen(QStringLiteral("image/png"), QByteArray("\x89PNG\r\n\x1a\n-bild-", 14));
+    return e;
+}
+
+MacAXIdentitaet element(const QString& pfad)
+{
+    return {QStringLiteral(":1.7"), pfad};
+}
+
+// A readable field of process 100.
+Ziel feld(const QString& pfad = QStringLiteral("/feld"), const QString& fenster = QStringLiteral("/fenster"))
+{
+    Ziel z;
+    z.pid = 100;
+    z.fokus = element(pfad);
+    z.fenster = element(fenster);
+    z.fokusLesbar = true;
+    z.fokusPID = 100;
+    return z;
+}
+
+QString text(const AblageElement& e)
+{
+    for (const auto& [typ, daten] : e.typen) {
+        if (typ == QStringLiteral("text/plain"))
+            return QString::fromUtf8(daten);
+    }
+    return QString();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Ziel)
+Q_DECLARE_METATYPE(HinweisArt)
+
+class TestTextEinfueger : public QObject {
+    Q_OBJECT
+
+    TestUhr m_uhr;
+    TestAblage m_ablage;
+    TestTastatur m_tastatur;
+    TestVordergrund m_vorne;
+    TestBedienungshilfen m_hilfen;
+    std::optional<bool> m_ergebnis;
+
+    QCoro::Task<> laufen(QString t, std::optional<Ziel> ziel, bool autoSend, bool ersetzen,
+                         std::optional<QString> kopie, Abbruch abbruch)
+    {
+        m_ergebnis = co_await TextEinfueger::einfuegen(t, ziel, kopie, autoSend, ersetzen, abbruch);
+    }
+    void starten(const QString& t, std::optional<Ziel> ziel = feld(), bool autoSend = false, bool ersetzen = false,
+                 std::optional<QString> kopie = std::nullopt, Abbruch abbruch = Abbruch::nie())
+    {
+        m_ergebnis.reset();
+        laufen(t, std::move(ziel), autoSend, ersetzen, std::move(kopie), std::move(abbruch));
+    }
+    // Waits (in real time, the test clock standing still) until the backup ran and the text is written.
+    bool geschrieben(int anzahl = 1)
+    {
+        return QTest::qWaitFor([&] { return m_ablage.geschrieben().size() >= anzahl; }, 5000);
+    }
+    bool geschriebenMit(const QString& t)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                for (const AblageElement& e : m_ablage.geschrieben()) {
+                    if (text(e) == t)
+                        return true;
+                }
+                return false;
+            },
+            5000);
+    }
+    QString hinweis() const
+    {
+        const auto h = OverlayFenster::shared().aktuellerHinweis();
+        return h ? h->text : QString();
+    }
+    void einfuegenBisTaste(const QString& t, std::optional<Ziel> ziel = feld(), bool autoSend = false)
+    {
+        m_ablage.protokollLeeren();
+        starten(t, std::move(ziel), autoSend);
+        QVERIFY(geschriebenMit(t));
+        m_uhr.vorspulen(60ms);
+        QCOMPARE(m_ergebnis, std::optional<bool>(true));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { Zustellplattform::setzen({&m_ablage, &m_tastatur, &m_vorne, &m_hilfen, &m_uhr}); }
+
+    void init()
+    {
+        standardLeeren();
+        LogLeser::leeren();
+        OverlayFenster::shared().verlaufLeeren();
+        OverlayFenster::shared().zustellort.reset();
+        m_ablage.setHaengt(false);
+        m_ablage.setSofortAbgeholt(true);
+        m_ablage.fremdSchreiben(nutzerInhalt());
+        m_ablage.protokollLeeren();
+        m_tastatur.drucke.clear();
+        m_tastatur.gelingt = true;
+        m_tastatur.beimDruck = nullptr;
+        m_vorne.programm = Vordergrund::Programm{100, QStringLiteral("org.example.editor"), QStringLiteral("Editor")};
+        m_hilfen.recht = true;
+        m_hilfen.passwortfeld = false;
+        m_hilfen.ziel = feld();
+        m_hilfen.erfassung = nullptr;
+        m_hilfen.caret = QRectF(40, 60, 0, 14);
+        m_hilfen.uhr = &m_uhr;
+        m_hilfen.erfassungsDauer = 0ms;
+        m_hilfen.erfassungen.clear();
+        TextEinfueger::letztesZiel.reset();
+        TextEinfueger::einfuegeID.reset();
+        TextEinfueger::satzanschluss.letzte.reset();
+        TextEinfueger::letztesMailStueck.reset();
+        TextEinfueger::letztesPoliert.reset();
+    }
+
+    // Every follow-up of a case runs out before the next one starts.
+    void cleanup() { m_uhr.vorspulen(200s); }
+
+    void einfuegenUndZurueckgeben()
+    {
+        const QDateTime start = m_uhr.jetzt();
+        starten(QStringLiteral("Guten Morgen"));
+        QVERIFY(geschrieben());
+        // The paste write: the text, marked transient, with the source.
+        QCOMPARE(m_ablage.inhalt(), Zwischenablage::zumEinfuegen(QStringLiteral("Guten Morgen")));
+        QVERIFY(m_ablage.inhalt().hat(Zwischenablage::fluechtigTyp));
+        QVERIFY(m_tastatur.drucke.isEmpty());
+        m_uhr.vorspulen(59ms);
+        QVERIFY(m_tastatur.drucke.isEmpty());
+        m_uhr.vorspulen(1ms);
+        QCOMPARE(m_ergebnis, std::optional<bool>(true));
+        QCOMPARE(m_tastatur.drucke, (QList<TestTastatur::Druck>{{Tastatur::Taste::einfuegen, false}}));
+        QCOMPARE(OverlayFenster::shared().zustellort, std::optional<QRectF>(QRectF(40, 60, 0, 14)));
+        QCOMPARE(TextEinfueger::letztesZiel, std::optional<Ziel>(feld()));
+        QVERIFY(TextEinfueger::einfuegeID);
+        QVERIFY(TextEinfueger::satzanschluss.letzte);
+        QCOMPARE(TextEinfueger::satzanschluss.letzte->text, QStringLiteral("Guten Morgen"));
+        QCOMPARE(TextEinfueger::satzanschluss.letzte->zeit, start.addMSecs(60));
+        QVERIFY(OverlayFenster::shared().verlauf().isEmpty());
+
+        // The user's text and image come back 1.5 s after the keystroke, not before.
+        m_uhr.vorspulen(1499ms);
+        QCOMPARE(text(m_ablage.inhalt()), QStringLiteral("Guten Morgen"));
+        m_uhr.vorspulen(1ms);
+        QCOMPARE(m_ablage.inhalt(), nutzerInhalt());
+        // The backup read the targets, nothing of our own.
+        QCOMPARE(m_ablage.gelesen(), (QStringList{QStringLiteral("text/plain"), QStringLiteral("image/png")}));
+
+        m_uhr.vorspulen(88499ms);
+        QVERIFY(TextEinfueger::letztesZiel);
+        m_uhr.vorspulen(1ms);
+        QVERIFY(!TextEinfueger::letztesZiel);
+        QVERIFY(!TextEinfueger::einfuegeID);
+    }
+
+    void terminalBekommtStrgUmschaltV()
+    {
+        m_vorne.programm->appID = QStringLiteral("org.gnome.Terminal");
+        einfuegenBisTaste(QStringLiteral("ls"));
+        QCOMPARE(m_tastatur.drucke, (QList<TestTastatur::Druck>{{Tastatur::Taste::einfuegen, true}}));
+    }
+
+    void ohneZielWirdErfasst()
+    {
+        einfuegenBisTaste(QStringLiteral("Hallo"), std::nullopt);
+        QCOMPARE(TextEinfueger::letztesZiel, std::optional<Ziel>(feld()));
+        // Start, first and second verification.
+        QCOMPARE(m_hilfen.erfassungen.size(), 3);
+        QCOMPARE(m_hilfen.erfassungen.first().first.pid, 100);
+        QCOMPARE(m_hilfen.erfassungen.first().second, MacZielLesezweck::identitaet);
+    }
+
+    void leererTextOderAbgebrochen()
+    {
+        m_ergebnis.reset();
+        starten(QString());
+        QCOMPARE(m_ergebnis, std::optional<bool>(false));
+        Abbruch abbruch;
+        abbruch.abbrechen();
+        starten(QStringLiteral("Hallo"), feld(), false, false, std::nullopt, abbruch);
+        QCOMPARE(m_ergebnis, std::optional<bool>(false));
+        QCOMPARE(m_ablage.inhalt(), nutzerInhalt());
+        QVERIFY(m_ablage.geschrieben().isEmpty());
+        QVERIFY(OverlayFenster::shared().verlauf().isEmpty());
+    }
+
+    void textBleibtFuerDenNutzer_data()
+    {
+        QTest::addColumn<QString>("fall");
+        QTest::addColumn<bool>("ergebnis");
+        QTest::addColumn<QString>("hinweis");
+        QTest::addColumn<HinweisArt>("art");
+        QTest::addColumn<QString>("knopf");
+
+        QTest::addRow("nur Zwischenablage")
+            << QStringLiteral("nurZwischenablage") << true << kopiert << HinweisArt::info << QString();
+        QTest::addRow("kein Recht")
+            << QStringLiteral("keinRecht") << false
+            << QStringLiteral("Wortfang darf noch nicht tippen — der Text liegt in der Zwischenablage (mit Strg+V "
+                              "einfügen). Erteile das Bedienungshilfen-Recht:")
+            << HinweisArt::warnung << QStringLiteral("Recht öffnen");
+        QTest::addRow("Passwortfeld")
+            << QStringLiteral("passwortfeld") << false
+            << QStringLiteral("Ein anderes Programm blockiert gerade die Tastatureingabe (sichere Eingabe). Der Text "
+                              "liegt in der Zwischenablage — mit Strg+V einfügen.")
+            << HinweisArt::warnung << QString();
+    }
+
+    void textBleibtFuerDenNutzer()
+    {
+        QFETCH(QString, fall);
+        if (fall == QStringLiteral("nurZwischenablage"))
+            UserDefaults::standard().set(fall, true);
+        m_hilfen.recht = fall != QStringLiteral("keinRecht");
+        m_hilfen.passwortfeld = fall == QStringLiteral("passwortfeld");
+
+        starten(QStringLiteral("Text mit Blank"), feld(), false, false, QStringLiteral("Text"));
+        QVERIFY(m_ergebnis);
+        QTEST(*m_ergebnis, "ergebnis");
+        QVERIFY(m_tastatur.drucke.isEmpty());
+        // The copy text, marked as left for the user.
+        QCOMPARE(m_ablage.inhalt(), Zwischenablage::fuerNutzer(QStringLiteral("Text")));
+        QVERIFY(m_ablage.inhalt().hat(Zwischenablage::automatischTyp));
+        const auto h = OverlayFenster::shared().aktuellerHinweis();
+        QVERIFY(h);
+        QTEST(h->text, "hinweis");
+        QTEST(h->art, "art");
+        QTEST(h->aktion ? h->aktion->titel : QString(), "knopf");
+        // Nothing to restore later.
+        m_uhr.vorspulen(5s);
+        QCOMPARE(m_ablage.inhalt(), Zwischenablage::fuerNutzer(QStringLiteral("Text")));
+    }
+
+    void zielUnsicherVorDemSchreiben_data()
+    {
+        QTest::addColumn<Ziel>("jetzt");
+        QTest::addColumn<bool>("ersetzen");
+        Ziel anderesFenster = feld(QStringLiteral("/feld2"), QStringLiteral("/fenster2"));
+        QTest::addRow("anderes Fenster") << anderesFenster << false;
+        Ziel eigene = feld();
+        eigene.ausgeschlossen = true;
+        QTest::addRow("eigene App") << eigene << false;
+        Ziel verschoben = feld();
+        verschoben.auswahl = TextBereich{11, 0};
+        QTest::addRow("Auswahl verschoben beim Bearbeiten") << verschoben << true;
+    }
+
+    void zielUnsicherVorDemSchreiben()
+    {
+        QFETCH(Ziel, jetzt);
+        QFETCH(bool, ersetzen);
+        Ziel erwartet = feld();
+        erwartet.auswahl = TextBereich{10, 0};
+        m_hilfen.ziel = jetzt;
+        starten(QStringLiteral("Hallo"), erwartet, false, ersetzen, QStringLiteral("Hallo!"));
+        QCOMPARE(m_ergebnis, std::optional<bool>(false));
+        QVERIFY(m_ablage.geschrieben().isEmpty());
+        QCOMPARE(hinweis(), zielUnsicher);
+        QCOMPARE(OverlayFenster::shared().aktuellerHinweis()->art, HinweisArt::warnung);
+
+        // "Text kopieren" puts the copy text on the clipboard without markers.
+        QVERIFY(OverlayFenster::shared().aktionAusloesen());
+        QCOMPARE(m_ablage.inhalt(), Zwischenablage::schlicht(QStringLiteral("Hallo!")));
+        QCOMPARE(hinweis(), kopiert);
+    }
+
+    void nachDemSchreibenAbgebrochen_data()
+    {
+        QTest::addColumn<QString>("fall");
+        QTest::addColumn<bool>("nutzerInhaltZurueck");
+        QTest::addColumn<QString>("hinweis");
+        QTest::addRow("anderes Fenster") << QStringLiteral("fenster") << true << zielUnsicher;
+        QTest::addRow("eigene App vorne") << QStringLiteral("eigeneApp") << true << zielUnsicher;
+        QTest::addRow("anderes Programm vorne") << QStringLiteral("programm") << true << zielUnsicher;
+        QTest::addRow("Passwortfeld") << QStringLiteral("passwort") << true << zielUnsicher;
+        QTest::addRow("fremder Eintrag") << QStringLiteral("fremd") << false << zielUnsicher;
+        QTest::addRow("abgebrochen") << QStringLiteral("abbruch") << true << QString();
+        QTest::addRow("Tasten nicht erzeugbar") << QStringLiteral("tasten") << true << zielUnsicher;
+    }
+
+    void nachDemSchreibenAbgebrochen()
+    {
+        QFETCH(QString, fall);
+        Abbruch abbruch;
+        starten(QStringLiteral("Hallo"), feld(), false, false, std::nullopt, abbruch);
+        QVERIFY(geschrieben());
+        // The user acts during the 0.06 s wait.
+        AblageElement anderes;
+        anderes.setzen(QStringLiteral("text/plain"), "neu kopiert");
+        if (fall == QStringLiteral("fenster"))
+            m_hilfen.ziel = feld(QStringLiteral("/feld"), QStringLiteral("/fenster2"));
+        else if (fall == QStringLiteral("eigeneApp"))
+            m_vorne.programm->pid = m_vorne.eigene;
+        else if (fall == QStringLiteral("programm"))
+            m_vorne.programm->pid = 101;
+        else if (fall == QStringLiteral("passwort"))
+            m_hilfen.passwortfeld = true;
+        else if (fall == QStringLiteral("fremd"))
+            m_ablage.fremdSchreiben(anderes);
+        else if (fall == QStringLiteral("abbruch"))
+            abbruch.abbrechen();
+        else if (fall == QStringLiteral("tasten"))
+            m_tastatur.gelingt = false;
+        m_uhr.vorspulen(60ms);
+
+        QCOMPARE(m_ergebnis, std::optional<bool>(false));
+        QVERIFY(m_tastatur.drucke.isEmpty());
+        QFETCH(bool, nutzerInhaltZurueck);
+        // Restored at once, unless another program's newer content is there.
+        QCOMPARE(m_ablage.inhalt(), nutzerInhaltZurueck ? nutzerInhalt() : anderes);
+        QTEST(hinweis(), "hinweis");
+        QVERIFY(!TextEinfueger::letztesZiel);
+    }
+
+    void automatischSenden()
+    {
+        einfuegenBisTaste(QStringLiteral("Frage?"), feld(), true);
+        m_uhr.vorspulen(599ms);
+        QCOMPARE(m_tastatur.drucke.size(), 1);
+        m_uhr.vorspulen(1ms);
+        QCOMPARE(m_tastatur.drucke,
+                 (QList<TestTastatur::Druck>{{Tastatur::Taste::einfuegen, false}, {Tastatur::Taste::eingabe, false}}));
+        // A sent message is not continued.
+        QVERIFY(!TextEinfueger::satzanschluss.letzte);
+        m_uhr.vorspulen(900ms);
+        QCOMPARE(m_ablage.inhalt(), nutzerInhalt());
+    }
+
+    void rueckgabeWartetAufReturn()
+    {
+        einfuegenBisTaste(QStringLiteral("Frage?"), feld(), true);
+        // The target answers slowly: the Return step ends 1.8 s after the paste.
+        m_hilfen.erfassungsDauer = 1200ms;
+        m_uhr.vorspulen(1700ms);
+        QCOMPARE(m_tastatur.drucke.size(), 1);
+        QCOMPARE(text(m_ablage.inhalt()), QStringLiteral("Frage?"));
+        m_uhr.vorspulen(100ms);
+        QCOMPARE(m_tastatur.drucke.size(), 2);
+        QCOMPARE(m_ablage.inhalt(), nutzerInhalt());
+    }
+
+    void keinReturnInAnderesZiel()
+    {
+        einfuegenBisTaste(QStringLiteral("Frage?"), feld(), true);
+        m_hilfen.ziel = feld(QStringLiteral("/anderes"));
+        m_uhr.vorspulen(600ms);
+        QCOMPARE(m_tastatur.drucke.size(), 1);
+        QCOMPARE(hinweis(), QStringLiteral("Nicht automatisch gesendet — Ziel und Text bitte prüfen."));
+        QVERIFY(TextEinfueger::satzanschluss.letzte);
+    }
+
+    void neuerPasteUeberholtDasReturnNicht()
+    {
+        einfuegenBisTaste(QStringLiteral("eins"), feld(), true);
+        m_hilfen.erfassungsDauer = 1000ms;
+        m_ablage.protokollLeeren();
+        starten(QStringLiteral("zwei"), feld());
+        m_uhr.vorspulen(1500ms);
+        // The first sequence's Return comes 0.6 s + 1.0 s after its paste; the second paste waits.
+        QCOMPARE(m_tastatur.drucke.size(), 1);
+        QVERIFY(m_ablage.geschrieben().isEmpty());
+        m_hilfen.erfassungsDauer = 0ms;
+        m_uhr.vorspulen(100ms);
+        QCOMPARE(m_tastatur.drucke.size(), 2);
+        QCOMPARE(m_tastatur.drucke.last().taste, Tastatur::Taste::eingabe);
+        QVERIFY(geschriebenMit(QStringLiteral("zwei")));
+    }
+
+    void zweiPastesZehnSekundenAuseinander()
+    {
+        einfuegenBisTaste(QStringLiteral("eins"));
+        m_uhr.vorspulen(10s);
+        const Ziel zweites = feld(QStringLiteral("/feld2"));
+        m_hilfen.ziel = zweites;
+        einfuegenBisTaste(QStringLiteral("zwei"), zweites);
+        m_uhr.vorspulen(85s);
+        QCOMPARE(TextEinfueger::letztesZiel, std::optional<Ziel>(zweites));
+        m_uhr.vorspulen(5s);
+        QVERIFY(!TextEinfueger::letztesZiel);
+    }
+
+    void ersetzenFuehrtKeinenSatz()
+    {
+        starten(QStringLiteral("neu"), feld(), false, true);
+        QVERIFY(geschrieben());
+        m_uhr.vorspulen(60ms);
+        QCOMPARE(m_ergebnis, std::optional<bool>(true));
+        QVERIFY(!TextEinfueger::satzanschluss.letzte);
+        QCOMPARE(m_hilfen.erfassungen.last().second, MacZielLesezweck::bearbeitung);
+    }
+
+    void rueckgabeRegeln_data()
+    {
+        QTest::addColumn<QString>("fall");
+        QTest::addColumn<bool>("zurueck");
+        QTest::addRow("eigener Text fuer den Nutzer") << QStringLiteral("eigenerText") << true;
+        QTest::addRow("verborgener Eintrag") << QStringLiteral("verborgen") << false;
+        QTest::addRow("KDE-Passwort") << QStringLiteral("kde") << false;
+        QTest::addRow("leer") << QStringLiteral("leer") << false;
+        QTest::addRow("behalten eingestellt") << QStringLiteral("behalten") << false;
+        QTest::addRow("Nutzer kopiert nach dem Paste") << QStringLiteral("neuKopiert") << false;
+    }
+
+    void rueckgabeRegeln()
+    {
+        QFETCH(QString, fall);
+        AblageElement vorher = nutzerInhalt();
+        if (fall == QStringLiteral("eigenerText")) {
+            vorher = Zwischenablage::fuerNutzer(QStringLiteral("frueher"));
+        } else if (fall == QStringLiteral("verborgen")) {
+            vorher = AblageElement();
+            vorher.setzen(QStringLiteral("text/plain"), "kennwort123");
+            vorher.setzen(Zwischenablage::verborgenTyp, QByteArray());
+        } else if (fall == QStringLiteral("kde")) {
+            vorher = AblageElement();
+            vorher.setzen(QStringLiteral("text/plain"), "kennwort123");
+            vorher.setzen(Zwischenablage::kdeHinweisTyp, "secret");
+        } else if (fall == QStringLiteral("leer")) {
+            vorher = AblageElement();
+        } else if (fall == QStringLiteral("behalten")) {
+            UserDefaults::standard().set(QStringLiteral("zwischenablageBehalten"), true);
+        }
+        m_ablage.fremdSchreiben(vorher);
+        einfuegenBisTaste(QStringLiteral("Diktat"));
+        AblageElement neu;
+        neu.setzen(QStringLiteral("text/plain"), "vom Nutzer");
+        if (fall == QStringLiteral("neuKopiert"))
+            m_ablage.fremdSchreiben(neu);
+        m_uhr.vorspulen(1500ms);
+
+        QFETCH(bool, zurueck);
+        if (zurueck)
+            QCOMPARE(m_ablage.inhalt(), vorher);
+        else if (fall == QStringLiteral("neuKopiert"))
+            QCOMPARE(m_ablage.inhalt(), neu);
+        else
+            QCOMPARE(m_ablage.inhalt(), Zwischenablage::zumEinfuegen(QStringLiteral("Diktat")));
+        // A secret is never read.
+        QVERIFY(!m_ablage.gelesen().contains(QStringLiteral("text/plain")) || fall == QStringLiteral("eigenerText") ||
+                fall == QStringLiteral("behalten") || fall == QStringLiteral("neuKopiert"));
+    }
+
+    void haengenderBesitzer()
+    {
+        m_ablage.setHaengt(true);
+        starten(QStringLiteral("Hallo"));
+        QVERIFY(QTest::qWaitFor([&] { return m_ablage.laufendeLesungen() == 1; }, 5000));
+        m_uhr.vorspulen(999ms);
+        QVERIFY(m_ablage.geschrieben().isEmpty());
+        m_uhr.vorspulen(1ms);
+        QVERIFY(geschrieben());
+        QCOMPARE(LogLeser::meldungen(),
+                 QStringList{QStringLiteral("Zwischenablage-Sicherung nach 1.0 s abgebrochen — die Besitzer-App "
+                                            "liefert nicht, kein Zurückschreiben")});
+        // The read that was given up ends.
+        QVERIFY(QTest::qWaitFor([&] { return m_ablage.laufendeLesungen() == 0; }, 5000));
+        m_ablage.setHaengt(false);
+        m_uhr.vorspulen(60ms);
+        QCOMPARE(m_ergebnis, std::optional<bool>(true));
+        m_uhr.vorspulen(1500ms);
+        QCOMPARE(text(m_ablage.inhalt()), QStringLiteral("Hallo"));
+    }
+
+    void rueckgabeWartetAufAbholung()
+    {
+        m_ablage.setSofortAbgeholt(false);
+        einfuegenBisTaste(QStringLiteral("Hallo"));
+        m_uhr.vorspulen(1500ms);
+        QCOMPARE(text(m_ablage.inhalt()), QStringLiteral("Hallo"));
+        m_ablage.abholen();
+        m_uhr.vorspulen(0ms);
+        QCOMPARE(m_ablage.inhalt(), nutzerInhalt());
+
+        // A target that never fetches gets the user's content back 1.5 s later all the same.
+        m_ablage.setSofortAbgeholt(false);
+        einfuegenBisTaste(QStringLiteral("Hallo"));
+        m_uhr.vorspulen(2999ms);
+        QCOMPARE(text(m_ablage.inhalt()), QStringLiteral("Hallo"));
+        m_uhr.vorspulen(1ms);
+        QCOMPARE(m_ablage.inhalt(), nutzerInhalt());
+    }
+
+    void letztesDiktat()
+    {
+        TextEinfueger::letztesDiktatEinfuegen();
+        QCOMPARE(hinweis(), QStringLiteral("Noch kein Diktat vorhanden"));
+        TextEinfueger::letztesDiktatKopieren();
+        QCOMPARE(hinweis(), QStringLiteral("Noch kein Diktat vorhanden"));
+        QVERIFY(m_ablage.geschrieben().isEmpty());
+
+        TextEinfueger::letztesPoliert = QStringLiteral("Zuletzt poliert");
+        TextEinfueger::letztesDiktatKopieren();
+        QCOMPARE(m_ablage.inhalt(), Zwischenablage::schlicht(QStringLiteral("Zuletzt poliert")));
+        QCOMPARE(hinweis(), kopiert);
+
+        TextEinfueger::letztesMailStueck = MailStuecke::Einfuegung{};
+        TextEinfueger::satzanschluss.letzte =
+            MacSatzanschluss<MacAXIdentitaet>::Letzte{feld(), QStringLiteral("alt"), m_uhr.jetzt()};
+        m_ablage.protokollLeeren();
+        TextEinfueger::letztesDiktatEinfuegen();
+        QVERIFY(!TextEinfueger::letztesMailStueck);
+        QVERIFY(geschrieben());
+        m_uhr.vorspulen(60ms);
+        QCOMPARE(m_tastatur.drucke.size(), 1);
+        QCOMPARE(TextEinfueger::satzanschluss.letzte->text, QStringLiteral("Zuletzt poliert"));
+    }
+};
+
+WORTFANG_TEST_GUI_MAIN(TestTextEinfueger)
+#include "tst_TextEinfueger.moc"

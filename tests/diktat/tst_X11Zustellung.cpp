@@ -1,0 +1,368 @@
+// The whole delivery on a real X server with a window manager and the accessibility bus: pastes into
+// a Qt line edit and a GTK entry, the user's clipboard coming back, the refusals that leave the text
+// on the clipboard, a target that changes during the paste, the automatic Return, and the selection
+// copy. The platform pieces are the real ones; only the clock is the test's, so the fixed delays of
+// the delivery pass exactly when the test says.
+#include "StandardLeeren.h"
+#include "TestMain.h"
+#include "TestUhr.h"
+#include "X11Hilfen.h"
+
+#include "app/UserDefaults.h"
+#include "diktat/Ablage.h"
+#include "diktat/AuswahlKopierer.h"
+#include "diktat/TextEinfueger.h"
+#include "diktat/Zustellplattform.h"
+#include "diktat/Zwischenablage.h"
+#include "overlay/OverlayFenster.h"
+
+#include <QGuiApplication>
+#include <QJsonObject>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+using Ziel = TextEinfueger::Ziel;
+
+namespace {
+
+const QString zielUnsicher = QStringLiteral("Ziel nicht sicher — der Text bleibt im Verlauf.");
+
+AblageElement nutzerInhalt()
+{
+    AblageElement e;
+    e.setzen(QStringLiteral("text/plain"), "Nutzertext");
+    e.setzen(QStringLiteral("image/png"), QByteArray("\x89PNG\r\n\x1a\nbild", 12));
+    return e;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(AuswahlKopierer::Ergebnis)
+
+class TestX11Zustellung : public QObject {
+    Q_OBJECT
+
+    TestUhr m_uhr;
+    std::unique_ptr<Fensterverwalter> m_wm;
+    std::unique_ptr<Zielprozess> m_qt;
+    std::unique_ptr<Zielprozess> m_nutzer;
+    std::optional<bool> m_ergebnis;
+    std::optional<std::optional<Ziel>> m_ziel;
+    std::optional<AuswahlKopierer::Ergebnis> m_kopie;
+
+    QCoro::Task<> einfuegenLaufen(QString text, std::optional<Ziel> ziel, bool autoSend, bool ersetzen)
+    {
+        m_ergebnis = co_await TextEinfueger::einfuegen(text, ziel, std::nullopt, autoSend, ersetzen);
+    }
+    QCoro::Task<> erfassenLaufen(MacZielLesezweck zweck)
+    {
+        m_ziel = co_await Ziel::erfassenAsync(MacZielApp::vordergrund(), zweck);
+    }
+    QCoro::Task<> kopierenLaufen(qint32 pid) { m_kopie = co_await AuswahlKopierer::kopiereAuswahl(pid); }
+
+    // The target as the controller captures it at dictation start.
+    std::optional<Ziel> startZiel()
+    {
+        m_ziel.reset();
+        erfassenLaufen(MacZielLesezweck::diktatStart);
+        [&] { QVERIFY(QTest::qWaitFor([&] { return m_ziel.has_value(); }, 10000)); }();
+        return m_ziel.value_or(std::nullopt);
+    }
+    // Starts a paste and waits until its text is on the clipboard (the 0.06 s wait has begun).
+    bool einfuegenBisGeschrieben(const QString& text, std::optional<Ziel> ziel, bool autoSend = false)
+    {
+        m_ergebnis.reset();
+        einfuegenLaufen(text, std::move(ziel), autoSend, false);
+        return QTest::qWaitFor(
+            [&] {
+                return m_ergebnis.has_value() ||
+                       X11Hilfen::ablageDaten(Zwischenablage::quelleTyp) == std::optional<QByteArray>("Wortfang");
+            },
+            10000);
+    }
+    bool ergebnisAbwarten()
+    {
+        return QTest::qWaitFor([&] { return m_ergebnis.has_value(); }, 10000);
+    }
+    QString hinweis() const
+    {
+        const auto h = OverlayFenster::shared().aktuellerHinweis();
+        return h ? h->text : QString();
+    }
+    void qtFeld(const QString& feld, const QString& text, int anfang, int laenge = 0)
+    {
+        m_qt->befehl({{QStringLiteral("befehl"), QStringLiteral("text")},
+                      {QStringLiteral("feld"), feld},
+                      {QStringLiteral("text"), text}});
+        m_qt->befehl({{QStringLiteral("befehl"), QStringLiteral("fokus")}, {QStringLiteral("feld"), feld}});
+        m_qt->befehl({{QStringLiteral("befehl"), QStringLiteral("auswahl")},
+                      {QStringLiteral("feld"), feld},
+                      {QStringLiteral("anfang"), anfang},
+                      {QStringLiteral("laenge"), laenge}});
+        m_qt->zustand();
+        // The focus has moved into the field as the accessibility bus sees it (a password field
+        // shows no text).
+        const QString sichtbar = feld == QStringLiteral("kennwort") ? QString() : text;
+        [&] { QVERIFY(QTest::qWaitFor([&] { return X11Hilfen::fokusText(m_qt->pid()) == sichtbar; }, 10000)); }();
+    }
+    QString qtText(const QString& feld) { return m_qt->zustand().value(feld).toString(); }
+    bool nutzerInhaltZurueck()
+    {
+        return X11Hilfen::ablageDaten(QStringLiteral("image/png")) ==
+                   std::optional<QByteArray>(nutzerInhalt().typen.at(1).second) &&
+               X11Hilfen::ablageDaten(QStringLiteral("UTF8_STRING")) == std::optional<QByteArray>("Nutzertext");
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(X11Hilfen::bedienungshilfenSchalten(true));
+        Zustellplattform::setzen({nullptr, nullptr, nullptr, nullptr, &m_uhr});
+        m_wm = std::make_unique<Fensterverwalter>();
+        QVERIFY(m_wm->laeuft());
+        m_qt = std::make_unique<Zielprozess>(QStringList{QStringLiteral("--titel"), QStringLiteral("Notizen")});
+        QVERIFY(m_qt->bereit());
+        m_nutzer = std::make_unique<Zielprozess>(QStringList{}, false);
+        QVERIFY(m_nutzer->bereit());
+        // The program joins the accessibility bus a moment after its window shows.
+        QVERIFY(X11Hilfen::aktivieren(m_qt->pid()));
+        QVERIFY(QTest::qWaitFor([&] { return X11Hilfen::fokusText(m_qt->pid()).has_value(); }, 15000));
+    }
+
+    void init()
+    {
+        standardLeeren();
+        OverlayFenster::shared().verlaufLeeren();
+        QVERIFY(m_nutzer->ablageSetzen(nutzerInhalt()));
+        QVERIFY(X11Hilfen::aktivieren(m_qt->pid()));
+    }
+
+    void cleanup()
+    {
+        // Let every follow-up of the case (restore, expiry) run out.
+        m_uhr.vorspulen(100s);
+        QTest::qWait(50);
+    }
+
+    void cleanupTestCase()
+    {
+        m_qt.reset();
+        m_nutzer.reset();
+        m_wm.reset();
+    }
+
+    void qtZeileCaretInDerMitte()
+    {
+        qtFeld(QStringLiteral("zeile"), QStringLiteral("Hallo Welt"), 6);
+        const std::optional<Ziel> ziel = startZiel();
+        QVERIFY(ziel && ziel->fokusLesbar);
+        QVERIFY(einfuegenBisGeschrieben(QStringLiteral("schöne "), ziel));
+        QVERIFY(!m_ergebnis);
+
+        // While the paste is under way, every client sees the markers.
+        const QStringList typen = X11Hilfen::ablageTypen();
+        QVERIFY(typen.contains(Zwischenablage::fluechtigTyp));
+        QVERIFY(typen.contains(Zwischenablage::quelleTyp));
+        QVERIFY(!typen.contains(QStringLiteral("image/png")));
+
+        m_uhr.vorspulen(60ms);
+        QVERIFY(ergebnisAbwarten());
+        QCOMPARE(m_ergebnis, std::optional<bool>(true));
+        QVERIFY(m_qt->warteAufText(QStringLiteral("zeile"), QStringLiteral("Hallo schöne Welt")));
+        QVERIFY(OverlayFenster::shared().zustellort);
+        QCOMPARE(TextEinfueger::letztesZiel, ziel);
+
+        QVERIFY(QTest::qWaitFor([] { return Zustellplattform::aktuell().ablage->eigenerInhaltAbgeholt(); }, 5000));
+        m_uhr.vorspulen(1500ms);
+        QVERIFY(nutzerInhaltZurueck());
+    }
+
+    void gtkEintragCaretInDerMitte()
+    {
+        QProcess zenity;
+        zenity.start(QStringLiteral("zenity"), {QStringLiteral("--entry"), QStringLiteral("--text=Eingabe"),
+                                                QStringLiteral("--entry-text=Hallo Welt")});
+        QVERIFY(zenity.waitForStarted());
+        const qint32 pid = qint32(zenity.processId());
+        QVERIFY(X11Hilfen::aktivieren(pid, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return X11Hilfen::fokusText(pid).has_value(); }, 10000));
+        std::optional<Ziel> ziel;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                ziel = X11Hilfen::caretSetzen(pid, 6) ? startZiel() : std::nullopt;
+                return ziel && ziel->auswahl == std::optional<TextBereich>(TextBereich{6, 0});
+            },
+            10000));
+        QCOMPARE(ziel->kontextVorCursor, std::optional<QString>(QStringLiteral("Hallo ")));
+
+        // Sent automatically: Return 0.6 s after the paste, into the same entry.
+        QVERIFY(einfuegenBisGeschrieben(QStringLiteral("schöne "), ziel, true));
+        m_uhr.vorspulen(60ms);
+        QVERIFY(ergebnisAbwarten());
+        QCOMPARE(m_ergebnis, std::optional<bool>(true));
+        QVERIFY(
+            QTest::qWaitFor([&] { return X11Hilfen::fokusText(pid) == QStringLiteral("Hallo schöne Welt"); }, 5000));
+        QCOMPARE(zenity.state(), QProcess::Running);
+        m_uhr.vorspulen(599ms);
+        QCOMPARE(zenity.state(), QProcess::Running);
+        m_uhr.vorspulen(1ms);
+        // The Return step awaits a capture off the main thread; the restore waits for that step.
+        QVERIFY2(QTest::qWaitFor([&] { return zenity.state() == QProcess::NotRunning; }, 10000), qPrintable(hinweis()));
+        QCOMPARE(QString::fromUtf8(zenity.readAllStandardOutput()), QStringLiteral("Hallo schöne Welt\n"));
+        m_uhr.vorspulen(900ms);
+        QVERIFY(QTest::qWaitFor([&] { return nutzerInhaltZurueck(); }, 5000));
+    }
+
+    void keinReturnInAnderesZiel()
+    {
+        QProcess zenity;
+        zenity.start(QStringLiteral("zenity"), {QStringLiteral("--entry"), QStringLiteral("--text=Eingabe")});
+        QVERIFY(zenity.waitForStarted());
+        const qint32 pid = qint32(zenity.processId());
+        QVERIFY(X11Hilfen::aktivieren(pid, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return X11Hilfen::fokusText(pid).has_value(); }, 10000));
+        const std::optional<Ziel> ziel = startZiel();
+        QVERIFY(einfuegenBisGeschrieben(QStringLiteral("Frage"), ziel, true));
+        m_uhr.vorspulen(60ms);
+        QVERIFY(ergebnisAbwarten());
+        QVERIFY(QTest::qWaitFor([&] { return X11Hilfen::fokusText(pid) == QStringLiteral("Frage"); }, 5000));
+
+        // The user switches to the notes before the Return.
+        QVERIFY(X11Hilfen::aktivieren(m_qt->pid()));
+        m_uhr.vorspulen(600ms);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return hinweis() == QStringLiteral("Nicht automatisch gesendet — Ziel und Text bitte prüfen."); },
+            5000));
+        QCOMPARE(zenity.state(), QProcess::Running);
+        zenity.kill();
+        zenity.waitForFinished();
+    }
+
+    void textBleibtInDerAblage_data()
+    {
+        QTest::addColumn<QString>("fall");
+        QTest::addColumn<bool>("ergebnis");
+        QTest::addColumn<QString>("hinweisAnfang");
+        QTest::addRow("nur Zwischenablage")
+            << QStringLiteral("nurZwischenablage") << true << QStringLiteral("In Zwischenablage kopiert");
+        QTest::addRow("keine Bedienungshilfen")
+            << QStringLiteral("keinRecht") << false << QStringLiteral("Wortfang darf noch nicht tippen");
+        QTest::addRow("Passwortfeld") << QStringLiteral("passwort") << false
+                                      << QStringLiteral("Ein anderes Programm blockiert gerade die Tastatureingabe");
+    }
+
+    void textBleibtInDerAblage()
+    {
+        QFETCH(QString, fall);
+        const QString feld = fall == QStringLiteral("passwort") ? QStringLiteral("kennwort") : QStringLiteral("zeile");
+        qtFeld(feld, QString(), 0);
+        if (fall == QStringLiteral("nurZwischenablage"))
+            UserDefaults::standard().set(fall, true);
+        if (fall == QStringLiteral("keinRecht"))
+            QVERIFY(X11Hilfen::bedienungshilfenSchalten(false));
+
+        m_ergebnis.reset();
+        einfuegenLaufen(QStringLiteral("Diktat"), std::nullopt, false, false);
+        const bool fertig = ergebnisAbwarten();
+        QVERIFY(X11Hilfen::bedienungshilfenSchalten(true));
+        QVERIFY(fertig);
+        QTEST(*m_ergebnis, "ergebnis");
+        QFETCH(QString, hinweisAnfang);
+        QVERIFY2(hinweis().startsWith(hinweisAnfang), qPrintable(hinweis()));
+
+        // The text waits on the clipboard for the user, marked as auto-generated.
+        QCOMPARE(X11Hilfen::ablageDaten(QStringLiteral("UTF8_STRING")), std::optional<QByteArray>("Diktat"));
+        QVERIFY(X11Hilfen::ablageTypen().contains(Zwischenablage::automatischTyp));
+        QCOMPARE(X11Hilfen::ablageDaten(Zwischenablage::quelleTyp), std::optional<QByteArray>("Wortfang"));
+        QTest::qWait(200);
+        QCOMPARE(qtText(feld), QString());
+        m_uhr.vorspulen(3s);
+        QCOMPARE(X11Hilfen::ablageDaten(QStringLiteral("UTF8_STRING")), std::optional<QByteArray>("Diktat"));
+    }
+
+    void zielWechseltWaehrendDesEinfuegens()
+    {
+        qtFeld(QStringLiteral("zeile"), QStringLiteral("Hallo"), 5);
+        const std::optional<Ziel> ziel = startZiel();
+        QProcess zenity;
+        zenity.start(QStringLiteral("zenity"), {QStringLiteral("--entry"), QStringLiteral("--text=Anderes Fenster")});
+        QVERIFY(zenity.waitForStarted());
+        const qint32 pid = qint32(zenity.processId());
+        QVERIFY(QTest::qWaitFor([&] { return X11Hilfen::fokusText(pid).has_value(); }, 10000));
+        QVERIFY(X11Hilfen::aktivieren(m_qt->pid()));
+
+        QVERIFY(einfuegenBisGeschrieben(QStringLiteral(" Welt"), ziel));
+        // Another window comes to the front during the 0.06 s wait.
+        QVERIFY(X11Hilfen::aktivieren(pid));
+        m_uhr.vorspulen(60ms);
+        QVERIFY(ergebnisAbwarten());
+        QCOMPARE(m_ergebnis, std::optional<bool>(false));
+        // Restored at once, nothing pasted anywhere.
+        QVERIFY(nutzerInhaltZurueck());
+        QTest::qWait(200);
+        QCOMPARE(X11Hilfen::fokusText(pid), std::optional<QString>(QString()));
+        QCOMPARE(qtText(QStringLiteral("zeile")), QStringLiteral("Hallo"));
+        QCOMPARE(hinweis(), zielUnsicher);
+        // Its action copies the text without markers.
+        QVERIFY(OverlayFenster::shared().aktionAusloesen());
+        QCOMPARE(X11Hilfen::ablageDaten(QStringLiteral("UTF8_STRING")), std::optional<QByteArray>(" Welt"));
+        QVERIFY(!X11Hilfen::ablageTypen().contains(Zwischenablage::quelleTyp));
+        zenity.kill();
+        zenity.waitForFinished();
+    }
+
+    void auswahlKopieren_data()
+    {
+        QTest::addColumn<QString>("feld");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("anfang");
+        QTest::addColumn<int>("laenge");
+        QTest::addColumn<AuswahlKopierer::Ergebnis>("erwartet");
+        QTest::addColumn<bool>("geaendert");
+        using E = AuswahlKopierer::Ergebnis;
+        QTest::addRow("Auswahl") << QStringLiteral("zeile") << QStringLiteral("Hallo schöne Welt") << 6 << 6
+                                 << E{E::Art::text, QStringLiteral("schöne")} << true;
+        QTest::addRow("8001 Zeichen") << QStringLiteral("flaeche") << QString(8001, u'x') << 0 << 8001
+                                      << E{E::Art::zuLang, QString()} << true;
+        QTest::addRow("nichts ausgewaehlt")
+            << QStringLiteral("zeile") << QStringLiteral("Hallo") << 2 << 0 << E::keine() << false;
+    }
+
+    void auswahlKopieren()
+    {
+        QFETCH(QString, feld);
+        QFETCH(QString, text);
+        QFETCH(int, anfang);
+        QFETCH(int, laenge);
+        QFETCH(bool, geaendert);
+        qtFeld(feld, text, anfang, laenge);
+        Ablage& ablage = *Zustellplattform::aktuell().ablage;
+        const quint64 vorher = ablage.aenderungen();
+
+        m_kopie.reset();
+        kopierenLaufen(m_qt->pid());
+        // Real time for the target and the reads, the test's clock for the 0.05 s polls.
+        for (int i = 0; i < 200 && !m_kopie; ++i) {
+            QTest::qWait(10);
+            m_uhr.vorspulen(10ms);
+        }
+        QVERIFY(m_kopie);
+        QTEST(*m_kopie, "erwartet");
+        QVERIFY(nutzerInhaltZurueck());
+        // Ctrl+C and the restore are two owner changes; without a selection there is none.
+        QCOMPARE(ablage.aenderungen() - vorher, geaendert ? quint64(2) : quint64(0));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    TestOrdner ordner;
+    QGuiApplication app(argc, argv);
+    TestX11Zustellung test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_X11Zustellung.moc"

@@ -1,0 +1,115 @@
+#include "TestAblage.h"
+
+#include <QThread>
+
+class TestAblageLesung final : public AblageLesung {
+public:
+    TestAblageLesung(TestAblage& ablage, Abbruch aufgeben)
+        : m_ablage(ablage)
+        , m_aufgeben(std::move(aufgeben))
+    {
+        ++m_ablage.m_laufend;
+    }
+    ~TestAblageLesung() override { --m_ablage.m_laufend; }
+
+    std::optional<QStringList> typen() override
+    {
+        if (!warten())
+            return std::nullopt;
+        QMutexLocker halter(&m_ablage.m_sperre);
+        QStringList liste;
+        for (const auto& [typ, _] : m_ablage.m_inhalt.typen)
+            liste.append(typ);
+        return liste;
+    }
+
+    std::optional<QByteArray> daten(const QString& typ) override
+    {
+        if (!warten())
+            return std::nullopt;
+        QMutexLocker halter(&m_ablage.m_sperre);
+        m_ablage.m_gelesen.append(typ);
+        for (const auto& [t, d] : m_ablage.m_inhalt.typen) {
+            if (t == typ)
+                return d;
+        }
+        return std::nullopt;
+    }
+
+private:
+    // A hanging owner answers never; the read ends when it is given up.
+    bool warten()
+    {
+        while (m_ablage.m_haengt) {
+            if (m_aufgeben.abgebrochen())
+                return false;
+            QThread::msleep(2);
+        }
+        return true;
+    }
+
+    TestAblage& m_ablage;
+    Abbruch m_aufgeben;
+};
+
+quint64 TestAblage::aenderungen()
+{
+    QMutexLocker halter(&m_sperre);
+    return m_zaehler;
+}
+
+void TestAblage::schreiben(const AblageElement& inhalt)
+{
+    {
+        QMutexLocker halter(&m_sperre);
+        m_inhalt = inhalt;
+        ++m_zaehler;
+        m_geschrieben.append(inhalt);
+    }
+    m_abgeholt = m_sofortAbgeholt;
+}
+
+std::unique_ptr<AblageLesung> TestAblage::lesen(Abbruch aufgeben)
+{
+    return std::make_unique<TestAblageLesung>(*this, std::move(aufgeben));
+}
+
+void TestAblage::fremdSchreiben(const AblageElement& inhalt)
+{
+    QMutexLocker halter(&m_sperre);
+    m_inhalt = inhalt;
+    ++m_zaehler;
+}
+
+AblageElement TestAblage::inhalt() const
+{
+    QMutexLocker halter(&m_sperre);
+    return m_inhalt;
+}
+
+QList<AblageElement> TestAblage::geschrieben() const
+{
+    QMutexLocker halter(&m_sperre);
+    return m_geschrieben;
+}
+
+QStringList TestAblage::gelesen() const
+{
+    QMutexLocker halter(&m_sperre);
+    return m_gelesen;
+}
+
+void TestAblage::abholen()
+{
+    const bool erstmals = !m_abgeholt;
+    m_abgeholt = true;
+    if (erstmals)
+        Q_EMIT abgeholt();
+}
+
+void TestAblage::protokollLeeren()
+{
+    QMutexLocker halter(&m_sperre);
+    m_geschrieben.clear();
+    m_gelesen.clear();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "diktat/Tastatur.h"
+
+#include <QList>
+
+#include <functional>
+
+// Records the keystrokes instead of sending them.
+class TestTastatur final : public Tastatur {
+public:
+    struct Druck {
+        Taste taste;
+        bool terminal;
+        friend bool operator==(const Druck&, const Druck&) = default;
+    };
+
+    bool druecken(Taste taste, bool terminal) override
+    {
+        if (!gelingt)
+            return false;
+        drucke.append({taste, terminal});
+        if (beimDruck)
+            beimDruck(taste);
+        return true;
+    }
+
+    QList<Druck> drucke;
+    // False: the events cannot be made.
+    bool gelingt = true;
+    // What the focused program does with the keystroke (e.g. copy its selection).
+    std::function<void(Taste)> beimDruck;
+};

@@ -1,0 +1,194 @@
+// A small Qt program that tests paste into, copy from and read through the accessibility bus. It has
+// a line edit ("zeile"), a password field ("kennwort") and a text area ("flaeche"). It talks JSON
+// lines: commands on stdin, events on stdout.
+//
+// Options: --titel <window title>, --fokus <field>, --ohneFenster 1 (no window: only a clipboard owner).
+// Commands: {"befehl":"text","feld":..,"text":..}, {"befehl":"cursor","feld":..,"pos":n},
+//   {"befehl":"auswahl","feld":..,"anfang":n,"laenge":n}, {"befehl":"fokus","feld":..},
+//   {"befehl":"titel","text":..}, {"befehl":"zustand"},
+//   {"befehl":"ablage","typen":{"<mime>":"<base64>"...},"reihenfolge":[..]} (becomes the clipboard owner),
+//   {"befehl":"ende"}.
+// Events: {"ereignis":"bereit","pid":n}, {"ereignis":"text","feld":..,"text":..},
+//   {"ereignis":"zustand","zeile":..,"kennwort":..,"flaeche":..},
+//   {"ereignis":"abgeholt","typ":..} whenever another program fetches a target of its clipboard.
+#include <QApplication>
+#include <QClipboard>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QSocketNotifier>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+void melden(const QJsonObject& ereignis)
+{
+    const QByteArray zeile = QJsonDocument(ereignis).toJson(QJsonDocument::Compact) + '\n';
+    std::fwrite(zeile.constData(), 1, size_t(zeile.size()), stdout);
+    std::fflush(stdout);
+}
+
+// Clipboard content that reports every fetch.
+class MeldendeDaten final : public QMimeData {
+public:
+    MeldendeDaten(QStringList reihenfolge, QHash<QString, QByteArray> daten)
+        : m_reihenfolge(std::move(reihenfolge))
+        , m_daten(std::move(daten))
+    {}
+    QStringList formats() const override { return m_reihenfolge; }
+    bool hasFormat(const QString& typ) const override { return m_daten.contains(typ); }
+
+protected:
+    QVariant retrieveData(const QString& typ, QMetaType) const override
+    {
+        if (!m_daten.contains(typ))
+            return QVariant();
+        melden({{QStringLiteral("ereignis"), QStringLiteral("abgeholt")}, {QStringLiteral("typ"), typ}});
+        return m_daten.value(typ);
+    }
+
+private:
+    QStringList m_reihenfolge;
+    QHash<QString, QByteArray> m_daten;
+};
+
+class Ziel : public QWidget {
+public:
+    Ziel()
+    {
+        auto* spalte = new QVBoxLayout(this);
+        m_zeile.setObjectName(QStringLiteral("zeile"));
+        m_kennwort.setObjectName(QStringLiteral("kennwort"));
+        m_kennwort.setEchoMode(QLineEdit::Password);
+        m_flaeche.setObjectName(QStringLiteral("flaeche"));
+        m_flaeche.setAcceptRichText(false);
+        spalte->addWidget(&m_zeile);
+        spalte->addWidget(&m_kennwort);
+        spalte->addWidget(&m_flaeche);
+        resize(420, 260);
+        const auto textMelden = [](const QString& feld, const QString& text) {
+            melden({{QStringLiteral("ereignis"), QStringLiteral("text")},
+                    {QStringLiteral("feld"), feld},
+                    {QStringLiteral("text"), text}});
+        };
+        connect(&m_zeile, &QLineEdit::textChanged, this,
+                [textMelden](const QString& t) { textMelden(QStringLiteral("zeile"), t); });
+        connect(&m_kennwort, &QLineEdit::textChanged, this,
+                [textMelden](const QString& t) { textMelden(QStringLiteral("kennwort"), t); });
+        connect(&m_flaeche, &QTextEdit::textChanged, this,
+                [this, textMelden] { textMelden(QStringLiteral("flaeche"), m_flaeche.toPlainText()); });
+    }
+
+    void ausfuehren(const QJsonObject& b)
+    {
+        const QString befehl = b.value(QStringLiteral("befehl")).toString();
+        const QString feld = b.value(QStringLiteral("feld")).toString();
+        QLineEdit* zeile = feld == QStringLiteral("kennwort") ? &m_kennwort : &m_zeile;
+        const bool flaeche = feld == QStringLiteral("flaeche");
+        if (befehl == QStringLiteral("text")) {
+            const QString text = b.value(QStringLiteral("text")).toString();
+            if (flaeche)
+                m_flaeche.setPlainText(text);
+            else
+                zeile->setText(text);
+        } else if (befehl == QStringLiteral("cursor") || befehl == QStringLiteral("auswahl")) {
+            const int anfang =
+                b.value(befehl == QStringLiteral("cursor") ? QStringLiteral("pos") : QStringLiteral("anfang")).toInt();
+            const int laenge = b.value(QStringLiteral("laenge")).toInt();
+            if (flaeche) {
+                QTextCursor c = m_flaeche.textCursor();
+                c.setPosition(anfang);
+                if (laenge > 0)
+                    c.setPosition(anfang + laenge, QTextCursor::KeepAnchor);
+                m_flaeche.setTextCursor(c);
+            } else if (laenge > 0) {
+                zeile->setSelection(anfang, laenge);
+            } else {
+                zeile->setCursorPosition(anfang);
+            }
+        } else if (befehl == QStringLiteral("fokus")) {
+            activateWindow();
+            if (flaeche)
+                m_flaeche.setFocus();
+            else
+                zeile->setFocus();
+        } else if (befehl == QStringLiteral("titel")) {
+            setWindowTitle(b.value(QStringLiteral("text")).toString());
+        } else if (befehl == QStringLiteral("zustand")) {
+            melden({{QStringLiteral("ereignis"), QStringLiteral("zustand")},
+                    {QStringLiteral("zeile"), m_zeile.text()},
+                    {QStringLiteral("kennwort"), m_kennwort.text()},
+                    {QStringLiteral("flaeche"), m_flaeche.toPlainText()}});
+        } else if (befehl == QStringLiteral("ablage")) {
+            QHash<QString, QByteArray> daten;
+            const QJsonObject typen = b.value(QStringLiteral("typen")).toObject();
+            for (auto it = typen.begin(); it != typen.end(); ++it)
+                daten.insert(it.key(), QByteArray::fromBase64(it.value().toString().toLatin1()));
+            QStringList reihenfolge;
+            for (const QJsonValue& t : b.value(QStringLiteral("reihenfolge")).toArray())
+                reihenfolge.append(t.toString());
+            QGuiApplication::clipboard()->setMimeData(new MeldendeDaten(reihenfolge, daten), QClipboard::Clipboard);
+            melden({{QStringLiteral("ereignis"), QStringLiteral("ablage")}});
+        } else if (befehl == QStringLiteral("ende")) {
+            QCoreApplication::quit();
+        }
+    }
+
+    QLineEdit m_zeile;
+    QLineEdit m_kennwort;
+    QTextEdit m_flaeche;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("zielprogramm"));
+    Ziel fenster;
+    fenster.setWindowTitle(QStringLiteral("Zielprogramm"));
+    QString fokus = QStringLiteral("zeile");
+    bool zeigen = true;
+    const QStringList argumente = QCoreApplication::arguments();
+    for (int i = 1; i + 1 < argumente.size(); ++i) {
+        if (argumente.at(i) == QStringLiteral("--titel"))
+            fenster.setWindowTitle(argumente.at(i + 1));
+        else if (argumente.at(i) == QStringLiteral("--fokus"))
+            fokus = argumente.at(i + 1);
+        else if (argumente.at(i) == QStringLiteral("--ohneFenster"))
+            zeigen = false;
+    }
+
+    QByteArray puffer;
+    QSocketNotifier eingabe(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&eingabe, &QSocketNotifier::activated, &fenster, [&] {
+        char block[4096];
+        const ssize_t n = ::read(STDIN_FILENO, block, sizeof block);
+        if (n <= 0) {
+            eingabe.setEnabled(false);
+            QCoreApplication::quit();
+            return;
+        }
+        puffer.append(block, n);
+        qsizetype ende;
+        while ((ende = puffer.indexOf('\n')) >= 0) {
+            const QByteArray zeile = puffer.left(ende);
+            puffer.remove(0, ende + 1);
+            fenster.ausfuehren(QJsonDocument::fromJson(zeile).object());
+        }
+    });
+
+    if (zeigen) {
+        fenster.show();
+        fenster.ausfuehren({{QStringLiteral("befehl"), QStringLiteral("fokus")}, {QStringLiteral("feld"), fokus}});
+    }
+    melden({{QStringLiteral("ereignis"), QStringLiteral("bereit")}, {QStringLiteral("pid"), qint64(getpid())}});
+    return app.exec();
+}
