@@ -1,0 +1,151 @@
+#include "app/UpdateSteuerung.h"
+
+#include "app/Appcast.h"
+#include "app/DiagnoseLog.h"
+#include "app/UpdateNutzerfuehrung.h"
+
+#include <QCoroNetworkReply>
+#include <QCoroTask>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+
+namespace {
+
+constexpr qint64 hoechstGroesse = 4 * 1024 * 1024;
+
+bool feedErlaubt(const UpdateSteuerung::Einrichtung& e)
+{
+    if (!e.feed.isValid() || e.feed.host().isEmpty())
+        return false;
+    return e.feed.scheme() == QLatin1String("https") ||
+           (e.httpFuerTestErlaubt && e.feed.scheme() == QLatin1String("http"));
+}
+
+struct Abholung {
+    bool gelesen = false;
+    QByteArray daten;
+};
+
+QCoro::Task<Abholung> abholen(QUrl feed)
+{
+    QNetworkAccessManager netz;
+    QNetworkRequest anfrage(feed);
+    anfrage.setTransferTimeout(int(std::chrono::milliseconds(UpdateSteuerung::zeitlimit).count()));
+    anfrage.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    anfrage.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    const std::unique_ptr<QNetworkReply> antwort(netz.get(anfrage));
+    QObject::connect(antwort.get(), &QNetworkReply::downloadProgress, antwort.get(),
+                     [r = antwort.get()](qint64 empfangen, qint64) {
+                         if (empfangen > hoechstGroesse)
+                             r->abort();
+                     });
+    co_await antwort.get();
+    if (antwort->error() != QNetworkReply::NoError ||
+        antwort->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+        co_return Abholung{};
+    co_return Abholung{true, antwort->readAll()};
+}
+
+// Runs one check and reports to the controller, unless it is gone by then.
+QCoro::Task<> pruefenLassen(QPointer<UpdateSteuerung> steuerung, QUrl feed, QString eigeneVersion,
+                            std::function<void(UpdateSteuerung&, const Appcast::Ergebnis&)> fertig)
+{
+    const Abholung abholung = co_await abholen(feed);
+    if (!steuerung)
+        co_return;
+    fertig(*steuerung, abholung.gelesen ? Appcast::auswerten(abholung.daten, eigeneVersion) : Appcast::Ergebnis{});
+}
+
+} // namespace
+
+UpdateSteuerung::UpdateSteuerung(Einrichtung einrichtung, UpdateNutzerfuehrung& fuehrung, Uhr& uhr, QObject* parent)
+    : QObject(parent)
+    , m_einrichtung(std::move(einrichtung))
+    , m_feedGueltig(feedErlaubt(m_einrichtung))
+    , m_fuehrung(fuehrung)
+{
+    if (!m_feedGueltig)
+        return;
+    m_plan = uhr.wecker();
+    connect(m_plan.get(), &Wecker::abgelaufen, this, [this] {
+        // After the first scheduled check, one a day.
+        m_plan->starten(planIntervall, true);
+        geplantPruefen();
+    });
+    m_plan->starten(ersterPlanAbstand, false);
+}
+
+UpdateSteuerung::~UpdateSteuerung() = default;
+
+bool UpdateSteuerung::kannPruefen() const
+{
+    return m_feedGueltig && !m_laeuft;
+}
+
+void UpdateSteuerung::nachUpdatesSuchen()
+{
+    if (!kannPruefen())
+        return;
+    if (m_sitzung) {
+        zeigen(*m_sitzung);
+        return;
+    }
+    pruefen(true);
+}
+
+void UpdateSteuerung::geplantPruefen()
+{
+    // A pending update waits for the user; no second session.
+    if (!kannPruefen() || m_sitzung)
+        return;
+    pruefen(false);
+}
+
+void UpdateSteuerung::anzeigeGeschlossen()
+{
+    if (!m_sitzung)
+        return;
+    m_sitzung.reset();
+    m_fuehrung.updateLaufEndet();
+}
+
+void UpdateSteuerung::pruefen(bool vomNutzer)
+{
+    setzeLaeuft(true);
+    pruefenLassen(this, m_einrichtung.feed, m_einrichtung.eigeneVersion,
+                  [vomNutzer](UpdateSteuerung& s, const Appcast::Ergebnis& ergebnis) {
+                      s.setzeLaeuft(false);
+                      switch (ergebnis.art) {
+                      case Appcast::Ergebnis::Art::unlesbar:
+                          DiagnoseLog::schreiben(QStringLiteral("Updates: Feed nicht lesbar"));
+                          if (vomNutzer)
+                              Q_EMIT s.pruefungFehlgeschlagen();
+                          return;
+                      case Appcast::Ergebnis::Art::aktuell:
+                          if (vomNutzer)
+                              Q_EMIT s.keinUpdate(s.m_einrichtung.eigeneVersion);
+                          return;
+                      case Appcast::Ergebnis::Art::neuer:
+                          s.m_sitzung = *ergebnis.fund;
+                          s.m_fuehrung.updateWirdGezeigt(*ergebnis.fund, vomNutzer);
+                          if (vomNutzer || !s.m_fuehrung.sanfteErinnerungenUnterstuetzt())
+                              s.zeigen(*ergebnis.fund);
+                          return;
+                      }
+                  });
+}
+
+void UpdateSteuerung::setzeLaeuft(bool laeuft)
+{
+    const bool vorher = kannPruefen();
+    m_laeuft = laeuft;
+    if (kannPruefen() != vorher)
+        Q_EMIT kannPruefenGeaendert(kannPruefen());
+}
+
+void UpdateSteuerung::zeigen(const UpdateFund& fund)
+{
+    Q_EMIT updateAnzeigen(fund);
+    m_fuehrung.updateBeachtet();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/Farbe.h"
+
+#include <QObject>
+#include <QPalette>
+
+class QWidget;
+
+// Keeps one palette role of a widget (e.g. the text of a QLabel) on a palette colour, for the
+// widget's appearance, also after the appearance changes. A child of the widget; dies with it.
+class WerkbankFarbBindung : public QObject {
+    Q_OBJECT
+public:
+    static void binden(QWidget* widget, QPalette::ColorRole rolle, const Farbe& farbe);
+
+    void anwenden();
+
+protected:
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
+
+private:
+    WerkbankFarbBindung(QWidget* widget, QPalette::ColorRole rolle, const Farbe& farbe);
+
+    QWidget* m_widget;
+    QPalette::ColorRole m_rolle;
+    Farbe m_farbe;
+};
