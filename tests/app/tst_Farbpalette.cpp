@@ -108,7 +108,7 @@ private Q_SLOTS:
                 continue;
             QCOMPARE(e.farbe().fuer(Erscheinung::hell).rgba(), hell.rgba());
             QCOMPARE(e.farbe().fuer(Erscheinung::dunkel).rgba(), dunkel.rgba());
-            QCOMPARE(e.farbe().hell.spec(), QColor::Rgb);
+            QCOMPARE(e.farbe().hell, e.farbe().hell.toRgb()); // stored as sRGB, not another colour model
             return;
         }
         QFAIL("no such colour");
