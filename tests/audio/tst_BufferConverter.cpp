@@ -6,6 +6,8 @@
 using AudioTestHilfen::geteilt;
 using AudioTestHilfen::sinus;
 
+Q_DECLARE_METATYPE(AudioFormat)
+
 class TestBufferConverter : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -115,8 +117,6 @@ private Q_SLOTS:
         QCOMPARE(wandler.angelegteKontexte(), 2);
     }
 };
-
-Q_DECLARE_METATYPE(AudioFormat)
 
 WORTFANG_TEST_MAIN(TestBufferConverter)
 #include "tst_BufferConverter.moc"

@@ -59,6 +59,9 @@ mode_t modus(const QString& pfad)
 
 } // namespace
 
+Q_DECLARE_METATYPE(DictationAudioFile::Bilanz)
+Q_DECLARE_METATYPE(AudioFormat)
+
 class TestDictationAudioFile : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -400,9 +403,6 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(url));
     }
 };
-
-Q_DECLARE_METATYPE(DictationAudioFile::Bilanz)
-Q_DECLARE_METATYPE(AudioFormat)
 
 WORTFANG_TEST_MAIN(TestDictationAudioFile)
 #include "tst_DictationAudioFile.moc"

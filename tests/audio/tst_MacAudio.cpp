@@ -26,6 +26,8 @@ struct FesterDeckel final : DeckelSensor {
 
 } // namespace
 
+Q_DECLARE_METATYPE(MacAudioGeraet)
+
 class TestMacAudio : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -176,8 +178,6 @@ private Q_SLOTS:
         QVERIFY(!log.exists() || (log.open(QIODevice::ReadOnly) && !log.readAll().contains("MacAudio: Gerätewahl")));
     }
 };
-
-Q_DECLARE_METATYPE(MacAudioGeraet)
 
 WORTFANG_TEST_MAIN(TestMacAudio)
 #include "tst_MacAudio.moc"
