@@ -129,3 +129,43 @@ foreach(_lib whisper ggml ggml-cpu ggml-base)
     target_link_libraries(wortfang_whisper INTERFACE "${_pfad}")
 endforeach()
 target_link_libraries(wortfang_whisper INTERFACE Threads::Threads m dl)
+
+# For the benchmark that compares our Whisper path with whisper.cpp's own command-line tool: a
+# second build of the same checked source with only the `whisper-cli` example, cached beside the
+# library so it is built once per machine. Only when benchmarks are built.
+if(WORTFANG_BENCH AND benchmark_FOUND)
+    set(_cli_ziel "${WORTFANG_CACHE}/whisper-cli-${_whisper_schluessel}")
+    set(_cli_bau "${WORTFANG_CACHE}/whisper-cli-bau-${_whisper_schluessel}")
+    file(LOCK "${WORTFANG_CACHE}/whisper.lock" GUARD FILE TIMEOUT 1800)
+    if(NOT EXISTS "${_cli_ziel}/fertig")
+        include(ProcessorCount)
+        ProcessorCount(_kerne)
+        if(_kerne EQUAL 0)
+            set(_kerne 2)
+        endif()
+        message(STATUS "whisper.cpp: building whisper-cli into ${_cli_ziel}")
+        list(TRANSFORM _whisper_optionen REPLACE "^-DWHISPER_BUILD_EXAMPLES=OFF$" "-DWHISPER_BUILD_EXAMPLES=ON"
+             OUTPUT_VARIABLE _cli_optionen)
+        file(REMOVE_RECURSE "${_cli_bau}" "${_cli_ziel}")
+        execute_process(
+            COMMAND ${CMAKE_COMMAND} -S "${_whisper_quelle}/package/cpp/whisper.cpp" -B "${_cli_bau}" -G Ninja
+                    ${_cli_optionen} -DWHISPER_FFMPEG=OFF
+            RESULT_VARIABLE _rc OUTPUT_QUIET)
+        if(_rc EQUAL 0)
+            execute_process(COMMAND ${CMAKE_COMMAND} --build "${_cli_bau}" --target whisper-cli -j ${_kerne}
+                            RESULT_VARIABLE _rc OUTPUT_QUIET)
+        endif()
+        if(_rc EQUAL 0 AND EXISTS "${_cli_bau}/bin/whisper-cli")
+            file(MAKE_DIRECTORY "${_cli_ziel}")
+            file(COPY "${_cli_bau}/bin/whisper-cli" DESTINATION "${_cli_ziel}")
+            file(TOUCH "${_cli_ziel}/fertig")
+        else()
+            message(WARNING "whisper.cpp: whisper-cli did not build (${_rc}); its benchmark is left out")
+        endif()
+        file(REMOVE_RECURSE "${_cli_bau}")
+    endif()
+    file(LOCK "${WORTFANG_CACHE}/whisper.lock" RELEASE)
+    if(EXISTS "${_cli_ziel}/fertig")
+        set(WHISPER_CLI "${_cli_ziel}/whisper-cli" CACHE INTERNAL "whisper.cpp's command-line example")
+    endif()
+endif()

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// The base address of an outside service, replaceable through an environment variable read at
+// each call (tests point the clients at fake servers on 127.0.0.1). A replacement is taken only
+// when it is https, or http to the loopback address; anything else keeps the default, with one
+// log line naming the variable (never the value). Keys and model files never travel in clear
+// over the network.
+namespace Basisadresse {
+
+QUrl lesen(const char* variable, const QString& standard);
+// Whether an address may be used: https, or http to 127.0.0.1, ::1 or localhost.
+bool zulaessig(const QUrl& adresse);
+// `basis` with `pfad` appended ("/v1/speech-to-text"), one "/" between them.
+QUrl mitPfad(const QUrl& basis, const QString& pfad);
+
+} // namespace Basisadresse

@@ -1,0 +1,294 @@
+#include "audio/CloudTranscriber.h"
+
+#include "app/DiagnoseLog.h"
+#include "app/Einstellungen.h"
+#include "app/RemoteFlags.h"
+#include "app/Uhr.h"
+#include "app/Warten.h"
+#include "audio/Basisadresse.h"
+#include "audio/Hintergrund.h"
+#include "audio/MultipartBody.h"
+
+#include <QCoreApplication>
+#include <QCoroFuture>
+#include <QCoroSignal>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <mutex>
+#include <variant>
+
+namespace {
+
+// A failure that is not one of the service's own answers: its description, for the log.
+struct AndererFehler {
+    QString text;
+};
+using Fehlschlag = std::variant<CloudTranscriberError, AndererFehler>;
+using Antwort = tl::expected<QString, Fehlschlag>;
+
+struct HttpAntwort {
+    int status = -1;
+    QByteArray koerper;
+};
+
+std::optional<QJsonObject> alsObjekt(const QByteArray& text)
+{
+    QJsonParseError fehler;
+    const QJsonDocument d = QJsonDocument::fromJson(text, &fehler);
+    if (fehler.error != QJsonParseError::NoError || !d.isObject())
+        return std::nullopt;
+    return d.object();
+}
+
+// The code of an OpenAI error answer: "error.code", else "error.type"; without such an object,
+// "insufficient_quota" when the text names it.
+std::optional<QString> openAIFehlercode(const QByteArray& koerper)
+{
+    if (const auto o = alsObjekt(koerper); o && o->value(QStringLiteral("error")).isObject()) {
+        const QJsonObject fehler = o->value(QStringLiteral("error")).toObject();
+        if (const QJsonValue c = fehler.value(QStringLiteral("code")); c.isString())
+            return c.toString();
+        if (const QJsonValue t = fehler.value(QStringLiteral("type")); t.isString())
+            return t.toString();
+        return std::nullopt;
+    }
+    if (koerper.contains("insufficient_quota"))
+        return QStringLiteral("insufficient_quota");
+    return std::nullopt;
+}
+
+QString alsText(const QByteArray& koerper)
+{
+    QStringDecoder dekoder(QStringDecoder::Utf8);
+    const QString text = dekoder(koerper);
+    return dekoder.hasError() ? QStringLiteral("?") : text;
+}
+
+QCoro::Task<tl::expected<HttpAntwort, AndererFehler>> senden(QNetworkRequest anfrage, QByteArray koerper,
+                                                             Abbruch abbruch)
+{
+    anfrage.setTransferTimeout(60000);
+    anfrage.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    QPointer<QNetworkReply> antwort = CloudTranscriber::sitzung().post(anfrage, koerper);
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> besitz(antwort.data(),
+                                                                    [](QNetworkReply* r) { r->deleteLater(); });
+    const quint64 id = abbruch.beiAbbruch(antwort, [r = antwort.data()] { r->abort(); });
+    if (!antwort->isFinished()) {
+        auto fertig = qCoro(antwort.data(), &QNetworkReply::finished);
+        co_await fertig;
+    }
+    abbruch.loesen(id);
+    const QVariant status = antwort->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || antwort->error() == QNetworkReply::OperationCanceledError)
+        co_return tl::unexpected(AndererFehler{antwort->errorString()});
+    co_return HttpAntwort{status.toInt(), antwort->readAll()};
+}
+
+// Text of a successful answer; emptyResult when it holds none.
+Antwort erfolg(const HttpAntwort& a, bool elevenLabs)
+{
+    QJsonParseError fehler;
+    const QJsonDocument d = QJsonDocument::fromJson(a.koerper, &fehler);
+    if (fehler.error != QJsonParseError::NoError)
+        return tl::unexpected(Fehlschlag(AndererFehler{QStringLiteral("JSON: ") + fehler.errorString()}));
+    if (d.isObject()) {
+        const QJsonValue text = d.object().value(QStringLiteral("text"));
+        if (text.isString() && !text.toString().isEmpty())
+            return text.toString().trimmed();
+    }
+    if (elevenLabs)
+        DiagnoseLog::schreiben(QStringLiteral("ElevenLabs: leere oder unlesbare Antwort"));
+    return tl::unexpected(Fehlschlag(CloudTranscriberError::emptyResult()));
+}
+
+CloudTranscriberError fehlerFuer(const HttpAntwort& a, CloudASRProvider anbieter)
+{
+    const bool quote = anbieter == CloudASRProvider::elevenLabs
+                           ? alsText(a.koerper).contains(QStringLiteral("quota_exceeded"))
+                           : openAIFehlercode(a.koerper) == QStringLiteral("insufficient_quota");
+    if (quote)
+        return CloudTranscriberError::keinGuthaben(anbieter);
+    if (a.status == 401 || a.status == 403)
+        return CloudTranscriberError::badKey(a.status);
+    if (a.status == 429)
+        return CloudTranscriberError::tageslimit();
+    return CloudTranscriberError::badResponse(a.status);
+}
+
+QString zusammenfassung(const HttpAntwort& a)
+{
+    return DiagnoseLog::fehlerKern(alsObjekt(a.koerper));
+}
+
+QCoro::Task<Antwort> elevenLabs(QString schluessel, QString datei, Abbruch abbruch)
+{
+    MultipartBody body;
+    body.feld(QStringLiteral("model_id"), RemoteFlags::elevenScribeModel());
+    body.feld(QStringLiteral("diarize"), QStringLiteral("false"));
+    body.feld(QStringLiteral("tag_audio_events"), QStringLiteral("false"));
+    if (auto gelesen = body.datei(QStringLiteral("file"), datei, QStringLiteral("audio/mp4")); !gelesen)
+        co_return tl::unexpected(Fehlschlag(AndererFehler{gelesen.error()}));
+    QNetworkRequest anfrage(
+        Basisadresse::mitPfad(CloudTranscriber::elevenLabsBasis(), QStringLiteral("/v1/speech-to-text")));
+    anfrage.setRawHeader("xi-api-key", schluessel.toUtf8());
+    const QByteArray koerper = body.anwenden(anfrage);
+    auto sendung = senden(anfrage, koerper, abbruch);
+    const auto a = co_await sendung;
+    if (!a)
+        co_return tl::unexpected(Fehlschlag(a.error()));
+    if (a->status >= 200 && a->status <= 299)
+        co_return erfolg(*a, true);
+    DiagnoseLog::schreiben(QStringLiteral("ElevenLabs HTTP ") + QString::number(a->status) + QStringLiteral(": ") +
+                           zusammenfassung(*a));
+    co_return tl::unexpected(Fehlschlag(fehlerFuer(*a, CloudASRProvider::elevenLabs)));
+}
+
+QCoro::Task<Antwort> openAI(QString schluessel, QString datei, Abbruch abbruch)
+{
+    const QString modell = Einstellungen::cloudTranscribeModel();
+    MultipartBody body;
+    body.feld(QStringLiteral("model"), modell);
+    body.feld(QStringLiteral("response_format"), QStringLiteral("json"));
+    const QStringList begriffe = CloudTranscriber::begriffe(Einstellungen::eigenerWortschatz());
+    if (!begriffe.isEmpty()) {
+        if (modell.startsWith(QStringLiteral("gpt-transcribe"))) {
+            for (const QString& b : begriffe)
+                body.feld(QStringLiteral("keywords[]"), b);
+        } else {
+            body.feld(QStringLiteral("prompt"), begriffe.join(QStringLiteral(", ")));
+        }
+    }
+    if (auto gelesen = body.datei(QStringLiteral("file"), datei, QStringLiteral("audio/mp4")); !gelesen)
+        co_return tl::unexpected(Fehlschlag(AndererFehler{gelesen.error()}));
+    QNetworkRequest anfrage(
+        Basisadresse::mitPfad(CloudTranscriber::openAIBasis(), QStringLiteral("/v1/audio/transcriptions")));
+    anfrage.setRawHeader("Authorization", "Bearer " + schluessel.toUtf8());
+    const QByteArray koerper = body.anwenden(anfrage);
+    auto sendung = senden(anfrage, koerper, abbruch);
+    const auto a = co_await sendung;
+    if (!a)
+        co_return tl::unexpected(Fehlschlag(a.error()));
+    if (a->status >= 200 && a->status <= 299)
+        co_return erfolg(*a, false);
+    DiagnoseLog::schreiben(QStringLiteral("OpenAI-ASR (") + modell + QStringLiteral(") HTTP ") +
+                           QString::number(a->status) + QStringLiteral(": ") + zusammenfassung(*a));
+    co_return tl::unexpected(Fehlschlag(fehlerFuer(*a, CloudASRProvider::openAI)));
+}
+
+QCoro::Task<Antwort> anfragen(QString datei, Abbruch abbruch)
+{
+    // The secret store may take a moment; the main thread does not wait for it.
+    const QFuture<std::optional<QString>> lesen = imHintergrund([] { return Einstellungen::openAISchluessel(); });
+    const std::optional<QString> schluessel = co_await lesen;
+    if (!schluessel || schluessel->isEmpty())
+        co_return tl::unexpected(Fehlschlag(CloudTranscriberError::missingKey()));
+    if (abbruch.abgebrochen())
+        co_return tl::unexpected(Fehlschlag(AndererFehler{QStringLiteral("Abgebrochen")}));
+    auto anfrage = Einstellungen::istElevenLabsSchluessel(*schluessel) ? elevenLabs(*schluessel, datei, abbruch)
+                                                                       : openAI(*schluessel, datei, abbruch);
+    co_return co_await anfrage;
+}
+
+} // namespace
+
+namespace CloudTranscriber {
+
+QNetworkAccessManager& sitzung()
+{
+    static QNetworkAccessManager* s = [] {
+        auto* m = new QNetworkAccessManager(QCoreApplication::instance());
+        m->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        m->setAutoDeleteReplies(false);
+        return m;
+    }();
+    return *s;
+}
+
+QUrl elevenLabsBasis()
+{
+    return Basisadresse::lesen("WORTFANG_ELEVENLABS_BASIS", QStringLiteral("https://api.elevenlabs.io"));
+}
+
+QUrl openAIBasis()
+{
+    return Basisadresse::lesen("WORTFANG_OPENAI_BASIS", QStringLiteral("https://api.openai.com"));
+}
+
+double frist(const QString& datei)
+{
+    const QFileInfo info(datei);
+    const double bytes = info.exists() ? double(info.size()) : 0.0;
+    return std::min(bytes / 80000.0 + 20.0, 90.0);
+}
+
+QStringList begriffe(const QStringList& wortschatz)
+{
+    QStringList ergebnis;
+    QSet<QString> gesehen;
+    for (QString b : wortschatz) {
+        b.replace(u'<', u' ').replace(u'>', u' ').replace(u'\r', u' ').replace(u'\n', u' ');
+        b = b.trimmed();
+        if (b.isEmpty())
+            continue;
+        const QString klein = b.toLower();
+        if (gesehen.contains(klein))
+            continue;
+        gesehen.insert(klein);
+        ergebnis.append(b);
+        if (ergebnis.size() == 100)
+            break;
+    }
+    return ergebnis;
+}
+
+namespace {
+
+QCoro::Task<tl::expected<QString, CloudTranscriberError>> transkribiereMit(QString datei, double sekunden,
+                                                                           Abbruch abbruch, Uhr& u)
+{
+    const auto dauer = std::chrono::milliseconds(qint64(std::max(0.0, sekunden) * 1000.0));
+    // Every awaited task is a named local: g++ 12 destroys temporaries of a co_await expression twice.
+    std::function<QCoro::Task<Antwort>(Abbruch)> arbeit = [datei](Abbruch a) { return anfragen(datei, a); };
+    auto lauf = gegenFrist<Antwort>(u, dauer, abbruch, std::move(arbeit));
+    const Wettlauf<Antwort> w = co_await lauf;
+
+    if (w.ausgang != Ausgang::gewonnen) {
+        DiagnoseLog::schreiben(QStringLiteral("Cloud-Fehler: ") +
+                               (w.ausgang == Ausgang::fristAbgelaufen
+                                    ? QStringLiteral("Zeitüberschreitung nach %1 s").arg(sekunden, 0, 'f', 1)
+                                    : QStringLiteral("Abgebrochen")));
+        co_return tl::unexpected(CloudTranscriberError::netzOderZeit());
+    }
+    const Antwort& a = *w.wert;
+    if (a && !a->isEmpty())
+        co_return *a;
+    const Fehlschlag f = a ? Fehlschlag(CloudTranscriberError::emptyResult()) : a.error();
+    if (const auto* eigener = std::get_if<CloudTranscriberError>(&f)) {
+        DiagnoseLog::schreiben(QStringLiteral("Cloud-Fehler: ") + eigener->beschreibung());
+        co_return tl::unexpected(*eigener);
+    }
+    DiagnoseLog::schreiben(QStringLiteral("Cloud-Fehler: ") + std::get<AndererFehler>(f).text);
+    co_return tl::unexpected(CloudTranscriberError::netzOderZeit());
+}
+
+} // namespace
+
+// A plain function in front of the coroutine: g++ 12 destroys temporaries of default arguments
+// of a coroutine twice.
+QCoro::Task<tl::expected<QString, CloudTranscriberError>>
+transkribiere(QString datei, QString sprache, std::optional<double> fristSekunden, Abbruch abbruch, Uhr* uhr)
+{
+    Q_UNUSED(sprache); // neither service is told the language
+    const double sekunden = fristSekunden.value_or(frist(datei));
+    return transkribiereMit(std::move(datei), sekunden, std::move(abbruch), uhr ? *uhr : Uhr::system());
+}
+
+} // namespace CloudTranscriber

@@ -1,0 +1,105 @@
+#include "audio/ModellDownload.h"
+
+#include "audio/CloudTranscriber.h"
+
+#include <QCoroNetworkReply>
+#include <QCoroSignal>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// The state of one transfer, alive as long as its reply.
+struct Transfer {
+    QFile teil;
+    QCryptographicHash hash{QCryptographicHash::Sha1};
+    qint64 empfangen = 0;
+    bool schreibfehler = false;
+};
+
+} // namespace
+
+namespace ModellDownload {
+
+QCoro::Task<tl::expected<void, Fehler>> laden(QUrl adresse, QString ziel, QByteArray sha1, qint64 erwarteteBytes,
+                                              std::function<void(double)> fortschritt, Abbruch abbruch)
+{
+    const QString teilPfad = ziel + QStringLiteral(".part");
+    QDir().mkpath(QFileInfo(ziel).absolutePath());
+    auto transfer = std::make_shared<Transfer>();
+    transfer->teil.setFileName(teilPfad);
+    if (!transfer->teil.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        co_return tl::unexpected(Fehler{QStringLiteral("Datei nicht schreibbar: ") + transfer->teil.errorString()});
+    if (abbruch.abgebrochen()) {
+        transfer->teil.remove();
+        co_return tl::unexpected(Fehler{QStringLiteral("Abgebrochen"), true});
+    }
+
+    QNetworkRequest anfrage(adresse);
+    anfrage.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    anfrage.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    anfrage.setTransferTimeout(60000); // a stalled transfer ends after a minute without data
+    QPointer<QNetworkReply> antwort = CloudTranscriber::sitzung().get(anfrage);
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> besitz(antwort.data(),
+                                                                    [](QNetworkReply* r) { r->deleteLater(); });
+
+    QObject::connect(antwort, &QNetworkReply::readyRead, antwort, [transfer, r = antwort.data()] {
+        const QByteArray daten = r->readAll();
+        const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status != 200)
+            return;
+        transfer->hash.addData(daten);
+        transfer->empfangen += daten.size();
+        if (transfer->teil.write(daten) != daten.size())
+            transfer->schreibfehler = true;
+    });
+    QObject::connect(antwort, &QNetworkReply::downloadProgress, antwort,
+                     [fortschritt, erwarteteBytes](qint64 empfangen, qint64 gesamt) {
+                         const qint64 nenner = gesamt > 0 ? gesamt : erwarteteBytes;
+                         if (fortschritt && nenner > 0)
+                             fortschritt(std::clamp(double(empfangen) / double(nenner), 0.0, 1.0));
+                     });
+    const quint64 abbruchId = abbruch.beiAbbruch(antwort, [r = antwort.data()] { r->abort(); });
+
+    if (!antwort->isFinished()) {
+        auto fertig = qCoro(antwort.data(), &QNetworkReply::finished);
+        co_await fertig;
+    }
+    abbruch.loesen(abbruchId);
+    if (antwort->bytesAvailable() > 0)
+        Q_EMIT antwort->readyRead();
+    transfer->teil.close();
+
+    const int status = antwort->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    auto scheitern = [&](Fehler f) {
+        QFile::remove(teilPfad);
+        return tl::unexpected(std::move(f));
+    };
+    if (abbruch.abgebrochen() || antwort->error() == QNetworkReply::OperationCanceledError)
+        co_return scheitern(Fehler{QStringLiteral("Abgebrochen"), true});
+    if (antwort->error() != QNetworkReply::NoError && status == 0)
+        co_return scheitern(Fehler{QStringLiteral("Netzfehler: ") + antwort->errorString()});
+    if (status != 200)
+        co_return scheitern(Fehler{QStringLiteral("HTTP ") + QString::number(status)});
+    if (transfer->schreibfehler)
+        co_return scheitern(Fehler{QStringLiteral("Schreibfehler beim Download")});
+    if (antwort->error() != QNetworkReply::NoError)
+        co_return scheitern(Fehler{QStringLiteral("Netzfehler: ") + antwort->errorString()});
+    if (transfer->hash.result().toHex() != sha1.toLower())
+        co_return scheitern(Fehler{QStringLiteral("Prüfsumme stimmt nicht (") + QString::number(transfer->empfangen) +
+                                   QStringLiteral(" B)")});
+    if (std::rename(QFile::encodeName(teilPfad).constData(), QFile::encodeName(ziel).constData()) != 0)
+        co_return scheitern(Fehler{QStringLiteral("Umbenennen fehlgeschlagen")});
+    co_return tl::expected<void, Fehler>{};
+}
+
+} // namespace ModellDownload

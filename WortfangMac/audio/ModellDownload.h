@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/Abbruch.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QString>
+#include <QUrl>
+
+#include <tl/expected.hpp>
+
+#include <functional>
+
+// Downloads a model file: the answer streams into "<ziel>.part" while its SHA-1 is computed; only
+// a complete answer (status 200) whose SHA-1 equals the pinned value is renamed onto `ziel`, in
+// one step, so `ziel` is either the old file or a checked new one, never half of one. A failed,
+// cancelled or mismatching download removes its ".part" file. Runs on the main thread (its
+// network session lives there); progress is reported there too, as a fraction 0 to 1 (from
+// `erwarteteBytes` when the server sends no length).
+namespace ModellDownload {
+
+struct Fehler {
+    QString text;
+    bool abgebrochen = false;
+};
+
+QCoro::Task<tl::expected<void, Fehler>> laden(QUrl adresse, QString ziel, QByteArray sha1, qint64 erwarteteBytes,
+                                              std::function<void(double anteil)> fortschritt, Abbruch abbruch);
+
+} // namespace ModellDownload

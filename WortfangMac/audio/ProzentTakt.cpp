@@ -1,0 +1,22 @@
+#include "audio/ProzentTakt.h"
+
+#include "app/Format.h"
+
+#include <cmath>
+
+void ProzentTakt::takt(double anteil, const std::function<void(const QString&)>& melde)
+{
+    if (!std::isfinite(anteil))
+        return;
+    const double prozent = std::round(anteil * 100.0); // halves away from zero
+    if (prozent < 1 || prozent > 99)
+        return;
+    const int wert = int(prozent);
+    {
+        QMutexLocker sperre(&m_schloss);
+        if (wert == m_zuletzt)
+            return;
+        m_zuletzt = wert;
+    }
+    melde(formatiert(QStringLiteral("Spracherkennung wird geladen … %1$lld %%"), {qint64(wert)}));
+}

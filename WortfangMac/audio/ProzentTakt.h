@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QMutex>
+#include <QString>
+
+#include <functional>
+
+// Turns download progress into whole-percent texts "Spracherkennung wird geladen … 42 %", each
+// value once, only 1 to 99. One per installation; callable from any thread.
+class ProzentTakt {
+public:
+    void takt(double anteil, const std::function<void(const QString&)>& melde);
+
+private:
+    QMutex m_schloss;
+    int m_zuletzt = -1;
+};

@@ -1,0 +1,106 @@
+// The transcription of WhisperMac: one recording, raced against its time limit.
+#include "audio/WhisperMac.h"
+
+#include "app/DiagnoseLog.h"
+#include "app/Einstellungen.h"
+#include "app/Uhr.h"
+#include "app/Warten.h"
+#include "audio/Hintergrund.h"
+#include "audio/WhisperDecodierung.h"
+#include "audio/linux/AufnahmeLeser.h"
+#include "audio/linux/WhisperMotor.h"
+#include "textregeln/Sprachprofil.h"
+
+#include <QCoroFuture>
+#include <QCoroSignal>
+#include <QFutureWatcher>
+#include <QPointer>
+
+namespace {
+
+using Lauf = tl::expected<QStringList, QString>;
+
+} // namespace
+
+// A plain function in front of the coroutine: g++ 12 destroys some temporaries of a caller's
+// co_await expression twice when they become a coroutine's parameters.
+QCoro::Task<std::optional<QString>> WhisperMac::transkribiere(QString datei, QString sprache, double zeitlimitSekunden)
+{
+    return transkription(std::move(datei), std::move(sprache), zeitlimitSekunden);
+}
+
+QCoro::Task<std::optional<QString>> WhisperMac::transkription(QString datei, QString sprache, double zeitlimitSekunden)
+{
+    if (!istBereit()) {
+        DiagnoseLog::schreiben(
+            QStringLiteral("WhisperMac: Modell beim Transkriptions-Aufruf nicht (mehr) bereit — Geräte-Erkennung"));
+        co_return std::nullopt;
+    }
+    // The engine is taken once: a reset during the run does not stop it.
+    const std::shared_ptr<WhisperMotor> motor = m_loadedKit;
+    Uhr& uhr = *m_umgebung.uhr;
+
+    const std::optional<QString> whisper = whisperSprache(sprache);
+    if (!whisper)
+        DiagnoseLog::schreiben(QStringLiteral("WhisperMac: „") + sprache +
+                               QStringLiteral("“ ist Whisper nicht als Sprache bekannt — Modell bestimmt selbst"));
+    if (!motor->mehrsprachig() && Sprachprofil(sprache).sprachCode != QStringLiteral("en"))
+        DiagnoseLog::schreiben(QStringLiteral("WhisperMac: geladenes Modell ist NUR englisch, eingestellt ist ") +
+                               sprache + QStringLiteral(" — das Ergebnis wird englisch sein"));
+    // The vocabulary prompt is counted, not sent: primed decoding made Whisper repeat the terms.
+    const QStringList begriffe = Einstellungen::eigenerWortschatz();
+    const int promptTokens = begriffe.isEmpty() ? 0 : motor->promptTokens(WhisperDecodierung::promptText(begriffe));
+    const WhisperMotor::Optionen optionen =
+        WhisperDecodierung::optionen(whisper, m_umgebung.threads, m_umgebung.temperaturRueckfall);
+
+    auto abbruch = std::make_shared<std::atomic<bool>>(false);
+    QFuture<Lauf> arbeit = imHintergrund([datei, motor, optionen, abbruch]() -> Lauf {
+        auto audio = AufnahmeLeser::lesen(datei, AudioFormat::sprache());
+        if (!audio)
+            return tl::unexpected(audio.error());
+        const float* proben = audio->kanal(0);
+        const std::vector<float> mono(proben, proben + audio->laenge());
+        return motor->transkribieren(mono, optionen, abbruch.get());
+    });
+
+    auto ziel = std::make_shared<Zielsignal>();
+    std::unique_ptr<Wecker> wecker = uhr.wecker();
+    Zielsignal* z = ziel.get();
+    QObject::connect(wecker.get(), &Wecker::abgelaufen, z, [z] { z->melden(int(Ausgang::fristAbgelaufen)); });
+    auto* beobachter = new QFutureWatcher<Lauf>(z);
+    QObject::connect(beobachter, &QFutureWatcherBase::finished, z, [z] { z->melden(int(Ausgang::gewonnen)); });
+    beobachter->setFuture(arbeit);
+    wecker->starten(std::chrono::milliseconds(qint64(std::max(0.0, zeitlimitSekunden) * 1000.0)), false);
+    int ausgang = z->ausgang();
+    if (!z->entschieden()) {
+        auto ende = qCoro(z, &Zielsignal::fertig);
+        ausgang = co_await ende;
+    }
+    wecker->anhalten();
+
+    if (ausgang != int(Ausgang::gewonnen)) {
+        abbruch->store(true);
+        co_await arbeit; // the engine stops at its next step; the call ends only after it
+        DiagnoseLog::schreiben(QStringLiteral("WhisperMac-Fehler: Zeitlimit von ") +
+                               QString::number(zeitlimitSekunden, 'f', 1) +
+                               QStringLiteral(" s überschritten — Transkription abgebrochen"));
+        co_return std::nullopt;
+    }
+    const Lauf lauf = arbeit.result();
+    if (!lauf) {
+        DiagnoseLog::schreiben(QStringLiteral("WhisperMac-Fehler: ") + lauf.error());
+        co_return std::nullopt;
+    }
+    QStringList teile;
+    for (const QString& segment : *lauf)
+        if (const QString t = segment.trimmed(); !t.isEmpty())
+            teile.append(t);
+    const QString text = teile.join(u' ').trimmed();
+    if (text.isEmpty())
+        DiagnoseLog::schreiben(QStringLiteral("WhisperMac: leerer Text — ") + QString::number(lauf->size()) +
+                               QStringLiteral(" Segmente, ") + QString::number(promptTokens) +
+                               QStringLiteral(" Prompt-Token") +
+                               (promptTokens > 0 ? QStringLiteral(" (ausgesetzt)") : QString()) +
+                               QStringLiteral(", Audio: ") + WhisperDecodierung::audioDiagnose(datei));
+    co_return text;
+}

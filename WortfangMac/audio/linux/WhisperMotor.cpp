@@ -1,0 +1,171 @@
+#include "audio/linux/WhisperMotor.h"
+
+#include <QFile>
+#include <QThread>
+
+#include <whisper.h>
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+// whisper.cpp and ggml talk a lot on stderr; the application has its own log.
+void stillesProtokoll(ggml_log_level, const char*, void*) {}
+
+void protokollStillen()
+{
+    static std::once_flag einmal;
+    std::call_once(einmal, [] { whisper_log_set(stillesProtokoll, nullptr); });
+}
+
+bool abbrechen(void* daten)
+{
+    const auto* flagge = static_cast<const std::atomic<bool>*>(daten);
+    return flagge && flagge->load();
+}
+
+bool vorDemEncoder(whisper_context*, whisper_state*, void* daten)
+{
+    return !abbrechen(daten);
+}
+
+} // namespace
+
+WhisperMotor::Arbeitsplatz::~Arbeitsplatz()
+{
+    whisper_free_state(m_zustand);
+}
+
+std::unique_ptr<WhisperMotor::Arbeitsplatz> WhisperMotor::arbeitsplatz() const
+{
+    whisper_state* z = whisper_init_state(m_kontext);
+    return z ? std::make_unique<Arbeitsplatz>(z) : nullptr;
+}
+
+WhisperMotor::WhisperMotor(whisper_context* kontext)
+    : m_kontext(kontext)
+{}
+
+WhisperMotor::~WhisperMotor()
+{
+    whisper_free(m_kontext);
+}
+
+tl::expected<std::shared_ptr<WhisperMotor>, QString> WhisperMotor::laden(const QString& pfad)
+{
+    protokollStillen();
+    whisper_context_params parameter = whisper_context_default_params();
+    parameter.use_gpu = false;
+    parameter.flash_attn = false; // slower on the CPU path
+    whisper_context* kontext = whisper_init_from_file_with_params(QFile::encodeName(pfad).constData(), parameter);
+    if (!kontext)
+        return tl::unexpected(QStringLiteral("whisper.cpp kann das Modell nicht lesen"));
+    return std::shared_ptr<WhisperMotor>(new WhisperMotor(kontext));
+}
+
+bool WhisperMotor::mehrsprachig() const
+{
+    return whisper_is_multilingual(m_kontext) != 0;
+}
+
+int WhisperMotor::audioKontextMax() const
+{
+    return whisper_n_audio_ctx(m_kontext);
+}
+
+int WhisperMotor::promptTokens(const QString& text) const
+{
+    const QByteArray utf8 = text.toUtf8();
+    std::vector<whisper_token> tokens(std::max<qsizetype>(16, utf8.size() + 16));
+    int n = whisper_tokenize(m_kontext, utf8.constData(), tokens.data(), int(tokens.size()));
+    if (n < 0) {
+        tokens.resize(std::size_t(-n));
+        n = whisper_tokenize(m_kontext, utf8.constData(), tokens.data(), int(tokens.size()));
+    }
+    if (n < 0)
+        return 0;
+    const whisper_token erstesSonderzeichen = whisper_token_eot(m_kontext);
+    return int(std::count_if(tokens.begin(), tokens.begin() + n,
+                             [erstesSonderzeichen](whisper_token t) { return t < erstesSonderzeichen; }));
+}
+
+tl::expected<QStringList, QString> WhisperMotor::transkribieren(const std::vector<float>& proben, const Optionen& o,
+                                                                const std::atomic<bool>* abbruch,
+                                                                Arbeitsplatz* platz) const
+{
+    std::unique_ptr<Arbeitsplatz> eigener;
+    if (!platz) {
+        eigener = arbeitsplatz();
+        platz = eigener.get();
+    }
+    if (!platz)
+        return tl::unexpected(QStringLiteral("whisper.cpp: kein Speicher für den Lauf"));
+    whisper_state* zustand = platz->zustand();
+
+    whisper_full_params p = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
+    p.n_threads = std::max(1, o.threads);
+    p.print_progress = false;
+    p.print_timestamps = false;
+    p.print_realtime = false;
+    p.print_special = false;
+    p.no_context = true;
+    p.translate = false;
+    p.no_timestamps = o.ohneZeitmarken;
+    p.single_segment = o.einSegment;
+    p.max_tokens = o.maxTokens;
+    p.audio_ctx = std::clamp(o.audioKontext, 0, audioKontextMax());
+    const QByteArray sprache = o.sprache ? o.sprache->toUtf8() : QByteArrayLiteral("auto");
+    p.language = sprache.constData();
+    // whisper.cpp's detect_language means "detect and stop"; "auto" detects and transcribes.
+    p.detect_language = false;
+    const QByteArray prompt = o.prompt.toUtf8();
+    p.initial_prompt = o.prompt.isEmpty() ? nullptr : prompt.constData();
+    p.temperature = o.temperatur;
+    p.temperature_inc = o.temperaturSchritt;
+    p.greedy.best_of = std::max(1, o.kandidaten);
+    p.entropy_thold = o.entropieSchwelle;
+    p.logprob_thold = o.logProbSchwelle;
+    p.no_speech_thold = o.keineSpracheSchwelle;
+    p.suppress_blank = o.leerUnterdruecken;
+    p.suppress_nst = o.nichtSprachlichesUnterdruecken;
+    void* flagge = const_cast<std::atomic<bool>*>(abbruch);
+    p.abort_callback = abbrechen;
+    p.abort_callback_user_data = flagge;
+    p.encoder_begin_callback = vorDemEncoder;
+    p.encoder_begin_callback_user_data = flagge;
+
+    const int status = whisper_full_with_state(m_kontext, zustand, p, proben.data(), int(proben.size()));
+    if (abbruch && abbruch->load())
+        return tl::unexpected(QStringLiteral("abgebrochen"));
+    if (status != 0)
+        return tl::unexpected(QStringLiteral("whisper.cpp-Fehler ") + QString::number(status));
+    QStringList segmente;
+    const int n = whisper_full_n_segments_from_state(zustand);
+    for (int i = 0; i < n; ++i)
+        segmente.append(QString::fromUtf8(whisper_full_get_segment_text_from_state(zustand, i)));
+    return segmente;
+}
+
+bool WhisperMotor::kenntSprache(const QString& code)
+{
+    if (code.isEmpty())
+        return false;
+    const QByteArray c = code.toUtf8();
+    const int id = whisper_lang_id(c.constData());
+    // whisper_lang_id also takes full names ("german"); only the short codes count here.
+    return id >= 0 && qstrcmp(whisper_lang_str(id), c.constData()) == 0;
+}
+
+QStringList WhisperMotor::sprachen()
+{
+    QStringList codes;
+    for (int i = 0; i <= whisper_lang_max_id(); ++i)
+        codes.append(QString::fromUtf8(whisper_lang_str(i)));
+    return codes;
+}
+
+int WhisperMotor::standardThreads()
+{
+    return std::clamp(QThread::idealThreadCount(), 1, 4);
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <tl/expected.hpp>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct whisper_context;
+struct whisper_state;
+
+// A loaded whisper.cpp model. Made by `laden` from a file whose checksum the caller has already
+// checked (whisper.cpp takes even a truncated file for a model). Thread-safe: every transcription
+// works in a state of its own, so several may run at once on one model.
+class WhisperMotor {
+public:
+    // What a transcription asks of whisper.cpp (greedy decoding).
+    struct Optionen {
+        std::optional<QString> sprache; // whisper.cpp's code ("de"); none: detect
+        float temperatur = 0.0f;
+        float temperaturSchritt = 0.2f; // 0: no fallback to higher temperatures
+        int kandidaten = 5;             // decoders sampled at a temperature above 0
+        float entropieSchwelle = 2.4f;
+        float logProbSchwelle = -1.0f;
+        float keineSpracheSchwelle = 0.6f;
+        bool leerUnterdruecken = false;
+        bool nichtSprachlichesUnterdruecken = false;
+        bool ohneZeitmarken = false;
+        bool einSegment = false;
+        int maxTokens = 0;    // per segment; 0: no limit
+        int audioKontext = 0; // encoder frames (50 per second); 0: the model's 30 s
+        QString prompt;       // text the decoder is primed with
+        int threads = 2;
+    };
+
+    ~WhisperMotor();
+    WhisperMotor(const WhisperMotor&) = delete;
+    WhisperMotor& operator=(const WhisperMotor&) = delete;
+
+    // Blocking. The error text when whisper.cpp refuses the file.
+    static tl::expected<std::shared_ptr<WhisperMotor>, QString> laden(const QString& pfad);
+
+    bool mehrsprachig() const;
+    int audioKontextMax() const;
+    // Tokens of `text` below the first special token (what a prompt of that text costs).
+    int promptTokens(const QString& text) const;
+
+    // whisper.cpp's working memory for one transcription at a time (buffers, caches). Making one
+    // costs about as much as a short decode, so a stream keeps its own.
+    class Arbeitsplatz;
+    std::unique_ptr<Arbeitsplatz> arbeitsplatz() const;
+
+    // The texts of the segments of 16 kHz mono audio, in `platz` or in a fresh working memory.
+    // Blocking; stops soon after `abbruch` is set (then the error "abgebrochen").
+    tl::expected<QStringList, QString> transkribieren(const std::vector<float>& proben, const Optionen& optionen,
+                                                      const std::atomic<bool>* abbruch,
+                                                      Arbeitsplatz* platz = nullptr) const;
+
+    // Whether whisper.cpp knows a language by its short code ("de"); its table of codes.
+    static bool kenntSprache(const QString& code);
+    static QStringList sprachen();
+    // The default thread count: min(4, cores).
+    static int standardThreads();
+
+private:
+    explicit WhisperMotor(whisper_context* kontext);
+    whisper_context* m_kontext;
+};
+
+class WhisperMotor::Arbeitsplatz {
+public:
+    explicit Arbeitsplatz(whisper_state* zustand)
+        : m_zustand(zustand)
+    {}
+    ~Arbeitsplatz();
+    Arbeitsplatz(const Arbeitsplatz&) = delete;
+    Arbeitsplatz& operator=(const Arbeitsplatz&) = delete;
+
+    whisper_state* zustand() const { return m_zustand; }
+
+private:
+    whisper_state* m_zustand;
+};

@@ -1,0 +1,177 @@
+#include "audio/linux/WhisperSprachpaket.h"
+
+#include "app/Pfade.h"
+#include "app/UserDefaults.h"
+#include "audio/Basisadresse.h"
+#include "audio/Hintergrund.h"
+#include "audio/ModellDownload.h"
+#include "audio/Pruefsumme.h"
+
+#include <QCoroFuture>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString reserviertSchluessel = QStringLiteral("reserviert");
+
+class Download final : public Installationsauftrag {
+public:
+    Download(std::shared_ptr<WhisperSprachpaket> paket, QUrl adresse, QByteArray sha1, qint64 bytes)
+        : m_paket(std::move(paket))
+        , m_adresse(std::move(adresse))
+        , m_sha1(std::move(sha1))
+        , m_bytes(bytes)
+    {}
+
+    QCoro::Task<tl::expected<void, ErkennerFehler>> herunterladenUndInstallieren(Fortschritt fortschritt) override
+    {
+        const std::shared_ptr<WhisperSprachpaket> paket = m_paket;
+        auto download =
+            ModellDownload::laden(m_adresse, paket->modellDatei(), m_sha1, m_bytes, fortschritt, Abbruch::nie());
+        const auto geladen = co_await download;
+        if (!geladen)
+            co_return tl::unexpected(
+                ErkennerFehler::plattform(QStringLiteral("Sprachmodell nicht geladen: ") + geladen.error().text));
+        paket->alsGeprueftMerken();
+        paket->vorwaermen();
+        co_return tl::expected<void, ErkennerFehler>{};
+    }
+
+private:
+    std::shared_ptr<WhisperSprachpaket> m_paket;
+    QUrl m_adresse;
+    QByteArray m_sha1;
+    qint64 m_bytes;
+};
+
+} // namespace
+
+WhisperSprachpaket::Umgebung WhisperSprachpaket::Umgebung::system()
+{
+    Umgebung u;
+    u.ordner = Pfade::datenOrdner() + QStringLiteral("/Spracherkennung");
+    return u;
+}
+
+WhisperSprachpaket::WhisperSprachpaket(Umgebung umgebung)
+    : m_umgebung(std::move(umgebung))
+{
+    QDir().mkpath(m_umgebung.ordner);
+    m_reservierungen = std::make_unique<UserDefaults>(m_umgebung.ordner + QStringLiteral("/reservierungen.json"));
+}
+
+WhisperSprachpaket::~WhisperSprachpaket() = default;
+
+QString WhisperSprachpaket::modellDatei() const
+{
+    return m_umgebung.ordner + QStringLiteral("/ggml-") + m_umgebung.variante + QStringLiteral(".bin");
+}
+
+std::optional<WhisperSprachpaket::Stempel> WhisperSprachpaket::stempel() const
+{
+    const QFileInfo info(modellDatei());
+    if (!info.isFile())
+        return std::nullopt;
+    return Stempel{info.size(), info.lastModified().toMSecsSinceEpoch()};
+}
+
+void WhisperSprachpaket::alsGeprueftMerken()
+{
+    m_geprueft = stempel();
+}
+
+QCoro::Task<bool> WhisperSprachpaket::vorhanden()
+{
+    const std::shared_ptr<WhisperSprachpaket> halter = shared_from_this();
+    const std::optional<Stempel> jetzt = stempel();
+    if (!jetzt)
+        co_return false;
+    if (m_geprueft == jetzt)
+        co_return true;
+    const QString datei = modellDatei();
+    const QByteArray sha1 = m_umgebung.sha1;
+    const QFuture<bool> pruefung = imHintergrund([datei, sha1] { return Pruefsumme::stimmt(datei, sha1); });
+    const bool gut = co_await pruefung;
+    if (gut && stempel() == jetzt)
+        m_geprueft = jetzt;
+    co_return gut;
+}
+
+QCoro::Task<tl::expected<std::shared_ptr<WhisperMotor>, ErkennerFehler>> WhisperSprachpaket::modell()
+{
+    const std::shared_ptr<WhisperSprachpaket> halter = shared_from_this();
+    if (m_motor && m_geprueft && m_geprueft == stempel())
+        co_return m_motor;
+    if (!m_laden || m_laden->isFinished()) {
+        auto pruefung = vorhanden();
+        if (!co_await pruefung)
+            co_return tl::unexpected(ErkennerFehler::aus(TranscriberError::notAvailableOnDevice));
+        const QString datei = modellDatei();
+        m_laden = imHintergrund([datei]() -> Geladen {
+            auto motor = WhisperMotor::laden(datei);
+            if (!motor)
+                return tl::unexpected(ErkennerFehler::plattform(motor.error()));
+            return *motor;
+        });
+    }
+    const QFuture<Geladen> laden = *m_laden;
+    const Geladen geladen = co_await laden;
+    if (geladen)
+        m_motor = *geladen;
+    co_return geladen;
+}
+
+void WhisperSprachpaket::vorwaermen()
+{
+    [](std::shared_ptr<WhisperSprachpaket> paket) -> QCoro::Task<> {
+        auto laden = paket->modell();
+        co_await laden;
+    }(shared_from_this());
+}
+
+QCoro::Task<tl::expected<std::shared_ptr<Installationsauftrag>, ErkennerFehler>>
+WhisperSprachpaket::installationsauftrag(QString tag)
+{
+    Q_UNUSED(tag); // one model serves every language
+    const std::shared_ptr<WhisperSprachpaket> halter = shared_from_this();
+    auto pruefung = vorhanden();
+    if (co_await pruefung) {
+        vorwaermen();
+        co_return std::shared_ptr<Installationsauftrag>();
+    }
+    const QString standard = QStringLiteral("https://huggingface.co/ggerganov/whisper.cpp/resolve/main");
+    QUrl basis = m_umgebung.hubBasis.isEmpty() ? Basisadresse::lesen("WORTFANG_MODELL_BASIS", standard)
+                                               : QUrl(m_umgebung.hubBasis);
+    if (!Basisadresse::zulaessig(basis))
+        basis = QUrl(standard);
+    const QUrl adresse =
+        Basisadresse::mitPfad(basis, QStringLiteral("ggml-") + m_umgebung.variante + QStringLiteral(".bin"));
+    co_return std::make_shared<Download>(shared_from_this(), adresse, m_umgebung.sha1, m_umgebung.ungefaehreBytes);
+}
+
+QCoro::Task<QStringList> WhisperSprachpaket::reservierteSprachen()
+{
+    co_return m_reservierungen->stringArray(reserviertSchluessel).value_or(QStringList());
+}
+
+QCoro::Task<tl::expected<bool, ErkennerFehler>> WhisperSprachpaket::reservieren(QString tag)
+{
+    QStringList liste = m_reservierungen->stringArray(reserviertSchluessel).value_or(QStringList());
+    if (liste.contains(tag))
+        co_return true;
+    if (liste.size() >= maximaleReservierungen())
+        co_return false;
+    liste.append(tag);
+    m_reservierungen->set(reserviertSchluessel, liste);
+    co_return true;
+}
+
+QCoro::Task<bool> WhisperSprachpaket::freigeben(QString tag)
+{
+    QStringList liste = m_reservierungen->stringArray(reserviertSchluessel).value_or(QStringList());
+    if (liste.removeAll(tag) == 0)
+        co_return false;
+    m_reservierungen->set(reserviertSchluessel, liste);
+    co_return true;
+}

@@ -1,0 +1,147 @@
+#include "ErkennungsHilfen.h"
+#include "FakeModellHub.h"
+#include "LogLeser.h"
+#include "StandardLeeren.h"
+#include "TestMain.h"
+
+#include "app/Uhr.h"
+#include "app/UserDefaults.h"
+#include "audio/AppleModellStatus.h"
+#include "audio/Spracherkennung.h"
+#include "audio/linux/WhisperStromErkenner.h"
+
+#include <QCoroTask>
+#include <QTemporaryDir>
+
+using namespace ErkennungsHilfen;
+
+namespace {
+
+QByteArray modellBytes()
+{
+    QFile f(testmodell());
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+} // namespace
+
+// The speech asset of the whisper.cpp recogniser: download with progress, checksum, load, and the
+// bookkeeping of reserved languages, through the routines that prepare a dictation language.
+class TestWhisperSprachpaket : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir ordner;
+    std::unique_ptr<FakeModellHub> hub;
+    std::shared_ptr<WhisperStromErkenner> erkenner;
+    std::unique_ptr<SprachErkenner::Ersatz> ersatz;
+    int nummer = 0;
+
+    WhisperSprachpaket& paket() { return erkenner->paket(); }
+
+    void neuerErkenner(int maxReservierungen = 5)
+    {
+        WhisperStromErkenner::Umgebung u;
+        u.paket.ordner = ordner.filePath(QStringLiteral("paket%1").arg(++nummer));
+        u.paket.sha1 = sha1(testmodell());
+        u.paket.ungefaehreBytes = QFileInfo(testmodell()).size();
+        u.paket.maxReservierungen = maxReservierungen;
+        erkenner = std::make_shared<WhisperStromErkenner>(u);
+        ersatz.reset();
+        ersatz = std::make_unique<SprachErkenner::Ersatz>(erkenner);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        standardLeeren();
+        LogLeser::leeren();
+        hub = std::make_unique<FakeModellHub>();
+        hub->anbieten(QStringLiteral("ggml-base.bin"), modellBytes(), FakeModellHub::Art::langsam);
+        hub->langsamBlock = 1 << 19;
+        hub->langsamPauseMs = 20;
+        qputenv("WORTFANG_MODELL_BASIS", hub->hubBasis().toString().toUtf8());
+        neuerErkenner();
+    }
+
+    void installationMitFortschritt()
+    {
+        QStringList texte;
+        const auto r = QCoro::waitFor(Spracherkennung::vorbereiten(QStringLiteral("de_AT"), false,
+                                                                   [&](const QString& t, bool) { texte.append(t); }));
+        QVERIFY(r);
+        QCOMPARE(texte.value(0), QStringLiteral("Die Spracherkennung wird einmalig geladen — am besten im WLAN."));
+        QVERIFY(texte.size() >= 3);
+        QVERIFY(texte.last().startsWith(QStringLiteral("Spracherkennung wird geladen … ")));
+        QCOMPARE(sha1(paket().modellDatei()), sha1(testmodell()));
+        QVERIFY(!QFile::exists(paket().modellDatei() + QStringLiteral(".part")));
+        QCOMPARE(QCoro::waitFor(paket().reservierteSprachen()), QStringList{QStringLiteral("de-AT")});
+        // Every language shares the one model: a second language downloads nothing.
+        texte.clear();
+        QVERIFY(QCoro::waitFor(Spracherkennung::vorbereiten(QStringLiteral("fr-FR"), false,
+                                                            [&](const QString& t, bool) { texte.append(t); })));
+        QVERIFY(texte.isEmpty());
+        QCOMPARE(hub->abrufe(QStringLiteral("ggml-base.bin")), 1);
+        QVERIFY(QCoro::waitFor(paket().modell()));
+    }
+
+    void falschePruefsummeOderFehlendeDatei_data()
+    {
+        QTest::addColumn<bool>("verfaelscht");
+        QTest::addRow("verfälscht") << true;
+        QTest::addRow("fehlt") << false;
+    }
+
+    void falschePruefsummeOderFehlendeDatei()
+    {
+        QFETCH(bool, verfaelscht);
+        if (verfaelscht)
+            hub->anbieten(QStringLiteral("ggml-base.bin"), modellBytes().left(50000));
+        else
+            hub->setArt(QStringLiteral("ggml-base.bin"), FakeModellHub::Art::fehlt);
+        AppleModellStatus status(Uhr::system(), UserDefaults::standard());
+        status.pruefen();
+        QTRY_COMPARE_WITH_TIMEOUT(status.zustand().art, AppleModellStatus::Zustand::Art::fehler, 20000);
+        const QString zeile = LogLeser::meldungen().value(0);
+        QVERIFY2(
+            zeile.startsWith(QStringLiteral("AppleModellStatus: Sprachmodell nicht geladen: ") +
+                             (verfaelscht ? QStringLiteral("Prüfsumme stimmt nicht") : QStringLiteral("HTTP 404"))),
+            qPrintable(zeile));
+        QVERIFY(!QFile::exists(paket().modellDatei()));
+        QVERIFY(!QFile::exists(paket().modellDatei() + QStringLiteral(".part")));
+        QVERIFY(QCoro::waitFor(paket().reservierteSprachen()).isEmpty()); // a failed install reserves nothing
+    }
+
+    void abgeschnittenesModellWirdNichtGeladen()
+    {
+        QDir().mkpath(QFileInfo(paket().modellDatei()).absolutePath());
+        QFile kurz(paket().modellDatei());
+        QVERIFY(kurz.open(QIODevice::WriteOnly));
+        kurz.write(modellBytes().left(4));
+        kurz.close();
+        const auto m = QCoro::waitFor(paket().modell());
+        QVERIFY(!m);
+        QCOMPARE(m.error().fall, std::optional(TranscriberError::notAvailableOnDevice));
+        // Preparing the language fetches the model again over it.
+        QVERIFY(QCoro::waitFor(Spracherkennung::vorbereiten(QStringLiteral("de-DE"), true, {})));
+        QCOMPARE(sha1(paket().modellDatei()), sha1(testmodell()));
+        QVERIFY(QCoro::waitFor(paket().modell()));
+    }
+
+    void reservierungenMitGrenze()
+    {
+        neuerErkenner(2);
+        QVERIFY(modellAblegen(QFileInfo(paket().modellDatei()).absolutePath(), QStringLiteral("ggml-base.bin")));
+        for (const char* tag : {"de-DE", "fr-FR", "it-IT"})
+            QVERIFY(QCoro::waitFor(Spracherkennung::vorbereiten(QString::fromLatin1(tag), true, {})));
+        QCOMPARE(QCoro::waitFor(paket().reservierteSprachen()),
+                 (QStringList{QStringLiteral("fr-FR"), QStringLiteral("it-IT")}));
+        QCOMPARE(LogLeser::meldungen(), QStringList{QStringLiteral("Sprachplatz: de-DE freigeben → ok")});
+        QCOMPARE(*QCoro::waitFor(paket().reservieren(QStringLiteral("es-ES"))), false);
+        QCOMPARE(QCoro::waitFor(paket().freigeben(QStringLiteral("es-ES"))), false);
+        QCOMPARE(hub->anfragen().size(), 0);
+    }
+};
+
+WORTFANG_TEST_MAIN(TestWhisperSprachpaket)
+#include "tst_WhisperSprachpaket.moc"
