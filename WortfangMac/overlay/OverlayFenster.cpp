@@ -65,3 +65,9 @@ bool OverlayFenster::aktionAusloesen()
     ausfuehren();
     return true;
 }
+
+void OverlayFenster::phase(const MacDiktatPhase& neu)
+{
+    m_phase = neu;
+    Q_EMIT phaseGeaendert();
+}

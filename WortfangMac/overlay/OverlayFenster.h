@@ -1,5 +1,7 @@
 #pragma once
 
+#include "diktat/MacDiktatPhase.h"
+
 #include <QList>
 #include <QObject>
 #include <QRectF>
@@ -69,6 +71,10 @@ public:
     // Presses the button of the hint shown now; false without one.
     bool aktionAusloesen();
 
+    // Takes over the controller's phase; called for every distinct phase value, in order.
+    void phase(const MacDiktatPhase& neu);
+    const MacDiktatPhase& aktuellePhase() const { return m_phase; }
+
     // The button the overlay attaches to the next error phase.
     std::optional<OverlayAktion> naechsterFehlerKnopf;
     // The level meter and the other observable state.
@@ -78,6 +84,7 @@ public:
 
 Q_SIGNALS:
     void hinweisGeaendert();
+    void phaseGeaendert();
 
 private:
     OverlayFenster() = default;
@@ -86,4 +93,5 @@ private:
     std::optional<Hinweis> m_aktuell;
     QList<Hinweis> m_verlauf;
     quint64 m_generation = 0;
+    MacDiktatPhase m_phase;
 };

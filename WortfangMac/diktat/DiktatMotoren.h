@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/Abbruch.h"
+#include "audio/CloudTranscriberError.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <tl/expected.hpp>
+
+#include <optional>
+
+// The recognition engines a finished recording can go to besides the on-device run: the local
+// Whisper model and the cloud service with the user's key; and the speech-model check at launch.
+// The application uses the shared Whisper engine and the cloud client (`system()`); tests put
+// scripted engines in. Main thread.
+class DiktatMotoren {
+public:
+    virtual ~DiktatMotoren() = default;
+
+    virtual bool whisperBereit() = 0;
+    // Starts loading the chosen model unless it loads or is loaded; does not wait.
+    virtual void whisperLaden() = 0;
+    // The error of the last load attempt, else of the last real load failure, as text.
+    virtual std::optional<QString> whisperLadefehler() = 0;
+    // The transcript (possibly empty), or none when the model is not ready, fails or runs late.
+    virtual QCoro::Task<std::optional<QString>> whisperTranskribiere(QString datei, QString sprache,
+                                                                     double zeitlimitSekunden) = 0;
+    // The cloud transcript with the deadline the client sets itself.
+    virtual QCoro::Task<tl::expected<QString, CloudTranscriberError>> cloudTranskribiere(QString datei, QString sprache,
+                                                                                         Abbruch abbruch) = 0;
+    // Checks the on-device speech model of the dictation language (the status shown in settings).
+    virtual void sprachmodellPruefen() = 0;
+
+    static DiktatMotoren& system();
+};

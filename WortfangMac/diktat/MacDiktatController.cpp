@@ -1,0 +1,249 @@
+#include "diktat/MacDiktatController.h"
+
+#include "app/Einstellungen.h"
+#include "app/Uhr.h"
+#include "app/UserDefaults.h"
+#include "audio/ActiveFileBox.h"
+#include "audio/PufferZaehler.h"
+#include "audio/Spracherkennung.h"
+#include "audio/TranscriptionRun.h"
+#include "diktat/DiktatMotoren.h"
+#include "diktat/MacToene.h"
+#include "diktat/Mikrofonzugang.h"
+#include "modi/EigenerModus.h"
+#include "overlay/OverlayFenster.h"
+#include "textregeln/Sprachprofil.h"
+#include "textregeln/Zeichenklassen.h"
+
+MacDiktatController::Umgebung MacDiktatController::Umgebung::system()
+{
+    return Umgebung{&Uhr::system(), &Mikrofonzugang::system(), &DiktatMotoren::system()};
+}
+
+MacDiktatController& MacDiktatController::shared()
+{
+    // Made on first use on the main thread and kept for the whole process.
+    static MacDiktatController* controller = new MacDiktatController(Umgebung::system());
+    return *controller;
+}
+
+MacDiktatController::MacDiktatController(Umgebung umgebung, QObject* parent)
+    : QObject(parent)
+    , m_umgebung(umgebung)
+    , m_fileBox(std::make_shared<ActiveFileBox>())
+    , m_pufferZaehler(std::make_shared<PufferZaehler>())
+    , m_mitschnittZaehler(std::make_shared<PufferZaehler>())
+    , m_diktatPufferZaehler(std::make_shared<PufferZaehler>())
+{
+    if (!m_umgebung.uhr)
+        m_umgebung.uhr = &Uhr::system();
+    if (!m_umgebung.mikrofone)
+        m_umgebung.mikrofone = &Mikrofonzugang::system();
+    if (!m_umgebung.motoren)
+        m_umgebung.motoren = &DiktatMotoren::system();
+    onZustellung = [](Zustellpaket) -> QCoro::Task<bool> { co_return false; };
+    onBearbeitung = [](Bearbeitungspaket) -> QCoro::Task<bool> { co_return false; };
+}
+
+MacDiktatController::~MacDiktatController()
+{
+    for (Aufgabe* feld : {&m_startTask, &m_verarbeitung, &m_maxDauerWache, &m_pufferWache, &m_mitschnittWache,
+                          &m_friedhofWache, &m_endphasenRuecksetzer, &m_rueckfrageWache})
+        abbrechenUndLeeren(*feld);
+    if (m_audio) {
+        m_audio->abbauen();
+        m_audio->stop();
+    }
+    if (m_run)
+        m_run->cancel();
+}
+
+MacDiktatController::Zeitpunkt MacDiktatController::jetzt() const
+{
+    return uhr().monoton();
+}
+
+// ---- Run types ------------------------------------------------------------------------------------
+
+MacDiktatController::LaufModus::LaufModus(DictationMode modus, ModusWahl::Quelle q, bool autoSend)
+    : kennung(modus.kennung())
+    , quelle(q)
+    , autoSendErlaubt(autoSend)
+{
+    const UserDefaults& s = UserDefaults::standard();
+    const std::optional<EigenerModus> aktiver = EigenerModus::aktiver(&s);
+    if (!aktiver || aktiver->grundlage != Einstellungen::diktatModus())
+        return;
+    if (DictationMode::aus(aktiver->grundlage).value_or(DictationMode::message) == modus)
+        eigenerModusID = aktiver->id;
+}
+
+QString MacDiktatController::LaufModus::anzeigeName() const
+{
+    const UserDefaults& s = UserDefaults::standard();
+    if (eigenerModusID) {
+        for (const EigenerModus& m : EigenerModus::alle(&s)) {
+            if (m.id != *eigenerModusID)
+                continue;
+            const QString name = Zeichenklassen::ohneRand(m.name).toString();
+            if (!name.isEmpty())
+                return name;
+            break;
+        }
+    }
+    if (const auto eigener = DictationMode::name(kennung, &s))
+        return *eigener;
+    return DictationMode::lokalisierterName(kennung);
+}
+
+bool MacDiktatController::wirksamerLaufModus() const
+{
+    return m_laufModus && !m_auftrag.istBearbeitung() && !m_laufModusVerbraucht && m_phase.laeuft();
+}
+
+DictationMode MacDiktatController::globalerModus()
+{
+    const QString gespeichert = UserDefaults::standard().string(QStringLiteral("dictation_mode")).value_or(QString());
+    return DictationMode::aus(gespeichert).value_or(DictationMode::message);
+}
+
+QString MacDiktatController::laufspracheAus(const QString& sprachCode)
+{
+    QString kennung = Sprachprofil(sprachCode.isEmpty() ? QStringLiteral("de-DE") : sprachCode).kennung;
+    kennung.replace(u'-', u'_');
+    return Spracherkennung::bcp47(kennung);
+}
+
+MacDiktatController::StartFehler MacDiktatController::StartFehler::ausQuelle(const AudioStartFehler& fehler)
+{
+    if (const auto* quelle = std::get_if<AudioSourceFehler>(&fehler)) {
+        StartFehler f{Art::audioQuelle, quelle->beschreibung().value_or(QString()), QString()};
+        if (quelle->fall == AudioSourceFehler::Fall::halSchritt) {
+            f.protokoll = QStringLiteral("AudioSourceFehler.halSchritt(") + quelle->schritt +
+                          QStringLiteral(", Status ") + QString::number(quelle->status) + u')';
+            if (f.beschreibung.isEmpty())
+                f.beschreibung =
+                    quelle->schritt + QStringLiteral(" gescheitert (Status ") + QString::number(quelle->status) + u')';
+        } else {
+            f.protokoll = QStringLiteral("AudioSourceFehler.ungueltigesEingabeformat(") + f.beschreibung + u')';
+        }
+        return f;
+    }
+    const auto& motor = std::get<EngineStartFehler>(fehler);
+    return StartFehler{Art::audioMotor, motor.text,
+                       QStringLiteral("Engine-Startfehler ") + QString::number(motor.code) + QStringLiteral(": ") +
+                           motor.text};
+}
+
+// ---- Published writes ------------------------------------------------------------------------------
+
+void MacDiktatController::setPhase(const Phase& phase)
+{
+    m_phase = phase;
+    Q_EMIT phaseGeaendert();
+}
+
+void MacDiktatController::setLiveText(const QString& text)
+{
+    m_liveText = text;
+    Q_EMIT liveTextGeaendert();
+}
+
+void MacDiktatController::setLetzteMotorMeldung(const std::optional<QString>& meldung)
+{
+    m_letzteMotorMeldung = meldung;
+    Q_EMIT letzteMotorMeldungGeaendert();
+}
+
+void MacDiktatController::setAuftrag(const DiktatAuftrag& auftrag)
+{
+    // Written only when it differs, so observers see no spurious changes.
+    if (m_auftrag == auftrag)
+        return;
+    m_auftrag = auftrag;
+    Q_EMIT auftragGeaendert();
+}
+
+void MacDiktatController::setAbbruchRueckfrage(const std::optional<AbbruchRueckfrage>& frage)
+{
+    if (m_abbruchRueckfrage == frage)
+        return;
+    m_abbruchRueckfrage = frage;
+    Q_EMIT abbruchRueckfrageGeaendert();
+}
+
+void MacDiktatController::setLaufModus(std::optional<LaufModus> modus)
+{
+    m_laufModus = std::move(modus);
+    Q_EMIT laufModusGeaendert();
+}
+
+void MacDiktatController::setLaufModusVerbraucht(bool verbraucht)
+{
+    m_laufModusVerbraucht = verbraucht;
+    Q_EMIT laufModusVerbrauchtGeaendert();
+}
+
+void MacDiktatController::pegelAnzeigen(float pegel)
+{
+    OverlayFenster::shared().zustand.setPegel(pegel);
+}
+
+int MacDiktatController::pufferStand() const
+{
+    return m_pufferZaehler->anzahl();
+}
+
+int MacDiktatController::diktatPufferStand() const
+{
+    return m_diktatPufferZaehler->anzahl();
+}
+
+int MacDiktatController::mitschnittStand() const
+{
+    return m_mitschnittZaehler->anzahl();
+}
+
+// ---- Tasks ---------------------------------------------------------------------------------------
+
+void MacDiktatController::abbrechenUndLeeren(Aufgabe& feld)
+{
+    if (feld)
+        feld->abbrechen();
+    feld.reset();
+}
+
+void MacDiktatController::wacheStarten(Aufgabe& feld, Koerper koerper)
+{
+    abbrechenUndLeeren(feld);
+    const Abbruch abbruch;
+    feld = abbruch;
+    // Every body begins with a sleep, so storing the token first is enough.
+    koerper(abbruch);
+}
+
+// ---- Sounds ----------------------------------------------------------------------------------------
+
+void MacDiktatController::toeneStarten()
+{
+    MacToene::shared().starten(this, &MacDiktatController::phaseGeaendert, [this] {
+        const auto fall = [](Phase::Fall f) {
+            switch (f) {
+            case Phase::Fall::bereit:
+                return Tonphase::Fall::bereit;
+            case Phase::Fall::laedt:
+                return Tonphase::Fall::laedt;
+            case Phase::Fall::nimmtAuf:
+                return Tonphase::Fall::nimmtAuf;
+            case Phase::Fall::verarbeitet:
+                return Tonphase::Fall::verarbeitet;
+            case Phase::Fall::fertig:
+                return Tonphase::Fall::fertig;
+            case Phase::Fall::fehler:
+                break;
+            }
+            return Tonphase::Fall::fehler;
+        };
+        return Tonphase{fall(m_phase.fall), m_phase.meldung};
+    });
+}

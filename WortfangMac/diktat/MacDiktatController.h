@@ -1,0 +1,440 @@
+#pragma once
+
+#include "app/Abbruch.h"
+#include "audio/AudioFormat.h"
+#include "audio/AudioSource.h"
+#include "audio/MacAudioGeraet.h"
+#include "diktat/DiktatAuftrag.h"
+#include "diktat/DiktatKontext.h"
+#include "diktat/MacAXIdentitaet.h"
+#include "diktat/MacDiktatPhase.h"
+#include "diktat/MacZielApp.h"
+#include "diktat/MacZielstand.h"
+#include "politur/DictationMode.h"
+#include "politur/MacMotor.h"
+#include "textregeln/MailStuecke.h"
+#include "textregeln/ModusWahl.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <tl/expected.hpp>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ActiveFileBox;
+class DiktatMotoren;
+class Mikrofonzugang;
+class PufferZaehler;
+class TranscriptionRun;
+class Uhr;
+
+// The dictation road from the hotkey to the delivery: one run at a time moves through its phases
+// (idle, loading, recording, processing, done or failed), records the microphone into the on-device
+// recogniser and, for Whisper and the cloud, into a recording file, keeps the audio chain alive,
+// turns the recording into text, shapes it (signal word, replacement rules, polish, e-mail piece)
+// and hands it to the delivery callback. An edit of a selected text takes the same road with a
+// spoken instruction.
+//
+// One shared instance, made on first use and kept for the process; everything runs on the main
+// thread. Its work runs in tasks on the main thread that hold it weakly and, after every wait,
+// end quietly when they were cancelled or the phase is no longer the one they expect: a discard
+// cancels them. Only the buffer callback runs on the audio delivery thread; it touches nothing but
+// lock-guarded counters, the file box, the recogniser's feed and the level throttle, and reaches
+// the controller through queued calls.
+class MacDiktatController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(MacDiktatPhase phase READ phase NOTIFY phaseGeaendert)
+    Q_PROPERTY(QString liveText READ liveText NOTIFY liveTextGeaendert)
+    Q_PROPERTY(std::optional<QString> letzteMotorMeldung READ letzteMotorMeldung NOTIFY letzteMotorMeldungGeaendert)
+    Q_PROPERTY(std::optional<MacDiktatController::AbbruchRueckfrage> abbruchRueckfrage READ abbruchRueckfrage NOTIFY
+                   abbruchRueckfrageGeaendert)
+    Q_PROPERTY(DiktatAuftrag auftrag READ auftrag NOTIFY auftragGeaendert)
+    Q_PROPERTY(QList<MacDiktatController::MikrofonInfo> verfuegbareMikrofone READ verfuegbareMikrofone NOTIFY
+                   verfuegbareMikrofoneGeaendert)
+    Q_PROPERTY(
+        std::optional<QString> gewaehltesMikrofonID READ gewaehltesMikrofonID NOTIFY gewaehltesMikrofonIDGeaendert)
+    Q_PROPERTY(std::optional<MacDiktatController::LaufModus> laufModus READ laufModus WRITE setLaufModus NOTIFY
+                   laufModusGeaendert)
+    Q_PROPERTY(bool laufModusVerbraucht READ laufModusVerbraucht NOTIFY laufModusVerbrauchtGeaendert)
+
+public:
+    using Phase = MacDiktatPhase;
+    using Ziel = MacZielstand<MacAXIdentitaet>;
+
+    // The discard question pending in the overlay: the recording's length in whole seconds.
+    struct AbbruchRueckfrage {
+        int sekunden = 0;
+        friend bool operator==(const AbbruchRueckfrage&, const AbbruchRueckfrage&) = default;
+    };
+
+    // A microphone of the menu.
+    struct MikrofonInfo {
+        QString id; // the UID
+        QString name;
+        friend bool operator==(const MikrofonInfo&, const MikrofonInfo&) = default;
+    };
+
+    // The mode of one run and where it came from.
+    struct LaufModus {
+        QString kennung; // a mode's stored id
+        std::optional<QString> eigenerModusID;
+        ModusWahl::Quelle quelle = ModusWahl::Quelle::global;
+        bool autoSendErlaubt = true;
+
+        LaufModus() = default;
+        // The custom mode refines the run when it is active, its base is the global mode and the
+        // run's mode is that base.
+        LaufModus(DictationMode modus, ModusWahl::Quelle quelle, bool autoSend);
+        // The custom mode's name, else the user's name of the built-in mode, else its title.
+        QString anzeigeName() const;
+
+        friend bool operator==(const LaufModus&, const LaufModus&) = default;
+    };
+
+    // What a restart on another microphone carries over.
+    struct Vorgabe {
+        std::optional<DiktatKontext> kontext;
+        std::optional<LaufModus> modus;
+        std::optional<Ziel> ziel;
+        QString sprache;
+    };
+
+    // What the delivery callback gets for a finished dictation.
+    struct Zustellpaket {
+        QString roh;     // after the replacement rules: the raw text of history and delivery
+        QString poliert; // polished, ruled again and, in e-mail mode, laid out as its piece
+        QString motorLabel;
+        DictationMode modus = DictationMode::message;
+        std::optional<QString> herkunft;
+        QDateTime endzeit;
+        std::optional<DiktatKontext> kontext;
+        std::optional<MailStuecke::Rolle> rolle;
+        std::optional<Ziel> ziel;
+        QString sprache;
+    };
+    // What the edit callback gets for a finished edit.
+    struct Bearbeitungspaket {
+        QString neuerText;
+        QString auswahl;
+        QString anweisung;
+        QString motorLabel;
+        std::optional<Ziel> ziel;
+    };
+    // Both run on the main thread; true when the text went out.
+    using Zustellung = std::function<QCoro::Task<bool>(Zustellpaket)>;
+    using BearbeitungsZustellung = std::function<QCoro::Task<bool>(Bearbeitungspaket)>;
+
+    // Why a start failed: the recogniser or its assets, the right to record, the microphone source
+    // or the fallback engine.
+    struct StartFehler {
+        enum class Art { erkenner, mikrofonZugriff, audioQuelle, audioMotor };
+        Art art = Art::erkenner;
+        QString beschreibung; // the user text of the error itself
+        QString protokoll;    // the error as log lines show it
+        static StartFehler ausQuelle(const AudioStartFehler& fehler);
+    };
+
+    // The pieces the controller works with; `system()` for the application.
+    struct Umgebung {
+        Uhr* uhr = nullptr;
+        Mikrofonzugang* mikrofone = nullptr;
+        DiktatMotoren* motoren = nullptr;
+        static Umgebung system();
+    };
+
+    struct Aufbauzeiten {
+        qint64 wahl = 0;  // ms for the device choice
+        qint64 start = 0; // ms for the source start
+    };
+
+    using Zeitpunkt = std::chrono::nanoseconds; // on the clock's monotonic time line
+
+    // Limits.
+    static constexpr double rueckfrageAb = 30.0;
+    static constexpr std::chrono::milliseconds rueckfrageFrist{10000};
+    static constexpr std::chrono::milliseconds anlaufPause{150};
+    static constexpr std::chrono::milliseconds maximaldauer{1200000};
+    static constexpr std::chrono::milliseconds friedhofFrist{2000};
+    static constexpr double stilleSchwelle = 0.01;
+    static constexpr int neuaufbauDeckel = 3;
+
+    static MacDiktatController& shared();
+    explicit MacDiktatController(Umgebung umgebung, QObject* parent = nullptr);
+    ~MacDiktatController() override;
+
+    // ---- Published state ----
+    const Phase& phase() const { return m_phase; }
+    const QString& liveText() const { return m_liveText; }
+    const std::optional<QString>& letzteMotorMeldung() const { return m_letzteMotorMeldung; }
+    const std::optional<AbbruchRueckfrage>& abbruchRueckfrage() const { return m_abbruchRueckfrage; }
+    const DiktatAuftrag& auftrag() const { return m_auftrag; }
+    const QList<MikrofonInfo>& verfuegbareMikrofone() const { return m_verfuegbareMikrofone; }
+    const std::optional<QString>& gewaehltesMikrofonID() const { return m_gewaehltesMikrofonID; }
+    const std::optional<LaufModus>& laufModus() const { return m_laufModus; }
+    // The mode wheel changes the run's mode while `wirksamerLaufModus` holds.
+    void setLaufModus(std::optional<LaufModus> modus);
+    bool laufModusVerbraucht() const { return m_laufModusVerbraucht; }
+
+    // The run's mode still applies and may be changed: a dictation loading, recording or
+    // processing whose mode the finish has not taken over yet.
+    bool wirksamerLaufModus() const;
+    // "dictation_mode" of the settings; `message` when missing or unknown.
+    static DictationMode globalerModus();
+
+    // The delivery callbacks; both return false until the real bodies are installed.
+    Zustellung onZustellung;
+    BearbeitungsZustellung onBearbeitung;
+    // Installs `zustellen` and `bearbeitungZustellen` as the two callbacks (the hotkey set-up does).
+    void zustellungEinrichten();
+    // The bodies of the two callbacks: history entry, transcript entry, e-mail pieces, sentence
+    // continuation and the paste through the text insertion. Never fail; true when the text went
+    // out (or the onboarding window took it).
+    QCoro::Task<bool> zustellen(Zustellpaket paket);
+    QCoro::Task<bool> bearbeitungZustellen(Bearbeitungspaket paket);
+
+    // ---- Operations (main thread) ----
+    // Starts a dictation from idle, done or error; ignored while a run is under way.
+    void diktatStarten(std::optional<Vorgabe> vorgabe = std::nullopt);
+    // Starts an edit of the selected text, after its checks (each refusal is one overlay hint).
+    void bearbeitungStarten();
+    // Ends the recording and processes it; nothing outside recording.
+    void stoppen();
+    // The cancel key (`bestaetigt` false) or the overlay's discard button (true): discards at once
+    // or first asks, for a long recording and always while processing.
+    void abbrechen(bool bestaetigt);
+    void rueckfrageBeenden();
+    // Drops the run in any phase; with `mitMeldung` an audible recording is kept for 24 hours.
+    void verwerfen(bool mitMeldung);
+    // Shows a result phase and returns to idle after `dauer` seconds unless the phase changed.
+    void endphase(const Phase& phase, double dauer);
+
+    // Launch set-up: microphones, device watch, speech-model check, Whisper preload, clean-ups.
+    void einrichten();
+    void mikrofoneAktualisieren();
+    // The menu's choice (none: system default); while recording the dictation restarts on it.
+    void mikrofonWaehlen(const std::optional<QString>& id);
+    QString mikrofonMenueTitel() const;
+    QString mikrofonHinweis() const;
+    // A status text of the speech-asset preparation; nothing when `still`.
+    void overlayMeldung(const QString& text, bool still);
+    // Lets the phase sounds follow this controller's phase (once per process; the start-up calls it).
+    void toeneStarten();
+
+    // ---- Recordings ----
+    // Moves a recording to "letzte-aufnahme.m4a" in the data folder; its path, or none.
+    std::optional<QString> rettungsnetz(const QString& aufnahme);
+    // Opens the file manager on the file.
+    static void aufnahmeZeigen(const QString& datei);
+    // Removes kept discards older than 24 hours, then the oldest beyond 12 files or 60 MB.
+    static void verworfeneAufraeumen();
+    static void verworfeneAufraeumen(const QString& ordner, const QDateTime& jetzt);
+    // "yyyy-MM-dd-HHmmss" in local time.
+    static QString zeitstempel(const QDateTime& zeit);
+    // The folder of kept discards and the rescue file.
+    static QString verworfenOrdner();
+    static QString rettungsDatei();
+
+    // ---- Inspection (tests, diagnosis) ----
+    const std::optional<DiktatKontext>& laufKontext() const { return m_laufKontext; }
+    const std::optional<Ziel>& laufZiel() const { return m_laufZiel; }
+    const QString& laufSprache() const { return m_laufSprache; }
+    MacMotor laufenderMotor() const { return m_laufenderMotor; }
+    AudioSource* audio() const { return m_audio.get(); }
+    TranscriptionRun* run() const { return m_run.get(); }
+    ActiveFileBox& fileBox() const { return *m_fileBox; }
+    int pufferStand() const;
+    int diktatPufferStand() const;
+    int mitschnittStand() const;
+    std::optional<float> pegelSpitze() const { return m_pegelSpitze; }
+    const std::optional<QString>& letzterMitschnitt() const { return m_letzterMitschnitt; }
+    double letzteAufnahmeDauer() const { return m_letzteAufnahmeDauer; }
+    int neuaufbauZaehler() const { return m_neuaufbauZaehler; }
+    int kettenGeneration() const { return m_kettenGeneration; }
+    const QSet<QString>& probierteMikrofone() const { return m_probierteMikrofone; }
+    const std::optional<MacAudioGeraet>& wirksamesMikrofon() const { return m_wirksamesMikrofon; }
+    const std::optional<MacAudioGeraet>& rueckfallMikrofon() const { return m_rueckfallMikrofon; }
+    bool geraetewahlUebergangen() const { return m_geraetewahlUebergangen; }
+    int friedhofGroesse() const { return int(m_audioFriedhof.size()); }
+    bool spracheInstalliert() const { return m_spracheInstalliert; }
+    const std::optional<QString>& spracheGemessenFuer() const { return m_spracheGemessenFuer; }
+    bool geraeteBeobachterLaeuft() const { return m_geraeteBeobachterLaeuft; }
+    // The language of a run from a language code ("de-DE" when empty).
+    static QString laufspracheAus(const QString& sprachCode);
+
+Q_SIGNALS:
+    void phaseGeaendert();
+    void liveTextGeaendert();
+    void letzteMotorMeldungGeaendert();
+    void abbruchRueckfrageGeaendert();
+    void auftragGeaendert();
+    void verfuegbareMikrofoneGeaendert();
+    void gewaehltesMikrofonIDGeaendert();
+    void laufModusGeaendert();
+    void laufModusVerbrauchtGeaendert();
+
+private:
+    // A task field: the token that cancels the task stored there.
+    using Aufgabe = std::optional<Abbruch>;
+    using Koerper = std::function<QCoro::Task<>(Abbruch)>;
+    enum class Rennausgang { text, fehler, frist };
+    struct FinishAusgang {
+        Rennausgang art = Rennausgang::frist;
+        QString text;
+        QString fehler;
+    };
+    struct Grab {
+        std::unique_ptr<AudioSource> quelle;
+        Zeitpunkt seit;
+    };
+    // What one chain's buffer callback holds: its counters, box and throttle, the run and the
+    // controller weakly.
+    struct PufferKontext;
+    static void pufferEmpfangen(const PufferKontext& kontext, const PufferRef& puffer);
+
+    Uhr& uhr() const { return *m_umgebung.uhr; }
+    Zeitpunkt jetzt() const;
+
+    // Published writes.
+    void setPhase(const Phase& phase);
+    void setLiveText(const QString& text);
+    void setLetzteMotorMeldung(const std::optional<QString>& meldung);
+    void setAuftrag(const DiktatAuftrag& auftrag);
+    void setAbbruchRueckfrage(const std::optional<AbbruchRueckfrage>& frage);
+    void setLaufModusVerbraucht(bool verbraucht);
+    void pegelAnzeigen(float pegel);
+
+    static void abbrechenUndLeeren(Aufgabe& feld);
+    // Cancels the task in `feld` and starts `koerper` there with a new token.
+    void wacheStarten(Aufgabe& feld, Koerper koerper);
+
+    // Start (MacDiktatControllerStart.cpp).
+    QCoro::Task<> startAufgabe(Abbruch abbruch, std::optional<Vorgabe> vorgabe, std::optional<MacZielApp> app);
+    QCoro::Task<> aufnahmeStarten(Abbruch abbruch);
+    LaufModus modusAusKategorie(ModusAutomatik::Kategorie kategorie, bool automatik) const;
+    void motorFestlegen();
+
+    // Edit start (MacDiktatControllerBearbeitung.cpp).
+    QCoro::Task<> bearbeitungPruefen(Abbruch abbruch);
+    std::optional<MacZielApp> bearbeitungVorbereiten();
+    QCoro::Task<> bearbeitungAufgabe(Abbruch abbruch, std::optional<MacZielApp> app);
+
+    // Stop and discard (MacDiktatControllerStopp.cpp).
+    std::optional<QString> verworfeneSichern();
+    std::optional<QString> verworfenAblegen(const QString& aufnahme);
+    void aufnahmeAbbauen();
+    void rueckfrageStellen(double laenge);
+    QCoro::Task<> rueckfrageAblauf(Abbruch abbruch);
+    QCoro::Task<> endphaseAufgabe(Abbruch abbruch, Phase phase, double dauer);
+
+    // Launch set-up (MacDiktatControllerEinrichten.cpp).
+    QCoro::Task<> spracheMessen(QString tag);
+
+    // Finish, first half (MacDiktatControllerAbschluss.cpp).
+    QCoro::Task<> abschliessenUndZustellen(Abbruch abbruch, double dauer, QDateTime endzeit);
+    QCoro::Task<FinishAusgang> finishRennen(std::shared_ptr<TranscriptionRun> run, double frist, Abbruch abbruch);
+    // Finish, second half (MacDiktatControllerText.cpp).
+    QCoro::Task<> textZustellen(Abbruch abbruch, QString transkript, QString motorLabel, std::optional<QString> meldung,
+                                double dauer, QDateTime endzeit);
+    QCoro::Task<> bearbeitungAbschliessen(Abbruch abbruch, QString anweisung, QString motorLabel);
+
+    // Recording start (MacDiktatControllerAufnahme.cpp).
+    QCoro::Task<> aufnahmeBeginnen(Abbruch abbruch);
+    void startFehlschlag(const StartFehler& fehler);
+
+    // Audio chain (MacDiktatControllerKette.cpp).
+    tl::expected<std::optional<MacAudioGeraet>, AudioStartFehler> aufnahmeketteBauen();
+    std::optional<MacAudioGeraet> gewuenschtesGeraet();
+    void wahlFehlschlagMelden(const std::optional<MacAudioGeraet>& wunsch);
+    void qualitaetPruefen(std::optional<MacAudioGeraet> geraet, std::optional<AudioFormat> format);
+    void mitschnittSicherstellen();
+    std::optional<AudioFormat> quellFormat() const;
+    void pegelMelden(float pegel);
+    void inFriedhof(std::unique_ptr<AudioSource> quelle);
+    QCoro::Task<> friedhofAufraeumen(Abbruch abbruch);
+
+    // Watchdogs (MacDiktatControllerWachen.cpp).
+    void pufferWacheStarten(const QString& anlass, double frist);
+    QCoro::Task<> pufferWacheAblauf(Abbruch abbruch, QString anlass, double frist, int stand);
+    void mitschnittWacheStarten();
+    QCoro::Task<> mitschnittPruefen(Abbruch abbruch);
+    void maxDauerWacheStarten();
+    QCoro::Task<> maximaldauerErreicht(Abbruch abbruch);
+    void audioKonfigGewechsel(int generation);
+    void aufnahmeketteNeuBauen(const QString& grund, bool stumm);
+    void neuaufbauGebremst(const QString& grund);
+
+    Umgebung m_umgebung;
+
+    // Published.
+    Phase m_phase;
+    QString m_liveText;
+    std::optional<QString> m_letzteMotorMeldung;
+    std::optional<AbbruchRueckfrage> m_abbruchRueckfrage;
+    DiktatAuftrag m_auftrag;
+    QList<MikrofonInfo> m_verfuegbareMikrofone;
+    std::optional<QString> m_gewaehltesMikrofonID;
+    std::optional<LaufModus> m_laufModus;
+    bool m_laufModusVerbraucht = false;
+
+    // The run.
+    std::optional<DiktatKontext> m_laufKontext;
+    std::optional<Ziel> m_laufZiel;
+    QString m_laufSprache = QStringLiteral("de-DE");
+    MacMotor m_laufenderMotor = MacMotor::appleLokal;
+    bool m_spracheInstalliert = false;
+    std::optional<QString> m_spracheGemessenFuer;
+    bool m_geraeteBeobachterLaeuft = false;
+
+    // The audio chain; the box and counters are shared with the buffer callbacks.
+    std::unique_ptr<AudioSource> m_audio;
+    std::shared_ptr<TranscriptionRun> m_run;
+    std::shared_ptr<ActiveFileBox> m_fileBox;
+    std::shared_ptr<PufferZaehler> m_pufferZaehler;
+    std::shared_ptr<PufferZaehler> m_mitschnittZaehler;
+    std::shared_ptr<PufferZaehler> m_diktatPufferZaehler;
+    bool m_geraetewahlUebergangen = false;
+    std::optional<MacAudioGeraet> m_rueckfallMikrofon;
+    QSet<QString> m_probierteMikrofone;
+    std::optional<MacAudioGeraet> m_wirksamesMikrofon;
+    Aufbauzeiten m_letzteAufbauzeiten;
+    int m_neuaufbauZaehler = 0;
+    std::optional<Zeitpunkt> m_letzterKettenaufbau;
+    bool m_neuaufbauLaeuft = false;
+    bool m_deckelGemeldet = false;
+    QList<Zeitpunkt> m_neuaufbauZeitpunkte;
+    bool m_bremseGemeldet = false;
+    std::vector<Grab> m_audioFriedhof;
+    int m_kettenGeneration = 0;
+    std::optional<Zeitpunkt> m_aufnahmeBeginn;
+    double m_letzteAufnahmeDauer = 0;
+    std::optional<float> m_pegelSpitze;
+    std::optional<QString> m_letzterMitschnitt;
+    std::optional<Zeitpunkt> m_pegelBlindBis;
+    // Device problems are told once per device for the process's life.
+    std::optional<QString> m_zuletztGemeldetesGeraet;
+    std::optional<QString> m_zuletztGemeldeterWahlFehlschlag;
+    std::optional<QString> m_zuletztGewarnteQualitaet;
+
+    // Tasks.
+    Aufgabe m_startTask;
+    Aufgabe m_verarbeitung;
+    Aufgabe m_maxDauerWache;
+    Aufgabe m_pufferWache;
+    Aufgabe m_mitschnittWache;
+    Aufgabe m_friedhofWache;
+    Aufgabe m_endphasenRuecksetzer;
+    Aufgabe m_rueckfrageWache;
+};
+
+Q_DECLARE_METATYPE(MacDiktatController::AbbruchRueckfrage)
+Q_DECLARE_METATYPE(MacDiktatController::MikrofonInfo)
+Q_DECLARE_METATYPE(MacDiktatController::LaufModus)

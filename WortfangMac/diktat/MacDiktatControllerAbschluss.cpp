@@ -1,0 +1,262 @@
+#include "diktat/MacDiktatController.h"
+
+#include "app/DiagnoseLog.h"
+#include "app/Einstellungen.h"
+#include "app/Format.h"
+#include "app/Uhr.h"
+#include "app/Warten.h"
+#include "audio/ActiveFileBox.h"
+#include "audio/DictationAudioFile.h"
+#include "audio/PufferZaehler.h"
+#include "audio/TranscriptionRun.h"
+#include "diktat/DiktatMotoren.h"
+#include "overlay/OverlayFenster.h"
+#include "politur/CleanupService.h"
+#include "textregeln/Grapheme.h"
+#include "textregeln/Zeichenklassen.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+QString eineStelle(double wert)
+{
+    return QString::number(wert, 'f', 1);
+}
+
+QString ohneRand(const QString& text)
+{
+    return Zeichenklassen::ohneRand(text).toString();
+}
+
+// The shortest decimal form that reads back as the same 32-bit value.
+QString kuerzesteForm(float wert)
+{
+    char puffer[32];
+    const auto ende = std::to_chars(puffer, puffer + sizeof(puffer), wert);
+    return QString::fromLatin1(puffer, ende.ptr - puffer);
+}
+
+QCoro::Task<tl::expected<QString, ErkennerFehler>> keinLauf()
+{
+    co_return QString();
+}
+
+} // namespace
+
+QCoro::Task<MacDiktatController::FinishAusgang> MacDiktatController::finishRennen(std::shared_ptr<TranscriptionRun> run,
+                                                                                  double frist, Abbruch abbruch)
+{
+    using Ergebnis = tl::expected<QString, ErkennerFehler>;
+    // Exactly one outcome counts: the run's text or error, or the deadline; a late text is dropped.
+    const std::function<QCoro::Task<Ergebnis>(Abbruch)> arbeit = [run](Abbruch a) {
+        return run ? run->finish(a) : keinLauf();
+    };
+    const Wettlauf<Ergebnis> lauf =
+        co_await gegenFrist<Ergebnis>(uhr(), std::chrono::milliseconds(std::llround(frist * 1000.0)), abbruch, arbeit);
+    if (lauf.ausgang == Ausgang::gewonnen && lauf.wert) {
+        if (*lauf.wert)
+            co_return FinishAusgang{Rennausgang::text, **lauf.wert, QString()};
+        co_return FinishAusgang{Rennausgang::fehler, QString(), lauf.wert->error().beschreibung()};
+    }
+    co_return FinishAusgang{Rennausgang::frist, QString(), QString()};
+}
+
+QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, double dauer, QDateTime endzeit)
+{
+    const SchwacherBesitzer<MacDiktatController> w(this, abbruch);
+    inFriedhof(std::move(m_audio));
+
+    QString transkript;
+    const std::shared_ptr<TranscriptionRun> run = m_run;
+    const int n = m_diktatPufferZaehler->anzahl();
+    bool haengt = false;
+    std::optional<QString> analyzerFehler;
+
+    // A. The on-device recogniser's text.
+    if (n == 0) {
+        DiagnoseLog::schreiben(QStringLiteral("Abschluss übersprungen: kein einziger Puffer in ") + eineStelle(dauer) +
+                               QStringLiteral(" s Aufnahme — der Analyzer hat nichts zu finalisieren"));
+        transkript = run ? run->cancelAndSalvageText() : QString();
+    } else {
+        const bool leise = (m_pegelSpitze && *m_pegelSpitze < stilleSchwelle) || dauer < 0.4;
+        const double frist = leise ? 1.5 : 8.0;
+        const FinishAusgang ausgang = co_await finishRennen(run, frist, abbruch);
+        if (!w.gilt())
+            co_return;
+        if (ausgang.art == Rennausgang::text) {
+            transkript = ausgang.text;
+        } else {
+            const QString fehler =
+                ausgang.art == Rennausgang::frist
+                    ? QStringLiteral("MacDiktat 408: ") +
+                          formatiert(QStringLiteral("Analyzer-Abschluss hängt (über %.1f s)"), {frist})
+                    : ausgang.fehler;
+            if (run)
+                run->cancel();
+            const QString gerettet = ohneRand(m_liveText);
+            if (!gerettet.isEmpty()) {
+                transkript = gerettet;
+                DiagnoseLog::schreiben(QStringLiteral("finish()-Frist/Fehler (") + fehler + QStringLiteral(") — ") +
+                                       QString::number(Grapheme::anzahl(gerettet)) +
+                                       QStringLiteral(" Zeichen Live-Text gerettet"));
+            } else {
+                DiagnoseLog::schreiben(QStringLiteral("finish()-Frist/Fehler (") + fehler +
+                                       QStringLiteral(") — kein Live-Text zum Retten"));
+                analyzerFehler = fehler;
+            }
+            haengt = true;
+        }
+    }
+    if (m_run == run)
+        m_run.reset();
+    if (!w.gilt() || !m_phase.ist(Phase::Fall::verarbeitet))
+        co_return; // an abort or discard took over; the recording file is its business
+
+    // D. The recording file.
+    QString motorLabel = QStringLiteral("Apple");
+    std::optional<QString> meldung;
+    bool zuKurz = false;
+    std::optional<QString> gerettetNach;
+    std::optional<DictationAudioFile::Bilanz> bilanz;
+    if (const std::shared_ptr<DictationAudioFile> datei = m_fileBox->herausnehmen()) {
+        bilanz = datei->schliessen();
+        m_letzterMitschnitt = bilanz->url;
+        const int fehlend = datei->schreibfehler() + datei->formatAbweichungen();
+        if (fehlend >= 1)
+            DiagnoseLog::schreiben(
+                QStringLiteral("Mitschnitt unvollständig: ") + QString::number(fehlend) +
+                QStringLiteral(" Puffer nicht geschrieben — der Datei-Motor hört nur einen Teil der ") +
+                eineStelle(dauer) + QStringLiteral(" s"));
+        DiagnoseLog::schreiben(QStringLiteral("Mitschnitt an ") + m_laufenderMotor.label() + QStringLiteral(": ") +
+                               bilanz->beschreibung() + QStringLiteral(" — Aufnahme ") + eineStelle(dauer) +
+                               QStringLiteral(" s"));
+        if (bilanz->sekunden > 0 && dauer > 1.0 && std::abs(bilanz->sekunden - dauer) > std::max(0.5, 0.15 * dauer))
+            DiagnoseLog::schreiben(QStringLiteral("Mitschnitt-Dauer weicht ab: Datei ") + eineStelle(bilanz->sekunden) +
+                                   QStringLiteral(" s gegen ") + eineStelle(dauer) +
+                                   QStringLiteral(" s Aufnahme — der Datei-Motor hört eine andere Zeit, als gesprochen "
+                                                  "wurde"));
+
+        // E. The engine.
+        if (m_laufenderMotor == MacMotor::whisperLokal) {
+            if (n == 0) {
+                zuKurz = dauer < 0.7;
+            } else if (dauer < 0.7) {
+                DiagnoseLog::schreiben(
+                    QStringLiteral("WhisperMac übersprungen: Aufnahme < 0,7 s (Halluzinations-Schutz)"));
+                zuKurz = true;
+            } else if (m_umgebung.motoren->whisperBereit()) {
+                const std::optional<QString> text = co_await m_umgebung.motoren->whisperTranskribiere(
+                    bilanz->url, m_laufSprache, std::max(60.0, 0.15 * dauer));
+                // A discard during the wait has kept the recording; nothing here may touch it.
+                if (!w.gilt() || !m_phase.ist(Phase::Fall::verarbeitet))
+                    co_return;
+                if (text && text->isEmpty())
+                    DiagnoseLog::schreiben(QStringLiteral("WhisperMac: LEERES Ergebnis bei ") + eineStelle(dauer) +
+                                           QStringLiteral(" s Aufnahme — Fallback auf die Geräte-Erkennung"));
+                if (!text || text->isEmpty()) {
+                    meldung = tr("Whisper fehlgeschlagen — Geräte-Erkennung verwendet.");
+                } else {
+                    transkript = *text;
+                    motorLabel = QStringLiteral("Whisper");
+                }
+            } else {
+                const std::optional<QString> ladefehler = m_umgebung.motoren->whisperLadefehler();
+                m_umgebung.motoren->whisperLaden();
+                if (ladefehler) {
+                    DiagnoseLog::schreiben(QStringLiteral("WhisperMac-Laden gescheitert (") + *ladefehler +
+                                           QStringLiteral(") — Geräte-Erkennung; Ladeversuch läuft weiter bzw. hängt "
+                                                          "(nach echtem Fehlschlag: neu angestoßen)"));
+                    meldung = tr("Whisper-Modell konnte nicht geladen werden — Geräte-Erkennung verwendet.");
+                } else {
+                    DiagnoseLog::schreiben(QStringLiteral(
+                        "WhisperMac nicht bereit — Sofort-Zustellung per Geräte-Erkennung, Laden läuft weiter"));
+                    meldung = tr("Whisper lädt noch (nach Start/Update ~2–3 Min) — Geräte-Erkennung verwendet.");
+                }
+            }
+        } else if (m_laufenderMotor == MacMotor::cloud && n > 0) {
+            const std::optional<QString> schluessel = Einstellungen::openAISchluessel();
+            if (schluessel && !schluessel->isEmpty()) {
+                const auto text = co_await m_umgebung.motoren->cloudTranskribiere(bilanz->url, m_laufSprache, abbruch);
+                if (!w.gilt() || !m_phase.ist(Phase::Fall::verarbeitet))
+                    co_return;
+                if (!text) {
+                    meldung = formatiert(tr("%1$@ — Geräte-Erkennung verwendet."), {text.error().kurztext()});
+                } else {
+                    transkript = *text;
+                    motorLabel = QStringLiteral("Cloud");
+                }
+            }
+        }
+
+        // F. The recording's fate, decided once.
+        if (n == 0 || (m_pegelSpitze && *m_pegelSpitze < stilleSchwelle))
+            QFile::remove(bilanz->url);
+        else if (ohneRand(transkript).isEmpty() || (haengt && motorLabel == QStringLiteral("Apple")))
+            gerettetNach = rettungsnetz(bilanz->url);
+        else
+            QFile::remove(bilanz->url);
+        m_letzterMitschnitt.reset();
+    }
+
+    // G. One fallback message per run.
+    std::optional<QString> rueckfall = meldung;
+    if (!rueckfall && haengt && motorLabel == QStringLiteral("Apple"))
+        rueckfall =
+            tr("Abschluss der Geräte-Erkennung hing — sichtbarer Live-Text eingefügt, Ende evtl. unvollständig.");
+    if (!rueckfall && m_laufenderMotor == MacMotor::cloud) {
+        const std::optional<QString> schluessel = Einstellungen::openAISchluessel();
+        if (!schluessel || schluessel->isEmpty())
+            rueckfall = CleanupService::aktuellerSchluessel().isEmpty()
+                            ? tr("Cloud-Erkennung ist an, aber der API-Schlüssel fehlt — Geräte-Erkennung verwendet.")
+                            : tr("Der hinterlegte Schlüssel bedient nur die Politur, nicht die Cloud-Erkennung — "
+                                 "Geräte-Erkennung verwendet.");
+    }
+
+    if (!w.gilt() || !m_phase.ist(Phase::Fall::verarbeitet))
+        co_return;
+
+    // Silence guard: a text recognised in silence is not trusted.
+    QString getrimmt = ohneRand(transkript);
+    bool stille = false;
+    if (!getrimmt.isEmpty() && m_pegelSpitze && *m_pegelSpitze < stilleSchwelle) {
+        DiagnoseLog::schreiben(QStringLiteral("Stille-Wache: Spitzenpegel ") + kuerzesteForm(*m_pegelSpitze) +
+                               QStringLiteral(" unter 0.01 — verworfen: ") +
+                               QString::number(Grapheme::anzahl(getrimmt)) + QStringLiteral(" Zeichen"));
+        getrimmt.clear();
+        stille = true;
+    }
+
+    if (!getrimmt.isEmpty()) {
+        co_await textZustellen(abbruch, getrimmt, motorLabel, rueckfall, dauer, endzeit);
+        co_return;
+    }
+
+    // H. The empty result.
+    if (analyzerFehler)
+        DiagnoseLog::schreiben(QStringLiteral("Mac-Diktat leer, Analyzer-Fehler: ") + *analyzerFehler);
+    setLiveText(QString());
+    if (gerettetNach) {
+        const QString datei = *gerettetNach;
+        OverlayFenster::shared().hinweis(zuKurz ? tr("Aufnahme zu kurz (unter 0,7 s) — die Aufnahme ist gesichert.")
+                                                : tr("Nichts verstanden — die Aufnahme ist gesichert."),
+                                         HinweisArt::warnung,
+                                         OverlayAktion{tr("Aufnahme zeigen"), [datei] { aufnahmeZeigen(datei); }});
+        endphase(Phase::fehler(QString()), 4.0);
+        co_return;
+    }
+    const std::optional<QString> getragen = (n == 0 || stille) ? std::nullopt : rueckfall;
+    if (zuKurz)
+        endphase(Phase::fehler(tr("Aufnahme zu kurz")), getragen ? 4.0 : 1.5);
+    else if (n == 0 && dauer >= 0.7)
+        endphase(Phase::fehler(tr("Wortfang hört keinen Ton — Mikrofon in den Systemeinstellungen prüfen.")), 4.0);
+    else if (getragen)
+        endphase(Phase::fehler(formatiert(tr("Nichts verstanden — %1$@"), {*getragen})), 4.0);
+    else
+        endphase(Phase::fehler(tr("Nichts verstanden")), 1.5);
+}

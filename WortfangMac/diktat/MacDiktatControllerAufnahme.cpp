@@ -1,0 +1,132 @@
+#include "diktat/MacDiktatController.h"
+
+#include "app/DiagnoseLog.h"
+#include "app/Format.h"
+#include "app/Warten.h"
+#include "audio/ActiveFileBox.h"
+#include "audio/DictationAudioFile.h"
+#include "audio/PufferZaehler.h"
+#include "audio/TranscriptionRun.h"
+#include "diktat/MacToene.h"
+#include "diktat/Mikrofonzugang.h"
+#include "einstellungen/Statuszeile.h"
+#include "einstellungen/Systemeinstellungen.h"
+#include "overlay/OverlayFenster.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+QCoro::Task<> MacDiktatController::aufnahmeBeginnen(Abbruch abbruch)
+{
+    const SchwacherBesitzer<MacDiktatController> w(this, abbruch);
+    if (!w.gilt())
+        co_return;
+    if (!m_phase.ist(Phase::Fall::laedt)) {
+        if (m_run) {
+            m_run->cancel();
+            m_run.reset();
+        }
+        co_return;
+    }
+
+    Mikrofonzugang& mikrofone = *m_umgebung.mikrofone;
+    if (mikrofone.erlaubnis() == Mikrofonzugang::Erlaubnis::nichtBestimmt) {
+        co_await mikrofone.erlaubnisAnfragen();
+        if (!w.get())
+            co_return;
+    }
+    if (mikrofone.erlaubnis() != Mikrofonzugang::Erlaubnis::erlaubt) {
+        if (w.gilt())
+            startFehlschlag(StartFehler{StartFehler::Art::mikrofonZugriff, tr("Kein Mikrofon-Zugriff"),
+                                        QStringLiteral("MacDiktat 401: Kein Mikrofon-Zugriff")});
+        co_return;
+    }
+    if (!w.gilt() || !m_phase.ist(Phase::Fall::laedt))
+        co_return;
+
+    // The rebuild cap, the brake, the fallback memory and the once-only hints count per dictation.
+    m_neuaufbauZaehler = 0;
+    m_neuaufbauZeitpunkte.clear();
+    m_bremseGemeldet = false;
+    m_geraetewahlUebergangen = false;
+    m_rueckfallMikrofon.reset();
+    m_probierteMikrofone.clear();
+    m_deckelGemeldet = false;
+    if (const std::shared_ptr<DictationAudioFile> alt = m_fileBox->herausnehmen())
+        QFile::remove(alt->schliessen().url);
+    m_mitschnittZaehler->zuruecksetzen();
+    m_diktatPufferZaehler->zuruecksetzen();
+
+    auto gebaut = aufnahmeketteBauen();
+    if (!gebaut) {
+        DiagnoseLog::schreiben(QStringLiteral("Aufnahmekette scheiterte beim Start (") +
+                               StartFehler::ausQuelle(gebaut.error()).protokoll +
+                               QStringLiteral(") — zweiter Anlauf mit demselben Gerät"));
+        co_await schlafen(uhr(), anlaufPause, Abbruch::nie());
+        if (!w.gilt() || !m_phase.ist(Phase::Fall::laedt))
+            co_return;
+        gebaut = aufnahmeketteBauen();
+        if (!gebaut) {
+            const std::optional<MacAudioGeraet> rueckfall = mikrofone.rueckfallGeraet(m_probierteMikrofone);
+            if (!rueckfall) {
+                startFehlschlag(StartFehler::ausQuelle(gebaut.error()));
+                co_return;
+            }
+            DiagnoseLog::schreiben(QStringLiteral("Aufnahmekette scheiterte auch im zweiten Anlauf (") +
+                                   StartFehler::ausQuelle(gebaut.error()).protokoll +
+                                   QStringLiteral(") — dritter Anlauf mit ") + rueckfall->name);
+            co_await schlafen(uhr(), anlaufPause, Abbruch::nie());
+            if (!w.gilt() || !m_phase.ist(Phase::Fall::laedt))
+                co_return;
+            m_geraetewahlUebergangen = true;
+            m_rueckfallMikrofon = rueckfall;
+            OverlayFenster::shared().hinweis(formatiert(tr("Das Mikrofon bleibt stumm — %1$@ übernimmt für dieses "
+                                                           "Diktat."),
+                                                        {Statuszeile::angefuehrt(rueckfall->name)}),
+                                             HinweisArt::warnung);
+            gebaut = aufnahmeketteBauen();
+            if (!gebaut) {
+                startFehlschlag(StartFehler::ausQuelle(gebaut.error()));
+                co_return;
+            }
+        }
+    }
+
+    const std::optional<MacAudioGeraet> geraet = *gebaut;
+    m_aufnahmeBeginn = jetzt();
+    m_pegelSpitze.reset();
+    // The start sound is not the speaker: levels during it do not count for the peak.
+    if (MacToene::aktiv())
+        m_pegelBlindBis = jetzt() + std::chrono::milliseconds(400);
+    else
+        m_pegelBlindBis.reset();
+    setPhase(Phase::nimmtAuf());
+    qualitaetPruefen(m_wirksamesMikrofon ? m_wirksamesMikrofon : geraet, quellFormat());
+    maxDauerWacheStarten();
+    pufferWacheStarten(QStringLiteral("Aufnahmestart"), 1.5);
+    mitschnittWacheStarten();
+}
+
+void MacDiktatController::startFehlschlag(const StartFehler& fehler)
+{
+    if (!m_phase.ist(Phase::Fall::laedt))
+        return;
+    DiagnoseLog::schreiben(QStringLiteral("Mac-Diktat-Start fehlgeschlagen: ") + fehler.protokoll);
+    aufnahmeAbbauen();
+    if (m_auftrag.istBearbeitung())
+        setAuftrag(DiktatAuftrag::diktat());
+    QString meldung;
+    // The right is read now: a failure of the assets while recording is refused still names the right.
+    if (m_umgebung.mikrofone->erlaubnis() != Mikrofonzugang::Erlaubnis::erlaubt) {
+        OverlayFenster::shared().naechsterFehlerKnopf =
+            OverlayAktion{tr("Rechte öffnen"),
+                          [] { Systemeinstellungen::datenschutzOeffnen(Systemeinstellungen::Bereich::mikrofon); }};
+        meldung = tr("Kein Mikrofon-Zugriff — in den Systemeinstellungen erlauben und Wortfang danach neu starten.");
+    } else if (fehler.art == StartFehler::Art::audioQuelle || fehler.art == StartFehler::Art::audioMotor) {
+        meldung =
+            tr("Das Mikrofon ließ sich nicht starten — anderes Mikrofon wählen oder Bluetooth-Kopfhörer kurz trennen.");
+    } else {
+        meldung = fehler.beschreibung;
+    }
+    endphase(Phase::fehler(meldung), 4.0);
+}

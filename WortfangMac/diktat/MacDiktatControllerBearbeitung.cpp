@@ -1,0 +1,143 @@
+#include "diktat/MacDiktatController.h"
+
+#include "app/Einstellungen.h"
+#include "app/Format.h"
+#include "app/RemoteFlags.h"
+#include "diktat/AuswahlKopierer.h"
+#include "diktat/Bedienungshilfen.h"
+#include "diktat/Zustellplattform.h"
+#include "einstellungen/Systemeinstellungen.h"
+#include "overlay/OverlayFenster.h"
+#include "politur/ChatGPTAuth.h"
+#include "politur/CleanupService.h"
+#include "politur/LocalPolishService.h"
+#include "politur/MacPolitur.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+void ablehnen(const QString& text, std::optional<OverlayAktion> aktion = std::nullopt)
+{
+    OverlayFenster::shared().hinweis(text, HinweisArt::warnung, std::move(aktion));
+}
+
+// Why the chosen polish route cannot edit now; none when it can.
+std::optional<QString> routeUnbrauchbar()
+{
+    switch (MacPolitur::aktuell().fall()) {
+    case MacPolitur::fmLokal:
+        if (LocalPolishService::istVerfuegbar())
+            return std::nullopt;
+        if (const auto grund = LocalPolishService::nichtVerfuegbarGrund())
+            return MacPolitur::systemeinstellungenStatt(*grund);
+        return MacDiktatController::tr(
+            "Lokales Sprachmodell ist nicht verfügbar — Bearbeiten braucht eine funktionierende KI-Politur.");
+    case MacPolitur::chatgpt:
+        if (ChatGPTAuth::hatRefreshToken() && RemoteFlags::chatgptConnect())
+            return std::nullopt;
+        return MacDiktatController::tr(
+            "ChatGPT ist nicht verbunden — Bearbeiten braucht eine funktionierende KI-Politur.");
+    case MacPolitur::byoKey:
+        if (!CleanupService::aktuellerSchluessel().isEmpty())
+            return std::nullopt;
+        return MacDiktatController::tr(
+            "Kein API-Schlüssel hinterlegt — Bearbeiten braucht eine funktionierende KI-Politur.");
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void MacDiktatController::bearbeitungStarten()
+{
+    if (m_phase.laeuft())
+        return;
+    // The checks ask the accessibility bus and may wait; a discard meanwhile cancels them.
+    const Abbruch abbruch;
+    m_startTask = abbruch;
+    bearbeitungPruefen(abbruch);
+}
+
+QCoro::Task<> MacDiktatController::bearbeitungPruefen(Abbruch abbruch)
+{
+    const SchwacherBesitzer<MacDiktatController> w(this, abbruch);
+    Bedienungshilfen& hilfen = *Zustellplattform::aktuell().bedienungshilfen;
+    const bool vertraut = co_await hilfen.vertraut();
+    if (!w.gilt())
+        co_return;
+    if (!vertraut) {
+        ablehnen(tr("Bearbeiten kann die Auswahl nicht ersetzen — dafür fehlt das Bedienungshilfen-Recht:"),
+                 OverlayAktion{tr("Rechte öffnen"), [] {
+                                   Systemeinstellungen::datenschutzOeffnen(
+                                       Systemeinstellungen::Bereich::bedienungshilfen);
+                               }});
+        co_return;
+    }
+    const std::optional<MacZielApp> vorne = MacZielApp::vordergrund();
+    const std::optional<qint32> vornePid = vorne ? std::optional(vorne->pid) : std::nullopt;
+    const bool sicher = co_await hilfen.sichereEingabe(vornePid);
+    if (!w.gilt())
+        co_return;
+    if (sicher) {
+        ablehnen(tr("Ein anderes Programm blockiert gerade die Tastatureingabe (sichere Eingabe) — Bearbeiten ist so "
+                    "nicht möglich."));
+        co_return;
+    }
+    if (const auto grund = routeUnbrauchbar()) {
+        ablehnen(*grund);
+        co_return;
+    }
+    if (m_phase.laeuft())
+        co_return;
+    const std::optional<MacZielApp> app = bearbeitungVorbereiten();
+    const Abbruch start;
+    m_startTask = start;
+    bearbeitungAufgabe(start, app);
+}
+
+std::optional<MacZielApp> MacDiktatController::bearbeitungVorbereiten()
+{
+    abbrechenUndLeeren(m_endphasenRuecksetzer);
+    rueckfrageBeenden();
+    setLiveText(QString());
+    pegelAnzeigen(0);
+    setLetzteMotorMeldung(std::nullopt);
+    setAuftrag(DiktatAuftrag::bearbeitung(QString()));
+    setLaufModus(std::nullopt);
+    setLaufModusVerbraucht(false);
+    m_laufKontext.reset();
+    m_laufSprache = laufspracheAus(Einstellungen::sprachCode());
+    const std::optional<MacZielApp> app = MacZielApp::vordergrund();
+    m_laufZiel.reset();
+    setPhase(Phase::laedt());
+    motorFestlegen();
+    return app;
+}
+
+QCoro::Task<> MacDiktatController::bearbeitungAufgabe(Abbruch abbruch, std::optional<MacZielApp> app)
+{
+    const SchwacherBesitzer<MacDiktatController> w(this, abbruch);
+    std::optional<Ziel> ziel = co_await Ziel::erfassenAsync(app, MacZielLesezweck::bearbeitung);
+    if (!w.gilt() || !m_phase.ist(Phase::Fall::laedt))
+        co_return;
+    m_laufZiel = std::move(ziel);
+    const std::optional<qint32> pid = app ? std::optional(app->pid) : std::nullopt;
+    const AuswahlKopierer::Ergebnis auswahl = co_await AuswahlKopierer::kopiereAuswahl(pid, abbruch);
+    if (!w.gilt() || !m_phase.ist(Phase::Fall::laedt))
+        co_return;
+    switch (auswahl.art) {
+    case AuswahlKopierer::Ergebnis::Art::zuLang:
+        endphase(Phase::fehler(formatiert(tr("Auswahl zu lang für den Bearbeiten-Modus (mehr als %lld Zeichen)."),
+                                          {qint64(AuswahlKopierer::maxZeichen)})),
+                 4.0);
+        co_return;
+    case AuswahlKopierer::Ergebnis::Art::keine:
+        endphase(Phase::fehler(tr("Kein Text markiert — markiere Text und drücke dann den Bearbeiten-Hotkey.")), 4.0);
+        co_return;
+    case AuswahlKopierer::Ergebnis::Art::text:
+        break;
+    }
+    setAuftrag(DiktatAuftrag::bearbeitung(auswahl.text));
+    co_await aufnahmeStarten(abbruch);
+}

@@ -1,0 +1,105 @@
+#include "diktat/MacDiktatController.h"
+
+#include "app/Einstellungen.h"
+#include "app/UserDefaults.h"
+#include "audio/DictationAudioFile.h"
+#include "audio/MacAudio.h"
+#include "audio/SprachErkenner.h"
+#include "diktat/DiktatMotoren.h"
+#include "diktat/Mikrofonzugang.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+void MacDiktatController::einrichten()
+{
+    mikrofoneAktualisieren();
+    m_gewaehltesMikrofonID = MacAudio::gewaehlteMikrofonUID();
+    Q_EMIT gewaehltesMikrofonIDGeaendert();
+    if (!m_geraeteBeobachterLaeuft) {
+        m_geraeteBeobachterLaeuft = true;
+        const QPointer<MacDiktatController> selbst(this);
+        m_umgebung.mikrofone->geraeteBeobachten([selbst] {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [selbst] {
+                    if (selbst)
+                        selbst->mikrofoneAktualisieren();
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    m_umgebung.motoren->sprachmodellPruefen();
+    spracheMessen(laufspracheAus(Einstellungen::sprachCode()));
+    if (MacMotor::aktuell() == MacMotor::whisperLokal)
+        m_umgebung.motoren->whisperLaden();
+    // The polish routes are not connected in this build, so there is no connection or model to warm.
+    DictationAudioFile::aufraeumen(3600);
+    verworfeneAufraeumen();
+}
+
+QCoro::Task<> MacDiktatController::spracheMessen(QString tag)
+{
+    const QPointer<MacDiktatController> selbst(this);
+    const std::shared_ptr<SprachErkenner> erkenner = SprachErkenner::aktiv();
+    bool installiert = false;
+    if (erkenner && erkenner->verfuegbar()) {
+        const QStringList unterstuetzt = co_await erkenner->unterstuetzteSprachen();
+        if (unterstuetzt.contains(tag)) {
+            const auto auftrag = co_await erkenner->inventar().installationsauftrag(tag);
+            installiert = auftrag && !*auftrag;
+        }
+    }
+    if (!selbst)
+        co_return;
+    m_spracheInstalliert = installiert;
+    m_spracheGemessenFuer = tag;
+}
+
+void MacDiktatController::mikrofoneAktualisieren()
+{
+    QList<MikrofonInfo> liste;
+    for (const MacAudioGeraet& g : m_umgebung.mikrofone->eingabeGeraete())
+        liste.append(MikrofonInfo{g.uid, g.name});
+    m_verfuegbareMikrofone = liste;
+    Q_EMIT verfuegbareMikrofoneGeaendert();
+}
+
+void MacDiktatController::mikrofonWaehlen(const std::optional<QString>& id)
+{
+    m_gewaehltesMikrofonID = id;
+    Q_EMIT gewaehltesMikrofonIDGeaendert();
+    UserDefaults::standard().set(QStringLiteral("macMikrofonUID"), id.value_or(QString()));
+    if (!m_phase.ist(Phase::Fall::nimmtAuf))
+        return;
+    // A new device while recording: start again on it with the same run settings.
+    const DiktatAuftrag auftrag = m_auftrag;
+    Vorgabe vorgabe{m_laufKontext, m_laufModus, m_laufZiel, m_laufSprache};
+    verwerfen(false);
+    diktatStarten(std::move(vorgabe));
+    // The restart may already be recording when the source came up at once.
+    if (auftrag.istBearbeitung() && m_phase.laeuft())
+        setAuftrag(auftrag);
+}
+
+QString MacDiktatController::mikrofonMenueTitel() const
+{
+    if (!m_gewaehltesMikrofonID)
+        return tr("Systemstandard");
+    for (const MikrofonInfo& m : m_verfuegbareMikrofone) {
+        if (m.id == *m_gewaehltesMikrofonID)
+            return mikrofonHinweis();
+    }
+    return tr("nicht verbunden");
+}
+
+QString MacDiktatController::mikrofonHinweis() const
+{
+    if (!m_gewaehltesMikrofonID)
+        return tr("Systemstandard");
+    for (const MikrofonInfo& m : m_verfuegbareMikrofone) {
+        if (m.id == *m_gewaehltesMikrofonID)
+            return m.name;
+    }
+    return tr("gewähltes Mikrofon nicht verbunden — es greift der Systemstandard");
+}

@@ -1,0 +1,149 @@
+#include "diktat/MacDiktatController.h"
+
+#include "app/Einstellungen.h"
+#include "audio/Spracherkennung.h"
+#include "audio/TranscriptionRun.h"
+#include "diktat/DiktatMotoren.h"
+#include "overlay/OverlayFenster.h"
+#include "textregeln/ModusAutomatik.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+void MacDiktatController::diktatStarten(std::optional<Vorgabe> vorgabe)
+{
+    if (m_phase.laeuft())
+        return;
+    abbrechenUndLeeren(m_endphasenRuecksetzer);
+    rueckfrageBeenden();
+    setAuftrag(DiktatAuftrag::diktat());
+    setLiveText(QString());
+    pegelAnzeigen(0);
+    setLetzteMotorMeldung(std::nullopt);
+    const std::optional<MacZielApp> app = MacZielApp::vordergrund();
+    if (!vorgabe) {
+        m_laufSprache = laufspracheAus(Einstellungen::sprachCode());
+        m_laufZiel.reset();
+        m_laufKontext.reset();
+        const auto kategorie = ModusAutomatik::kategorie(app ? app->bundleID : std::nullopt, std::nullopt);
+        setLaufModus(modusAusKategorie(kategorie, ModusAutomatik::istAktiv()));
+    } else {
+        m_laufKontext = vorgabe->kontext;
+        setLaufModus(vorgabe->modus);
+        m_laufZiel = vorgabe->ziel;
+        m_laufSprache = vorgabe->sprache;
+    }
+    setLaufModusVerbraucht(false);
+    setPhase(Phase::laedt());
+    mikrofoneAktualisieren();
+    motorFestlegen();
+    // A previous start task is not cancelled: it ends at its next phase check.
+    const Abbruch abbruch;
+    m_startTask = abbruch;
+    startAufgabe(abbruch, std::move(vorgabe), app);
+}
+
+void MacDiktatController::motorFestlegen()
+{
+    m_laufenderMotor = MacMotor::aktuell();
+    if (m_laufenderMotor == MacMotor::whisperLokal && !m_umgebung.motoren->whisperBereit())
+        m_umgebung.motoren->whisperLaden();
+}
+
+MacDiktatController::LaufModus MacDiktatController::modusAusKategorie(ModusAutomatik::Kategorie kategorie,
+                                                                      bool automatik) const
+{
+    const DictationMode global = globalerModus();
+    if (automatik) {
+        if (const auto modus = ModusAutomatik::modus(kategorie, global))
+            return LaufModus(*modus, ModusWahl::Quelle::automatik,
+                             ModusWahl::gilt(ModusWahl::Quelle::automatik, global));
+    }
+    return LaufModus(global, ModusWahl::Quelle::global, ModusWahl::gilt(ModusWahl::Quelle::global, global));
+}
+
+QCoro::Task<> MacDiktatController::startAufgabe(Abbruch abbruch, std::optional<Vorgabe> vorgabe,
+                                                std::optional<MacZielApp> app)
+{
+    const SchwacherBesitzer<MacDiktatController> w(this, abbruch);
+    if (vorgabe) {
+        // A restart keeps what the interrupted dictation had captured.
+        if (!w.gilt())
+            co_return;
+        co_await aufnahmeStarten(abbruch);
+        co_return;
+    }
+    // Both captures run side by side; the start waits for both before it reads either.
+    QCoro::Task<std::optional<Ziel>> feld = Ziel::erfassenAsync(app, MacZielLesezweck::diktatStart);
+    QCoro::Task<DiktatKontext> umfeld = DiktatKontext::erfassen(app);
+    std::optional<Ziel> ziel = co_await feld;
+    DiktatKontext kontext = co_await umfeld;
+    if (!w.gilt() || !m_phase.ist(Phase::Fall::laedt))
+        co_return;
+    m_laufZiel = std::move(ziel);
+    m_laufKontext = kontext;
+    // A mode chosen by hand on the mode wheel meanwhile stays.
+    if (!m_laufModus || m_laufModus->quelle != ModusWahl::Quelle::manuell)
+        setLaufModus(modusAusKategorie(kontext.kategorie, kontext.automatikAn));
+    if (!w.gilt())
+        co_return;
+    co_await aufnahmeStarten(abbruch);
+}
+
+QCoro::Task<> MacDiktatController::aufnahmeStarten(Abbruch abbruch)
+{
+    const SchwacherBesitzer<MacDiktatController> w(this, abbruch);
+    const QString tag = laufspracheAus(m_laufSprache);
+    const bool still = m_spracheInstalliert && m_spracheGemessenFuer == tag;
+    // The recogniser reports from its own threads; only queued calls touch the controller. The
+    // callables are named before the co_await: g++ 12 mishandles temporaries there.
+    const QPointer<MacDiktatController> selbst(this);
+    const Spracherkennung::OverlayMelder melder = [selbst](const QString& text, bool leise) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [selbst, text, leise] {
+                if (selbst)
+                    selbst->overlayMeldung(text, leise);
+            },
+            Qt::QueuedConnection);
+    };
+    const auto vorbereitet = co_await Spracherkennung::vorbereiten(tag, still, melder);
+    if (!w.gilt())
+        co_return;
+    if (!vorbereitet) {
+        startFehlschlag(StartFehler{StartFehler::Art::erkenner, vorbereitet.error().beschreibung(),
+                                    vorbereitet.error().beschreibung()});
+        co_return;
+    }
+    if (!m_phase.ist(Phase::Fall::laedt))
+        co_return;
+    m_spracheInstalliert = true;
+    m_spracheGemessenFuer = tag;
+    auto run = std::make_shared<TranscriptionRun>(tag);
+    m_run = run;
+    const TranscriptionRun::LiveText live = [selbst](const QString& text) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [selbst, text] {
+                if (selbst)
+                    selbst->setLiveText(text);
+            },
+            Qt::QueuedConnection);
+    };
+    const auto gestartet = co_await run->start(live);
+    if (!w.gilt())
+        co_return;
+    if (!gestartet) {
+        startFehlschlag(StartFehler{StartFehler::Art::erkenner, gestartet.error().beschreibung(),
+                                    gestartet.error().beschreibung()});
+        co_return;
+    }
+    co_await aufnahmeBeginnen(abbruch);
+}
+
+void MacDiktatController::overlayMeldung(const QString& text, bool still)
+{
+    if (still)
+        return;
+    OverlayFenster::shared().hinweis(text, HinweisArt::info);
+}

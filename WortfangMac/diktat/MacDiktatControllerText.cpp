@@ -1,0 +1,171 @@
+#include "diktat/MacDiktatController.h"
+
+#include "app/DiagnoseLog.h"
+#include "app/Einstellungen.h"
+#include "app/Format.h"
+#include "app/Uhr.h"
+#include "app/UserDefaults.h"
+#include "overlay/OverlayFenster.h"
+#include "politur/MacPolitur.h"
+#include "textregeln/Ersetzungsregel.h"
+#include "textregeln/Grapheme.h"
+#include "textregeln/ModusAutomatik.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString quelleImProtokoll(const std::optional<MacDiktatController::LaufModus>& modus)
+{
+    if (!modus)
+        return QStringLiteral("nein");
+    switch (modus->quelle) {
+    case ModusWahl::Quelle::automatik:
+        return QStringLiteral("ja");
+    case ModusWahl::Quelle::manuell:
+        return QStringLiteral("manuell");
+    case ModusWahl::Quelle::signalwort:
+        return QStringLiteral("signal");
+    case ModusWahl::Quelle::global:
+        break;
+    }
+    return QStringLiteral("nein");
+}
+
+} // namespace
+
+QCoro::Task<> MacDiktatController::textZustellen(Abbruch abbruch, QString transkript, QString motorLabel,
+                                                 std::optional<QString> meldung, double dauer, QDateTime endzeit)
+{
+    const SchwacherBesitzer<MacDiktatController> w(this, abbruch);
+    Einstellungen::modusKennungenMigrieren();
+    const QList<Ersetzungsregel> regeln = Ersetzungsregel::laden(UserDefaults::standard());
+    const Sprachprofil profil(m_laufSprache);
+
+    if (m_auftrag.istBearbeitung()) {
+        const QString anweisung = Ersetzungsregel::anwenden(regeln, transkript, profil);
+        co_await bearbeitungAbschliessen(abbruch, anweisung, motorLabel);
+        co_return;
+    }
+
+    // From here on the run's mode belongs to the finish.
+    setLaufModusVerbraucht(true);
+    const bool streng = m_laufKontext && m_laufKontext->kategorie == ModusAutomatik::Kategorie::ki;
+    QString text = transkript;
+    if (const auto signal = ModusWahl::signalwortErkennen(transkript, streng ? ModusWahl::Strenge::streng
+                                                                             : ModusWahl::Strenge::nachsichtig)) {
+        setLaufModus(LaufModus(signal->modus, ModusWahl::Quelle::signalwort, true));
+        DiagnoseLog::schreiben(QStringLiteral("Signalwort: modus=") + signal->modus.kennung());
+        if (signal->rest.isEmpty()) {
+            setLiveText(QString());
+            endphase(Phase::fehler(tr("Nur das Signalwort gehört — nichts eingefügt.")), 4.0);
+            co_return;
+        }
+        text = signal->rest;
+    }
+
+    const QString roh = Ersetzungsregel::anwenden(regeln, text, profil);
+    const DictationMode modus = m_laufModus ? DictationMode::aus(m_laufModus->kennung).value_or(DictationMode::message)
+                                            : DictationMode::message;
+    const MacPolitur weg = MacPolitur::aktuell();
+    const Zeitpunkt politurBeginn = jetzt();
+    const std::optional<QString> keinStil;
+    const MacPolitur::Ergebnis politur =
+        co_await MacPolitur::polieren(roh, modus, keinStil, weg, m_laufSprache, abbruch);
+    if (!w.gilt())
+        co_return;
+    const double dt = double((jetzt() - politurBeginn).count()) / 1e9;
+    QString wegLabel = QStringLiteral("roh");
+    if (modus == DictationMode::raw) {
+        wegLabel = QStringLiteral("roh");
+    } else if (politur.poliert && weg == MacPolitur::fmLokal) {
+        wegLabel = QStringLiteral("fm");
+    } else if (politur.poliert) {
+        wegLabel = weg.kennung();
+        DiagnoseLog::schreiben(
+            formatiert(QStringLiteral("Politur %@: %.2f s · %d → %d Zeichen"),
+                       {wegLabel, dt, qint64(Grapheme::anzahl(roh)), qint64(Grapheme::anzahl(politur.text))}));
+    } else {
+        DiagnoseLog::schreiben(
+            formatiert(QStringLiteral("Politur-Rückfall: %@ → roh nach %.2f s"), {weg.kennung(), dt}));
+    }
+    QString poliert = Ersetzungsregel::anwenden(regeln, politur.text, profil);
+    if (!w.gilt() || !m_phase.ist(Phase::Fall::verarbeitet))
+        co_return;
+
+    // One message per run: the engine's wins over the polish's.
+    const std::optional<QString> hinweis = meldung ? meldung : politur.meldung;
+    if (hinweis) {
+        OverlayFenster::shared().hinweis(*hinweis, HinweisArt::warnung);
+        setLetzteMotorMeldung(hinweis);
+    }
+    setLiveText(QString());
+
+    std::optional<MailStuecke::Rolle> rolle;
+    if (modus == DictationMode::email) {
+        if (MailStuecke::grussErkennen(poliert))
+            rolle = MailStuecke::Rolle::gruss;
+        else if (MailStuecke::anredeErkennen(poliert))
+            rolle = MailStuecke::Rolle::anrede;
+        else
+            rolle = MailStuecke::Rolle::rumpf;
+        poliert = MailStuecke::formatieren(poliert, *rolle);
+    }
+
+    Zustellpaket paket;
+    paket.roh = roh;
+    paket.poliert = poliert;
+    paket.motorLabel = motorLabel;
+    paket.modus = modus;
+    paket.herkunft = m_laufKontext ? m_laufKontext->herkunft : std::nullopt;
+    paket.endzeit = endzeit;
+    paket.kontext = m_laufKontext;
+    paket.rolle = rolle;
+    paket.ziel = m_laufZiel;
+    paket.sprache = m_laufSprache;
+    const Zustellung zustellung = onZustellung;
+    const bool zugestellt = co_await zustellung(paket);
+    if (!w.gilt() || !m_phase.ist(Phase::Fall::verarbeitet))
+        co_return;
+
+    const bool nurAblage = UserDefaults::standard().boolean(QStringLiteral("nurZwischenablage"));
+    const QString ergebnis = !zugestellt ? QStringLiteral("nicht eingefügt")
+                             : nurAblage ? QStringLiteral("nur Zwischenablage")
+                                         : QStringLiteral("eingefügt");
+    const bool automatik = m_laufKontext && m_laufKontext->automatikAn;
+    const QString strich = QStringLiteral("–");
+    DiagnoseLog::schreiben(formatiert(
+        QStringLiteral("Tempo: %.2f s bis zum Text · %@ · %@ · %.1f s Aufnahme · %d Zeichen · modus=%@ · weg=%@ · "
+                       "auto=%@ · app=%@ · bundle=%@"),
+        {double(endzeit.msecsTo(uhr().jetzt())) / 1000.0, motorLabel, ergebnis, dauer,
+         qint64(Grapheme::anzahl(poliert)), m_laufModus ? m_laufModus->kennung : modus.kennung(), wegLabel,
+         quelleImProtokoll(m_laufModus), automatik ? ModusAutomatik::kennung(m_laufKontext->kategorie) : strich,
+         automatik ? m_laufKontext->bundleID.value_or(strich) : strich}));
+    if (zugestellt)
+        endphase(Phase::fertig(), 0.8);
+    else
+        endphase(Phase::fehler(QString()), 4.0);
+}
+
+QCoro::Task<> MacDiktatController::bearbeitungAbschliessen(Abbruch abbruch, QString anweisung, QString motorLabel)
+{
+    const SchwacherBesitzer<MacDiktatController> w(this, abbruch);
+    const QString auswahl = m_auftrag.auswahl;
+    const MacPolitur::Bearbeitung ergebnis = co_await MacPolitur::bearbeiten(auswahl, anweisung, abbruch);
+    if (!w.gilt() || !m_phase.ist(Phase::Fall::verarbeitet))
+        co_return;
+    setLiveText(QString());
+    if (!ergebnis.geaendert) {
+        endphase(Phase::fehler(ergebnis.meldung.value_or(tr("Bearbeitung fehlgeschlagen — nichts ersetzt."))), 4.0);
+        co_return;
+    }
+    const BearbeitungsZustellung zustellung = onBearbeitung;
+    const Bearbeitungspaket paket{ergebnis.text, auswahl, anweisung, motorLabel, m_laufZiel};
+    const bool zugestellt = co_await zustellung(paket);
+    if (!w.gilt() || !m_phase.ist(Phase::Fall::verarbeitet))
+        co_return;
+    if (zugestellt)
+        endphase(Phase::fertig(), 0.8);
+    else
+        endphase(Phase::fehler(QString()), 4.0);
+}

@@ -1,0 +1,228 @@
+#include "diktat/MacDiktatController.h"
+
+#include "app/DiagnoseLog.h"
+#include "app/Format.h"
+#include "app/Uhr.h"
+#include "app/Warten.h"
+#include "audio/ActiveFileBox.h"
+#include "audio/PufferZaehler.h"
+#include "diktat/Mikrofonzugang.h"
+#include "einstellungen/Statuszeile.h"
+#include "overlay/OverlayFenster.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+void warnen(const QString& text)
+{
+    OverlayFenster::shared().hinweis(text, HinweisArt::warnung);
+}
+
+std::chrono::milliseconds inMs(double sekunden)
+{
+    return std::chrono::milliseconds(std::llround(sekunden * 1000.0));
+}
+
+} // namespace
+
+// ---- Buffer watchdog -------------------------------------------------------------------------------
+
+void MacDiktatController::pufferWacheStarten(const QString& anlass, double frist)
+{
+    abbrechenUndLeeren(m_pufferWache);
+    const int stand = m_pufferZaehler->anzahl();
+    const Abbruch abbruch;
+    m_pufferWache = abbruch;
+    pufferWacheAblauf(abbruch, anlass, frist, stand);
+}
+
+QCoro::Task<> MacDiktatController::pufferWacheAblauf(Abbruch abbruch, QString anlass, double frist, int stand)
+{
+    const SchwacherBesitzer<MacDiktatController> w(this, abbruch);
+    const bool ausgeschlafen = co_await schlafen(uhr(), inMs(frist), abbruch);
+    if (!ausgeschlafen)
+        co_return;
+    if (!w.gilt() || !m_phase.ist(Phase::Fall::nimmtAuf) || m_pufferZaehler->anzahl() != stand)
+        co_return;
+    DiagnoseLog::schreiben(QStringLiteral("Puffer-Wache (") + anlass + QStringLiteral("): seit ") +
+                           QString::number(frist, 'f', 1) + QStringLiteral(" s kein Puffer bei Stand ") +
+                           QString::number(stand) + QStringLiteral(" — Neuaufbau"));
+    aufnahmeketteNeuBauen(QStringLiteral("Puffer-Wache/") + anlass, true);
+}
+
+// ---- Recording-file watchdog -----------------------------------------------------------------------
+
+void MacDiktatController::mitschnittWacheStarten()
+{
+    abbrechenUndLeeren(m_mitschnittWache);
+    if (m_laufenderMotor == MacMotor::appleLokal)
+        return;
+    const Abbruch abbruch;
+    m_mitschnittWache = abbruch;
+    mitschnittPruefen(abbruch);
+}
+
+QCoro::Task<> MacDiktatController::mitschnittPruefen(Abbruch abbruch)
+{
+    const SchwacherBesitzer<MacDiktatController> w(this, abbruch);
+    const bool ausgeschlafen = co_await schlafen(uhr(), 1500ms, abbruch);
+    if (!ausgeschlafen)
+        co_return;
+    if (!w.gilt() || !m_phase.ist(Phase::Fall::nimmtAuf) || m_mitschnittZaehler->anzahl() != 0)
+        co_return;
+    // Only noted: the on-device text carries the dictation when the file stays silent.
+    DiagnoseLog::schreiben(
+        QStringLiteral("Mitschnitt-Wache: nach 1.5 s kein einziger Puffer in der m4a (Kette: ") +
+        QString::number(m_pufferZaehler->anzahl()) + QStringLiteral(" Puffer, ") +
+        (m_fileBox->file() ? QStringLiteral("Datei liegt bereit") : QStringLiteral("keine Datei in der Box")) +
+        QStringLiteral(") — ") + m_laufenderMotor.label() +
+        QStringLiteral(" bekommt Stille, die Geräte-Erkennung trägt das Diktat"));
+}
+
+// ---- Maximum length --------------------------------------------------------------------------------
+
+void MacDiktatController::maxDauerWacheStarten()
+{
+    wacheStarten(m_maxDauerWache, [this](Abbruch a) { return maximaldauerErreicht(a); });
+}
+
+QCoro::Task<> MacDiktatController::maximaldauerErreicht(Abbruch abbruch)
+{
+    const SchwacherBesitzer<MacDiktatController> w(this, abbruch);
+    const bool ausgeschlafen = co_await schlafen(uhr(), maximaldauer, abbruch);
+    if (!ausgeschlafen)
+        co_return;
+    if (!w.gilt() || !m_phase.ist(Phase::Fall::nimmtAuf))
+        co_return;
+    OverlayFenster::shared().hinweis(tr("Maximaldauer erreicht — Diktat wird verarbeitet"), HinweisArt::info);
+    stoppen();
+}
+
+// ---- Configuration change and rebuild --------------------------------------------------------------
+
+void MacDiktatController::audioKonfigGewechsel(int generation)
+{
+    if (generation != m_kettenGeneration) {
+        DiagnoseLog::schreiben(QStringLiteral("Audio-Konfigwechsel einer abgelösten Kette (Generation ") +
+                               QString::number(generation) + QStringLiteral(", aktuell ") +
+                               QString::number(m_kettenGeneration) + QStringLiteral(") — verworfen"));
+        return;
+    }
+    const QString seit = m_aufnahmeBeginn ? QString::number(double((jetzt() - *m_aufnahmeBeginn).count()) / 1e9, 'f', 2)
+                                          : QStringLiteral("vor dem Start");
+    if (!m_phase.ist(Phase::Fall::nimmtAuf)) {
+        DiagnoseLog::schreiben(QStringLiteral("Audio-Konfigwechsel außerhalb der Aufnahme (Phase ") + m_phase.text() +
+                               QStringLiteral(") — nichts zu tun"));
+        return;
+    }
+    // The chain's own start reports a change too; that echo does not call for a rebuild.
+    if (m_letzterKettenaufbau && jetzt() - *m_letzterKettenaufbau < 1500ms) {
+        const int stand = m_pufferZaehler->anzahl();
+        DiagnoseLog::schreiben(QStringLiteral("Audio-Konfigwechsel nach ") + seit +
+                               QStringLiteral(" s — im Echo-Fenster des eigenen Aufbaus (Pufferstand ") +
+                               QString::number(stand) + QStringLiteral(", ") +
+                               (stand > 0 ? QStringLiteral("liefernde Kette") : QStringLiteral("Anlauf")) +
+                               QStringLiteral(", Frist läuft)"));
+        pufferWacheStarten(QStringLiteral("Konfigwechsel"), stand > 0 ? 0.6 : 1.5);
+        return;
+    }
+    DiagnoseLog::schreiben(QStringLiteral("Audio-Konfigwechsel nach ") + seit + QStringLiteral(" s (Pufferstand ") +
+                           QString::number(m_pufferZaehler->anzahl()) +
+                           QStringLiteral(") — Aufnahmekette wird neu gebaut"));
+    aufnahmeketteNeuBauen(QStringLiteral("Konfigwechsel"), false);
+}
+
+void MacDiktatController::aufnahmeketteNeuBauen(const QString& grund, bool stumm)
+{
+    if (!m_phase.ist(Phase::Fall::nimmtAuf) || m_neuaufbauLaeuft)
+        return;
+
+    if (m_neuaufbauZaehler > neuaufbauDeckel - 1) {
+        if (m_pufferZaehler->anzahl() == 0) {
+            if (const auto rueckfall = m_umgebung.mikrofone->rueckfallGeraet(m_probierteMikrofone)) {
+                // A microphone that never delivered gets one more chance on another device.
+                m_geraetewahlUebergangen = true;
+                m_rueckfallMikrofon = rueckfall;
+                m_neuaufbauZaehler = neuaufbauDeckel - 1;
+                DiagnoseLog::schreiben(QStringLiteral("Mikrofon lieferte nie einen Puffer — Rückfall auf ") +
+                                       rueckfall->name + QStringLiteral(" für dieses Diktat"));
+                warnen(formatiert(tr("Das Mikrofon bleibt stumm — %1$@ übernimmt für dieses Diktat."),
+                                  {Statuszeile::angefuehrt(rueckfall->name)}));
+                aufnahmeketteNeuBauen(QStringLiteral("Rückfall"), false);
+                return;
+            }
+        }
+        DiagnoseLog::schreiben(QStringLiteral("Neuaufbau (") + grund + QStringLiteral(") unterlassen — Deckel von ") +
+                               QString::number(neuaufbauDeckel) + QStringLiteral(" erreicht"));
+        if (m_diktatPufferZaehler->anzahl() < 1) {
+            if (!m_deckelGemeldet && m_diktatPufferZaehler->anzahl() == 0) {
+                m_deckelGemeldet = true;
+                warnen(tr("Wortfang hört keinen Ton — Mikrofon in den Systemeinstellungen prüfen."));
+            }
+        } else if (stumm) {
+            DiagnoseLog::schreiben(QStringLiteral("Kette nach dem Deckel verstummt — Diktat wird abgeschlossen"));
+            warnen(tr("Das Mikrofon ist weggefallen — das Diktat wird mit dem bisher Erkannten abgeschlossen."));
+            stoppen();
+        } else {
+            pufferWacheStarten(QStringLiteral("Deckel"), 1.5);
+        }
+        return;
+    }
+
+    // The brake: five rebuilds within 10 s, the last less than 30 s ago.
+    const Zeitpunkt jetztZeit = jetzt();
+    const QList<Zeitpunkt>& t = m_neuaufbauZeitpunkte;
+    if (!t.isEmpty() && jetztZeit - t.last() < 30s && t.size() >= 5) {
+        for (qsizetype i = 0; i + 4 < t.size(); ++i) {
+            if (t[i + 4] - t[i] < 10s) {
+                neuaufbauGebremst(grund);
+                return;
+            }
+        }
+    }
+
+    m_neuaufbauLaeuft = true;
+    ++m_neuaufbauZaehler;
+    m_neuaufbauZeitpunkte.append(jetztZeit);
+    const Zeitpunkt t0 = jetzt();
+    inFriedhof(std::move(m_audio));
+    const qint64 abbau = std::llround(double((jetzt() - t0).count()) / 1e6);
+    const auto gebaut = aufnahmeketteBauen();
+    if (!gebaut) {
+        DiagnoseLog::schreiben(QStringLiteral("Neuaufbau (") + grund + QStringLiteral(") gescheitert: ") +
+                               StartFehler::ausQuelle(gebaut.error()).protokoll +
+                               QStringLiteral(" — Diktat wird abgeschlossen"));
+        warnen(tr("Das Mikrofon ist weggefallen — das Diktat wird mit dem bisher Erkannten abgeschlossen."));
+        stoppen();
+    } else {
+        const std::optional<MacAudioGeraet>& geraet = *gebaut;
+        DiagnoseLog::schreiben(
+            QStringLiteral("Aufnahmekette neu gebaut (") + grund + QStringLiteral(", Versuch ") +
+            QString::number(m_neuaufbauZaehler) + u'/' + QString::number(neuaufbauDeckel) +
+            QStringLiteral(") — Gerät: ") + (geraet ? geraet->name : QStringLiteral("Systemstandard")) +
+            QStringLiteral(" · Abbau ") + QString::number(abbau) + QStringLiteral(" ms · Gerätewahl ") +
+            QString::number(m_letzteAufbauzeiten.wahl) + QStringLiteral(" ms · Start ") +
+            QString::number(m_letzteAufbauzeiten.start) + QStringLiteral(" ms"));
+        pufferWacheStarten(QStringLiteral("nach Neuaufbau"), 1.5);
+        qualitaetPruefen(m_wirksamesMikrofon ? m_wirksamesMikrofon : geraet, quellFormat());
+    }
+    m_neuaufbauLaeuft = false;
+}
+
+void MacDiktatController::neuaufbauGebremst(const QString& grund)
+{
+    DiagnoseLog::schreiben(QStringLiteral("Neuaufbau (") + grund +
+                           QStringLiteral(") gebremst — 5 Aufbauten in 10 s, "
+                                          "Ruhefrist 30 s (Diktat-Pufferstand ") +
+                           QString::number(m_diktatPufferZaehler->anzahl()) + u')');
+    if (m_diktatPufferZaehler->anzahl() == 0 && !m_bremseGemeldet) {
+        m_bremseGemeldet = true;
+        warnen(tr("Mikrofon liefert keine Daten — Aufnahme beendet."));
+        stoppen();
+    }
+}

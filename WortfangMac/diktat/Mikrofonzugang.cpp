@@ -1,0 +1,46 @@
+#include "diktat/Mikrofonzugang.h"
+
+#include "audio/AudioSource.h"
+#include "audio/MacAudio.h"
+#include "audio/linux/PulseVerbindung.h"
+
+#include <pulse/error.h>
+
+namespace {
+
+class SystemMikrofonzugang final : public Mikrofonzugang {
+public:
+    QList<MacAudioGeraet> eingabeGeraete() override { return MacAudio::eingabeGeraete(); }
+    std::optional<MacAudioGeraet> geraet(const QString& uid) override { return MacAudio::geraet(uid); }
+    std::optional<MacAudioGeraet> standardEingabe() override { return MacAudio::standardEingabe(); }
+    std::optional<MacAudioGeraet> eingebautesMikrofon() override { return MacAudio::eingebautesMikrofon(); }
+    std::optional<MacAudioGeraet> rueckfallGeraet(const QSet<QString>& ueberspringen) override
+    {
+        return MacAudio::rueckfallGeraet(ueberspringen);
+    }
+    std::optional<double> nominaleAbtastrate(quint32 id) override { return MacAudio::nominaleAbtastrate(id); }
+    bool eingabegeraetSetzen(const std::optional<QString>& uid, AudioSource& quelle) override
+    {
+        return MacAudio::eingabegeraetSetzen(uid, quelle);
+    }
+    void geraeteBeobachten(std::function<void()> handler) override { MacAudio::geraeteBeobachten(std::move(handler)); }
+    std::unique_ptr<AudioSource> quelleAnlegen() override { return std::make_unique<AudioSource>(); }
+    Erlaubnis erlaubnis() override
+    {
+        // There is no microphone permission outside sandboxes; only a server that turns this
+        // process away counts as a refusal.
+        int status = 0;
+        if (!PulseVerbindung::geteilt().bereit(&status) && status == PA_ERR_ACCESS)
+            return Erlaubnis::verweigert;
+        return Erlaubnis::erlaubt;
+    }
+    QCoro::Task<> erlaubnisAnfragen() override { co_return; }
+};
+
+} // namespace
+
+Mikrofonzugang& Mikrofonzugang::system()
+{
+    static SystemMikrofonzugang zugang;
+    return zugang;
+}

@@ -1,0 +1,140 @@
+#include "politur/MacPolitur.h"
+
+#include "app/Einstellungen.h"
+#include "app/RemoteFlags.h"
+#include "app/UserDefaults.h"
+#include "politur/ChatGPTAuth.h"
+#include "politur/CleanupService.h"
+#include "politur/LocalPolishService.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+const QString schluessel = QStringLiteral("macPolitur");
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("MacPolitur", text);
+}
+
+} // namespace
+
+QString MacPolitur::kennung() const
+{
+    switch (m_fall) {
+    case fmLokal:
+        return QStringLiteral("fm");
+    case chatgpt:
+        return QStringLiteral("chatgpt");
+    case byoKey:
+        return QStringLiteral("key");
+    }
+    return QStringLiteral("fm");
+}
+
+QString MacPolitur::label() const
+{
+    switch (m_fall) {
+    case fmLokal:
+        return tr("Lokales Sprachmodell");
+    case chatgpt:
+        return tr("ChatGPT-Abo");
+    case byoKey:
+        return tr("Eigener Schlüssel");
+    }
+    return QString();
+}
+
+const std::array<MacPolitur, 3>& MacPolitur::alle()
+{
+    static const std::array<MacPolitur, 3> liste{fmLokal, chatgpt, byoKey};
+    return liste;
+}
+
+std::optional<MacPolitur> MacPolitur::aus(const QString& kennung)
+{
+    for (const MacPolitur w : alle()) {
+        if (w.kennung() == kennung)
+            return w;
+    }
+    return std::nullopt;
+}
+
+MacPolitur MacPolitur::aktuell()
+{
+    return aus(UserDefaults::standard().string(schluessel).value_or(QString())).value_or(fmLokal);
+}
+
+void MacPolitur::setzen(MacPolitur weg)
+{
+    UserDefaults::standard().set(schluessel, weg.kennung());
+}
+
+bool MacPolitur::bereit(MacPolitur weg)
+{
+    switch (weg.fall()) {
+    case fmLokal:
+        return LocalPolishService::istVerfuegbar();
+    case chatgpt:
+        return ChatGPTAuth::hatRefreshToken() && RemoteFlags::chatgptConnect();
+    case byoKey:
+        return !CleanupService::aktuellerSchluessel().isEmpty();
+    }
+    return false;
+}
+
+QString MacPolitur::systemeinstellungenStatt(const QString& grund)
+{
+    QString t = grund;
+    t.replace(tr("iOS-Einstellungen"), tr("Systemeinstellungen"));
+    return t;
+}
+
+QCoro::Task<MacPolitur::Ergebnis> MacPolitur::polieren(QString text, DictationMode modus, std::optional<QString> stil,
+                                                       std::optional<MacPolitur> weg, QString sprache, Abbruch abbruch)
+{
+    // The style and the language are for the language-model routes, which are not connected yet.
+    Q_UNUSED(stil);
+    Q_UNUSED(sprache);
+    Q_UNUSED(abbruch);
+    if (modus == DictationMode::raw || text.isEmpty())
+        co_return Ergebnis{text, false, std::nullopt};
+    switch (weg.value_or(aktuell()).fall()) {
+    case fmLokal: {
+        // Without an available local model the text stays as it is; the model's reason, if it
+        // gives one, tells the user why.
+        const std::optional<QString> grund = LocalPolishService::nichtVerfuegbarGrund();
+        std::optional<QString> meldung;
+        if (grund)
+            meldung = systemeinstellungenStatt(*grund);
+        co_return Ergebnis{text, false, meldung};
+    }
+    case chatgpt:
+        co_return Ergebnis{text, false, tr("ChatGPT nicht verbunden — Rohtext verwendet")};
+    case byoKey:
+        co_return Ergebnis{text, false, tr("Kein API-Schlüssel hinterlegt — Rohtext verwendet")};
+    }
+    co_return Ergebnis{text, false, std::nullopt};
+}
+
+QCoro::Task<MacPolitur::Bearbeitung> MacPolitur::bearbeiten(QString text, QString anweisung, Abbruch abbruch)
+{
+    Q_UNUSED(abbruch);
+    if (text.isEmpty() || anweisung.isEmpty())
+        co_return Bearbeitung{text, false, tr("Keine Anweisung verstanden — nichts ersetzt.")};
+    switch (aktuell().fall()) {
+    case fmLokal: {
+        const std::optional<QString> grund = LocalPolishService::nichtVerfuegbarGrund();
+        std::optional<QString> meldung;
+        if (grund)
+            meldung = systemeinstellungenStatt(*grund);
+        co_return Bearbeitung{text, false, meldung};
+    }
+    case chatgpt:
+        co_return Bearbeitung{text, false, tr("ChatGPT nicht verbunden — nichts ersetzt.")};
+    case byoKey:
+        co_return Bearbeitung{text, false, tr("Kein API-Schlüssel hinterlegt — nichts ersetzt.")};
+    }
+    co_return Bearbeitung{text, false, std::nullopt};
+}

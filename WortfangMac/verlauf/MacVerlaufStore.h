@@ -1,0 +1,63 @@
+#pragma once
+
+#include "verlauf/MacVerlaufEintrag.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class LieferSchlange;
+
+// The history: every finished dictation and edit, newest first, mirrored in "verlauf.json". The
+// list is the truth; callers change it and then call `sichern`, which hands a copy to the writer
+// thread and returns at once. Writes run one after the other in the order they were asked for and
+// replace the file atomically. At the application's end (and when the store goes) the main thread
+// waits for every queued write.
+//
+// A file that exists but cannot be read is renamed aside ("verlauf.json.unlesbar-<time>") before
+// anything is written, so no save ever replaces entries that merely could not be read.
+//
+// One shared instance on the main thread; tests make their own on a file of their choice.
+class MacVerlaufStore : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QList<MacVerlaufEintrag> eintraege READ eintraege WRITE setEintraege NOTIFY eintraegeGeaendert)
+public:
+    static constexpr int obergrenze = 500;
+
+    // Reads `Werksvorgaben::verlaufURL()` at its first use.
+    static MacVerlaufStore& shared();
+
+    explicit MacVerlaufStore(const QString& datei, QObject* parent = nullptr);
+    ~MacVerlaufStore() override;
+
+    const QList<MacVerlaufEintrag>& eintraege() const { return m_eintraege; }
+    void setEintraege(QList<MacVerlaufEintrag> eintraege);
+
+    // Queues one write of the current list.
+    void sichern();
+    // Replaces `poliert` and `modus` of the first entry with this id and saves; nothing without one.
+    void aktualisieren(const QUuid& id, const QString& poliert, const QString& modus);
+
+    // Blocks until every write queued so far has finished.
+    void abwarten();
+
+    const QString& datei() const { return m_datei; }
+    // Where an unreadable file was put aside at loading; none when there was none.
+    const std::optional<QString>& beiseite() const { return m_beiseite; }
+
+Q_SIGNALS:
+    void eintraegeGeaendert();
+
+private:
+    void laden();
+    void unlesbarBeiseite(const QString& grund);
+
+    const QString m_datei;
+    QList<MacVerlaufEintrag> m_eintraege;
+    std::optional<QString> m_beiseite;
+    // An unreadable file that could not be moved aside stays untouched for this process.
+    bool m_schreibenGesperrt = false;
+    std::unique_ptr<LieferSchlange> m_schreiber;
+};

@@ -1,0 +1,202 @@
+#pragma once
+
+#include "../audio/AudioTestHilfen.h"
+#include "LogLeser.h"
+#include "StandardLeeren.h"
+#include "TestAblage.h"
+#include "TestBedienungshilfen.h"
+#include "TestDiktatMotoren.h"
+#include "TestMikrofonzugang.h"
+#include "TestTastatur.h"
+#include "TestTresor.h"
+#include "TestUhr.h"
+#include "TestVordergrund.h"
+
+#include "app/Keychain.h"
+#include "app/UserDefaults.h"
+#include "audio/ActiveFileBox.h"
+#include "audio/SkriptErkenner.h"
+#include "diktat/MacDiktatController.h"
+#include "diktat/TextEinfueger.h"
+#include "diktat/Zustellplattform.h"
+#include "overlay/OverlayFenster.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+using namespace std::chrono_literals;
+
+// The dictation controller on doubles: scripted microphones (each source a scripted engine the
+// test feeds), scripted Whisper and cloud, the scripted on-device recogniser, the delivery's
+// platform doubles and a clock that moves only when told. One per test object; `neu` before each
+// case gives a fresh controller and fresh doubles.
+class DiktatPruefstand {
+public:
+    using Phase = MacDiktatController::Phase;
+    using Fall = MacDiktatPhase::Fall;
+
+    TestUhr uhr;
+    TestAblage ablage;
+    TestTastatur tastatur;
+    TestVordergrund vorne;
+    TestBedienungshilfen hilfen;
+    TestMikrofonzugang mikrofone;
+    TestDiktatMotoren motoren;
+    TestTresor tresor;
+    std::shared_ptr<SkriptErkenner> erkenner;
+    std::unique_ptr<MacDiktatController> c;
+
+    // What the two callbacks received, and what they answer.
+    QList<MacDiktatController::Zustellpaket> zustellungen;
+    QList<MacDiktatController::Bearbeitungspaket> bearbeitungen;
+    bool zustellErgebnis = true;
+
+    // Once per test process, before anything asks for the platform.
+    void plattformSetzen() { Zustellplattform::setzen({&ablage, &tastatur, &vorne, &hilfen, &uhr}); }
+
+    void neu() { neu(standardSkript()); }
+    void neu(SkriptErkenner::Skript skript)
+    {
+        c.reset();
+        abarbeiten();
+        m_ersatz.reset();
+        m_tresorErsatz.reset();
+        standardLeeren();
+        LogLeser::leeren();
+        QDir(MacDiktatController::verworfenOrdner()).removeRecursively();
+        QFile::remove(MacDiktatController::verworfenOrdner());
+        QDir(MacDiktatController::rettungsDatei()).removeRecursively();
+        QFile::remove(MacDiktatController::rettungsDatei());
+        OverlayFenster::shared().verlaufLeeren();
+        OverlayFenster::shared().naechsterFehlerKnopf.reset();
+        OverlayFenster::shared().zustand.setPegel(0);
+        mikrofone = TestMikrofonzugang();
+        mikrofone.geraete = {TestMikrofonzugang::mikrofon(7, QStringLiteral("eingebaut"), Transport::eingebaut)};
+        mikrofone.standardUID = QStringLiteral("eingebaut");
+        motoren = TestDiktatMotoren();
+        motoren.uhr = &uhr;
+        tresor = TestTresor();
+        m_tresorErsatz.emplace(tresor);
+        erkenner = std::make_shared<SkriptErkenner>(std::move(skript), &uhr);
+        m_ersatz.emplace(erkenner);
+        hilfen = TestBedienungshilfen();
+        vorne.programm =
+            Vordergrund::Programm{100, QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Texteditor")};
+        ablage.protokollLeeren();
+        tastatur.drucke.clear();
+        TextEinfueger::letztesZiel.reset();
+        TextEinfueger::letztesMailStueck.reset();
+        TextEinfueger::satzanschluss.letzte.reset();
+        zustellungen.clear();
+        bearbeitungen.clear();
+        zustellErgebnis = true;
+        c = std::make_unique<MacDiktatController>(MacDiktatController::Umgebung{&uhr, &mikrofone, &motoren});
+        c->onZustellung = [this](MacDiktatController::Zustellpaket p) {
+            zustellungen.append(p);
+            return antwort(zustellErgebnis);
+        };
+        c->onBearbeitung = [this](MacDiktatController::Bearbeitungspaket p) {
+            bearbeitungen.append(p);
+            return antwort(zustellErgebnis);
+        };
+    }
+
+    // A recogniser that hears "Hallo Welt" with the first buffer and finishes it with a full stop.
+    static SkriptErkenner::Skript standardSkript(const QString& live = QStringLiteral(" hallo welt"),
+                                                 const QString& ende = QStringLiteral(" hallo welt"))
+    {
+        SkriptErkenner::Skript s;
+        s.ergebnisse = {SkriptErkenner::Zeile{0ms, live, false}};
+        s.abschluss = {SkriptErkenner::Zeile{0ms, ende, true}};
+        return s;
+    }
+
+    static QCoro::Task<bool> antwort(bool ergebnis) { co_return ergebnis; }
+
+    static void abarbeiten()
+    {
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    Phase phase() const { return c->phase(); }
+    bool ist(Fall fall) const { return c->phase().fall == fall; }
+    QString meldung() const { return c->phase().meldung; }
+
+    // Starts a dictation and waits until it records (or failed).
+    bool starten()
+    {
+        c->diktatStarten();
+        return warten([this] { return !ist(Fall::laedt); }) && ist(Fall::nimmtAuf);
+    }
+    template <typename Bedingung>
+    static bool warten(Bedingung bedingung)
+    {
+        return QTest::qWaitFor(bedingung, 3000);
+    }
+
+    // Buffers of 4096 frames from the running source, a sine of `pegel` RMS/√2 amplitude.
+    void liefern(int anzahl = 1, float amplitude = 0.4f)
+    {
+        const auto quelle = mikrofone.letzte();
+        for (int i = 0; i < anzahl && quelle && quelle->block; ++i)
+            quelle->block(AudioTestHilfen::geteilt(AudioTestHilfen::sinus(mikrofone.format, 4096, 440, amplitude)));
+        abarbeiten();
+    }
+
+    // Stops and lets the finish run until it ended the run.
+    bool stoppen()
+    {
+        c->stoppen();
+        return warten([this] { return !ist(Fall::verarbeitet); });
+    }
+
+    // A whole dictation: start, `sekunden` of speech, stop.
+    bool diktieren(double sekunden = 2.0, float amplitude = 0.4f)
+    {
+        if (!starten())
+            return false;
+        liefern(1, amplitude);
+        uhr.vorspulen(std::chrono::milliseconds(qint64(sekunden * 1000)));
+        return stoppen();
+    }
+
+    QStringList hinweise() const
+    {
+        QStringList texte;
+        for (const OverlayFenster::Hinweis& h : OverlayFenster::shared().verlauf())
+            texte.append(h.text);
+        return texte;
+    }
+    QString letzterHinweis() const
+    {
+        const auto& v = OverlayFenster::shared().verlauf();
+        return v.isEmpty() ? QString() : v.last().text;
+    }
+    static bool imProtokoll(const QString& anfang)
+    {
+        for (const QString& m : LogLeser::meldungen()) {
+            if (m.startsWith(anfang))
+                return true;
+        }
+        return false;
+    }
+    static QString protokollZeile(const QString& anfang)
+    {
+        for (const QString& m : LogLeser::meldungen()) {
+            if (m.startsWith(anfang))
+                return m;
+        }
+        return QString();
+    }
+
+private:
+    std::optional<SprachErkenner::Ersatz> m_ersatz;
+    std::optional<Keychain::TresorErsatz> m_tresorErsatz;
+};

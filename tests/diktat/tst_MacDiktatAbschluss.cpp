@@ -1,0 +1,386 @@
+#include "DiktatPruefstand.h"
+#include "TestMain.h"
+
+#include <QFile>
+#include <QGuiApplication>
+
+using Fall = MacDiktatPhase::Fall;
+
+namespace {
+
+const QString hing =
+    QStringLiteral("Abschluss der Geräte-Erkennung hing — sichtbarer Live-Text eingefügt, Ende evtl. unvollständig.");
+const QString keinTon = QStringLiteral("Wortfang hört keinen Ton — Mikrofon in den Systemeinstellungen prüfen.");
+
+SkriptErkenner::Skript haengend(const QString& live, std::chrono::milliseconds dauer = 20000ms,
+                                const QString& ende = QStringLiteral(" hallo welt"))
+{
+    SkriptErkenner::Skript s = DiktatPruefstand::standardSkript(live, ende);
+    s.abschlussDauer = dauer;
+    return s;
+}
+
+} // namespace
+
+// The first half of the finish: the recogniser's race against its deadline, the recording file,
+// the engines and their fallbacks, the file's fate, the one fallback message and the empty result.
+// The raw mode keeps the delivered text exactly as recognised.
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+class TestMacDiktatAbschluss : public QObject {
+    Q_OBJECT
+
+    DiktatPruefstand p;
+
+    void setzen(const QString& schluessel, const QVariant& wert) { UserDefaults::standard().set(schluessel, wert); }
+    void motor(const QString& kennung) { setzen(QStringLiteral("macMotor"), kennung); }
+    QString zugestellt() const { return p.zustellungen.isEmpty() ? QString() : p.zustellungen.last().roh; }
+    QString motorLabel() const { return p.zustellungen.isEmpty() ? QString() : p.zustellungen.last().motorLabel; }
+    static bool gerettet() { return QFile::exists(MacDiktatController::rettungsDatei()); }
+
+    // Starts, speaks `puffer` buffers, lets `sekunden` pass and stops; the finish may still wait.
+    void aufnehmen(double sekunden, int puffer = 2, float amplitude = 0.4f)
+    {
+        QVERIFY(p.starten());
+        p.liefern(puffer, amplitude);
+        p.uhr.vorspulen(std::chrono::milliseconds(qint64(sekunden * 1000)));
+        p.c->stoppen();
+    }
+    void endphaseDauer(const MacDiktatPhase& erwartet, int ms)
+    {
+        QCOMPARE(p.phase(), erwartet);
+        p.uhr.vorspulen(std::chrono::milliseconds(ms - 1));
+        QCOMPARE(p.phase(), erwartet);
+        p.uhr.vorspulen(1ms);
+        QVERIFY(p.ist(Fall::bereit));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { p.plattformSetzen(); }
+    void init()
+    {
+        p.neu();
+        setzen(QStringLiteral("dictation_mode"), QStringLiteral("raw"));
+    }
+    void cleanup() { p.c.reset(); }
+
+    void geraeteErkennungLiefert()
+    {
+        aufnehmen(2.0);
+        QVERIFY(p.ist(Fall::fertig));
+        QCOMPARE(zugestellt(), QStringLiteral("hallo welt"));
+        QCOMPARE(motorLabel(), QStringLiteral("Apple"));
+        QVERIFY(!p.c->letzteMotorMeldung());
+        QVERIFY(!p.imProtokoll(QStringLiteral("Mitschnitt")));
+        QVERIFY(!p.c->run());
+        QVERIFY(!p.c->audio());
+        QCOMPARE(p.c->friedhofGroesse(), 1);
+        p.uhr.vorspulen(2s);
+        QCOMPARE(p.c->friedhofGroesse(), 0);
+    }
+
+    void fristRettetLiveText_data()
+    {
+        QTest::addColumn<QString>("motor");
+        QTest::addColumn<std::optional<QString>>("whisper");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("meldung");
+        QTest::addColumn<bool>("rettung");
+        QTest::addRow("Geräte-Erkennung") << "apple" << std::optional<QString>() << "hallo"
+                                          << "Apple" << hing << false;
+        QTest::addRow("Whisper liefert") << "whisper" << std::optional<QString>(QStringLiteral("Whisper-Text"))
+                                         << "Whisper-Text"
+                                         << "Whisper" << QString() << false;
+        QTest::addRow("Whisper scheitert") << "whisper" << std::optional<QString>() << "hallo"
+                                           << "Apple"
+                                           << "Whisper fehlgeschlagen — Geräte-Erkennung verwendet." << true;
+    }
+
+    void fristRettetLiveText()
+    {
+        QFETCH(QString, motor);
+        QFETCH(std::optional<QString>, whisper);
+        QFETCH(QString, text);
+        QFETCH(QString, label);
+        QFETCH(QString, meldung);
+        QFETCH(bool, rettung);
+        p.neu(haengend(QStringLiteral(" hallo")));
+        setzen(QStringLiteral("dictation_mode"), QStringLiteral("raw"));
+        this->motor(motor);
+        p.motoren.whisperIstBereit = true;
+        p.motoren.whisperText = whisper;
+        aufnehmen(2.0);
+        QVERIFY(p.ist(Fall::verarbeitet));
+        p.uhr.vorspulen(7999ms);
+        QVERIFY(p.ist(Fall::verarbeitet));
+        p.uhr.vorspulen(1ms);
+        QVERIFY(p.warten([this] { return !p.ist(Fall::verarbeitet); }));
+        QVERIFY(p.imProtokoll(QStringLiteral(
+            "finish()-Frist/Fehler (MacDiktat 408: Analyzer-Abschluss hängt (über 8.0 s)) — 5 Zeichen Live-Text "
+            "gerettet")));
+        QCOMPARE(zugestellt(), text);
+        QCOMPARE(motorLabel(), label);
+        QCOMPARE(p.c->letzteMotorMeldung(), meldung.isEmpty() ? std::nullopt : std::optional(meldung));
+        QCOMPARE(gerettet(), rettung);
+        QVERIFY(!p.c->letzterMitschnitt());
+        // The late text of the recogniser does not come afterwards.
+        p.uhr.vorspulen(20s);
+        QCOMPARE(p.zustellungen.size(), 1);
+    }
+
+    void kurzeOderStilleAufnahmeWartetAnderthalbSekunden_data()
+    {
+        QTest::addColumn<double>("sekunden");
+        QTest::addColumn<float>("amplitude");
+        QTest::addRow("kurz") << 0.3 << 0.4f;
+        QTest::addRow("still") << 3.0 << 0.001f;
+    }
+
+    void kurzeOderStilleAufnahmeWartetAnderthalbSekunden()
+    {
+        QFETCH(double, sekunden);
+        QFETCH(float, amplitude);
+        p.neu(haengend(QStringLiteral(" hallo")));
+        setzen(QStringLiteral("dictation_mode"), QStringLiteral("raw"));
+        aufnehmen(sekunden, 2, amplitude);
+        p.uhr.vorspulen(1499ms);
+        QVERIFY(p.ist(Fall::verarbeitet));
+        p.uhr.vorspulen(1ms);
+        QVERIFY(p.warten([this] { return !p.ist(Fall::verarbeitet); }));
+        QVERIFY(p.imProtokoll(QStringLiteral("finish()-Frist/Fehler (MacDiktat 408: Analyzer-Abschluss hängt (über "
+                                             "1.5 s))")));
+    }
+
+    void analyzerFehlerOhneLiveText()
+    {
+        SkriptErkenner::Skript s = DiktatPruefstand::standardSkript(QString(), QString());
+        s.abschlussFehler = ErkennerFehler::plattform(QStringLiteral("Analyse abgebrochen"));
+        p.neu(s);
+        setzen(QStringLiteral("dictation_mode"), QStringLiteral("raw"));
+        aufnehmen(2.0);
+        QVERIFY(
+            p.imProtokoll(QStringLiteral("finish()-Frist/Fehler (Analyse abgebrochen) — kein Live-Text zum Retten")));
+        QVERIFY(p.imProtokoll(QStringLiteral("Mac-Diktat leer, Analyzer-Fehler: Analyse abgebrochen")));
+        // The stall's message is carried into the empty result.
+        endphaseDauer(MacDiktatPhase::fehler(QStringLiteral("Nichts verstanden — ") + hing), 4000);
+        QVERIFY(p.zustellungen.isEmpty());
+    }
+
+    void whisper_data()
+    {
+        QTest::addColumn<double>("sekunden");
+        QTest::addColumn<bool>("bereit");
+        QTest::addColumn<std::optional<QString>>("ladefehler");
+        QTest::addColumn<std::optional<QString>>("ergebnis");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("meldung");
+        QTest::addColumn<QString>("protokoll");
+        QTest::addRow("liefert") << 3.0 << true << std::optional<QString>()
+                                 << std::optional<QString>(QStringLiteral("vom Whisper")) << "Whisper" << QString()
+                                 << "Mitschnitt an Whisper lokal: ";
+        QTest::addRow("unter 0,7 s") << 0.5 << true << std::optional<QString>() << std::optional<QString>() << "Apple"
+                                     << QString()
+                                     << "WhisperMac übersprungen: Aufnahme < 0,7 s (Halluzinations-Schutz)";
+        QTest::addRow("lädt noch") << 3.0 << false << std::optional<QString>() << std::optional<QString>() << "Apple"
+                                   << "Whisper lädt noch (nach Start/Update ~2–3 Min) — Geräte-Erkennung verwendet."
+                                   << "WhisperMac nicht bereit — Sofort-Zustellung per Geräte-Erkennung, Laden läuft "
+                                      "weiter";
+        QTest::addRow("Laden gescheitert")
+            << 3.0 << false << std::optional<QString>(QStringLiteral("WhisperMac 2: Datei defekt"))
+            << std::optional<QString>() << "Apple"
+            << "Whisper-Modell konnte nicht geladen werden — Geräte-Erkennung verwendet."
+            << "WhisperMac-Laden gescheitert (WhisperMac 2: Datei defekt) — Geräte-Erkennung";
+        QTest::addRow("leeres Ergebnis") << 3.0 << true << std::optional<QString>() << std::optional<QString>(QString())
+                                         << "Apple"
+                                         << "Whisper fehlgeschlagen — Geräte-Erkennung verwendet."
+                                         << "WhisperMac: LEERES Ergebnis bei 3.0 s Aufnahme — Fallback auf die "
+                                            "Geräte-Erkennung";
+    }
+
+    void whisper()
+    {
+        QFETCH(double, sekunden);
+        QFETCH(bool, bereit);
+        QFETCH(std::optional<QString>, ladefehler);
+        QFETCH(std::optional<QString>, ergebnis);
+        QFETCH(QString, label);
+        QFETCH(QString, meldung);
+        QFETCH(QString, protokoll);
+        motor(QStringLiteral("whisper"));
+        p.motoren.whisperIstBereit = bereit;
+        p.motoren.ladefehler = ladefehler;
+        p.motoren.whisperText = ergebnis;
+        aufnehmen(sekunden);
+        QVERIFY(p.warten([this] { return !p.ist(Fall::verarbeitet); }));
+        QCOMPARE(motorLabel(), label);
+        QCOMPARE(zugestellt(), label == QStringLiteral("Whisper") ? *ergebnis : QStringLiteral("hallo welt"));
+        QCOMPARE(p.c->letzteMotorMeldung(), meldung.isEmpty() ? std::nullopt : std::optional(meldung));
+        QVERIFY(p.imProtokoll(protokoll));
+        QCOMPARE(p.motoren.whisperLadungen, bereit ? 0 : 2); // at the start and at the finish
+        if (bereit && sekunden >= 0.7)
+            QCOMPARE(p.motoren.whisperFristen, QList<double>{60.0});
+        QVERIFY(!gerettet());
+        QVERIFY(!p.c->letzterMitschnitt());
+    }
+
+    void whisperLangeAufnahmeBekommtMehrZeit()
+    {
+        motor(QStringLiteral("whisper"));
+        p.motoren.whisperIstBereit = true;
+        p.motoren.whisperText = QStringLiteral("lang");
+        aufnehmen(600.0);
+        QVERIFY(p.warten([this] { return !p.ist(Fall::verarbeitet); }));
+        QCOMPARE(p.motoren.whisperFristen, QList<double>{90.0});
+    }
+
+    void whisperNurBlanksRettetDieAufnahme()
+    {
+        motor(QStringLiteral("whisper"));
+        p.motoren.whisperIstBereit = true;
+        p.motoren.whisperText = QStringLiteral("   ");
+        aufnehmen(3.0);
+        QVERIFY(p.zustellungen.isEmpty());
+        QVERIFY(gerettet());
+        const auto hinweis = OverlayFenster::shared().aktuellerHinweis();
+        QCOMPARE(hinweis->text, QStringLiteral("Nichts verstanden — die Aufnahme ist gesichert."));
+        QCOMPARE(hinweis->aktion->titel, QStringLiteral("Aufnahme zeigen"));
+        endphaseDauer(MacDiktatPhase::fehler(QString()), 4000);
+    }
+
+    void zuKurzOhneTextRettetDieAufnahme()
+    {
+        p.neu(DiktatPruefstand::standardSkript(QString(), QString()));
+        motor(QStringLiteral("whisper"));
+        p.motoren.whisperIstBereit = true;
+        aufnehmen(0.5);
+        QVERIFY(gerettet());
+        QCOMPARE(p.letzterHinweis(), QStringLiteral("Aufnahme zu kurz (unter 0,7 s) — die Aufnahme ist gesichert."));
+        endphaseDauer(MacDiktatPhase::fehler(QString()), 4000);
+    }
+
+    void cloud_data()
+    {
+        QTest::addColumn<QString>("konto");
+        QTest::addColumn<QString>("schluessel");
+        QTest::addColumn<bool>("gelingt");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("meldung");
+        QTest::addRow("liefert") << "cloud-asr-api-key"
+                                 << "sk-test" << true << "Cloud" << QString();
+        QTest::addRow("scheitert") << "cloud-asr-api-key"
+                                   << "sk-test" << false << "Apple"
+                                   << "Die beste Qualität ist nicht erreichbar (Fehler 500) — Geräte-Erkennung "
+                                      "verwendet.";
+        QTest::addRow("kein Schlüssel") << QString() << QString() << true << "Apple"
+                                        << "Cloud-Erkennung ist an, aber der API-Schlüssel fehlt — Geräte-Erkennung "
+                                           "verwendet.";
+        QTest::addRow("Schlüssel nur für die Politur")
+            << "cleanup-api-key"
+            << "AIzaTest" << true << "Apple"
+            << "Der hinterlegte Schlüssel bedient nur die Politur, nicht die Cloud-Erkennung — Geräte-Erkennung "
+               "verwendet.";
+    }
+
+    void cloud()
+    {
+        QFETCH(QString, konto);
+        QFETCH(QString, schluessel);
+        QFETCH(bool, gelingt);
+        QFETCH(QString, label);
+        QFETCH(QString, meldung);
+        motor(QStringLiteral("cloud"));
+        if (!konto.isEmpty())
+            p.tresor.eintraege.insert(konto, schluessel.toUtf8());
+        p.motoren.cloudErgebnis = gelingt ? tl::expected<QString, CloudTranscriberError>(QStringLiteral("Wolkentext"))
+                                          : tl::unexpected(CloudTranscriberError::badResponse(500));
+        aufnehmen(2.0);
+        QVERIFY(p.warten([this] { return !p.ist(Fall::verarbeitet); }));
+        QCOMPARE(motorLabel(), label);
+        QCOMPARE(zugestellt(),
+                 label == QStringLiteral("Cloud") ? QStringLiteral("Wolkentext") : QStringLiteral("hallo welt"));
+        QCOMPARE(p.motoren.cloudDateien.size(), schluessel.startsWith(QStringLiteral("sk-")) ? 1 : 0);
+        QCOMPARE(p.c->letzteMotorMeldung(), meldung.isEmpty() ? std::nullopt : std::optional(meldung));
+        if (!meldung.isEmpty())
+            QCOMPARE(p.letzterHinweis(), meldung);
+        // The recording is deleted once the text is delivered.
+        QVERIFY(!gerettet());
+        for (const QString& datei : p.motoren.cloudDateien)
+            QVERIFY(!QFile::exists(datei));
+    }
+
+    void mitschnittDauerWeichtAb_data()
+    {
+        QTest::addColumn<double>("sekunden");
+        QTest::addColumn<bool>("gemeldet");
+        QTest::addRow("10 s Aufnahme, kaum Datei") << 10.0 << true;
+        QTest::addRow("1 s wird nie verglichen") << 1.0 << false;
+    }
+
+    void mitschnittDauerWeichtAb()
+    {
+        QFETCH(double, sekunden);
+        QFETCH(bool, gemeldet);
+        motor(QStringLiteral("cloud"));
+        p.tresor.eintraege.insert(QStringLiteral("cloud-asr-api-key"), "sk-test");
+        p.motoren.cloudErgebnis = QStringLiteral("Wolkentext");
+        aufnehmen(sekunden, 1);
+        QVERIFY(p.warten([this] { return !p.ist(Fall::verarbeitet); }));
+        QCOMPARE(p.imProtokoll(QStringLiteral("Mitschnitt-Dauer weicht ab: Datei 0.1 s gegen 10.0 s Aufnahme")),
+                 gemeldet);
+        QVERIFY(p.imProtokoll(QStringLiteral("Mitschnitt an Cloud (eigener Schlüssel): ")));
+    }
+
+    void stilleWache()
+    {
+        motor(QStringLiteral("whisper"));
+        p.motoren.whisperIstBereit = true;
+        p.motoren.whisperText = QStringLiteral("erfunden");
+        aufnehmen(3.0, 2, 0.002f);
+        QVERIFY(p.warten([this] { return !p.ist(Fall::verarbeitet); }));
+        QVERIFY(p.zustellungen.isEmpty());
+        const QString zeile = p.protokollZeile(QStringLiteral("Stille-Wache: Spitzenpegel "));
+        QVERIFY(zeile.endsWith(QStringLiteral(" unter 0.01 — verworfen: 8 Zeichen")));
+        QVERIFY(!gerettet());
+        endphaseDauer(MacDiktatPhase::fehler(QStringLiteral("Nichts verstanden")), 1500);
+    }
+
+    void leeresErgebnis_data()
+    {
+        QTest::addColumn<QString>("motor");
+        QTest::addColumn<int>("puffer");
+        QTest::addColumn<double>("sekunden");
+        QTest::addColumn<QString>("meldung");
+        QTest::addColumn<int>("ms");
+        QTest::addRow("nichts verstanden") << "apple" << 2 << 2.0 << "Nichts verstanden" << 1500;
+        QTest::addRow("kein Ton") << "apple" << 0 << 5.0 << keinTon << 4000;
+        QTest::addRow("kein Puffer, kurz") << "apple" << 0 << 0.5 << "Nichts verstanden" << 1500;
+        QTest::addRow("Whisper, kein Puffer, kurz") << "whisper" << 0 << 0.5 << "Aufnahme zu kurz" << 1500;
+        QTest::addRow("Cloud ohne Schlüssel, kein Puffer") << "cloud" << 0 << 0.5 << "Nichts verstanden" << 1500;
+    }
+
+    void leeresErgebnis()
+    {
+        QFETCH(QString, motor);
+        QFETCH(int, puffer);
+        QFETCH(double, sekunden);
+        QFETCH(QString, meldung);
+        QFETCH(int, ms);
+        p.neu(DiktatPruefstand::standardSkript(QString(), QString()));
+        setzen(QStringLiteral("dictation_mode"), QStringLiteral("raw"));
+        this->motor(motor);
+        aufnehmen(sekunden, puffer);
+        QVERIFY(p.warten([this] { return !p.ist(Fall::verarbeitet); }));
+        QVERIFY(p.zustellungen.isEmpty());
+        QCOMPARE(p.c->liveText(), QString());
+        if (puffer == 0)
+            QVERIFY(p.imProtokoll(QStringLiteral("Abschluss übersprungen: kein einziger Puffer in ") +
+                                  QString::number(sekunden, 'f', 1) +
+                                  QStringLiteral(" s Aufnahme — der Analyzer hat nichts zu finalisieren")));
+        QVERIFY(!gerettet());
+        endphaseDauer(MacDiktatPhase::fehler(meldung), ms);
+    }
+};
+
+WORTFANG_TEST_GUI_MAIN(TestMacDiktatAbschluss)
+#include "tst_MacDiktatAbschluss.moc"

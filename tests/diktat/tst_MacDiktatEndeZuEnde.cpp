@@ -1,0 +1,155 @@
+#include "../audio/AudioTestHilfen.h"
+#include "../audio/PulseTestHilfen.h"
+#include "LogLeser.h"
+#include "StandardLeeren.h"
+#include "TestAblage.h"
+#include "TestBedienungshilfen.h"
+#include "TestMain.h"
+#include "TestTastatur.h"
+#include "TestTranskriptionsServer.h"
+#include "TestTresor.h"
+#include "TestVordergrund.h"
+
+#include "app/Keychain.h"
+#include "app/Pfade.h"
+#include "app/Uhr.h"
+#include "app/UserDefaults.h"
+#include "audio/ActiveFileBox.h"
+#include "audio/SkriptErkenner.h"
+#include "audio/linux/AufnahmeLeser.h"
+#include "diktat/MacDiktatController.h"
+#include "diktat/Zustellplattform.h"
+#include "politur/MacPolitur.h"
+#include "verlauf/MacVerlaufStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+using namespace std::chrono_literals;
+using Fall = MacDiktatPhase::Fall;
+
+namespace {
+
+QString geschriebenerText(const TestAblage& ablage)
+{
+    for (const AblageElement& e : ablage.geschrieben()) {
+        for (const auto& [typ, daten] : e.typen) {
+            if (typ == QStringLiteral("text/plain"))
+                return QString::fromUtf8(daten);
+        }
+    }
+    return QString();
+}
+
+bool imProtokoll(const QString& anfang)
+{
+    for (const QString& m : LogLeser::meldungen()) {
+        if (m.startsWith(anfang))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// One dictation on real audio: the test environment's virtual microphone speaks a German
+// sentence, the controller records it through the sound server into an .m4a, the cloud engine
+// (a loopback stand-in of OpenAI's endpoint) turns the file into text, the on-device recogniser is
+// scripted, and the real delivery pastes the shaped text and writes the history.
+class TestMacDiktatEndeZuEnde : public QObject {
+    Q_OBJECT
+
+    TestAblage m_ablage;
+    TestTastatur m_tastatur;
+    TestVordergrund m_vorne;
+    TestBedienungshilfen m_hilfen;
+    TestTresor m_tresor;
+    TestTranskriptionsServer m_server;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!PulseTestHilfen::serverDa())
+            QSKIP("needs scripts/testumgebung.sh");
+        Zustellplattform::setzen({&m_ablage, &m_tastatur, &m_vorne, &m_hilfen, &Uhr::system()});
+        QVERIFY(m_server.starten());
+        qputenv("WORTFANG_OPENAI_BASIS", m_server.basis().toString().toUtf8());
+    }
+
+    void gesprochenesDiktat()
+    {
+        standardLeeren();
+        LogLeser::leeren();
+        Keychain::TresorErsatz tresor(m_tresor);
+        m_tresor.eintraege.insert(QStringLiteral("cloud-asr-api-key"), "sk-test-ende-zu-ende");
+        UserDefaults::standard().set(QStringLiteral("macMotor"), QStringLiteral("cloud"));
+        m_server.antwortText = "hallo das ist ein test der diktatsteuerung";
+        m_vorne.programm = Vordergrund::Programm{100, QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Editor")};
+
+        SkriptErkenner::Skript skript;
+        skript.ergebnisse = {SkriptErkenner::Zeile{500ms, QStringLiteral(" hallo das ist"), false}};
+        skript.abschluss = {SkriptErkenner::Zeile{0ms, QStringLiteral(" hallo das ist ein test"), true}};
+        const SprachErkenner::Ersatz erkenner(std::make_shared<SkriptErkenner>(skript));
+
+        MacDiktatController c(MacDiktatController::Umgebung::system());
+        c.zustellungEinrichten();
+        c.diktatStarten();
+        QTRY_VERIFY_WITH_TIMEOUT(c.phase().fall == Fall::nimmtAuf, 10000);
+        QCOMPARE(c.laufenderMotor(), MacMotor(MacMotor::cloud));
+        QVERIFY(c.fileBox().file());
+        QTRY_VERIFY_WITH_TIMEOUT(c.diktatPufferStand() > 0, 5000);
+
+        QVERIFY(PulseTestHilfen::sprechen(QStringLiteral("Hallo, das ist ein Test der Diktatsteuerung.")));
+        QTest::qWait(500);
+        QVERIFY(c.pegelSpitze().value_or(0) >= MacDiktatController::stilleSchwelle);
+        QTRY_COMPARE_WITH_TIMEOUT(c.liveText(), QStringLiteral(" hallo das ist"), 5000);
+        c.stoppen();
+        QTRY_VERIFY_WITH_TIMEOUT(c.phase().fall != Fall::verarbeitet, 20000);
+        QCOMPARE(c.phase(), MacDiktatPhase::fertig());
+
+        // The upload was the recording: an MP4 container with the spoken sentence in it.
+        QCOMPARE(m_server.anfragen().size(), 1);
+        QVERIFY(m_server.anfragen().first().kopf.startsWith("POST /v1/audio/transcriptions "));
+        const QByteArray datei = m_server.datei();
+        QVERIFY(datei.mid(4, 4) == "ftyp");
+        QVERIFY(m_server.anfragen().first().koerper.contains(".m4a\""));
+        QTemporaryDir ordner;
+        const QString kopie = ordner.filePath(QStringLiteral("hochgeladen.m4a"));
+        QFile f(kopie);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(datei);
+        f.close();
+        const auto gelesen = AufnahmeLeser::lesen(kopie);
+        QVERIFY2(gelesen, qPrintable(gelesen ? QString() : gelesen.error()));
+        QVERIFY(double(gelesen->laenge()) / gelesen->format().abtastrate > 2.0);
+        QVERIFY(AudioTestHilfen::rms(*gelesen, 0, gelesen->laenge()) > 0.005);
+        // Delivered, the recording is gone.
+        QVERIFY(QDir(Pfade::tempOrdner()).entryList({QStringLiteral("diktat-*.m4a")}, QDir::Files).isEmpty());
+
+        // The delivery pasted the shaped text of the cloud's transcript.
+        // No local model is set up: the transcript is delivered as recognised.
+        const QString roh = QStringLiteral("hallo das ist ein test der diktatsteuerung");
+        QCOMPARE(geschriebenerText(m_ablage), roh);
+        QVERIFY(!m_tastatur.drucke.isEmpty());
+
+        // The history holds the entry, also on disk.
+        MacVerlaufStore::shared().abwarten();
+        QFile verlauf(MacVerlaufStore::shared().datei());
+        QVERIFY(verlauf.open(QIODevice::ReadOnly));
+        const auto eintraege = MacVerlaufEintrag::dekodieren(verlauf.readAll());
+        QVERIFY(eintraege && !eintraege->isEmpty());
+        QCOMPARE(eintraege->first().roh, roh);
+        QCOMPARE(eintraege->first().poliert, std::optional<QString>());
+        QCOMPARE(eintraege->first().motorLabel, QStringLiteral("Cloud"));
+        QCOMPARE(eintraege->first().modus, QStringLiteral("message"));
+
+        QVERIFY(imProtokoll(QStringLiteral("Mitschnitt an Cloud (eigener Schlüssel): ")));
+        QVERIFY(imProtokoll(QStringLiteral("Tempo: ")));
+        QTest::qWait(2500); // the clipboard comes back and the sources are released
+    }
+};
+
+WORTFANG_TEST_GUI_MAIN(TestMacDiktatEndeZuEnde)
+#include "tst_MacDiktatEndeZuEnde.moc"

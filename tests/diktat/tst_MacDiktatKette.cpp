@@ -1,0 +1,452 @@
+#include "DiktatPruefstand.h"
+#include "TestMain.h"
+
+#include <QGuiApplication>
+
+using Fall = MacDiktatPhase::Fall;
+
+namespace {
+
+const QString keinTon = QStringLiteral("Wortfang hört keinen Ton — Mikrofon in den Systemeinstellungen prüfen.");
+const QString weggefallen =
+    QStringLiteral("Das Mikrofon ist weggefallen — das Diktat wird mit dem bisher Erkannten abgeschlossen.");
+
+MacAudioGeraet mikro(quint32 id, const QString& uid, quint32 transport)
+{
+    return TestMikrofonzugang::mikrofon(id, uid, transport);
+}
+
+QString telefon(const QString& uid)
+{
+    return QStringLiteral("„Gerät ") + uid +
+           QStringLiteral("“ liefert nur Telefonqualität — das eingebaute Mikrofon "
+                          "übernimmt.");
+}
+
+} // namespace
+
+// The audio chain of a dictation on scripted sources: the device choice and its once-per-device
+// hints, the buffer flow, the recording file across rebuilds, the graveyard, and the watchdogs
+// with their rebuild cap, fallback microphone and brake.
+class TestMacDiktatKette : public QObject {
+    Q_OBJECT
+
+    DiktatPruefstand p;
+
+    void setzen(const QString& schluessel, const QVariant& wert) { UserDefaults::standard().set(schluessel, wert); }
+    int anzahl(const QString& hinweis) const { return int(p.hinweise().count(hinweis)); }
+    void konfigWechsel()
+    {
+        p.mikrofone.letzte()->beobachter();
+        p.abarbeiten();
+    }
+    bool einmalDiktieren()
+    {
+        if (!p.starten())
+            return false;
+        p.liefern();
+        p.uhr.vorspulen(1s);
+        return p.stoppen();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { p.plattformSetzen(); }
+    void init()
+    {
+        p.neu();
+        setzen(QStringLiteral("dictation_mode"), QStringLiteral("raw"));
+    }
+    void cleanup() { p.c.reset(); }
+
+    // ---- Device choice ----
+
+    void bluetoothStandardWirdErsetzt()
+    {
+        p.mikrofone.geraete.append(mikro(3, QStringLiteral("headset"), Transport::bluetooth));
+        p.mikrofone.standardUID = QStringLiteral("headset");
+        QVERIFY(einmalDiktieren());
+        QCOMPARE(p.mikrofone.setzVersuche.last(), std::optional(QStringLiteral("eingebaut")));
+        QCOMPARE(p.c->wirksamesMikrofon()->uid, QStringLiteral("eingebaut"));
+        QCOMPARE(anzahl(telefon(QStringLiteral("headset"))), 1);
+        // The next dictation switches silently.
+        p.uhr.vorspulen(1s);
+        QVERIFY(einmalDiktieren());
+        QCOMPARE(p.mikrofone.setzVersuche.last(), std::optional(QStringLiteral("eingebaut")));
+        QCOMPARE(anzahl(telefon(QStringLiteral("headset"))), 1);
+    }
+
+    void deckelZuHeadsetNimmtAufUndWarnt()
+    {
+        p.mikrofone.geraete.append(mikro(3, QStringLiteral("headset"), Transport::bluetooth));
+        p.mikrofone.standardUID = QStringLiteral("headset");
+        p.mikrofone.deckelZu = true;
+        const QString warnung = QStringLiteral("„Gerät headset“ liefert nur Telefonqualität — aufs eingebaute "
+                                               "Mikrofon wechseln? (Menüleiste → Mikrofon)");
+        QVERIFY(einmalDiktieren());
+        QCOMPARE(p.mikrofone.setzVersuche.last(), std::nullopt);
+        QCOMPARE(p.c->wirksamesMikrofon()->uid, QStringLiteral("headset"));
+        QCOMPARE(anzahl(warnung), 1);
+        p.uhr.vorspulen(1s);
+        QVERIFY(einmalDiktieren());
+        QCOMPARE(anzahl(warnung), 1);
+    }
+
+    void gewaehltesMikrofonVerweigert_data()
+    {
+        QTest::addColumn<bool>("bluetoothStandard");
+        QTest::addColumn<bool>("eingebautDa");
+        QTest::addColumn<QString>("nimmtAuf");
+        QTest::addColumn<QString>("hinweis");
+        QTest::addRow("Standard verkabelt")
+            << false << true << "eingebaut"
+            << "„Gerät usb“ ließ sich nicht einstellen — aufgenommen wird über den Systemstandard.";
+        QTest::addRow("Standard Bluetooth, eingebautes übernimmt")
+            << true << true << "eingebaut" << telefon(QStringLiteral("headset"));
+        QTest::addRow("Standard Bluetooth, zweites USB übernimmt")
+            << true << false << "usb2"
+            << "Das Mikrofon bleibt stumm — „Gerät usb2“ übernimmt für dieses Diktat.";
+    }
+
+    void gewaehltesMikrofonVerweigert()
+    {
+        QFETCH(bool, bluetoothStandard);
+        QFETCH(bool, eingebautDa);
+        QFETCH(QString, nimmtAuf);
+        QFETCH(QString, hinweis);
+        if (!eingebautDa)
+            p.mikrofone.geraete.clear();
+        p.mikrofone.geraete.append(mikro(9, QStringLiteral("usb"), Transport::usb));
+        p.mikrofone.geraete.append(mikro(10, QStringLiteral("usb2"), Transport::usb));
+        if (bluetoothStandard) {
+            p.mikrofone.geraete.append(mikro(3, QStringLiteral("headset"), Transport::bluetooth));
+            p.mikrofone.standardUID = QStringLiteral("headset");
+        }
+        p.mikrofone.nichtSetzbar = {QStringLiteral("usb")};
+        p.c->mikrofonWaehlen(QStringLiteral("usb"));
+        QVERIFY(einmalDiktieren());
+        QCOMPARE(p.c->wirksamesMikrofon()->uid, nimmtAuf);
+        QCOMPARE(anzahl(hinweis), 1);
+        QCOMPARE(p.imProtokoll(QStringLiteral("MacAudio: Gerätewahl gescheitert, Standard ist Bluetooth — ")),
+                 bluetoothStandard);
+        // Told once per device.
+        p.uhr.vorspulen(1s);
+        QVERIFY(einmalDiktieren());
+        QCOMPARE(anzahl(hinweis), 1);
+    }
+
+    void gewaehltesMikrofonAbgezogen()
+    {
+        p.c->mikrofonWaehlen(QStringLiteral("weg"));
+        QVERIFY(einmalDiktieren());
+        QCOMPARE(p.c->wirksamesMikrofon()->uid, QStringLiteral("eingebaut"));
+        QVERIFY(p.hinweise().isEmpty());
+    }
+
+    void telefonqualitaetNachRate_data()
+    {
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<bool>("warnt");
+        QTest::addRow("16 kHz") << 16000.0 << true;
+        QTest::addRow("44,1 kHz") << 44100.0 << false;
+        QTest::addRow("48 kHz") << 48000.0 << false;
+    }
+
+    void telefonqualitaetNachRate()
+    {
+        QFETCH(double, rate);
+        QFETCH(bool, warnt);
+        p.mikrofone.geraete = {mikro(9, QStringLiteral("usb"), Transport::usb)};
+        p.mikrofone.standardUID = QStringLiteral("usb");
+        p.mikrofone.raten.insert(QStringLiteral("usb"), rate);
+        QVERIFY(einmalDiktieren());
+        QCOMPARE(p.hinweise().size(), warnt ? 1 : 0);
+        QVERIFY(p.imProtokoll(QStringLiteral("Kette läuft (Engine, AUHAL nicht anlegbar) — Gerät: Gerät usb, "
+                                             "Geräteformat 48000 Hz/1 Kan., Knotenformat 48000 Hz/1 Kan., "
+                                             "Hardware-Rate 48000 Hz · Gerätewahl 0 ms · Start 0 ms")));
+    }
+
+    // ---- Buffer flow and recording file ----
+
+    void pufferFluss_data()
+    {
+        QTest::addColumn<QString>("motor");
+        QTest::addColumn<bool>("datei");
+        QTest::addRow("Geräte-Erkennung") << "apple" << false;
+        QTest::addRow("Whisper") << "whisper" << true;
+    }
+
+    void pufferFluss()
+    {
+        QFETCH(QString, motor);
+        QFETCH(bool, datei);
+        setzen(QStringLiteral("macMotor"), motor);
+        QVERIFY(p.starten());
+        p.liefern(3);
+        QCOMPARE(p.c->pufferStand(), 3);
+        QCOMPARE(p.c->diktatPufferStand(), 3);
+        QCOMPARE(p.c->mitschnittStand(), datei ? 3 : 0);
+        QCOMPARE(p.c->fileBox().file() != nullptr, datei);
+        QVERIFY(p.erkenner->eingespeisteFrames() > 0);
+        // A rebuild starts the chain's count anew; the dictation's goes on.
+        p.uhr.vorspulen(2s);
+        konfigWechsel();
+        QCOMPARE(p.c->neuaufbauZaehler(), 1);
+        QCOMPARE(p.c->pufferStand(), 0);
+        QCOMPARE(p.c->diktatPufferStand(), 3);
+        p.liefern();
+        QCOMPARE(p.c->diktatPufferStand(), 4);
+        QCOMPARE(p.c->mitschnittStand(), datei ? 4 : 0);
+        p.uhr.vorspulen(1s);
+        QCOMPARE(p.imProtokoll(QStringLiteral("Mitschnitt-Wache")), false);
+    }
+
+    void mitschnittUeberlebtNeuaufbau()
+    {
+        setzen(QStringLiteral("macMotor"), QStringLiteral("cloud"));
+        QVERIFY(p.starten());
+        p.liefern(2);
+        const auto datei = p.c->fileBox().file();
+        p.mikrofone.format = AudioFormat{44100, 1};
+        p.uhr.vorspulen(2s);
+        konfigWechsel();
+        QCOMPARE(p.c->fileBox().file(), datei);
+        QVERIFY(p.imProtokoll(QStringLiteral("Mitschnitt läuft weiter: Datei 48000 Hz/1 Kan., Kette meldet jetzt "
+                                             "44100 Hz/1 Kan. — 2 Puffer geschrieben")));
+    }
+
+    void mitschnittWache_data()
+    {
+        QTest::addColumn<QString>("motor");
+        QTest::addColumn<bool>("meldung");
+        QTest::addRow("Whisper") << "whisper" << true;
+        QTest::addRow("Geräte-Erkennung") << "apple" << false;
+    }
+
+    void mitschnittWache()
+    {
+        QFETCH(QString, motor);
+        QFETCH(bool, meldung);
+        setzen(QStringLiteral("macMotor"), motor);
+        QVERIFY(p.starten());
+        p.uhr.vorspulen(1500ms);
+        QCOMPARE(p.imProtokoll(QStringLiteral("Mitschnitt-Wache: nach 1.5 s kein einziger Puffer in der m4a (Kette: 0 "
+                                              "Puffer, Datei liegt bereit) — Whisper lokal bekommt Stille, die "
+                                              "Geräte-Erkennung trägt das Diktat")),
+                 meldung);
+        QVERIFY(p.ist(Fall::nimmtAuf));
+    }
+
+    void friedhofGibtQuellenNachZweiSekundenFrei()
+    {
+        QVERIFY(p.starten());
+        p.liefern();
+        p.uhr.vorspulen(2s);
+        konfigWechsel();
+        p.liefern();
+        QCOMPARE(p.c->friedhofGroesse(), 1);
+        p.uhr.vorspulen(1600ms);
+        konfigWechsel();
+        p.liefern();
+        QCOMPARE(p.c->friedhofGroesse(), 2);
+        // Both go with the clean-up 2 s after the second was parked.
+        p.uhr.vorspulen(1999ms);
+        QCOMPARE(p.c->friedhofGroesse(), 2);
+        p.uhr.vorspulen(1ms);
+        QCOMPARE(p.c->friedhofGroesse(), 0);
+        QVERIFY(p.mikrofone.quellen.at(0)->aufrufe.contains(QStringLiteral("tapEntfernen")));
+        QVERIFY(!p.mikrofone.quellen.at(0)->laeuft);
+    }
+
+    // ---- Configuration changes and rebuilds ----
+
+    void konfigwechselBautNeu()
+    {
+        QVERIFY(p.starten());
+        p.liefern();
+        p.uhr.vorspulen(2s);
+        konfigWechsel();
+        QCOMPARE(p.mikrofone.quellen.size(), 2);
+        QVERIFY(p.imProtokoll(QStringLiteral("Audio-Konfigwechsel nach 2.00 s (Pufferstand 1) — Aufnahmekette wird neu "
+                                             "gebaut")));
+        // No device was asked for: the system default records.
+        QVERIFY(p.imProtokoll(QStringLiteral("Aufnahmekette neu gebaut (Konfigwechsel, Versuch 1/3) — Gerät: "
+                                             "Systemstandard · Abbau 0 ms · Gerätewahl 0 ms · Start 0 ms")));
+        // The new chain is looked at after 1.5 s.
+        p.uhr.vorspulen(1500ms);
+        QVERIFY(p.imProtokoll(QStringLiteral("Puffer-Wache (nach Neuaufbau): seit 1.5 s kein Puffer bei Stand 0 — "
+                                             "Neuaufbau")));
+        QCOMPARE(p.mikrofone.quellen.size(), 3);
+    }
+
+    void echoDesEigenenAufbaus_data()
+    {
+        QTest::addColumn<int>("puffer");
+        QTest::addColumn<int>("frist");
+        QTest::addColumn<QString>("stand");
+        QTest::addRow("liefernde Kette") << 1 << 600 << "liefernde Kette";
+        QTest::addRow("Anlauf") << 0 << 1500 << "Anlauf";
+    }
+
+    void echoDesEigenenAufbaus()
+    {
+        QFETCH(int, puffer);
+        QFETCH(int, frist);
+        QFETCH(QString, stand);
+        QVERIFY(p.starten());
+        p.liefern(puffer);
+        p.uhr.vorspulen(100ms);
+        konfigWechsel();
+        QCOMPARE(p.mikrofone.quellen.size(), 1);
+        QVERIFY(p.imProtokoll(QStringLiteral("Audio-Konfigwechsel nach 0.10 s — im Echo-Fenster des eigenen Aufbaus "
+                                             "(Pufferstand ") +
+                              QString::number(puffer) + QStringLiteral(", ") + stand +
+                              QStringLiteral(", Frist läuft)")));
+        p.uhr.vorspulen(std::chrono::milliseconds(frist - 1));
+        QCOMPARE(p.mikrofone.quellen.size(), 1);
+        p.uhr.vorspulen(1ms);
+        QCOMPARE(p.mikrofone.quellen.size(), 2);
+        QVERIFY(p.imProtokoll(QStringLiteral("Puffer-Wache (Konfigwechsel): seit ")));
+    }
+
+    void wechselEinerAbgeloestenKette()
+    {
+        QVERIFY(p.starten());
+        p.liefern();
+        p.uhr.vorspulen(2s);
+        // The report of the first chain is still on its way when a rebuild replaces the chain.
+        p.mikrofone.letzte()->beobachter();
+        p.c->mikrofonWaehlen(QStringLiteral("eingebaut"));
+        p.abarbeiten();
+        QVERIFY(p.imProtokoll(QStringLiteral("Audio-Konfigwechsel einer abgelösten Kette (Generation 1, aktuell 2) — "
+                                             "verworfen")));
+    }
+
+    void wechselAusserhalbDerAufnahme()
+    {
+        QVERIFY(p.starten());
+        p.liefern();
+        p.uhr.vorspulen(2s);
+        p.mikrofone.letzte()->beobachter();
+        QVERIFY(p.stoppen());
+        p.abarbeiten();
+        QVERIFY(
+            p.imProtokoll(QStringLiteral("Audio-Konfigwechsel außerhalb der Aufnahme (Phase fertig) — nichts zu tun")));
+    }
+
+    void stummesMikrofon_data()
+    {
+        QTest::addColumn<bool>("rueckfall");
+        QTest::addRow("mit Rückfallmikrofon") << true;
+        QTest::addRow("ohne") << false;
+    }
+
+    void stummesMikrofon()
+    {
+        QFETCH(bool, rueckfall);
+        if (rueckfall)
+            p.mikrofone.geraete.append(mikro(9, QStringLiteral("usb"), Transport::usb));
+        QVERIFY(p.starten());
+        for (int i = 0; i < 3; ++i)
+            p.uhr.vorspulen(1500ms);
+        QCOMPARE(p.c->neuaufbauZaehler(), 3);
+        QVERIFY(p.imProtokoll(QStringLiteral("Puffer-Wache (Aufnahmestart): seit 1.5 s kein Puffer bei Stand 0 — "
+                                             "Neuaufbau")));
+        p.uhr.vorspulen(1500ms);
+        if (rueckfall) {
+            QVERIFY(p.imProtokoll(QStringLiteral("Mikrofon lieferte nie einen Puffer — Rückfall auf Gerät usb für "
+                                                 "dieses Diktat")));
+            QCOMPARE(anzahl(QStringLiteral("Das Mikrofon bleibt stumm — „Gerät usb“ übernimmt für dieses Diktat.")), 1);
+            QCOMPARE(p.mikrofone.setzVersuche.last(), std::optional(QStringLiteral("usb")));
+            QCOMPARE(p.c->neuaufbauZaehler(), 3);
+            p.uhr.vorspulen(1500ms);
+        }
+        QVERIFY(p.imProtokoll(QStringLiteral("Neuaufbau (Puffer-Wache/nach Neuaufbau) unterlassen — Deckel von 3 "
+                                             "erreicht")));
+        QCOMPARE(anzahl(keinTon), 1);
+        // The recording goes on until the user stops it; the hint is not repeated.
+        p.uhr.vorspulen(10s);
+        QVERIFY(p.ist(Fall::nimmtAuf));
+        QCOMPARE(anzahl(keinTon), 1);
+    }
+
+    void verstummtNachDemDeckel()
+    {
+        QVERIFY(p.starten());
+        p.liefern();
+        for (int i = 0; i < 3; ++i) {
+            p.uhr.vorspulen(2s);
+            konfigWechsel();
+            if (i < 2)
+                p.liefern();
+        }
+        QCOMPARE(p.c->neuaufbauZaehler(), 3);
+        p.uhr.vorspulen(1500ms);
+        QVERIFY(p.imProtokoll(QStringLiteral("Kette nach dem Deckel verstummt — Diktat wird abgeschlossen")));
+        QCOMPARE(anzahl(weggefallen), 1);
+        QVERIFY(p.warten([this] { return !p.ist(Fall::verarbeitet); }));
+        QVERIFY(p.ist(Fall::fertig));
+        QCOMPARE(p.zustellungen.size(), 1);
+    }
+
+    void konfigwechselAmDeckelBewachtNur()
+    {
+        QVERIFY(p.starten());
+        for (int i = 0; i < 4; ++i) {
+            p.liefern();
+            p.uhr.vorspulen(2s);
+            konfigWechsel();
+        }
+        QCOMPARE(p.c->neuaufbauZaehler(), 3);
+        QCOMPARE(p.mikrofone.quellen.size(), 4);
+        QVERIFY(p.imProtokoll(QStringLiteral("Neuaufbau (Konfigwechsel) unterlassen — Deckel von 3 erreicht")));
+        QVERIFY(p.ist(Fall::nimmtAuf));
+        p.uhr.vorspulen(1500ms);
+        QVERIFY(p.imProtokoll(QStringLiteral("Puffer-Wache (Deckel): seit 1.5 s kein Puffer bei Stand 1 — Neuaufbau")));
+    }
+
+    void neuaufbauScheitert()
+    {
+        QVERIFY(p.starten());
+        p.liefern();
+        p.uhr.vorspulen(2s);
+        p.mikrofone.beimAnlegen = [](int, TestEingabeMotor::Zustand& z) {
+            z.startFehler = EngineStartFehler{-5, QStringLiteral("weg")};
+        };
+        konfigWechsel();
+        QVERIFY(p.imProtokoll(QStringLiteral("Neuaufbau (Konfigwechsel) gescheitert: Engine-Startfehler -5: weg — "
+                                             "Diktat wird abgeschlossen")));
+        QCOMPARE(anzahl(weggefallen), 1);
+        QVERIFY(p.warten([this] { return p.ist(Fall::fertig); }));
+        QCOMPARE(p.zustellungen.size(), 1);
+    }
+
+    void bremse()
+    {
+        p.neu(DiktatPruefstand::standardSkript(QString(), QString()));
+        for (const QString& uid : {QStringLiteral("usb1"), QStringLiteral("usb2"), QStringLiteral("usb3")})
+            p.mikrofone.geraete.append(mikro(20 + quint32(p.mikrofone.geraete.size()), uid, Transport::usb));
+        QVERIFY(p.starten());
+        for (int i = 0; i < 6; ++i)
+            p.uhr.vorspulen(1500ms);
+        QVERIFY(p.imProtokoll(QStringLiteral("Neuaufbau (Rückfall) gebremst — 5 Aufbauten in 10 s, Ruhefrist 30 s "
+                                             "(Diktat-Pufferstand 0)")));
+        QCOMPARE(anzahl(QStringLiteral("Mikrofon liefert keine Daten — Aufnahme beendet.")), 1);
+        QVERIFY(p.warten([this] { return !p.ist(Fall::verarbeitet) && !p.ist(Fall::nimmtAuf); }));
+        QCOMPARE(p.phase(), MacDiktatPhase::fehler(keinTon));
+    }
+
+    void maximaldauer()
+    {
+        QVERIFY(p.starten());
+        p.liefern();
+        p.uhr.vorspulen(1199999ms);
+        QVERIFY(p.ist(Fall::nimmtAuf));
+        p.uhr.vorspulen(1ms);
+        QVERIFY(p.hinweise().contains(QStringLiteral("Maximaldauer erreicht — Diktat wird verarbeitet")));
+        QVERIFY(p.warten([this] { return p.ist(Fall::fertig); }));
+        QCOMPARE(p.zustellungen.size(), 1);
+    }
+};
+
+WORTFANG_TEST_GUI_MAIN(TestMacDiktatKette)
+#include "tst_MacDiktatKette.moc"

@@ -1,0 +1,571 @@
+#include "DiktatPruefstand.h"
+#include "TestMain.h"
+
+#include "audio/DictationAudioFile.h"
+#include "diktat/Zwischenablage.h"
+
+#include <QGuiApplication>
+
+using Fall = MacDiktatPhase::Fall;
+using LaufModus = MacDiktatController::LaufModus;
+using Quelle = ModusWahl::Quelle;
+
+namespace {
+
+AblageElement textInhalt(const QString& text)
+{
+    AblageElement e;
+    e.setzen(QStringLiteral("UTF8_STRING"), text.toUtf8());
+    e.setzen(QStringLiteral("text/plain"), text.toUtf8());
+    return e;
+}
+
+const QString mikrofonStumm = QStringLiteral(
+    "Das Mikrofon ließ sich nicht starten — anderes Mikrofon wählen oder Bluetooth-Kopfhörer kurz trennen.");
+const QString keinZugriff =
+    QStringLiteral("Kein Mikrofon-Zugriff — in den Systemeinstellungen erlauben und Wortfang danach neu starten.");
+
+} // namespace
+
+Q_DECLARE_METATYPE(Mikrofonzugang::Erlaubnis)
+Q_DECLARE_METATYPE(ModusWahl::Quelle)
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+class TestMacDiktatStart : public QObject {
+    Q_OBJECT
+
+    DiktatPruefstand p;
+
+    void setzen(const QString& schluessel, const QVariant& wert) { UserDefaults::standard().set(schluessel, wert); }
+
+    // The edit start reads the selection with a copy keystroke; the test clock drives its polls.
+    void auswahlSetzen(const std::optional<QString>& auswahl)
+    {
+        p.tastatur.beimDruck = [this, auswahl](Tastatur::Taste t) {
+            if (t == Tastatur::Taste::kopieren && auswahl)
+                p.ablage.fremdSchreiben(textInhalt(*auswahl));
+        };
+    }
+    bool bearbeitungLaufenLassen()
+    {
+        for (int i = 0; i < 400 && p.ist(Fall::laedt); ++i) {
+            QTest::qWait(2);
+            p.uhr.vorspulen(10ms);
+        }
+        return !p.ist(Fall::laedt);
+    }
+    // A route that passes the edit checks: the ChatGPT login.
+    void chatgptVerbunden()
+    {
+        setzen(QStringLiteral("macPolitur"), QStringLiteral("chatgpt"));
+        p.tresor.eintraege.insert(QStringLiteral("chatgpt-refresh-token"), "token");
+    }
+
+private Q_SLOTS:
+    void initTestCase() { p.plattformSetzen(); }
+    void init()
+    {
+        p.neu();
+        p.tastatur.beimDruck = nullptr;
+    }
+    void cleanup() { p.c.reset(); }
+
+    // ---- Dictation start ----
+
+    void startFuehrtZurAufnahme()
+    {
+        QVERIFY(p.starten());
+        QCOMPARE(p.erkenner->sitzungen(), 1);
+        QCOMPARE(p.c->verfuegbareMikrofone().size(), 1);
+        QCOMPARE(p.hilfen.erfassungen.size(), 1);
+        QCOMPARE(p.hilfen.erfassungen.first().second, MacZielLesezweck::diktatStart);
+        QVERIFY(p.c->audio());
+        QVERIFY(p.c->run());
+        // With the on-device engine no recording file exists.
+        QVERIFY(!p.c->fileBox().file());
+        p.liefern();
+        QCOMPARE(p.c->liveText(), QStringLiteral(" hallo welt"));
+        QVERIFY(p.c->pegelSpitze());
+        QVERIFY(OverlayFenster::shared().zustand.pegel() > 0.1f);
+    }
+
+    void zweiterStartWirdIgnoriert()
+    {
+        p.c->diktatStarten();
+        p.c->diktatStarten();
+        QVERIFY(p.warten([this] { return p.ist(Fall::nimmtAuf); }));
+        p.c->diktatStarten();
+        QCOMPARE(p.erkenner->sitzungen(), 1);
+        QCOMPARE(p.mikrofone.quellen.size(), 1);
+    }
+
+    void laufSprache_data()
+    {
+        QTest::addColumn<QVariant>("code");
+        QTest::addColumn<QString>("sprache");
+        QTest::addRow("fehlt") << QVariant() << "de-DE";
+        QTest::addRow("englisch") << QVariant(QStringLiteral("en-US")) << "en-US";
+        QTest::addRow("Unterstrich") << QVariant(QStringLiteral("de_AT")) << "de-AT";
+    }
+
+    void laufSprache()
+    {
+        QFETCH(QVariant, code);
+        QFETCH(QString, sprache);
+        setzen(QStringLiteral("languageCode"), code);
+        QVERIFY(p.starten());
+        QCOMPARE(p.c->laufSprache(), sprache);
+        QVERIFY(p.erkenner->protokoll().contains(QStringLiteral("sitzung ") + sprache));
+    }
+
+    void modusWahl_data()
+    {
+        QTest::addColumn<QString>("app");
+        QTest::addColumn<QString>("global");
+        QTest::addColumn<bool>("automatikAus");
+        QTest::addColumn<QString>("kennung");
+        QTest::addColumn<Quelle>("quelle");
+        QTest::addColumn<bool>("autoSend");
+        QTest::addRow("Mailprogramm") << "org.mozilla.thunderbird"
+                                      << "message" << false << "email" << Quelle::automatik << false;
+        QTest::addRow("Automatik aus") << "org.mozilla.thunderbird"
+                                       << "message" << true << "message" << Quelle::global << true;
+        QTest::addRow("KI-Programm, global roh") << "com.openai.chat"
+                                                 << "raw" << false << "raw" << Quelle::global << true;
+        QTest::addRow("KI-Programm, global KI") << "com.openai.chat"
+                                                << "ai_prompt" << false << "ai_prompt" << Quelle::automatik << true;
+        QTest::addRow("sonstiges Programm") << "org.gnome.TextEditor"
+                                            << "note" << false << "note" << Quelle::global << true;
+    }
+
+    void modusWahl()
+    {
+        QFETCH(QString, app);
+        QFETCH(QString, global);
+        QFETCH(bool, automatikAus);
+        QFETCH(QString, kennung);
+        QFETCH(Quelle, quelle);
+        QFETCH(bool, autoSend);
+        p.vorne.programm->appID = app;
+        setzen(QStringLiteral("dictation_mode"), global);
+        setzen(QStringLiteral("modusAutomatikAus"), automatikAus);
+        QVERIFY(p.starten());
+        QVERIFY(p.c->laufModus());
+        QCOMPARE(p.c->laufModus()->kennung, kennung);
+        QCOMPARE(p.c->laufModus()->quelle, quelle);
+        QCOMPARE(p.c->laufModus()->autoSendErlaubt, autoSend);
+        QVERIFY(p.c->laufKontext());
+        QCOMPARE(p.c->laufKontext()->automatikAn, !automatikAus);
+    }
+
+    void vonHandGewaehlterModusBleibt()
+    {
+        p.hilfen.uhr = &p.uhr;
+        p.hilfen.erfassungsDauer = 500ms;
+        p.vorne.programm->appID = QStringLiteral("org.mozilla.thunderbird");
+        p.c->diktatStarten();
+        QVERIFY(p.ist(Fall::laedt));
+        QCOMPARE(p.c->laufModus()->kennung, QStringLiteral("email"));
+        QVERIFY(p.c->wirksamerLaufModus());
+        p.c->setLaufModus(LaufModus(DictationMode::note, Quelle::manuell, true));
+        p.uhr.vorspulen(500ms);
+        QVERIFY(p.warten([this] { return p.ist(Fall::nimmtAuf); }));
+        QCOMPARE(p.c->laufModus()->kennung, QStringLiteral("note"));
+        QCOMPARE(p.c->laufModus()->quelle, Quelle::manuell);
+    }
+
+    void verwerfenWaehrendDerErfassung()
+    {
+        p.hilfen.uhr = &p.uhr;
+        p.hilfen.erfassungsDauer = 500ms;
+        p.c->diktatStarten();
+        p.c->verwerfen(false);
+        QVERIFY(p.ist(Fall::bereit));
+        p.uhr.vorspulen(500ms);
+        QVERIFY(p.ist(Fall::bereit));
+        QVERIFY(!p.c->laufZiel());
+        QVERIFY(!p.c->laufKontext());
+        QCOMPARE(p.erkenner->sitzungen(), 0);
+        QVERIFY(p.mikrofone.quellen.isEmpty());
+        QVERIFY(p.hinweise().isEmpty());
+    }
+
+    void neustartMitVorgabeErfasstNichts()
+    {
+        MacDiktatController::Vorgabe vorgabe;
+        vorgabe.kontext = DiktatKontext{QStringLiteral("org.mozilla.thunderbird"), ModusAutomatik::Kategorie::mail,
+                                        std::nullopt, std::nullopt, true};
+        vorgabe.modus = LaufModus(DictationMode::email, Quelle::automatik, false);
+        vorgabe.ziel = MacDiktatController::Ziel{};
+        vorgabe.ziel->pid = 55;
+        vorgabe.sprache = QStringLiteral("en-GB");
+        p.c->diktatStarten(vorgabe);
+        QVERIFY(p.warten([this] { return p.ist(Fall::nimmtAuf); }));
+        QVERIFY(p.hilfen.erfassungen.isEmpty());
+        QCOMPARE(p.c->laufModus(), vorgabe.modus);
+        QCOMPARE(p.c->laufKontext(), vorgabe.kontext);
+        QCOMPARE(p.c->laufZiel()->pid, 55);
+        QCOMPARE(p.c->laufSprache(), QStringLiteral("en-GB"));
+    }
+
+    void sprachpaketLaedtMitHinweisen()
+    {
+        SkriptErkenner::Skript s = DiktatPruefstand::standardSkript();
+        s.alleInstalliert = false;
+        p.neu(s);
+        QVERIFY(p.starten());
+        p.abarbeiten();
+        QVERIFY(
+            p.hinweise().contains(QStringLiteral("Die Spracherkennung wird einmalig geladen — am besten im WLAN.")));
+        QCOMPARE(p.c->spracheGemessenFuer(), std::optional(QStringLiteral("de-DE")));
+        QVERIFY(p.c->spracheInstalliert());
+    }
+
+    void bekannteSpracheBleibtStill()
+    {
+        SkriptErkenner::Skript s = DiktatPruefstand::standardSkript();
+        s.alleInstalliert = false;
+        s.installiert = {QStringLiteral("de-DE")};
+        p.neu(s);
+        p.c->einrichten();
+        QVERIFY(p.warten([this] { return p.c->spracheGemessenFuer().has_value(); }));
+        QVERIFY(p.c->spracheInstalliert());
+        QVERIFY(p.starten());
+        p.abarbeiten();
+        QVERIFY(p.hinweise().isEmpty());
+    }
+
+    void erkennerFehltBeendetDenStart()
+    {
+        SkriptErkenner::Skript s = DiktatPruefstand::standardSkript();
+        s.verfuegbar = false;
+        p.neu(s);
+        p.c->diktatStarten();
+        QVERIFY(p.warten([this] { return p.ist(Fall::fehler); }));
+        QCOMPARE(p.meldung(), beschreibung(TranscriberError::notAvailableOnDevice));
+        QVERIFY(p.imProtokoll(QStringLiteral("Mac-Diktat-Start fehlgeschlagen: ")));
+        QVERIFY(!p.c->run());
+        p.uhr.vorspulen(4s);
+        QVERIFY(p.ist(Fall::bereit));
+    }
+
+    // ---- Recording start ----
+
+    void mikrofonRecht_data()
+    {
+        QTest::addColumn<Mikrofonzugang::Erlaubnis>("vorher");
+        QTest::addColumn<Mikrofonzugang::Erlaubnis>("antwort");
+        QTest::addColumn<int>("anfragen");
+        QTest::addColumn<bool>("nimmtAuf");
+        QTest::addRow("erstmals erlaubt")
+            << Mikrofonzugang::Erlaubnis::nichtBestimmt << Mikrofonzugang::Erlaubnis::erlaubt << 1 << true;
+        QTest::addRow("erstmals verweigert")
+            << Mikrofonzugang::Erlaubnis::nichtBestimmt << Mikrofonzugang::Erlaubnis::verweigert << 1 << false;
+        QTest::addRow("früher verweigert")
+            << Mikrofonzugang::Erlaubnis::verweigert << Mikrofonzugang::Erlaubnis::erlaubt << 0 << false;
+    }
+
+    void mikrofonRecht()
+    {
+        QFETCH(Mikrofonzugang::Erlaubnis, vorher);
+        QFETCH(Mikrofonzugang::Erlaubnis, antwort);
+        QFETCH(int, anfragen);
+        QFETCH(bool, nimmtAuf);
+        p.mikrofone.recht = vorher;
+        p.mikrofone.nachAnfrage = antwort;
+        QCOMPARE(p.starten(), nimmtAuf);
+        QCOMPARE(p.mikrofone.anfragen, anfragen);
+        if (nimmtAuf)
+            return;
+        QCOMPARE(p.phase(), MacDiktatPhase::fehler(keinZugriff));
+        QVERIFY(OverlayFenster::shared().naechsterFehlerKnopf);
+        QCOMPARE(OverlayFenster::shared().naechsterFehlerKnopf->titel, QStringLiteral("Rechte öffnen"));
+        QVERIFY(p.mikrofone.quellen.isEmpty());
+        QVERIFY(!p.c->run());
+    }
+
+    void anlaeufe_data()
+    {
+        QTest::addColumn<int>("fehlschlaege");
+        QTest::addColumn<bool>("rueckfall");
+        QTest::addColumn<bool>("nimmtAuf");
+        QTest::addColumn<bool>("rueckfallHinweis");
+        QTest::addRow("zweiter Anlauf gelingt") << 1 << true << true << false;
+        QTest::addRow("dritter Anlauf auf dem Rückfallmikrofon") << 2 << true << true << true;
+        QTest::addRow("alle drei scheitern") << 3 << true << false << true;
+        QTest::addRow("kein Rückfallmikrofon") << 2 << false << false << false;
+    }
+
+    void anlaeufe()
+    {
+        QFETCH(int, fehlschlaege);
+        QFETCH(bool, rueckfall);
+        QFETCH(bool, nimmtAuf);
+        QFETCH(bool, rueckfallHinweis);
+        if (rueckfall)
+            p.mikrofone.geraete.append(TestMikrofonzugang::mikrofon(9, QStringLiteral("usb"), Transport::usb));
+        p.mikrofone.beimAnlegen = [fehlschlaege](int nummer, TestEingabeMotor::Zustand& z) {
+            if (nummer < fehlschlaege)
+                z.startFehler = EngineStartFehler{-1, QStringLiteral("Gerät belegt")};
+        };
+        p.c->diktatStarten();
+        QVERIFY(p.ist(Fall::laedt) || fehlschlaege == 0);
+        for (int i = 0; i < 3 && p.ist(Fall::laedt); ++i)
+            p.uhr.vorspulen(150ms);
+        QCOMPARE(p.ist(Fall::nimmtAuf), nimmtAuf);
+        if (!nimmtAuf)
+            QCOMPARE(p.phase(), MacDiktatPhase::fehler(mikrofonStumm));
+        QCOMPARE(p.mikrofone.quellen.size(), std::min(fehlschlaege + 1, rueckfall ? 3 : 2));
+        const QString hinweis = QStringLiteral("Das Mikrofon bleibt stumm — „Gerät usb“ übernimmt für dieses Diktat.");
+        QCOMPARE(p.hinweise().contains(hinweis), rueckfallHinweis);
+        QVERIFY(p.imProtokoll(QStringLiteral("Aufnahmekette scheiterte beim Start (Engine-Startfehler -1: Gerät "
+                                             "belegt) — zweiter Anlauf mit demselben Gerät")));
+        if (rueckfallHinweis) {
+            QVERIFY(p.imProtokoll(QStringLiteral("Aufnahmekette scheiterte auch im zweiten Anlauf")));
+            QCOMPARE(p.mikrofone.setzVersuche.last(), std::optional(QStringLiteral("usb")));
+        }
+        if (nimmtAuf)
+            QCOMPARE(p.c->geraetewahlUebergangen(), rueckfallHinweis);
+    }
+
+    void ungueltigesFormatNenntDasMikrofon()
+    {
+        p.mikrofone.format = AudioFormat{0, 0};
+        p.c->diktatStarten();
+        for (int i = 0; i < 3 && p.ist(Fall::laedt); ++i)
+            p.uhr.vorspulen(150ms);
+        QCOMPARE(p.phase(), MacDiktatPhase::fehler(mikrofonStumm));
+        QVERIFY(p.imProtokoll(
+            QStringLiteral("Mac-Diktat-Start fehlgeschlagen: AudioSourceFehler.ungueltigesEingabeformat")));
+    }
+
+    void liegengebliebeneAufnahmeWirdGeloescht()
+    {
+        auto alt = std::make_shared<DictationAudioFile>(AudioFormat{48000, 1});
+        const QString pfad = alt->url();
+        alt->schreiben(AudioTestHilfen::sinus(AudioFormat{48000, 1}, 4096));
+        p.c->fileBox().setFile(alt);
+        QVERIFY(p.starten());
+        QVERIFY(!QFile::exists(pfad));
+        QVERIFY(!p.c->fileBox().file());
+    }
+
+    void anlaufklangZaehltNichtZurSpitze_data()
+    {
+        QTest::addColumn<bool>("toene");
+        QTest::addColumn<bool>("spitze");
+        QTest::addRow("Töne an") << true << false;
+        QTest::addRow("Töne aus") << false << true;
+    }
+
+    void anlaufklangZaehltNichtZurSpitze()
+    {
+        QFETCH(bool, toene);
+        QFETCH(bool, spitze);
+        setzen(QStringLiteral("toeneAktiv"), toene);
+        QVERIFY(p.starten());
+        p.liefern();
+        QCOMPARE(p.c->pegelSpitze().has_value(), spitze);
+        QVERIFY(OverlayFenster::shared().zustand.pegel() > 0.1f);
+    }
+
+    // ---- Edit start ----
+
+    void bearbeitenAbgelehnt_data()
+    {
+        QTest::addColumn<bool>("recht");
+        QTest::addColumn<bool>("passwortfeld");
+        QTest::addColumn<QString>("weg");
+        QTest::addColumn<bool>("token");
+        QTest::addColumn<bool>("flagge");
+        QTest::addColumn<QString>("hinweis");
+        QTest::addRow("kein Bedienungshilfen-Recht")
+            << false << false << "chatgpt" << true << true
+            << "Bearbeiten kann die Auswahl nicht ersetzen — dafür fehlt das Bedienungshilfen-Recht:";
+        QTest::addRow("sichere Eingabe")
+            << true << true << "chatgpt" << true << true
+            << "Ein anderes Programm blockiert gerade die Tastatureingabe (sichere Eingabe) — Bearbeiten ist so nicht "
+               "möglich.";
+        QTest::addRow("lokales Modell fehlt")
+            << true << false << "fm" << false << true << "Lokales Sprachmodell nicht eingerichtet";
+        QTest::addRow("ChatGPT ohne Anmeldung")
+            << true << false << "chatgpt" << false << true
+            << "ChatGPT ist nicht verbunden — Bearbeiten braucht eine funktionierende KI-Politur.";
+        QTest::addRow("ChatGPT abgeschaltet")
+            << true << false << "chatgpt" << true << false
+            << "ChatGPT ist nicht verbunden — Bearbeiten braucht eine funktionierende KI-Politur.";
+        QTest::addRow("kein Schlüssel") << true << false << "key" << false << true
+                                        << "Kein API-Schlüssel hinterlegt — Bearbeiten braucht eine funktionierende "
+                                           "KI-Politur.";
+    }
+
+    void bearbeitenAbgelehnt()
+    {
+        QFETCH(bool, recht);
+        QFETCH(bool, passwortfeld);
+        QFETCH(QString, weg);
+        QFETCH(bool, token);
+        QFETCH(bool, flagge);
+        QFETCH(QString, hinweis);
+        p.hilfen.recht = recht;
+        p.hilfen.passwortfeld = passwortfeld;
+        setzen(QStringLiteral("macPolitur"), weg);
+        setzen(QStringLiteral("labs.chatgptConnect"), flagge);
+        if (token)
+            p.tresor.eintraege.insert(QStringLiteral("chatgpt-refresh-token"), "token");
+        p.c->bearbeitungStarten();
+        p.abarbeiten();
+        QVERIFY(p.ist(Fall::bereit));
+        QCOMPARE(p.c->auftrag(), DiktatAuftrag::diktat());
+        QCOMPARE(p.hinweise(), QStringList{hinweis});
+        const auto h = OverlayFenster::shared().aktuellerHinweis();
+        QCOMPARE(h->art, HinweisArt::warnung);
+        QCOMPARE(h->aktion.has_value(), !recht);
+    }
+
+    void bearbeitenAuswahl_data()
+    {
+        QTest::addColumn<std::optional<QString>>("auswahl");
+        QTest::addColumn<QString>("fehler"); // empty: recording
+        QTest::addRow("Text") << std::optional<QString>(QStringLiteral("Sehr geehrte Frau Meier")) << QString();
+        QTest::addRow("keine Auswahl") << std::optional<QString>()
+                                       << "Kein Text markiert — markiere Text und drücke dann den Bearbeiten-Hotkey.";
+        QTest::addRow("8001 Zeichen") << std::optional<QString>(QString(8001, u'a'))
+                                      << "Auswahl zu lang für den Bearbeiten-Modus (mehr als 8000 Zeichen).";
+    }
+
+    void bearbeitenAuswahl()
+    {
+        QFETCH(std::optional<QString>, auswahl);
+        QFETCH(QString, fehler);
+        chatgptVerbunden();
+        auswahlSetzen(auswahl);
+        p.c->bearbeitungStarten();
+        QVERIFY(p.ist(Fall::laedt));
+        QCOMPARE(p.c->auftrag(), DiktatAuftrag::bearbeitung(QString()));
+        QVERIFY(bearbeitungLaufenLassen());
+        QVERIFY(p.warten([this] { return !p.ist(Fall::laedt); }));
+        QCOMPARE(p.hilfen.erfassungen.last().second, MacZielLesezweck::bearbeitung);
+        if (!fehler.isEmpty()) {
+            QCOMPARE(p.phase(), MacDiktatPhase::fehler(fehler));
+            p.uhr.vorspulen(4s);
+            QVERIFY(p.ist(Fall::bereit));
+            QCOMPARE(p.c->auftrag(), DiktatAuftrag::diktat());
+            return;
+        }
+        QVERIFY(p.ist(Fall::nimmtAuf));
+        QCOMPARE(p.c->auftrag(), DiktatAuftrag::bearbeitung(*auswahl));
+        QVERIFY(!p.c->laufModus());
+        QVERIFY(!p.c->wirksamerLaufModus());
+    }
+
+    void abbrechenWaehrendDieAuswahlGelesenWird()
+    {
+        chatgptVerbunden();
+        auswahlSetzen(std::nullopt);
+        p.c->bearbeitungStarten();
+        QVERIFY(p.ist(Fall::laedt));
+        p.c->abbrechen(false);
+        QVERIFY(p.ist(Fall::bereit));
+        bearbeitungLaufenLassen();
+        p.uhr.vorspulen(2s);
+        QVERIFY(p.ist(Fall::bereit));
+        QCOMPARE(p.hinweise(), QStringList{QStringLiteral("Verworfen")});
+    }
+
+    // ---- Launch set-up and microphones ----
+
+    void einrichten()
+    {
+        setzen(QStringLiteral("macMikrofonUID"), QStringLiteral("eingebaut"));
+        setzen(QStringLiteral("macMotor"), QStringLiteral("whisper"));
+        p.c->einrichten();
+        p.c->einrichten();
+        QCOMPARE(p.mikrofone.beobachterInstalliert, 1);
+        QCOMPARE(p.c->gewaehltesMikrofonID(), std::optional(QStringLiteral("eingebaut")));
+        QCOMPARE(p.c->verfuegbareMikrofone(), (QList<MacDiktatController::MikrofonInfo>{
+                                                  {QStringLiteral("eingebaut"), QStringLiteral("Gerät eingebaut")}}));
+        QCOMPARE(p.motoren.modellPruefungen, 2);
+        QCOMPARE(p.motoren.whisperLadungen, 2);
+        QVERIFY(p.warten([this] { return p.c->spracheInstalliert(); }));
+        QCOMPARE(p.c->spracheGemessenFuer(), std::optional(QStringLiteral("de-DE")));
+
+        // A device that comes reaches the list through the watcher.
+        p.mikrofone.geraete.append(TestMikrofonzugang::mikrofon(9, QStringLiteral("usb"), Transport::usb));
+        p.mikrofone.beobachter();
+        QVERIFY(p.warten([this] { return p.c->verfuegbareMikrofone().size() == 2; }));
+    }
+
+    void mikrofonTitel_data()
+    {
+        QTest::addColumn<std::optional<QString>>("wahl");
+        QTest::addColumn<QString>("menue");
+        QTest::addColumn<QString>("hinweis");
+        QTest::addColumn<QString>("gespeichert");
+        QTest::addRow("Systemstandard") << std::optional<QString>() << "Systemstandard"
+                                        << "Systemstandard"
+                                        << "";
+        QTest::addRow("verbunden") << std::optional<QString>(QStringLiteral("eingebaut")) << "Gerät eingebaut"
+                                   << "Gerät eingebaut"
+                                   << "eingebaut";
+        QTest::addRow("nicht verbunden") << std::optional<QString>(QStringLiteral("weg")) << "nicht verbunden"
+                                         << "gewähltes Mikrofon nicht verbunden — es greift der Systemstandard"
+                                         << "weg";
+    }
+
+    void mikrofonTitel()
+    {
+        QFETCH(std::optional<QString>, wahl);
+        QFETCH(QString, menue);
+        QFETCH(QString, hinweis);
+        QFETCH(QString, gespeichert);
+        p.c->mikrofoneAktualisieren();
+        p.c->mikrofonWaehlen(wahl);
+        QCOMPARE(p.c->mikrofonMenueTitel(), menue);
+        QCOMPARE(p.c->mikrofonHinweis(), hinweis);
+        QCOMPARE(UserDefaults::standard().string(QStringLiteral("macMikrofonUID")), std::optional(gespeichert));
+    }
+
+    void mikrofonwechselStartetNeu()
+    {
+        p.mikrofone.geraete.append(TestMikrofonzugang::mikrofon(9, QStringLiteral("usb"), Transport::usb));
+        p.vorne.programm->appID = QStringLiteral("org.mozilla.thunderbird");
+        QVERIFY(p.starten());
+        p.liefern(2);
+        const auto modus = p.c->laufModus();
+        const auto kontext = p.c->laufKontext();
+        const int erfassungen = int(p.hilfen.erfassungen.size());
+        p.c->mikrofonWaehlen(QStringLiteral("usb"));
+        QVERIFY(p.warten([this] { return p.ist(Fall::nimmtAuf); }));
+        QCOMPARE(p.erkenner->sitzungen(), 2);
+        QCOMPARE(p.mikrofone.setzVersuche.last(), std::optional(QStringLiteral("usb")));
+        QCOMPARE(p.c->diktatPufferStand(), 0);
+        QCOMPARE(p.c->laufModus(), modus);
+        QCOMPARE(p.c->laufKontext(), kontext);
+        QCOMPARE(int(p.hilfen.erfassungen.size()), erfassungen);
+        QVERIFY(p.hinweise().isEmpty());
+    }
+
+    void mikrofonwechselImBearbeitenBleibtBearbeiten()
+    {
+        p.mikrofone.geraete.append(TestMikrofonzugang::mikrofon(9, QStringLiteral("usb"), Transport::usb));
+        chatgptVerbunden();
+        auswahlSetzen(QStringLiteral("Hallo"));
+        p.c->bearbeitungStarten();
+        QVERIFY(bearbeitungLaufenLassen());
+        QVERIFY(p.warten([this] { return p.ist(Fall::nimmtAuf); }));
+        p.c->mikrofonWaehlen(QStringLiteral("usb"));
+        QVERIFY(p.warten([this] { return p.ist(Fall::nimmtAuf); }));
+        QCOMPARE(p.c->auftrag(), DiktatAuftrag::bearbeitung(QStringLiteral("Hallo")));
+    }
+
+    void mikrofonwechselAusserhalbDerAufnahmeSpeichertNur()
+    {
+        p.c->mikrofonWaehlen(QStringLiteral("eingebaut"));
+        QVERIFY(p.ist(Fall::bereit));
+        QVERIFY(p.mikrofone.quellen.isEmpty());
+    }
+};
+
+WORTFANG_TEST_GUI_MAIN(TestMacDiktatStart)
+#include "tst_MacDiktatStart.moc"

@@ -1,0 +1,467 @@
+#include "DiktatPruefstand.h"
+#include "TestMain.h"
+
+#include "diktat/Anschlussregel.h"
+#include "verlauf/MacVerlaufStore.h"
+#include "verlauf/Mitschrift.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+using Ziel = MacDiktatController::Ziel;
+using Paket = MacDiktatController::Zustellpaket;
+using Rolle = MailStuecke::Rolle;
+
+namespace {
+
+// A readable field of process 100 in window `fenster`.
+Ziel feld(const QString& fenster = QStringLiteral("/fenster"))
+{
+    Ziel z;
+    z.pid = 100;
+    z.fokus = MacAXIdentitaet{QStringLiteral(":1.7"), QStringLiteral("/feld")};
+    z.fenster = MacAXIdentitaet{QStringLiteral(":1.7"), fenster};
+    z.fokusLesbar = true;
+    z.fokusPID = 100;
+    return z;
+}
+
+QString text(const AblageElement& e)
+{
+    for (const auto& [typ, daten] : e.typen) {
+        if (typ == QStringLiteral("text/plain"))
+            return QString::fromUtf8(daten);
+    }
+    return QString();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::optional<Rolle>)
+
+// The bodies of the two delivery callbacks on the real text insertion with the platform doubles;
+// and the leading-blank rule on its own.
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+class TestMacDiktatZustellung : public QObject {
+    Q_OBJECT
+
+    DiktatPruefstand p;
+    std::optional<bool> m_ergebnis;
+    QTemporaryDir m_mitschriften;
+
+    QCoro::Task<> laufen(Paket paket) { m_ergebnis = co_await p.c->zustellen(std::move(paket)); }
+    QCoro::Task<> bearbeitenLaufen(MacDiktatController::Bearbeitungspaket paket)
+    {
+        m_ergebnis = co_await p.c->bearbeitungZustellen(std::move(paket));
+    }
+    // Runs one delivery to its end: real time for the clipboard worker, test time for the pauses.
+    std::optional<bool> zustellen(const Paket& paket)
+    {
+        m_ergebnis.reset();
+        p.ablage.protokollLeeren();
+        laufen(paket);
+        fertigLaufen();
+        return m_ergebnis;
+    }
+    void fertigLaufen()
+    {
+        for (int i = 0; i < 500 && !m_ergebnis; ++i) {
+            QTest::qWait(1);
+            p.uhr.vorspulen(10ms);
+        }
+    }
+    QString eingefuegt() const
+    {
+        const QList<AblageElement> geschrieben = p.ablage.geschrieben();
+        return geschrieben.isEmpty() ? QString() : text(geschrieben.first());
+    }
+    static Paket paket(const QString& poliert, DictationMode modus = DictationMode::message,
+                       std::optional<Rolle> rolle = std::nullopt, const QString& roh = QString())
+    {
+        Paket p;
+        p.roh = roh.isEmpty() ? poliert : roh;
+        p.poliert = poliert;
+        p.motorLabel = QStringLiteral("Apple");
+        p.modus = modus;
+        p.endzeit = QDateTime::currentDateTime();
+        p.kontext = DiktatKontext{QStringLiteral("org.mozilla.thunderbird"), ModusAutomatik::Kategorie::mail, 7,
+                                  QStringLiteral("Thunderbird — Entwurf"), true};
+        p.herkunft = QStringLiteral("Thunderbird — Entwurf");
+        p.rolle = rolle;
+        p.ziel = feld();
+        p.sprache = QStringLiteral("de-DE");
+        return p;
+    }
+    static const QList<MacVerlaufEintrag>& verlauf() { return MacVerlaufStore::shared().eintraege(); }
+
+private Q_SLOTS:
+    void initTestCase() { p.plattformSetzen(); }
+    void init()
+    {
+        p.neu();
+        p.hilfen.ziel = feld();
+        p.tastatur.gelingt = true;
+        MacVerlaufStore::shared().setEintraege({});
+    }
+    void cleanup()
+    {
+        p.uhr.vorspulen(5s);
+        p.c.reset();
+    }
+
+    // ---- Leading blank ----
+
+    void anschliessen_data()
+    {
+        QTest::addColumn<QString>("vorher");
+        QTest::addColumn<QString>("neu");
+        QTest::addColumn<QString>("ergebnis");
+        QTest::addRow("nichts davor") << ""
+                                      << "Hallo"
+                                      << "Hallo";
+        QTest::addRow("nach einem Wort") << "Wort"
+                                         << "Hallo"
+                                         << " Hallo";
+        QTest::addRow("nach einem Blank") << "Wort "
+                                          << "Hallo"
+                                          << "Hallo";
+        QTest::addRow("nach einem Zeilenumbruch") << "Wort\n"
+                                                  << "Hallo"
+                                                  << "Hallo";
+        QTest::addRow("nach geschütztem Leerzeichen") << "Wort\u00a0"
+                                                      << "Hallo"
+                                                      << "Hallo";
+        QTest::addRow("nach Klammer auf") << "("
+                                          << "Hallo"
+                                          << "Hallo";
+        QTest::addRow("nach Anführung unten") << "„"
+                                              << "Hallo"
+                                              << "Hallo";
+        QTest::addRow("nach @") << "mail@"
+                                << "Hallo"
+                                << "Hallo";
+        QTest::addRow("Komma vorn") << "Wort"
+                                    << ", und"
+                                    << ", und";
+        QTest::addRow("Punkt vorn") << "Wort"
+                                    << ". Ende"
+                                    << ". Ende";
+        QTest::addRow("Klammer zu vorn") << "Wort"
+                                         << ")"
+                                         << ")";
+        QTest::addRow("Text mit Blank vorn") << "Wort"
+                                             << " Hallo"
+                                             << " Hallo";
+        QTest::addRow("leerer Text") << "Wort"
+                                     << ""
+                                     << "";
+        QTest::addRow("schließendes Anführungszeichen") << "sagte „ja“"
+                                                        << "Dann"
+                                                        << " Dann";
+        QTest::addRow("öffnendes Anführungszeichen nach Blank") << "sagte \""
+                                                                << "Ja"
+                                                                << "Ja";
+        QTest::addRow("Anführungszeichen am Anfang") << "\u201C"
+                                                     << "Ja"
+                                                     << "Ja";
+        QTest::addRow("Emoji als ein Zeichen") << "gut \U0001F44D\U0001F3FD"
+                                               << "Ja"
+                                               << " Ja";
+    }
+
+    void anschliessen()
+    {
+        QFETCH(QString, vorher);
+        QFETCH(QString, neu);
+        QFETCH(QString, ergebnis);
+        QCOMPARE(Anschlussregel::anschliessen(neu, vorher), ergebnis);
+    }
+
+    void anschlussText_data()
+    {
+        QTest::addColumn<bool>("mitZiel");
+        QTest::addColumn<int>("auswahl"); // -1: none
+        QTest::addColumn<std::optional<QString>>("vorCursor");
+        QTest::addColumn<int>("sekundenSeitLetztem"); // -1: no last paste
+        QTest::addColumn<QString>("fenster");
+        QTest::addColumn<QString>("ergebnis");
+        using O = std::optional<QString>;
+        QTest::addRow("ohne Ziel") << false << 0 << O(QStringLiteral("Wort")) << -1 << "/fenster"
+                                   << "Text";
+        QTest::addRow("Auswahl wird ersetzt") << true << 5 << O(QStringLiteral("Wort")) << 10 << "/fenster"
+                                              << "Text";
+        QTest::addRow("lesbar nach Wort") << true << 0 << O(QStringLiteral("Wort")) << -1 << "/fenster"
+                                          << " Text";
+        QTest::addRow("Caret am Anfang") << true << 0 << O(QString()) << 10 << "/fenster"
+                                         << "Text";
+        QTest::addRow("unlesbar, letzte Einfügung 30 s") << true << -1 << O() << 30 << "/fenster"
+                                                         << " Text";
+        QTest::addRow("unlesbar, 61 s") << true << -1 << O() << 61 << "/fenster"
+                                        << "Text";
+        QTest::addRow("unlesbar, anderes Fenster") << true << -1 << O() << 30 << "/anderes"
+                                                   << "Text";
+        QTest::addRow("Caret ohne Kontext") << true << 0 << O() << 30 << "/fenster"
+                                            << " Text";
+    }
+
+    void anschlussText()
+    {
+        QFETCH(bool, mitZiel);
+        QFETCH(int, auswahl);
+        QFETCH(std::optional<QString>, vorCursor);
+        QFETCH(int, sekundenSeitLetztem);
+        QFETCH(QString, fenster);
+        QFETCH(QString, ergebnis);
+        const QDateTime jetzt = QDateTime::currentDateTime();
+        MacSatzanschluss<MacAXIdentitaet> satz;
+        if (sekundenSeitLetztem >= 0)
+            satz.letzte = {feld(), QStringLiteral("Erster Satz."), jetzt.addSecs(-sekundenSeitLetztem)};
+        std::optional<Ziel> ziel;
+        if (mitZiel) {
+            ziel = feld(fenster);
+            if (auswahl >= 0)
+                ziel->auswahl = TextBereich{4, auswahl};
+            ziel->kontextVorCursor = vorCursor;
+        }
+        QCOMPARE(Anschlussregel::anschlussText(satz, QStringLiteral("Text"), ziel, jetzt), ergebnis);
+    }
+
+    // ---- Delivery body ----
+
+    void verlaufEintrag_data()
+    {
+        QTest::addColumn<QString>("roh");
+        QTest::addColumn<QString>("poliert");
+        QTest::addColumn<bool>("eintrag");
+        QTest::addColumn<std::optional<QString>>("gespeichertPoliert");
+        using O = std::optional<QString>;
+        QTest::addRow("poliert gleich roh") << "hallo welt"
+                                            << "hallo welt" << true << O();
+        QTest::addRow("poliert anders") << "hallo welt"
+                                        << "Hallo Welt." << true << O(QStringLiteral("Hallo Welt."));
+        QTest::addRow("roh mit Rand, poliert getrimmt") << " hallo "
+                                                        << "hallo" << true << O(QStringLiteral("hallo"));
+        QTest::addRow("roh nur Leerraum") << " \n "
+                                          << "x" << false << O();
+    }
+
+    void verlaufEintrag()
+    {
+        QFETCH(QString, roh);
+        QFETCH(QString, poliert);
+        QFETCH(bool, eintrag);
+        QFETCH(std::optional<QString>, gespeichertPoliert);
+        // The paste fails (no keystroke can be made); the history is written anyway, and first.
+        p.tastatur.gelingt = false;
+        QCOMPARE(zustellen(paket(poliert, DictationMode::note, std::nullopt, roh)), std::optional(false));
+        QCOMPARE(verlauf().size(), eintrag ? 1 : 0);
+        QCOMPARE(TextEinfueger::letztesRoh, std::optional(roh));
+        QCOMPARE(TextEinfueger::letztesPoliert, std::optional(poliert));
+        if (!eintrag)
+            return;
+        const MacVerlaufEintrag& e = verlauf().first();
+        QCOMPARE(e.roh, roh.trimmed());
+        QCOMPARE(e.poliert, gespeichertPoliert);
+        QCOMPARE(e.modus, QStringLiteral("note"));
+        QCOMPARE(e.motorLabel, QStringLiteral("Apple"));
+        QCOMPARE(e.sprache, std::optional(QStringLiteral("de-DE")));
+        MacVerlaufStore::shared().abwarten();
+        QFile datei(MacVerlaufStore::shared().datei());
+        QVERIFY(datei.open(QIODevice::ReadOnly));
+        QCOMPARE(datei.readAll().contains("\"poliert\""), gespeichertPoliert.has_value());
+    }
+
+    void verlaufBleibtBei500()
+    {
+        QList<MacVerlaufEintrag> alt;
+        for (int i = 0; i < 500; ++i)
+            alt.append(MacVerlaufEintrag{QUuid::createUuid(), QDateTime::currentDateTime(), QString::number(i),
+                                         std::nullopt, QStringLiteral("Apple"), QStringLiteral("message"),
+                                         std::nullopt});
+        MacVerlaufStore::shared().setEintraege(alt);
+        QCOMPARE(zustellen(paket(QStringLiteral("neu"))), std::optional(true));
+        QCOMPARE(verlauf().size(), 500);
+        QCOMPARE(verlauf().first().roh, QStringLiteral("neu"));
+        QCOMPARE(verlauf().last().roh, QStringLiteral("498"));
+    }
+
+    void einfuegenMitSatzanschluss()
+    {
+        // The field cannot be read: the second dictation continues the first one's sentence.
+        QCOMPARE(zustellen(paket(QStringLiteral("Erster Satz."))), std::optional(true));
+        QCOMPARE(eingefuegt(), QStringLiteral("Erster Satz."));
+        p.uhr.vorspulen(30s);
+        QCOMPARE(zustellen(paket(QStringLiteral("Zweiter"))), std::optional(true));
+        QCOMPARE(eingefuegt(), QStringLiteral(" Zweiter"));
+        p.uhr.vorspulen(61s);
+        QCOMPARE(zustellen(paket(QStringLiteral("Dritter"))), std::optional(true));
+        QCOMPARE(eingefuegt(), QStringLiteral("Dritter"));
+        // Text before the caret decides when it can be read.
+        p.hilfen.ziel.auswahl = TextBereich{3, 0};
+        p.hilfen.ziel.kontextVorCursor = QStringLiteral("ab ");
+        Paket lesbar = paket(QStringLiteral("Vierter"));
+        lesbar.ziel = p.hilfen.ziel;
+        QCOMPARE(zustellen(lesbar), std::optional(true));
+        QCOMPARE(eingefuegt(), QStringLiteral("Vierter"));
+    }
+
+    void mailStuecke_data()
+    {
+        QTest::addColumn<int>("sekunden");
+        QTest::addColumn<bool>("gleicherTitel");
+        QTest::addColumn<QString>("eingefuegt");
+        QTest::addRow("20 s später") << 20 << true << "\n\nViele Grüße\nTom";
+        QTest::addRow("91 s später") << 91 << true << "Viele Grüße\nTom";
+        QTest::addRow("anderes Fenster") << 20 << false << " Viele Grüße\nTom";
+    }
+
+    void mailStuecke()
+    {
+        QFETCH(int, sekunden);
+        QFETCH(bool, gleicherTitel);
+        QFETCH(QString, eingefuegt);
+        QCOMPARE(zustellen(paket(QStringLiteral("Ich komme morgen."), DictationMode::email, Rolle::rumpf)),
+                 std::optional(true));
+        QCOMPARE(this->eingefuegt(), QStringLiteral("Ich komme morgen."));
+        QVERIFY(TextEinfueger::letztesMailStueck);
+        QCOMPARE(TextEinfueger::letztesMailStueck->rolle, Rolle::rumpf);
+        QCOMPARE(TextEinfueger::letztesMailStueck->modus, QStringLiteral("email"));
+        QCOMPARE(TextEinfueger::letztesMailStueck->titelHash, std::optional<qint64>(7));
+        p.uhr.vorspulen(std::chrono::seconds(sekunden));
+        Paket gruss = paket(QStringLiteral("Viele Grüße\nTom"), DictationMode::email, Rolle::gruss);
+        if (!gleicherTitel)
+            gruss.kontext->titelHash = 8;
+        QCOMPARE(zustellen(gruss), std::optional(true));
+        QCOMPARE(this->eingefuegt(), eingefuegt);
+    }
+
+    void andererModusBeendetDieMailKette()
+    {
+        QCOMPARE(zustellen(paket(QStringLiteral("Hallo Anna,"), DictationMode::email, Rolle::anrede)),
+                 std::optional(true));
+        QCOMPARE(zustellen(paket(QStringLiteral("Notiz."), DictationMode::note)), std::optional(true));
+        QCOMPARE(TextEinfueger::letztesMailStueck->modus, QStringLiteral("note"));
+        QCOMPARE(TextEinfueger::letztesMailStueck->rolle, Rolle::rumpf);
+        QCOMPARE(zustellen(paket(QStringLiteral("ich komme."), DictationMode::email, Rolle::rumpf)),
+                 std::optional(true));
+        QCOMPARE(eingefuegt(), QStringLiteral(" ich komme."));
+    }
+
+    void nurZwischenablageMerktKeinMailStueck()
+    {
+        UserDefaults::standard().set(QStringLiteral("nurZwischenablage"), true);
+        QCOMPARE(zustellen(paket(QStringLiteral("Hallo Anna,"), DictationMode::email, Rolle::anrede)),
+                 std::optional(true));
+        QVERIFY(!TextEinfueger::letztesMailStueck);
+        QVERIFY(p.tastatur.drucke.isEmpty());
+    }
+
+    void autoSenden_data()
+    {
+        QTest::addColumn<int>("modus");
+        QTest::addColumn<bool>("einstellung");
+        QTest::addColumn<bool>("erlaubt");
+        QTest::addColumn<bool>("returnTaste");
+        QTest::addRow("KI-Prompt") << int(DictationMode::aiPrompt) << true << true << true;
+        QTest::addRow("Automatik verbietet") << int(DictationMode::aiPrompt) << true << false << false;
+        QTest::addRow("Einstellung aus") << int(DictationMode::aiPrompt) << false << true << false;
+        QTest::addRow("Nachricht") << int(DictationMode::message) << true << true << false;
+    }
+
+    void autoSenden()
+    {
+        QFETCH(int, modus);
+        QFETCH(bool, einstellung);
+        QFETCH(bool, erlaubt);
+        QFETCH(bool, returnTaste);
+        UserDefaults::standard().set(QStringLiteral("autoSendPrompt"), einstellung);
+        MacDiktatController::LaufModus lauf(DictationMode(DictationMode::Fall(modus)), ModusWahl::Quelle::automatik,
+                                            erlaubt);
+        p.c->setLaufModus(lauf);
+        QCOMPARE(zustellen(paket(QStringLiteral("Frage?"), DictationMode(DictationMode::Fall(modus)))),
+                 std::optional(true));
+        p.uhr.vorspulen(700ms);
+        p.abarbeiten();
+        bool gedrueckt = false;
+        for (const TestTastatur::Druck& d : p.tastatur.drucke)
+            gedrueckt |= d.taste == Tastatur::Taste::eingabe;
+        QCOMPARE(gedrueckt, returnTaste);
+    }
+
+    void mitschrift_data()
+    {
+        QTest::addColumn<int>("modus");
+        QTest::addColumn<bool>("einfuegenGelingt");
+        QTest::addColumn<QString>("kopf"); // empty: no entry
+        QTest::addRow("Notiz") << int(DictationMode::note) << true << " · Notiz · in Thunderbird — Entwurf";
+        QTest::addRow("Rohtext, Einfügen scheitert") << int(DictationMode::raw) << false
+                                                     << " · Nur Transkript · in "
+                                                        "Thunderbird — Entwurf";
+        QTest::addRow("Nachricht") << int(DictationMode::message) << true << QString();
+    }
+
+    void mitschrift()
+    {
+        QFETCH(int, modus);
+        QFETCH(bool, einfuegenGelingt);
+        QFETCH(QString, kopf);
+        UserDefaults::standard().set(QStringLiteral("mitschriftAus"), false);
+        const QString ordner = m_mitschriften.filePath(QString::number(modus));
+        UserDefaults::standard().set(QStringLiteral("mitschriftOrdner"), ordner);
+        p.tastatur.gelingt = einfuegenGelingt;
+        Paket pk = paket(QStringLiteral("Eintrag im Buch"), DictationMode(DictationMode::Fall(modus)));
+        QCOMPARE(zustellen(pk), std::optional(einfuegenGelingt));
+        QVERIFY(Mitschrift::schreibwegLeeren(5));
+        const QStringList dateien = QDir(ordner).entryList(QDir::Files);
+        if (kopf.isEmpty()) {
+            QVERIFY(dateien.isEmpty());
+            return;
+        }
+        QCOMPARE(dateien.size(), 1);
+        QFile f(QDir(ordner).filePath(dateien.first()));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString inhalt = QString::fromUtf8(f.readAll());
+        QVERIFY2(inhalt.contains(kopf + QStringLiteral("\n\nEintrag im Buch\n\n")), qPrintable(inhalt));
+    }
+
+    // ---- Edit body ----
+
+    void bearbeitungZustellen()
+    {
+        TextEinfueger::letztesMailStueck = MailStuecke::Einfuegung{};
+        TextEinfueger::satzanschluss.letzte = {feld(), QStringLiteral("x"), QDateTime::currentDateTime()};
+        m_ergebnis.reset();
+        bearbeitenLaufen({QStringLiteral("Hallo"), QStringLiteral(" Hallo "), QStringLiteral("nichts ändern"),
+                          QStringLiteral("Apple"), feld()});
+        fertigLaufen();
+        QCOMPARE(m_ergebnis, std::optional(true));
+        QCOMPARE(verlauf().size(), 1);
+        const MacVerlaufEintrag& e = verlauf().first();
+        QCOMPARE(e.roh, QStringLiteral("Hallo"));
+        QCOMPARE(e.poliert, std::optional(QStringLiteral("Hallo")));
+        QCOMPARE(e.modus, QStringLiteral("Bearbeiten"));
+        QCOMPARE(e.sprache, std::nullopt);
+        QVERIFY(!TextEinfueger::letztesMailStueck);
+        QVERIFY(!TextEinfueger::satzanschluss.letzte);
+        QCOMPARE(TextEinfueger::letztesRoh, std::optional(QStringLiteral(" Hallo ")));
+        QCOMPARE(TextEinfueger::letztesPoliert, std::optional(QStringLiteral("Hallo")));
+        QCOMPARE(eingefuegt(), QStringLiteral("Hallo"));
+    }
+
+    void rueckrufeEinrichten()
+    {
+        p.c->zustellungEinrichten();
+        m_ergebnis.reset();
+        [](TestMacDiktatZustellung* t) -> QCoro::Task<> {
+            t->m_ergebnis = co_await t->p.c->onZustellung(paket(QStringLiteral("Über den Rückruf")));
+        }(this);
+        fertigLaufen();
+        QCOMPARE(m_ergebnis, std::optional(true));
+        QCOMPARE(verlauf().first().roh, QStringLiteral("Über den Rückruf"));
+    }
+};
+
+WORTFANG_TEST_GUI_MAIN(TestMacDiktatZustellung)
+#include "tst_MacDiktatZustellung.moc"

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/Warten.h"
+#include "diktat/DiktatMotoren.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <chrono>
+
+// Whisper and the cloud as scripted answers: what each returns, how long it takes on the test's
+// clock, and what it was asked.
+class TestDiktatMotoren final : public DiktatMotoren {
+public:
+    Uhr* uhr = nullptr;
+
+    bool whisperIstBereit = false;
+    int whisperLadungen = 0;
+    std::optional<QString> ladefehler;
+    std::optional<QString> whisperText;
+    std::chrono::milliseconds whisperDauer{0};
+    QStringList whisperDateien;
+    QList<double> whisperFristen;
+
+    tl::expected<QString, CloudTranscriberError> cloudErgebnis = QString();
+    std::chrono::milliseconds cloudDauer{0};
+    QStringList cloudDateien;
+
+    int modellPruefungen = 0;
+
+    bool whisperBereit() override { return whisperIstBereit; }
+    void whisperLaden() override { ++whisperLadungen; }
+    std::optional<QString> whisperLadefehler() override { return ladefehler; }
+    QCoro::Task<std::optional<QString>> whisperTranskribiere(QString datei, QString sprache,
+                                                             double zeitlimitSekunden) override
+    {
+        Q_UNUSED(sprache);
+        whisperDateien.append(datei);
+        whisperFristen.append(zeitlimitSekunden);
+        if (uhr && whisperDauer.count() > 0)
+            co_await schlafen(*uhr, whisperDauer, Abbruch::nie());
+        co_return whisperText;
+    }
+    QCoro::Task<tl::expected<QString, CloudTranscriberError>> cloudTranskribiere(QString datei, QString sprache,
+                                                                                 Abbruch abbruch) override
+    {
+        Q_UNUSED(sprache);
+        cloudDateien.append(datei);
+        if (uhr && cloudDauer.count() > 0) {
+            if (!co_await schlafen(*uhr, cloudDauer, abbruch))
+                co_return tl::unexpected(CloudTranscriberError::netzOderZeit());
+        }
+        co_return cloudErgebnis;
+    }
+    void sprachmodellPruefen() override { ++modellPruefungen; }
+};

@@ -1,0 +1,208 @@
+#include "LogLeser.h"
+#include "TestMain.h"
+
+#include "verlauf/MacVerlaufStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+namespace {
+
+MacVerlaufEintrag eintrag(const QString& roh, std::optional<QString> poliert = std::nullopt,
+                          std::optional<QString> sprache = QStringLiteral("de-DE"))
+{
+    return MacVerlaufEintrag{QUuid::createUuid(),
+                             QDateTime(QDate(2026, 3, 1), QTime(12, 30, 15, 250), Qt::UTC),
+                             roh,
+                             poliert,
+                             QStringLiteral("Apple"),
+                             QStringLiteral("message"),
+                             sprache};
+}
+
+QByteArray lesen(const QString& pfad)
+{
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void schreiben(const QString& pfad, const QByteArray& daten)
+{
+    QFile f(pfad);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(daten);
+}
+
+} // namespace
+
+class TestMacVerlaufStore : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_ordner;
+    QString datei() const { return m_ordner.filePath(QStringLiteral("verlauf.json")); }
+
+private Q_SLOTS:
+    void init()
+    {
+        QDir(m_ordner.path()).removeRecursively();
+        QDir().mkpath(m_ordner.path());
+        LogLeser::leeren();
+    }
+
+    void datumAbNullpunkt2001()
+    {
+        const QByteArray json = "[{\"id\":\"E621E1F8-C36C-495A-93FC-0C247A3E6E5F\",\"datum\":0,\"roh\":\"a\","
+                                "\"motorLabel\":\"Apple\",\"modus\":\"raw\"}]";
+        const auto gelesen = MacVerlaufEintrag::dekodieren(json);
+        QVERIFY(gelesen);
+        QCOMPARE(gelesen->first().datum, QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC));
+        QCOMPARE(gelesen->first().id, QUuid::fromString(QStringLiteral("e621e1f8-c36c-495a-93fc-0c247a3e6e5f")));
+        QCOMPARE(gelesen->first().poliert, std::nullopt);
+        QCOMPARE(gelesen->first().sprache, std::nullopt);
+    }
+
+    void kodierung()
+    {
+        const MacVerlaufEintrag mit = eintrag(QStringLiteral("roh"), QStringLiteral("Poliert."));
+        const MacVerlaufEintrag bearbeitung{
+            QUuid::createUuid(),     QDateTime::currentDateTimeUtc(),      QStringLiteral("x"), QStringLiteral("x"),
+            QStringLiteral("Apple"), MacVerlaufEintrag::bearbeitenModus(), std::nullopt};
+        const QByteArray json = MacVerlaufEintrag::kodieren({mit, eintrag(QStringLiteral("ohne")), bearbeitung});
+        const QJsonArray liste = QJsonDocument::fromJson(json).array();
+        QCOMPARE(liste.size(), 3);
+        const QJsonObject erstes = liste[0].toObject();
+        QCOMPARE(erstes.value(QStringLiteral("id")).toString(), mit.id.toString(QUuid::WithoutBraces).toUpper());
+        QCOMPARE(erstes.value(QStringLiteral("datum")).toDouble(),
+                 double(MacVerlaufEintrag::nullpunkt().msecsTo(mit.datum)) / 1000.0);
+        QVERIFY(!liste[1].toObject().contains(QStringLiteral("poliert")));
+        QVERIFY(liste[2].toObject().contains(QStringLiteral("poliert")));
+        QVERIFY(!liste[2].toObject().contains(QStringLiteral("sprache")));
+        QVERIFY(!json.contains('\n'));
+        const auto zurueck = MacVerlaufEintrag::dekodieren(json);
+        QVERIFY(zurueck);
+        QCOMPARE(zurueck->at(0), mit);
+        QCOMPARE(zurueck->at(2), bearbeitung);
+    }
+
+    void sichernUndLaden()
+    {
+        QList<MacVerlaufEintrag> liste;
+        for (int i = 0; i < 600; ++i)
+            liste.append(eintrag(QString::number(i)));
+        {
+            MacVerlaufStore store(datei());
+            QVERIFY(store.eintraege().isEmpty());
+            // Saves run in order; the last one queued is what the file ends with.
+            for (int n = 1; n <= 20; ++n) {
+                store.setEintraege(liste.mid(0, n));
+                store.sichern();
+            }
+            store.setEintraege(liste);
+            store.sichern();
+        } // the store's end waits for its writer
+        MacVerlaufStore neu(datei());
+        // A longer file is loaded whole; only an insertion cuts it.
+        QCOMPARE(neu.eintraege().size(), 600);
+        QCOMPARE(neu.eintraege(), liste);
+    }
+
+    void unbekannteSchluesselWerdenNichtZurueckgeschrieben()
+    {
+        schreiben(
+            datei(),
+            "[{\"id\":\"E621E1F8-C36C-495A-93FC-0C247A3E6E5F\",\"datum\":1.5,\"roh\":\"a\",\"motorLabel\":\"Apple\","
+            "\"modus\":\"raw\",\"extra\":true,\"poliert\":null}]");
+        MacVerlaufStore store(datei());
+        QCOMPARE(store.eintraege().size(), 1);
+        store.sichern();
+        store.abwarten();
+        QVERIFY(!lesen(datei()).contains("extra"));
+    }
+
+    void aktualisieren()
+    {
+        MacVerlaufStore store(datei());
+        const MacVerlaufEintrag e = eintrag(QStringLiteral("roh"));
+        store.setEintraege({e});
+        store.aktualisieren(QUuid::createUuid(), QStringLiteral("neu"), QStringLiteral("note"));
+        store.abwarten();
+        QVERIFY(!QFile::exists(datei()));
+        store.aktualisieren(e.id, QStringLiteral("neu"), QStringLiteral("note"));
+        store.abwarten();
+        MacVerlaufEintrag erwartet = e;
+        erwartet.poliert = QStringLiteral("neu");
+        erwartet.modus = QStringLiteral("note");
+        QCOMPARE(store.eintraege().first(), erwartet);
+        QCOMPARE(MacVerlaufEintrag::dekodieren(lesen(datei()))->first(), erwartet);
+    }
+
+    void unlesbareDateiBleibtErhalten_data()
+    {
+        QTest::addColumn<QByteArray>("inhalt");
+        QTest::addRow("ohne motorLabel") << QByteArray(
+            "[{\"id\":\"E621E1F8-C36C-495A-93FC-0C247A3E6E5F\",\"datum\":1,\"roh\":\"a\",\"modus\":\"raw\"}]");
+        QTest::addRow("datum als Text") << QByteArray(
+            "[{\"id\":\"E621E1F8-C36C-495A-93FC-0C247A3E6E5F\",\"datum\":\"gestern\",\"roh\":\"a\","
+            "\"motorLabel\":\"Apple\",\"modus\":\"raw\"}]");
+        QTest::addRow("keine UUID") << QByteArray(
+            "[{\"id\":\"7\",\"datum\":1,\"roh\":\"a\",\"motorLabel\":\"Apple\",\"modus\":\"raw\"}]");
+        QTest::addRow("kein Array") << QByteArray("{\"roh\":\"a\"}");
+        QTest::addRow("abgeschnitten") << QByteArray("[{\"id\":\"E621E1F8-C36C-495A-93FC-0C247A3E6E5F\",\"da");
+    }
+
+    // The next save must not replace entries that could merely not be read.
+    void unlesbareDateiBleibtErhalten()
+    {
+        QFETCH(QByteArray, inhalt);
+        schreiben(datei(), inhalt);
+        MacVerlaufStore store(datei());
+        QVERIFY(store.eintraege().isEmpty());
+        QVERIFY(store.beiseite());
+        QCOMPARE(lesen(*store.beiseite()), inhalt);
+        QVERIFY(QFileInfo(*store.beiseite()).fileName().startsWith(QStringLiteral("verlauf.json.unlesbar-")));
+        bool geloggt = false;
+        for (const QString& m : LogLeser::meldungen())
+            geloggt |= m.startsWith(QStringLiteral("MacVerlaufStore: verlauf.json unlesbar ("));
+        QVERIFY(geloggt);
+        store.setEintraege({eintrag(QStringLiteral("neu"))});
+        store.sichern();
+        store.abwarten();
+        QCOMPARE(MacVerlaufEintrag::dekodieren(lesen(datei()))->size(), 1);
+        QCOMPARE(lesen(*store.beiseite()), inhalt);
+    }
+
+    void zweimalUnlesbarVerliertNichts()
+    {
+        schreiben(datei(), "kaputt 1");
+        MacVerlaufStore erster(datei());
+        schreiben(datei(), "kaputt 2");
+        MacVerlaufStore zweiter(datei());
+        QVERIFY(erster.beiseite() && zweiter.beiseite());
+        QVERIFY(*erster.beiseite() != *zweiter.beiseite());
+        QCOMPARE(lesen(*erster.beiseite()), QByteArray("kaputt 1"));
+        QCOMPARE(lesen(*zweiter.beiseite()), QByteArray("kaputt 2"));
+    }
+
+    void schreibfehlerWirdGemeldet()
+    {
+        // The history's folder is a file: nothing can be written there.
+        const QString blockiert = m_ordner.filePath(QStringLiteral("blockiert"));
+        schreiben(blockiert, "datei");
+        MacVerlaufStore store(blockiert + QStringLiteral("/verlauf.json"));
+        store.setEintraege({eintrag(QStringLiteral("a"))});
+        store.sichern();
+        store.abwarten();
+        bool geloggt = false;
+        for (const QString& m : LogLeser::meldungen())
+            geloggt |= m.startsWith(QStringLiteral("MacVerlaufStore: Schreiben fehlgeschlagen — "));
+        QVERIFY(geloggt);
+        QCOMPARE(store.eintraege().size(), 1);
+    }
+};
+
+WORTFANG_TEST_MAIN(TestMacVerlaufStore)
+#include "tst_MacVerlaufStore.moc"
