@@ -29,7 +29,7 @@ UserDefaults& speicher()
     return UserDefaults::standard();
 }
 
-// Swift counts characters as grapheme clusters; the log line keeps that count.
+// The log line counts characters as a reader sees them: grapheme clusters.
 qsizetype zeichenZahl(const QString& text)
 {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);

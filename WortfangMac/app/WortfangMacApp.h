@@ -1,16 +1,104 @@
 #pragma once
 
-#include <QObject>
+#include "app/RemoteFlagsAbrufer.h"
 
-// The application value: runs the start-up in its fixed order and keeps the long-lived parts.
-// Created once by main() on the main thread, after the QApplication.
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class AppleModellStatus;
+class MenueLeiste;
+class QWidget;
+class Uhr;
+class UserDefaults;
+class WortfangAppDelegate;
+
+// The application value: runs the launch steps in their fixed order, then the start-up task on the
+// main thread, and answers the request to show the settings. Created once by main() on the main
+// thread, after the QApplication, and kept for the process.
 class WortfangMacApp : public QObject {
     Q_OBJECT
 public:
+    // The launch steps, each a call into the subsystem that does it. `system()` gives the real ones; a
+    // test passes doubles to see the order and the decisions.
+    struct Schritte {
+        // The initialiser, in this order.
+        std::function<void()> absturzSchutz; // crash reports and SIGTERM through the event loop
+        std::function<void()> vorgabenRegistrieren;
+        std::function<void()> einzelInstanz; // may end the process after handing over
+        std::function<void()> herzschlag;
+        std::function<void()> wache;
+        std::function<void()> werksvorgaben; // decides Werksvorgaben::bestand
+        std::function<void(WortfangMacApp&)> anfrageBeobachten;
+
+        // The start-up task, in this order (the remote-flag hooks come first, from `uhr` and
+        // `flagsAbruf` below).
+        std::function<void()> bedienungshilfenFrist;
+        std::function<void()> kurzbefehle;
+        std::function<void()> toene;
+        std::function<void()> mikrofonWiederherstellen;
+        std::function<void()> containerVorlauf;
+        // The first-language choice (runs as a task after the start-up); `modellStatus` waits for it.
+        std::function<QCoro::Task<>()> erstsprache;
+        AppleModellStatus* modellStatus = nullptr;
+        std::function<void()> sprachenLaden;
+        std::function<void()> controllerEinrichten;
+        std::function<void()> starterWortschatz;
+        std::function<void()> onboardingZeigen;
+        std::function<void()> wortschatzSync;
+        std::function<void()> updater;
+        // The tray icon; false when no tray host shows it.
+        std::function<bool()> menueZeigen;
+
+        // What the decisions read.
+        std::function<bool()> ausserhalbProgrammeOrdner;
+        std::function<QString()> programmPfad; // the executable, home folder as "~"
+        UserDefaults* einstellungen = nullptr;
+        Uhr* uhr = nullptr;
+        RemoteFlagsAbrufer::Abruf flagsAbruf; // empty: the real fetch
+
+        // The settings request: the settings window's own action, and the own window of the
+        // application that opens when that action shows nothing.
+        std::function<void()> einstellungsfensterAnfragen;
+        std::function<void()> eigenesEinstellungsfenster;
+
+        static Schritte system();
+    };
+
+    static constexpr std::chrono::milliseconds fensterPruefung{400};
+
     WortfangMacApp();
+    explicit WortfangMacApp(Schritte schritte);
+    ~WortfangMacApp() override;
 
     static QString prozessName() { return QStringLiteral("Wortfang"); }
 
-private:
+    // The body of the start-up task; the initialiser queues it on the main thread.
+    void startAufgabe();
+    // The remote-flag fetch at once, on every activation and every 1800 s, each time only while
+    // "labsAbrufAktiv" is on; installed once.
+    void startBeobachter();
+    // Shows the onboarding, or brings a settings window to the front; when the settings action
+    // shows no window within 0.4 s, the own settings window opens.
     void einstellungenZeigen();
+
+    // The first visible window whose object name contains "settings" (any case); none without.
+    static QWidget* sichtbaresFenster();
+    // The own settings window: the open one to the front, else a new one (and one log line).
+    static void eigenesEinstellungsfenster();
+
+    WortfangAppDelegate& delegate() const { return *m_delegate; }
+    RemoteFlagsAbrufer* flagsAbrufer() const { return m_flags; }
+
+private:
+    bool onboardingErledigt() const;
+    void nachPruefung(const QList<QPointer<QWidget>>& vorher);
+
+    Schritte m_schritte;
+    WortfangAppDelegate* m_delegate = nullptr;
+    RemoteFlagsAbrufer* m_flags = nullptr;
+    bool m_beobachterInstalliert = false;
+    bool m_ohneMenueGemeldet = false;
 };

@@ -5,6 +5,7 @@
 #include "textregeln/Schreibung.h"
 #include "textregeln/Zeichenklassen.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 using namespace Qt::StringLiterals;
@@ -66,7 +67,7 @@ bool ModusAutomatik::passt(const QString& bundleID, const QStringList& muster)
     return false;
 }
 
-// Each table: the bundle identifiers of the original, then the Linux app ids of the same programs
+// Each table: the macOS bundle identifiers (shared with stored settings), then the Linux app ids of the same programs
 // or of their counterparts on the Linux desktop.
 
 const QStringList& ModusAutomatik::mailApps()
@@ -282,4 +283,18 @@ bool ModusAutomatik::browserAktiv(const UserDefaults& speicher)
 bool ModusAutomatik::browserAktiv()
 {
     return browserAktiv(UserDefaults::standard());
+}
+
+std::optional<QString> ModusAutomatik::quellenText(ModusWahl::Quelle quelle)
+{
+    switch (quelle) {
+    case ModusWahl::Quelle::automatik:
+        return QCoreApplication::translate("ModusAutomatik", "automatisch");
+    case ModusWahl::Quelle::signalwort:
+        return QCoreApplication::translate("ModusAutomatik", "per Stimme");
+    case ModusWahl::Quelle::global:
+    case ModusWahl::Quelle::manuell:
+        return std::nullopt;
+    }
+    return std::nullopt;
 }

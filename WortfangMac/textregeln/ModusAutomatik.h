@@ -1,6 +1,7 @@
 #pragma once
 
 #include "politur/DictationMode.h"
+#include "textregeln/ModusWahl.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,7 +16,7 @@ class UserDefaults;
 // AI chat programs the AI-prompt mode. In a browser the window title can decide, when the user
 // allows it. Pure functions over constant tables; the two switches are read at every call.
 //
-// Application ids are the macOS bundle identifiers of the original and the Linux app ids of the
+// Application ids are the macOS bundle identifiers (shared with stored settings) and the Linux app ids of the
 // same programs (GTK application id, KDE desktop file, Flatpak id or WM_CLASS class in lower case).
 // Matching ignores case; an entry ending in "*" matches every id that begins with the text before it.
 namespace ModusAutomatik {
@@ -35,7 +36,7 @@ const QStringList& mailApps();
 const QStringList& messengerApps();
 const QStringList& notizApps();
 const QStringList& kiApps();
-// Browsers: the thirteen entries of the original in their order, then the Linux ids. Text
+// Browsers: the thirteen macOS entries in their order, then the Linux ids. Text
 // insertion and the edit mode use the same list.
 const QStringList& browserListe();
 
@@ -54,5 +55,9 @@ bool istAktiv(const UserDefaults& speicher);
 // "modusAutomatikBrowser": on only when it holds the Boolean true (missing or another type: off).
 bool browserAktiv();
 bool browserAktiv(const UserDefaults& speicher);
+
+// Where a run's mode came from, as the menu and the overlay name it: "automatisch", "per Stimme";
+// none for the global mode and a manual pick.
+std::optional<QString> quellenText(ModusWahl::Quelle quelle);
 
 } // namespace ModusAutomatik

@@ -12,12 +12,11 @@ namespace Zeichenklassen {
 char32_t ersterSkalar(QStringView text);
 char32_t letzterSkalar(QStringView text);
 
-// Unicode White_Space, line breaks included (the polish's "whitespace character", like Swift's
-// Character.isWhitespace).
+// Unicode White_Space, line breaks included (the polish's "whitespace character").
 bool leerraum(char32_t c);
 // U+000A..U+000D, U+0085, U+2028, U+2029 (the polish's "line-break character").
 bool zeilenumbruch(char32_t c);
-// Unicode Alphabetic (the polish's "letter", Swift's Character.isLetter).
+// Unicode Alphabetic (the polish's "letter").
 bool buchstabe(char32_t c);
 // Any Unicode numeric type: digits, also ½ and ² (the polish's "number character").
 bool zahlzeichen(char32_t c);
@@ -38,8 +37,8 @@ bool kleinbuchstabe(char32_t c);
 // ASCII letters only.
 bool asciiBuchstabe(char32_t c);
 
-// Upper / lower case of a whole user-perceived character, as Swift's Character.isUppercase and
-// isLowercase: a single scalar by its property; a cluster when case mapping shows it.
+// Upper / lower case of a whole user-perceived character: a single scalar by its property; a
+// cluster when case mapping shows it.
 bool istGross(QStringView zeichen);
 bool istKlein(QStringView zeichen);
 

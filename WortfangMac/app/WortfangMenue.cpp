@@ -1,0 +1,456 @@
+#include "app/WortfangMenue.h"
+
+#include "app/DiagnoseLog.h"
+#include "app/Einstellungen.h"
+#include "app/Format.h"
+#include "app/Kurzbefehle.h"
+#include "app/Uhr.h"
+#include "app/UserDefaults.h"
+#include "app/WortfangUpdater.h"
+#include "audio/AppleModellStatus.h"
+#include "audio/WhisperMac.h"
+#include "diktat/TextEinfueger.h"
+#include "einstellungen/Statuszeile.h"
+#include "modi/EigenerModus.h"
+#include "overlay/OverlayFenster.h"
+#include "politur/CleanupService.h"
+#include "politur/DictationMode.h"
+#include "textregeln/Grapheme.h"
+#include "textregeln/ModusAutomatik.h"
+#include "verlauf/MacVerlaufStore.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace {
+
+using Punkt = WortfangMenue::Punkt;
+using Befehl = WortfangMenue::Befehl;
+using Fall = MacDiktatPhase::Fall;
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("WortfangMenue", text);
+}
+
+Punkt zeile(const QString& text)
+{
+    Punkt p;
+    p.art = Punkt::Art::zeile;
+    p.text = text;
+    p.aktiv = false;
+    return p;
+}
+
+Punkt trenner()
+{
+    Punkt p;
+    p.art = Punkt::Art::trenner;
+    return p;
+}
+
+Punkt befehl(const QString& text, Befehl b, bool aktiv = true, std::optional<QKeySequence> kuerzel = std::nullopt)
+{
+    Punkt p;
+    p.text = text;
+    p.befehl = b;
+    p.aktiv = aktiv;
+    p.kuerzel = std::move(kuerzel);
+    return p;
+}
+
+Punkt wahl(const QString& text, Befehl b, std::optional<QString> wert, bool gewaehlt)
+{
+    Punkt p = befehl(text, b);
+    p.art = Punkt::Art::wahl;
+    p.wert = std::move(wert);
+    p.gewaehlt = gewaehlt;
+    return p;
+}
+
+std::optional<QByteArray> eigeneModiDaten()
+{
+    const UserDefaults& s = UserDefaults::standard();
+    const QString schluessel = QStringLiteral("eigene_modi_v1");
+    if (const auto daten = s.data(schluessel))
+        return daten;
+    if (const auto text = s.string(schluessel))
+        return text->toUtf8();
+    return std::nullopt;
+}
+
+void unverbunden(const char* was)
+{
+    DiagnoseLog::schreiben(QStringLiteral("Menü: ") + QLatin1String(was) + QStringLiteral(" nicht verbunden"));
+}
+
+} // namespace
+
+// ---- MenueSpeichenVorrat ----
+
+const QList<ModusRad::Speiche>&
+MenueSpeichenVorrat::speichen(const std::optional<QByteArray>& daten,
+                              const std::function<QList<ModusRad::Speiche>()>& berechnen)
+{
+    if (daten != m_stempel || m_vorrat.isEmpty()) {
+        m_vorrat = berechnen();
+        m_stempel = daten;
+    }
+    return m_vorrat;
+}
+
+// ---- Sources ----
+
+WortfangMenue::Lage WortfangMenue::Lage::von(const MacDiktatController& c)
+{
+    return {c.phase(),
+            c.auftrag(),
+            c.laufModus(),
+            c.letzteMotorMeldung(),
+            c.verfuegbareMikrofone(),
+            c.gewaehltesMikrofonID(),
+            c.mikrofonMenueTitel(),
+            c.laufenderMotor()};
+}
+
+WortfangMenue::Quellen WortfangMenue::Quellen::system()
+{
+    return {&MacVerlaufStore::shared(), &WortfangUpdater::shared(), &Kurzbefehle::shared(), &Uhr::system(),
+            Statuszeile::motorBereitschaft};
+}
+
+WortfangMenue::Handlungen WortfangMenue::Handlungen::system()
+{
+    Handlungen h;
+    h.adresseOeffnen = [](const QUrl& adresse) { QDesktopServices::openUrl(adresse); };
+    // The history window is not there yet; its file's folder is the next best thing.
+    h.verlaufOeffnen = [] {
+        const QString ordner = QFileInfo(MacVerlaufStore::shared().datei()).absolutePath();
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(ordner)))
+            DiagnoseLog::schreiben(QStringLiteral("Menü: Verlaufsordner ließ sich nicht öffnen"));
+    };
+    h.beenden = [] { QCoreApplication::quit(); };
+    return h;
+}
+
+WortfangMenue::WortfangMenue(MacDiktatController& controller, Quellen quellen, Handlungen handlungen)
+    : m_controller(controller)
+    , m_quellen(std::move(quellen))
+    , m_handlungen(std::move(handlungen))
+{}
+
+// ---- Items ----
+
+QList<Punkt> WortfangMenue::punkte()
+{
+    return punkte(Lage::von(m_controller));
+}
+
+QList<Punkt> WortfangMenue::punkte(const Lage& lage)
+{
+    const bool laeuft = lage.phase.laeuft();
+    QList<Punkt> liste;
+    liste.append(zeile(statusZeile(lage)));
+    liste.append(zeile(ergebnisZeile(lage)));
+    liste.append(trenner());
+    liste.append(diktatPunkt(lage));
+    liste.append(
+        befehl(tr("Auswahl bearbeiten …"), Befehl::auswahlBearbeiten, !laeuft, kuerzel(QStringLiteral("bearbeiten"))));
+    liste.append(modusMenue(lage));
+    liste.append(mikrofonMenue(lage));
+    liste.append(trenner());
+    liste.append(befehl(tr("Verlauf …"), Befehl::verlauf));
+    liste.append(befehl(tr("Letztes einfügen"), Befehl::letztesEinfuegen, true, einfuegenKuerzel()));
+    liste.append(befehl(tr("Letztes kopieren"), Befehl::letztesKopieren, true, kopierenKuerzel()));
+    liste.append(trenner());
+    liste.append(befehl(tr("Einrichtung …"), Befehl::einrichtung));
+    liste.append(befehl(tr("Einstellungen …"), Befehl::einstellungen));
+    liste.append(updatePunkt());
+    // Without a configured site there is no page to open: no dead link.
+    liste.append(
+        befehl(tr("Hilfe & Kontakt …"), Befehl::hilfe, hilfeAdresse(QStringLiteral(WORTFANG_WEBSEITE)).has_value()));
+    liste.append(trenner());
+    liste.append(befehl(tr("Beenden"), Befehl::beenden));
+    return liste;
+}
+
+QString WortfangMenue::statusZeile(const Lage& lage) const
+{
+    std::optional<QString> phasenText;
+    switch (lage.phase.fall) {
+    case Fall::laedt:
+        phasenText = tr("Startet …");
+        break;
+    case Fall::nimmtAuf:
+        phasenText = tr("Nimmt auf …");
+        break;
+    case Fall::verarbeitet:
+        phasenText = tr("Wird verarbeitet …");
+        break;
+    case Fall::bereit:
+    case Fall::fertig:
+    case Fall::fehler:
+        break;
+    }
+    if (phasenText)
+        return formatiert(tr("%1$@ · %2$@"), {*phasenText, lage.laufenderMotor.label()});
+    const MacMotor motor = MacMotor::aktuell();
+    const std::optional<QString> bereitschaft = m_quellen.bereitschaft ? m_quellen.bereitschaft(motor) : std::nullopt;
+    if (!bereitschaft)
+        return formatiert(tr("Bereit · %1$@"), {motor.label()});
+    return formatiert(tr("%1$@ · %2$@"), {*bereitschaft, motor.label()});
+}
+
+QString WortfangMenue::ergebnisZeile(const Lage& lage) const
+{
+    if (lage.letzteMotorMeldung)
+        return gekuerzt(*lage.letzteMotorMeldung);
+    if (m_quellen.verlauf && !m_quellen.verlauf->eintraege().isEmpty()) {
+        const QDateTime jetzt = m_quellen.uhr ? m_quellen.uhr->jetzt() : QDateTime::currentDateTimeUtc();
+        return formatiert(tr("Zuletzt %1$@"), {relativesDatum(m_quellen.verlauf->eintraege().first().datum, jetzt)});
+    }
+    return tr("Noch kein Diktat");
+}
+
+Punkt WortfangMenue::diktatPunkt(const Lage& lage) const
+{
+    const bool bearbeitung = lage.auftrag.istBearbeitung();
+    switch (lage.phase.fall) {
+    case Fall::bereit:
+    case Fall::fertig:
+    case Fall::fehler:
+        return befehl(tr("Diktat starten"), Befehl::diktatStarten, true, kuerzel(QStringLiteral("diktat")));
+    case Fall::laedt:
+        return befehl(bearbeitung ? tr("Auswahl wird gelesen …") : tr("Startet …"), Befehl::keiner, false);
+    case Fall::nimmtAuf:
+        return befehl(bearbeitung ? tr("Bearbeiten stoppen") : tr("Diktat stoppen"), Befehl::diktatStoppen, true,
+                      kuerzel(QStringLiteral("diktat")));
+    case Fall::verarbeitet:
+        return befehl(bearbeitung ? tr("Auswahl wird bearbeitet …") : tr("Wird verarbeitet …"), Befehl::keiner, false);
+    }
+    return befehl(tr("Diktat starten"), Befehl::diktatStarten);
+}
+
+const QList<ModusRad::Speiche>& WortfangMenue::speichen()
+{
+    return m_vorrat.speichen(eigeneModiDaten(), [] { return ModusRad::speichen(); });
+}
+
+QString WortfangMenue::modusName(const QString& kennung)
+{
+    if (DictationMode::kennungVon(kennung))
+        return DictationMode::name(kennung, &UserDefaults::standard())
+            .value_or(DictationMode::lokalisierterName(kennung));
+    for (const ModusRad::Speiche& s : speichen()) {
+        if (s.kennung == kennung)
+            return s.name;
+    }
+    return kennung;
+}
+
+Punkt WortfangMenue::modusMenue(const Lage& lage)
+{
+    const bool imLauf = lage.laufModus && !lage.phase.ist(Fall::bereit) && !lage.auftrag.istBearbeitung();
+    QString auswahl;
+    QString titel;
+    if (imLauf) {
+        auswahl = lage.laufModus->eigenerModusID.value_or(lage.laufModus->kennung);
+        const QString name = lage.laufModus->anzeigeName();
+        const std::optional<QString> herkunft = ModusAutomatik::quellenText(lage.laufModus->quelle);
+        titel = ModusRad::modusMeldung(herkunft ? formatiert(tr("%1$@ · %2$@"), {name, *herkunft}) : name, false);
+    } else {
+        const UserDefaults& s = UserDefaults::standard();
+        const QString basis = DictationMode::kennungVon(s.string(QStringLiteral("dictation_mode")).value_or(QString()))
+                                  .value_or(QStringLiteral("message"));
+        auswahl = basis;
+        if (!s.string(QStringLiteral("eigener_modus_aktiv")).value_or(QString()).isEmpty()) {
+            const std::optional<EigenerModus> aktiver = EigenerModus::aktiver(&s);
+            if (aktiver && aktiver->grundlage == basis)
+                auswahl = aktiver->id;
+        }
+        titel = ModusRad::modusMeldung(modusName(auswahl), ModusAutomatik::istAktiv());
+    }
+    Punkt menue;
+    menue.art = Punkt::Art::untermenue;
+    menue.text = titel;
+    const QList<ModusRad::Speiche> liste = speichen();
+    for (const ModusRad::Speiche& speiche : liste)
+        menue.eintraege.append(
+            wahl(modusName(speiche.kennung), Befehl::modusWaehlen, speiche.kennung, speiche.kennung == auswahl));
+    return menue;
+}
+
+Punkt WortfangMenue::mikrofonMenue(const Lage& lage) const
+{
+    Punkt menue;
+    menue.art = Punkt::Art::untermenue;
+    menue.text = formatiert(tr("Mikrofon: %1$@"), {lage.mikrofonTitel});
+    menue.eintraege.append(
+        wahl(tr("Systemstandard"), Befehl::mikrofonWaehlen, std::nullopt, !lage.gewaehltesMikrofon.has_value()));
+    for (const MacDiktatController::MikrofonInfo& m : lage.mikrofone)
+        menue.eintraege.append(wahl(m.name, Befehl::mikrofonWaehlen, m.id, lage.gewaehltesMikrofon == m.id));
+    return menue;
+}
+
+Punkt WortfangMenue::updatePunkt() const
+{
+    const std::optional<QString> version = m_quellen.updater ? m_quellen.updater->wartendeVersion() : std::nullopt;
+    const QString text =
+        version ? formatiert(tr("Version %1$@ installieren …"), {*version}) : tr("Nach Updates suchen …");
+    return befehl(text, Befehl::update, m_quellen.updater && m_quellen.updater->kannPruefen());
+}
+
+std::optional<QKeySequence> WortfangMenue::kuerzel(const QString& name) const
+{
+    if (!m_quellen.kurzbefehle)
+        return std::nullopt;
+    const std::optional<QKeySequence> folge = m_quellen.kurzbefehle->menueKuerzel(name);
+    if (!folge || folge->isEmpty())
+        return std::nullopt;
+    return folge;
+}
+
+QKeySequence WortfangMenue::einfuegenKuerzel()
+{
+    return QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::MetaModifier, Qt::Key_V));
+}
+
+QKeySequence WortfangMenue::kopierenKuerzel()
+{
+    return QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::MetaModifier, Qt::Key_C));
+}
+
+// ---- Actions ----
+
+void WortfangMenue::ausfuehren(Befehl b, const std::optional<QString>& wert)
+{
+    switch (b) {
+    case Befehl::keiner:
+        return;
+    case Befehl::diktatStarten:
+        m_controller.diktatStarten();
+        return;
+    case Befehl::diktatStoppen:
+        m_controller.stoppen();
+        return;
+    case Befehl::auswahlBearbeiten:
+        m_controller.bearbeitungStarten();
+        return;
+    case Befehl::modusWaehlen:
+        if (wert)
+            modusGewaehlt(*wert);
+        return;
+    case Befehl::mikrofonWaehlen:
+        m_controller.mikrofonWaehlen(wert);
+        return;
+    case Befehl::verlauf:
+        m_handlungen.verlaufOeffnen ? m_handlungen.verlaufOeffnen() : unverbunden("Verlauf");
+        return;
+    case Befehl::letztesEinfuegen:
+        TextEinfueger::letztesDiktatEinfuegen();
+        return;
+    case Befehl::letztesKopieren:
+        TextEinfueger::letztesDiktatKopieren();
+        return;
+    case Befehl::einrichtung:
+        m_handlungen.einrichtungOeffnen ? m_handlungen.einrichtungOeffnen() : unverbunden("Einrichtung");
+        return;
+    case Befehl::einstellungen:
+        m_handlungen.einstellungenOeffnen ? m_handlungen.einstellungenOeffnen() : unverbunden("Einstellungen");
+        return;
+    case Befehl::update:
+        if (m_quellen.updater)
+            m_quellen.updater->nachUpdatesSuchen();
+        return;
+    case Befehl::hilfe:
+        if (const std::optional<QUrl> adresse = hilfeAdresse(QStringLiteral(WORTFANG_WEBSEITE));
+            adresse && m_handlungen.adresseOeffnen)
+            m_handlungen.adresseOeffnen(*adresse);
+        return;
+    case Befehl::beenden:
+        if (m_handlungen.beenden)
+            m_handlungen.beenden();
+        return;
+    }
+}
+
+void WortfangMenue::modusGewaehlt(const QString& kennung)
+{
+    // A pick the running dictation could not take changed only the default; say so even while busy.
+    if (ModusRad::waehlen(kennung, m_controller) && m_controller.phase().laeuft())
+        OverlayFenster::shared().info(ModusRad::modusMeldung(modusName(kennung), ModusAutomatik::istAktiv()), true);
+}
+
+// ---- Texts ----
+
+QString WortfangMenue::gekuerzt(const QString& meldung)
+{
+    if (Grapheme::anzahl(meldung) <= 70)
+        return meldung;
+    const QList<qsizetype> grenzen = Grapheme::grenzen(meldung);
+    return meldung.left(grenzen.at(69)) + QStringLiteral("…");
+}
+
+std::optional<QUrl> WortfangMenue::hilfeAdresse(const QString& webseite)
+{
+    const QUrl basis(webseite.trimmed(), QUrl::StrictMode);
+    if (!basis.isValid() || basis.scheme() != u"https" || basis.host().isEmpty() || basis.hasQuery() ||
+        basis.hasFragment())
+        return std::nullopt;
+    QUrl seite = basis;
+    QString pfad = seite.path();
+    while (pfad.endsWith(u'/'))
+        pfad.chop(1);
+    seite.setPath(pfad + QStringLiteral("/faq.html"));
+    seite.setFragment(QStringLiteral("mac"));
+    return seite;
+}
+
+QString WortfangMenue::relativesDatum(const QDateTime& datum, const QDateTime& jetzt)
+{
+    const qint64 sekunden = datum.secsTo(jetzt);
+    const bool vergangen = sekunden >= 0;
+    const qint64 betrag = std::abs(sekunden);
+    struct Einheit {
+        const char* eins;
+        const char* mehr;
+    };
+    auto relativ = [vergangen](qint64 n, Einheit e) {
+        const QString einheit = tr(n == 1 ? e.eins : e.mehr);
+        return formatiert(vergangen ? tr("vor %1$@ %2$@") : tr("in %1$@ %2$@"), {QString::number(n), einheit});
+    };
+    if (betrag < 1)
+        return tr("jetzt");
+    if (betrag < 60)
+        return relativ(betrag, {"Sekunde", "Sekunden"});
+    if (betrag < 3600)
+        return relativ(betrag / 60, {"Minute", "Minuten"});
+    if (betrag < 86400)
+        return relativ(betrag / 3600, {"Stunde", "Stunden"});
+    const qint64 tage = betrag / 86400;
+    if (tage == 1)
+        return vergangen ? tr("gestern") : tr("morgen");
+    if (tage == 2)
+        return vergangen ? tr("vorgestern") : tr("übermorgen");
+    if (tage < 7)
+        return relativ(tage, {"Tag", "Tagen"});
+    if (tage < 30) {
+        const qint64 wochen = tage / 7;
+        if (wochen == 1)
+            return vergangen ? tr("letzte Woche") : tr("nächste Woche");
+        return relativ(wochen, {"Woche", "Wochen"});
+    }
+    if (tage < 365) {
+        const qint64 monate = tage / 30;
+        if (monate == 1)
+            return vergangen ? tr("letzten Monat") : tr("nächsten Monat");
+        return relativ(monate, {"Monat", "Monaten"});
+    }
+    const qint64 jahre = tage / 365;
+    if (jahre == 1)
+        return vergangen ? tr("letztes Jahr") : tr("nächstes Jahr");
+    return relativ(jahre, {"Jahr", "Jahren"});
+}

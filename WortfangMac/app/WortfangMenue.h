@@ -1,0 +1,158 @@
+#pragma once
+
+#include "app/ModusRad.h"
+#include "diktat/DiktatAuftrag.h"
+#include "diktat/MacDiktatController.h"
+#include "diktat/MacDiktatPhase.h"
+#include "politur/MacMotor.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QKeySequence>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class Kurzbefehle;
+class MacVerlaufStore;
+class Uhr;
+class WortfangUpdater;
+
+// The mode list of the menu, kept until the stored custom modes change: the spokes depend on
+// nothing else the menu shows, and computing them reads the secret store for the polish route.
+// Owned by the menu; main thread.
+class MenueSpeichenVorrat {
+public:
+    // The spokes for the stored value `daten` of "eigene_modi_v1": the kept list while `daten`
+    // equals the stamp and the list is not empty, else `berechnen()`, kept with `daten` as stamp.
+    const QList<ModusRad::Speiche>& speichen(const std::optional<QByteArray>& daten,
+                                             const std::function<QList<ModusRad::Speiche>()>& berechnen);
+
+    const std::optional<QByteArray>& stempel() const { return m_stempel; }
+
+private:
+    std::optional<QByteArray> m_stempel;
+    QList<ModusRad::Speiche> m_vorrat;
+};
+
+// The tray menu's content as values: every item with its text, enabled and checked state, key
+// equivalent and submenu, computed from the dictation controller, the settings, the history, the
+// updater and the engine's readiness; and the items' actions. The view (`MenueLeiste`) draws the
+// items and hands a chosen one back to `ausfuehren`. Main thread; holds its sources by reference,
+// they must outlive it.
+class WortfangMenue {
+public:
+    // What an item does when chosen.
+    enum class Befehl {
+        keiner,
+        diktatStarten,
+        diktatStoppen,
+        auswahlBearbeiten,
+        modusWaehlen,
+        mikrofonWaehlen,
+        verlauf,
+        letztesEinfuegen,
+        letztesKopieren,
+        einrichtung,
+        einstellungen,
+        update,
+        hilfe,
+        beenden
+    };
+
+    // One row of the menu. A submenu carries its entries; a picker entry carries its value and
+    // whether it is the current choice.
+    struct Punkt {
+        enum class Art { zeile, trenner, befehl, untermenue, wahl };
+        Art art = Art::befehl;
+        QString text;
+        bool aktiv = true;
+        Befehl befehl = Befehl::keiner;
+        std::optional<QKeySequence> kuerzel;
+        QList<Punkt> eintraege;
+        std::optional<QString> wert; // picker entries: the mode id, or the microphone id (none: default)
+        bool gewaehlt = false;
+    };
+
+    // The controller's state as the menu reads it.
+    struct Lage {
+        MacDiktatPhase phase;
+        DiktatAuftrag auftrag;
+        std::optional<MacDiktatController::LaufModus> laufModus;
+        std::optional<QString> letzteMotorMeldung;
+        QList<MacDiktatController::MikrofonInfo> mikrofone;
+        std::optional<QString> gewaehltesMikrofon;
+        QString mikrofonTitel;
+        MacMotor laufenderMotor = MacMotor::appleLokal;
+        static Lage von(const MacDiktatController& controller);
+    };
+
+    // The shared state besides the controller. `kurzbefehle` none: no key equivalents.
+    // `bereitschaft`: why the engine cannot dictate now, none when it can.
+    struct Quellen {
+        MacVerlaufStore* verlauf = nullptr;
+        WortfangUpdater* updater = nullptr;
+        Kurzbefehle* kurzbefehle = nullptr;
+        Uhr* uhr = nullptr;
+        std::function<std::optional<QString>(MacMotor)> bereitschaft;
+        // The application's shared instances; creates those that do not exist yet.
+        static Quellen system();
+    };
+
+    // The actions that open windows or leave the process; the application sets the window ones.
+    // An unset one logs and does nothing.
+    struct Handlungen {
+        std::function<void()> einstellungenOeffnen;
+        std::function<void()> einrichtungOeffnen;
+        std::function<void()> verlaufOeffnen;
+        std::function<void(const QUrl&)> adresseOeffnen;
+        std::function<void()> beenden;
+        // Opening addresses in the default browser, the history's folder, quitting the application.
+        static Handlungen system();
+    };
+
+    WortfangMenue(MacDiktatController& controller, Quellen quellen, Handlungen handlungen = Handlungen::system());
+
+    // The whole menu, top to bottom, for the controller's state now.
+    QList<Punkt> punkte();
+    QList<Punkt> punkte(const Lage& lage);
+
+    // Runs an item's action; `wert` is the picker entry's value.
+    void ausfuehren(Befehl befehl, const std::optional<QString>& wert = std::nullopt);
+
+    Handlungen& handlungen() { return m_handlungen; }
+    const Quellen& quellen() const { return m_quellen; }
+    MenueSpeichenVorrat& speichenVorrat() { return m_vorrat; }
+
+    // Single rows, for the view's tooltip and for tests.
+    QString statusZeile(const Lage& lage) const;
+    QString ergebnisZeile(const Lage& lage) const;
+
+    // "jetzt", "vor 5 Minuten", "gestern", "vor 3 Tagen", "letzte Woche", … in German.
+    static QString relativesDatum(const QDateTime& datum, const QDateTime& jetzt);
+    // An engine message as the menu shows it: whole up to 70 characters, else 69 and "…".
+    static QString gekuerzt(const QString& meldung);
+    // The help page "faq.html#mac" on the maker's site; none unless `webseite` is an https address.
+    static std::optional<QUrl> hilfeAdresse(const QString& webseite);
+    // The fixed key equivalents of "Letztes einfügen" and "Letztes kopieren".
+    static QKeySequence einfuegenKuerzel();
+    static QKeySequence kopierenKuerzel();
+
+private:
+    Punkt diktatPunkt(const Lage& lage) const;
+    Punkt modusMenue(const Lage& lage);
+    Punkt mikrofonMenue(const Lage& lage) const;
+    Punkt updatePunkt() const;
+    std::optional<QKeySequence> kuerzel(const QString& name) const;
+    const QList<ModusRad::Speiche>& speichen();
+    QString modusName(const QString& kennung);
+    void modusGewaehlt(const QString& kennung);
+
+    MacDiktatController& m_controller;
+    Quellen m_quellen;
+    Handlungen m_handlungen;
+    MenueSpeichenVorrat m_vorrat;
+};

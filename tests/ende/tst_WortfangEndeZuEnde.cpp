@@ -1,0 +1,277 @@
+#include "../audio/PulseTestHilfen.h"
+#include "LogLeser.h"
+#include "TestMain.h"
+#include "TestTranskriptionsServer.h"
+#include "X11Hilfen.h"
+
+#include "app/Keychain.h"
+#include "app/Pfade.h"
+#include "app/UserDefaults.h"
+#include "app/linux/InstanzDienst.h"
+#include "diktat/linux/XcbWerkzeug.h"
+#include "verlauf/MacVerlaufEintrag.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+const QString gesagt = QStringLiteral("Hallo, das ist ein Test der Diktatsteuerung.");
+const QByteArray verstanden = "hallo das ist ein test der diktatsteuerung";
+
+bool taste(const QString& folge)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), folge}) == 0;
+}
+
+qint64 busBesitzer()
+{
+    const auto pid = QDBusConnection::sessionBus().interface()->servicePid(InstanzDienst::busName());
+    return pid.isValid() ? qint64(pid.value()) : -1;
+}
+
+int zaehlen(const QString& meldung)
+{
+    return int(LogLeser::meldungen().count(meldung));
+}
+
+// Record streams of the sound server that the process `pid` holds: one while it records.
+int aufnahmestroeme(qint64 pid)
+{
+    const QString liste = PulseTestHilfen::pactl({QStringLiteral("list"), QStringLiteral("source-outputs")});
+    return int(liste.count(QStringLiteral("application.process.id = \"%1\"").arg(pid)));
+}
+
+// A top-level window of `pid` with this title, as the window manager lists it.
+bool fensterDa(qint64 pid, const QString& titel)
+{
+    xcb_connection_t* v = xcb_connect(nullptr, nullptr);
+    bool gefunden = false;
+    const auto liste = XcbWerkzeug::eigenschaft(v, XcbWerkzeug::wurzel(v), XcbWerkzeug::atom(v, "_NET_CLIENT_LIST"));
+    for (int i = 0; liste && i < int(liste->daten.size() / 4); ++i) {
+        xcb_window_t f = 0;
+        std::memcpy(&f, liste->daten.constData() + i * 4, 4);
+        if (XcbWerkzeug::zahl(v, f, "_NET_WM_PID") == std::optional<quint32>(quint32(pid)) &&
+            XcbWerkzeug::text(v, f, "_NET_WM_NAME") == std::optional<QString>(titel))
+            gefunden = true;
+    }
+    xcb_disconnect(v);
+    return gefunden;
+}
+
+bool verwalterDa()
+{
+    xcb_connection_t* v = xcb_connect(nullptr, nullptr);
+    const bool da = XcbWerkzeug::zahl(v, XcbWerkzeug::wurzel(v), "_NET_SUPPORTING_WM_CHECK").has_value();
+    xcb_disconnect(v);
+    return da;
+}
+
+// Openbox without key bindings: its default configuration holds Alt+Space for its window menu.
+class Fensterverwaltung {
+public:
+    explicit Fensterverwaltung(const QString& ordner)
+    {
+        const QString rc = ordner + QStringLiteral("/rc.xml");
+        QFile f(rc);
+        if (!f.open(QIODevice::WriteOnly))
+            return;
+        f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+                "  <focus><focusNew>yes</focusNew></focus>\n"
+                "  <keyboard></keyboard>\n"
+                "  <mouse></mouse>\n"
+                "</openbox_config>\n");
+        f.close();
+        // The window manager of a test that ran before must have gone.
+        (void)QTest::qWaitFor([] { return !verwalterDa(); }, 10000);
+        m_prozess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_prozess.start(QStringLiteral("openbox"),
+                        {QStringLiteral("--sm-disable"), QStringLiteral("--config-file"), rc});
+        m_laeuft = m_prozess.waitForStarted(5000) && QTest::qWaitFor(verwalterDa, 10000);
+    }
+    ~Fensterverwaltung()
+    {
+        if (m_prozess.state() == QProcess::NotRunning)
+            return;
+        m_prozess.terminate();
+        if (!m_prozess.waitForFinished(5000)) {
+            m_prozess.kill();
+            m_prozess.waitForFinished(3000);
+        }
+    }
+    bool laeuft() const { return m_laeuft; }
+
+private:
+    QProcess m_prozess;
+    bool m_laeuft = false;
+};
+
+} // namespace
+
+// The real `wortfang` in the test environment: single instance, the fallback window without a tray
+// host, a dictation started and stopped by real key presses while a target program has the focus,
+// the spoken sentence recorded through the sound server, transcribed by the cloud engine (a
+// loopback stand-in of OpenAI's endpoint), pasted into the target and kept in the history.
+class TestWortfangEndeZuEnde : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_ordner;
+    TestTranskriptionsServer m_server;
+    std::unique_ptr<Fensterverwaltung> m_wm;
+    std::unique_ptr<QProcess> m_wortfang;
+
+    QProcessEnvironment umgebung() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("WORTFANG_OPENAI_BASIS"), m_server.basis().toString());
+        env.insert(QStringLiteral("WORTFANG_ERKENNER_SKRIPT"), m_ordner.filePath(QStringLiteral("erkenner.json")));
+        return env;
+    }
+    std::unique_ptr<QProcess> starten() const
+    {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(umgebung());
+        p->setProcessChannelMode(QProcess::ForwardedChannels);
+        p->start(QStringLiteral(WORTFANG_PROGRAMM), {});
+        return p;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!PulseTestHilfen::serverDa() || qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs scripts/testumgebung.sh");
+        QVERIFY(QDBusConnection::sessionBus().isConnected());
+        QVERIFY(m_ordner.isValid());
+        m_server.antwortText = verstanden;
+        QVERIFY(m_server.starten());
+        // The user has granted the accessibility right (the AT-SPI bus is on): Wortfang may type.
+        QVERIFY(X11Hilfen::bedienungshilfenSchalten(true));
+        m_wm = std::make_unique<Fensterverwaltung>(m_ordner.path());
+        QVERIFY(m_wm->laeuft());
+
+        // The settings as a user who finished the onboarding and chose the cloud engine would have
+        // them, the key stored by the application's own keychain code.
+        UserDefaults& s = UserDefaults::standard();
+        s.set(QStringLiteral("onboardingErledigt"), true);
+        s.set(QStringLiteral("macMotor"), QStringLiteral("cloud"));
+        s.set(QStringLiteral("languageCode"), QStringLiteral("de-DE"));
+        Keychain::speichern(QStringLiteral("sk-test-ende-zu-ende"), QStringLiteral("cloud-asr-api-key"));
+        QCOMPARE(Keychain::lesen(QStringLiteral("cloud-asr-api-key")),
+                 std::optional<QString>(QStringLiteral("sk-test-ende-zu-ende")));
+
+        // The on-device recogniser has no model on test machines; its script gives the live text.
+        QFile skript(m_ordner.filePath(QStringLiteral("erkenner.json")));
+        QVERIFY(skript.open(QIODevice::WriteOnly));
+        skript.write(R"({"ergebnisse": [{"abAudioMs": 500, "text": " hallo das ist", "endgueltig": false}],
+                         "abschluss": [{"text": " hallo das ist ein test", "endgueltig": true}]})");
+        skript.close();
+        LogLeser::leeren();
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_wortfang && m_wortfang->state() != QProcess::NotRunning) {
+            m_wortfang->kill();
+            m_wortfang->waitForFinished(5000);
+        }
+        Keychain::loeschen(QStringLiteral("cloud-asr-api-key"));
+        X11Hilfen::bedienungshilfenSchalten(false);
+        m_wm.reset();
+    }
+
+    void startEinzelInstanzUndErsatzfenster()
+    {
+        m_wortfang = starten();
+        QVERIFY(m_wortfang->waitForStarted(10000));
+        const qint64 pid = m_wortfang->processId();
+        QTRY_COMPARE_WITH_TIMEOUT(busBesitzer(), pid, 30000);
+
+        // No tray host under Xvfb: the start-up opens the own settings window and says so once.
+        const QString ohneMenue =
+            QStringLiteral("Menü-Symbol: kein Infobereich gefunden — Einstellungsfenster geöffnet");
+        QTRY_COMPARE_WITH_TIMEOUT(zaehlen(ohneMenue), 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(fensterDa(pid, QStringLiteral("Wortfang")), 10000);
+        QCOMPARE(zaehlen(QStringLiteral("Einstellungen: showSettingsWindow: ohne Fenster — eigenes Fenster geöffnet")),
+                 1);
+
+        // A second start hands over and ends; the first one stays.
+        auto zweiter = starten();
+        QVERIFY(zweiter->waitForFinished(30000));
+        QCOMPARE(zweiter->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(zweiter->exitCode(), 0);
+        QCOMPARE(m_wortfang->state(), QProcess::Running);
+        QCOMPARE(busBesitzer(), pid);
+        QTRY_COMPARE_WITH_TIMEOUT(zaehlen(QStringLiteral("Start: Einstellungen angefragt (zweiter Start)")), 1, 10000);
+        QCOMPARE(zaehlen(ohneMenue), 1);
+    }
+
+    void diktatPerTasteInsZielprogramm()
+    {
+        QVERIFY(m_wortfang && m_wortfang->state() == QProcess::Running);
+        Zielprozess ziel;
+        QVERIFY(ziel.bereit());
+        QVERIFY(X11Hilfen::aktivieren(ziel.pid()));
+        QCOMPARE(aufnahmestroeme(m_wortfang->processId()), 0);
+
+        QVERIFY(taste(QStringLiteral("alt+space")));
+        QTRY_VERIFY_WITH_TIMEOUT(aufnahmestroeme(m_wortfang->processId()) > 0, 20000);
+        QTest::qWait(500); // the first buffers are in
+        QVERIFY(PulseTestHilfen::sprechen(gesagt));
+        QTest::qWait(300);
+        QVERIFY(taste(QStringLiteral("alt+space")));
+
+        const bool angekommen = ziel.warteAufText(QStringLiteral("zeile"), QString::fromUtf8(verstanden), 60000);
+        if (!angekommen) {
+            for (const QString& m : LogLeser::meldungen())
+                qDebug().noquote() << "Protokoll:" << m;
+            for (const QJsonObject& e : ziel.ereignisse())
+                qDebug() << e;
+        }
+        QVERIFY(angekommen);
+        QTRY_COMPARE_WITH_TIMEOUT(aufnahmestroeme(m_wortfang->processId()), 0, 10000);
+        QCOMPARE(ziel.zustand().value(QStringLiteral("zeile")).toString(), QString::fromUtf8(verstanden));
+
+        // The cloud engine got the recording with the key from the keychain.
+        QCOMPARE(m_server.anfragen().size(), 1);
+        const QByteArray kopf = m_server.anfragen().first().kopf;
+        QVERIFY(kopf.startsWith("POST /v1/audio/transcriptions "));
+        QVERIFY(kopf.contains("Bearer sk-test-ende-zu-ende"));
+        QVERIFY(m_server.datei().mid(4, 4) == "ftyp");
+
+        // The history file holds the dictation.
+        const QString verlauf = Pfade::datenOrdner() + QStringLiteral("/verlauf.json");
+        const auto eintraege = [&]() -> QList<MacVerlaufEintrag> {
+            QFile f(verlauf);
+            if (!f.open(QIODevice::ReadOnly))
+                return {};
+            return MacVerlaufEintrag::dekodieren(f.readAll()).value_or(QList<MacVerlaufEintrag>());
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(eintraege().size(), 1, 10000);
+        QCOMPARE(eintraege().first().roh, QString::fromUtf8(verstanden));
+        QCOMPARE(eintraege().first().motorLabel, QStringLiteral("Cloud"));
+        QTest::qWait(2000); // the user's clipboard comes back before the target goes
+    }
+
+    void beendenUeberDieEreignisschleife()
+    {
+        QVERIFY(m_wortfang);
+        m_wortfang->terminate();
+        QVERIFY(m_wortfang->waitForFinished(20000));
+        QCOMPARE(m_wortfang->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_wortfang->exitCode(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(busBesitzer(), qint64(-1), 10000);
+    }
+};
+
+WORTFANG_TEST_GUI_MAIN(TestWortfangEndeZuEnde)
+#include "tst_WortfangEndeZuEnde.moc"
