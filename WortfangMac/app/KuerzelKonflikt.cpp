@@ -35,7 +35,8 @@ std::optional<QString> KuerzelKonflikt::hinweisText() const
     const QString beschreibung = Kurzbefehle::beschreibung(*kuerzel);
     if (m_diktatBelegt)
         return formatiert(
-            QStringLiteral("%1$@ ist schon belegt, z. B. von Raycast oder ChatGPT — wähle ein anderes Kürzel."),
+            QStringLiteral(
+                "%1$@ ist schon belegt, z. B. vom Fensterverwalter oder von KRunner — wähle ein anderes Kürzel."),
             {beschreibung});
     if (m_nachbar) {
         if (m_nachbar->sicher)

@@ -141,7 +141,8 @@ private Q_SLOTS:
         konflikt.setzeDiktatBelegt(true);
         QCOMPARE(
             konflikt.hinweisText(),
-            QStringLiteral("Alt+Space ist schon belegt, z. B. von Raycast oder ChatGPT — wähle ein anderes Kürzel."));
+            QStringLiteral(
+                "Alt+Space ist schon belegt, z. B. vom Fensterverwalter oder von KRunner — wähle ein anderes Kürzel."));
         // Without a dictation shortcut there is nothing to hint at.
         k.setzen(QStringLiteral("diktat"), std::nullopt);
         QVERIFY(!konflikt.hinweisText());

@@ -146,9 +146,8 @@ private Q_SLOTS:
         kurzbefehle.setzen(QStringLiteral("diktat"), kombi);
         manager.nachbarnPruefen();
         QVERIFY(konflikt.diktatBelegt());
-        QCOMPARE(
-            konflikt.hinweisText(),
-            QStringLiteral("Ctrl+Alt+K ist schon belegt, z. B. von Raycast oder ChatGPT — wähle ein anderes Kürzel."));
+        QCOMPARE(konflikt.hinweisText(), QStringLiteral("Ctrl+Alt+K ist schon belegt, z. B. vom Fensterverwalter oder "
+                                                        "von KRunner — wähle ein anderes Kürzel."));
         // A free combination is not.
         QVERIFY(!konflikt.belegt(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_L)));
     }
@@ -171,7 +170,8 @@ private Q_SLOTS:
         QVERIFY(konflikt.diktatBelegt());
         QCOMPARE(
             konflikt.hinweisText(),
-            QStringLiteral("Alt+Space ist schon belegt, z. B. von Raycast oder ChatGPT — wähle ein anderes Kürzel."));
+            QStringLiteral(
+                "Alt+Space ist schon belegt, z. B. vom Fensterverwalter oder von KRunner — wähle ein anderes Kürzel."));
         QVERIFY(!kurzbefehle.gegriffen(QStringLiteral("diktat")));
         // The other shortcuts are not the window manager's and still work.
         QVERIFY(kurzbefehle.gegriffen(QStringLiteral("modusWeiter")));
