@@ -2,22 +2,18 @@
 
 #include "app/DiagnoseLog.h"
 #include "app/Einstellungen.h"
+#include "app/KleinerAbruf.h"
 #include "app/TastaturSpiegel.h"
 #include "app/UserDefaults.h"
 #include "app/Versionsvergleich.h"
+#include "textregeln/Grapheme.h"
 
 #include <QCoreApplication>
-#include <QCoroNetworkReply>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTextBoundaryFinder>
 #include <QThread>
 
 #include <atomic>
-#include <memory>
 
 namespace {
 
@@ -27,16 +23,6 @@ constexpr qint64 hoechstGroesse = 1024 * 1024;
 UserDefaults& speicher()
 {
     return UserDefaults::standard();
-}
-
-// The log line counts characters as a reader sees them: grapheme clusters.
-qsizetype zeichenZahl(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype zahl = 0;
-    while (finder.toNextBoundary() > 0)
-        ++zahl;
-    return zahl;
 }
 
 std::optional<QString> nichtLeererText(const QJsonObject& dokument, const QString& schluessel)
@@ -102,7 +88,7 @@ void instruktionen(const QJsonObject& dokument)
     speicher().set(QStringLiteral("labs.chatgptInstructions"), text);
     // The text itself never goes into the log.
     DiagnoseLog::schreiben(QStringLiteral("RemoteFlags: chatgptInstructions → Ersatztext (") +
-                           QString::number(zeichenZahl(text)) + QStringLiteral(" Zeichen)"));
+                           QString::number(Grapheme::anzahl(text)) + QStringLiteral(" Zeichen)"));
 }
 
 void monetarisierungUebernehmen(const QJsonObject& dokument, const QString& eigeneVersion)
@@ -201,28 +187,12 @@ QCoro::Task<> abrufen(Abruf abruf)
     if (!istErlaubt(abruf))
         co_return;
 
-    QNetworkAccessManager netz;
-    QNetworkRequest anfrage(abruf.adresse);
-    anfrage.setTransferTimeout(int(abruf.zeitlimit.count()));
-    anfrage.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    anfrage.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    // Redirects are followed only when they do not leave https.
-    anfrage.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-
-    const std::unique_ptr<QNetworkReply> antwort(netz.get(anfrage));
-    QObject::connect(antwort.get(), &QNetworkReply::downloadProgress, antwort.get(),
-                     [r = antwort.get()](qint64 empfangen, qint64) {
-                         if (empfangen > hoechstGroesse)
-                             r->abort();
-                     });
-    co_await antwort.get();
-
-    if (antwort->error() != QNetworkReply::NoError)
-        co_return;
-    if (antwort->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+    const std::optional<QByteArray> daten =
+        co_await KleinerAbruf::holen(abruf.adresse, abruf.zeitlimit, hoechstGroesse);
+    if (!daten)
         co_return;
     QJsonParseError fehler{};
-    const QJsonDocument dokument = QJsonDocument::fromJson(antwort->readAll(), &fehler);
+    const QJsonDocument dokument = QJsonDocument::fromJson(*daten, &fehler);
     if (fehler.error != QJsonParseError::NoError || !dokument.isObject())
         co_return;
     dokumentAnwenden(dokument.object(), abruf.eigeneVersion, abruf.spiegelSchreiben);

@@ -2,12 +2,10 @@
 
 #include "app/Appcast.h"
 #include "app/DiagnoseLog.h"
+#include "app/KleinerAbruf.h"
 #include "app/UpdateNutzerfuehrung.h"
 
-#include <QCoroNetworkReply>
 #include <QCoroTask>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
 
 namespace {
@@ -22,39 +20,15 @@ bool feedErlaubt(const UpdateSteuerung::Einrichtung& e)
            (e.httpFuerTestErlaubt && e.feed.scheme() == QLatin1String("http"));
 }
 
-struct Abholung {
-    bool gelesen = false;
-    QByteArray daten;
-};
-
-QCoro::Task<Abholung> abholen(QUrl feed)
-{
-    QNetworkAccessManager netz;
-    QNetworkRequest anfrage(feed);
-    anfrage.setTransferTimeout(int(std::chrono::milliseconds(UpdateSteuerung::zeitlimit).count()));
-    anfrage.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    anfrage.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    const std::unique_ptr<QNetworkReply> antwort(netz.get(anfrage));
-    QObject::connect(antwort.get(), &QNetworkReply::downloadProgress, antwort.get(),
-                     [r = antwort.get()](qint64 empfangen, qint64) {
-                         if (empfangen > hoechstGroesse)
-                             r->abort();
-                     });
-    co_await antwort.get();
-    if (antwort->error() != QNetworkReply::NoError ||
-        antwort->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
-        co_return Abholung{};
-    co_return Abholung{true, antwort->readAll()};
-}
-
 // Runs one check and reports to the controller, unless it is gone by then.
 QCoro::Task<> pruefenLassen(QPointer<UpdateSteuerung> steuerung, QUrl feed, QString eigeneVersion,
                             std::function<void(UpdateSteuerung&, const Appcast::Ergebnis&)> fertig)
 {
-    const Abholung abholung = co_await abholen(feed);
+    const std::optional<QByteArray> daten =
+        co_await KleinerAbruf::holen(feed, UpdateSteuerung::zeitlimit, hoechstGroesse);
     if (!steuerung)
         co_return;
-    fertig(*steuerung, abholung.gelesen ? Appcast::auswerten(abholung.daten, eigeneVersion) : Appcast::Ergebnis{});
+    fertig(*steuerung, daten ? Appcast::auswerten(*daten, eigeneVersion) : Appcast::Ergebnis{});
 }
 
 } // namespace

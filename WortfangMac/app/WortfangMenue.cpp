@@ -71,17 +71,6 @@ Punkt wahl(const QString& text, Befehl b, std::optional<QString> wert, bool gewa
     return p;
 }
 
-std::optional<QByteArray> eigeneModiDaten()
-{
-    const UserDefaults& s = UserDefaults::standard();
-    const QString schluessel = QStringLiteral("eigene_modi_v1");
-    if (const auto daten = s.data(schluessel))
-        return daten;
-    if (const auto text = s.string(schluessel))
-        return text->toUtf8();
-    return std::nullopt;
-}
-
 void unverbunden(const char* was)
 {
     DiagnoseLog::schreiben(QStringLiteral("Menü: ") + QLatin1String(was) + QStringLiteral(" nicht verbunden"));
@@ -236,7 +225,8 @@ Punkt WortfangMenue::diktatPunkt(const Lage& lage) const
 
 const QList<ModusRad::Speiche>& WortfangMenue::speichen()
 {
-    return m_vorrat.speichen(eigeneModiDaten(), [] { return ModusRad::speichen(); });
+    return m_vorrat.speichen(EigenerModus::gespeicherteDaten(UserDefaults::standard()),
+                             [] { return ModusRad::speichen(); });
 }
 
 QString WortfangMenue::modusName(const QString& kennung)

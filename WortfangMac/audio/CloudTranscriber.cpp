@@ -128,6 +128,22 @@ QString zusammenfassung(const HttpAntwort& a)
     return DiagnoseLog::fehlerKern(alsObjekt(a.koerper));
 }
 
+// Sends a finished request and reads the answer the same way for both services; `dienst` names
+// the service in the log.
+QCoro::Task<Antwort> auswerten(QNetworkRequest anfrage, QByteArray koerper, Abbruch abbruch, CloudASRProvider anbieter,
+                               QString dienst)
+{
+    auto sendung = senden(anfrage, koerper, abbruch);
+    const auto a = co_await sendung;
+    if (!a)
+        co_return tl::unexpected(Fehlschlag(a.error()));
+    if (a->status >= 200 && a->status <= 299)
+        co_return erfolg(*a, anbieter == CloudASRProvider::elevenLabs);
+    DiagnoseLog::schreiben(dienst + QStringLiteral(" HTTP ") + QString::number(a->status) + QStringLiteral(": ") +
+                           zusammenfassung(*a));
+    co_return tl::unexpected(Fehlschlag(fehlerFuer(*a, anbieter)));
+}
+
 QCoro::Task<Antwort> elevenLabs(QString schluessel, QString datei, Abbruch abbruch)
 {
     MultipartBody body;
@@ -139,16 +155,10 @@ QCoro::Task<Antwort> elevenLabs(QString schluessel, QString datei, Abbruch abbru
     QNetworkRequest anfrage(
         Basisadresse::mitPfad(CloudTranscriber::elevenLabsBasis(), QStringLiteral("/v1/speech-to-text")));
     anfrage.setRawHeader("xi-api-key", schluessel.toUtf8());
+    // The body first: it sets the request's Content-Type, which the copy passed on must carry.
     const QByteArray koerper = body.anwenden(anfrage);
-    auto sendung = senden(anfrage, koerper, abbruch);
-    const auto a = co_await sendung;
-    if (!a)
-        co_return tl::unexpected(Fehlschlag(a.error()));
-    if (a->status >= 200 && a->status <= 299)
-        co_return erfolg(*a, true);
-    DiagnoseLog::schreiben(QStringLiteral("ElevenLabs HTTP ") + QString::number(a->status) + QStringLiteral(": ") +
-                           zusammenfassung(*a));
-    co_return tl::unexpected(Fehlschlag(fehlerFuer(*a, CloudASRProvider::elevenLabs)));
+    auto antwort = auswerten(anfrage, koerper, abbruch, CloudASRProvider::elevenLabs, QStringLiteral("ElevenLabs"));
+    co_return co_await antwort;
 }
 
 QCoro::Task<Antwort> openAI(QString schluessel, QString datei, Abbruch abbruch)
@@ -172,15 +182,9 @@ QCoro::Task<Antwort> openAI(QString schluessel, QString datei, Abbruch abbruch)
         Basisadresse::mitPfad(CloudTranscriber::openAIBasis(), QStringLiteral("/v1/audio/transcriptions")));
     anfrage.setRawHeader("Authorization", "Bearer " + schluessel.toUtf8());
     const QByteArray koerper = body.anwenden(anfrage);
-    auto sendung = senden(anfrage, koerper, abbruch);
-    const auto a = co_await sendung;
-    if (!a)
-        co_return tl::unexpected(Fehlschlag(a.error()));
-    if (a->status >= 200 && a->status <= 299)
-        co_return erfolg(*a, false);
-    DiagnoseLog::schreiben(QStringLiteral("OpenAI-ASR (") + modell + QStringLiteral(") HTTP ") +
-                           QString::number(a->status) + QStringLiteral(": ") + zusammenfassung(*a));
-    co_return tl::unexpected(Fehlschlag(fehlerFuer(*a, CloudASRProvider::openAI)));
+    const QString dienst = QStringLiteral("OpenAI-ASR (") + modell + u')';
+    auto antwort = auswerten(anfrage, koerper, abbruch, CloudASRProvider::openAI, dienst);
+    co_return co_await antwort;
 }
 
 QCoro::Task<Antwort> anfragen(QString datei, Abbruch abbruch)

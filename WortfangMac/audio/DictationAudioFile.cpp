@@ -114,8 +114,10 @@ void DictationAudioFile::schreiben(const AudioPuffer& puffer)
     ++m_geschrieben;
 }
 
-DictationAudioFile::Bilanz DictationAudioFile::bilanzLocked(qint64 bytes) const
+DictationAudioFile::Bilanz DictationAudioFile::bilanzLocked() const
 {
+    if (m_bilanzNachSchluss)
+        return *m_bilanzNachSchluss;
     Bilanz bilanz;
     bilanz.url = m_url;
     bilanz.geschriebenePuffer = m_geschrieben;
@@ -128,7 +130,6 @@ DictationAudioFile::Bilanz DictationAudioFile::bilanzLocked(qint64 bytes) const
     } else {
         bilanz.format = QStringLiteral("kein Format");
     }
-    bilanz.bytes = bytes;
     bilanz.formatKorrektur = m_formatKorrektur;
     bilanz.ersterFehler = m_ersterFehler;
     return bilanz;
@@ -140,7 +141,7 @@ DictationAudioFile::Bilanz DictationAudioFile::schliessen()
     m_closed = true;
     // Length and format come from the open file, so take them before it goes. A second close
     // finds no file; it keeps what the first one measured rather than report 0 s.
-    Bilanz bilanz = m_bilanzNachSchluss ? *m_bilanzNachSchluss : bilanzLocked(0);
+    Bilanz bilanz = bilanzLocked();
     m_file.reset(); // writes the trailer
     const QFileInfo info(m_url);
     bilanz.bytes = info.exists() ? info.size() : 0;
@@ -151,9 +152,7 @@ DictationAudioFile::Bilanz DictationAudioFile::schliessen()
 DictationAudioFile::Bilanz DictationAudioFile::bilanz() const
 {
     QMutexLocker sperre(&m_lock);
-    if (m_bilanzNachSchluss)
-        return *m_bilanzNachSchluss;
-    return bilanzLocked(0);
+    return bilanzLocked();
 }
 
 int DictationAudioFile::schreibfehler() const

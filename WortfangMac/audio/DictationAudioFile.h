@@ -68,7 +68,8 @@ public:
 private:
     std::unique_ptr<AudioDateiSchreiber> dateiAnlegen(const AudioFormat& format) const;
     void fehlerMerken(const QString& text);
-    Bilanz bilanzLocked(qint64 bytes) const;
+    // Under the lock: the one made at the close, before it a live one (0 bytes).
+    Bilanz bilanzLocked() const;
 
     const QString m_url;
     const AudioDateiSchreiber::Fabrik m_fabrik;

@@ -1,5 +1,6 @@
 #include "audio/ModellDownload.h"
 
+#include "audio/Basisadresse.h"
 #include "audio/CloudTranscriber.h"
 
 #include <QCoroNetworkReply>
@@ -29,6 +30,15 @@ struct Transfer {
 } // namespace
 
 namespace ModellDownload {
+
+QUrl hubAdresse(const QString& variante, const QString& hubBasis)
+{
+    const QString standard = QStringLiteral("https://huggingface.co/ggerganov/whisper.cpp/resolve/main");
+    QUrl basis = hubBasis.isEmpty() ? Basisadresse::lesen("WORTFANG_MODELL_BASIS", standard) : QUrl(hubBasis);
+    if (!Basisadresse::zulaessig(basis))
+        basis = QUrl(standard);
+    return Basisadresse::mitPfad(basis, QStringLiteral("ggml-") + variante + QStringLiteral(".bin"));
+}
 
 QCoro::Task<tl::expected<void, Fehler>> laden(QUrl adresse, QString ziel, QByteArray sha1, qint64 erwarteteBytes,
                                               std::function<void(double)> fortschritt, Abbruch abbruch)

@@ -24,6 +24,11 @@ struct Fehler {
     bool abgebrochen = false;
 };
 
+// The address of "ggml-<variante>.bin" on whisper.cpp's model hub: https://huggingface.co/ggerganov/
+// whisper.cpp/resolve/main, or `hubBasis` when given, else WORTFANG_MODELL_BASIS when set (read at
+// each call); a base that is not allowed falls back to the default.
+QUrl hubAdresse(const QString& variante, const QString& hubBasis);
+
 QCoro::Task<tl::expected<void, Fehler>> laden(QUrl adresse, QString ziel, QByteArray sha1, qint64 erwarteteBytes,
                                               std::function<void(double anteil)> fortschritt, Abbruch abbruch);
 

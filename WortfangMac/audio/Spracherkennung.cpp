@@ -202,7 +202,7 @@ QCoro::Task<tl::expected<void, ErkennerFehler>> vorbereiten(QString locale, Appl
 
 QString bcp47(const QString& locale)
 {
-    QStringList teile = locale.trimmed().split(QRegularExpression(QStringLiteral("[-_]")), Qt::SkipEmptyParts);
+    QStringList teile = locale.trimmed().replace(u'_', u'-').split(u'-', Qt::SkipEmptyParts);
     for (qsizetype i = 0; i < teile.size(); ++i) {
         QString& t = teile[i];
         if (i == 0)

@@ -32,6 +32,12 @@ struct Geteilt {
     QString volatileText;
 
     QString gesamt() const { return finalizedText + volatileText; }
+    // Under `feedLock`: no further buffer reaches the analyzer. Returns the stream that was fed.
+    std::shared_ptr<EingabeStrom> zufuhrSchliessen()
+    {
+        analyzerFormat.reset();
+        return std::exchange(inputBuilder, nullptr);
+    }
 };
 
 } // namespace
@@ -50,9 +56,7 @@ struct TranscriptionRun::Zustand {
         bool hatteErgebnisse = false;
         {
             QMutexLocker sperre(&geteilt->feedLock);
-            strom = std::move(geteilt->inputBuilder);
-            geteilt->inputBuilder.reset();
-            geteilt->analyzerFormat.reset();
+            strom = geteilt->zufuhrSchliessen();
             hatteErgebnisse = std::exchange(geteilt->resultsAktiv, false);
         }
         if (strom)
@@ -166,8 +170,7 @@ QCoro::Task<tl::expected<void, ErkennerFehler>> starten(std::shared_ptr<Transcri
         {
             QMutexLocker sperre(&z->geteilt->feedLock);
             z->geteilt->resultsAktiv = false;
-            z->geteilt->inputBuilder.reset();
-            z->geteilt->analyzerFormat.reset();
+            z->geteilt->zufuhrSchliessen();
         }
         z->sitzung->ergebnisseAbbrechen();
         co_return gestartet;
@@ -184,9 +187,7 @@ QCoro::Task<tl::expected<QString, ErkennerFehler>> abschliessen(std::shared_ptr<
     std::shared_ptr<EingabeStrom> strom;
     {
         QMutexLocker sperre(&z->geteilt->feedLock);
-        strom = std::move(z->geteilt->inputBuilder);
-        z->geteilt->inputBuilder.reset();
-        z->geteilt->analyzerFormat.reset();
+        strom = z->geteilt->zufuhrSchliessen();
     }
     if (strom)
         strom->beenden();

@@ -5,7 +5,7 @@
 #include "app/Pfade.h"
 #include "app/Uhr.h"
 #include "app/UserDefaults.h"
-#include "audio/Basisadresse.h"
+#include "audio/ModellDownload.h"
 #include "audio/linux/WhisperMotor.h"
 #include "textregeln/Gebietsschema.h"
 #include "textregeln/Sprachprofil.h"
@@ -247,11 +247,8 @@ void WhisperMac::sprachHinweisBerechnen()
         name = profil.kennung;
 
     std::optional<QString> hinweis;
-    bool nurEnglisch = false;
-    for (const WhisperModellKarte& k : m_umgebung.karten)
-        if (k.variante == m_gewaehlteVariante)
-            nurEnglisch = k.nurEnglisch;
-    if (nurEnglisch && profil.sprachCode != QStringLiteral("en")) {
+    const std::optional<WhisperModellKarte> karte = WhisperModellKarte::finden(m_gewaehlteVariante, m_umgebung.karten);
+    if (karte && karte->nurEnglisch && profil.sprachCode != QStringLiteral("en")) {
         hinweis = formatiert(QStringLiteral("%1$@ erkennt nur Englisch — eingestellt ist %2$@. Für diese Sprache ein "
                                             "mehrsprachiges Modell wählen oder die Geräte-Erkennung benutzen."),
                              {titel(m_gewaehlteVariante), name});
@@ -298,9 +295,7 @@ void WhisperMac::zuruecksetzen(bool fehlerAuchLoeschen)
 
 void WhisperMac::waehleVariante(const QString& variante)
 {
-    const bool bekannt = std::any_of(m_umgebung.karten.cbegin(), m_umgebung.karten.cend(),
-                                     [&](const WhisperModellKarte& k) { return k.variante == variante; });
-    if (!bekannt)
+    if (!WhisperModellKarte::finden(variante, m_umgebung.karten))
         return;
     if (variante != m_gewaehlteVariante) {
         m_gewaehlteVariante = variante;
@@ -400,10 +395,5 @@ QString WhisperMac::empfehlungText() const
 
 QUrl WhisperMac::downloadAdresse(const QString& variante) const
 {
-    const QString standard = QStringLiteral("https://huggingface.co/ggerganov/whisper.cpp/resolve/main");
-    QUrl basis = m_umgebung.hubBasis.isEmpty() ? Basisadresse::lesen("WORTFANG_MODELL_BASIS", standard)
-                                               : QUrl(m_umgebung.hubBasis);
-    if (!Basisadresse::zulaessig(basis))
-        basis = QUrl(standard);
-    return Basisadresse::mitPfad(basis, QStringLiteral("ggml-") + variante + QStringLiteral(".bin"));
+    return ModellDownload::hubAdresse(variante, m_umgebung.hubBasis);
 }

@@ -21,14 +21,6 @@ namespace {
 
 const QString vorbereitetText = QStringLiteral("%1$@ wird vorbereitet — nach Start oder Update ~2–3 Minuten …");
 
-std::optional<WhisperModellKarte> karteFuer(const QList<WhisperModellKarte>& karten, const QString& variante)
-{
-    for (const WhisperModellKarte& k : karten)
-        if (k.variante == variante)
-            return k;
-    return std::nullopt;
-}
-
 } // namespace
 
 std::shared_ptr<WhisperLadung> WhisperMac::ladenFallsNoetig()
@@ -90,7 +82,7 @@ QCoro::Task<> WhisperMac::ladeAufgabe(std::shared_ptr<WhisperLadung> ladung)
     if (aktuell(g) && m_umgebung.schlafSperre)
         m_ladeAktivitaeten[g] = m_umgebung.schlafSperre->beginnen(QStringLiteral("Whisper-Modell laden"));
 
-    const std::optional<WhisperModellKarte> karte = karteFuer(m_umgebung.karten, v);
+    const std::optional<WhisperModellKarte> karte = WhisperModellKarte::finden(v, m_umgebung.karten);
     WhisperLadung::Ergebnis e = tl::unexpected(WhisperFehler::mit(3, QStringLiteral("Unbekanntes Modell: ") + v));
     bool erledigt = !karte;
     if (karte && vollstaendig(v)) {
@@ -149,7 +141,7 @@ QCoro::Task<WhisperLadung::Ergebnis> WhisperMac::herunterladen(QString v, std::s
 {
     QPointer<WhisperMac> selbst(this);
     const int g = ladung->generation();
-    const std::optional<WhisperModellKarte> karte = karteFuer(m_umgebung.karten, v);
+    const std::optional<WhisperModellKarte> karte = WhisperModellKarte::finden(v, m_umgebung.karten);
     const QString ziel = modellDatei(v);
     if (!karte || ziel.isEmpty())
         co_return tl::unexpected(WhisperFehler::mit(3, QStringLiteral("Unbekanntes Modell: ") + v));

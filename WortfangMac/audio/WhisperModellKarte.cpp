@@ -20,12 +20,19 @@ const QList<WhisperModellKarte>& WhisperModellKarte::alle()
     return karten;
 }
 
-QString WhisperModellKarte::titelFuer(const QString& variante, const QList<WhisperModellKarte>& karten)
+std::optional<WhisperModellKarte> WhisperModellKarte::finden(const QString& variante,
+                                                             const QList<WhisperModellKarte>& karten)
 {
     for (const WhisperModellKarte& k : karten)
         if (k.variante == variante)
-            return k.titel;
-    return variante;
+            return k;
+    return std::nullopt;
+}
+
+QString WhisperModellKarte::titelFuer(const QString& variante, const QList<WhisperModellKarte>& karten)
+{
+    const std::optional<WhisperModellKarte> karte = finden(variante, karten);
+    return karte ? karte->titel : variante;
 }
 
 bool WhisperModellKarte::gueltigeVariante(const QString& variante)

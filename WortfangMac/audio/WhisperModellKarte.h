@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // One downloadable Whisper model: a ggml file of whisper.cpp's model hub, pinned to the SHA-1 that
 // whisper.cpp publishes for it. A value; equal when every field is.
 struct WhisperModellKarte {
@@ -23,6 +25,9 @@ struct WhisperModellKarte {
 
     // The built-in table: large-v3 Turbo (q5_0), then small.
     static const QList<WhisperModellKarte>& alle();
+    // The card with this variant in `karten`; none when no card has it.
+    static std::optional<WhisperModellKarte> finden(const QString& variante,
+                                                    const QList<WhisperModellKarte>& karten = alle());
     // The title of the card with this variant in `karten`; the id itself when none has it.
     static QString titelFuer(const QString& variante, const QList<WhisperModellKarte>& karten = alle());
     // Whether an id may become a folder or file name: 1 to 64 of letters, digits, ".", "_", "-",

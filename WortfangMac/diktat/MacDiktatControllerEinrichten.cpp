@@ -6,9 +6,9 @@
 #include "audio/MacAudio.h"
 #include "audio/SprachErkenner.h"
 #include "diktat/DiktatMotoren.h"
+#include "diktat/ImHauptfaden.h"
 #include "diktat/Mikrofonzugang.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 
 void MacDiktatController::einrichten()
@@ -19,15 +19,8 @@ void MacDiktatController::einrichten()
     if (!m_geraeteBeobachterLaeuft) {
         m_geraeteBeobachterLaeuft = true;
         const QPointer<MacDiktatController> selbst(this);
-        m_umgebung.mikrofone->geraeteBeobachten([selbst] {
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [selbst] {
-                    if (selbst)
-                        selbst->mikrofoneAktualisieren();
-                },
-                Qt::QueuedConnection);
-        });
+        m_umgebung.mikrofone->geraeteBeobachten(
+            [selbst] { imHauptfaden(selbst, &MacDiktatController::mikrofoneAktualisieren); });
     }
     m_umgebung.motoren->sprachmodellPruefen();
     spracheMessen(laufspracheAus(Einstellungen::sprachCode()));

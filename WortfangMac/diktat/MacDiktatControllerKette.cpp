@@ -9,11 +9,11 @@
 #include "audio/PegelDrossel.h"
 #include "audio/PufferZaehler.h"
 #include "audio/TranscriptionRun.h"
+#include "diktat/ImHauptfaden.h"
 #include "diktat/Mikrofonzugang.h"
 #include "einstellungen/Statuszeile.h"
 #include "overlay/OverlayFenster.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 
 #include <cmath>
@@ -78,15 +78,8 @@ tl::expected<std::optional<MacAudioGeraet>, AudioStartFehler> MacDiktatControlle
     std::unique_ptr<AudioSource> quelle = mikrofone.quelleAnlegen();
     const int generation = ++m_kettenGeneration;
     const QPointer<MacDiktatController> selbst(this);
-    quelle->setOnConfigurationChange([selbst, generation] {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [selbst, generation] {
-                if (selbst)
-                    selbst->audioKonfigGewechsel(generation);
-            },
-            Qt::QueuedConnection);
-    });
+    quelle->setOnConfigurationChange(
+        [selbst, generation] { imHauptfaden(selbst, &MacDiktatController::audioKonfigGewechsel, generation); });
 
     const std::optional<MacAudioGeraet> wunsch = gewuenschtesGeraet();
     const bool gesetzt = mikrofone.eingabegeraetSetzen(wunsch ? std::optional(wunsch->uid) : std::nullopt, *quelle);
@@ -248,15 +241,8 @@ void MacDiktatController::pufferEmpfangen(const PufferKontext& k, const PufferRe
         datei->schreiben(*puffer);
         k.mitschnitt->erhoehen();
     }
-    if (const std::optional<float> pegel = k.drossel->pegel(*puffer)) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [controller = k.controller, wert = *pegel] {
-                if (controller)
-                    controller->pegelMelden(wert);
-            },
-            Qt::QueuedConnection);
-    }
+    if (const std::optional<float> pegel = k.drossel->pegel(*puffer))
+        imHauptfaden(k.controller, &MacDiktatController::pegelMelden, *pegel);
 }
 
 void MacDiktatController::pegelMelden(float pegel)

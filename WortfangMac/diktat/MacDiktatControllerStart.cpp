@@ -4,10 +4,10 @@
 #include "audio/Spracherkennung.h"
 #include "audio/TranscriptionRun.h"
 #include "diktat/DiktatMotoren.h"
+#include "diktat/ImHauptfaden.h"
 #include "overlay/OverlayFenster.h"
 #include "textregeln/ModusAutomatik.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 
 void MacDiktatController::diktatStarten(std::optional<Vorgabe> vorgabe)
@@ -99,13 +99,7 @@ QCoro::Task<> MacDiktatController::aufnahmeStarten(Abbruch abbruch)
     // callables are named before the co_await: g++ 12 mishandles temporaries there.
     const QPointer<MacDiktatController> selbst(this);
     const Spracherkennung::OverlayMelder melder = [selbst](const QString& text, bool leise) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [selbst, text, leise] {
-                if (selbst)
-                    selbst->overlayMeldung(text, leise);
-            },
-            Qt::QueuedConnection);
+        imHauptfaden(selbst, &MacDiktatController::overlayMeldung, text, leise);
     };
     const auto vorbereitet = co_await Spracherkennung::vorbereiten(tag, still, melder);
     if (!w.gilt())
@@ -122,13 +116,7 @@ QCoro::Task<> MacDiktatController::aufnahmeStarten(Abbruch abbruch)
     auto run = std::make_shared<TranscriptionRun>(tag);
     m_run = run;
     const TranscriptionRun::LiveText live = [selbst](const QString& text) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [selbst, text] {
-                if (selbst)
-                    selbst->setLiveText(text);
-            },
-            Qt::QueuedConnection);
+        imHauptfaden(selbst, &MacDiktatController::setLiveText, text);
     };
     const auto gestartet = co_await run->start(live);
     if (!w.gilt())

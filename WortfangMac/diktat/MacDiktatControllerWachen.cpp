@@ -59,12 +59,11 @@ QCoro::Task<> MacDiktatController::pufferWacheAblauf(Abbruch abbruch, QString an
 
 void MacDiktatController::mitschnittWacheStarten()
 {
-    abbrechenUndLeeren(m_mitschnittWache);
-    if (m_laufenderMotor == MacMotor::appleLokal)
+    if (m_laufenderMotor == MacMotor::appleLokal) {
+        abbrechenUndLeeren(m_mitschnittWache);
         return;
-    const Abbruch abbruch;
-    m_mitschnittWache = abbruch;
-    mitschnittPruefen(abbruch);
+    }
+    wacheStarten(m_mitschnittWache, [this](Abbruch a) { return mitschnittPruefen(a); });
 }
 
 QCoro::Task<> MacDiktatController::mitschnittPruefen(Abbruch abbruch)

@@ -37,6 +37,14 @@ void kopiertMelden()
     hinweis(uebersetzt("In Zwischenablage kopiert"), HinweisArt::info);
 }
 
+std::optional<qint32> vorderePid(Vordergrund& vordergrund)
+{
+    const std::optional<Vordergrund::Programm> vorne = vordergrund.aktuell();
+    if (!vorne)
+        return std::nullopt;
+    return vorne->pid;
+}
+
 // The check of a snapshot against the expected target, before and after the write.
 bool zielSicher(const std::optional<Ziel>& erwartet, const std::optional<Ziel>& aktuell, bool ersetzen)
 {
@@ -268,8 +276,7 @@ bool befehlVSenden()
 QCoro::Task<std::optional<QRectF>> zustellortErmitteln()
 {
     Zustellplattform& p = Zustellplattform::aktuell();
-    const std::optional<Vordergrund::Programm> vorne = p.vordergrund->aktuell();
-    const std::optional<qint32> pid = vorne ? std::optional<qint32>(vorne->pid) : std::nullopt;
+    const std::optional<qint32> pid = vorderePid(*p.vordergrund);
     const std::optional<QRectF> rechteck = co_await p.bedienungshilfen->caretRechteck(pid);
     const QScreen* bildschirm = QGuiApplication::primaryScreen();
     if (!rechteck || !bildschirm)
@@ -283,8 +290,7 @@ QCoro::Task<std::optional<QRectF>> zustellortErmitteln()
 QCoro::Task<bool> sichereEingabeAktiv()
 {
     Zustellplattform& p = Zustellplattform::aktuell();
-    const std::optional<Vordergrund::Programm> vorne = p.vordergrund->aktuell();
-    const std::optional<qint32> pid = vorne ? std::optional<qint32>(vorne->pid) : std::nullopt;
+    const std::optional<qint32> pid = vorderePid(*p.vordergrund);
     co_return co_await p.bedienungshilfen->sichereEingabe(pid);
 }
 

@@ -60,29 +60,34 @@ std::optional<QString> klartext(AblageLesung& lesung)
     return std::nullopt;
 }
 
-AblageElement zumEinfuegen(const QString& text)
-{
-    AblageElement e;
-    e.setzen(textTyp, text.toUtf8());
-    e.setzen(fluechtigTyp, QByteArray());
-    e.setzen(quelleTyp, quelle.toUtf8());
-    return e;
-}
-
-AblageElement fuerNutzer(const QString& text)
-{
-    AblageElement e;
-    e.setzen(textTyp, text.toUtf8());
-    e.setzen(automatischTyp, QByteArray());
-    e.setzen(quelleTyp, quelle.toUtf8());
-    return e;
-}
-
 AblageElement schlicht(const QString& text)
 {
     AblageElement e;
     e.setzen(textTyp, text.toUtf8());
     return e;
+}
+
+namespace {
+
+// The text with one marker and this application as its source.
+AblageElement markiert(const QString& text, const QString& markierung)
+{
+    AblageElement e = schlicht(text);
+    e.setzen(markierung, QByteArray());
+    e.setzen(quelleTyp, quelle.toUtf8());
+    return e;
+}
+
+} // namespace
+
+AblageElement zumEinfuegen(const QString& text)
+{
+    return markiert(text, fluechtigTyp);
+}
+
+AblageElement fuerNutzer(const QString& text)
+{
+    return markiert(text, automatischTyp);
 }
 
 bool istProtokollTyp(const QString& typ)

@@ -47,7 +47,9 @@ QString grundlageLesen(const QJsonValue& wert)
     return DictationMode::kennungVon(wert.toString()).value_or(QStringLiteral("message"));
 }
 
-std::optional<QByteArray> gespeicherteDaten(const UserDefaults& speicher)
+} // namespace
+
+std::optional<QByteArray> EigenerModus::gespeicherteDaten(const UserDefaults& speicher)
 {
     const QString schluessel = QStringLiteral("eigene_modi_v1");
     if (const auto daten = speicher.data(schluessel))
@@ -57,8 +59,6 @@ std::optional<QByteArray> gespeicherteDaten(const UserDefaults& speicher)
         return text->toUtf8();
     return std::nullopt;
 }
-
-} // namespace
 
 QString EigenerModus::vergleichsschluessel(const QString& name)
 {
@@ -181,15 +181,10 @@ QList<EigenerModus> EigenerModus::ueberzaehlige(const UserDefaults* speicher)
 
 QList<EigenerModus> EigenerModus::alle(const UserDefaults* speicher)
 {
-    if (!speicher)
+    const QList<EigenerModus> liste = roh(speicher);
+    if (liste.isEmpty())
         return {};
-    const auto daten = gespeicherteDaten(*speicher);
-    if (!daten)
-        return {};
-    const auto liste = ausJson(*daten);
-    if (!liste)
-        return {};
-    return bereinigt(*liste, werksModusNamen(speicher)).mid(0, maxSichtbar);
+    return bereinigt(liste, werksModusNamen(speicher)).mid(0, maxSichtbar);
 }
 
 std::optional<EigenerModus> EigenerModus::aktiver(const UserDefaults* speicher)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,8 @@ struct EigenerModus {
     static QString neuerName(const QStringList& vergeben);
     static QString eindeutigerName(const QString& name, const QStringList& vergeben);
     static QList<EigenerModus> bereinigt(const QList<EigenerModus>& modi, const QStringList& vergeben);
+    // The stored bytes under "eigene_modi_v1" (data, or a text holding the JSON), undecoded.
+    static std::optional<QByteArray> gespeicherteDaten(const UserDefaults& speicher);
     // The stored list as decoded, neither normalised nor cut; empty on any failure.
     static QList<EigenerModus> roh(const UserDefaults* speicher);
     static QList<EigenerModus> ueberzaehlige(const UserDefaults* speicher);

@@ -18,6 +18,16 @@ QString tr(const char* text)
     return QCoreApplication::translate("MacPolitur", text);
 }
 
+// Why the local model is unavailable, with the settings named as on this system; none when the
+// model gives no reason.
+std::optional<QString> lokalerGrund()
+{
+    const std::optional<QString> grund = LocalPolishService::nichtVerfuegbarGrund();
+    if (!grund)
+        return std::nullopt;
+    return MacPolitur::systemeinstellungenStatt(*grund);
+}
+
 } // namespace
 
 QString MacPolitur::kennung() const
@@ -101,15 +111,10 @@ QCoro::Task<MacPolitur::Ergebnis> MacPolitur::polieren(QString text, DictationMo
     if (modus == DictationMode::raw || text.isEmpty())
         co_return Ergebnis{text, false, std::nullopt};
     switch (weg.value_or(aktuell()).fall()) {
-    case fmLokal: {
+    case fmLokal:
         // Without an available local model the text stays as it is; the model's reason, if it
         // gives one, tells the user why.
-        const std::optional<QString> grund = LocalPolishService::nichtVerfuegbarGrund();
-        std::optional<QString> meldung;
-        if (grund)
-            meldung = systemeinstellungenStatt(*grund);
-        co_return Ergebnis{text, false, meldung};
-    }
+        co_return Ergebnis{text, false, lokalerGrund()};
     case chatgpt:
         co_return Ergebnis{text, false, tr("ChatGPT nicht verbunden — Rohtext verwendet")};
     case byoKey:
@@ -124,13 +129,8 @@ QCoro::Task<MacPolitur::Bearbeitung> MacPolitur::bearbeiten(QString text, QStrin
     if (text.isEmpty() || anweisung.isEmpty())
         co_return Bearbeitung{text, false, tr("Keine Anweisung verstanden — nichts ersetzt.")};
     switch (aktuell().fall()) {
-    case fmLokal: {
-        const std::optional<QString> grund = LocalPolishService::nichtVerfuegbarGrund();
-        std::optional<QString> meldung;
-        if (grund)
-            meldung = systemeinstellungenStatt(*grund);
-        co_return Bearbeitung{text, false, meldung};
-    }
+    case fmLokal:
+        co_return Bearbeitung{text, false, lokalerGrund()};
     case chatgpt:
         co_return Bearbeitung{text, false, tr("ChatGPT nicht verbunden — nichts ersetzt.")};
     case byoKey:

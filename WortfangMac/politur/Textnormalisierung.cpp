@@ -194,27 +194,10 @@ const QStringList& zehnerAnfaenge()
 
 QString woerter(const QString& text)
 {
-    const QString klein = Schreibung::klein(text);
-    QStringList teile;
-    QString wort;
-    for (qsizetype i = 0; i < klein.size(); ++i) {
-        char32_t c = klein[i].unicode();
-        qsizetype laenge = 1;
-        if (klein[i].isHighSurrogate() && i + 1 < klein.size() && klein[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(klein[i], klein[i + 1]);
-            laenge = 2;
-        }
-        if (Zeichenklassen::satzzeichen(c) || Zeichenklassen::leerraum(c) || Zeichenklassen::zeilenumbruch(c)) {
-            if (!wort.isEmpty())
-                teile.append(std::exchange(wort, QString()));
-        } else {
-            wort += QStringView(klein).mid(i, laenge);
-        }
-        i += laenge - 1;
-    }
-    if (!wort.isEmpty())
-        teile.append(wort);
-    return teile.join(u' ');
+    const QString getrennt = Zeichenklassen::ersetzen(
+        Schreibung::klein(text),
+        [](char32_t c) { return Zeichenklassen::satzzeichen(c) || Zeichenklassen::leerraum(c); }, u" ");
+    return getrennt.split(u' ', Qt::SkipEmptyParts).join(u' ');
 }
 
 QSet<QString> wortMenge(const QString& text)

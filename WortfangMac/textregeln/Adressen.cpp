@@ -3,7 +3,6 @@
 #include "textregeln/Grapheme.h"
 #include "textregeln/Muster.h"
 #include "textregeln/Schreibung.h"
-#include "textregeln/Segmentierung.h"
 #include "textregeln/Zeichenklassen.h"
 
 using namespace Qt::StringLiterals;
@@ -46,17 +45,12 @@ std::optional<int> zahlAusWort(const QString& wort)
 
 namespace {
 
-bool blank(char32_t c)
-{
-    return c == u' ' || c == u'\t';
-}
-
 // What may follow a house number given as a word: the end of the clause (end of the text, a line
 // break, punctuation) or a one-letter suffix such as "b". Anything else makes the word an ordinary
 // word of the sentence ("gering, zwei Tage").
 bool schliesstHausnummer(QStringView danach)
 {
-    const QStringView rest = Zeichenklassen::trimmenAnfang(danach, blank);
+    const QStringView rest = Zeichenklassen::trimmenAnfang(danach, Zeichenklassen::blank);
     if (rest.isEmpty())
         return true;
     const char32_t erstes = Zeichenklassen::ersterSkalar(rest);

@@ -225,18 +225,5 @@ bool istEmojiSkalar(char32_t c)
 
 QString FormRegel::emojisEntfernen(const QString& text)
 {
-    QString ergebnis;
-    ergebnis.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        qsizetype laenge = 1;
-        char32_t c = text[i].unicode();
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            laenge = 2;
-        }
-        if (!istEmojiSkalar(c))
-            ergebnis += QStringView(text).mid(i, laenge);
-        i += laenge - 1;
-    }
-    return leerraumGlaetten(ergebnis);
+    return leerraumGlaetten(Zeichenklassen::ersetzen(text, istEmojiSkalar, {}));
 }

@@ -13,19 +13,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool blank(char32_t c)
-{
-    return c == u' ' || c == u'\t';
-}
-
 QString ohneBlanks(QStringView text)
 {
-    return Zeichenklassen::trimmen(text, blank).toString();
+    return Zeichenklassen::trimmen(text, Zeichenklassen::blank).toString();
 }
 
 bool istLeer(const QString& zeile)
 {
-    return Zeichenklassen::trimmen(zeile, blank).isEmpty();
+    return Zeichenklassen::trimmen(zeile, Zeichenklassen::blank).isEmpty();
 }
 
 } // namespace

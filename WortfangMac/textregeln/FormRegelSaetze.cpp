@@ -2,7 +2,6 @@
 
 #include "textregeln/Anredeformeln.h"
 #include "textregeln/FormRegel.h"
-#include "textregeln/Grapheme.h"
 #include "textregeln/MiniPolitur.h"
 #include "textregeln/Muster.h"
 #include "textregeln/Segmentierung.h"

@@ -85,19 +85,14 @@ const QSet<QString>& haltVerbNachfolger()
 
 namespace {
 
-bool blank(char32_t c)
-{
-    return c == u' ' || c == u'\t';
-}
-
 QString ohneBlanksEnde(QStringView text)
 {
-    return Zeichenklassen::trimmenEnde(text, blank).toString();
+    return Zeichenklassen::trimmenEnde(text, Zeichenklassen::blank).toString();
 }
 
 QString ohneBlanksAnfang(QStringView text)
 {
-    return Zeichenklassen::trimmenAnfang(text, blank).toString();
+    return Zeichenklassen::trimmenAnfang(text, Zeichenklassen::blank).toString();
 }
 
 QString letztesNormalwort(QStringView text)

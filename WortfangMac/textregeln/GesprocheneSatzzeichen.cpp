@@ -86,18 +86,8 @@ std::shared_ptr<const Muster> wortMuster(const QString& wort)
 // The whole word that the letters at `bereich` end: the run of letters may begin before them.
 QString ganzesWort(const QString& text, const Bereich& bereich)
 {
-    qsizetype anfang = bereich.anfang;
-    while (anfang > 0) {
-        qsizetype vorher = anfang - 1;
-        char32_t c = text[vorher].unicode();
-        if (text[vorher].isLowSurrogate() && vorher > 0 && text[vorher - 1].isHighSurrogate()) {
-            --vorher;
-            c = QChar::surrogateToUcs4(text[vorher], text[vorher + 1]);
-        }
-        if (!Zeichenklassen::buchstabe(c))
-            break;
-        anfang = vorher;
-    }
+    const qsizetype anfang =
+        Zeichenklassen::trimmenEnde(QStringView(text).left(bereich.anfang), Zeichenklassen::buchstabe).size();
     return text.mid(anfang, bereich.ende() - anfang);
 }
 

@@ -3,7 +3,6 @@
 #include "textregeln/Anredeformeln.h"
 #include "textregeln/Grapheme.h"
 #include "textregeln/Muster.h"
-#include "textregeln/Schreibung.h"
 #include "textregeln/Segmentierung.h"
 #include "textregeln/Woerter.h"
 #include "textregeln/Zeichenklassen.h"
@@ -41,13 +40,12 @@ namespace {
 
 QString wortDavor(QStringView text)
 {
-    const QStringList w = woerterZerlegen(text.toString());
-    return w.isEmpty() ? QString() : normalform(w.last());
+    return normalform(letztesWort(text));
 }
 
 QString wortDanach(QStringView text)
 {
-    const QStringList w = woerterZerlegen(text.toString());
+    const QStringList w = ersteWoerter(text, 1);
     return w.isEmpty() ? QString() : w.first();
 }
 
@@ -79,10 +77,9 @@ bool istFoermlicheAnrede(const QString& text)
 
 bool letztesWortAmSatzanfang(const QString& text)
 {
-    auto blank = [](char32_t c) { return c == u' ' || c == u'\t'; };
-    QStringView t = Zeichenklassen::trimmenEnde(text, blank);
+    QStringView t = Zeichenklassen::trimmenEnde(text, Zeichenklassen::blank);
     t = Zeichenklassen::trimmenEnde(t, [](char32_t c) { return !Zeichenklassen::leerraum(c); });
-    t = Zeichenklassen::trimmenEnde(t, blank);
+    t = Zeichenklassen::trimmenEnde(t, Zeichenklassen::blank);
     if (t.isEmpty())
         return true;
     const QStringView letztes = Grapheme::letztes(t);

@@ -2,9 +2,11 @@
 
 #include "politur/Textnormalisierung.h"
 #include "textregeln/Grapheme.h"
+#include "textregeln/MailStuecke.h"
 #include "textregeln/Muster.h"
 #include "textregeln/Schreibung.h"
 #include "textregeln/Segmentierung.h"
+#include "textregeln/Woerter.h"
 #include "textregeln/Zeichenklassen.h"
 
 using namespace Qt::StringLiterals;
@@ -49,29 +51,6 @@ constexpr std::array<Paar, 6> anfuehrungsPaare{{
     {u"\u201D", u"\u201D"},
 }};
 
-QStringList woerterAn(QStringView text, bool (*trenner)(char32_t))
-{
-    QStringList liste;
-    qsizetype anfang = -1;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (trenner(text[i].unicode())) {
-            if (anfang >= 0)
-                liste.append(text.mid(anfang, i - anfang).toString());
-            anfang = -1;
-        } else if (anfang < 0) {
-            anfang = i;
-        }
-    }
-    if (anfang >= 0)
-        liste.append(text.mid(anfang).toString());
-    return liste;
-}
-
-bool leerraumOderUmbruch(char32_t c)
-{
-    return Zeichenklassen::leerraum(c) || Zeichenklassen::zeilenumbruch(c);
-}
-
 const Muster& vorspannMuster()
 {
     static const Muster muster = [] {
@@ -103,15 +82,13 @@ qsizetype umbrueche(const QString& text)
 
 QString fuehrendeFuellwoerterEntfernen(const QString& text, const QString& sprache)
 {
-    QStringList woerter = woerterAn(text, leerraumOderUmbruch);
+    QStringList woerter = MailStuecke::woerter(text);
     if (woerter.size() < 2)
         return text;
     const QSet<QString>& fueller = Textnormalisierung::fuellwortMenge(sprache);
     int entfernt = 0;
     while (entfernt < 3 && woerter.size() >= 2) {
-        const QString kern =
-            Zeichenklassen::trimmen(Schreibung::klein(woerter.first()), Zeichenklassen::satzzeichen).toString();
-        if (!fueller.contains(kern))
+        if (!fueller.contains(normalform(woerter.first())))
             break;
         woerter.removeFirst();
         ++entfernt;
@@ -198,27 +175,13 @@ QString vorspannEntfernen(const QString& text, const std::optional<QString>& roh
 
 QString satzzeichenZuLeerzeichen(const QString& text)
 {
-    QString ergebnis;
-    ergebnis.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text[i].unicode();
-        qsizetype laenge = 1;
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            laenge = 2;
-        }
-        if (Zeichenklassen::satzzeichen(c) || Zeichenklassen::symbol(c))
-            ergebnis += u' ';
-        else
-            ergebnis += QStringView(text).mid(i, laenge);
-        i += laenge - 1;
-    }
-    return ergebnis;
+    return Zeichenklassen::ersetzen(
+        text, [](char32_t c) { return Zeichenklassen::satzzeichen(c) || Zeichenklassen::symbol(c); }, u" ");
 }
 
 QString abgleichform(const QString& text)
 {
-    return woerterAn(satzzeichenZuLeerzeichen(Schreibung::klein(text)), leerraumOderUmbruch).join(u' ');
+    return MailStuecke::woerter(satzzeichenZuLeerzeichen(Schreibung::klein(text))).join(u' ');
 }
 
 bool mehrheitlichEnthalten(const QString& form, const QSet<QString>& woerter)

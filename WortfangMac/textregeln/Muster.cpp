@@ -114,33 +114,22 @@ bool Muster::findet(QStringView text) const
 
 std::optional<Treffer> Muster::suchen(QStringView text, qsizetype ab) const
 {
-    if (!gueltig() || ab < 0 || ab > text.size())
+    if (ab < 0 || ab > text.size())
         return std::nullopt;
-    const icu::UnicodeString eingabe = IcuText::alias(text);
-    auto matcher = matcherFuer(*m_d->muster, eingabe);
-    if (!matcher)
-        return std::nullopt;
-    UErrorCode status = U_ZERO_ERROR;
-    if (!matcher->find(static_cast<int64_t>(ab), status) || U_FAILURE(status))
-        return std::nullopt;
-    return trefferAus(*matcher);
+    return einTreffer(text, Verankerung::ab, ab);
 }
 
 std::optional<Treffer> Muster::amAnfang(QStringView text) const
 {
-    if (!gueltig())
-        return std::nullopt;
-    const icu::UnicodeString eingabe = IcuText::alias(text);
-    auto matcher = matcherFuer(*m_d->muster, eingabe);
-    if (!matcher)
-        return std::nullopt;
-    UErrorCode status = U_ZERO_ERROR;
-    if (!matcher->lookingAt(status) || U_FAILURE(status))
-        return std::nullopt;
-    return trefferAus(*matcher);
+    return einTreffer(text, Verankerung::anfang);
 }
 
 std::optional<Treffer> Muster::ganz(QStringView text) const
+{
+    return einTreffer(text, Verankerung::ganz);
+}
+
+std::optional<Treffer> Muster::einTreffer(QStringView text, Verankerung verankerung, qsizetype ab) const
 {
     if (!gueltig())
         return std::nullopt;
@@ -149,7 +138,19 @@ std::optional<Treffer> Muster::ganz(QStringView text) const
     if (!matcher)
         return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
-    if (!matcher->matches(status) || U_FAILURE(status))
+    bool gefunden = false;
+    switch (verankerung) {
+    case Verankerung::ab:
+        gefunden = matcher->find(static_cast<int64_t>(ab), status);
+        break;
+    case Verankerung::anfang:
+        gefunden = matcher->lookingAt(status);
+        break;
+    case Verankerung::ganz:
+        gefunden = matcher->matches(status);
+        break;
+    }
+    if (!gefunden || U_FAILURE(status))
         return std::nullopt;
     return trefferAus(*matcher);
 }

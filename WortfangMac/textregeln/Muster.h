@@ -98,6 +98,9 @@ public:
 
 private:
     struct Daten;
+    // Where a single match must lie: anywhere from a position on, at the start, or over all.
+    enum class Verankerung : quint8 { ab, anfang, ganz };
+    std::optional<Treffer> einTreffer(QStringView text, Verankerung verankerung, qsizetype ab = 0) const;
     static Treffer trefferAus(const icu::RegexMatcher& matcher);
     std::shared_ptr<const Daten> m_d;
 };

@@ -94,6 +94,11 @@ bool Zeichenklassen::zeilenLeerraum(char32_t c)
     return c == u'\t' || u_charType(UChar32(c)) == U_SPACE_SEPARATOR;
 }
 
+bool Zeichenklassen::blank(char32_t c)
+{
+    return c == u' ' || c == u'\t';
+}
+
 bool Zeichenklassen::leerraumOderUmbruch(char32_t c)
 {
     if (c == u'\t' || (c >= 0x0A && c <= 0x0D) || c == 0x85)
@@ -159,6 +164,20 @@ bool Zeichenklassen::einige(QStringView text, bool (*klasse)(char32_t))
             return true;
     }
     return false;
+}
+
+QString Zeichenklassen::ersetzen(QStringView text, bool (*klasse)(char32_t), QStringView ersatz)
+{
+    QString ergebnis;
+    ergebnis.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype anfang = i;
+        if (klasse(vorwaerts(text, i)))
+            ergebnis += ersatz;
+        else
+            ergebnis += text.mid(anfang, i - anfang);
+    }
+    return ergebnis;
 }
 
 QStringView Zeichenklassen::trimmenAnfang(QStringView text, bool (*klasse)(char32_t))

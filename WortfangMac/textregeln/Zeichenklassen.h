@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
 
 // Named character classes. The rules do not agree on what "whitespace", "letter" or "punctuation"
@@ -28,6 +29,9 @@ bool satzzeichen(char32_t c);
 bool symbol(char32_t c);
 // Category Zs and TAB: blanks within a line (Foundation's whitespace set).
 bool zeilenLeerraum(char32_t c);
+// Space and TAB only: the blanks a rule trims next to a word it removes, leaving no-break spaces
+// and line breaks where they are.
+bool blank(char32_t c);
 // Category Z, TAB, U+000A..U+000D, U+0085: what "trim whitespace and newlines" removes
 // (Foundation's whitespacesAndNewlines).
 bool leerraumOderUmbruch(char32_t c);
@@ -45,6 +49,9 @@ bool istKlein(QStringView zeichen);
 // Whether every / some scalar of the text belongs to the class.
 bool alle(QStringView text, bool (*klasse)(char32_t));
 bool einige(QStringView text, bool (*klasse)(char32_t));
+
+// The text with every scalar of the class replaced by `ersatz` (removed when it is empty).
+QString ersetzen(QStringView text, bool (*klasse)(char32_t), QStringView ersatz);
 
 // Trimming removes scalars of the class from the ends (as Foundation's trimmingCharacters).
 QStringView trimmen(QStringView text, bool (*klasse)(char32_t));

@@ -108,11 +108,6 @@ qsizetype wortAnzahl(const QString& text, const QString& wort)
 
 namespace {
 
-bool blank(char32_t c)
-{
-    return c == u' ' || c == u'\t';
-}
-
 bool beginntMitEinem(QStringView text, QStringView zeichen)
 {
     const QStringView erstes = Grapheme::erstes(text);
@@ -172,12 +167,12 @@ QString imSatzStreichen(QString vorher, QString nachher)
         beginntMitEinem(nachher, u".!?\u2026;:")) {
         if (endetOhneKomma(vorher) && beginntMitEinem(nachher, u".!?\u2026")) {
             vorher.chop(Grapheme::letztes(vorher).size());
-            vorher = Zeichenklassen::trimmenEnde(vorher, blank).toString();
+            vorher = Zeichenklassen::trimmenEnde(vorher, Zeichenklassen::blank).toString();
         }
         return vorher + nachher;
     }
     if (nachher.startsWith(u',')) {
-        nachher = Zeichenklassen::trimmenAnfang(QStringView(nachher).mid(1), blank).toString();
+        nachher = Zeichenklassen::trimmenAnfang(QStringView(nachher).mid(1), Zeichenklassen::blank).toString();
         kommaEntfernt = true;
         if (nachher.isEmpty())
             return vorher;
@@ -204,8 +199,10 @@ std::optional<QString> zoegerlautStreichen(const QString& text, Bereich bereich)
 {
     if (!bereich.gueltig() || bereich.ende() > text.size())
         return std::nullopt;
-    const QString vorher = Zeichenklassen::trimmenEnde(QStringView(text).left(bereich.anfang), blank).toString();
-    const QString nachher = Zeichenklassen::trimmenAnfang(QStringView(text).mid(bereich.ende()), blank).toString();
+    const QString vorher =
+        Zeichenklassen::trimmenEnde(QStringView(text).left(bereich.anfang), Zeichenklassen::blank).toString();
+    const QString nachher =
+        Zeichenklassen::trimmenAnfang(QStringView(text).mid(bereich.ende()), Zeichenklassen::blank).toString();
     const std::optional<QStringView> letztes =
         vorher.isEmpty() ? std::nullopt : std::optional<QStringView>(Grapheme::letztes(vorher));
     if (istZitatOderListenStueck(letztes, vorher))

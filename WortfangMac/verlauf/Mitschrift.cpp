@@ -85,6 +85,12 @@ qsizetype einzugLaenge(const QString& zeile)
     return i;
 }
 
+// This device's file of the day of `zeit` in `ordnerPfad`.
+QString tagesDatei(const QString& ordnerPfad, const QDateTime& zeit, const QTimeZone& zone)
+{
+    return QDir(ordnerPfad).filePath(Mitschrift::tagesSchluessel(zeit, zone) + QStringLiteral("-mac.md"));
+}
+
 } // namespace
 
 namespace Mitschrift {
@@ -153,9 +159,10 @@ std::optional<QString> ortBereinigen(const std::optional<QString>& herkunft)
     t = ohneRand(t);
     if (t.isEmpty())
         return std::nullopt;
-    if (Grapheme::anzahl(t) <= 60)
+    const qsizetype laenge = Grapheme::anzahl(t);
+    if (laenge <= 60)
         return t;
-    QString kopfTeil = Grapheme::ohneLetzte(t, Grapheme::anzahl(t) - 60).toString();
+    QString kopfTeil = Grapheme::ohneLetzte(t, laenge - 60).toString();
     const qsizetype blank = kopfTeil.lastIndexOf(u' ');
     if (blank >= 0)
         kopfTeil.truncate(blank);
@@ -232,7 +239,7 @@ void schreiben(const QString& text, const QString& modus, const std::optional<QS
     const QTimeZone zone = QTimeZone::systemTimeZone();
     const QString inhalt = eintrag(text, modus, herkunft, zeit, zone);
     const QString ziel = ordner();
-    const QString datei = QDir(ziel).filePath(tagesSchluessel(zeit, zone) + QStringLiteral("-mac.md"));
+    const QString datei = tagesDatei(ziel, zeit, zone);
     const QString kopfText = kopf(zeit, QStringLiteral("mac"), zone);
     beendenBeobachten();
     schreibwegHolen().einreihen([ziel, datei, kopfText, inhalt] { anhaengen(ziel, datei, kopfText, inhalt); });
@@ -272,7 +279,7 @@ void anhaengen(const QString& ordnerPfad, const QString& datei, const QString& k
 int eintraege(const QDateTime& tag)
 {
     const QTimeZone zone = QTimeZone::systemTimeZone();
-    QFile f(QDir(ordner()).filePath(tagesSchluessel(tag, zone) + QStringLiteral("-mac.md")));
+    QFile f(tagesDatei(ordner(), tag, zone));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     return eintragAnzahl(QString::fromUtf8(f.readAll()));

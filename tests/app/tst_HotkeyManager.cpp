@@ -1,3 +1,4 @@
+#include "HotkeyAufbau.h"
 #include "LogLeser.h"
 #include "StandardLeeren.h"
 #include "TestMain.h"
@@ -20,13 +21,7 @@ const QKeyCombination altLeer(Qt::AltModifier, Qt::Key_Space);
 const QKeyCombination escape(Qt::Key_Escape);
 
 // The manager with doubles of the platform around it.
-struct Aufbau {
-    TestTastenGreifer greifer;
-    TestArbeitsplatz arbeitsplatz;
-    TestUhr uhr;
-    Kurzbefehle kurzbefehle{UserDefaults::standard(), greifer};
-    KuerzelKonflikt konflikt{kurzbefehle};
-    HotkeyManager manager{kurzbefehle, arbeitsplatz, konflikt, uhr};
+struct Aufbau : HotkeyAufbau<TestTastenGreifer> {
     QStringList gerufen;
 
     HotkeyManager::Aktionen aktionen()

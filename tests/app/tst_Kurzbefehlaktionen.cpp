@@ -1,3 +1,4 @@
+#include "HotkeyAufbau.h"
 #include "StandardLeeren.h"
 #include "TestMain.h"
 #include "TestTastenGreifer.h"
@@ -23,14 +24,7 @@ const QKeyCombination escape(Qt::Key_Escape);
 
 // The handlers on the real shortcut manager (with grabs that need no display) and the overlay,
 // over a controller double that writes down what it was asked.
-struct Aufbau {
-    TestTastenGreifer greifer;
-    TestArbeitsplatz arbeitsplatz;
-    TestUhr uhr;
-    Kurzbefehle kurzbefehle{UserDefaults::standard(), greifer};
-    KuerzelKonflikt konflikt{kurzbefehle};
-    HotkeyManager manager{kurzbefehle, arbeitsplatz, konflikt, uhr};
-
+struct Aufbau : HotkeyAufbau<TestTastenGreifer> {
     MacDiktatPhase phase;
     DiktatAuftrag auftrag;
     QStringList gerufen;

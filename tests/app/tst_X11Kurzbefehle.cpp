@@ -1,3 +1,4 @@
+#include "HotkeyAufbau.h"
 #include "StandardLeeren.h"
 #include "TestMain.h"
 #include "TestTastenGreifer.h"
@@ -88,23 +89,18 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(QString, tasten);
-        XcbTastenGreifer greifer;
-        TestArbeitsplatz arbeitsplatz;
-        TestUhr uhr;
-        Kurzbefehle kurzbefehle(UserDefaults::standard(), greifer);
-        KuerzelKonflikt konflikt(kurzbefehle);
-        HotkeyManager manager(kurzbefehle, arbeitsplatz, konflikt, uhr);
+        HotkeyAufbau<XcbTastenGreifer> a;
         QStringList gerufen;
         const auto rufen = [&](const char* n) { return [&gerufen, n] { gerufen.append(QLatin1String(n)); }; };
-        manager.einrichten({rufen("diktat"), rufen("bearbeiten"), rufen("abbrechen"), rufen("modusWeiter"),
-                            rufen("letztesEinfuegen"), rufen("letztesKopieren")});
-        QVERIFY2(!konflikt.diktatBelegt(), "Alt+Space is held by another client of this X server");
+        a.manager.einrichten({rufen("diktat"), rufen("bearbeiten"), rufen("abbrechen"), rufen("modusWeiter"),
+                              rufen("letztesEinfuegen"), rufen("letztesKopieren")});
+        QVERIFY2(!a.konflikt.diktatBelegt(), "Alt+Space is held by another client of this X server");
         if (name == QLatin1String("abbrechen")) {
             // Released while no dictation runs: the press goes elsewhere.
             QVERIFY(taste(tasten));
             QTest::qWait(300);
             QVERIFY(gerufen.isEmpty());
-            manager.abbrechenFreigeben(true);
+            a.manager.abbrechenFreigeben(true);
         }
         QVERIFY(taste(tasten));
         QTRY_COMPARE(gerufen, QStringList{name});
@@ -135,21 +131,17 @@ private Q_SLOTS:
     {
         FremderClient fremd(XK_k, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);
         QVERIFY(fremd.haelt());
-        XcbTastenGreifer greifer;
-        TestArbeitsplatz arbeitsplatz;
-        TestUhr uhr;
-        Kurzbefehle kurzbefehle(UserDefaults::standard(), greifer);
-        KuerzelKonflikt konflikt(kurzbefehle);
-        HotkeyManager manager(kurzbefehle, arbeitsplatz, konflikt, uhr);
+        HotkeyAufbau<XcbTastenGreifer> a;
         const QKeyCombination kombi(Qt::ControlModifier | Qt::AltModifier, Qt::Key_K);
-        QVERIFY(konflikt.belegt(kombi));
-        kurzbefehle.setzen(QStringLiteral("diktat"), kombi);
-        manager.nachbarnPruefen();
-        QVERIFY(konflikt.diktatBelegt());
-        QCOMPARE(konflikt.hinweisText(), QStringLiteral("Ctrl+Alt+K ist schon belegt, z. B. vom Fensterverwalter oder "
-                                                        "von KRunner — wähle ein anderes Kürzel."));
+        QVERIFY(a.konflikt.belegt(kombi));
+        a.kurzbefehle.setzen(QStringLiteral("diktat"), kombi);
+        a.manager.nachbarnPruefen();
+        QVERIFY(a.konflikt.diktatBelegt());
+        QCOMPARE(a.konflikt.hinweisText(),
+                 QStringLiteral("Ctrl+Alt+K ist schon belegt, z. B. vom Fensterverwalter oder "
+                                "von KRunner — wähle ein anderes Kürzel."));
         // A free combination is not.
-        QVERIFY(!konflikt.belegt(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_L)));
+        QVERIFY(!a.konflikt.belegt(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_L)));
     }
 
     void fensterverwalterHaeltAltLeertaste()
@@ -158,23 +150,18 @@ private Q_SLOTS:
         openbox.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         QVERIFY(openbox.waitForStarted());
-        XcbTastenGreifer greifer;
-        TestArbeitsplatz arbeitsplatz;
-        TestUhr uhr;
-        Kurzbefehle kurzbefehle(UserDefaults::standard(), greifer);
-        KuerzelKonflikt konflikt(kurzbefehle);
-        HotkeyManager manager(kurzbefehle, arbeitsplatz, konflikt, uhr);
+        HotkeyAufbau<XcbTastenGreifer> a;
         // Openbox takes its keys once it has started up.
-        QTRY_VERIFY_WITH_TIMEOUT(konflikt.belegt(QKeyCombination(Qt::AltModifier, Qt::Key_Space)), 10000);
-        manager.einrichten({[] {}, [] {}, [] {}, [] {}, [] {}, [] {}});
-        QVERIFY(konflikt.diktatBelegt());
+        QTRY_VERIFY_WITH_TIMEOUT(a.konflikt.belegt(QKeyCombination(Qt::AltModifier, Qt::Key_Space)), 10000);
+        a.manager.einrichten({[] {}, [] {}, [] {}, [] {}, [] {}, [] {}});
+        QVERIFY(a.konflikt.diktatBelegt());
         QCOMPARE(
-            konflikt.hinweisText(),
+            a.konflikt.hinweisText(),
             QStringLiteral(
                 "Alt+Space ist schon belegt, z. B. vom Fensterverwalter oder von KRunner — wähle ein anderes Kürzel."));
-        QVERIFY(!kurzbefehle.gegriffen(QStringLiteral("diktat")));
+        QVERIFY(!a.kurzbefehle.gegriffen(QStringLiteral("diktat")));
         // The other shortcuts are not the window manager's and still work.
-        QVERIFY(kurzbefehle.gegriffen(QStringLiteral("modusWeiter")));
+        QVERIFY(a.kurzbefehle.gegriffen(QStringLiteral("modusWeiter")));
         openbox.terminate();
         QVERIFY(openbox.waitForFinished(5000));
     }

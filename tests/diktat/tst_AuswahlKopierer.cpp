@@ -1,3 +1,4 @@
+#include "AblageInhalte.h"
 #include "StandardLeeren.h"
 #include "TestAblage.h"
 #include "TestBedienungshilfen.h"
@@ -19,14 +20,6 @@ using namespace std::chrono_literals;
 using Ergebnis = AuswahlKopierer::Ergebnis;
 
 namespace {
-
-AblageElement textInhalt(const QString& text)
-{
-    AblageElement e;
-    e.setzen(QStringLiteral("UTF8_STRING"), text.toUtf8());
-    e.setzen(QStringLiteral("text/plain"), text.toUtf8());
-    return e;
-}
 
 AblageElement nutzerInhalt()
 {

@@ -1,5 +1,6 @@
 #include "../audio/AudioTestHilfen.h"
 #include "../audio/PulseTestHilfen.h"
+#include "AblageInhalte.h"
 #include "LogLeser.h"
 #include "StandardLeeren.h"
 #include "TestAblage.h"
@@ -35,10 +36,8 @@ namespace {
 QString geschriebenerText(const TestAblage& ablage)
 {
     for (const AblageElement& e : ablage.geschrieben()) {
-        for (const auto& [typ, daten] : e.typen) {
-            if (typ == QStringLiteral("text/plain"))
-                return QString::fromUtf8(daten);
-        }
+        if (e.hat(QStringLiteral("text/plain")))
+            return text(e);
     }
     return QString();
 }

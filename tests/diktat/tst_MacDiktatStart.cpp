@@ -1,3 +1,4 @@
+#include "AblageInhalte.h"
 #include "DiktatPruefstand.h"
 #include "TestMain.h"
 
@@ -11,14 +12,6 @@ using LaufModus = MacDiktatController::LaufModus;
 using Quelle = ModusWahl::Quelle;
 
 namespace {
-
-AblageElement textInhalt(const QString& text)
-{
-    AblageElement e;
-    e.setzen(QStringLiteral("UTF8_STRING"), text.toUtf8());
-    e.setzen(QStringLiteral("text/plain"), text.toUtf8());
-    return e;
-}
 
 const QString mikrofonStumm = QStringLiteral(
     "Das Mikrofon ließ sich nicht starten — anderes Mikrofon wählen oder Bluetooth-Kopfhörer kurz trennen.");

@@ -1,3 +1,4 @@
+#include "AblageInhalte.h"
 #include "DiktatPruefstand.h"
 #include "TestMain.h"
 
@@ -25,15 +26,6 @@ Ziel feld(const QString& fenster = QStringLiteral("/fenster"))
     z.fokusLesbar = true;
     z.fokusPID = 100;
     return z;
-}
-
-QString text(const AblageElement& e)
-{
-    for (const auto& [typ, daten] : e.typen) {
-        if (typ == QStringLiteral("text/plain"))
-            return QString::fromUtf8(daten);
-    }
-    return QString();
 }
 
 } // namespace

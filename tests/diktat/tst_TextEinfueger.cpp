@@ -1,3 +1,4 @@
+#include "AblageInhalte.h"
 #include "LogLeser.h"
 #include "StandardLeeren.h"
 #include "TestAblage.h"
@@ -46,15 +47,6 @@ Ziel feld(const QString& pfad = QStringLiteral("/feld"), const QString& fenster 
     z.fokusLesbar = true;
     z.fokusPID = 100;
     return z;
-}
-
-QString text(const AblageElement& e)
-{
-    for (const auto& [typ, daten] : e.typen) {
-        if (typ == QStringLiteral("text/plain"))
-            return QString::fromUtf8(daten);
-    }
-    return QString();
 }
 
 } // namespace

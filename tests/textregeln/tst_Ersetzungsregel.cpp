@@ -1,3 +1,4 @@
+#include "FrischeSpeicher.h"
 #include "TestMain.h"
 
 #include "app/DiagnoseLog.h"
@@ -8,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -27,12 +27,7 @@ Ersetzungsregel regel(const QString& von, const QString& zu, std::optional<QStri
 class TestErsetzungsregel : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_ordner;
-    int m_nummer = 0;
-    std::unique_ptr<UserDefaults> neuerSpeicher()
-    {
-        return std::make_unique<UserDefaults>(m_ordner.filePath(u"d%1.json"_s.arg(++m_nummer)));
-    }
+    FrischeSpeicher m_speicher;
 
 private Q_SLOTS:
     void anwenden_data()
@@ -215,14 +210,14 @@ private Q_SLOTS:
         QCOMPARE(ergebnis.uebersprungen, uebersprungen);
 
         // One bad element does not make the list read as empty.
-        auto speicher = neuerSpeicher();
+        auto speicher = m_speicher.neu();
         speicher->set(Ersetzungsregel::schluessel, json);
         QCOMPARE(Ersetzungsregel::laden(*speicher).size(), gelesen);
     }
 
     void ladenUndSpeichern()
     {
-        auto speicher = neuerSpeicher();
+        auto speicher = m_speicher.neu();
         QVERIFY(Ersetzungsregel::laden(*speicher).isEmpty());
         const Regeln regeln{regel(u"Tilde"_s, u"~"_s), regel(u"at"_s, u"@"_s, QStringList{u"ät"_s})};
         Ersetzungsregel::speichern(regeln, *speicher);
@@ -236,7 +231,7 @@ private Q_SLOTS:
 
     void unlesbaresWirdAufbewahrt()
     {
-        auto speicher = neuerSpeicher();
+        auto speicher = m_speicher.neu();
         const QByteArray kaputt = R"([{"von":"a","zu":"b"},{"von":"c"}])";
         speicher->set(Ersetzungsregel::schluessel, kaputt);
 
@@ -265,7 +260,7 @@ private Q_SLOTS:
 
     void falscherTypWirdAufbewahrt()
     {
-        auto speicher = neuerSpeicher();
+        auto speicher = m_speicher.neu();
         speicher->set(Ersetzungsregel::schluessel, u"[{\"von\":\"a\",\"zu\":\"b\"}]"_s);
         QVERIFY(Ersetzungsregel::laden(*speicher).isEmpty());
         Ersetzungsregel::speichern({regel(u"c"_s, u"d"_s)}, *speicher);

@@ -1,9 +1,8 @@
+#include "FrischeSpeicher.h"
 #include "TestMain.h"
 
 #include "app/UserDefaults.h"
 #include "textregeln/StarterWortschatz.h"
-
-#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -26,12 +25,7 @@ struct Dienstprotokoll {
 class TestStarterWortschatz : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_ordner;
-    int m_nummer = 0;
-    std::unique_ptr<UserDefaults> neuerSpeicher()
-    {
-        return std::make_unique<UserDefaults>(m_ordner.filePath(u"d%1.json"_s.arg(++m_nummer)));
-    }
+    FrischeSpeicher m_speicher;
     static QStringList vonListe(const QList<Ersetzungsregel>& regeln)
     {
         QStringList liste;
@@ -45,7 +39,7 @@ class TestStarterWortschatz : public QObject {
 private Q_SLOTS:
     void frischeInstallation()
     {
-        auto speicher = neuerSpeicher();
+        auto speicher = m_speicher.neu();
         Dienstprotokoll protokoll;
         StarterWortschatz::saeen(*speicher, protokoll.dienste());
         const auto regeln = Ersetzungsregel::laden(*speicher);
@@ -91,7 +85,7 @@ private Q_SLOTS:
         QFETCH(QStringList, varianten);
         QFETCH(QString, zu);
         QFETCH(QStringList, erwartet);
-        auto speicher = neuerSpeicher();
+        auto speicher = m_speicher.neu();
         std::optional<QStringList> v;
         if (!varianten.isEmpty())
             v = varianten;
@@ -103,7 +97,7 @@ private Q_SLOTS:
 
     void altesMerkmal()
     {
-        auto speicher = neuerSpeicher();
+        auto speicher = m_speicher.neu();
         speicher->set(u"beispielErsetzungenAngelegt"_s, true);
         Dienstprotokoll protokoll;
         StarterWortschatz::saeen(*speicher, protokoll.dienste());
@@ -114,7 +108,7 @@ private Q_SLOTS:
 
     void englischDannDeutsch()
     {
-        auto speicher = neuerSpeicher();
+        auto speicher = m_speicher.neu();
         speicher->set(u"languageCode"_s, u"en-US"_s);
         Dienstprotokoll protokoll;
         StarterWortschatz::saeen(*speicher, protokoll.dienste());
@@ -128,7 +122,7 @@ private Q_SLOTS:
 
     void allesSchonDa()
     {
-        auto speicher = neuerSpeicher();
+        auto speicher = m_speicher.neu();
         QList<Ersetzungsregel> vorhanden;
         for (const QString& von : alleFuenf)
             vorhanden.append(Ersetzungsregel{von.toUpper(), u"x"_s, std::nullopt});
@@ -143,7 +137,7 @@ private Q_SLOTS:
 
     void negativeVersionZaehltAlsNull()
     {
-        auto speicher = neuerSpeicher();
+        auto speicher = m_speicher.neu();
         speicher->set(u"starterWortschatzSaat"_s, -3);
         Dienstprotokoll protokoll;
         StarterWortschatz::saeen(*speicher, protokoll.dienste());
@@ -153,7 +147,7 @@ private Q_SLOTS:
     void unlesbareRegelnBleibenErhalten()
     {
         // Seeding saves, and saving must not destroy stored rules it could not read.
-        auto speicher = neuerSpeicher();
+        auto speicher = m_speicher.neu();
         const QByteArray kaputt = R"([{"von":"Mein Name","zu":"Meyer"},{"von":"x"}])";
         speicher->set(Ersetzungsregel::schluessel, kaputt);
         Dienstprotokoll protokoll;
@@ -164,7 +158,7 @@ private Q_SLOTS:
 
     void ohneDiensteLaeuftEs()
     {
-        auto speicher = neuerSpeicher();
+        auto speicher = m_speicher.neu();
         StarterWortschatz::saeen(*speicher, {});
         QCOMPARE(Ersetzungsregel::laden(*speicher).size(), 5);
     }

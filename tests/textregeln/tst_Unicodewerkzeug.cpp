@@ -287,6 +287,19 @@ private Q_SLOTS:
         QCOMPARE(Zeichenklassen::ersterSkalar(u""), char32_t(0));
     }
 
+    void skalareErsetzen()
+    {
+        // A surrogate pair counts as one scalar; a lone surrogate stays as it is.
+        QCOMPARE(Zeichenklassen::ersetzen(u"a😀b", Zeichenklassen::symbol, u"_"), u"a_b"_s);
+        const QString einsam = u"a"_s + QChar(0xD800);
+        const QString mitKomma = einsam + u",b";
+        QCOMPARE(Zeichenklassen::ersetzen(mitKomma, Zeichenklassen::satzzeichen, {}), QString(einsam + u"b"));
+        QCOMPARE(Zeichenklassen::ersetzen(u"", Zeichenklassen::symbol, u"_"), QString());
+        QVERIFY(Zeichenklassen::blank(u'\t'));
+        QVERIFY(!Zeichenklassen::blank(0xA0));
+        QVERIFY(!Zeichenklassen::blank(u'\n'));
+    }
+
     // ---- Schreibung ----
 
     void fallAbbildung_data()

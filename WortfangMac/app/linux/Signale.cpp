@@ -64,14 +64,19 @@ const char* signalName(int sig)
     }
 }
 
+struct Zeitpunkt {
+    long jahr, monat, tag, stunde, minute, sekunde;
+};
+
 // UTC calendar fields from seconds since 1970 without gmtime (not async-signal-safe).
-void zerlegen(long sekunden, long& jahr, long& monat, long& tag, long& stunde, long& minute, long& sekunde)
+Zeitpunkt zerlegen(long sekunden)
 {
+    Zeitpunkt z{};
     long tage = sekunden / 86400;
-    long rest = sekunden % 86400;
-    stunde = rest / 3600;
-    minute = (rest % 3600) / 60;
-    sekunde = rest % 60;
+    const long rest = sekunden % 86400;
+    z.stunde = rest / 3600;
+    z.minute = (rest % 3600) / 60;
+    z.sekunde = rest % 60;
     // Howard Hinnant's days-to-civil.
     tage += 719468;
     const long era = (tage >= 0 ? tage : tage - 146096) / 146097;
@@ -79,16 +84,32 @@ void zerlegen(long sekunden, long& jahr, long& monat, long& tag, long& stunde, l
     const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
     const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
     const long mp = (5 * doy + 2) / 153;
-    tag = doy - (153 * mp + 2) / 5 + 1;
-    monat = mp < 10 ? mp + 3 : mp - 9;
-    jahr = yoe + era * 400 + (monat <= 2 ? 1 : 0);
+    z.tag = doy - (153 * mp + 2) / 5 + 1;
+    z.monat = mp < 10 ? mp + 3 : mp - 9;
+    z.jahr = yoe + era * 400 + (z.monat <= 2 ? 1 : 0);
+    return z;
+}
+
+// "YYYY-MM-DD", then `vorZeit`, then hour, minute and second with `zeitTrenner` between them.
+void zeitpunktAnhaengen(char*& p, const char* ende, const Zeitpunkt& z, const char* vorZeit, const char* zeitTrenner)
+{
+    zahlAnhaengen(p, ende, z.jahr, 4);
+    anhaengen(p, ende, "-");
+    zahlAnhaengen(p, ende, z.monat, 2);
+    anhaengen(p, ende, "-");
+    zahlAnhaengen(p, ende, z.tag, 2);
+    anhaengen(p, ende, vorZeit);
+    zahlAnhaengen(p, ende, z.stunde, 2);
+    anhaengen(p, ende, zeitTrenner);
+    zahlAnhaengen(p, ende, z.minute, 2);
+    anhaengen(p, ende, zeitTrenner);
+    zahlAnhaengen(p, ende, z.sekunde, 2);
 }
 
 void beimAbsturz(int sig)
 {
     const long jetzt = long(::time(nullptr));
-    long j, mo, t, h, mi, s;
-    zerlegen(jetzt, j, mo, t, h, mi, s);
+    const Zeitpunkt zeit = zerlegen(jetzt);
 
     char pfad[1200];
     char* p = pfad;
@@ -97,15 +118,7 @@ void beimAbsturz(int sig)
     anhaengen(p, ende, "/");
     anhaengen(p, ende, prozess);
     anhaengen(p, ende, "-");
-    zahlAnhaengen(p, ende, j, 4);
-    anhaengen(p, ende, "-");
-    zahlAnhaengen(p, ende, mo, 2);
-    anhaengen(p, ende, "-");
-    zahlAnhaengen(p, ende, t, 2);
-    anhaengen(p, ende, "-");
-    zahlAnhaengen(p, ende, h, 2);
-    zahlAnhaengen(p, ende, mi, 2);
-    zahlAnhaengen(p, ende, s, 2);
+    zeitpunktAnhaengen(p, ende, zeit, "-", "");
     anhaengen(p, ende, "-");
     zahlAnhaengen(p, ende, long(::getpid()));
     anhaengen(p, ende, ".absturz");
@@ -125,17 +138,7 @@ void beimAbsturz(int sig)
         anhaengen(k, kende, " (");
         anhaengen(k, kende, signalName(sig));
         anhaengen(k, kende, ")\nZeit: ");
-        zahlAnhaengen(k, kende, j, 4);
-        anhaengen(k, kende, "-");
-        zahlAnhaengen(k, kende, mo, 2);
-        anhaengen(k, kende, "-");
-        zahlAnhaengen(k, kende, t, 2);
-        anhaengen(k, kende, "T");
-        zahlAnhaengen(k, kende, h, 2);
-        anhaengen(k, kende, ":");
-        zahlAnhaengen(k, kende, mi, 2);
-        anhaengen(k, kende, ":");
-        zahlAnhaengen(k, kende, s, 2);
+        zeitpunktAnhaengen(k, kende, zeit, "T", ":");
         anhaengen(k, kende, "Z\n\nStapel:\n");
         [[maybe_unused]] const ssize_t n = ::write(fd, kopf, size_t(k - kopf));
         void* rahmen[64];

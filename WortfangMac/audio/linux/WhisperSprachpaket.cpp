@@ -2,7 +2,6 @@
 
 #include "app/Pfade.h"
 #include "app/UserDefaults.h"
-#include "audio/Basisadresse.h"
 #include "audio/Hintergrund.h"
 #include "audio/ModellDownload.h"
 #include "audio/Pruefsumme.h"
@@ -140,13 +139,7 @@ WhisperSprachpaket::installationsauftrag(QString tag)
         vorwaermen();
         co_return std::shared_ptr<Installationsauftrag>();
     }
-    const QString standard = QStringLiteral("https://huggingface.co/ggerganov/whisper.cpp/resolve/main");
-    QUrl basis = m_umgebung.hubBasis.isEmpty() ? Basisadresse::lesen("WORTFANG_MODELL_BASIS", standard)
-                                               : QUrl(m_umgebung.hubBasis);
-    if (!Basisadresse::zulaessig(basis))
-        basis = QUrl(standard);
-    const QUrl adresse =
-        Basisadresse::mitPfad(basis, QStringLiteral("ggml-") + m_umgebung.variante + QStringLiteral(".bin"));
+    const QUrl adresse = ModellDownload::hubAdresse(m_umgebung.variante, m_umgebung.hubBasis);
     co_return std::make_shared<Download>(shared_from_this(), adresse, m_umgebung.sha1, m_umgebung.ungefaehreBytes);
 }
 

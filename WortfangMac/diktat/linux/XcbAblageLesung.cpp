@@ -12,6 +12,15 @@ namespace {
 
 constexpr int hoechstensMs = 5000;
 
+// The whole value of the property, which is deleted with the read (for an incremental transfer
+// that asks the owner for the next piece); none on failure.
+xcb_get_property_reply_t* wegnehmen(xcb_connection_t* verbindung, xcb_window_t fenster, xcb_atom_t eigenschaft)
+{
+    return xcb_get_property_reply(
+        verbindung, xcb_get_property(verbindung, true, fenster, eigenschaft, XCB_GET_PROPERTY_TYPE_ANY, 0, 0x1fffffff),
+        nullptr);
+}
+
 } // namespace
 
 XcbAblageLesung::XcbAblageLesung(Abbruch aufgeben)
@@ -67,10 +76,7 @@ std::optional<QByteArray> XcbAblageLesung::inkrementellLesen()
         if (!neu)
             return std::nullopt;
         std::free(neu);
-        xcb_get_property_reply_t* stueck = xcb_get_property_reply(
-            m_verbindung,
-            xcb_get_property(m_verbindung, true, m_fenster, m_eigenschaft, XCB_GET_PROPERTY_TYPE_ANY, 0, 0x1fffffff),
-            nullptr);
+        xcb_get_property_reply_t* stueck = wegnehmen(m_verbindung, m_fenster, m_eigenschaft);
         if (!stueck)
             return std::nullopt;
         const int laenge = xcb_get_property_value_length(stueck);
@@ -99,10 +105,7 @@ std::optional<QByteArray> XcbAblageLesung::umwandeln(xcb_atom_t ziel, xcb_atom_t
     if (eigenschaft == XCB_ATOM_NONE)
         return std::nullopt; // refused
 
-    xcb_get_property_reply_t* wert = xcb_get_property_reply(
-        m_verbindung,
-        xcb_get_property(m_verbindung, true, m_fenster, m_eigenschaft, XCB_GET_PROPERTY_TYPE_ANY, 0, 0x1fffffff),
-        nullptr);
+    xcb_get_property_reply_t* wert = wegnehmen(m_verbindung, m_fenster, m_eigenschaft);
     if (!wert)
         return std::nullopt;
     if (typ)
