@@ -1,4 +1,4 @@
-#include "app/WortfangMacApp.h"
+#include "app/ansicht/WortfangMacApp.h"
 
 #include <QApplication>
 

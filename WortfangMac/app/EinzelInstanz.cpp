@@ -1,6 +1,6 @@
 #include "app/EinzelInstanz.h"
 
-#include "app/DiagnoseLog.h"
+#include "grund/DiagnoseLog.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "app/Fehlerbericht.h"
 
-#include "app/DiagnoseLog.h"
-#include "app/Pfade.h"
+#include "grund/DiagnoseLog.h"
+#include "grund/Pfade.h"
 
 #include <QDir>
 #include <QFile>

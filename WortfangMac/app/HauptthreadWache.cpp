@@ -1,8 +1,8 @@
 #include "app/HauptthreadWache.h"
 
-#include "app/DiagnoseLog.h"
-#include "app/Format.h"
-#include "app/Uhr.h"
+#include "grund/DiagnoseLog.h"
+#include "grund/Format.h"
+#include "grund/Uhr.h"
 
 #include <QCoreApplication>
 #include <QFile>

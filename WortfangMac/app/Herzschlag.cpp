@@ -1,7 +1,7 @@
 #include "app/Herzschlag.h"
 
-#include "app/Uhr.h"
-#include "app/UserDefaults.h"
+#include "grund/Uhr.h"
+#include "grund/UserDefaults.h"
 
 #include <QCoreApplication>
 

@@ -1,12 +1,12 @@
 #include "app/HotkeyManager.h"
 
 #include "app/Arbeitsplatz.h"
-#include "app/DiagnoseLog.h"
 #include "app/KuerzelKonflikt.h"
 #include "app/KuerzelNachbarn.h"
 #include "app/Kurzbefehle.h"
-#include "app/UserDefaults.h"
 #include "app/linux/DBusArbeitsplatz.h"
+#include "grund/DiagnoseLog.h"
+#include "grund/UserDefaults.h"
 
 namespace {
 

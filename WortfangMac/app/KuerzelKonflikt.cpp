@@ -1,8 +1,8 @@
 #include "app/KuerzelKonflikt.h"
 
-#include "app/Format.h"
 #include "app/Kurzbefehle.h"
 #include "app/TastenGreifer.h"
+#include "grund/Format.h"
 
 KuerzelKonflikt::KuerzelKonflikt(Kurzbefehle& kurzbefehle, QObject* parent)
     : QObject(parent)

@@ -1,9 +1,9 @@
 #include "app/Kurzbefehle.h"
 
-#include "app/DiagnoseLog.h"
 #include "app/TastenGreifer.h"
-#include "app/UserDefaults.h"
 #include "app/linux/XcbTastenGreifer.h"
+#include "grund/DiagnoseLog.h"
+#include "grund/UserDefaults.h"
 
 namespace {
 

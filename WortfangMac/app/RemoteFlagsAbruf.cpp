@@ -1,11 +1,11 @@
-#include "app/RemoteFlags.h"
+#include "grund/RemoteFlags.h"
 
-#include "app/DiagnoseLog.h"
-#include "app/Einstellungen.h"
-#include "app/KleinerAbruf.h"
 #include "app/TastaturSpiegel.h"
-#include "app/UserDefaults.h"
 #include "app/Versionsvergleich.h"
+#include "grund/DiagnoseLog.h"
+#include "grund/Einstellungen.h"
+#include "grund/KleinerAbruf.h"
+#include "grund/UserDefaults.h"
 #include "textregeln/Grapheme.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "app/RemoteFlagsAbrufer.h"
 
-#include "app/RemoteFlags.h"
+#include "grund/RemoteFlags.h"
 
 #include <QGuiApplication>
 

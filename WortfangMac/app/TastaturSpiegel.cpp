@@ -1,9 +1,9 @@
 #include "app/TastaturSpiegel.h"
 
-#include "app/Einstellungen.h"
-#include "app/RemoteFlags.h"
-#include "app/UserDefaults.h"
-#include "modi/EigenerModus.h"
+#include "grund/EigenerModus.h"
+#include "grund/Einstellungen.h"
+#include "grund/RemoteFlags.h"
+#include "grund/UserDefaults.h"
 #include "politur/ChatGPTAuth.h"
 #include "politur/CleanupService.h"
 #include "politur/LocalPolishService.h"

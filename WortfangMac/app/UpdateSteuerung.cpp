@@ -1,9 +1,9 @@
 #include "app/UpdateSteuerung.h"
 
 #include "app/Appcast.h"
-#include "app/DiagnoseLog.h"
-#include "app/KleinerAbruf.h"
 #include "app/UpdateNutzerfuehrung.h"
+#include "grund/DiagnoseLog.h"
+#include "grund/KleinerAbruf.h"
 
 #include <QCoroTask>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Uhr.h"
 #include "app/UpdateFund.h"
+#include "grund/Uhr.h"
 
 #include <QObject>
 #include <QUrl>

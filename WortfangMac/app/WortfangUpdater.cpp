@@ -1,6 +1,6 @@
 #include "app/WortfangUpdater.h"
 
-#include "app/DiagnoseLog.h"
+#include "grund/DiagnoseLog.h"
 
 WortfangUpdater::WortfangUpdater(QObject* parent)
     : QObject(parent)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/Uhr.h"
 #include "app/UpdateNutzerfuehrung.h"
 #include "app/UpdateSteuerung.h"
+#include "grund/Uhr.h"
 
 #include <QObject>
 

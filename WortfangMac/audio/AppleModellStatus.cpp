@@ -1,10 +1,10 @@
 #include "audio/AppleModellStatus.h"
 
-#include "app/DiagnoseLog.h"
-#include "app/Uhr.h"
-#include "app/UserDefaults.h"
-#include "app/Warten.h"
 #include "audio/Spracherkennung.h"
+#include "grund/DiagnoseLog.h"
+#include "grund/Uhr.h"
+#include "grund/UserDefaults.h"
+#include "grund/Warten.h"
 
 #include <QPointer>
 #include <QTimer>

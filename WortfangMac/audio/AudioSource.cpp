@@ -1,8 +1,8 @@
 #include "audio/AudioSource.h"
 
-#include "app/UserDefaults.h"
 #include "audio/HALEingang.h"
-#include "audio/LieferSchlange.h"
+#include "grund/LieferSchlange.h"
+#include "grund/UserDefaults.h"
 
 AudioSource::AudioSource()
     : AudioSource(Bausteine::system())

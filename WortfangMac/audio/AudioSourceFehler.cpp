@@ -1,6 +1,6 @@
 #include "audio/AudioSourceFehler.h"
 
-#include "app/Format.h"
+#include "grund/Format.h"
 
 AudioSourceFehler AudioSourceFehler::ungueltigesEingabeformat(double abtastrate, quint32 kanaele)
 {

@@ -1,13 +1,13 @@
 #include "audio/CloudTranscriber.h"
 
-#include "app/DiagnoseLog.h"
-#include "app/Einstellungen.h"
-#include "app/RemoteFlags.h"
-#include "app/Uhr.h"
-#include "app/Warten.h"
-#include "audio/Basisadresse.h"
-#include "audio/Hintergrund.h"
 #include "audio/MultipartBody.h"
+#include "grund/Basisadresse.h"
+#include "grund/DiagnoseLog.h"
+#include "grund/Einstellungen.h"
+#include "grund/Hintergrund.h"
+#include "grund/RemoteFlags.h"
+#include "grund/Uhr.h"
+#include "grund/Warten.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>

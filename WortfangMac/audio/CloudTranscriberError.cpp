@@ -1,6 +1,6 @@
 #include "audio/CloudTranscriberError.h"
 
-#include "app/Format.h"
+#include "grund/Format.h"
 
 QString rohwert(CloudASRProvider anbieter)
 {

@@ -1,7 +1,7 @@
 #include "audio/DictationAudioFile.h"
 
-#include "app/Pfade.h"
 #include "audio/linux/FfmpegAacSchreiber.h"
+#include "grund/Pfade.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,6 +1,6 @@
 #include "audio/HALKaestchen.h"
 
-#include "audio/LieferSchlange.h"
+#include "grund/LieferSchlange.h"
 
 #include <algorithm>
 

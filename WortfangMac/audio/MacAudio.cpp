@@ -1,11 +1,11 @@
 #include "audio/MacAudio.h"
 
-#include "app/DiagnoseLog.h"
-#include "app/UserDefaults.h"
 #include "audio/AudioSource.h"
 #include "audio/DeckelSensor.h"
 #include "audio/linux/PulseGeraete.h"
 #include "audio/linux/PulseVerbindung.h"
+#include "grund/DiagnoseLog.h"
+#include "grund/UserDefaults.h"
 
 #include <cmath>
 

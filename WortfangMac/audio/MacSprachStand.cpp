@@ -1,7 +1,7 @@
 #include "audio/MacSprachStand.h"
 
-#include "app/Einstellungen.h"
 #include "audio/SprachErkenner.h"
+#include "grund/Einstellungen.h"
 #include "textregeln/Gebietsschema.h"
 #include "textregeln/Sprachprofil.h"
 

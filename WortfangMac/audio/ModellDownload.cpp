@@ -1,7 +1,7 @@
 #include "audio/ModellDownload.h"
 
-#include "audio/Basisadresse.h"
 #include "audio/CloudTranscriber.h"
+#include "grund/Basisadresse.h"
 
 #include <QCoroNetworkReply>
 #include <QCoroSignal>

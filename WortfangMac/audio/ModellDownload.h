@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Abbruch.h"
+#include "grund/Abbruch.h"
 
 #include <QByteArray>
 #include <QCoroTask>

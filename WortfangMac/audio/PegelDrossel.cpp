@@ -1,6 +1,6 @@
 #include "audio/PegelDrossel.h"
 
-#include "app/Uhr.h"
+#include "grund/Uhr.h"
 
 #include <algorithm>
 #include <cmath>

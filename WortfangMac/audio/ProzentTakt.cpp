@@ -1,6 +1,6 @@
 #include "audio/ProzentTakt.h"
 
-#include "app/Format.h"
+#include "grund/Format.h"
 
 #include <cmath>
 

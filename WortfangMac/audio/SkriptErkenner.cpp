@@ -1,7 +1,7 @@
 #include "audio/SkriptErkenner.h"
 
-#include "app/Uhr.h"
-#include "app/Warten.h"
+#include "grund/Uhr.h"
+#include "grund/Warten.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,8 +1,8 @@
 #include "audio/SprachErkenner.h"
 
-#include "app/DiagnoseLog.h"
 #include "audio/SkriptErkenner.h"
 #include "audio/linux/WhisperStromErkenner.h"
+#include "grund/DiagnoseLog.h"
 
 #include <mutex>
 

@@ -1,12 +1,12 @@
 #include "audio/Spracherkennung.h"
 
-#include "app/DiagnoseLog.h"
-#include "app/Uhr.h"
-#include "app/UserDefaults.h"
 #include "audio/AppleModellStatus.h"
 #include "audio/ProzentTakt.h"
 #include "audio/SprachErkenner.h"
 #include "audio/Sprachplaetze.h"
+#include "grund/DiagnoseLog.h"
+#include "grund/Uhr.h"
+#include "grund/UserDefaults.h"
 #include "textregeln/Gebietsschema.h"
 
 #include <QPointer>

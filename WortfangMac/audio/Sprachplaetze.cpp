@@ -1,6 +1,6 @@
 #include "audio/Sprachplaetze.h"
 
-#include "app/UserDefaults.h"
+#include "grund/UserDefaults.h"
 
 #include <QVariantMap>
 

@@ -1,10 +1,10 @@
 #include "audio/TranscriptionRun.h"
 
-#include "app/DiagnoseLog.h"
-#include "app/Einstellungen.h"
 #include "audio/BufferConverter.h"
 #include "audio/SprachErkenner.h"
 #include "audio/Spracherkennung.h"
+#include "grund/DiagnoseLog.h"
+#include "grund/Einstellungen.h"
 #include "textregeln/Grapheme.h"
 
 #include <QElapsedTimer>

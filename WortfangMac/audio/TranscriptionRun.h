@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/Abbruch.h"
 #include "audio/AudioPuffer.h"
 #include "audio/ErkennerFehler.h"
+#include "grund/Abbruch.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "audio/WhisperDecodierung.h"
 
-#include "app/Format.h"
 #include "audio/linux/AufnahmeLeser.h"
+#include "grund/Format.h"
 
 #include <QFileInfo>
 

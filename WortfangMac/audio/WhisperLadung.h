@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Abbruch.h"
 #include "audio/WhisperFehler.h"
+#include "grund/Abbruch.h"
 
 #include <QObject>
 #include <QString>

@@ -1,12 +1,12 @@
 #include "audio/WhisperMac.h"
 
-#include "app/DiagnoseLog.h"
-#include "app/Format.h"
-#include "app/Pfade.h"
-#include "app/Uhr.h"
-#include "app/UserDefaults.h"
 #include "audio/ModellDownload.h"
 #include "audio/linux/WhisperMotor.h"
+#include "grund/DiagnoseLog.h"
+#include "grund/Format.h"
+#include "grund/Pfade.h"
+#include "grund/Uhr.h"
+#include "grund/UserDefaults.h"
 #include "textregeln/Gebietsschema.h"
 #include "textregeln/Sprachprofil.h"
 

@@ -1,14 +1,14 @@
 // The load of WhisperMac: start, download, check, initialisation and the watch of a load that hangs.
 #include "audio/WhisperMac.h"
 
-#include "app/DiagnoseLog.h"
-#include "app/Format.h"
-#include "app/Uhr.h"
-#include "app/Warten.h"
-#include "audio/Hintergrund.h"
 #include "audio/ModellDownload.h"
 #include "audio/Pruefsumme.h"
 #include "audio/linux/WhisperMotor.h"
+#include "grund/DiagnoseLog.h"
+#include "grund/Format.h"
+#include "grund/Hintergrund.h"
+#include "grund/Uhr.h"
+#include "grund/Warten.h"
 
 #include <QCoroFuture>
 #include <QDir>

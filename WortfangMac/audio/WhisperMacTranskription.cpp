@@ -1,14 +1,14 @@
 // The transcription of WhisperMac: one recording, raced against its time limit.
 #include "audio/WhisperMac.h"
 
-#include "app/DiagnoseLog.h"
-#include "app/Einstellungen.h"
-#include "app/Uhr.h"
-#include "app/Warten.h"
-#include "audio/Hintergrund.h"
 #include "audio/WhisperDecodierung.h"
 #include "audio/linux/AufnahmeLeser.h"
 #include "audio/linux/WhisperMotor.h"
+#include "grund/DiagnoseLog.h"
+#include "grund/Einstellungen.h"
+#include "grund/Hintergrund.h"
+#include "grund/Uhr.h"
+#include "grund/Warten.h"
 #include "textregeln/Sprachprofil.h"
 
 #include <QCoroFuture>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Abbruch.h"
 #include "diktat/AblageElement.h"
+#include "grund/Abbruch.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,5 @@
 #include "diktat/AuswahlKopierer.h"
 
-#include "app/Warten.h"
 #include "diktat/Ablage.h"
 #include "diktat/Tastatur.h"
 #include "diktat/TextEinfueger.h"
@@ -9,6 +8,7 @@
 #include "diktat/Ziellisten.h"
 #include "diktat/Zustellplattform.h"
 #include "diktat/Zwischenablage.h"
+#include "grund/Warten.h"
 #include "textregeln/Grapheme.h"
 
 #include <cmath>

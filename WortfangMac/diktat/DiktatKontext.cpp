@@ -1,9 +1,9 @@
 #include "diktat/DiktatKontext.h"
 
-#include "app/UserDefaults.h"
 #include "diktat/Bedienungshilfen.h"
 #include "diktat/Fenstertitel.h"
 #include "diktat/Zustellplattform.h"
+#include "grund/UserDefaults.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Abbruch.h"
 #include "audio/CloudTranscriberError.h"
+#include "grund/Abbruch.h"
 
 #include <QCoroTask>
 #include <QString>

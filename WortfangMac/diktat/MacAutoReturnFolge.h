@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Warten.h"
+#include "grund/Warten.h"
 
 #include <QCoroTask>
 #include <QUuid>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/Abbruch.h"
 #include "audio/AudioFormat.h"
 #include "audio/AudioSource.h"
 #include "audio/MacAudioGeraet.h"
@@ -10,7 +9,8 @@
 #include "diktat/MacDiktatPhase.h"
 #include "diktat/MacZielApp.h"
 #include "diktat/MacZielstand.h"
-#include "politur/DictationMode.h"
+#include "grund/Abbruch.h"
+#include "grund/DictationMode.h"
 #include "politur/MacMotor.h"
 #include "textregeln/MailStuecke.h"
 #include "textregeln/ModusWahl.h"

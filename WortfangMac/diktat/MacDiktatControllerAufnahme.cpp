@@ -1,8 +1,5 @@
 #include "diktat/MacDiktatController.h"
 
-#include "app/DiagnoseLog.h"
-#include "app/Format.h"
-#include "app/Warten.h"
 #include "audio/ActiveFileBox.h"
 #include "audio/DictationAudioFile.h"
 #include "audio/PufferZaehler.h"
@@ -11,6 +8,9 @@
 #include "diktat/Mikrofonzugang.h"
 #include "einstellungen/Statuszeile.h"
 #include "einstellungen/Systemeinstellungen.h"
+#include "grund/DiagnoseLog.h"
+#include "grund/Format.h"
+#include "grund/Warten.h"
 #include "overlay/OverlayFenster.h"
 
 #include <QCoreApplication>

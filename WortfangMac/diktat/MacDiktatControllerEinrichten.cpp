@@ -1,13 +1,13 @@
 #include "diktat/MacDiktatController.h"
 
-#include "app/Einstellungen.h"
-#include "app/UserDefaults.h"
 #include "audio/DictationAudioFile.h"
 #include "audio/MacAudio.h"
 #include "audio/SprachErkenner.h"
 #include "diktat/DiktatMotoren.h"
-#include "diktat/ImHauptfaden.h"
 #include "diktat/Mikrofonzugang.h"
+#include "grund/Einstellungen.h"
+#include "grund/ImHauptfaden.h"
+#include "grund/UserDefaults.h"
 
 #include <QPointer>
 

@@ -1,17 +1,17 @@
 #include "diktat/MacDiktatController.h"
 
-#include "app/DiagnoseLog.h"
-#include "app/Format.h"
-#include "app/Uhr.h"
-#include "app/Warten.h"
 #include "audio/ActiveFileBox.h"
 #include "audio/DictationAudioFile.h"
 #include "audio/PegelDrossel.h"
 #include "audio/PufferZaehler.h"
 #include "audio/TranscriptionRun.h"
-#include "diktat/ImHauptfaden.h"
 #include "diktat/Mikrofonzugang.h"
 #include "einstellungen/Statuszeile.h"
+#include "grund/DiagnoseLog.h"
+#include "grund/Format.h"
+#include "grund/ImHauptfaden.h"
+#include "grund/Uhr.h"
+#include "grund/Warten.h"
 #include "overlay/OverlayFenster.h"
 
 #include <QPointer>

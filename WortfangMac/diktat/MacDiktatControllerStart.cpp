@@ -1,10 +1,10 @@
 #include "diktat/MacDiktatController.h"
 
-#include "app/Einstellungen.h"
 #include "audio/Spracherkennung.h"
 #include "audio/TranscriptionRun.h"
 #include "diktat/DiktatMotoren.h"
-#include "diktat/ImHauptfaden.h"
+#include "grund/Einstellungen.h"
+#include "grund/ImHauptfaden.h"
 #include "overlay/OverlayFenster.h"
 #include "textregeln/ModusAutomatik.h"
 

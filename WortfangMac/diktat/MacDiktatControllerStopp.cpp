@@ -1,13 +1,13 @@
 #include "diktat/MacDiktatController.h"
 
-#include "app/DiagnoseLog.h"
-#include "app/Pfade.h"
-#include "app/Uhr.h"
-#include "app/Warten.h"
 #include "audio/ActiveFileBox.h"
 #include "audio/DictationAudioFile.h"
 #include "audio/PufferZaehler.h"
 #include "audio/TranscriptionRun.h"
+#include "grund/DiagnoseLog.h"
+#include "grund/Pfade.h"
+#include "grund/Uhr.h"
+#include "grund/Warten.h"
 #include "overlay/OverlayFenster.h"
 
 #include <QCoreApplication>

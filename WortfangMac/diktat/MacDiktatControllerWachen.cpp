@@ -1,13 +1,13 @@
 #include "diktat/MacDiktatController.h"
 
-#include "app/DiagnoseLog.h"
-#include "app/Format.h"
-#include "app/Uhr.h"
-#include "app/Warten.h"
 #include "audio/ActiveFileBox.h"
 #include "audio/PufferZaehler.h"
 #include "diktat/Mikrofonzugang.h"
 #include "einstellungen/Statuszeile.h"
+#include "grund/DiagnoseLog.h"
+#include "grund/Format.h"
+#include "grund/Uhr.h"
+#include "grund/Warten.h"
 #include "overlay/OverlayFenster.h"
 
 #include <QCoreApplication>

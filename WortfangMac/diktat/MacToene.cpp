@@ -1,8 +1,8 @@
 #include "diktat/MacToene.h"
 
-#include "app/UserDefaults.h"
 #include "diktat/Klangspieler.h"
 #include "diktat/linux/CanberraSpieler.h"
+#include "grund/UserDefaults.h"
 
 #include <algorithm>
 #include <cmath>

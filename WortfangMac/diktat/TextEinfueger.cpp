@@ -1,8 +1,5 @@
 #include "diktat/TextEinfueger.h"
 
-#include "app/Format.h"
-#include "app/UserDefaults.h"
-#include "app/Warten.h"
 #include "diktat/Ablage.h"
 #include "diktat/Bedienungshilfen.h"
 #include "diktat/Tastatur.h"
@@ -11,6 +8,9 @@
 #include "diktat/Zustellplattform.h"
 #include "diktat/Zwischenablage.h"
 #include "einstellungen/Systemeinstellungen.h"
+#include "grund/Format.h"
+#include "grund/UserDefaults.h"
+#include "grund/Warten.h"
 #include "overlay/OverlayFenster.h"
 
 #include <QCoreApplication>

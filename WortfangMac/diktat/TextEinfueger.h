@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/Abbruch.h"
 #include "diktat/AblageElement.h"
 #include "diktat/MacAXIdentitaet.h"
 #include "diktat/MacAutoReturnFolge.h"
 #include "diktat/MacSatzanschluss.h"
 #include "diktat/MacZielstand.h"
+#include "grund/Abbruch.h"
 #include "textregeln/MailStuecke.h"
 
 #include <QCoroTask>

@@ -1,13 +1,13 @@
 // Backup and restore of the user's clipboard around a paste or a selection copy.
 #include "diktat/TextEinfueger.h"
 
-#include "app/DiagnoseLog.h"
-#include "app/UserDefaults.h"
-#include "app/Warten.h"
 #include "diktat/Ablage.h"
 #include "diktat/Uebergabe.h"
 #include "diktat/Zustellplattform.h"
 #include "diktat/Zwischenablage.h"
+#include "grund/DiagnoseLog.h"
+#include "grund/UserDefaults.h"
+#include "grund/Warten.h"
 
 namespace TextEinfueger {
 

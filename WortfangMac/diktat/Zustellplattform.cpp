@@ -1,10 +1,10 @@
 #include "diktat/Zustellplattform.h"
 
-#include "app/Uhr.h"
 #include "diktat/linux/AtspiBedienungshilfen.h"
 #include "diktat/linux/XTestTastatur.h"
 #include "diktat/linux/XcbAblage.h"
 #include "diktat/linux/XcbVordergrund.h"
+#include "grund/Uhr.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "einstellungen/DiktatTab.h"
 
-#include "app/UserDefaults.h"
+#include "grund/UserDefaults.h"
 
 bool DiktatTab::autoSendAktiv(DictationMode modus)
 {

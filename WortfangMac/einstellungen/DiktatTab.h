@@ -1,6 +1,6 @@
 #pragma once
 
-#include "politur/DictationMode.h"
+#include "grund/DictationMode.h"
 
 // The dictation tab of the settings window. For now only what the delivery reads of it.
 class DiktatTab {

@@ -1,9 +1,9 @@
 #include "einstellungen/Statuszeile.h"
 
-#include "app/Einstellungen.h"
-#include "app/Format.h"
 #include "audio/AppleModellStatus.h"
 #include "audio/WhisperMac.h"
+#include "grund/Einstellungen.h"
+#include "grund/Format.h"
 #include "politur/CleanupService.h"
 
 #include <QCoreApplication>

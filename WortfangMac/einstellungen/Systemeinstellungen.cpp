@@ -1,6 +1,6 @@
 #include "einstellungen/Systemeinstellungen.h"
 
-#include "app/DiagnoseLog.h"
+#include "grund/DiagnoseLog.h"
 #include "overlay/OverlayFenster.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 // Saving custom modes refreshes the settings mirror, which lives above the settings layer; so
 // this one function is built with the core library.
-#include "modi/EigenerModus.h"
+#include "grund/EigenerModus.h"
 
 #include "app/TastaturSpiegel.h"
-#include "app/UserDefaults.h"
+#include "grund/UserDefaults.h"
 
 #include <QSet>
 

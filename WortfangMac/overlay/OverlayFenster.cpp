@@ -1,6 +1,6 @@
 #include "overlay/OverlayFenster.h"
 
-#include "app/Uhr.h"
+#include "grund/Uhr.h"
 
 #include <chrono>
 

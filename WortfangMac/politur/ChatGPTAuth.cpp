@@ -1,6 +1,6 @@
 #include "politur/ChatGPTAuth.h"
 
-#include "app/Keychain.h"
+#include "grund/Keychain.h"
 
 bool ChatGPTAuth::hatRefreshToken()
 {

@@ -1,7 +1,7 @@
 #include "politur/CleanupService.h"
 
-#include "app/Einstellungen.h"
-#include "app/Keychain.h"
+#include "grund/Einstellungen.h"
+#include "grund/Keychain.h"
 
 QStringList CleanupService::aktuellerSchluessel()
 {

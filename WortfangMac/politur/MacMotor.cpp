@@ -1,7 +1,7 @@
 #include "politur/MacMotor.h"
 
-#include "app/UserDefaults.h"
 #include "audio/WhisperMac.h"
+#include "grund/UserDefaults.h"
 
 #include <QCoreApplication>
 

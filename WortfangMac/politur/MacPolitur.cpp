@@ -1,8 +1,8 @@
 #include "politur/MacPolitur.h"
 
-#include "app/Einstellungen.h"
-#include "app/RemoteFlags.h"
-#include "app/UserDefaults.h"
+#include "grund/Einstellungen.h"
+#include "grund/RemoteFlags.h"
+#include "grund/UserDefaults.h"
 #include "politur/ChatGPTAuth.h"
 #include "politur/CleanupService.h"
 #include "politur/LocalPolishService.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Abbruch.h"
-#include "politur/DictationMode.h"
+#include "grund/Abbruch.h"
+#include "grund/DictationMode.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "textregeln/Ersetzungsregel.h"
 
-#include "app/DiagnoseLog.h"
-#include "app/UserDefaults.h"
+#include "grund/DiagnoseLog.h"
+#include "grund/UserDefaults.h"
 #include "textregeln/Grapheme.h"
 #include "textregeln/Graphemfolge.h"
 #include "textregeln/Muster.h"

@@ -1,6 +1,5 @@
 #include "textregeln/MiniPolitur.h"
 
-#include "politur/Textnormalisierung.h"
 #include "textregeln/Anredeformeln.h"
 #include "textregeln/FormRegel.h"
 #include "textregeln/GesprocheneSatzzeichen.h"
@@ -9,6 +8,7 @@
 #include "textregeln/Grussformeln.h"
 #include "textregeln/Schreibung.h"
 #include "textregeln/Sprachprofil.h"
+#include "textregeln/Textnormalisierung.h"
 #include "textregeln/Woerter.h"
 #include "textregeln/Zeichenklassen.h"
 

@@ -1,11 +1,11 @@
 #include "textregeln/ModellAusgabe.h"
 
-#include "politur/Textnormalisierung.h"
 #include "textregeln/Grapheme.h"
 #include "textregeln/MailStuecke.h"
 #include "textregeln/Muster.h"
 #include "textregeln/Schreibung.h"
 #include "textregeln/Segmentierung.h"
+#include "textregeln/Textnormalisierung.h"
 #include "textregeln/Woerter.h"
 #include "textregeln/Zeichenklassen.h"
 

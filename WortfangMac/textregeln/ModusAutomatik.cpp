@@ -1,6 +1,6 @@
 #include "textregeln/ModusAutomatik.h"
 
-#include "app/UserDefaults.h"
+#include "grund/UserDefaults.h"
 #include "textregeln/Muster.h"
 #include "textregeln/Schreibung.h"
 #include "textregeln/Zeichenklassen.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "politur/DictationMode.h"
+#include "grund/DictationMode.h"
 #include "textregeln/ModusWahl.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "textregeln/StarterWortschatz.h"
 
-#include "app/UserDefaults.h"
+#include "grund/UserDefaults.h"
 #include "textregeln/WortschatzVergleich.h"
 
 using namespace Qt::StringLiterals;

@@ -1,6 +1,6 @@
 #include "textregeln/StilVorgabe.h"
 
-#include "politur/DictationMode.h"
+#include "grund/DictationMode.h"
 #include "textregeln/Graphemfolge.h"
 #include "textregeln/Grussformeln.h"
 #include "textregeln/Muster.h"

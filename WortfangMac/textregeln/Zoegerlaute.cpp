@@ -1,12 +1,12 @@
 #include "textregeln/Zoegerlaute.h"
 
-#include "politur/Textnormalisierung.h"
 #include "textregeln/Fuellwoerter.h"
 #include "textregeln/Grapheme.h"
 #include "textregeln/Muster.h"
 #include "textregeln/Schreibung.h"
 #include "textregeln/Segmentierung.h"
 #include "textregeln/Sprachprofil.h"
+#include "textregeln/Textnormalisierung.h"
 #include "textregeln/Woerter.h"
 #include "textregeln/Zeichenklassen.h"
 

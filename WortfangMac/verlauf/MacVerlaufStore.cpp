@@ -1,8 +1,8 @@
 #include "verlauf/MacVerlaufStore.h"
 
-#include "app/DiagnoseLog.h"
-#include "app/Werksvorgaben.h"
-#include "audio/LieferSchlange.h"
+#include "grund/DiagnoseLog.h"
+#include "grund/LieferSchlange.h"
+#include "grund/Werksvorgaben.h"
 
 #include <QCoreApplication>
 #include <QDir>

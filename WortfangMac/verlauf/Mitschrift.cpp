@@ -1,9 +1,9 @@
 #include "verlauf/Mitschrift.h"
 
-#include "app/DiagnoseLog.h"
-#include "app/Pfade.h"
-#include "app/UserDefaults.h"
-#include "audio/LieferSchlange.h"
+#include "grund/DiagnoseLog.h"
+#include "grund/LieferSchlange.h"
+#include "grund/Pfade.h"
+#include "grund/UserDefaults.h"
 #include "textregeln/Grapheme.h"
 #include "textregeln/Zeichenklassen.h"
 

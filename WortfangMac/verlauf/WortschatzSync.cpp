@@ -1,8 +1,8 @@
 #include "verlauf/WortschatzSync.h"
 
-#include "app/DiagnoseLog.h"
-#include "app/Uhr.h"
-#include "app/UserDefaults.h"
+#include "grund/DiagnoseLog.h"
+#include "grund/Uhr.h"
+#include "grund/UserDefaults.h"
 
 #include <QGuiApplication>
 

@@ -2,11 +2,11 @@
 // threads; and our Whisper transcription of a recording against whisper.cpp's own command-line
 // example on the same model and file (budget: at most 5 % slower). The models are the generated
 // random-weight ones of the build: their text is meaningless, their shapes and costs are real.
-#include "app/UserDefaults.h"
 #include "audio/Pruefsumme.h"
 #include "audio/WhisperMac.h"
 #include "audio/linux/WhisperMotor.h"
 #include "audio/linux/WhisperStromSitzung.h"
+#include "grund/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>

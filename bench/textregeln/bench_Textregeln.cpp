@@ -2,7 +2,6 @@
 // segmentation and the model-output clean-up, each alone and all in the order a dictation runs
 // them. Budget for the whole rule-based polish of 1000 words: under 20 ms.
 
-#include "politur/Textnormalisierung.h"
 #include "textregeln/Ersetzungsregel.h"
 #include "textregeln/GesprocheneSatzzeichen.h"
 #include "textregeln/MailStuecke.h"
@@ -10,6 +9,7 @@
 #include "textregeln/ModusWahl.h"
 #include "textregeln/Segmentierung.h"
 #include "textregeln/StarterWortschatz.h"
+#include "textregeln/Textnormalisierung.h"
 
 #include <benchmark/benchmark.h>
 

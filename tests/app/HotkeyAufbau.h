@@ -6,7 +6,7 @@
 #include "app/HotkeyManager.h"
 #include "app/KuerzelKonflikt.h"
 #include "app/Kurzbefehle.h"
-#include "app/UserDefaults.h"
+#include "grund/UserDefaults.h"
 
 // The shortcut manager over the standard settings, with doubles of the desktop and the clock
 // around it; `Greifer` is the grab double or the real X11 grabber.

@@ -1,8 +1,8 @@
 #include "TestMain.h"
 
-#include "app/DiagnoseLog.h"
 #include "app/Fehlerbericht.h"
-#include "app/Pfade.h"
+#include "grund/DiagnoseLog.h"
+#include "grund/Pfade.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "app/KuerzelKonflikt.h"
 #include "app/KuerzelNachbarn.h"
 #include "app/Kurzbefehle.h"
-#include "app/UserDefaults.h"
+#include "grund/UserDefaults.h"
 
 #include <QGuiApplication>
 

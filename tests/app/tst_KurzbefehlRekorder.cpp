@@ -2,9 +2,9 @@
 #include "TestMain.h"
 #include "TestTastenGreifer.h"
 
-#include "app/KurzbefehlRekorder.h"
 #include "app/Kurzbefehle.h"
-#include "app/UserDefaults.h"
+#include "app/ansicht/KurzbefehlRekorder.h"
+#include "grund/UserDefaults.h"
 
 #include <QApplication>
 #include <QFocusEvent>

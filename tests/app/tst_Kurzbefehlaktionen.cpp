@@ -8,7 +8,7 @@
 #include "app/KuerzelKonflikt.h"
 #include "app/Kurzbefehlaktionen.h"
 #include "app/Kurzbefehle.h"
-#include "app/UserDefaults.h"
+#include "grund/UserDefaults.h"
 #include "overlay/OverlayFenster.h"
 
 #include <QGuiApplication>

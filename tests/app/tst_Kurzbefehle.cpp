@@ -4,7 +4,7 @@
 #include "TestTastenGreifer.h"
 
 #include "app/Kurzbefehle.h"
-#include "app/UserDefaults.h"
+#include "grund/UserDefaults.h"
 
 #include <QGuiApplication>
 

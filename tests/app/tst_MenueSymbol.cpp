@@ -1,7 +1,7 @@
 #include "TestMain.h"
 
 #include "app/Farbpalette.h"
-#include "app/MenueSymbol.h"
+#include "app/ansicht/MenueSymbol.h"
 
 #include <QApplication>
 #include <QImage>

@@ -2,7 +2,7 @@
 #include "TestMain.h"
 
 #include "app/ModusRad.h"
-#include "modi/EigenerModus.h"
+#include "grund/EigenerModus.h"
 
 #include <QGuiApplication>
 

@@ -3,9 +3,9 @@
 #include "TestHttpServer.h"
 #include "TestMain.h"
 
-#include "app/RemoteFlags.h"
-#include "app/UserDefaults.h"
 #include "app/Versionsvergleich.h"
+#include "grund/RemoteFlags.h"
+#include "grund/UserDefaults.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -3,7 +3,7 @@
 #include "TestUhr.h"
 
 #include "app/RemoteFlagsAbrufer.h"
-#include "app/UserDefaults.h"
+#include "grund/UserDefaults.h"
 
 using namespace std::chrono_literals;
 

@@ -2,10 +2,10 @@
 #include "TestMain.h"
 #include "TestTresor.h"
 
-#include "app/Keychain.h"
 #include "app/TastaturSpiegel.h"
-#include "app/UserDefaults.h"
-#include "modi/EigenerModus.h"
+#include "grund/EigenerModus.h"
+#include "grund/Keychain.h"
+#include "grund/UserDefaults.h"
 
 using Einstellungen::SpiegelEingaben;
 

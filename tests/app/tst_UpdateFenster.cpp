@@ -2,8 +2,8 @@
 #include "TestMain.h"
 #include "TestUhr.h"
 
-#include "app/UpdateFenster.h"
 #include "app/WortfangUpdater.h"
+#include "app/ansicht/UpdateFenster.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -3,12 +3,12 @@
 #include "TestMain.h"
 #include "TestUhr.h"
 
-#include "app/EigenesEinstellungsfenster.h"
-#include "app/UserDefaults.h"
-#include "app/Warten.h"
-#include "app/WortfangAppDelegate.h"
-#include "app/WortfangMacApp.h"
+#include "app/ansicht/EigenesEinstellungsfenster.h"
+#include "app/ansicht/WortfangAppDelegate.h"
+#include "app/ansicht/WortfangMacApp.h"
 #include "audio/AppleModellStatus.h"
+#include "grund/UserDefaults.h"
+#include "grund/Warten.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -3,10 +3,10 @@
 #include "TestTastenGreifer.h"
 
 #include "app/Kurzbefehle.h"
-#include "app/MenueLeiste.h"
 #include "app/WortfangMenue.h"
 #include "app/WortfangUpdater.h"
-#include "modi/EigenerModus.h"
+#include "app/ansicht/MenueLeiste.h"
+#include "grund/EigenerModus.h"
 #include "verlauf/MacVerlaufStore.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "TestMain.h"
 #include "TestUhr.h"
 
-#include "app/UserDefaults.h"
+#include "grund/UserDefaults.h"
 #include "verlauf/WortschatzSync.h"
 
 #include <QGuiApplication>

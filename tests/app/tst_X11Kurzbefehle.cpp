@@ -7,8 +7,8 @@
 #include "app/HotkeyManager.h"
 #include "app/KuerzelKonflikt.h"
 #include "app/Kurzbefehle.h"
-#include "app/UserDefaults.h"
 #include "app/linux/XcbTastenGreifer.h"
+#include "grund/UserDefaults.h"
 
 #include <QGuiApplication>
 #include <QProcess>

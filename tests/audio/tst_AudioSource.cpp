@@ -2,10 +2,10 @@
 #include "TestHALEinheit.h"
 #include "TestMain.h"
 
-#include "app/UserDefaults.h"
 #include "audio/AudioSource.h"
 #include "audio/HALEingang.h"
-#include "audio/LieferSchlange.h"
+#include "grund/LieferSchlange.h"
+#include "grund/UserDefaults.h"
 
 #include <QMutex>
 #include <QTemporaryDir>

@@ -2,14 +2,14 @@
 #include "PulseTestHilfen.h"
 #include "TestMain.h"
 
-#include "app/UserDefaults.h"
 #include "audio/ActiveFileBox.h"
 #include "audio/AudioSource.h"
-#include "audio/LieferSchlange.h"
 #include "audio/MacAudio.h"
 #include "audio/PegelDrossel.h"
 #include "audio/PufferZaehler.h"
 #include "audio/linux/AufnahmeLeser.h"
+#include "grund/LieferSchlange.h"
+#include "grund/UserDefaults.h"
 
 #include <QElapsedTimer>
 #include <QMutex>

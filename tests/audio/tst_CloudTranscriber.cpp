@@ -5,10 +5,10 @@
 #include "TestTresor.h"
 #include "TestUhr.h"
 
-#include "app/Keychain.h"
-#include "app/UserDefaults.h"
-#include "audio/Basisadresse.h"
 #include "audio/CloudTranscriber.h"
+#include "grund/Basisadresse.h"
+#include "grund/Keychain.h"
+#include "grund/UserDefaults.h"
 
 #include <QCoroTask>
 #include <QRegularExpression>

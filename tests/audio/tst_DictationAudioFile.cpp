@@ -1,11 +1,11 @@
 #include "AudioTestHilfen.h"
 #include "TestMain.h"
 
-#include "app/Pfade.h"
 #include "audio/ActiveFileBox.h"
 #include "audio/DictationAudioFile.h"
 #include "audio/linux/AufnahmeLeser.h"
 #include "audio/linux/FfmpegAacSchreiber.h"
+#include "grund/Pfade.h"
 
 #include <QDir>
 #include <QFileInfo>

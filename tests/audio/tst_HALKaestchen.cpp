@@ -1,7 +1,7 @@
 #include "TestMain.h"
 
 #include "audio/HALKaestchen.h"
-#include "audio/LieferSchlange.h"
+#include "grund/LieferSchlange.h"
 
 #include <QMutex>
 

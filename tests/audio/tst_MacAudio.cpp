@@ -1,11 +1,11 @@
 #include "TestEingabeMotor.h"
 #include "TestMain.h"
 
-#include "app/DiagnoseLog.h"
-#include "app/UserDefaults.h"
 #include "audio/AudioSource.h"
 #include "audio/DeckelSensor.h"
 #include "audio/MacAudio.h"
+#include "grund/DiagnoseLog.h"
+#include "grund/UserDefaults.h"
 
 #include <QTemporaryDir>
 

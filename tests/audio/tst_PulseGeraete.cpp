@@ -3,12 +3,12 @@
 #include "TestHALEinheit.h"
 #include "TestMain.h"
 
-#include "app/DiagnoseLog.h"
-#include "app/UserDefaults.h"
 #include "audio/AudioSource.h"
 #include "audio/DeckelSensor.h"
 #include "audio/MacAudio.h"
 #include "audio/linux/QtEingabeMotor.h"
+#include "grund/DiagnoseLog.h"
+#include "grund/UserDefaults.h"
 
 #include <QTemporaryDir>
 

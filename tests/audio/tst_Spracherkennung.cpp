@@ -3,11 +3,11 @@
 #include "TestMain.h"
 #include "TestUhr.h"
 
-#include "app/UserDefaults.h"
-#include "app/Warten.h"
 #include "audio/SkriptErkenner.h"
 #include "audio/Spracherkennung.h"
 #include "audio/Sprachplaetze.h"
+#include "grund/UserDefaults.h"
+#include "grund/Warten.h"
 
 #include <QCoroTask>
 

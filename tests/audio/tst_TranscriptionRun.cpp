@@ -3,10 +3,10 @@
 #include "TestMain.h"
 #include "TestUhr.h"
 
-#include "app/UserDefaults.h"
 #include "audio/ProzentTakt.h"
 #include "audio/SkriptErkenner.h"
 #include "audio/TranscriptionRun.h"
+#include "grund/UserDefaults.h"
 
 #include <QCoroTask>
 #include <QMutex>

@@ -6,11 +6,11 @@
 #include "TestSchlafSperre.h"
 #include "TestUhr.h"
 
-#include "app/UserDefaults.h"
 #include "audio/DictationAudioFile.h"
 #include "audio/WhisperDecodierung.h"
 #include "audio/WhisperMac.h"
 #include "audio/linux/WhisperMotor.h"
+#include "grund/UserDefaults.h"
 
 #include <QCoroTask>
 #include <QLocale>

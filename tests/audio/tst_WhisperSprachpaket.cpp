@@ -4,11 +4,11 @@
 #include "StandardLeeren.h"
 #include "TestMain.h"
 
-#include "app/Uhr.h"
-#include "app/UserDefaults.h"
 #include "audio/AppleModellStatus.h"
 #include "audio/Spracherkennung.h"
 #include "audio/linux/WhisperStromErkenner.h"
+#include "grund/Uhr.h"
+#include "grund/UserDefaults.h"
 
 #include <QCoroTask>
 #include <QTemporaryDir>

@@ -12,13 +12,13 @@
 #include "TestUhr.h"
 #include "TestVordergrund.h"
 
-#include "app/Keychain.h"
-#include "app/UserDefaults.h"
 #include "audio/ActiveFileBox.h"
 #include "audio/SkriptErkenner.h"
 #include "diktat/MacDiktatController.h"
 #include "diktat/TextEinfueger.h"
 #include "diktat/Zustellplattform.h"
+#include "grund/Keychain.h"
+#include "grund/UserDefaults.h"
 #include "overlay/OverlayFenster.h"
 
 #include <QCoreApplication>

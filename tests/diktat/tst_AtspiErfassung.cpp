@@ -3,11 +3,11 @@
 #include "TestMain.h"
 #include "X11Hilfen.h"
 
-#include "app/UserDefaults.h"
 #include "diktat/DiktatKontext.h"
 #include "diktat/MacZielstand.h"
 #include "diktat/TextEinfueger.h"
 #include "diktat/linux/XcbVordergrund.h"
+#include "grund/UserDefaults.h"
 
 #include <QGuiApplication>
 #include <QJsonObject>

@@ -6,10 +6,10 @@
 #include "TestUhr.h"
 #include "TestVordergrund.h"
 
-#include "app/UserDefaults.h"
 #include "diktat/DiktatKontext.h"
 #include "diktat/Fenstertitel.h"
 #include "diktat/Zustellplattform.h"
+#include "grund/UserDefaults.h"
 
 using Kategorie = ModusAutomatik::Kategorie;
 

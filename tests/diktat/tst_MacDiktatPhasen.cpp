@@ -2,9 +2,9 @@
 #include "TestMain.h"
 
 #include "TestKlangspieler.h"
-#include "app/Pfade.h"
 #include "diktat/MacToene.h"
-#include "modi/EigenerModus.h"
+#include "grund/EigenerModus.h"
+#include "grund/Pfade.h"
 
 #include <QDir>
 #include <QFile>

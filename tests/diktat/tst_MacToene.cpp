@@ -2,8 +2,8 @@
 #include "TestKlangspieler.h"
 #include "TestMain.h"
 
-#include "app/UserDefaults.h"
 #include "diktat/MacToene.h"
+#include "grund/UserDefaults.h"
 
 using Fall = Tonphase::Fall;
 

@@ -4,9 +4,9 @@
 #include "TestMain.h"
 #include "X11Hilfen.h"
 
-#include "app/UserDefaults.h"
 #include "einstellungen/DiktatTab.h"
 #include "einstellungen/Systemeinstellungen.h"
+#include "grund/UserDefaults.h"
 #include "overlay/OverlayFenster.h"
 
 #include <QDBusConnection>

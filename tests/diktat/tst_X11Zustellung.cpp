@@ -8,12 +8,12 @@
 #include "TestUhr.h"
 #include "X11Hilfen.h"
 
-#include "app/UserDefaults.h"
 #include "diktat/Ablage.h"
 #include "diktat/AuswahlKopierer.h"
 #include "diktat/TextEinfueger.h"
 #include "diktat/Zustellplattform.h"
 #include "diktat/Zwischenablage.h"
+#include "grund/UserDefaults.h"
 #include "overlay/OverlayFenster.h"
 
 #include <QGuiApplication>

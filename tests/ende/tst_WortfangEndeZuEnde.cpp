@@ -4,11 +4,11 @@
 #include "TestTranskriptionsServer.h"
 #include "X11Hilfen.h"
 
-#include "app/Keychain.h"
-#include "app/Pfade.h"
-#include "app/UserDefaults.h"
 #include "app/linux/InstanzDienst.h"
 #include "diktat/linux/XcbWerkzeug.h"
+#include "grund/Keychain.h"
+#include "grund/Pfade.h"
+#include "grund/UserDefaults.h"
 #include "verlauf/MacVerlaufEintrag.h"
 
 #include <QDBusConnection>

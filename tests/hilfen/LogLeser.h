@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DiagnoseLog.h"
+#include "grund/DiagnoseLog.h"
 
 #include <QFile>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/UserDefaults.h"
+#include "grund/UserDefaults.h"
 
 // Each test process has its own settings folder; this empties the standard domain between cases.
 inline void standardLeeren()

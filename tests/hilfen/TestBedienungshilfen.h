@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Warten.h"
 #include "diktat/Bedienungshilfen.h"
+#include "grund/Warten.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Warten.h"
 #include "diktat/DiktatMotoren.h"
+#include "grund/Warten.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GeheimTresor.h"
+#include "grund/GeheimTresor.h"
 
 #include <QHash>
 

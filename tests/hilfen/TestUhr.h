@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Uhr.h"
+#include "grund/Uhr.h"
 
 #include <QList>
 #include <QPointer>

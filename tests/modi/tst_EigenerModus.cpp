@@ -1,8 +1,8 @@
 #include "StandardLeeren.h"
 #include "TestMain.h"
 
-#include "app/UserDefaults.h"
-#include "modi/EigenerModus.h"
+#include "grund/EigenerModus.h"
+#include "grund/UserDefaults.h"
 
 namespace {
 

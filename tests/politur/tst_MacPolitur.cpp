@@ -2,8 +2,8 @@
 #include "TestMain.h"
 #include "TestTresor.h"
 
-#include "app/Keychain.h"
-#include "app/UserDefaults.h"
+#include "grund/Keychain.h"
+#include "grund/UserDefaults.h"
 #include "politur/MacMotor.h"
 #include "politur/MacPolitur.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/UserDefaults.h"
+#include "grund/UserDefaults.h"
 
 #include <QTemporaryDir>
 

@@ -1,8 +1,8 @@
 #include "FrischeSpeicher.h"
 #include "TestMain.h"
 
-#include "app/DiagnoseLog.h"
-#include "app/UserDefaults.h"
+#include "grund/DiagnoseLog.h"
+#include "grund/UserDefaults.h"
 #include "textregeln/Ersetzungsregel.h"
 
 #include <QFile>

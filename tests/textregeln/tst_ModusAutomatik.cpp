@@ -1,6 +1,6 @@
 #include "TestMain.h"
 
-#include "app/UserDefaults.h"
+#include "grund/UserDefaults.h"
 #include "textregeln/ModusAutomatik.h"
 #include "textregeln/ModusWahl.h"
 

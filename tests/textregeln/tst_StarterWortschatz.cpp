@@ -1,7 +1,7 @@
 #include "FrischeSpeicher.h"
 #include "TestMain.h"
 
-#include "app/UserDefaults.h"
+#include "grund/UserDefaults.h"
 #include "textregeln/StarterWortschatz.h"
 
 using namespace Qt::StringLiterals;

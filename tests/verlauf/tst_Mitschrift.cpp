@@ -2,7 +2,7 @@
 #include "StandardLeeren.h"
 #include "TestMain.h"
 
-#include "app/UserDefaults.h"
+#include "grund/UserDefaults.h"
 #include "verlauf/Mitschrift.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "app/linux/InstanzDienst.h"
 
-#include "app/DiagnoseLog.h"
+#include "grund/DiagnoseLog.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

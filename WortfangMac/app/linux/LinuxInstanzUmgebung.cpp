@@ -1,8 +1,8 @@
 #include "app/linux/LinuxInstanzUmgebung.h"
 
-#include "app/DiagnoseLog.h"
-#include "app/Pfade.h"
 #include "app/linux/InstanzDienst.h"
+#include "grund/DiagnoseLog.h"
+#include "grund/Pfade.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

@@ -1,6 +1,6 @@
 #include "app/linux/Signale.h"
 
-#include "app/Pfade.h"
+#include "grund/Pfade.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "app/linux/XcbTastenGreifer.h"
 
-#include "app/DiagnoseLog.h"
 #include "app/linux/XTastensymbol.h"
+#include "grund/DiagnoseLog.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

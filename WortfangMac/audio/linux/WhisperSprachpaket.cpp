@@ -1,10 +1,10 @@
 #include "audio/linux/WhisperSprachpaket.h"
 
-#include "app/Pfade.h"
-#include "app/UserDefaults.h"
-#include "audio/Hintergrund.h"
 #include "audio/ModellDownload.h"
 #include "audio/Pruefsumme.h"
+#include "grund/Hintergrund.h"
+#include "grund/Pfade.h"
+#include "grund/UserDefaults.h"
 
 #include <QCoroFuture>
 #include <QDir>

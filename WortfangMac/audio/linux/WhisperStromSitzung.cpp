@@ -1,8 +1,8 @@
 #include "audio/linux/WhisperStromSitzung.h"
 
-#include "app/Warten.h"
 #include "audio/WhisperMac.h"
 #include "audio/linux/WhisperSprachpaket.h"
+#include "grund/Warten.h"
 #include "textregeln/Sprachprofil.h"
 
 #include <QCoroSignal>

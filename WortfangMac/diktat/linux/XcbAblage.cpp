@@ -1,9 +1,9 @@
 #include "diktat/linux/XcbAblage.h"
 
-#include "app/DiagnoseLog.h"
 #include "diktat/linux/WortfangMimeDaten.h"
 #include "diktat/linux/XcbAblageLesung.h"
 #include "diktat/linux/XcbWerkzeug.h"
+#include "grund/DiagnoseLog.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Abbruch.h"
 #include "diktat/Ablage.h"
+#include "grund/Abbruch.h"
 
 #include <functional>
 

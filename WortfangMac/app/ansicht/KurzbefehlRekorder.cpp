@@ -1,0 +1,83 @@
+#include "app/ansicht/KurzbefehlRekorder.h"
+
+#include "app/Kurzbefehle.h"
+
+KurzbefehlRekorder::KurzbefehlRekorder(const QString& name, Kurzbefehle& kurzbefehle, QWidget* parent)
+    : QKeySequenceEdit(parent)
+    , m_name(name)
+    , m_kurzbefehle(kurzbefehle)
+{
+    setClearButtonEnabled(true);
+    anzeigen();
+    connect(this, &QKeySequenceEdit::editingFinished, this, &KurzbefehlRekorder::uebernehmen);
+    // The clear button empties the sequence without finishing an edit. A recording also starts
+    // with an empty sequence, but its first key has arrived by the time the event is handled.
+    connect(this, &QKeySequenceEdit::keySequenceChanged, this, [this](const QKeySequence& folge) {
+        if (!folge.isEmpty())
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (keySequence().isEmpty())
+                    uebernehmen();
+            },
+            Qt::QueuedConnection);
+    });
+    connect(&m_kurzbefehle, &Kurzbefehle::geaendert, this, [this](const QString& geaendert) {
+        if (geaendert == m_name)
+            anzeigen();
+    });
+}
+
+KurzbefehlRekorder::KurzbefehlRekorder(const QString& name, QWidget* parent)
+    : KurzbefehlRekorder(name, Kurzbefehle::shared(), parent)
+{}
+
+KurzbefehlRekorder::~KurzbefehlRekorder()
+{
+    if (m_pausiert)
+        m_kurzbefehle.pausieren(false);
+}
+
+void KurzbefehlRekorder::anzeigen()
+{
+    const std::optional<QKeyCombination> k = m_kurzbefehle.kuerzel(m_name);
+    const QKeySequence soll = k ? QKeySequence(*k) : QKeySequence();
+    if (keySequence() != soll) {
+        const QSignalBlocker stumm(this);
+        setKeySequence(soll);
+    }
+}
+
+void KurzbefehlRekorder::uebernehmen()
+{
+    const QKeySequence folge = keySequence();
+    std::optional<QKeyCombination> neu;
+    if (!folge.isEmpty())
+        neu = Kurzbefehle::bereinigt(folge[0]);
+    if (neu == m_kurzbefehle.kuerzel(m_name)) {
+        anzeigen();
+        return;
+    }
+    m_kurzbefehle.setzen(m_name, neu);
+    anzeigen();
+    Q_EMIT kuerzelGeaendert();
+}
+
+void KurzbefehlRekorder::focusInEvent(QFocusEvent* ereignis)
+{
+    QKeySequenceEdit::focusInEvent(ereignis);
+    if (!m_pausiert && !m_kurzbefehle.istPausiert()) {
+        m_pausiert = true;
+        m_kurzbefehle.pausieren(true);
+    }
+}
+
+void KurzbefehlRekorder::focusOutEvent(QFocusEvent* ereignis)
+{
+    QKeySequenceEdit::focusOutEvent(ereignis);
+    if (m_pausiert) {
+        m_pausiert = false;
+        m_kurzbefehle.pausieren(false);
+    }
+}

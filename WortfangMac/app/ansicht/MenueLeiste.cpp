@@ -1,0 +1,202 @@
+#include "app/ansicht/MenueLeiste.h"
+
+#include "app/Kurzbefehle.h"
+#include "app/WortfangUpdater.h"
+#include "app/ansicht/MenueSymbol.h"
+#include "audio/AppleModellStatus.h"
+#include "audio/WhisperMac.h"
+#include "diktat/MacDiktatController.h"
+#include "grund/UserDefaults.h"
+#include "verlauf/MacVerlaufStore.h"
+
+#include <QActionGroup>
+#include <QCursor>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+using Punkt = WortfangMenue::Punkt;
+
+MenueLeiste::MenueLeiste(MacDiktatController& controller, QObject* parent)
+    : MenueLeiste(controller, WortfangMenue::Quellen::system(), parent)
+{
+    // The engine's readiness in the status line follows the speech-model state and the Whisper wrapper.
+    const auto aufbauen = [this] { spaeterAufbauen(); };
+    connect(&AppleModellStatus::shared(), &AppleModellStatus::zustandGeaendert, this, aufbauen);
+    WhisperMac& whisper = WhisperMac::shared();
+    connect(&whisper, &WhisperMac::downloadFortschrittGeaendert, this, aufbauen);
+    connect(&whisper, &WhisperMac::vorhandeneVariantenGeaendert, this, aufbauen);
+    connect(&whisper, &WhisperMac::ladendeVarianteGeaendert, this, aufbauen);
+    connect(&whisper, &WhisperMac::gewaehlteVarianteGeaendert, this, aufbauen);
+    connect(&whisper, &WhisperMac::motorGeaendert, this, aufbauen);
+}
+
+MenueLeiste::MenueLeiste(MacDiktatController& controller, WortfangMenue::Quellen quellen, QObject* parent)
+    : QObject(parent)
+    , m_controller(controller)
+    , m_modell(controller, std::move(quellen))
+    , m_menue(std::make_unique<QMenu>())
+{
+    m_menue->setTitle(QStringLiteral("Wortfang"));
+    connect(m_menue.get(), &QMenu::aboutToShow, this, &MenueLeiste::neuAufbauen);
+    connect(m_menue.get(), &QMenu::aboutToHide, this, [this] {
+        if (m_veraltet)
+            spaeterAufbauen();
+    });
+    verbinden();
+    neuAufbauen();
+}
+
+MenueLeiste::~MenueLeiste()
+{
+    if (m_tray)
+        m_tray->hide();
+}
+
+bool MenueLeiste::trayVerfuegbar()
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+bool MenueLeiste::zeigen()
+{
+    if (!trayVerfuegbar())
+        return false;
+    if (!m_tray) {
+        m_tray = std::make_unique<QSystemTrayIcon>();
+        m_tray->setContextMenu(m_menue.get());
+        // Hosts that give the left click to the application get the menu as well.
+        connect(m_tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason grund) {
+            if (grund == QSystemTrayIcon::Trigger)
+                m_menue->popup(QCursor::pos());
+        });
+        symbolSetzen();
+    }
+    m_tray->show();
+    return true;
+}
+
+void MenueLeiste::setEinstellungenOeffnen(std::function<void()> oeffnen)
+{
+    m_modell.handlungen().einstellungenOeffnen = std::move(oeffnen);
+}
+
+void MenueLeiste::setEinrichtungOeffnen(std::function<void()> oeffnen)
+{
+    m_modell.handlungen().einrichtungOeffnen = std::move(oeffnen);
+}
+
+QString MenueLeiste::menueText(const QString& text)
+{
+    QString t = text;
+    t.replace(u'&', QStringLiteral("&&"));
+    return t;
+}
+
+void MenueLeiste::verbinden()
+{
+    const auto aufbauen = [this] { spaeterAufbauen(); };
+    MacDiktatController* c = &m_controller;
+    connect(c, &MacDiktatController::phaseGeaendert, this, [this] {
+        symbolSetzen();
+        spaeterAufbauen();
+    });
+    connect(c, &MacDiktatController::auftragGeaendert, this, aufbauen);
+    connect(c, &MacDiktatController::laufModusGeaendert, this, aufbauen);
+    connect(c, &MacDiktatController::laufModusVerbrauchtGeaendert, this, aufbauen);
+    connect(c, &MacDiktatController::letzteMotorMeldungGeaendert, this, aufbauen);
+    connect(c, &MacDiktatController::verfuegbareMikrofoneGeaendert, this, aufbauen);
+    connect(c, &MacDiktatController::gewaehltesMikrofonIDGeaendert, this, aufbauen);
+    // Mode, engine, names, custom modes and shortcuts all live in the settings.
+    connect(&UserDefaults::standard(), &UserDefaults::changed, this, aufbauen);
+    const WortfangMenue::Quellen& q = m_modell.quellen();
+    if (q.verlauf)
+        connect(q.verlauf, &MacVerlaufStore::eintraegeGeaendert, this, aufbauen);
+    if (q.updater) {
+        connect(q.updater, &WortfangUpdater::kannPruefenGeaendert, this, aufbauen);
+        connect(q.updater, &WortfangUpdater::wartendeVersionGeaendert, this, aufbauen);
+    }
+    if (q.kurzbefehle)
+        connect(q.kurzbefehle, &Kurzbefehle::geaendert, this, aufbauen);
+}
+
+void MenueLeiste::spaeterAufbauen()
+{
+    m_veraltet = true;
+    if (m_aufbauGeplant)
+        return;
+    m_aufbauGeplant = true;
+    // Queued: an item's action may change the state while its own QAction is still emitting.
+    QTimer::singleShot(0, this, [this] {
+        m_aufbauGeplant = false;
+        // An open menu keeps its items until it closes; it is rebuilt then.
+        if (m_menue->isVisible())
+            return;
+        neuAufbauen();
+    });
+}
+
+void MenueLeiste::symbolSetzen()
+{
+    if (!m_tray)
+        return;
+    const MenueSymbol::Bild& bild = MenueSymbol::bild(MenueSymbol::zustand(m_controller.phase()));
+    m_tray->setIcon(bild.icon);
+    m_tray->setToolTip(bild.beschreibung);
+}
+
+void MenueLeiste::neuAufbauen()
+{
+    m_veraltet = false;
+    m_menue->clear();
+    // clear() leaves the submenus and picker groups it made; they go with their actions.
+    for (QMenu* unter : m_menue->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
+        delete unter;
+    for (QActionGroup* gruppe : m_menue->findChildren<QActionGroup*>(QString(), Qt::FindDirectChildrenOnly))
+        delete gruppe;
+    fuellen(*m_menue, m_modell.punkte());
+}
+
+void MenueLeiste::fuellen(QMenu& menue, const QList<Punkt>& punkte)
+{
+    for (const Punkt& punkt : punkte) {
+        switch (punkt.art) {
+        case Punkt::Art::trenner:
+            menue.addSeparator();
+            break;
+        case Punkt::Art::untermenue: {
+            QMenu* unter = menue.addMenu(menueText(punkt.text));
+            unter->setEnabled(punkt.aktiv);
+            fuellen(*unter, punkt.eintraege);
+            break;
+        }
+        case Punkt::Art::zeile:
+        case Punkt::Art::befehl:
+        case Punkt::Art::wahl: {
+            QAction* aktion = menue.addAction(menueText(punkt.text));
+            aktion->setEnabled(punkt.aktiv);
+            if (punkt.kuerzel) {
+                // Shown only: the grab lives with the hotkeys, so the menu must not take the keys.
+                aktion->setShortcut(*punkt.kuerzel);
+                aktion->setShortcutContext(Qt::WidgetShortcut);
+                aktion->setShortcutVisibleInContextMenu(true);
+            }
+            if (punkt.art == Punkt::Art::wahl) {
+                // Entries of one picker exclude each other.
+                QActionGroup* gruppe = menue.findChild<QActionGroup*>(QString(), Qt::FindDirectChildrenOnly);
+                if (!gruppe)
+                    gruppe = new QActionGroup(&menue);
+                aktion->setCheckable(true);
+                aktion->setChecked(punkt.gewaehlt);
+                gruppe->addAction(aktion);
+            }
+            if (punkt.art != Punkt::Art::zeile) {
+                const WortfangMenue::Befehl befehl = punkt.befehl;
+                const std::optional<QString> wert = punkt.wert;
+                connect(aktion, &QAction::triggered, this, [this, befehl, wert] { m_modell.ausfuehren(befehl, wert); });
+            }
+            break;
+        }
+        }
+    }
+}

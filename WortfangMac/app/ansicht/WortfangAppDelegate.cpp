@@ -1,0 +1,28 @@
+#include "app/ansicht/WortfangAppDelegate.h"
+
+#include "app/ansicht/WortfangMacApp.h"
+#include "app/linux/InstanzDienst.h"
+#include "grund/DiagnoseLog.h"
+
+WortfangAppDelegate::WortfangAppDelegate(WortfangMacApp& app, QObject* parent)
+    : QObject(parent)
+    , m_app(app)
+{}
+
+void WortfangAppDelegate::beobachten(InstanzDienst& dienst)
+{
+    if (m_beobachtet)
+        return;
+    m_beobachtet = true;
+    connect(&dienst, &InstanzDienst::einstellungenZeigenAngefragt, this, [this] {
+        DiagnoseLog::schreiben(QStringLiteral("Start: Einstellungen angefragt (zweiter Start)"));
+        wiederOeffnen(WortfangMacApp::sichtbaresFenster() != nullptr);
+    });
+}
+
+bool WortfangAppDelegate::wiederOeffnen(bool sichtbareFenster)
+{
+    Q_UNUSED(sichtbareFenster);
+    m_app.einstellungenZeigen();
+    return false;
+}

@@ -1,0 +1,259 @@
+#include "app/ansicht/WortfangMacApp.h"
+
+#include "app/EinzelInstanz.h"
+#include "app/HauptthreadWache.h"
+#include "app/Herzschlag.h"
+#include "app/Kurzbefehlaktionen.h"
+#include "app/WortfangUpdater.h"
+#include "app/ansicht/EigenesEinstellungsfenster.h"
+#include "app/ansicht/MenueLeiste.h"
+#include "app/ansicht/WortfangAppDelegate.h"
+#include "app/linux/InstanzDienst.h"
+#include "app/linux/Signale.h"
+#include "audio/AppleModellStatus.h"
+#include "audio/MacSprachStand.h"
+#include "audio/Spracherkennung.h"
+#include "diktat/MacDiktatController.h"
+#include "grund/DiagnoseLog.h"
+#include "grund/Pfade.h"
+#include "grund/Uhr.h"
+#include "grund/UserDefaults.h"
+#include "grund/Werksvorgaben.h"
+#include "textregeln/StarterWortschatz.h"
+#include "verlauf/WortschatzSync.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QWidget>
+
+#include <unistd.h>
+
+namespace {
+
+QString mitTilde(const QString& pfad)
+{
+    const QString heim = QDir::homePath();
+    if (pfad == heim)
+        return QStringLiteral("~");
+    if (pfad.startsWith(heim + u'/'))
+        return u'~' + pfad.mid(heim.size());
+    return pfad;
+}
+
+// Tool windows, pop-ups and the like are panels: they never stand for a settings window.
+bool istPanel(const QWidget* fenster)
+{
+    switch (fenster->windowType()) {
+    case Qt::Tool:
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::SplashScreen:
+    case Qt::Drawer:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QList<QPointer<QWidget>> sichtbareFenster()
+{
+    QList<QPointer<QWidget>> liste;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible())
+            liste.append(w);
+    }
+    return liste;
+}
+
+} // namespace
+
+WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
+{
+    Schritte s;
+    s.absturzSchutz = [] {
+        Signale::absturzberichteSchreiben(prozessName());
+        Signale::beendenUeberEreignisschleife();
+    };
+    s.vorgabenRegistrieren = [] {
+        UserDefaults::standard().registerDefaults({{QStringLiteral("NSApplicationCrashOnExceptions"), true}});
+    };
+    s.einzelInstanz = [] {
+        EinzelInstanz::sicherstellen();
+        DiagnoseLog::schreiben(QStringLiteral("Wortfang ") + QStringLiteral(WORTFANG_VERSION) +
+                               QStringLiteral(" gestartet (PID ") + QString::number(::getpid()) + u')');
+    };
+    s.herzschlag = [] { Herzschlag::starten(Uhr::system()); };
+    s.wache = [] { HauptthreadWache::starten(); };
+    s.werksvorgaben = [] { Werksvorgaben::anwenden(UserDefaults::standard(), Werksvorgaben::verlaufURL()); };
+    s.anfrageBeobachten = [](WortfangMacApp& app) { app.delegate().beobachten(InstanzDienst::shared()); };
+
+    // AT-SPI has no system-wide messaging timeout: every read of the target sets its own limit,
+    // 1.25 s for the long ones.
+    s.bedienungshilfenFrist = [] {};
+    s.kurzbefehle = [] { Kurzbefehlaktionen::shared().einrichten(); };
+    s.toene = [] { MacDiktatController::shared().toeneStarten(); };
+    // The controller takes the stored microphone ("macMikrofonUID") itself in its set-up below;
+    // it has no other way to set it without writing the setting back.
+    s.mikrofonWiederherstellen = [] {};
+    s.containerVorlauf = [] { WortschatzSync::containerVorlauf(); };
+    s.erstsprache = [] {
+        return Spracherkennung::spracheErstbelegen(UserDefaults::standard(), true, Werksvorgaben::bestand());
+    };
+    s.modellStatus = &AppleModellStatus::shared();
+    s.sprachenLaden = [] { MacSprachStand::shared().laden(); };
+    s.controllerEinrichten = [] { MacDiktatController::shared().einrichten(); };
+    // The vocabulary list comes with the history subsystem; until then the seeds add rules only.
+    s.starterWortschatz = [] { StarterWortschatz::saeen(StarterWortschatz::Dienste{}); };
+    // The onboarding window comes with the settings; until then the own settings window stands in.
+    s.onboardingZeigen = [] { EigenesEinstellungsfenster::zeigen(); };
+    s.wortschatzSync = [] { WortschatzSync::shared().starten(); };
+    s.updater = [] { WortfangUpdater::shared().starten(); };
+    s.menueZeigen = [] {
+        static MenueLeiste* menue = [] {
+            auto* m = new MenueLeiste(MacDiktatController::shared(), QCoreApplication::instance());
+            // Until the settings window and the onboarding exist, both items open the own window.
+            m->setEinstellungenOeffnen([] { EigenesEinstellungsfenster::zeigen(); });
+            m->setEinrichtungOeffnen([] { EigenesEinstellungsfenster::zeigen(); });
+            return m;
+        }();
+        return menue->zeigen();
+    };
+
+    s.ausserhalbProgrammeOrdner = [] { return EinzelInstanz::laeuftAusserhalbProgrammeOrdner(); };
+    s.programmPfad = [] { return mitTilde(QCoreApplication::applicationFilePath()); };
+    s.einstellungen = &UserDefaults::standard();
+    s.uhr = &Uhr::system();
+    // The settings window with its tabs comes with the settings subsystem; until then the request
+    // opens no window of its own and the own settings window follows 0.4 s later.
+    s.einstellungsfensterAnfragen = [] {};
+    s.eigenesEinstellungsfenster = [] { EigenesEinstellungsfenster::zeigen(); };
+    return s;
+}
+
+WortfangMacApp::WortfangMacApp()
+    : WortfangMacApp(Schritte::system())
+{}
+
+WortfangMacApp::WortfangMacApp(Schritte schritte)
+    : m_schritte(std::move(schritte))
+{
+    m_delegate = new WortfangAppDelegate(*this, this);
+
+    m_schritte.absturzSchutz();
+    m_schritte.vorgabenRegistrieren();
+    m_schritte.einzelInstanz();
+    m_schritte.herzschlag();
+    m_schritte.wache();
+    m_schritte.werksvorgaben();
+    m_schritte.anfrageBeobachten(*this);
+    // Not waited for: it runs when the main thread is next free.
+    QMetaObject::invokeMethod(this, &WortfangMacApp::startAufgabe, Qt::QueuedConnection);
+}
+
+WortfangMacApp::~WortfangMacApp() = default;
+
+void WortfangMacApp::startAufgabe()
+{
+    startBeobachter();
+    m_schritte.bedienungshilfenFrist();
+    m_schritte.kurzbefehle();
+    m_schritte.toene();
+    m_schritte.mikrofonWiederherstellen();
+    m_schritte.containerVorlauf();
+
+    // The first-language choice and the model status's wait for it (at most 5 s) run as tasks
+    // after this one; the controller's set-up below finds the status already waiting, so the
+    // model check it asks for is deferred until the language is settled.
+    AppleModellStatus* status = m_schritte.modellStatus;
+    status->setWartetAufErstsprache(true);
+    QMetaObject::invokeMethod(
+        this,
+        [this, status] {
+            QCoro::Task<> wahl = m_schritte.erstsprache();
+            // Both run on by themselves once their task objects are dropped.
+            QCoro::Task<> abwarten = status->erstspracheAbwarten(std::move(wahl));
+            QCoro::Task<> frist = status->erstspracheFrist();
+        },
+        Qt::QueuedConnection);
+
+    m_schritte.sprachenLaden();
+    m_schritte.controllerEinrichten();
+    m_schritte.starterWortschatz();
+    m_schritte.einstellungen->remove(QStringLiteral("mitschriftModi"));
+
+    if (m_schritte.ausserhalbProgrammeOrdner()) {
+        DiagnoseLog::schreiben(QStringLiteral("Start außerhalb des Programme-Ordners: ") + m_schritte.programmPfad());
+        m_schritte.onboardingZeigen();
+    } else if (!onboardingErledigt()) {
+        m_schritte.onboardingZeigen();
+    }
+
+    m_schritte.wortschatzSync();
+    m_schritte.updater();
+
+    // Without a tray host the application is driven by its hotkeys; its settings open so the user
+    // sees that it runs.
+    if (!m_schritte.menueZeigen() && !m_ohneMenueGemeldet) {
+        m_ohneMenueGemeldet = true;
+        DiagnoseLog::schreiben(QStringLiteral("Menü-Symbol: kein Infobereich gefunden — Einstellungsfenster geöffnet"));
+        m_schritte.eigenesEinstellungsfenster();
+    }
+}
+
+void WortfangMacApp::startBeobachter()
+{
+    if (m_beobachterInstalliert)
+        return;
+    m_beobachterInstalliert = true;
+    m_flags = new RemoteFlagsAbrufer(*m_schritte.uhr, m_schritte.flagsAbruf, this);
+    m_flags->starten();
+}
+
+bool WortfangMacApp::onboardingErledigt() const
+{
+    return m_schritte.einstellungen->boolean(QStringLiteral("onboardingErledigt"));
+}
+
+void WortfangMacApp::einstellungenZeigen()
+{
+    if (!onboardingErledigt() || m_schritte.ausserhalbProgrammeOrdner()) {
+        m_schritte.onboardingZeigen();
+        return;
+    }
+    if (QWidget* fenster = sichtbaresFenster()) {
+        fenster->raise();
+        fenster->activateWindow();
+        return;
+    }
+    const QList<QPointer<QWidget>> vorher = sichtbareFenster();
+    m_schritte.einstellungsfensterAnfragen();
+    einmalig(*m_schritte.uhr, this, fensterPruefung, [this, vorher] { nachPruefung(vorher); });
+}
+
+void WortfangMacApp::nachPruefung(const QList<QPointer<QWidget>>& vorher)
+{
+    if (sichtbaresFenster())
+        return;
+    for (const QPointer<QWidget>& w : sichtbareFenster()) {
+        // A window that came up for the request answers it, whatever it is called.
+        if (!istPanel(w) && !vorher.contains(w))
+            return;
+    }
+    m_schritte.eigenesEinstellungsfenster();
+}
+
+QWidget* WortfangMacApp::sichtbaresFenster()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->objectName().isEmpty())
+            continue;
+        if (w->objectName().contains(QStringLiteral("settings"), Qt::CaseInsensitive))
+            return w;
+    }
+    return nullptr;
+}
+
+void WortfangMacApp::eigenesEinstellungsfenster()
+{
+    EigenesEinstellungsfenster::zeigen();
+}

@@ -1,0 +1,165 @@
+#include "grund/DiagnoseLog.h"
+
+#include "grund/Pfade.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonValue>
+
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct Orte {
+    QByteArray aktuell;
+    QByteArray vorher;
+};
+
+const Orte& orte()
+{
+    static const Orte o = [] {
+        const QString ordner = Pfade::datenOrdner();
+        return Orte{QFile::encodeName(ordner + QStringLiteral("/diagnose.log")),
+                    QFile::encodeName(ordner + QStringLiteral("/diagnose-alt.log"))};
+    }();
+    return o;
+}
+
+bool allesSchreiben(int fd, const QByteArray& bytes)
+{
+    const char* p = bytes.constData();
+    qsizetype rest = bytes.size();
+    while (rest > 0) {
+        const ssize_t n = ::write(fd, p, size_t(rest));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        rest -= n;
+    }
+    return true;
+}
+
+// Opens for appending and creates the file only when it does not exist: an existing log is never
+// truncated by a failed or racing open.
+int oeffnenZumAnhaengen(const QByteArray& pfad)
+{
+    return ::open(pfad.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+}
+
+void zeileSchreiben(const QByteArray& zeile)
+{
+    const Orte& o = orte();
+    int fd = oeffnenZumAnhaengen(o.aktuell);
+    if (fd < 0) {
+        // The folder may have vanished since start; one more try after creating it again.
+        Pfade::datenOrdner();
+        fd = oeffnenZumAnhaengen(o.aktuell);
+        if (fd < 0)
+            return;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return;
+    }
+    if (st.st_size > DiagnoseLog::groessenGrenze) {
+        // Rotate only when the rename succeeded: a failed move must never cost the old lines.
+        // rename() replaces an existing "diagnose-alt.log" atomically.
+        ::close(fd);
+        if (::rename(o.aktuell.constData(), o.vorher.constData()) == 0) {
+            fd = ::open(o.aktuell.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        } else {
+            fd = oeffnenZumAnhaengen(o.aktuell);
+        }
+        if (fd < 0)
+            return;
+    }
+    allesSchreiben(fd, zeile);
+    ::close(fd);
+}
+
+bool istKernToken(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 64)
+        return false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool ok = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'-' ||
+                        u == u'.' || u == u'_';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+void feldAnhaengen(QStringList& teile, const QJsonObject& objekt, const QString& name)
+{
+    const QJsonValue wert = objekt.value(name);
+    QString text;
+    if (wert.isString()) {
+        text = wert.toString();
+    } else if (wert.isDouble()) {
+        // Only whole numbers count; a fraction is no code.
+        const double d = wert.toDouble();
+        const qint64 ganz = wert.toInteger(std::numeric_limits<qint64>::min());
+        if (ganz == std::numeric_limits<qint64>::min() || double(ganz) != d)
+            return;
+        text = QString::number(ganz);
+    } else {
+        return;
+    }
+    if (istKernToken(text))
+        teile.append(name + u'=' + text);
+}
+
+} // namespace
+
+namespace DiagnoseLog {
+
+void schreiben(const QString& meldung)
+{
+    static std::mutex sperre;
+    std::lock_guard<std::mutex> halter(sperre);
+    const QString zeit = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    const QByteArray zeile = (u'[' + zeit + QStringLiteral("] ") + meldung + u'\n').toUtf8();
+    zeileSchreiben(zeile);
+}
+
+QString aktuelleDatei()
+{
+    return QFile::decodeName(orte().aktuell);
+}
+
+QString vorherigeDatei()
+{
+    return QFile::decodeName(orte().vorher);
+}
+
+QString fehlerKern(const std::optional<QJsonObject>& objekt)
+{
+    const QString ohneCode = QStringLiteral("ohne Code");
+    if (!objekt)
+        return ohneCode;
+    QStringList teile;
+    if (const QJsonValue fehler = objekt->value(QStringLiteral("error")); fehler.isObject()) {
+        for (const char* name : {"code", "type", "param"})
+            feldAnhaengen(teile, fehler.toObject(), QString::fromLatin1(name));
+    }
+    if (const QJsonValue detail = objekt->value(QStringLiteral("detail")); detail.isObject()) {
+        for (const char* name : {"status", "code"})
+            feldAnhaengen(teile, detail.toObject(), QString::fromLatin1(name));
+    }
+    if (teile.isEmpty()) {
+        for (const char* name : {"code", "type", "status"})
+            feldAnhaengen(teile, *objekt, QString::fromLatin1(name));
+    }
+    return teile.isEmpty() ? ohneCode : teile.join(u' ');
+}
+
+} // namespace DiagnoseLog

@@ -1,0 +1,114 @@
+#include "grund/Keychain.h"
+
+#include "grund/DiagnoseLog.h"
+#include "grund/GeheimTresor.h"
+#include "grund/UserDefaults.h"
+#include "grund/linux/SecretServiceTresor.h"
+
+#include <QStringDecoder>
+
+#include <atomic>
+#include <charconv>
+
+namespace {
+
+std::atomic<GeheimTresor*> ersatz{nullptr};
+
+QString statusText(TresorStatus status)
+{
+    return QString::number(int(status));
+}
+
+} // namespace
+
+namespace Keychain {
+
+GeheimTresor& tresor()
+{
+    if (GeheimTresor* t = ersatz.load())
+        return *t;
+    static SecretServiceTresor secretService(dienst());
+    return secretService;
+}
+
+TresorErsatz::TresorErsatz(GeheimTresor& neu)
+    : m_vorher(ersatz.exchange(&neu))
+{}
+
+TresorErsatz::~TresorErsatz()
+{
+    ersatz.store(m_vorher);
+}
+
+std::optional<QString> lesen(const QString& konto)
+{
+    const GeheimTresor::Gelesen gelesen = tresor().lesen(konto);
+    if (gelesen.status != TresorStatus::ok || !gelesen.daten)
+        return std::nullopt;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(*gelesen.daten);
+    if (utf8.hasError())
+        return std::nullopt;
+    return text;
+}
+
+void speichern(const QString& wert, const QString& konto)
+{
+    const QString getrimmt = wert.trimmed();
+    if (getrimmt.isEmpty()) {
+        loeschen(konto);
+        return;
+    }
+    const QByteArray daten = getrimmt.toUtf8();
+    const TresorStatus aktualisiert = tresor().aktualisieren(konto, daten);
+    if (aktualisiert != TresorStatus::nichtGefunden) {
+        DiagnoseLog::schreiben(QStringLiteral("Keychain update ") + konto + QStringLiteral(": status=") +
+                               statusText(aktualisiert));
+        return;
+    }
+    const TresorStatus hinzugefuegt = tresor().hinzufuegen(konto, daten);
+    DiagnoseLog::schreiben(QStringLiteral("Keychain add ") + konto + QStringLiteral(": status=") +
+                           statusText(hinzugefuegt));
+}
+
+void loeschen(const QString& konto)
+{
+    tresor().loeschen(konto);
+}
+
+void migrieren()
+{
+    UserDefaults& s = UserDefaults::standard();
+    const QString alt = s.string(QStringLiteral("apiKey")).value_or(QString());
+    if (alt.isEmpty())
+        return;
+    if (!lesen(cleanupKonto()))
+        speichern(alt, cleanupKonto());
+    // Only a secret that really arrived lets the plain copy go; otherwise the next call retries.
+    if (lesen(cleanupKonto()))
+        s.remove(QStringLiteral("apiKey"));
+}
+
+double chatgptAblauf()
+{
+    const auto text = lesen(chatgptAblaufKonto());
+    if (!text || text->isEmpty())
+        return 0;
+    const QByteArray bytes = text->toLatin1();
+    double wert = 0;
+    const char* anfang = bytes.constData();
+    const char* ende = anfang + bytes.size();
+    // from_chars: C locale, no leading white space, and we demand that nothing is left over.
+    const auto [rest, fehler] = std::from_chars(anfang, ende, wert);
+    if (fehler != std::errc() || rest != ende)
+        return 0;
+    return wert;
+}
+
+bool verfuegbar()
+{
+    const TresorStatus s = tresor().lesen(QStringLiteral("verfuegbarkeitspruefung")).status;
+    return s == TresorStatus::ok || s == TresorStatus::nichtGefunden;
+}
+
+} // namespace Keychain

@@ -1,0 +1,19 @@
+#include "werkbank/WerkbankFusstext.h"
+
+#include "app/Farbpalette.h"
+#include "werkbank/WerkbankAussehen.h"
+#include "werkbank/WerkbankFarbBindung.h"
+
+WerkbankFusstext::WerkbankFusstext(const QString& text, bool scharf, QWidget* parent)
+    : QLabel(text, parent)
+    , m_scharf(scharf)
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setFont(WerkbankAussehen::schrift(11));
+    setContentsMargins(0, abstandOben, 0, 0);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    WerkbankFarbBindung::binden(this, QPalette::WindowText,
+                                scharf ? Farbpalette::signalText() : Farbpalette::tinteMittel());
+}

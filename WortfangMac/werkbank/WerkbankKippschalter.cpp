@@ -1,0 +1,71 @@
+#include "werkbank/WerkbankKippschalter.h"
+
+#include "app/Farbpalette.h"
+#include "werkbank/WerkbankAussehen.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QVariantAnimation>
+
+WerkbankKippschalter::WerkbankKippschalter(const QString& beschriftung, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_animation(new QVariantAnimation(this))
+{
+    setText(beschriftung);
+    setCheckable(true);
+    setSizePolicy(QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred, QSizePolicy::CheckBox));
+    m_animation->setEasingCurve(Farbpalette::bewegung().kurve);
+    m_animation->setDuration(int(Farbpalette::bewegung().dauer.count()));
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& wert) {
+        m_stellung = wert.toReal();
+        update();
+    });
+    connect(this, &QAbstractButton::toggled, this, &WerkbankKippschalter::wertGeaendert);
+    setAccessibleDescription(WerkbankKippStil::zustandsWort(false));
+    WerkbankAussehen::nachfuehren(this);
+}
+
+void WerkbankKippschalter::wertGeaendert(bool wert)
+{
+    setAccessibleDescription(WerkbankKippStil::zustandsWort(wert));
+    const qreal ziel = wert ? 1.0 : 0.0;
+    m_animation->stop();
+    if (!isVisible()) {
+        m_stellung = ziel;
+        update();
+        return;
+    }
+    m_animation->setStartValue(m_stellung);
+    m_animation->setEndValue(ziel);
+    m_animation->start();
+}
+
+QSize WerkbankKippschalter::sizeHint() const
+{
+    const QFontMetrics m(font());
+    return QSize(m.horizontalAdvance(text()) + 1 + WerkbankKippStil::festerTeil,
+                 std::max(WerkbankKippStil::mindestHoehe, m.height()));
+}
+
+QSize WerkbankKippschalter::minimumSizeHint() const
+{
+    return QSize(WerkbankKippStil::festerTeil + QFontMetrics(font()).averageCharWidth() * 4,
+                 WerkbankKippStil::mindestHoehe);
+}
+
+int WerkbankKippschalter::heightForWidth(int breite) const
+{
+    return WerkbankKippStil::hoeheFuerBreite(font(), text(), breite);
+}
+
+void WerkbankKippschalter::paintEvent(QPaintEvent*)
+{
+    QPainter maler(this);
+    maler.setFont(font());
+    WerkbankKippStil stil;
+    stil.bedienbar = isEnabled();
+    const WerkbankKippStil::Konfiguration k{text(), isChecked(), m_stellung};
+    const Erscheinung e = WerkbankAussehen::erscheinung(this);
+    WerkbankAussehen::alsEbene(maler, this, stil.bedienbar ? 1.0 : WerkbankAussehen::gesperrtDeckkraft,
+                               [&](QPainter& p) { stil.zeichnen(p, rect(), k, e); });
+}

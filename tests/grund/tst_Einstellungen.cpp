@@ -1,0 +1,167 @@
+#include "LogLeser.h"
+#include "StandardLeeren.h"
+#include "TestMain.h"
+#include "TestTresor.h"
+
+#include "grund/Einstellungen.h"
+#include "grund/Keychain.h"
+#include "grund/UserDefaults.h"
+
+#include <QTemporaryDir>
+
+class TestEinstellungen : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_ordner;
+    TestTresor m_tresor;
+    Keychain::TresorErsatz m_ersatz{m_tresor};
+    UserDefaults& s = UserDefaults::standard();
+
+private Q_SLOTS:
+    // Must run first: the process-wide migration runs at the first accessor call.
+    void alterModusWirdBeimErstenZugriffNormalisiert()
+    {
+        s.set(QStringLiteral("mode"), QStringLiteral("E-Mail"));
+        QCOMPARE(Einstellungen::diktatModus(), QStringLiteral("email"));
+        QCOMPARE(s.string(QStringLiteral("mode")), std::optional<QString>(QStringLiteral("email")));
+    }
+
+    void init()
+    {
+        standardLeeren();
+        m_tresor.eintraege.clear();
+    }
+
+    void diktatModusVorgaben()
+    {
+        QCOMPARE(Einstellungen::diktatModus(), QStringLiteral("message"));
+        s.set(QStringLiteral("dictation_mode"), QString());
+        QCOMPARE(Einstellungen::diktatModus(), QString()); // stored as is, even when empty
+        s.set(QStringLiteral("dictation_mode"), QStringLiteral("unbekannt"));
+        QCOMPARE(Einstellungen::diktatModus(), QStringLiteral("unbekannt"));
+    }
+
+    void migration()
+    {
+        UserDefaults alt(m_ordner.filePath(QStringLiteral("alt.json")));
+        alt.set(QStringLiteral("dictation_mode"), QStringLiteral("Notiz"));
+        alt.set(QStringLiteral("styleAddon.Notiz"), QStringLiteral("Stichpunkte."));
+        alt.set(QStringLiteral("styleAddon.E-Mail"), QStringLiteral("alt"));
+        alt.set(QStringLiteral("styleAddon.email"), QStringLiteral("neu"));
+        alt.set(QStringLiteral("kb_addon_KI-Prompt"), 1);
+        alt.set(QStringLiteral("mitschriftModi"),
+                QStringList{QStringLiteral("Notiz"), QStringLiteral("KI-Prompt"), QStringLiteral("fremd")});
+        QVERIFY(Einstellungen::kennungenMigrieren(alt, alt));
+        QCOMPARE(alt.string(QStringLiteral("dictation_mode")), std::optional<QString>(QStringLiteral("note")));
+        QCOMPARE(alt.string(QStringLiteral("styleAddon.note")), std::optional<QString>(QStringLiteral("Stichpunkte.")));
+        QVERIFY(!alt.contains(QStringLiteral("styleAddon.Notiz")));
+        QCOMPARE(alt.string(QStringLiteral("styleAddon.email")), std::optional<QString>(QStringLiteral("neu")));
+        QVERIFY(!alt.contains(QStringLiteral("styleAddon.E-Mail")));
+        QCOMPARE(alt.switchValue(QStringLiteral("kb_addon_ai_prompt")), std::optional<bool>(true));
+        QCOMPARE(
+            alt.stringArray(QStringLiteral("mitschriftModi")),
+            std::optional<QStringList>({QStringLiteral("ai_prompt"), QStringLiteral("fremd"), QStringLiteral("note")}));
+        // Both once-flags are set: a second run changes nothing, even with new old-style values.
+        alt.set(QStringLiteral("dictation_mode"), QStringLiteral("Notiz"));
+        QVERIFY(!Einstellungen::kennungenMigrieren(alt, alt));
+        QCOMPARE(alt.string(QStringLiteral("dictation_mode")), std::optional<QString>(QStringLiteral("Notiz")));
+    }
+
+    void wortschatz_data()
+    {
+        QTest::addColumn<QString>("gespeichert");
+        QTest::addColumn<QStringList>("begriffe");
+        QTest::addRow("Komma, Zeile, Blanks")
+            << QStringLiteral(",\n  Wortfang") << QStringList{QStringLiteral("Wortfang")};
+        QTest::addRow("Reihenfolge und Doppelte")
+            << QStringLiteral("b, a\nb\t")
+            << QStringList{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("b")};
+        QTest::addRow("Tab innen bleibt") << QStringLiteral("New\tYork") << QStringList{QStringLiteral("New\tYork")};
+        QTest::addRow("leer") << QString() << QStringList{};
+    }
+    void wortschatz()
+    {
+        QFETCH(QString, gespeichert);
+        QFETCH(QStringList, begriffe);
+        s.set(QStringLiteral("customVocabulary"), gespeichert);
+        QCOMPARE(Einstellungen::eigenerWortschatz(), begriffe);
+    }
+
+    void schluesselWahl_data()
+    {
+        QTest::addColumn<QString>("cloud");
+        QTest::addColumn<QString>("cleanup");
+        QTest::addColumn<QString>("erwartet");
+        QTest::addRow("Google als Cloud, OpenAI als cleanup")
+            << QStringLiteral("AIzaXYZ") << QStringLiteral("sk-abc") << QStringLiteral("sk-abc");
+        QTest::addRow("ElevenLabs als Cloud")
+            << QStringLiteral("sk_eleven") << QStringLiteral("sk-abc") << QStringLiteral("sk_eleven");
+        QTest::addRow("keiner passt") << QStringLiteral("AIza1") << QString() << QString();
+    }
+    void schluesselWahl()
+    {
+        QFETCH(QString, cloud);
+        QFETCH(QString, cleanup);
+        QFETCH(QString, erwartet);
+        if (!cloud.isEmpty())
+            m_tresor.eintraege.insert(Keychain::cloudKonto(), cloud.toUtf8());
+        if (!cleanup.isEmpty())
+            m_tresor.eintraege.insert(Keychain::cleanupKonto(), cleanup.toUtf8());
+        QCOMPARE(Einstellungen::openAISchluessel().value_or(QString()), erwartet);
+    }
+
+    void alterSchluesselWirdVerschoben()
+    {
+        s.set(QStringLiteral("apiKey"), QStringLiteral("  sk-alt \n"));
+        QCOMPARE(Einstellungen::openAISchluessel(), std::optional<QString>(QStringLiteral("sk-alt")));
+        QVERIFY(!s.contains(QStringLiteral("apiKey")));
+    }
+
+    void sprache()
+    {
+        QCOMPARE(Einstellungen::spracheOderUnbestimmt(QStringLiteral("de-DE")), QStringLiteral("de-DE"));
+        s.set(QStringLiteral("spracheUnbestimmt"), true);
+        QCOMPARE(Einstellungen::spracheOderUnbestimmt(QStringLiteral("de-DE")), QStringLiteral("und"));
+        s.set(QStringLiteral("languageCode"), QStringLiteral("fr-FR"));
+        QCOMPARE(Einstellungen::spracheOderUnbestimmt(QStringLiteral("fr-FR")), QStringLiteral("fr-FR"));
+    }
+
+    void stilFuerModusMitEigenemModus()
+    {
+        s.set(QStringLiteral("styleAddon.message"), QStringLiteral("  Kurz.  "));
+        s.set(QStringLiteral("eigene_modi_v1"),
+              QByteArray(R"([{"id":"eigen.1","name":"SLACK","satz":" Locker. ","grundlage":"message"}])"));
+        QCOMPARE(Einstellungen::stilFuerModus(DictationMode::message), QStringLiteral("Kurz."));
+        s.set(QStringLiteral("eigener_modus_aktiv"), QStringLiteral("eigen.1"));
+        QCOMPARE(Einstellungen::stilFuerModus(DictationMode::message), QStringLiteral("Locker."));
+        QCOMPARE(Einstellungen::stilFuerModus(DictationMode::email), QString());
+        // The custom mode's base differs from the global mode: the built-in sentence applies.
+        s.set(QStringLiteral("dictation_mode"), QStringLiteral("email"));
+        QCOMPARE(Einstellungen::stilFuerModus(DictationMode::message), QStringLiteral("Kurz."));
+        s.set(QStringLiteral("customStyle"), QStringLiteral(" frei "));
+        QCOMPARE(Einstellungen::stilText(DictationMode::custom), QStringLiteral("frei"));
+    }
+
+    void modusNamen()
+    {
+        QVERIFY(!DictationMode::kennungVon(QStringLiteral("nachricht")));
+        QCOMPARE(DictationMode::kennungVon(QStringLiteral("KI-Prompt")),
+                 std::optional<QString>(QStringLiteral("ai_prompt")));
+        QVERIFY(!DictationMode::aus(QStringLiteral("aiPrompt")));
+        QVERIFY(!DictationMode::aus(QStringLiteral("AI_PROMPT")));
+        QVERIFY(!DictationMode::aus(QString()));
+        QVERIFY(DictationMode::aus(QStringLiteral("Nur Transkript")) == DictationMode::raw);
+        DictationMode::nameSetzen(QStringLiteral("  "), QStringLiteral("note"), &s);
+        QVERIFY(!s.contains(QStringLiteral("modusName.note")));
+        QCOMPARE(DictationMode(DictationMode::note).anzeigeName(), QStringLiteral("Notiz"));
+        DictationMode::nameSetzen(QStringLiteral(" Ideen "), QStringLiteral("Notiz"), &s);
+        QCOMPARE(DictationMode(DictationMode::note).anzeigeName(), QStringLiteral("Ideen"));
+        QCOMPARE(DictationMode(DictationMode::note).symbolName(), QStringLiteral("Notiz"));
+        QCOMPARE(DictationMode::alle().size(), size_t(6));
+        QVERIFY(DictationMode::alle().front() == DictationMode::message);
+        QVERIFY(DictationMode::alle().back() == DictationMode::raw);
+    }
+};
+
+WORTFANG_TEST_MAIN(TestEinstellungen)
+#include "tst_Einstellungen.moc"

@@ -1,0 +1,80 @@
+#include "LogLeser.h"
+#include "TestMain.h"
+
+#include "grund/GeheimTresor.h"
+#include "grund/Keychain.h"
+#include "grund/UserDefaults.h"
+
+// Runs against the real Secret Service of the test environment (gnome-keyring).
+class TestKeychain : public QObject {
+    Q_OBJECT
+
+    UserDefaults& s = UserDefaults::standard();
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(Keychain::verfuegbar(), "kein Secret Service in der Testumgebung"); }
+
+    void init()
+    {
+        for (const QString& konto : {Keychain::cloudKonto(), Keychain::cleanupKonto(), Keychain::chatgptAblaufKonto()})
+            Keychain::loeschen(konto);
+        s.remove(QStringLiteral("apiKey"));
+        LogLeser::leeren();
+    }
+
+    void speichernLesenAktualisierenLoeschen()
+    {
+        Keychain::speichern(QStringLiteral("  sk-erster \n"), Keychain::cloudKonto());
+        QCOMPARE(Keychain::lesen(Keychain::cloudKonto()), std::optional<QString>(QStringLiteral("sk-erster")));
+        QCOMPARE(LogLeser::meldungen(), QStringList{QStringLiteral("Keychain add cloud-asr-api-key: status=0")});
+        Keychain::speichern(QStringLiteral("sk-zweiter äöü"), Keychain::cloudKonto());
+        QCOMPARE(Keychain::lesen(Keychain::cloudKonto()), std::optional<QString>(QStringLiteral("sk-zweiter äöü")));
+        QCOMPARE(LogLeser::meldungen().last(), QStringLiteral("Keychain update cloud-asr-api-key: status=0"));
+        QVERIFY(!LogLeser::meldungen().join(u'\n').contains(QStringLiteral("sk-")));
+        Keychain::speichern(QStringLiteral(" \n "), Keychain::cloudKonto());
+        QVERIFY(!Keychain::lesen(Keychain::cloudKonto()));
+        Keychain::loeschen(Keychain::cloudKonto()); // deleting nothing is fine
+    }
+
+    void alterSchluesselWandertInDenTresor()
+    {
+        s.set(QStringLiteral("apiKey"), QStringLiteral("sk-legacy"));
+        Keychain::migrieren();
+        QCOMPARE(Keychain::lesen(Keychain::cleanupKonto()), std::optional<QString>(QStringLiteral("sk-legacy")));
+        QVERIFY(!s.contains(QStringLiteral("apiKey")));
+    }
+
+    void vorhandenerSchluesselGewinnt()
+    {
+        Keychain::speichern(QStringLiteral("sk-vorhanden"), Keychain::cleanupKonto());
+        s.set(QStringLiteral("apiKey"), QStringLiteral("sk-legacy"));
+        Keychain::migrieren();
+        QCOMPARE(Keychain::lesen(Keychain::cleanupKonto()), std::optional<QString>(QStringLiteral("sk-vorhanden")));
+        QVERIFY(!s.contains(QStringLiteral("apiKey")));
+    }
+
+    void ablauf_data()
+    {
+        QTest::addColumn<QString>("gespeichert");
+        QTest::addColumn<double>("erwartet");
+        QTest::addRow("Zahl") << QStringLiteral("1765700000.5") << 1765700000.5;
+        QTest::addRow("Exponent") << QStringLiteral("1.5e3") << 1500.0;
+        QTest::addRow("Blank vorn") << QStringLiteral(" 5") << 0.0;
+        QTest::addRow("Einheit") << QStringLiteral("5s") << 0.0;
+        QTest::addRow("Komma") << QStringLiteral("1,5") << 0.0;
+        QTest::addRow("fehlt") << QString() << 0.0;
+    }
+    void ablauf()
+    {
+        QFETCH(QString, gespeichert);
+        QFETCH(double, erwartet);
+        if (!gespeichert.isEmpty()) {
+            // Stored directly (speichern would trim the blank away).
+            Keychain::tresor().hinzufuegen(Keychain::chatgptAblaufKonto(), gespeichert.toUtf8());
+        }
+        QCOMPARE(Keychain::chatgptAblauf(), erwartet);
+    }
+};
+
+WORTFANG_TEST_MAIN(TestKeychain)
+#include "tst_Keychain.moc"

@@ -1,0 +1,207 @@
+#include "TestMain.h"
+
+#include "grund/UserDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+class TestUserDefaults : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_ordner;
+    QString datei(const char* name) const { return m_ordner.filePath(QString::fromLatin1(name)); }
+
+private Q_SLOTS:
+    void typenUeberstehenNeustart()
+    {
+        const QString pfad = datei("typen.json");
+        const QDateTime zeitpunkt = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 678), Qt::UTC);
+        {
+            UserDefaults s(pfad);
+            s.set(QStringLiteral("schalter"), false);
+            s.set(QStringLiteral("ganz"), 42);
+            s.set(QStringLiteral("gross"), qint64(1) << 53);
+            s.set(QStringLiteral("bruch"), 1.5);
+            s.set(QStringLiteral("rund"), 2.0);
+            s.set(QStringLiteral("text"), QStringLiteral("Grüße „zitiert“"));
+            s.set(QStringLiteral("leer"), QString());
+            s.set(QStringLiteral("bytes"), QByteArray("\x00\xff[]", 4));
+            s.set(QStringLiteral("datum"), zeitpunkt);
+            s.set(QStringLiteral("liste"), QStringList{QStringLiteral("a"), QStringLiteral("b")});
+            s.set(QStringLiteral("herzschlag"),
+                  QVariantMap{{QStringLiteral("pid"), 123}, {QStringLiteral("zeit"), 1765700000.25}});
+            s.set(QStringLiteral("falle"),
+                  QVariantMap{{QStringLiteral("@typ"), QStringLiteral("double")}, {QStringLiteral("wert"), 1}});
+        }
+        UserDefaults s(pfad);
+        using T = UserDefaults::Type;
+        QCOMPARE(s.type(QStringLiteral("schalter")), T::Bool);
+        QCOMPARE(s.switchValue(QStringLiteral("schalter")), std::optional<bool>(false));
+        QCOMPARE(s.type(QStringLiteral("ganz")), T::Integer);
+        QCOMPARE(s.integerValue(QStringLiteral("gross")), std::optional<qint64>(qint64(1) << 53));
+        QCOMPARE(s.type(QStringLiteral("bruch")), T::Double);
+        QCOMPARE(s.type(QStringLiteral("rund")), T::Double);
+        QCOMPARE(s.number(QStringLiteral("rund")), std::optional<double>(2.0));
+        QCOMPARE(s.string(QStringLiteral("text")), std::optional<QString>(QStringLiteral("Grüße „zitiert“")));
+        QCOMPARE(s.type(QStringLiteral("leer")), T::String);
+        QCOMPARE(s.data(QStringLiteral("bytes")), std::optional<QByteArray>(QByteArray("\x00\xff[]", 4)));
+        QCOMPARE(s.date(QStringLiteral("datum")), std::optional<QDateTime>(zeitpunkt));
+        QCOMPARE(s.stringArray(QStringLiteral("liste")),
+                 std::optional<QStringList>({QStringLiteral("a"), QStringLiteral("b")}));
+        const auto herz = s.dictionary(QStringLiteral("herzschlag"));
+        QVERIFY(herz);
+        QCOMPARE(UserDefaults::typeOf(herz->value(QStringLiteral("pid"))), T::Integer);
+        QCOMPARE(herz->value(QStringLiteral("zeit")).toDouble(), 1765700000.25);
+        const auto falle = s.dictionary(QStringLiteral("falle"));
+        QVERIFY(falle);
+        QCOMPARE(falle->value(QStringLiteral("@typ")).toString(), QStringLiteral("double"));
+        QCOMPARE(UserDefaults::typeOf(falle->value(QStringLiteral("wert"))), T::Integer);
+    }
+
+    void fehltUndFalscherTyp()
+    {
+        UserDefaults s(datei("typ.json"));
+        s.set(QStringLiteral("zahl"), 1);
+        QCOMPARE(s.type(QStringLiteral("nichts")), UserDefaults::Type::Missing);
+        QVERIFY(!s.contains(QStringLiteral("nichts")));
+        QVERIFY(!s.switchValue(QStringLiteral("zahl"))); // wrong type: no switch
+        QVERIFY(s.contains(QStringLiteral("zahl")));     // but present
+        QVERIFY(!s.string(QStringLiteral("zahl")));
+        QVERIFY(s.boolean(QStringLiteral("zahl"))); // lenient read converts
+        QVERIFY(!s.boolean(QStringLiteral("nichts")));
+    }
+
+    void nachsichtigesLesen_data()
+    {
+        QTest::addColumn<QVariant>("wert");
+        QTest::addColumn<bool>("alsSchalter");
+        QTest::addColumn<qint64>("alsGanzzahl");
+        QTest::addRow("YES") << QVariant(QStringLiteral("YES")) << true << qint64(0);
+        QTest::addRow("true") << QVariant(QStringLiteral("true")) << true << qint64(0);
+        QTest::addRow("0") << QVariant(QStringLiteral("0")) << false << qint64(0);
+        QTest::addRow("12 als Text") << QVariant(QStringLiteral("12")) << true << qint64(12);
+        QTest::addRow("2.9") << QVariant(2.9) << true << qint64(2);
+        QTest::addRow("nein") << QVariant(QStringLiteral("nein")) << false << qint64(0);
+        QTest::addRow("Liste") << QVariant(QVariantList{1}) << false << qint64(0);
+    }
+    void nachsichtigesLesen()
+    {
+        QFETCH(QVariant, wert);
+        QFETCH(bool, alsSchalter);
+        QFETCH(qint64, alsGanzzahl);
+        UserDefaults s(datei("nachsicht.json"));
+        s.set(QStringLiteral("k"), wert);
+        QCOMPARE(s.boolean(QStringLiteral("k")), alsSchalter);
+        QCOMPARE(s.integer(QStringLiteral("k")), alsGanzzahl);
+    }
+
+    void registrierteVorgabenWerdenNichtGeschrieben()
+    {
+        const QString pfad = datei("registriert.json");
+        UserDefaults s(pfad);
+        s.registerDefaults({{QStringLiteral("NSApplicationCrashOnExceptions"), true}});
+        QVERIFY(s.boolean(QStringLiteral("NSApplicationCrashOnExceptions")));
+        QVERIFY(!s.isStored(QStringLiteral("NSApplicationCrashOnExceptions")));
+        s.set(QStringLiteral("x"), 1);
+        QVERIFY(!UserDefaults(pfad).contains(QStringLiteral("NSApplicationCrashOnExceptions")));
+    }
+
+    void aenderungsSignal()
+    {
+        UserDefaults s(datei("signal.json"));
+        QSignalSpy spion(&s, &UserDefaults::changed);
+        s.set(QStringLiteral("a"), 1);
+        s.set(QStringLiteral("a"), 1); // same value: no signal
+        s.set(QStringLiteral("a"), 2);
+        s.remove(QStringLiteral("a"));
+        s.remove(QStringLiteral("a"));
+        QCOMPARE(spion.count(), 3);
+        for (const auto& aufruf : spion)
+            QCOMPARE(aufruf.at(0).toString(), QStringLiteral("a"));
+    }
+
+    void andererProzessWirdBemerkt()
+    {
+        const QString pfad = datei("fremd.json");
+        UserDefaults hier(pfad);
+        hier.set(QStringLiteral("eigen"), 1);
+        QSignalSpy spion(&hier, &UserDefaults::changed);
+        {
+            UserDefaults dort(pfad); // another writer on the same file
+            dort.set(QStringLiteral("fremd"), QStringLiteral("x"));
+        }
+        QCOMPARE(hier.string(QStringLiteral("fremd")), std::optional<QString>(QStringLiteral("x")));
+        QCOMPARE(spion.count(), 1);
+        QCOMPARE(spion.at(0).at(0).toString(), QStringLiteral("fremd"));
+    }
+
+    void zweiProzesseVerlierenKeinenSchluessel()
+    {
+        const QString pfad = datei("wettlauf.json");
+        constexpr int jeProzess = 60;
+        QList<QProcess*> prozesse;
+        for (const char* praefix : {"a", "b", "c"}) {
+            auto* p = new QProcess(this);
+            p->start(QStringLiteral(VORGABEN_SCHREIBER),
+                     {pfad, QString::fromLatin1(praefix), QString::number(jeProzess)});
+            prozesse.append(p);
+        }
+        for (QProcess* p : prozesse) {
+            QVERIFY(p->waitForFinished(60000));
+            QCOMPARE(p->exitCode(), 0);
+        }
+        UserDefaults s(pfad);
+        QCOMPARE(s.storedKeys().size(), 3 * jeProzess);
+        QCOMPARE(s.integerValue(QStringLiteral("b59")), std::optional<qint64>(59));
+    }
+
+    void unlesbareDateiWirdBeiseitegelegt()
+    {
+        const QString pfad = datei("kaputt.json");
+        {
+            QFile f(pfad);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("{ \"a\": 1, kaputt");
+        }
+        UserDefaults s(pfad);
+        QVERIFY(!s.contains(QStringLiteral("a")));
+        s.set(QStringLiteral("neu"), true);
+        const QStringList beiseite = QDir(m_ordner.path()).entryList({QStringLiteral("kaputt.json.defekt-*")});
+        QCOMPARE(beiseite.size(), 1);
+        QFile alt(m_ordner.filePath(beiseite.first()));
+        QVERIFY(alt.open(QIODevice::ReadOnly));
+        QCOMPARE(alt.readAll(), QByteArray("{ \"a\": 1, kaputt"));
+    }
+
+    void suitenNamen_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("gueltig");
+        QTest::addRow("Herzschlag") << QStringLiteral("de.lorvanke.tondeck.mac.herzschlag") << true;
+        QTest::addRow("leer") << QString() << false;
+        QTest::addRow("Pfad") << QStringLiteral("../x") << false;
+        QTest::addRow("Schrägstrich") << QStringLiteral("a/b") << false;
+        QTest::addRow("Punkt vorn") << QStringLiteral(".versteckt") << false;
+    }
+    void suitenNamen()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, gueltig);
+        QCOMPARE(UserDefaults::suite(name) != nullptr, gueltig);
+    }
+
+    void suiteLiegtImKonfigOrdner()
+    {
+        UserDefaults* s = UserDefaults::suite(QStringLiteral("de.lorvanke.tondeck.mac.herzschlag"));
+        QVERIFY(s);
+        QCOMPARE(s, UserDefaults::suite(QStringLiteral("de.lorvanke.tondeck.mac.herzschlag")));
+        QVERIFY(s->filePath().endsWith(QStringLiteral("/Wortfang/de.lorvanke.tondeck.mac.herzschlag.json")));
+        QCOMPARE(UserDefaults::suite(UserDefaults::standardDomainName()), &UserDefaults::standard());
+    }
+};
+
+WORTFANG_TEST_MAIN(TestUserDefaults)
+#include "tst_UserDefaults.moc"

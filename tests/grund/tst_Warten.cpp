@@ -1,0 +1,127 @@
+#include "TestMain.h"
+#include "TestUhr.h"
+
+#include "grund/Warten.h"
+
+#include <QCoroTask>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Work that finishes after `dauer` on the clock unless cancelled; reports how it ended.
+struct Protokoll {
+    bool beendet = false;
+    bool sahAbbruch = false;
+};
+
+QCoro::Task<int> arbeit(Uhr& uhr, std::chrono::milliseconds dauer, Abbruch abbruch, std::shared_ptr<Protokoll> p)
+{
+    const bool ausgeschlafen = co_await schlafen(uhr, dauer, abbruch);
+    p->sahAbbruch = !ausgeschlafen;
+    p->beendet = true;
+    co_return 7;
+}
+
+} // namespace
+
+class TestWarten : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void schlafenBisZurZeit()
+    {
+        TestUhr uhr;
+        std::optional<bool> ergebnis;
+        auto task = [&]() -> QCoro::Task<> { ergebnis = co_await schlafen(uhr, 5000ms, Abbruch()); }();
+        uhr.vorspulen(4999ms);
+        QVERIFY(!ergebnis);
+        uhr.vorspulen(1ms);
+        QCOMPARE(ergebnis, std::optional<bool>(true));
+    }
+
+    void schlafenAbgebrochen()
+    {
+        TestUhr uhr;
+        Abbruch abbruch;
+        std::optional<bool> ergebnis;
+        auto task = [&]() -> QCoro::Task<> { ergebnis = co_await schlafen(uhr, 5000ms, abbruch); }();
+        abbruch.abbrechen();
+        uhr.vorspulen(0ms);
+        QCOMPARE(ergebnis, std::optional<bool>(false));
+        QCOMPARE(uhr.laufendeWecker(), 0);
+    }
+
+    void kindWirdMitAbgebrochen()
+    {
+        Abbruch eltern;
+        const Abbruch kind = eltern.kind();
+        const Abbruch enkel = kind.kind();
+        kind.abbrechen();
+        QVERIFY(!eltern.abgebrochen());
+        QVERIFY(enkel.abgebrochen());
+        const Abbruch zweites = eltern.kind();
+        eltern.abbrechen();
+        QVERIFY(zweites.abgebrochen());
+        QVERIFY(eltern.kind().abgebrochen());
+    }
+
+    void wettlauf_data()
+    {
+        QTest::addColumn<int>("arbeitMs");
+        QTest::addColumn<int>("fristMs");
+        QTest::addColumn<int>("aufruferBrichtAbNachMs"); // -1: never
+        QTest::addColumn<int>("ausgang");
+        QTest::addRow("Arbeit gewinnt") << 1000 << 8000 << -1 << int(Ausgang::gewonnen);
+        QTest::addRow("Frist gewinnt") << 9000 << 1500 << -1 << int(Ausgang::fristAbgelaufen);
+        QTest::addRow("Aufrufer bricht ab") << 9000 << 8000 << 500 << int(Ausgang::abgebrochen);
+    }
+    void wettlauf()
+    {
+        QFETCH(int, arbeitMs);
+        QFETCH(int, fristMs);
+        QFETCH(int, aufruferBrichtAbNachMs);
+        QFETCH(int, ausgang);
+        TestUhr uhr;
+        Abbruch aufrufer;
+        auto protokoll = std::make_shared<Protokoll>();
+        std::optional<Wettlauf<int>> ergebnis;
+        auto task = [&]() -> QCoro::Task<> {
+            ergebnis = co_await gegenFrist<int>(
+                uhr, std::chrono::milliseconds(fristMs), aufrufer, [&uhr, arbeitMs, protokoll](Abbruch a) {
+                    return arbeit(uhr, std::chrono::milliseconds(arbeitMs), a, protokoll);
+                });
+        }();
+        if (aufruferBrichtAbNachMs >= 0) {
+            uhr.vorspulen(std::chrono::milliseconds(aufruferBrichtAbNachMs));
+            aufrufer.abbrechen();
+        }
+        uhr.vorspulen(20000ms);
+        QVERIFY(ergebnis);
+        QCOMPARE(int(ergebnis->ausgang), ausgang);
+        // The loser is cancelled and still runs to its own end.
+        QVERIFY(protokoll->beendet);
+        if (ausgang == int(Ausgang::gewonnen)) {
+            QCOMPARE(ergebnis->wert, std::optional<int>(7));
+            QVERIFY(!protokoll->sahAbbruch);
+        } else {
+            QVERIFY(!ergebnis->wert);
+            QVERIFY(protokoll->sahAbbruch);
+        }
+    }
+
+    void schwacherBesitzerMerktDasEnde()
+    {
+        auto* besitzer = new QObject;
+        Abbruch a;
+        SchwacherBesitzer<QObject> halter(besitzer, a);
+        QVERIFY(halter.gilt());
+        a.abbrechen();
+        QVERIFY(!halter.gilt());
+        SchwacherBesitzer<QObject> zweiter(besitzer, Abbruch());
+        delete besitzer;
+        QVERIFY(!zweiter.gilt());
+    }
+};
+
+WORTFANG_TEST_MAIN(TestWarten)
+#include "tst_Warten.moc"

@@ -1,0 +1,463 @@
+#include "TestMain.h"
+
+#include "app/Erscheinungsbild.h"
+#include "app/Farbpalette.h"
+#include "werkbank/Text.h"
+#include "werkbank/WerkbankAblesezeile.h"
+#include "werkbank/WerkbankAussehen.h"
+#include "werkbank/WerkbankFusstext.h"
+#include "werkbank/WerkbankKippschalter.h"
+#include "werkbank/WerkbankPlatte.h"
+#include "werkbank/WerkbankQuittung.h"
+#include "werkbank/WerkbankSchriftzug.h"
+#include "werkbank/WerkbankSegment.h"
+#include "werkbank/WerkbankSkala.h"
+#include "werkbank/WerkbankTaste.h"
+#include "werkbank/WerkbankTrenner.h"
+#include "werkbank/WerkbankZonenkopf.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+
+Q_DECLARE_METATYPE(Erscheinung)
+
+// The kit offscreen: geometry, behaviour and, per control, a screenshot in each appearance compared
+// with the reference images in tests/app/referenzbilder (written afresh when
+// WORTFANG_REFERENZBILDER_SCHREIBEN is set).
+namespace {
+
+QString nameVon(Erscheinung e)
+{
+    return e == Erscheinung::dunkel ? QStringLiteral("dunkel") : QStringLiteral("hell");
+}
+
+// A piece of the kit on the window background of an appearance, shown offscreen.
+std::unique_ptr<QWidget> buehne(QWidget* stueck, Erscheinung e, int breite)
+{
+    auto fenster = std::make_unique<QWidget>();
+    QPalette p = fenster->palette();
+    p.setColor(QPalette::Window, Farbpalette::grund().fuer(e));
+    fenster->setPalette(p);
+    fenster->setAutoFillBackground(true);
+    auto* stapel = new QVBoxLayout(fenster.get());
+    stapel->setContentsMargins(10, 10, 10, 10);
+    stapel->addWidget(stueck);
+    WerkbankAussehen::erzwingen(fenster.get(), e);
+    fenster->setFixedWidth(breite);
+    // A window does not follow its content's height-for-width on its own.
+    if (stapel->hasHeightForWidth())
+        fenster->setFixedHeight(stapel->totalHeightForWidth(breite));
+    else
+        fenster->adjustSize();
+    fenster->show();
+    return fenster;
+}
+
+// How far two images differ: the share of pixels with a channel off by more than 40, and the mean
+// channel difference.
+struct Abweichung {
+    double anteil = 1.0;
+    double mittel = 255.0;
+};
+
+Abweichung vergleichen(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return {};
+    qint64 abweichend = 0;
+    qint64 summe = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            summe += d;
+            if (d > 40)
+                ++abweichend;
+        }
+    }
+    const double n = double(a.width()) * a.height();
+    return {abweichend / n, summe / n};
+}
+
+// A click where a user would click: on the widget under the point.
+void klicken(QWidget* widget, QPoint punkt)
+{
+    QWidget* ziel = widget->childAt(punkt);
+    if (!ziel)
+        ziel = widget;
+    QTest::mouseClick(ziel, Qt::LeftButton, {}, ziel->mapFrom(widget, punkt));
+}
+
+} // namespace
+
+class TestWerkbank : public QObject {
+    Q_OBJECT
+
+    void bildPruefen(QWidget* fenster, const QString& name)
+    {
+        const QImage bild = fenster->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QString ordner = qEnvironmentVariable("WORTFANG_TESTDATEN") + QStringLiteral("/referenzbilder");
+        const QString pfad = ordner + u'/' + name + QStringLiteral(".png");
+        if (qEnvironmentVariableIsSet("WORTFANG_REFERENZBILDER_SCHREIBEN")) {
+            QDir().mkpath(ordner);
+            QVERIFY(bild.save(pfad));
+            return;
+        }
+        const QImage referenz(pfad);
+        QVERIFY2(!referenz.isNull(), qPrintable(QStringLiteral("no reference image ") + pfad));
+        const Abweichung a = vergleichen(bild, referenz.convertToFormat(QImage::Format_ARGB32));
+        if (a.anteil > 0.005 || a.mittel > 2.0) {
+            const QString ist = QDir::temp().filePath(name + QStringLiteral("-ist.png"));
+            bild.save(ist);
+            QFAIL(qPrintable(QStringLiteral("%1 differs from its reference (%2 % of pixels, mean %3); see %4")
+                                 .arg(name)
+                                 .arg(a.anteil * 100, 0, 'f', 2)
+                                 .arg(a.mittel, 0, 'f', 2)
+                                 .arg(ist)));
+        }
+    }
+
+private Q_SLOTS:
+    void skalaStriche_data()
+    {
+        QTest::addColumn<int>("breite");
+        QTest::addColumn<int>("striche");
+        QTest::addRow("schmaler als 10") << 9 << 0;
+        QTest::addRow("genau 10") << 10 << 1;
+        QTest::addRow("25") << 25 << 2;
+        QTest::addRow("leer") << 0 << 0;
+    }
+    void skalaStriche()
+    {
+        QFETCH(int, breite);
+        QFETCH(int, striche);
+        QCOMPARE(WerkbankSkala::striche(breite), striche);
+        if (breite == 0)
+            return;
+        WerkbankSkala skala;
+        WerkbankAussehen::erzwingen(&skala, Erscheinung::hell);
+        skala.resize(breite, WerkbankSkala::hoehe);
+        const QImage bild = skala.grab().toImage();
+        QCOMPARE(bild.height(), 4);
+        const QColor farbe = Farbpalette::skala().hell;
+        // The line runs across the whole width; a tick hangs from it every 10 points.
+        QCOMPARE(bild.pixelColor(breite - 1, 0), farbe);
+        for (int x = 0; x < breite; ++x) {
+            const bool strich = x % 10 == 0 && x / 10 < striche;
+            QCOMPARE(bild.pixelColor(x, 3) == farbe, strich);
+        }
+    }
+
+    void zonenkopfMasse()
+    {
+        auto* ohne = new WerkbankZonenkopf(QStringLiteral("Aufnahme"));
+        auto fenster = buehne(ohne, Erscheinung::hell, 320);
+        QCOMPARE(ohne->height(), WerkbankZonenkopf::zeilenHoehe + WerkbankZonenkopf::abstandUnten);
+        auto* skala = ohne->findChild<WerkbankSkala*>();
+        QVERIFY(skala);
+        // Without a read-out the ruler reaches the right edge.
+        QCOMPARE(skala->mapTo(ohne, QPoint(skala->width(), 0)).x(), ohne->width());
+        QCOMPARE(ohne->accessibleName(), QStringLiteral("Aufnahme"));
+
+        auto* mit = new WerkbankZonenkopf(QStringLiteral("Aufnahme"), QStringLiteral("48 kHz"));
+        auto fenster2 = buehne(mit, Erscheinung::hell, 320);
+        auto* skala2 = mit->findChild<WerkbankSkala*>();
+        QVERIFY(skala2->mapTo(mit, QPoint(skala2->width(), 0)).x() < mit->width() - 9);
+        QCOMPARE(mit->accessibleName(), QStringLiteral("Aufnahme, 48 kHz"));
+
+        // A title longer than the row stays on one line and is cut.
+        auto* lang = new WerkbankZonenkopf(QStringLiteral("Ein sehr langer Abschnittstitel, der nicht passt"));
+        auto fenster3 = buehne(lang, Erscheinung::hell, 140);
+        QCOMPARE(lang->height(), 23);
+        auto* titel = lang->findChild<WerkbankSchriftzug*>();
+        QVERIFY(titel->width() < titel->sizeHint().width());
+        QCOMPARE(titel->height(), WerkbankZonenkopf::zeilenHoehe);
+    }
+
+    void platteEinzug_data()
+    {
+        QTest::addColumn<qreal>("polsterung");
+        QTest::addRow("ohne") << 0.0;
+        QTest::addRow("10") << 10.0;
+    }
+    void platteEinzug()
+    {
+        QFETCH(qreal, polsterung);
+        auto* platte = new WerkbankPlatte(polsterung);
+        auto* zeile = new QLabel(QStringLiteral("Zeile"));
+        platte->hinzufuegen(zeile);
+        auto fenster = buehne(platte, Erscheinung::hell, 300);
+        QCOMPARE(zeile->geometry().topLeft(), QPoint(12, int(polsterung)));
+        QCOMPARE(zeile->width(), platte->width() - 24);
+        QCOMPARE(platte->height(), zeile->height() + 2 * int(polsterung));
+        // The border lies inside the edge, the surface inside it.
+        const QImage bild = platte->grab().toImage();
+        QCOMPARE(bild.pixelColor(platte->width() / 2, 0), Farbpalette::kante().hell);
+        QCOMPARE(bild.pixelColor(5, platte->height() / 2), Farbpalette::flaeche().hell);
+    }
+
+    void trennerLinie()
+    {
+        WerkbankTrenner trenner;
+        WerkbankAussehen::erzwingen(&trenner, Erscheinung::dunkel);
+        trenner.resize(50, trenner.height());
+        QCOMPARE(trenner.height(), 7);
+        const QImage bild = trenner.grab().toImage();
+        QCOMPARE(bild.pixelColor(25, 3), Farbpalette::trennlinie().dunkel);
+        QVERIFY(bild.pixelColor(25, 2) != Farbpalette::trennlinie().dunkel);
+        QVERIFY(bild.pixelColor(25, 4) != Farbpalette::trennlinie().dunkel);
+    }
+
+    void ablesezeileUmbruch()
+    {
+        auto* zeile =
+            new WerkbankAblesezeile(QStringLiteral("Ordner"),
+                                    QStringLiteral("/home/nutzer/Dokumente/Wortfang/Mitschriften/2026/Dezember"), true);
+        auto fenster = buehne(zeile, Erscheinung::hell, 220);
+        QVERIFY(zeile->height() >= WerkbankAblesezeile::mindestHoehe);
+        QCOMPARE(zeile->titelEtikett()->x(), 0);
+        QVERIFY(zeile->wertEtikett()->height() > QFontMetrics(zeile->wertEtikett()->font()).height() * 2 - 2);
+        QVERIFY(zeile->wertEtikett()->alignment() & Qt::AlignRight);
+        QVERIFY(zeile->wertEtikett()->x() - zeile->titelEtikett()->geometry().right() >
+                WerkbankAblesezeile::mindestLuecke - 1);
+        QVERIFY(zeile->wertEtikett()->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QVERIFY(!(zeile->titelEtikett()->textInteractionFlags() & Qt::TextSelectableByMouse));
+        QCOMPARE(zeile->wertEtikett()->font().pixelSize(), 12);
+
+        auto* kurz = new WerkbankAblesezeile(QStringLiteral("A"), QStringLiteral("B"));
+        auto fenster2 = buehne(kurz, Erscheinung::hell, 220);
+        QCOMPARE(kurz->height(), WerkbankAblesezeile::mindestHoehe);
+    }
+
+    void fusstextFarben_data()
+    {
+        QTest::addColumn<bool>("scharf");
+        QTest::addColumn<Erscheinung>("erscheinung");
+        QTest::addColumn<QColor>("farbe");
+        QTest::addRow("scharf hell") << true << Erscheinung::hell << QColor(154, 78, 18);
+        QTest::addRow("scharf dunkel") << true << Erscheinung::dunkel << QColor(232, 150, 63);
+        QTest::addRow("leise hell") << false << Erscheinung::hell << QColor(92, 99, 103);
+    }
+    void fusstextFarben()
+    {
+        QFETCH(bool, scharf);
+        QFETCH(Erscheinung, erscheinung);
+        QFETCH(QColor, farbe);
+        auto* fuss = new WerkbankFusstext(QStringLiteral("Hinweis"), scharf);
+        auto fenster = buehne(fuss, erscheinung, 200);
+        QCOMPARE(fuss->palette().color(QPalette::WindowText), farbe);
+        QCOMPARE(fuss->contentsMargins().top(), 6);
+        QCOMPARE(fuss->font().pixelSize(), 11);
+    }
+
+    void erscheinungsWechselFaerbtUm()
+    {
+        auto* fuss = new WerkbankFusstext(QStringLiteral("Hinweis"), true);
+        auto* etikett = new QLabel;
+        Text::werkbankEtikett(etikett, QStringLiteral("Straße"), 10, Farbpalette::etikett());
+        QWidget fenster;
+        auto* stapel = new QVBoxLayout(&fenster);
+        stapel->addWidget(fuss);
+        stapel->addWidget(etikett);
+        QCOMPARE(etikett->text(), QStringLiteral("STRASSE"));
+        QCOMPARE(etikett->font().letterSpacing(), 1.0);
+        QCOMPARE(etikett->font().weight(), QFont::DemiBold);
+
+        // This test runs without a session bus: the palette decides the appearance.
+        QPalette p = QApplication::palette();
+        p.setColor(QPalette::Window, QColor(25, 25, 25));
+        QApplication::setPalette(p);
+        QTRY_COMPARE(Erscheinungsbild::shared().aktuell(), Erscheinung::dunkel);
+        QCOMPARE(fuss->palette().color(QPalette::WindowText), Farbpalette::signalText().dunkel);
+        QCOMPARE(etikett->palette().color(QPalette::WindowText), Farbpalette::etikett().dunkel);
+        p.setColor(QPalette::Window, QColor(240, 240, 240));
+        QApplication::setPalette(p);
+        QTRY_COMPARE(fuss->palette().color(QPalette::WindowText), Farbpalette::signalText().hell);
+    }
+
+    void kippschalterKlickUeberallImRow_data()
+    {
+        QTest::addColumn<int>("x");
+        QTest::addRow("Beschriftung") << 5;
+        QTest::addRow("Luecke") << 160;
+        QTest::addRow("Spur") << 246 - 74 + 19;
+        QTest::addRow("Wort") << 246 - 5;
+    }
+    void kippschalterKlickUeberallImRow()
+    {
+        QFETCH(int, x);
+        auto* schalter = new WerkbankKippschalter(QStringLiteral("Töne"));
+        auto fenster = buehne(schalter, Erscheinung::hell, 266);
+        QCOMPARE(schalter->width(), 246);
+        QTest::mouseClick(schalter, Qt::LeftButton, {}, QPoint(x, schalter->height() / 2));
+        QVERIFY(schalter->isChecked());
+        QTRY_COMPARE(schalter->stellung(), 1.0);
+        QCOMPARE(schalter->accessibleDescription(), QStringLiteral("AN"));
+    }
+
+    void kippschalterGesperrtUndAusCode()
+    {
+        auto* schalter = new WerkbankKippschalter(QStringLiteral("Töne"));
+        auto fenster = buehne(schalter, Erscheinung::hell, 266);
+        schalter->setEnabled(false);
+        QTest::mouseClick(schalter, Qt::LeftButton, {}, QPoint(5, 10));
+        QVERIFY(!schalter->isChecked());
+
+        // A change made in code moves the knob with the animation, too.
+        schalter->setEnabled(true);
+        schalter->setChecked(true);
+        QVERIFY(schalter->stellung() < 1.0);
+        QTRY_COMPARE(schalter->stellung(), 1.0);
+    }
+
+    void kippschalterLangeBeschriftungBricht()
+    {
+        auto* schalter = new WerkbankKippschalter(
+            QStringLiteral("Nach dem Einfügen automatisch Return drücken, wenn der Modus Prompt aktiv ist"));
+        auto fenster = buehne(schalter, Erscheinung::hell, 240);
+        QVERIFY(schalter->height() > WerkbankKippStil::mindestHoehe);
+        // Track and word stay at the right, centred against the label.
+        const QRect spur = WerkbankKippStil::spurRahmen(schalter->rect());
+        QCOMPARE(spur.right(), schalter->width() - 1 - WerkbankKippStil::wortBreite - WerkbankKippStil::luecke);
+        QCOMPARE(spur.center().y(), schalter->rect().center().y());
+
+        auto* kurz = new WerkbankKippschalter(QStringLiteral("A"));
+        auto fenster2 = buehne(kurz, Erscheinung::hell, 240);
+        QCOMPARE(kurz->height(), WerkbankKippStil::mindestHoehe);
+    }
+
+    void tasteDrueckenUndSperren()
+    {
+        auto* taste = new WerkbankTaste(QStringLiteral("Prüfen"));
+        auto fenster = buehne(taste, Erscheinung::hell, 200);
+        QCOMPARE(taste->height(), 22);
+        QCOMPARE(taste->width(), WerkbankTastenStil::breite(QStringLiteral("Prüfen")));
+        QSignalSpy geklickt(taste, &QAbstractButton::clicked);
+        QTest::mousePress(taste, Qt::LeftButton, {}, QPoint(10, 10));
+        QTRY_COMPARE(taste->gedruecktStellung(), 1.0);
+        QTest::mouseRelease(taste, Qt::LeftButton, {}, QPoint(10, 10));
+        QTRY_COMPARE(taste->gedruecktStellung(), 0.0);
+        QCOMPARE(geklickt.size(), 1);
+
+        taste->setEnabled(false);
+        QTest::mouseClick(taste, Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(geklickt.size(), 1);
+    }
+
+    void segmentWahl()
+    {
+        auto* segment =
+            new WerkbankSegment({QStringLiteral("Alle"), QStringLiteral("Heute"), QStringLiteral("Woche")}, 7);
+        auto fenster = buehne(segment, Erscheinung::hell, 321);
+        QCOMPARE(segment->width(), 301);
+        QCOMPARE(segment->height(), 21);
+        // Equal shares of the width, without gaps.
+        QCOMPARE(segment->segmentRahmen(0).left(), 0);
+        QCOMPARE(segment->segmentRahmen(1).left(), segment->segmentRahmen(0).right() + 1);
+        QCOMPARE(segment->segmentRahmen(2).right(), 300);
+        QVERIFY(std::abs(segment->segmentRahmen(0).width() - segment->segmentRahmen(2).width()) <= 1);
+
+        // Out of range: nothing chosen; a click chooses.
+        QVERIFY(!segment->markierungX());
+        QSignalSpy gewaehlt(segment, &WerkbankSegment::auswahlGeaendert);
+        klicken(segment, segment->segmentRahmen(1).center());
+        QCOMPARE(gewaehlt.size(), 1);
+        QCOMPARE(gewaehlt.at(0).at(0).toInt(), 1);
+        QCOMPARE(segment->markierungX(), std::optional<qreal>(segment->segmentRahmen(1).x()));
+
+        // From segment to segment the highlight slides.
+        klicken(segment, segment->segmentRahmen(2).center());
+        QVERIFY(*segment->markierungX() < segment->segmentRahmen(2).x());
+        QTRY_COMPARE(segment->markierungX(), std::optional<qreal>(segment->segmentRahmen(2).x()));
+
+        auto* eins = new WerkbankSegment({QStringLiteral("Nur")}, 0);
+        auto fenster2 = buehne(eins, Erscheinung::hell, 200);
+        QCOMPARE(eins->segmentRahmen(0).width(), eins->width());
+    }
+
+    void bilder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<Erscheinung>("erscheinung");
+        for (const char* name : {"zonenkopf", "platte", "quittung", "kippschalter", "tasten", "segment"}) {
+            for (Erscheinung e : {Erscheinung::hell, Erscheinung::dunkel})
+                QTest::addRow("%s-%s", name, qPrintable(nameVon(e))) << QString::fromLatin1(name) << e;
+        }
+    }
+    void bilder()
+    {
+        QFETCH(QString, name);
+        QFETCH(Erscheinung, erscheinung);
+        QWidget* stueck = nullptr;
+        int breite = 320;
+        if (name == QLatin1String("zonenkopf")) {
+            stueck = new WerkbankZonenkopf(QStringLiteral("Aufnahme"), QStringLiteral("48 kHz"));
+        } else if (name == QLatin1String("platte")) {
+            auto* platte = new WerkbankPlatte(8);
+            platte->hinzufuegen(new WerkbankAblesezeile(QStringLiteral("Modell"), QStringLiteral("large-v3")));
+            platte->hinzufuegen(new WerkbankTrenner);
+            platte->hinzufuegen(new WerkbankAblesezeile(QStringLiteral("Prüfsumme"), QStringLiteral("9a8b7c6d"), true));
+            platte->hinzufuegen(new WerkbankFusstext(QStringLiteral("Lädt beim ersten Diktat.")));
+            platte->hinzufuegen(new WerkbankFusstext(QStringLiteral("Kein Schlüssel hinterlegt."), true));
+            stueck = platte;
+        } else if (name == QLatin1String("quittung")) {
+            auto* text = new QLabel(QStringLiteral("Gespeichert"));
+            text->setContentsMargins(14, 8, 8, 8);
+            stueck = new WerkbankQuittung(text, Farbpalette::akzent());
+            breite = 240;
+        } else if (name == QLatin1String("kippschalter")) {
+            stueck = new QWidget;
+            auto* stapel = new QVBoxLayout(stueck);
+            stapel->setContentsMargins(0, 0, 0, 0);
+            auto* an = new WerkbankKippschalter(QStringLiteral("Töne abspielen"));
+            an->setChecked(true);
+            auto* gesperrt = new WerkbankKippschalter(QStringLiteral("Gesperrt"));
+            gesperrt->setChecked(true);
+            gesperrt->setEnabled(false);
+            stapel->addWidget(an);
+            stapel->addWidget(new WerkbankKippschalter(QStringLiteral("Automatisch senden")));
+            stapel->addWidget(gesperrt);
+        } else if (name == QLatin1String("tasten")) {
+            stueck = new QWidget;
+            auto* reihe = new QHBoxLayout(stueck);
+            reihe->setContentsMargins(0, 0, 0, 0);
+            auto* loeschen = new WerkbankTaste(QStringLiteral("Löschen"));
+            loeschen->setRolle(WerkbankTastenStil::Rolle::destruktiv);
+            auto* gesperrt = new WerkbankTaste(QStringLiteral("Gesperrt"));
+            gesperrt->setEnabled(false);
+            reihe->addWidget(new WerkbankTaste(QStringLiteral("Prüfen")));
+            reihe->addWidget(loeschen);
+            reihe->addWidget(gesperrt);
+            reihe->addStretch();
+        } else {
+            stueck = new WerkbankSegment({QStringLiteral("Alle"), QStringLiteral("Heute"), QStringLiteral("Woche")}, 1);
+            breite = 300;
+        }
+        auto fenster = buehne(stueck, erscheinung, breite);
+        QVERIFY(QTest::qWaitForWindowExposed(fenster.get()));
+        bildPruefen(fenster.get(), name + u'-' + nameVon(erscheinung));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    TestOrdner ordner;
+    // Without a session bus no desktop portal answers: the application palette decides the
+    // appearance, which the test sets.
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    QApplication app(argc, argv);
+    TestWerkbank test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_Werkbank.moc"
