@@ -132,8 +132,10 @@ target_link_libraries(wortfang_whisper INTERFACE Threads::Threads m dl)
 
 # For the benchmark that compares our Whisper path with whisper.cpp's own command-line tool: a
 # second build of the same checked source with only the `whisper-cli` example, cached beside the
-# library so it is built once per machine. Only when benchmarks are built.
-if(WORTFANG_BENCH AND benchmark_FOUND)
+# library so it is built once per machine. Only for the benchmark runs that ask for it: the tests
+# and an ordinary build do not need it.
+option(WORTFANG_WHISPER_CLI "Build whisper.cpp's command-line tool for the Whisper benchmark" OFF)
+if(WORTFANG_BENCH AND WORTFANG_WHISPER_CLI AND benchmark_FOUND)
     set(_cli_ziel "${WORTFANG_CACHE}/whisper-cli-${_whisper_schluessel}")
     set(_cli_bau "${WORTFANG_CACHE}/whisper-cli-bau-${_whisper_schluessel}")
     file(LOCK "${WORTFANG_CACHE}/whisper.lock" GUARD FILE TIMEOUT 1800)

@@ -15,3 +15,28 @@ target_compile_definitions(wortfang_optionen INTERFACE
     WORTFANG_WEBSEITE="${WORTFANG_WEBSEITE}"
     WORTFANG_UPDATE_FEED="${WORTFANG_UPDATE_FEED}")
 set(CMAKE_AUTOMOC ON)
+
+# A compiler cache when one is installed (the build is the same without it). Paths are taken
+# relative to the folder above the clone and the build folder is not hashed, so clones and work
+# trees side by side share their objects; the precompiled headers below need the sloppiness.
+find_program(WORTFANG_CCACHE ccache)
+if(WORTFANG_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER AND NOT DEFINED ENV{WORTFANG_OHNE_CCACHE})
+    get_filename_component(_ccache_basis "${PROJECT_SOURCE_DIR}/.." ABSOLUTE)
+    set(_ccache_aufruf ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${_ccache_basis} CCACHE_NOHASHDIR=1
+        CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${WORTFANG_CCACHE})
+    set(CMAKE_C_COMPILER_LAUNCHER ${_ccache_aufruf})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${_ccache_aufruf})
+endif()
+
+# Precompiled headers per layer: the standard, Qt and QCoro headers most files of that layer
+# include. A layer's set holds nothing the layer may not use (no widgets below the widgets).
+set(WORTFANG_PCH_GRUND
+    <algorithm> <array> <chrono> <functional> <memory> <optional> <utility> <variant> <vector>
+    <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QJsonArray>
+    <QJsonDocument> <QJsonObject> <QList> <QMutex> <QObject> <QPointer> <QSet> <QString> <QStringList>
+    <QTimer> <QUrl> <QVariant> <QCoroTask> <QCoroSignal> <tl/expected.hpp>)
+set(WORTFANG_PCH_KERN ${WORTFANG_PCH_GRUND}
+    <QGuiApplication> <QNetworkAccessManager> <QNetworkReply> <QNetworkRequest> <QDBusConnection>
+    <QDBusMessage> <QCoroNetworkReply>)
+set(WORTFANG_PCH_OBERFLAECHE ${WORTFANG_PCH_KERN}
+    <QWidget> <QPainter> <QLabel> <QVBoxLayout> <QHBoxLayout>)

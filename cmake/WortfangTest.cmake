@@ -3,10 +3,28 @@
 # the test environment of scripts/testumgebung.sh (X server, session bus, keyring, sound server).
 # LOCKS names shared resources (e.g. "schluesselbund", "pulse") that tests must not use at once.
 # STARTER is a command line the test executable is run under (e.g. a private session bus).
+# Test executables have one source each, so a precompiled header of their own would not pay:
+# they share one per layer (wortfang_testpch_<layer>), chosen by the libraries they link.
+function(wortfang_test_pch ebene)
+    set(_ziel wortfang_testpch_${ebene})
+    add_library(${_ziel} OBJECT ${PROJECT_SOURCE_DIR}/tests/hilfen/LeereEinheit.cpp)
+    target_link_libraries(${_ziel} PRIVATE wortfang_testhilfen wortfang_${ebene} wortfang_optionen)
+    set(_liste WORTFANG_PCH_${ebene})
+    string(TOUPPER ${_liste} _liste)
+    target_precompile_headers(${_ziel} PRIVATE ${${_liste}} <QTest> <QSignalSpy> <QTemporaryDir>)
+endfunction()
+
 function(wortfang_test name)
     cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS;LOCKS;STARTER" ${ARGN})
     add_executable(${name} ${T_SOURCES})
-    target_link_libraries(${name} PRIVATE wortfang_testhilfen ${T_LIBS} Qt6::Test wortfang_optionen)
+    target_link_libraries(${name} PRIVATE wortfang_testhilfen ${T_LIBS} wortfang_optionen)
+    set(_ebene grund)
+    if(T_LIBS MATCHES "oberflaeche|bildhilfen")
+        set(_ebene oberflaeche)
+    elseif(T_LIBS MATCHES "kern|hilfen")
+        set(_ebene kern)
+    endif()
+    target_precompile_headers(${name} REUSE_FROM wortfang_testpch_${_ebene})
     add_test(NAME ${name} COMMAND ${T_STARTER} $<TARGET_FILE:${name}>)
     if(NOT T_LABELS)
         set(T_LABELS einheit)

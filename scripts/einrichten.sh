@@ -6,7 +6,7 @@ set -euo pipefail
 
 pakete=(
     # build
-    g++ cmake ninja-build pkg-config clang-format
+    g++ cmake ninja-build pkg-config clang-format ccache
     qt6-base-dev qt6-svg-dev qt6-multimedia-dev qcoro-qt6-dev libexpected-dev libbenchmark-dev
     libicu-dev libsecret-1-dev libglib2.0-dev
     libx11-dev libx11-xcb-dev libxcb1-dev libxcb-xtest0-dev libxcb-xfixes0-dev libxcb-keysyms1-dev libxtst-dev

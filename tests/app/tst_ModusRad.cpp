@@ -1,4 +1,4 @@
-#include "../diktat/DiktatPruefstand.h"
+#include "DiktatPruefstand.h"
 #include "TestMain.h"
 
 #include "app/ModusRad.h"

@@ -1,6 +1,6 @@
+#include "FakeHttpServer.h"
 #include "LogLeser.h"
 #include "StandardLeeren.h"
-#include "TestHttpServer.h"
 #include "TestMain.h"
 
 #include "app/Versionsvergleich.h"
@@ -36,7 +36,7 @@ class TestRemoteFlagsAbruf : public QObject {
     }
 
     // One fetch from the fake server, waited for until it ended.
-    void abrufen(TestHttpServer& server, std::chrono::milliseconds zeitlimit = std::chrono::milliseconds(8000))
+    void abrufen(FakeHttpServer& server, std::chrono::milliseconds zeitlimit = std::chrono::milliseconds(8000))
     {
         RemoteFlags::Abruf abruf;
         abruf.adresse = server.adresse(QStringLiteral("/labs.json"));
@@ -238,10 +238,10 @@ private Q_SLOTS:
 
     void abrufMitStatus200WirdAngewendet()
     {
-        TestHttpServer server;
-        server.antworten(200, R"({"chatgptModel": "gpt-neu", "chatgptConnect": false})");
+        FakeHttpServer server;
+        server.antworten(FakeHttpServer::Antwort::json(200, R"({"chatgptModel": "gpt-neu", "chatgptConnect": false})"));
         abrufen(server);
-        QCOMPARE(server.anfragen(), QList<QByteArray>{"GET /labs.json"});
+        QCOMPARE(server.anfrageZeilen(), QList<QByteArray>{"GET /labs.json"});
         QCOMPARE(RemoteFlags::chatgptModel(), QStringLiteral("gpt-neu"));
         QCOMPARE(m_spiegel, 1);
     }
@@ -260,10 +260,10 @@ private Q_SLOTS:
     {
         QFETCH(int, status);
         QFETCH(QByteArray, koerper);
-        TestHttpServer server;
-        server.antworten(status, koerper);
+        FakeHttpServer server;
+        server.antworten(FakeHttpServer::Antwort::json(status, koerper));
         abrufen(server);
-        QCOMPARE(server.anfragen().size(), 1);
+        QCOMPARE(server.anfrageZeilen().size(), 1);
         QVERIFY(s().storedKeys().isEmpty());
         QVERIFY(LogLeser::meldungen().isEmpty());
     }
@@ -271,18 +271,18 @@ private Q_SLOTS:
     void zeitlimitBeendetDenAbrufStill()
     {
         QCOMPARE(RemoteFlags::Abruf{}.zeitlimit, std::chrono::milliseconds(8000));
-        TestHttpServer server;
-        server.schweigen();
+        FakeHttpServer server;
+        server.antworten(FakeHttpServer::Antwort::nie());
         abrufen(server, std::chrono::milliseconds(300));
-        QCOMPARE(server.anfragen().size(), 1);
+        QCOMPARE(server.anfrageZeilen().size(), 1);
         QVERIFY(s().storedKeys().isEmpty());
         QVERIFY(LogLeser::meldungen().isEmpty());
     }
 
     void httpNurMitTestSchalter()
     {
-        TestHttpServer server;
-        server.antworten(200, R"({"chatgptModel": "gpt-neu"})");
+        FakeHttpServer server;
+        server.antworten(FakeHttpServer::Antwort::json(200, R"({"chatgptModel": "gpt-neu"})"));
         RemoteFlags::Abruf abruf;
         abruf.adresse = server.adresse(QStringLiteral("/labs.json"));
         bool fertig = false;
@@ -292,7 +292,7 @@ private Q_SLOTS:
         }(std::move(abruf), fertig);
         QTRY_VERIFY(fertig);
         QTest::qWait(100);
-        QVERIFY(server.anfragen().isEmpty());
+        QVERIFY(server.anfrageZeilen().isEmpty());
         QVERIFY(!s().isStored(QStringLiteral("labs.chatgptModel")));
     }
 

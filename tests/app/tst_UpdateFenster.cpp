@@ -1,4 +1,4 @@
-#include "TestHttpServer.h"
+#include "FakeHttpServer.h"
 #include "TestMain.h"
 #include "TestUhr.h"
 
@@ -26,12 +26,12 @@ private Q_SLOTS:
     void fundZeigenUndSchliessen()
     {
         TestUhr uhr;
-        TestHttpServer server;
-        server.antworten(
+        FakeHttpServer server;
+        server.antworten(FakeHttpServer::Antwort::json(
             200, QByteArrayLiteral(
                      "<rss version=\"2.0\" xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">"
                      "<channel><item><enclosure url=\"https://example.org/x\" sparkle:version=\"200\" "
-                     "sparkle:shortVersionString=\"2.0\"/></item></channel></rss>"));
+                     "sparkle:shortVersionString=\"2.0\"/></item></channel></rss>")));
         WortfangUpdater updater;
         updater.starten({server.adresse(QStringLiteral("/appcast.xml")), QStringLiteral("1.0"), true}, uhr);
         UpdateSteuerung* steuerung = updater.steuerung();
@@ -55,13 +55,13 @@ private Q_SLOTS:
         for (QWidget* w : QApplication::topLevelWidgets())
             offen += qobject_cast<QMessageBox*>(w) && w->isVisible();
         QCOMPARE(offen, 1);
-        QCOMPARE(server.anfragen().size(), 1);
+        QCOMPARE(server.anfrageZeilen().size(), 1);
 
         // Closing it ends the session: the next scheduled check asks the feed again.
         box->close();
         QTRY_VERIFY(!fenster());
         steuerung->geplantPruefen();
-        QTRY_COMPARE(server.anfragen().size(), 2);
+        QTRY_COMPARE(server.anfrageZeilen().size(), 2);
     }
 
     void ohneDownloadNurSpaeter()

@@ -1,5 +1,5 @@
+#include "FakeHttpServer.h"
 #include "LogLeser.h"
-#include "TestHttpServer.h"
 #include "TestMain.h"
 #include "TestUhr.h"
 
@@ -43,7 +43,7 @@ struct OhneErinnerung final : UpdateNutzerfuehrung {
 class TestWortfangUpdater : public QObject {
     Q_OBJECT
 
-    static UpdateSteuerung::Einrichtung einrichtung(const TestHttpServer& server,
+    static UpdateSteuerung::Einrichtung einrichtung(const FakeHttpServer& server,
                                                     const QString& version = QStringLiteral("1.0"))
     {
         return {server.adresse(QStringLiteral("/appcast.xml")), version, true};
@@ -137,7 +137,7 @@ private Q_SLOTS:
     void httpFeedOhneTestSchalterKannNichtPruefen()
     {
         TestUhr uhr;
-        TestHttpServer server;
+        FakeHttpServer server;
         WortfangUpdater updater;
         updater.starten({server.adresse(QStringLiteral("/appcast.xml")), QStringLiteral("1.0"), false}, uhr);
         QVERIFY(!updater.kannPruefen());
@@ -146,8 +146,8 @@ private Q_SLOTS:
     void geplanteFundeErinnernSanft()
     {
         TestUhr uhr;
-        TestHttpServer server;
-        server.antworten(200, feed(zweiNull), "application/rss+xml");
+        FakeHttpServer server;
+        server.antworten(FakeHttpServer::Antwort::text(200, feed(zweiNull), "application/rss+xml"));
         WortfangUpdater updater;
         QSignalSpy kann(&updater, &WortfangUpdater::kannPruefenGeaendert);
         updater.starten(einrichtung(server), uhr);
@@ -155,10 +155,10 @@ private Q_SLOTS:
         QSignalSpy anzeigen(updater.steuerung(), &UpdateSteuerung::updateAnzeigen);
 
         uhr.vorspulen(59s);
-        QVERIFY(server.anfragen().isEmpty());
+        QVERIFY(server.anfrageZeilen().isEmpty());
         uhr.vorspulen(1s);
         QTRY_COMPARE(updater.wartendeVersion(), std::optional<QString>(QStringLiteral("2.0")));
-        QCOMPARE(server.anfragen(), QList<QByteArray>{"GET /appcast.xml"});
+        QCOMPARE(server.anfrageZeilen(), QList<QByteArray>{"GET /appcast.xml"});
         QCOMPARE(anzeigen.size(), 0);
         QCOMPARE(LogLeser::meldungen(), QStringList{QStringLiteral("Update gefunden: 2.0 (200)")});
         QVERIFY(updater.kannPruefen());
@@ -171,21 +171,21 @@ private Q_SLOTS:
         QCOMPARE(anzeigen.at(0).at(0).value<UpdateFund>().herunterladen.toString(),
                  QStringLiteral("https://example.org/Wortfang-2.0.AppImage"));
         QVERIFY(!updater.wartendeVersion());
-        QCOMPARE(server.anfragen().size(), 1);
+        QCOMPARE(server.anfrageZeilen().size(), 1);
 
         // A pending session blocks further scheduled checks until its window is closed.
         uhr.vorspulen(24h);
-        QCOMPARE(server.anfragen().size(), 1);
+        QCOMPARE(server.anfrageZeilen().size(), 1);
         updater.steuerung()->anzeigeGeschlossen();
         uhr.vorspulen(24h);
-        QTRY_COMPARE(server.anfragen().size(), 2);
+        QTRY_COMPARE(server.anfrageZeilen().size(), 2);
     }
 
     void vomNutzerGestartetZeigtDasFensterUndMerktNichts()
     {
         TestUhr uhr;
-        TestHttpServer server;
-        server.antworten(200, feed(zweiNull));
+        FakeHttpServer server;
+        server.antworten(FakeHttpServer::Antwort::json(200, feed(zweiNull)));
         WortfangUpdater updater;
         updater.starten(einrichtung(server), uhr);
         QSignalSpy anzeigen(updater.steuerung(), &UpdateSteuerung::updateAnzeigen);
@@ -200,22 +200,22 @@ private Q_SLOTS:
     void keinUpdateUndFehlerNurAufNachfrage()
     {
         TestUhr uhr;
-        TestHttpServer server;
-        server.antworten(200, feed(zweiNull));
+        FakeHttpServer server;
+        server.antworten(FakeHttpServer::Antwort::json(200, feed(zweiNull)));
         WortfangUpdater updater;
         updater.starten(einrichtung(server, QStringLiteral("900")), uhr);
         QSignalSpy kein(updater.steuerung(), &UpdateSteuerung::keinUpdate);
         QSignalSpy fehler(updater.steuerung(), &UpdateSteuerung::pruefungFehlgeschlagen);
 
         uhr.vorspulen(60s);
-        QTRY_COMPARE(server.anfragen().size(), 1);
+        QTRY_COMPARE(server.anfrageZeilen().size(), 1);
         QTRY_VERIFY(updater.kannPruefen());
         QCOMPARE(kein.size(), 0);
         updater.nachUpdatesSuchen();
         QTRY_COMPARE(kein.size(), 1);
         QCOMPARE(kein.at(0).at(0).toString(), QStringLiteral("900"));
 
-        server.antworten(500, "kaputt");
+        server.antworten(FakeHttpServer::Antwort::json(500, "kaputt"));
         updater.nachUpdatesSuchen();
         QTRY_COMPARE(fehler.size(), 1);
         QCOMPARE(LogLeser::meldungen(), QStringList{QStringLiteral("Updates: Feed nicht lesbar")});
@@ -224,8 +224,8 @@ private Q_SLOTS:
     void ohneSanfteErinnerungGleichAnzeigen()
     {
         TestUhr uhr;
-        TestHttpServer server;
-        server.antworten(200, feed(zweiNull));
+        FakeHttpServer server;
+        server.antworten(FakeHttpServer::Antwort::json(200, feed(zweiNull)));
         OhneErinnerung fuehrung;
         UpdateSteuerung steuerung(einrichtung(server), fuehrung, uhr);
         QSignalSpy anzeigen(&steuerung, &UpdateSteuerung::updateAnzeigen);

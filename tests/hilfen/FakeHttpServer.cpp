@@ -13,25 +13,56 @@ QByteArray grund(int status)
     switch (status) {
     case 200:
         return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 206:
+        return "Partial Content";
+    case 207:
+        return "Multi-Status";
+    case 301:
+        return "Moved Permanently";
     case 302:
         return "Found";
+    case 304:
+        return "Not Modified";
+    case 307:
+        return "Temporary Redirect";
+    case 308:
+        return "Permanent Redirect";
+    case 400:
+        return "Bad Request";
     case 401:
         return "Unauthorized";
     case 403:
         return "Forbidden";
     case 404:
         return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 409:
+        return "Conflict";
+    case 412:
+        return "Precondition Failed";
+    case 413:
+        return "Payload Too Large";
+    case 415:
+        return "Unsupported Media Type";
     case 429:
         return "Too Many Requests";
     case 500:
         return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
     case 503:
         return "Service Unavailable";
+    case 507:
+        return "Insufficient Storage";
     default:
         return "Status";
     }
 }
-
 } // namespace
 
 QByteArray FakeHttpServer::Anfrage::kopf(const QByteArray& name) const
@@ -48,6 +79,27 @@ FakeHttpServer::Antwort FakeHttpServer::Antwort::json(int status, const QByteArr
     a.status = status;
     a.kopfzeilen = {{"Content-Type", "application/json"}};
     a.koerper = koerper;
+    return a;
+}
+
+FakeHttpServer::Antwort FakeHttpServer::Antwort::text(int status, const QByteArray& koerper, const QByteArray& typ)
+{
+    Antwort a;
+    a.status = status;
+    a.kopfzeilen = {{"Content-Type", typ}};
+    a.koerper = koerper;
+    return a;
+}
+
+FakeHttpServer::Antwort FakeHttpServer::Antwort::inTeilen(int status, const QList<QByteArray>& teile, int pauseMs,
+                                                          const QByteArray& typ)
+{
+    Antwort a;
+    a.status = status;
+    a.kopfzeilen = {{"Content-Type", typ}};
+    a.art = Art::teile;
+    a.teile = teile;
+    a.pauseMs = pauseMs;
     return a;
 }
 
@@ -69,6 +121,26 @@ FakeHttpServer::FakeHttpServer(QObject* parent)
 QUrl FakeHttpServer::basis() const
 {
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port()));
+}
+
+QUrl FakeHttpServer::adresse(const QString& pfad) const
+{
+    QUrl u = basis();
+    u.setPath(pfad);
+    return u;
+}
+
+void FakeHttpServer::antworten(const Antwort& antwort)
+{
+    m_behandlung = [antwort](const Anfrage&) { return antwort; };
+}
+
+QList<QByteArray> FakeHttpServer::anfrageZeilen() const
+{
+    QList<QByteArray> zeilen;
+    for (const Anfrage& a : m_anfragen)
+        zeilen.append(a.methode + ' ' + a.pfad);
+    return zeilen;
 }
 
 void FakeHttpServer::verbindung()
@@ -118,9 +190,17 @@ void FakeHttpServer::lesen(QTcpSocket* s)
 
 void FakeHttpServer::antworten(QTcpSocket* s, const Anfrage& anfrage)
 {
-    const Antwort a = m_behandlung(anfrage);
+    const Antwort a = m_skript.isEmpty() ? m_behandlung(anfrage) : m_skript.takeFirst();
     if (a.art == Antwort::Art::nie) {
         m_zurueckgehalten.append(s);
+        return;
+    }
+    if (a.verzoegerungMs > 0) {
+        QPointer<QTcpSocket> ziel(s);
+        QTimer::singleShot(a.verzoegerungMs, this, [this, ziel, a] {
+            if (ziel)
+                senden(ziel, a);
+        });
         return;
     }
     senden(s, a);
@@ -139,30 +219,58 @@ void FakeHttpServer::senden(QTcpSocket* s, const Antwort& a)
         s->abort();
         return;
     }
+    const QByteArray koerper = a.art == Antwort::Art::teile ? a.teile.join() : a.koerper;
     QByteArray kopf = "HTTP/1.1 " + QByteArray::number(a.status) + ' ' + grund(a.status) + "\r\n";
     for (const auto& [n, w] : a.kopfzeilen)
         kopf += n + ": " + w + "\r\n";
-    if (!a.ohneLaenge)
-        kopf += "Content-Length: " + QByteArray::number(a.koerper.size()) + "\r\n";
+    if (!a.ohneLaenge && a.art != Antwort::Art::teile)
+        kopf += "Content-Length: " + QByteArray::number(koerper.size()) + "\r\n";
     kopf += "Connection: close\r\n\r\n";
-    if (a.art == Antwort::Art::sofort) {
-        s->write(kopf + a.koerper);
-        s->disconnectFromHost();
-        return;
-    }
     s->write(kopf);
-    auto rest = std::make_shared<QByteArray>(a.koerper);
-    auto* takt = new QTimer(s);
+    koerperSenden(s, a);
+}
+
+// The body in steps: all at once, in blocks or as its parts; a drop once `abbruchNach` bytes
+// are out.
+void FakeHttpServer::koerperSenden(QTcpSocket* s, const Antwort& a)
+{
+    QList<QByteArray> stuecke;
+    if (a.art == Antwort::Art::teile) {
+        stuecke = a.teile;
+    } else if (a.art == Antwort::Art::langsam) {
+        for (qsizetype i = 0; i < a.koerper.size(); i += a.blockGroesse)
+            stuecke.append(a.koerper.mid(i, a.blockGroesse));
+    } else {
+        stuecke = {a.koerper};
+    }
+    auto rest = std::make_shared<QList<QByteArray>>(stuecke);
+    auto gesendet = std::make_shared<qint64>(0);
     QPointer<QTcpSocket> ziel(s);
-    connect(takt, &QTimer::timeout, s, [takt, rest, ziel, a] {
+    // One step: the next piece, cut where the connection is to drop. True while more is to come.
+    auto schritt = [rest, gesendet, ziel, a]() {
         if (!ziel)
-            return;
-        ziel->write(rest->left(a.blockGroesse));
-        rest->remove(0, a.blockGroesse);
-        if (rest->isEmpty()) {
-            takt->stop();
-            ziel->disconnectFromHost();
+            return false;
+        QByteArray stueck = rest->isEmpty() ? QByteArray() : rest->takeFirst();
+        if (a.abbruchNach >= 0 && *gesendet + stueck.size() >= a.abbruchNach) {
+            ziel->write(stueck.left(a.abbruchNach - *gesendet));
+            ziel->flush();
+            ziel->abort();
+            return false;
         }
+        ziel->write(stueck);
+        *gesendet += stueck.size();
+        if (rest->isEmpty()) {
+            ziel->disconnectFromHost();
+            return false;
+        }
+        return true;
+    };
+    if (!schritt())
+        return;
+    auto* takt = new QTimer(s);
+    connect(takt, &QTimer::timeout, s, [takt, schritt] {
+        if (!schritt())
+            takt->stop();
     });
     takt->start(a.pauseMs);
 }

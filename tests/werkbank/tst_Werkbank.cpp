@@ -1,3 +1,4 @@
+#include "Bildvergleich.h"
 #include "TestMain.h"
 
 #include "app/Erscheinungsbild.h"
@@ -29,64 +30,11 @@
 Q_DECLARE_METATYPE(Erscheinung)
 
 // The kit offscreen: geometry, behaviour and, per control, a screenshot in each appearance compared
-// with the reference images in tests/app/referenzbilder (written afresh when
-// WORTFANG_REFERENZBILDER_SCHREIBEN is set).
+// with the reference images in tests/werkbank/referenzbilder (see Bildvergleich).
 namespace {
 
-QString nameVon(Erscheinung e)
-{
-    return e == Erscheinung::dunkel ? QStringLiteral("dunkel") : QStringLiteral("hell");
-}
-
-// A piece of the kit on the window background of an appearance, shown offscreen.
-std::unique_ptr<QWidget> buehne(QWidget* stueck, Erscheinung e, int breite)
-{
-    auto fenster = std::make_unique<QWidget>();
-    QPalette p = fenster->palette();
-    p.setColor(QPalette::Window, Farbpalette::grund().fuer(e));
-    fenster->setPalette(p);
-    fenster->setAutoFillBackground(true);
-    auto* stapel = new QVBoxLayout(fenster.get());
-    stapel->setContentsMargins(10, 10, 10, 10);
-    stapel->addWidget(stueck);
-    WerkbankAussehen::erzwingen(fenster.get(), e);
-    fenster->setFixedWidth(breite);
-    // A window does not follow its content's height-for-width on its own.
-    if (stapel->hasHeightForWidth())
-        fenster->setFixedHeight(stapel->totalHeightForWidth(breite));
-    else
-        fenster->adjustSize();
-    fenster->show();
-    return fenster;
-}
-
-// How far two images differ: the share of pixels with a channel off by more than 40, and the mean
-// channel difference.
-struct Abweichung {
-    double anteil = 1.0;
-    double mittel = 255.0;
-};
-
-Abweichung vergleichen(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return {};
-    qint64 abweichend = 0;
-    qint64 summe = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                    std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-            summe += d;
-            if (d > 40)
-                ++abweichend;
-        }
-    }
-    const double n = double(a.width()) * a.height();
-    return {abweichend / n, summe / n};
-}
+using Bildvergleich::buehne;
+using Bildvergleich::nameVon;
 
 // A click where a user would click: on the widget under the point.
 void klicken(QWidget* widget, QPoint punkt)
@@ -101,30 +49,6 @@ void klicken(QWidget* widget, QPoint punkt)
 
 class TestWerkbank : public QObject {
     Q_OBJECT
-
-    void bildPruefen(QWidget* fenster, const QString& name)
-    {
-        const QImage bild = fenster->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-        const QString ordner = qEnvironmentVariable("WORTFANG_TESTDATEN") + QStringLiteral("/referenzbilder");
-        const QString pfad = ordner + u'/' + name + QStringLiteral(".png");
-        if (qEnvironmentVariableIsSet("WORTFANG_REFERENZBILDER_SCHREIBEN")) {
-            QDir().mkpath(ordner);
-            QVERIFY(bild.save(pfad));
-            return;
-        }
-        const QImage referenz(pfad);
-        QVERIFY2(!referenz.isNull(), qPrintable(QStringLiteral("no reference image ") + pfad));
-        const Abweichung a = vergleichen(bild, referenz.convertToFormat(QImage::Format_ARGB32));
-        if (a.anteil > 0.005 || a.mittel > 2.0) {
-            const QString ist = QDir::temp().filePath(name + QStringLiteral("-ist.png"));
-            bild.save(ist);
-            QFAIL(qPrintable(QStringLiteral("%1 differs from its reference (%2 % of pixels, mean %3); see %4")
-                                 .arg(name)
-                                 .arg(a.anteil * 100, 0, 'f', 2)
-                                 .arg(a.mittel, 0, 'f', 2)
-                                 .arg(ist)));
-        }
-    }
 
 private Q_SLOTS:
     void skalaStriche_data()
@@ -444,7 +368,7 @@ private Q_SLOTS:
         }
         auto fenster = buehne(stueck, erscheinung, breite);
         QVERIFY(QTest::qWaitForWindowExposed(fenster.get()));
-        bildPruefen(fenster.get(), name + u'-' + nameVon(erscheinung));
+        BILD_PRUEFEN(fenster.get(), name + u'-' + nameVon(erscheinung));
     }
 };
 
