@@ -1,6 +1,7 @@
 #include "audio/CloudTranscriber.h"
 
 #include "audio/MultipartBody.h"
+#include "grund/HttpAufruf.h"
 #include "grund/Basisadresse.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
@@ -75,21 +76,11 @@ QString alsText(const QByteArray& koerper)
 QCoro::Task<tl::expected<HttpAntwort, AndererFehler>> senden(QNetworkRequest anfrage, QByteArray koerper,
                                                              Abbruch abbruch)
 {
-    anfrage.setTransferTimeout(60000);
-    anfrage.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    QPointer<QNetworkReply> antwort = CloudTranscriber::sitzung().post(anfrage, koerper);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> besitz(antwort.data(),
-                                                                    [](QNetworkReply* r) { r->deleteLater(); });
-    const quint64 id = abbruch.beiAbbruch(antwort, [r = antwort.data()] { r->abort(); });
-    if (!antwort->isFinished()) {
-        auto fertig = qCoro(antwort.data(), &QNetworkReply::finished);
-        co_await fertig;
-    }
-    abbruch.loesen(id);
-    const QVariant status = antwort->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() || antwort->error() == QNetworkReply::OperationCanceledError)
-        co_return tl::unexpected(AndererFehler{antwort->errorString()});
-    co_return HttpAntwort{status.toInt(), antwort->readAll()};
+    auto sendung = HttpAufruf::senden(CloudTranscriber::sitzung(), "POST", anfrage, koerper, abbruch);
+    auto a = co_await sendung;
+    if (!a)
+        co_return tl::unexpected(AndererFehler{a.error().text});
+    co_return HttpAntwort{a->status, std::move(a->koerper)};
 }
 
 // Text of a successful answer; emptyResult when it holds none.

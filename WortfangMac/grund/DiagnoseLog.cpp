@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QJsonValue>
 
 #include <fcntl.h>
@@ -115,7 +117,33 @@ void feldAnhaengen(QStringList& teile, const QJsonObject& objekt, const QString&
         return;
     }
     if (istKernToken(text))
-        teile.append(name + u'=' + text);
+        teile.append(name + u'=' + DiagnoseLog::geheimnisseMaskieren(text));
+}
+
+bool istSchluesselZeichen(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'-' || u == u'_' ||
+           u == u'+' || u == u'/' || u == u'=' || u == u'.';
+}
+
+// Whether a run of key characters looks like a key: a known prefix, or long and made of letters
+// and digits mixed (words, paths and version numbers are not).
+bool siehtWieSchluesselAus(QStringView lauf)
+{
+    if (lauf.startsWith(u"sk-") || lauf.startsWith(u"sk_") || lauf.startsWith(u"AIza"))
+        return lauf.size() >= 12;
+    if (lauf.size() < 24)
+        return false;
+    int ziffern = 0;
+    int buchstaben = 0;
+    for (const QChar c : lauf) {
+        if (c.isDigit())
+            ++ziffern;
+        else if (c.isLetter())
+            ++buchstaben;
+    }
+    return ziffern >= 2 && buchstaben >= 8;
 }
 
 } // namespace
@@ -139,6 +167,44 @@ QString aktuelleDatei()
 QString vorherigeDatei()
 {
     return QFile::decodeName(orte().vorher);
+}
+
+QString geheimnisseMaskieren(const QString& text)
+{
+    QString ergebnis;
+    ergebnis.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (!istSchluesselZeichen(text[i])) {
+            ergebnis.append(text[i++]);
+            continue;
+        }
+        qsizetype ende = i;
+        while (ende < text.size() && istSchluesselZeichen(text[ende]))
+            ++ende;
+        // A sentence's full stop after a key is not part of it.
+        while (ende > i + 1 && text[ende - 1] == u'.')
+            --ende;
+        const QStringView lauf = QStringView(text).mid(i, ende - i);
+        if (siehtWieSchluesselAus(lauf)) {
+            ergebnis.append(lauf.left(4));
+            ergebnis.append(u'…');
+        } else {
+            ergebnis.append(lauf);
+        }
+        i = ende;
+    }
+    return ergebnis;
+}
+
+QString antwortFuerLog(const QByteArray& koerper)
+{
+    QJsonParseError fehler;
+    const QJsonDocument d = QJsonDocument::fromJson(koerper, &fehler);
+    if (fehler.error == QJsonParseError::NoError && d.isObject())
+        return fehlerKern(d.object());
+    QString text = QString::fromUtf8(koerper.left(200)).simplified();
+    return text.isEmpty() ? QStringLiteral("ohne Inhalt") : geheimnisseMaskieren(text);
 }
 
 QString fehlerKern(const std::optional<QJsonObject>& objekt)

@@ -21,7 +21,16 @@ QString aktuelleDatei();
 QString vorherigeDatei();
 
 // Reduces the JSON body of a failed cloud request to code, type, parameter and status tokens
-// without free text; "ohne Code" when nothing usable is in it.
+// without free text; "ohne Code" when nothing usable is in it. Values shaped like a key are masked.
 QString fehlerKern(const std::optional<QJsonObject>& objekt);
+
+// The text with everything shaped like an API key or token replaced by its first four characters
+// and "…": "sk-" and "sk_" keys, Google's "AIza" keys, and long runs of key characters that mix
+// letters and digits (tokens). Every log line built from a server's answer passes here.
+QString geheimnisseMaskieren(const QString& text);
+
+// A server's answer body as one masked, shortened log fragment: the JSON core when it is a JSON
+// object, else its first characters.
+QString antwortFuerLog(const QByteArray& koerper);
 
 } // namespace DiagnoseLog

@@ -1,0 +1,125 @@
+#include "grund/HttpAufruf.h"
+
+#include "grund/Basisadresse.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+
+#include <memory>
+
+namespace HttpAufruf {
+
+namespace {
+
+const char* const umgeleitetMerkmal = "wortfangUmleitungVerweigert";
+const char* const zuGrossMerkmal = "wortfangZuGross";
+
+int standardPort(const QUrl& u)
+{
+    return u.port(u.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+} // namespace
+
+QByteArray Antwort::kopf(const QByteArray& name) const
+{
+    for (const auto& [n, w] : kopfzeilen)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return w;
+    return {};
+}
+
+bool umleitungErlaubt(const QUrl& von, const QUrl& nach, Geheimnis geheimnis)
+{
+    if (!nach.isValid())
+        return false;
+    if (geheimnis == Geheimnis::ja) {
+        return nach.scheme() == von.scheme() && nach.host().compare(von.host(), Qt::CaseInsensitive) == 0 &&
+               standardPort(nach) == standardPort(von) && Basisadresse::zulaessig(nach);
+    }
+    return !(von.scheme() == QLatin1String("https") && nach.scheme() != QLatin1String("https")) &&
+           (nach.scheme() == QLatin1String("https") || nach.scheme() == QLatin1String("http"));
+}
+
+void absichern(QNetworkRequest& anfrage, Geheimnis)
+{
+    anfrage.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    anfrage.setMaximumRedirectsAllowed(5);
+}
+
+void umleitungenPruefen(QNetworkReply* antwort, Geheimnis geheimnis)
+{
+    // Qt already shows the target as the reply's address when it asks; the hop starts at the
+    // address followed last, which this keeps.
+    auto letzte = std::make_shared<QUrl>(antwort->request().url());
+    QObject::connect(antwort, &QNetworkReply::redirected, antwort, [antwort, geheimnis, letzte](const QUrl& ziel) {
+        const QUrl nach = letzte->resolved(ziel);
+        if (umleitungErlaubt(*letzte, nach, geheimnis)) {
+            *letzte = nach;
+            Q_EMIT antwort->redirectAllowed();
+            return;
+        }
+        antwort->setProperty(umgeleitetMerkmal, true);
+        antwort->abort();
+    });
+}
+
+bool umgeleitet(const QNetworkReply* antwort)
+{
+    return antwort->property(umgeleitetMerkmal).toBool();
+}
+
+QCoro::Task<tl::expected<Antwort, Fehler>> senden(QNetworkAccessManager& netz, QByteArray methode,
+                                                  QNetworkRequest anfrage, QByteArray koerper, Abbruch abbruch,
+                                                  Optionen optionen)
+{
+    if (abbruch.abgebrochen())
+        co_return tl::unexpected(Fehler{Fehlerart::abgebrochen, QStringLiteral("Abgebrochen")});
+    anfrage.setTransferTimeout(optionen.transferZeitlimitMs);
+    anfrage.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    anfrage.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    absichern(anfrage, optionen.geheimnis);
+    QPointer<QNetworkReply> antwort = netz.sendCustomRequest(anfrage, methode, koerper);
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> besitz(antwort.data(),
+                                                                    [](QNetworkReply* r) { r->deleteLater(); });
+    umleitungenPruefen(antwort, optionen.geheimnis);
+    QObject::connect(antwort.data(), &QNetworkReply::downloadProgress, antwort.data(),
+                     [r = antwort.data(), grenze = optionen.hoechstGroesse](qint64 empfangen, qint64 angekuendigt) {
+                         if (empfangen > grenze || angekuendigt > grenze) {
+                             r->setProperty(zuGrossMerkmal, true);
+                             r->abort();
+                         }
+                     });
+    const quint64 id = abbruch.beiAbbruch(antwort, [r = antwort.data()] { r->abort(); });
+    if (!antwort->isFinished())
+        co_await qCoro(antwort.data(), &QNetworkReply::finished);
+    abbruch.loesen(id);
+
+    if (umgeleitet(antwort))
+        co_return tl::unexpected(
+            Fehler{Fehlerart::umleitung, QStringLiteral("Umleitung an eine andere Adresse verweigert")});
+    if (antwort->property(zuGrossMerkmal).toBool())
+        co_return tl::unexpected(
+            Fehler{Fehlerart::zuGross, QStringLiteral("Antwort größer als %1 Bytes").arg(optionen.hoechstGroesse)});
+    if (abbruch.abgebrochen())
+        co_return tl::unexpected(Fehler{Fehlerart::abgebrochen, QStringLiteral("Abgebrochen")});
+    const QVariant status = antwort->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // Errors below 100 are the connection's own (refused, dropped mid-body, timed out, TLS): the
+    // answer is not whole, whatever its status line said.
+    const int fehler = int(antwort->error());
+    if (!status.isValid() || (fehler > 0 && fehler < 100))
+        co_return tl::unexpected(Fehler{Fehlerart::netz, antwort->errorString()});
+    Antwort a;
+    a.status = status.toInt();
+    a.koerper = antwort->readAll();
+    if (a.koerper.size() > optionen.hoechstGroesse)
+        co_return tl::unexpected(
+            Fehler{Fehlerart::zuGross, QStringLiteral("Antwort größer als %1 Bytes").arg(optionen.hoechstGroesse)});
+    for (const auto& paar : antwort->rawHeaderPairs())
+        a.kopfzeilen.append(paar);
+    co_return a;
+}
+
+} // namespace HttpAufruf

@@ -1,0 +1,7 @@
+#include "grund/SchluesselNachricht.h"
+
+SchluesselNachricht& SchluesselNachricht::shared()
+{
+    static SchluesselNachricht nachricht;
+    return nachricht;
+}

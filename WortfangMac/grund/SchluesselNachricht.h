@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QObject>
+
+// The process-wide notice that a cloud key was just written to the keychain
+// ("wortfangSchluesselGeaendert"): the settings tab that stores a key sends it, the views and
+// caches that depend on the stored key listen. Main thread.
+class SchluesselNachricht : public QObject {
+    Q_OBJECT
+public:
+    static SchluesselNachricht& shared();
+    void senden() { Q_EMIT wortfangSchluesselGeaendert(); }
+
+Q_SIGNALS:
+    void wortfangSchluesselGeaendert();
+
+private:
+    SchluesselNachricht() = default;
+};
