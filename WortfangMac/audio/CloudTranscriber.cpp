@@ -1,11 +1,11 @@
 #include "audio/CloudTranscriber.h"
 
 #include "audio/MultipartBody.h"
-#include "grund/HttpAufruf.h"
 #include "grund/Basisadresse.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
 #include "grund/Hintergrund.h"
+#include "grund/HttpAufruf.h"
 #include "grund/RemoteFlags.h"
 #include "grund/Uhr.h"
 #include "grund/Warten.h"
