@@ -209,6 +209,26 @@ QString cloudTranscribeModel()
     return QStringLiteral("gpt-transcribe");
 }
 
+QString lokalesModellAdresse()
+{
+    return standard().string(QStringLiteral("lokalesModellAdresse")).value_or(QString()).trimmed();
+}
+
+QString lokalesModellName()
+{
+    return standard().string(QStringLiteral("lokalesModellName")).value_or(QString()).trimmed();
+}
+
+QString webdavAdresse()
+{
+    return standard().string(QStringLiteral("webdavAdresse")).value_or(QString()).trimmed();
+}
+
+QString webdavBenutzer()
+{
+    return standard().string(QStringLiteral("webdavBenutzer")).value_or(QString()).trimmed();
+}
+
 QString cleanupGeminiModel()
 {
     return standard().string(QStringLiteral("cleanupGeminiModel")).value_or(QStringLiteral("gemini-3.1-flash-lite"));

@@ -31,6 +31,18 @@ std::optional<QString> openAISchluessel();
 QString cloudTranscribeModel();
 QString cleanupGeminiModel();
 
+// The local language-model server of the on-device route (an OpenAI-compatible server such as
+// llama-server, Ollama or LM Studio): "lokalesModellAdresse" (its base address, e.g.
+// "http://127.0.0.1:8080"; empty: none set, nothing is sent anywhere) and "lokalesModellName" (the
+// model it should use; empty: the server's first).
+QString lokalesModellAdresse();
+QString lokalesModellName();
+
+// The WebDAV folder of the vocabulary sync: "webdavAdresse" (the folder's address; empty: none set)
+// and "webdavBenutzer" (the login name). Its password lives in the keychain (Keychain::webdavKonto).
+QString webdavAdresse();
+QString webdavBenutzer();
+
 // Normalises stored mode values from the German names of older versions to mode ids. Guarded by
 // two once-flags; runs at most once per process (the first accessor that needs ids calls it).
 void modusKennungenMigrieren();

@@ -39,6 +39,11 @@ inline QString chatgptKontoIdKonto()
 {
     return QStringLiteral("chatgpt-account-id");
 }
+// The password of the vocabulary sync's WebDAV folder.
+inline QString webdavKonto()
+{
+    return QStringLiteral("webdav-passwort");
+}
 
 // The stored text; none when absent, refused, or not UTF-8.
 std::optional<QString> lesen(const QString& konto);
