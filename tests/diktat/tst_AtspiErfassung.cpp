@@ -6,6 +6,7 @@
 #include "diktat/DiktatKontext.h"
 #include "diktat/MacZielstand.h"
 #include "diktat/TextEinfueger.h"
+#include "diktat/linux/AtspiArbeiter.h"
 #include "diktat/linux/XcbVordergrund.h"
 #include "grund/UserDefaults.h"
 
@@ -43,6 +44,8 @@ class TestAtspiErfassung : public QObject {
     }
     std::optional<std::optional<QRectF>> m_ort;
     QCoro::Task<> ortLaufen() { m_ort = co_await TextEinfueger::zustellortErmitteln(); }
+    std::optional<bool> m_sicher;
+    QCoro::Task<> sicherLaufen() { m_sicher = co_await TextEinfueger::sichereEingabeAktiv(); }
     QCoro::Task<> kontextLaufen() { m_kontext = co_await DiktatKontext::erfassen(MacZielApp::vordergrund()); }
 
     void qtBefehl(const QString& befehl, const QString& feld, QJsonObject mehr = {})
@@ -222,6 +225,37 @@ private Q_SLOTS:
         QVERIFY(*m_ort);
         QVERIFY((*m_ort)->height() > 0);
         QVERIFY(QGuiApplication::primaryScreen()->geometry().contains((*m_ort)->topLeft().toPoint()));
+    }
+
+    // What a paste reads of the target (the secure-input check, the field twice, the caret) asks
+    // the known focused element directly; the window is walked at most once per focus change.
+    void wenigeNachrichtenJeEinfuegen()
+    {
+        const auto einfuegenLesen = [&] {
+            m_sicher.reset();
+            sicherLaufen();
+            QVERIFY(QTest::qWaitFor([&] { return m_sicher.has_value(); }, 10000));
+            QVERIFY(!*m_sicher);
+            QVERIFY(erfassen(MacZielLesezweck::identitaet));
+            m_ort.reset();
+            ortLaufen();
+            QVERIFY(QTest::qWaitFor([&] { return m_ort.has_value(); }, 10000));
+            QVERIFY(*m_ort);
+            const std::optional<Ziel> z = erfassen(MacZielLesezweck::identitaet);
+            QVERIFY(z && z->fokus);
+        };
+        qtFeld(QStringLiteral("zeile"), QStringLiteral("Hallo Welt"), 5, 0);
+        QVERIFY(erfassen(MacZielLesezweck::diktatStart)); // the start learns the focus
+        const quint64 vorher = AtspiArbeiter::shared().anrufe();
+        einfuegenLesen();
+        const quint64 ersterLauf = AtspiArbeiter::shared().anrufe() - vorher;
+        einfuegenLesen();
+        const quint64 zweiterLauf = AtspiArbeiter::shared().anrufe() - vorher - ersterLauf;
+        qInfo("accessibility messages per paste: %llu, again in the same field: %llu", ersterLauf, zweiterLauf);
+        // A focus event that arrives late from the field set up above makes the first paste look
+        // once more; a walk of the window would take dozens.
+        QVERIFY2(ersterLauf < 16, qPrintable(QString::number(ersterLauf)));
+        QVERIFY2(zweiterLauf < 10, qPrintable(QString::number(zweiterLauf)));
     }
 
     void herkunftMitFenstertitel()

@@ -73,6 +73,7 @@ QDBusMessage AtspiArbeiter::rufen(const QString& dienst, const QString& pfad, co
         return QDBusMessage::createError(QStringLiteral("org.freedesktop.DBus.Error.Disconnected"), QString());
     QDBusMessage frage = QDBusMessage::createMethodCall(dienst, pfad, schnittstelle, methode);
     frage.setArguments(argumente);
+    ++m_anrufe;
     return m_bus.call(frage, QDBus::Block, m_zeitlimitMs);
 }
 
@@ -89,6 +90,9 @@ std::optional<qint32> AtspiArbeiter::prozess(const QString& bus)
 {
     if (bus.isEmpty())
         return std::nullopt;
+    const auto bekannt = m_prozesse.constFind(bus);
+    if (bekannt != m_prozesse.constEnd())
+        return *bekannt;
     const QDBusMessage antwort =
         rufen(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
               QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"), {bus});
@@ -97,7 +101,49 @@ std::optional<qint32> AtspiArbeiter::prozess(const QString& bus)
     const quint32 pid = antwort.arguments().constFirst().toUInt();
     if (pid == 0)
         return std::nullopt;
+    m_prozesse.insert(bus, qint32(pid));
     return qint32(pid);
+}
+
+bool AtspiArbeiter::qtProgramm(const QString& bus)
+{
+    const auto bekannt = m_qtProgramme.constFind(bus);
+    if (bekannt != m_qtProgramme.constEnd())
+        return *bekannt;
+    const QVariant werkzeug = eigenschaft(MacAXIdentitaet{bus, QStringLiteral("/org/a11y/atspi/accessible/root")},
+                                          QStringLiteral("org.a11y.atspi.Application"), QStringLiteral("ToolkitName"));
+    if (!werkzeug.isValid())
+        return false; // asked again next time: the program may just have been busy
+    const bool qt = werkzeug.toString().startsWith(QStringLiteral("Qt"), Qt::CaseInsensitive);
+    m_qtProgramme.insert(bus, qt);
+    return qt;
+}
+
+std::optional<MacAXIdentitaet> AtspiArbeiter::befund(const QString& frage) const
+{
+    const auto bekannt = m_befunde.constFind(frage);
+    if (bekannt == m_befunde.constEnd())
+        return std::nullopt;
+    return *bekannt;
+}
+
+void AtspiArbeiter::befundMerken(const QString& frage, const MacAXIdentitaet& antwort)
+{
+    m_befunde.insert(frage, antwort);
+}
+
+std::optional<uint> AtspiArbeiter::rolle(const MacAXIdentitaet& element)
+{
+    const QString schluessel = element.bus + u'\n' + element.pfad;
+    const auto bekannt = m_rollen.constFind(schluessel);
+    if (bekannt != m_rollen.constEnd())
+        return *bekannt;
+    const QDBusMessage antwort = rufen(element.bus, element.pfad, accessibleSchnittstelle, QStringLiteral("GetRole"));
+    if (antwort.type() != QDBusMessage::ReplyMessage || antwort.arguments().isEmpty())
+        return std::nullopt;
+    const uint r = antwort.arguments().constFirst().toUInt();
+    m_rollen.insert(schluessel, r);
+    return r;
 }
 
 void AtspiArbeiter::zustandGeaendert(const QDBusMessage& nachricht)
@@ -106,6 +152,9 @@ void AtspiArbeiter::zustandGeaendert(const QDBusMessage& nachricht)
     if (a.size() < 2 || a.at(0).toString() != QStringLiteral("focused"))
         return;
     const MacAXIdentitaet quelle{nachricht.service(), nachricht.path()};
+    // What was found around the old focus no longer says anything.
+    m_befunde.clear();
+    m_rollen.clear();
     if (a.at(1).toInt() == 1)
         m_fokus = quelle;
     else if (m_fokus == quelle)

@@ -6,6 +6,7 @@
 #include <QCoroTask>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QHash>
 #include <QMutex>
 #include <QObject>
 #include <QThread>
@@ -49,12 +50,26 @@ public:
                        const QVariantList& argumente = {});
     // A property of an element; invalid when it cannot be read.
     QVariant eigenschaft(const MacAXIdentitaet& element, const QString& schnittstelle, const QString& name);
-    // The process behind a bus name, asked of the bus itself (never of the program).
+    // The process behind a bus name, asked of the bus itself (never of the program). Unique bus
+    // names are never reused while the bus runs, so each is asked once.
     std::optional<qint32> prozess(const QString& bus);
+    // Whether the program behind a bus name is a Qt program (counts text in UTF-16 units); asked once.
+    bool qtProgramm(const QString& bus);
     // The element that last reported taking the keyboard focus, if it still holds it. Elements of
     // this process are never asked: they count while one of its windows has the focus.
     std::optional<MacAXIdentitaet> verfolgterFokus();
     void setZeitlimit(int ms) { m_zeitlimitMs = ms; }
+    // What a search on the bus found (a program's entry, its active window, the element holding
+    // the focus below a window), remembered until the next focus event: between two such events the
+    // target's layout does not move under the user's hands. Whoever relies on a remembered focus
+    // still looks at its state once.
+    std::optional<MacAXIdentitaet> befund(const QString& frage) const;
+    void befundMerken(const QString& frage, const MacAXIdentitaet& antwort);
+    // An element's role; asked once per focus change.
+    std::optional<uint> rolle(const MacAXIdentitaet& element);
+
+    // Messages sent on the accessibility bus so far; any thread.
+    quint64 anrufe() const { return m_anrufe; }
 
     static constexpr int nachrichtenLimitMs = 250;
     static constexpr int langesLimitMs = 1250;
@@ -72,4 +87,9 @@ private:
     int m_zeitlimitMs = nachrichtenLimitMs;
     std::atomic<bool> m_eigenerFokus{false};
     std::optional<MacAXIdentitaet> m_fokus;
+    QHash<QString, qint32> m_prozesse;
+    QHash<QString, bool> m_qtProgramme;
+    QHash<QString, MacAXIdentitaet> m_befunde;
+    QHash<QString, uint> m_rollen;
+    std::atomic<quint64> m_anrufe{0};
 };

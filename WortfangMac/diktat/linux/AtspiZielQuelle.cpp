@@ -94,13 +94,7 @@ qint32 AtspiZielQuelle::eigenePid() const
 
 std::optional<qint32> AtspiZielQuelle::prozessVon(const MacAXIdentitaet& element)
 {
-    const auto bekannt = m_prozesse.constFind(element.bus);
-    if (bekannt != m_prozesse.constEnd())
-        return *bekannt;
-    const std::optional<qint32> pid = AtspiArbeiter::shared().prozess(element.bus);
-    if (pid)
-        m_prozesse.insert(element.bus, *pid);
-    return pid;
+    return AtspiArbeiter::shared().prozess(element.bus);
 }
 
 bool AtspiZielQuelle::eigenes(const MacAXIdentitaet& element)
@@ -137,10 +131,9 @@ bool AtspiZielQuelle::hatZustand(const MacAXIdentitaet& element, int zustand)
 
 std::optional<uint> AtspiZielQuelle::rolle(const MacAXIdentitaet& element)
 {
-    const std::optional<QDBusMessage> antwort = rufen(element, accessible, QStringLiteral("GetRole"));
-    if (!gut(antwort))
+    if (!m_vertraut || eigenes(element))
         return std::nullopt;
-    return antwort->arguments().constFirst().toUInt();
+    return AtspiArbeiter::shared().rolle(element);
 }
 
 QList<MacAXIdentitaet> AtspiZielQuelle::kinder(const MacAXIdentitaet& element)
@@ -178,6 +171,11 @@ std::optional<MacAXIdentitaet> AtspiZielQuelle::anwendung()
     m_anwendung = std::optional<MacAXIdentitaet>();
     if (!m_vertraut || m_app.pid == eigenePid() || m_app.pid <= 0)
         return std::nullopt;
+    const QString frage = QStringLiteral("programm\n") + QString::number(m_app.pid);
+    if (const std::optional<MacAXIdentitaet> bekannt = AtspiArbeiter::shared().befund(frage)) {
+        *m_anwendung = bekannt;
+        return bekannt;
+    }
     // The programs on the bus, as the registry lists them.
     const QDBusMessage antwort = AtspiArbeiter::shared().rufen(QStringLiteral("org.a11y.atspi.Registry"), wurzelPfad,
                                                                accessible, QStringLiteral("GetChildren"));
@@ -186,6 +184,7 @@ std::optional<MacAXIdentitaet> AtspiZielQuelle::anwendung()
     for (const MacAXIdentitaet& programm : referenzen(antwort.arguments().constFirst())) {
         if (prozessVon(programm) == m_app.pid) {
             *m_anwendung = programm;
+            AtspiArbeiter::shared().befundMerken(frage, programm);
             break;
         }
     }
@@ -195,18 +194,17 @@ std::optional<MacAXIdentitaet> AtspiZielQuelle::anwendung()
 bool AtspiZielQuelle::zaehltUtf16(const MacAXIdentitaet& element)
 {
     // Per program: a launcher panel may be another toolkit than the target.
-    const auto bekannt = m_utf16.constFind(element.bus);
-    if (bekannt != m_utf16.constEnd())
-        return *bekannt;
-    bool utf16 = false;
-    if (!eigenes(element)) {
-        const QVariant werkzeug = AtspiArbeiter::shared().eigenschaft(MacAXIdentitaet{element.bus, wurzelPfad},
-                                                                      QStringLiteral("org.a11y.atspi.Application"),
-                                                                      QStringLiteral("ToolkitName"));
-        utf16 = werkzeug.toString().startsWith(QStringLiteral("Qt"), Qt::CaseInsensitive);
-    }
-    m_utf16.insert(element.bus, utf16);
-    return utf16;
+    return !eigenes(element) && AtspiArbeiter::shared().qtProgramm(element.bus);
+}
+
+std::optional<MacAXIdentitaet> AtspiZielQuelle::gemerkterFokus(const QString& gemeldet)
+{
+    // A walk found it since the last focus event; one look at its state says whether it still holds
+    // the focus, which a walk of the whole window would ask dozens of elements.
+    const std::optional<MacAXIdentitaet> gefunden = AtspiArbeiter::shared().befund(gemeldet);
+    if (!gefunden || !hatZustand(*gefunden, ATSPI_STATE_FOCUSED))
+        return std::nullopt;
+    return gefunden;
 }
 
 std::optional<MacAXIdentitaet> AtspiZielQuelle::fokus()
@@ -234,9 +232,22 @@ std::optional<MacAXIdentitaet> AtspiZielQuelle::systemFokus()
     const std::optional<MacAXIdentitaet> gemeldet = AtspiArbeiter::shared().verfolgterFokus();
     if (!gemeldet)
         return std::nullopt;
+    if (eigenes(*gemeldet)) {
+        *m_systemFokus = gemeldet;
+        return gemeldet;
+    }
     // A window reports the focus too when it is activated; the field inside it holds it.
-    *m_systemFokus = eigenes(*gemeldet) ? gemeldet : tiefsterFokus(*gemeldet).value_or(*gemeldet);
-    return *m_systemFokus;
+    const QString schluesselGemeldet = QStringLiteral("element\n") + schluessel(*gemeldet);
+    // The reported element itself was just seen holding the focus; one below it is looked at once.
+    std::optional<MacAXIdentitaet> gefunden = AtspiArbeiter::shared().befund(schluesselGemeldet);
+    if (gefunden && *gefunden != *gemeldet)
+        gefunden = gemerkterFokus(schluesselGemeldet);
+    if (!gefunden) {
+        gefunden = tiefsterFokus(*gemeldet).value_or(*gemeldet);
+        AtspiArbeiter::shared().befundMerken(schluesselGemeldet, *gefunden);
+    }
+    *m_systemFokus = gefunden;
+    return gefunden;
 }
 
 std::optional<MacAXIdentitaet> AtspiZielQuelle::appFenster()
@@ -244,9 +255,17 @@ std::optional<MacAXIdentitaet> AtspiZielQuelle::appFenster()
     const std::optional<MacAXIdentitaet> app = anwendung();
     if (!app)
         return std::nullopt;
+    const QString frage = QStringLiteral("fenster\n") + schluessel(*app);
+    // Programs that announce no focus changes move between their windows unseen: the remembered
+    // window counts only while it is still the active one.
+    const std::optional<MacAXIdentitaet> bekannt = AtspiArbeiter::shared().befund(frage);
+    if (bekannt && hatZustand(*bekannt, ATSPI_STATE_ACTIVE))
+        return bekannt;
     for (const MacAXIdentitaet& fenster : kinder(*app)) {
-        if (hatZustand(fenster, ATSPI_STATE_ACTIVE))
+        if (hatZustand(fenster, ATSPI_STATE_ACTIVE)) {
+            AtspiArbeiter::shared().befundMerken(frage, fenster);
             return fenster;
+        }
     }
     return std::nullopt;
 }
@@ -260,11 +279,19 @@ std::optional<MacAXIdentitaet> AtspiZielQuelle::appFokus()
     if (!app)
         return std::nullopt;
 
+    const QString schluesselApp = QStringLiteral("fokus\n") + schluessel(*app);
+    if (const std::optional<MacAXIdentitaet> gemerkt = gemerkterFokus(schluesselApp)) {
+        *m_appFokus = gemerkt;
+        return gemerkt;
+    }
+
     // The active window first; without one (no window manager) every window of the program.
     const std::optional<MacAXIdentitaet> fenster = appFenster();
     const MacAXIdentitaet wurzel = fenster ? *fenster : *app;
 
     const std::optional<MacAXIdentitaet> gefunden = tiefsterFokus(wurzel);
+    if (gefunden)
+        AtspiArbeiter::shared().befundMerken(schluesselApp, *gefunden);
     *m_appFokus = gefunden;
     return gefunden;
 }

@@ -67,13 +67,12 @@ private:
     bool hatZustand(const MacAXIdentitaet& element, int zustand);
     std::optional<MacAXIdentitaet> tiefsterFokus(const MacAXIdentitaet& wurzel);
     bool hatText(const MacAXIdentitaet& element);
+    std::optional<MacAXIdentitaet> gemerkterFokus(const QString& gemeldet);
 
     MacZielApp m_app;
     bool m_vertraut = false;
     std::optional<std::optional<MacAXIdentitaet>> m_anwendung;
     std::optional<std::optional<MacAXIdentitaet>> m_appFokus;
     std::optional<std::optional<MacAXIdentitaet>> m_systemFokus;
-    QHash<QString, qint32> m_prozesse;
-    QHash<QString, bool> m_utf16;
     QHash<QString, Textstand> m_texte;
 };
