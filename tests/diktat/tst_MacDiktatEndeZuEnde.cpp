@@ -10,6 +10,7 @@
 #include "TestTranskriptionsServer.h"
 #include "TestTresor.h"
 #include "TestVordergrund.h"
+#include "grund/TresorZwischenspeicher.h"
 
 #include "audio/ActiveFileBox.h"
 #include "audio/SkriptErkenner.h"
@@ -81,7 +82,10 @@ private Q_SLOTS:
     {
         standardLeeren();
         LogLeser::leeren();
-        Keychain::TresorErsatz tresor(m_tresor);
+        // The store as the program has it: answers kept in memory after the first read.
+        TresorZwischenspeicher zwischenspeicher(m_tresor);
+        Keychain::TresorErsatz tresor(zwischenspeicher);
+        m_tresor.gelesen.clear();
         m_tresor.eintraege.insert(QStringLiteral("cloud-asr-api-key"), "sk-test-ende-zu-ende");
         UserDefaults::standard().set(QStringLiteral("macMotor"), QStringLiteral("cloud"));
         m_server.antwortText = "hallo das ist ein test der diktatsteuerung";
@@ -147,6 +151,12 @@ private Q_SLOTS:
         QVERIFY(imProtokoll(QStringLiteral("Mitschnitt an Cloud (eigener Schlüssel): ")));
         QVERIFY(imProtokoll(QStringLiteral("Tempo: ")));
         QTest::qWait(2500); // the clipboard comes back and the sources are released
+
+        // Every key the dictation needed was asked of the store once, however often it was used.
+        qInfo("secret store reads in one dictation: %lld (%s)", qlonglong(m_tresor.gelesen.size()),
+              qPrintable(m_tresor.gelesen.join(u',')));
+        QVERIFY(!m_tresor.gelesen.isEmpty());
+        QCOMPARE(QSet<QString>(m_tresor.gelesen.cbegin(), m_tresor.gelesen.cend()).size(), m_tresor.gelesen.size());
     }
 };
 

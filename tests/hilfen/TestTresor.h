@@ -3,6 +3,7 @@
 #include "grund/GeheimTresor.h"
 
 #include <QHash>
+#include <QStringList>
 
 // An in-memory secret store; `status` forces every call to fail with that status.
 class TestTresor final : public GeheimTresor {
@@ -11,10 +12,12 @@ public:
     TresorStatus status = TresorStatus::ok;
     int schreibvorgaenge = 0;
     int lesevorgaenge = 0;
+    QStringList gelesen; // accounts in the order they were read
 
     Gelesen lesen(const QString& konto) override
     {
         ++lesevorgaenge;
+        gelesen.append(konto);
         if (status != TresorStatus::ok)
             return {status, std::nullopt};
         if (!eintraege.contains(konto))
