@@ -64,7 +64,8 @@ public:
             co_return tl::unexpected(*f);
         if (!zustand->server)
             co_return tl::unexpected(Fehler{Fehlerart::nichtGefunden, QStringLiteral("kein Datensatz"), std::nullopt});
-        co_return *zustand->server;
+        // A copy: QCoro moves from an lvalue of another type handed to co_return.
+        co_return WortschatzDatensatz(*zustand->server);
     }
 
     QCoro::Task<tl::expected<void, Fehler>> sichern(WortschatzDatensatz d, Abbruch) override

@@ -145,7 +145,7 @@ QCoro::Task<tl::expected<HttpAufruf::Antwort, Fehler>> WebDavWolke::senden(QByte
             uebersetzt("Keine Antwort vom WebDAV-Server innerhalb von %1 s").arg(std::chrono::seconds(frist).count())));
     const auto& ergebnis = *lauf.wert;
     if (ergebnis)
-        co_return *ergebnis;
+        co_return HttpAufruf::Antwort(*ergebnis);
     switch (ergebnis.error().art) {
     case HttpAufruf::Fehlerart::netz:
         co_return tl::unexpected(
