@@ -1,3 +1,4 @@
+#include "AufgabeAbwarten.h"
 #include "LogLeser.h"
 #include "StandardLeeren.h"
 #include "TestMain.h"
@@ -43,18 +44,6 @@ WortschatzDatensatz datensatz(const QString& vokabularText, const QDateTime& zei
     d.vokabularGeaendertAm = zeit;
     d.geraet = u"anderes"_s;
     return d;
-}
-
-// Runs a task to its end on the event loop.
-template <typename T>
-void durchlaufen(QCoro::Task<T> aufgabe)
-{
-    bool fertig = false;
-    auto warten = [](QCoro::Task<T> t, bool& f) -> QCoro::Task<> {
-        co_await t;
-        f = true;
-    }(std::move(aufgabe), fertig);
-    QTRY_VERIFY(fertig);
 }
 
 } // namespace
@@ -104,7 +93,7 @@ private Q_SLOTS:
         s().set(u"customVocabulary"_s, u"Docker"_s);
         sync.lokaleAenderung(Teil::vokabular);
         m_uhr->vorspulen(5s);
-        durchlaufen(sync.abgleichen());
+        QVERIFY(abwarten(sync.abgleichen()));
         QCoreApplication::processEvents();
         QCOMPARE(aufrufe(), QStringList());
         QCOMPARE(fehler.count(), 0);
@@ -145,7 +134,7 @@ private Q_SLOTS:
         QCOMPARE(aufrufe().count(u"sichern"_s), 1);
 
         // The button.
-        durchlaufen(sync.abgleichen());
+        QVERIFY(abwarten(sync.abgleichen()));
         QCOMPARE(abgleich.count(), 4);
 
         // Switched off, the triggers do nothing.
@@ -161,14 +150,14 @@ private Q_SLOTS:
     {
         m_wolke->konto = Konto::nichtAngemeldet;
         einschalten();
-        durchlaufen(m_sync->abgleichen());
+        QVERIFY(abwarten(m_sync->abgleichen()));
         QCOMPARE(m_sync->letzterFehler(), std::optional<QString>(u"WebDAV-Anmeldung fehlgeschlagen — Sync pausiert"_s));
         QCOMPARE(aufrufe(), QStringList{u"konto"_s});
         QCOMPARE(m_sync->letzterAbgleich(), std::nullopt);
 
         m_wolke->konto = Konto::verfuegbar;
         QSignalSpy fehler(m_sync.get(), &WortschatzSync::letzterFehlerGeaendert);
-        durchlaufen(m_sync->eingeschaltet());
+        QVERIFY(abwarten(m_sync->eingeschaltet()));
         QVERIFY(fehler.count() >= 1);
         QCOMPARE(m_sync->letzterFehler(), std::nullopt);
         // The account is checked by the switch and again by the run.
@@ -205,7 +194,7 @@ private Q_SLOTS:
     {
         einschalten();
         m_wolke->server = datensatz(u"Kubernetes"_s, QDateTime(QDate(2026, 1, 1), QTime(8, 0), Qt::UTC));
-        durchlaufen(m_sync->abgleichen());
+        QVERIFY(abwarten(m_sync->abgleichen()));
         QCOMPARE(vokabular(), u"Kubernetes"_s);
         const QDateTime uebernommen = m_sync->lokalerZeitstempel(Teil::vokabular);
         m_wolke->aufrufe.clear();
@@ -233,7 +222,7 @@ private Q_SLOTS:
         d.ersetzungenJSON = QString::fromUtf8(Ersetzungsregel::kodieren({{u"a"_s, u"b"_s, std::nullopt}}));
         m_wolke->fremdSichern(d);
 
-        durchlaufen(m_sync->abgleichen());
+        QVERIFY(abwarten(m_sync->abgleichen()));
         QCOMPARE(vokabular(), u"Kubernetes"_s);
         QCOMPARE(Ersetzungsregel::laden(s()).size(), 1);
         QCOMPARE(m_sync->lokalerZeitstempel(Teil::vokabular), serverZeit);
@@ -254,7 +243,7 @@ private Q_SLOTS:
         QVERIFY(m_sync->istAbgleichAktiv());
 
         // Requests while it waits for the fetch are dropped, not queued.
-        durchlaufen(m_sync->abgleichen());
+        QVERIFY(abwarten(m_sync->abgleichen()));
         Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
         s().set(u"customVocabulary"_s, u"Docker"_s);
         m_sync->lokaleAenderung(Teil::vokabular);
@@ -263,7 +252,7 @@ private Q_SLOTS:
         QCOMPARE(aufrufe(), (QStringList{u"konto"_s, u"holen"_s}));
 
         m_wolke->holenFreigeben();
-        durchlaufen(std::move(erster));
+        QVERIFY(abwarten(std::move(erster)));
         QCOMPARE(abgleich.count(), 1);
         QVERIFY(!m_sync->istAbgleichAktiv());
         // The first run, still under way when "Docker" was reported, saved what it found then.
@@ -288,7 +277,7 @@ private Q_SLOTS:
             m_wolke->fremdSichern(d);
         };
 
-        durchlaufen(m_sync->abgleichen());
+        QVERIFY(abwarten(m_sync->abgleichen()));
         QCOMPARE(aufrufe(), (QStringList{u"konto"_s, u"holen"_s, u"sichern"_s, u"sichern"_s}));
         QCOMPARE(m_sync->letzterFehler(), std::nullopt);
         // The other device's vocabulary is newer and taken over; the local rules go up on the retry.
@@ -315,7 +304,7 @@ private Q_SLOTS:
             fremd();
             m_wolke->vorDemSichern = fremd;
         };
-        durchlaufen(m_sync->abgleichen());
+        QVERIFY(abwarten(m_sync->abgleichen()));
         QCOMPARE(aufrufe(), (QStringList{u"konto"_s, u"holen"_s, u"sichern"_s, u"sichern"_s}));
         QCOMPARE(m_sync->letzterFehler(), std::optional<QString>(u"Sync-Fehler: geändert"_s));
         QCOMPARE(m_sync->letzterAbgleich(), std::nullopt);
@@ -375,7 +364,7 @@ private Q_SLOTS:
         else
             m_wolke->sicherFehler = fehler;
 
-        durchlaufen(m_sync->abgleichen());
+        QVERIFY(abwarten(m_sync->abgleichen()));
         QCOMPARE(m_sync->letzterFehler(), std::optional<QString>(text));
         QCOMPARE(m_sync->letzterAbgleich(), std::nullopt);
         QVERIFY(!m_sync->istAbgleichAktiv());
@@ -392,7 +381,7 @@ private Q_SLOTS:
         einschalten();
         s().set(Ersetzungsregel::schluessel, QByteArray(WortschatzSync::ersetzungenGrenze + 1, 'x'));
         s().set(u"customVocabulary"_s, u"Docker"_s);
-        durchlaufen(m_sync->abgleichen());
+        QVERIFY(abwarten(m_sync->abgleichen()));
         QCOMPARE(m_sync->letzterFehler(), std::optional<QString>(u"Ersetzungsliste zu groß für den Abgleich"_s));
         QVERIFY(m_sync->letzterAbgleich());
         QCOMPARE(m_wolke->server->ersetzungenJSON, std::nullopt);
@@ -406,7 +395,7 @@ private Q_SLOTS:
         // Synced, then switched off, edited, switched on: the edit is newer than the record.
         einschalten();
         s().set(u"customVocabulary"_s, u"Alt"_s);
-        durchlaufen(m_sync->abgleichen());
+        QVERIFY(abwarten(m_sync->abgleichen()));
         QCOMPARE(m_wolke->server->vokabularText, std::optional<QString>(u"Alt"_s));
         einschalten(false);
         m_uhr->vorspulen(60s);
@@ -417,7 +406,7 @@ private Q_SLOTS:
         QCOMPARE(m_wolke->gesichert.size(), 1);
 
         einschalten();
-        durchlaufen(m_sync->eingeschaltet());
+        QVERIFY(abwarten(m_sync->eingeschaltet()));
         QCOMPARE(m_sync->letzterFehler(), std::nullopt);
         QCOMPARE(m_wolke->server->vokabularText, std::optional<QString>(u"Neu"_s));
         QCOMPARE(vokabular(), u"Neu"_s);
@@ -433,7 +422,7 @@ private Q_SLOTS:
         m_sync.reset();
         // The fetch comes back after the sync went: the run ends without touching anything.
         schleuse->melden(1);
-        durchlaufen(std::move(lauf));
+        QVERIFY(abwarten(std::move(lauf)));
         QCOMPARE(aufrufe().size(), 2);
     }
 };
