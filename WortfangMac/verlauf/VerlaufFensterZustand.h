@@ -1,6 +1,6 @@
 #pragma once
 
-#include "verlauf/MacVerlaufEintrag.h"
+#include "verlauf/MacVerlaufStore.h"
 
 #include <QList>
 #include <QObject>
@@ -9,8 +9,6 @@
 #include <QUuid>
 
 #include <optional>
-
-class MacVerlaufStore;
 
 // The state and rules of one history window: the search text and the list it filters, the
 // selection and the arrow keys, deleting one entry or all, which entry the detail pane shows and

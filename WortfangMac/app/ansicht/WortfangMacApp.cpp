@@ -23,6 +23,7 @@
 #include "textregeln/StarterWortschatz.h"
 #include "verlauf/Wortschatz.h"
 #include "verlauf/WortschatzSync.h"
+#include "verlauf/ansicht/MacVerlaufFenster.h"
 
 #include <QApplication>
 #include <QDir>
@@ -122,6 +123,7 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
             // Until the settings window and the onboarding exist, both items open the own window.
             m->setEinstellungenOeffnen([] { EigenesEinstellungsfenster::zeigen(); });
             m->setEinrichtungOeffnen([] { EigenesEinstellungsfenster::zeigen(); });
+            m->setVerlaufOeffnen([] { MacVerlaufFenster::zeigen(); });
             return m;
         }();
         return menue->zeigen();
