@@ -21,7 +21,6 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QFileInfo>
 
 #include <cmath>
 
@@ -115,12 +114,6 @@ WortfangMenue::Handlungen WortfangMenue::Handlungen::system()
 {
     Handlungen h;
     h.adresseOeffnen = [](const QUrl& adresse) { QDesktopServices::openUrl(adresse); };
-    // The history window is not there yet; its file's folder is the next best thing.
-    h.verlaufOeffnen = [] {
-        const QString ordner = QFileInfo(MacVerlaufStore::shared().datei()).absolutePath();
-        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(ordner)))
-            DiagnoseLog::schreiben(QStringLiteral("Menü: Verlaufsordner ließ sich nicht öffnen"));
-    };
     h.beenden = [] { QCoreApplication::quit(); };
     return h;
 }

@@ -110,7 +110,7 @@ public:
         std::function<void()> verlaufOeffnen;
         std::function<void(const QUrl&)> adresseOeffnen;
         std::function<void()> beenden;
-        // Opening addresses in the default browser, the history's folder, quitting the application.
+        // Opening addresses in the default browser and quitting the application.
         static Handlungen system();
     };
 

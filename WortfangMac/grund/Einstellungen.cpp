@@ -151,9 +151,13 @@ QString stilText(DictationMode modus)
 
 QStringList eigenerWortschatz()
 {
-    const QString roh = standard().string(QStringLiteral("customVocabulary")).value_or(QString());
+    return wortschatzBegriffe(standard().string(QStringLiteral("customVocabulary")).value_or(QString()));
+}
+
+QStringList wortschatzBegriffe(const QString& text)
+{
     QStringList begriffe;
-    for (const QString& zeile : roh.split(u'\n')) {
+    for (const QString& zeile : text.split(u'\n')) {
         for (const QString& stueck : zeile.split(u',')) {
             // Line breaks are separators already; only horizontal white space is trimmed here.
             qsizetype anfang = 0;

@@ -25,6 +25,8 @@ QString stilFuerModus(DictationMode modus);
 QString stilText(DictationMode modus);
 // "customVocabulary" split at line feeds and commas, trimmed, empty pieces dropped, in order.
 QStringList eigenerWortschatz();
+// The same split of any vocabulary text.
+QStringList wortschatzBegriffe(const QString& text);
 // The user's key for cloud recognition: the first of "cloud-asr-api-key" and "cleanup-api-key"
 // that has the form of an OpenAI or ElevenLabs key.
 std::optional<QString> openAISchluessel();

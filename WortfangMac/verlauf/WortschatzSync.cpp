@@ -3,21 +3,64 @@
 #include "grund/DiagnoseLog.h"
 #include "grund/Uhr.h"
 #include "grund/UserDefaults.h"
+#include "grund/Warten.h"
+#include "verlauf/linux/WebDavWolke.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPointer>
 
-WortschatzSync::WortschatzSync(UserDefaults& einstellungen, Uhr& uhr, QObject* parent)
+using Fehlerart = WortschatzWolke::Fehlerart;
+
+namespace {
+
+QString uebersetzt(const char* text)
+{
+    return QCoreApplication::translate("WortschatzSync", text);
+}
+
+// The delayed run after a local change: dropped when the token is cancelled by the next change or
+// the sync's end.
+QCoro::Task<> verzoegert(QPointer<WortschatzSync> sync, Uhr& uhr, Abbruch abbruch)
+{
+    const bool geschlafen = co_await schlafen(uhr, WortschatzSync::verzoegerung, abbruch);
+    if (!geschlafen || !sync || abbruch.abgebrochen())
+        co_return;
+    co_await sync->abgleichen();
+}
+
+} // namespace
+
+const QString WortschatzSync::schalterSchluessel = QStringLiteral("wortschatzSync");
+const QString WortschatzSync::tsSchluesselErsetzungen = QStringLiteral("wortschatzTS.ersetzungen");
+const QString WortschatzSync::tsSchluesselVokabular = QStringLiteral("wortschatzTS.vokabular");
+const QString WortschatzSync::vokabularSchluessel = QStringLiteral("customVocabulary");
+
+WortschatzSync::WortschatzSync(UserDefaults& einstellungen, Uhr& uhr, std::unique_ptr<WortschatzWolke> wolke,
+                               QObject* parent)
     : QObject(parent)
     , m_einstellungen(einstellungen)
     , m_uhr(uhr)
+    , m_wolke(std::move(wolke))
+    , m_verzoegerung(m_leben.kind())
 {}
 
-WortschatzSync::~WortschatzSync() = default;
+WortschatzSync::~WortschatzSync()
+{
+    m_leben.abbrechen();
+}
 
 WortschatzSync& WortschatzSync::shared()
 {
-    static WortschatzSync* instanz = new WortschatzSync(UserDefaults::standard(), Uhr::system());
+    // Kept for the whole process.
+    static WortschatzSync* instanz =
+        new WortschatzSync(UserDefaults::standard(), Uhr::system(), std::make_unique<WebDavWolke>(Uhr::system()));
     return *instanz;
+}
+
+bool WortschatzSync::eingeschaltetGesetzt() const
+{
+    return m_einstellungen.switchValue(schalterSchluessel).value_or(false);
 }
 
 void WortschatzSync::starten()
@@ -28,18 +71,226 @@ void WortschatzSync::starten()
     if (auto* anwendung = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(anwendung, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState zustand) {
             if (zustand == Qt::ApplicationActive)
-                synchronisieren();
+                QCoro::Task<> lauf = geschuetzterLauf();
         });
     }
     m_wecker = m_uhr.wecker();
-    connect(m_wecker.get(), &Wecker::abgelaufen, this, &WortschatzSync::synchronisieren);
+    connect(m_wecker.get(), &Wecker::abgelaufen, this, [this] { QCoro::Task<> lauf = geschuetzterLauf(); });
     m_wecker->starten(intervall, true);
-    synchronisieren();
+    QCoro::Task<> lauf = geschuetzterLauf();
 }
 
-void WortschatzSync::synchronisieren()
+QCoro::Task<> WortschatzSync::geschuetzterLauf()
 {
-    if (!m_einstellungen.switchValue(QStringLiteral("wortschatzSync")).value_or(false))
+    if (!eingeschaltetGesetzt())
+        co_return;
+    co_await abgleichen();
+}
+
+void WortschatzSync::lokaleAenderung(Teil teil)
+{
+    const std::optional<QString>& gemerkt = zuletztAbgeglichen(teil);
+    if (gemerkt && *gemerkt == lokalerWert(teil))
         return;
-    DiagnoseLog::schreiben(QStringLiteral("Wortschatz-Sync: in dieser Ausgabe nicht verfügbar"));
+    // Stamped also while the sync is off: switched on later, the edit must still count as newer
+    // than the record it was made after.
+    m_einstellungen.set(teil == Teil::ersetzungen ? tsSchluesselErsetzungen : tsSchluesselVokabular, m_uhr.jetzt());
+    if (!eingeschaltetGesetzt())
+        return;
+    m_verzoegerung.abbrechen();
+    m_verzoegerung = m_leben.kind();
+    QCoro::Task<> lauf = verzoegert(this, m_uhr, m_verzoegerung);
+}
+
+void WortschatzSync::zeitstempelZuruecksetzen()
+{
+    const QDateTime frueh = QDateTime::fromSecsSinceEpoch(1, Qt::UTC);
+    m_einstellungen.set(tsSchluesselErsetzungen, frueh);
+    m_einstellungen.set(tsSchluesselVokabular, frueh);
+}
+
+QCoro::Task<> WortschatzSync::eingeschaltet()
+{
+    QPointer<WortschatzSync> selbst(this);
+    setLetzterFehler(std::nullopt);
+    auto pruefung = kontoPruefen();
+    const bool nutzbar = co_await pruefung;
+    if (!selbst || !nutzbar)
+        co_return;
+    co_await abgleichen();
+}
+
+QCoro::Task<bool> WortschatzSync::kontoPruefen()
+{
+    QPointer<WortschatzSync> selbst(this);
+    auto anfrage = m_wolke->kontoStatus(m_leben);
+    const auto status = co_await anfrage;
+    if (!selbst)
+        co_return false;
+    if (!status) {
+        DiagnoseLog::schreiben(QStringLiteral("Wortschatz: accountStatus fehlgeschlagen: ") +
+                               status.error().beschreibung);
+        setLetzterFehler(fehlerText(status.error()));
+        co_return false;
+    }
+    if (const std::optional<QString> text = kontoText(*status)) {
+        setLetzterFehler(*text);
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<> WortschatzSync::abgleichen()
+{
+    if (!eingeschaltetGesetzt() || m_aktiv)
+        co_return;
+    setAktiv(true);
+    QPointer<WortschatzSync> selbst(this);
+    const Abbruch abbruch = m_leben;
+
+    auto pruefung = kontoPruefen();
+    const bool nutzbar = co_await pruefung;
+    if (!selbst)
+        co_return;
+    if (!nutzbar) {
+        setAktiv(false);
+        co_return;
+    }
+    lokaleZeitstempelErgaenzen();
+
+    auto abruf = m_wolke->holen(abbruch);
+    auto geholt = co_await abruf;
+    if (!selbst)
+        co_return;
+
+    if (!geholt && geholt.error().art == Fehlerart::nichtGefunden) {
+        std::optional<QString> problem;
+        const WortschatzDatensatz neu = neuerDatensatz(problem);
+        auto anlegen = m_wolke->sichern(neu, abbruch);
+        const auto angelegt = co_await anlegen;
+        if (!selbst)
+            co_return;
+        if (!angelegt) {
+            scheitern(angelegt.error());
+            co_return;
+        }
+        if (!problem)
+            merken(Teil::ersetzungen, neu.ersetzungenJSON);
+        merken(Teil::vokabular, neu.vokabularText);
+        setLetzterFehler(problem);
+        setLetzterAbgleich(m_uhr.jetzt());
+        setAktiv(false);
+        co_return;
+    }
+    if (!geholt) {
+        scheitern(geholt.error());
+        co_return;
+    }
+
+    WortschatzDatensatz datensatz = *geholt;
+    const MergeErgebnis erstes = mergen(datensatz);
+    if (!erstes.pushen) {
+        abschliessen(erstes);
+        co_return;
+    }
+    datensatz.geraet = geraetName();
+    auto speichern = m_wolke->sichern(datensatz, abbruch);
+    const auto gesichert = co_await speichern;
+    if (!selbst)
+        co_return;
+    if (gesichert) {
+        abschliessen(erstes);
+        co_return;
+    }
+    if (gesichert.error().art != Fehlerart::konflikt || !gesichert.error().serverDatensatz) {
+        scheitern(gesichert.error());
+        co_return;
+    }
+
+    // Someone saved in between: merge once more with what is on the server now.
+    WortschatzDatensatz server = *gesichert.error().serverDatensatz;
+    MergeErgebnis gemeinsam = mergen(server);
+    if (!gemeinsam.fehler)
+        gemeinsam.fehler = erstes.fehler;
+    if (!gemeinsam.pushen) {
+        abschliessen(gemeinsam);
+        co_return;
+    }
+    server.geraet = geraetName();
+    auto nochmal = m_wolke->sichern(server, abbruch);
+    const auto zweites = co_await nochmal;
+    if (!selbst)
+        co_return;
+    if (!zweites) {
+        scheitern(zweites.error());
+        co_return;
+    }
+    abschliessen(gemeinsam);
+}
+
+void WortschatzSync::abschliessen(const MergeErgebnis& ergebnis)
+{
+    if (ergebnis.gepushtesErsetzungenJSON)
+        merken(Teil::ersetzungen, ergebnis.gepushtesErsetzungenJSON);
+    if (ergebnis.gepushtesVokabular)
+        merken(Teil::vokabular, ergebnis.gepushtesVokabular);
+    setLetzterFehler(ergebnis.fehler);
+    setLetzterAbgleich(m_uhr.jetzt());
+    setAktiv(false);
+}
+
+void WortschatzSync::scheitern(const WortschatzWolke::Fehler& fehler)
+{
+    DiagnoseLog::schreiben(QStringLiteral("Wortschatz: Abgleich fehlgeschlagen: ") + fehler.beschreibung);
+    setLetzterFehler(fehlerText(fehler));
+    setAktiv(false);
+}
+
+QString WortschatzSync::fehlerText(const WortschatzWolke::Fehler& fehler)
+{
+    switch (fehler.art) {
+    case Fehlerart::nichtErreichbar:
+        return uebersetzt("WebDAV-Server nicht erreichbar — Sync pausiert");
+    case Fehlerart::nichtAngemeldet:
+        return uebersetzt("WebDAV-Anmeldung fehlgeschlagen — Sync pausiert");
+    default:
+        return uebersetzt("Sync-Fehler: ") + fehler.beschreibung;
+    }
+}
+
+std::optional<QString> WortschatzSync::kontoText(WortschatzWolke::Konto konto)
+{
+    switch (konto) {
+    case WortschatzWolke::Konto::verfuegbar:
+        return std::nullopt;
+    case WortschatzWolke::Konto::nichtEingerichtet:
+        return uebersetzt("Kein WebDAV-Ordner eingerichtet — Sync pausiert");
+    case WortschatzWolke::Konto::nichtAngemeldet:
+        return uebersetzt("WebDAV-Anmeldung fehlgeschlagen — Sync pausiert");
+    case WortschatzWolke::Konto::ordnerFehlt:
+        return uebersetzt("WebDAV-Ordner nicht gefunden — Sync pausiert");
+    }
+    return std::nullopt;
+}
+
+void WortschatzSync::setAktiv(bool aktiv)
+{
+    if (m_aktiv == aktiv)
+        return;
+    m_aktiv = aktiv;
+    Q_EMIT istAbgleichAktivGeaendert();
+}
+
+void WortschatzSync::setLetzterFehler(std::optional<QString> text)
+{
+    if (m_letzterFehler == text)
+        return;
+    m_letzterFehler = std::move(text);
+    Q_EMIT letzterFehlerGeaendert();
+}
+
+void WortschatzSync::setLetzterAbgleich(QDateTime zeit)
+{
+    m_letzterAbgleich = std::move(zeit);
+    Q_EMIT letzterAbgleichGeaendert();
 }

@@ -1,39 +1,145 @@
 #pragma once
 
+#include "grund/Abbruch.h"
+#include "verlauf/WortschatzWolke.h"
+
+#include <QCoroTask>
+#include <QDateTime>
 #include <QObject>
+#include <QString>
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 class Uhr;
 class UserDefaults;
 class Wecker;
 
-// The sync of the replacement rules and the vocabulary with the user's other devices. This edition
-// has no sync partner yet: a sync runs on the same triggers as it will later (at start, on every
-// activation of the application and every 1800 s), does nothing while "wortschatzSync" is off, and
-// when it is on says in the log that the sync is not available. One shared instance, main thread.
+// Keeps the replacement rules and the vocabulary text equal on all of the user's devices through
+// one record in the user's sync folder (`WortschatzWolke`; WebDAV on Linux). Runs only while
+// "wortschatzSync" is on: at start, on every activation of the application, every 1800 s, 3 s after
+// the last local change, when the user switches it on, and on "Jetzt abgleichen". Each part
+// (rules, vocabulary) carries a local change time; the newer side wins that part whole, the two
+// sides' terms and rules are never mixed.
+//
+// One shared instance for the application, used on the main thread; tests make their own on a
+// store, a clock and a cloud of their choice. Runs never overlap: a trigger that comes while one
+// runs is dropped. A run under way or pending at the end of the process is dropped. The object's
+// destruction cancels a running request; the run then ends without effect.
 class WortschatzSync : public QObject {
     Q_OBJECT
+    Q_PROPERTY(QString letzterFehler READ letzterFehlerText NOTIFY letzterFehlerGeaendert)
+    Q_PROPERTY(QDateTime letzterAbgleich READ letzterAbgleichZeit NOTIFY letzterAbgleichGeaendert)
+    Q_PROPERTY(bool istAbgleichAktiv READ istAbgleichAktiv NOTIFY istAbgleichAktivGeaendert)
 public:
-    static constexpr std::chrono::seconds intervall{1800};
+    // The two synced parts.
+    enum class Teil { ersetzungen, vokabular };
 
-    WortschatzSync(UserDefaults& einstellungen, Uhr& uhr, QObject* parent = nullptr);
+    // The outcome of one merge of a fetched record with the local data.
+    struct MergeErgebnis {
+        bool pushen = false; // the record was changed and must be saved
+        std::optional<QString> gepushtesErsetzungenJSON;
+        std::optional<QString> gepushtesVokabular;
+        std::optional<QString> fehler; // a problem for the user
+        friend bool operator==(const MergeErgebnis&, const MergeErgebnis&) = default;
+    };
+
+    static constexpr std::chrono::seconds intervall{1800};
+    static constexpr std::chrono::seconds verzoegerung{3};
+    // The largest rules text that is uploaded, in UTF-8 bytes.
+    static constexpr qint64 ersetzungenGrenze = 512000;
+
+    static const QString schalterSchluessel;      // "wortschatzSync"
+    static const QString tsSchluesselErsetzungen; // "wortschatzTS.ersetzungen"
+    static const QString tsSchluesselVokabular;   // "wortschatzTS.vokabular"
+    static const QString vokabularSchluessel;     // "customVocabulary"
+
+    WortschatzSync(UserDefaults& einstellungen, Uhr& uhr, std::unique_ptr<WortschatzWolke> wolke,
+                   QObject* parent = nullptr);
     ~WortschatzSync() override;
 
+    // On the standard settings, the system clock and the WebDAV folder of the settings.
     static WortschatzSync& shared();
 
-    // Installs the activation trigger and the timer once and runs a sync; later calls do nothing.
+    // Installs the activation trigger and the 1800 s timer once and starts a run; later calls do
+    // nothing.
     void starten();
-    void synchronisieren();
+    // One run; returns when it has ended. Does nothing while the sync is off or a run is under way.
+    QCoro::Task<> abgleichen();
+    // After every local write of a part: stamps the part's change time (also while the sync is off,
+    // so the edit still wins when the sync is switched on later) and, while the sync is on, runs a
+    // sync 3 s after the last such report. A value equal to the one last synced changes nothing.
+    void lokaleAenderung(Teil teil);
+    // Sets both change times to 1970-01-01 00:00:01 UTC, so that any record wins over them.
+    void zeitstempelZuruecksetzen();
+    // When the user switches the sync on: clears the old problem, checks the account, runs.
+    QCoro::Task<> eingeschaltet();
 
-    // The preparation of the cloud container, which a sync waits for. There is no container on
-    // Linux, so there is nothing to prepare.
+    // There is no container to prepare on Linux: the folder's settings are read at each run.
     static void containerVorlauf() {}
 
+    // The text for `letzterFehler`.
+    static QString fehlerText(const WortschatzWolke::Fehler& fehler);
+    // The text of an account that cannot be used; none for a usable one.
+    static std::optional<QString> kontoText(WortschatzWolke::Konto konto);
+
+    const std::optional<QString>& letzterFehler() const { return m_letzterFehler; }
+    const std::optional<QDateTime>& letzterAbgleich() const { return m_letzterAbgleich; }
+    QString letzterFehlerText() const { return m_letzterFehler.value_or(QString()); }
+    QDateTime letzterAbgleichZeit() const { return m_letzterAbgleich.value_or(QDateTime()); }
+    bool istAbgleichAktiv() const { return m_aktiv; }
+    bool eingeschaltetGesetzt() const;
+
+    // ---- Record and merge ----
+
+    // The stored rules as text: "[]" when missing or not UTF-8.
+    QString ersetzungenJsonText() const;
+    QString vokabularText() const;
+    // The part's stored change time; the distant past when there is none.
+    QDateTime lokalerZeitstempel(Teil teil) const;
+    // Gives a part that has data but no change time the current time (before each fetch).
+    void lokaleZeitstempelErgaenzen();
+    // Merges a fetched record into the local data and the record, part by part.
+    MergeErgebnis mergen(WortschatzDatensatz& datensatz);
+    // The record made when there is none yet; `problem` is set when the rules are too large.
+    WortschatzDatensatz neuerDatensatz(std::optional<QString>& problem) const;
+    // The local value of each part known to equal the record; none at start.
+    const std::optional<QString>& zuletztAbgeglichen(Teil teil) const;
+
+    // What a record's "geraet" says: the host name, "Rechner" when there is none.
+    static QString geraetName();
+    // Earlier than every real time.
+    static QDateTime ferneVergangenheit();
+
+Q_SIGNALS:
+    void letzterFehlerGeaendert();
+    void letzterAbgleichGeaendert();
+    void istAbgleichAktivGeaendert();
+
 private:
+    QCoro::Task<bool> kontoPruefen();
+    QCoro::Task<> geschuetzterLauf();
+    void abschliessen(const MergeErgebnis& ergebnis);
+    void scheitern(const WortschatzWolke::Fehler& fehler);
+    void setAktiv(bool aktiv);
+    void setLetzterFehler(std::optional<QString> text);
+    void setLetzterAbgleich(QDateTime zeit);
+    void merken(Teil teil, std::optional<QString> wert);
+    QString lokalerWert(Teil teil) const;
+    MergeErgebnis ersetzungenMergen(WortschatzDatensatz& datensatz);
+    void vokabularMergen(WortschatzDatensatz& datensatz, MergeErgebnis& ergebnis);
+
     UserDefaults& m_einstellungen;
     Uhr& m_uhr;
+    std::unique_ptr<WortschatzWolke> m_wolke;
     std::unique_ptr<Wecker> m_wecker;
+    Abbruch m_leben;        // cancelled when the object goes
+    Abbruch m_verzoegerung; // the pending delayed run
+    std::optional<QString> m_letzterFehler;
+    std::optional<QDateTime> m_letzterAbgleich;
+    std::optional<QString> m_zuletztErsetzungen;
+    std::optional<QString> m_zuletztVokabular;
+    bool m_aktiv = false;
     bool m_gestartet = false;
 };

@@ -41,18 +41,23 @@ qint64 busBesitzer()
 
 bool fensterDa(qint64 pid, const QString& titel)
 {
+    return fensterZahl(pid, titel) > 0;
+}
+
+int fensterZahl(qint64 pid, const QString& titel)
+{
     xcb_connection_t* v = xcb_connect(nullptr, nullptr);
-    bool gefunden = false;
+    int zahl = 0;
     const auto liste = XcbWerkzeug::eigenschaft(v, XcbWerkzeug::wurzel(v), XcbWerkzeug::atom(v, "_NET_CLIENT_LIST"));
     for (int i = 0; liste && i < int(liste->daten.size() / 4); ++i) {
         xcb_window_t f = 0;
         std::memcpy(&f, liste->daten.constData() + i * 4, 4);
         if (XcbWerkzeug::zahl(v, f, "_NET_WM_PID") == std::optional<quint32>(quint32(pid)) &&
             XcbWerkzeug::text(v, f, "_NET_WM_NAME") == std::optional<QString>(titel))
-            gefunden = true;
+            ++zahl;
     }
     xcb_disconnect(v);
-    return gefunden;
+    return zahl;
 }
 
 int aufnahmestroeme(qint64 pid)

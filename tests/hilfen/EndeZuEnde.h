@@ -18,6 +18,8 @@ bool taste(const QString& folge);
 qint64 busBesitzer();
 // Whether the window manager lists a top-level window of `pid` with this title.
 bool fensterDa(qint64 pid, const QString& titel);
+// How many such windows it lists.
+int fensterZahl(qint64 pid, const QString& titel);
 // Record streams of the sound server that the process `pid` holds: one while it records.
 int aufnahmestroeme(qint64 pid);
 // How often this line stands in the diagnose log of the test's data folder.

@@ -86,6 +86,11 @@ void MenueLeiste::setEinrichtungOeffnen(std::function<void()> oeffnen)
     m_modell.handlungen().einrichtungOeffnen = std::move(oeffnen);
 }
 
+void MenueLeiste::setVerlaufOeffnen(std::function<void()> oeffnen)
+{
+    m_modell.handlungen().verlaufOeffnen = std::move(oeffnen);
+}
+
 QString MenueLeiste::menueText(const QString& text)
 {
     QString t = text;

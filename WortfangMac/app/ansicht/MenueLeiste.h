@@ -32,9 +32,10 @@ public:
     // Shows the icon when a tray host exists; false (and nothing shown) otherwise.
     bool zeigen();
 
-    // What "Einstellungen …" and "Einrichtung …" open; unset, the items only log.
+    // What "Einstellungen …", "Einrichtung …" and "Verlauf …" open; unset, the items only log.
     void setEinstellungenOeffnen(std::function<void()> oeffnen);
     void setEinrichtungOeffnen(std::function<void()> oeffnen);
+    void setVerlaufOeffnen(std::function<void()> oeffnen);
 
     // The menu as built now, and its model.
     QMenu& menue() const { return *m_menue; }

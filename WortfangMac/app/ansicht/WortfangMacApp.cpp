@@ -15,12 +15,15 @@
 #include "audio/Spracherkennung.h"
 #include "diktat/MacDiktatController.h"
 #include "grund/DiagnoseLog.h"
+#include "grund/Einstellungen.h"
 #include "grund/Pfade.h"
 #include "grund/Uhr.h"
 #include "grund/UserDefaults.h"
 #include "grund/Werksvorgaben.h"
 #include "textregeln/StarterWortschatz.h"
+#include "verlauf/Wortschatz.h"
 #include "verlauf/WortschatzSync.h"
+#include "verlauf/ansicht/MacVerlaufFenster.h"
 
 #include <QApplication>
 #include <QDir>
@@ -102,8 +105,14 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
     s.modellStatus = &AppleModellStatus::shared();
     s.sprachenLaden = [] { MacSprachStand::shared().laden(); };
     s.controllerEinrichten = [] { MacDiktatController::shared().einrichten(); };
-    // The vocabulary list comes with the history subsystem; until then the seeds add rules only.
-    s.starterWortschatz = [] { StarterWortschatz::saeen(StarterWortschatz::Dienste{}); };
+    s.starterWortschatz = [] {
+        StarterWortschatz::saeen(StarterWortschatz::Dienste{
+            [](const QString& begriff) {
+                return Wortschatz::begriffAufnehmen(begriff, UserDefaults::standard()) ==
+                       Wortschatz::Aufnahme::aufgenommen;
+            },
+            [] { WortschatzSync::shared().zeitstempelZuruecksetzen(); }, &Einstellungen::modusKennungenMigrieren});
+    };
     // The onboarding window comes with the settings; until then the own settings window stands in.
     s.onboardingZeigen = [] { EigenesEinstellungsfenster::zeigen(); };
     s.wortschatzSync = [] { WortschatzSync::shared().starten(); };
@@ -114,6 +123,7 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
             // Until the settings window and the onboarding exist, both items open the own window.
             m->setEinstellungenOeffnen([] { EigenesEinstellungsfenster::zeigen(); });
             m->setEinrichtungOeffnen([] { EigenesEinstellungsfenster::zeigen(); });
+            m->setVerlaufOeffnen([] { MacVerlaufFenster::zeigen(); });
             return m;
         }();
         return menue->zeigen();

@@ -1,0 +1,64 @@
+#include "verlauf/VerlaufAnzeige.h"
+
+#include "grund/DictationMode.h"
+#include "grund/Format.h"
+#include "grund/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+namespace VerlaufAnzeige {
+
+namespace {
+
+QString uebersetzt(const char* text)
+{
+    return QCoreApplication::translate("VerlaufAnzeige", text);
+}
+
+QString suchform(const QString& text)
+{
+    return text.normalized(QString::NormalizationForm_C).toCaseFolded().normalized(QString::NormalizationForm_C);
+}
+
+} // namespace
+
+QString motorText(const QString& motorLabel)
+{
+    return motorLabel == u"Apple" ? uebersetzt("Geräte-Erkennung") : motorLabel;
+}
+
+QString modusName(const QString& modus)
+{
+    return DictationMode::name(modus, &UserDefaults::standard()).value_or(DictationMode::lokalisierterName(modus));
+}
+
+QString zeilenDatum(const QDateTime& datum)
+{
+    return QLocale().toString(datum.toLocalTime(), QLocale::ShortFormat);
+}
+
+QString zeilenInfo(const MacVerlaufEintrag& eintrag)
+{
+    return formatiert(uebersetzt("%1$@ · %2$@"), {motorText(eintrag.motorLabel), modusName(eintrag.modus)});
+}
+
+QString metaZeile(const MacVerlaufEintrag& eintrag)
+{
+    const QDateTime ortszeit = eintrag.datum.toLocalTime();
+    const QLocale ort;
+    const QString zeitpunkt = ort.toString(ortszeit.date(), QLocale::LongFormat) + u", " +
+                              ort.toString(ortszeit.time(), QLocale::ShortFormat);
+    return formatiert(uebersetzt("%1$@ · %2$@ · %3$@"),
+                      {zeitpunkt, motorText(eintrag.motorLabel), modusName(eintrag.modus)});
+}
+
+bool trifft(const MacVerlaufEintrag& eintrag, const QString& suchtext)
+{
+    if (suchtext.isEmpty())
+        return true;
+    const QString gesucht = suchform(suchtext);
+    return suchform(eintrag.roh).contains(gesucht) || (eintrag.poliert && suchform(*eintrag.poliert).contains(gesucht));
+}
+
+} // namespace VerlaufAnzeige

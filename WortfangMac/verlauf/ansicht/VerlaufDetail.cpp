@@ -1,0 +1,149 @@
+#include "verlauf/ansicht/VerlaufDetail.h"
+
+#include "app/Farbpalette.h"
+#include "verlauf/MacVerlaufStore.h"
+#include "verlauf/VerlaufAnzeige.h"
+#include "verlauf/VerlaufFensterZustand.h"
+#include "verlauf/WortKorrektur.h"
+#include "verlauf/ansicht/ErneutPolierenPopover.h"
+#include "verlauf/ansicht/WortKorrekturPopover.h"
+#include "werkbank/WerkbankAussehen.h"
+#include "werkbank/WerkbankFarbBindung.h"
+#include "werkbank/WerkbankSegment.h"
+#include "werkbank/WerkbankTaste.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+VerlaufDetail::VerlaufDetail(VerlaufFensterZustand& zustand, ErneutPolieren::Politur politur, QWidget* parent)
+    : QWidget(parent)
+    , m_zustand(zustand)
+    , m_politur(std::move(politur))
+    , m_fassung(new WerkbankSegment({tr("KI"), tr("Roh")}, 0, this))
+    , m_ohnePolitur(new QLabel(tr("Nur Rohtranskript — dieses Diktat lief ohne Politur."), this))
+    , m_text(new QLabel)
+    , m_meta(new QLabel(this))
+    , m_korrigieren(new WerkbankTaste(tr("Wort korrigieren …"), this))
+    , m_polieren(new WerkbankTaste(tr("Erneut polieren …"), this))
+    , m_kopieren(new WerkbankTaste(tr("Kopieren"), this))
+{
+    setObjectName(QStringLiteral("verlaufDetail"));
+    auto* stapel = new QVBoxLayout(this);
+    stapel->setContentsMargins(20, 20, 20, 20);
+    stapel->setSpacing(12);
+
+    m_fassung->setFixedWidth(104);
+    m_fassung->setAccessibleName(tr("Fassung"));
+    m_ohnePolitur->setFont(WerkbankAussehen::schrift(11));
+    WerkbankFarbBindung::binden(m_ohnePolitur, QPalette::WindowText, Farbpalette::tinteMittel());
+    stapel->addWidget(m_fassung, 0, Qt::AlignLeft);
+    stapel->addWidget(m_ohnePolitur);
+
+    auto* rolle = new QScrollArea(this);
+    rolle->setFrameShape(QFrame::NoFrame);
+    rolle->setWidgetResizable(true);
+    rolle->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rolle->viewport()->setAutoFillBackground(false);
+    m_text->setFont(WerkbankAussehen::schrift(12));
+    m_text->setWordWrap(true);
+    m_text->setTextFormat(Qt::PlainText);
+    m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_text->setAutoFillBackground(false);
+    WerkbankFarbBindung::binden(m_text, QPalette::WindowText, Farbpalette::tinte());
+    rolle->setWidget(m_text);
+    stapel->addWidget(rolle, 1);
+
+    m_meta->setFont(WerkbankAussehen::schrift(10));
+    WerkbankFarbBindung::binden(m_meta, QPalette::WindowText, Farbpalette::tinteMittel());
+    stapel->addWidget(m_meta);
+
+    auto* aktionen = new QHBoxLayout;
+    aktionen->setSpacing(8);
+    aktionen->addStretch();
+    aktionen->addWidget(m_korrigieren);
+    aktionen->addWidget(m_polieren);
+    aktionen->addWidget(m_kopieren);
+    stapel->addLayout(aktionen);
+
+    connect(m_fassung, &WerkbankSegment::auswahlGeaendert, this,
+            [this](int auswahl) { m_zustand.setZeigtPoliert(auswahl == 0); });
+    connect(m_korrigieren, &WerkbankTaste::clicked, this, &VerlaufDetail::wortKorrekturOeffnen);
+    connect(m_polieren, &WerkbankTaste::clicked, this, &VerlaufDetail::erneutPolierenOeffnen);
+    connect(m_kopieren, &WerkbankTaste::clicked, this, &VerlaufDetail::kopieren);
+    connect(&zustand, &VerlaufFensterZustand::auswahlGeaendert, this, &VerlaufDetail::zeigen);
+    connect(&zustand, &VerlaufFensterZustand::zeigtPoliertGeaendert, this, &VerlaufDetail::zeigen);
+    connect(&zustand, &VerlaufFensterZustand::erneutPolierenAngefragt, this, &VerlaufDetail::erneutPolierenOeffnen);
+    connect(&zustand, &VerlaufFensterZustand::wortKorrekturAngefragt, this, &VerlaufDetail::wortKorrekturOeffnen);
+    zeigen();
+}
+
+void VerlaufDetail::zeigen()
+{
+    const std::optional<MacVerlaufEintrag> e = m_zustand.ausgewaehlt();
+    if (!e)
+        return;
+    m_fassung->setVisible(e->poliert.has_value());
+    m_ohnePolitur->setVisible(!e->poliert.has_value());
+    m_fassung->setAuswahl(m_zustand.zeigtPoliert() ? 0 : 1);
+    m_text->setText(m_zustand.gezeigterText(*e));
+    m_meta->setText(VerlaufAnzeige::metaZeile(*e));
+}
+
+ErneutPolierenPopover* VerlaufDetail::polierenPopover() const
+{
+    return m_polierenPopover;
+}
+
+WortKorrekturPopover* VerlaufDetail::korrekturPopover() const
+{
+    return m_korrekturPopover;
+}
+
+ErneutPolierenPopover* VerlaufDetail::erneutPolierenOeffnen()
+{
+    const std::optional<MacVerlaufEintrag> e = m_zustand.ausgewaehlt();
+    if (!e)
+        return nullptr;
+    if (m_polierenPopover)
+        m_polierenPopover->close();
+    // After a success the pane shows the new polished text.
+    const QPointer<VerlaufFensterZustand> zustand(&m_zustand);
+    auto* logik = new ErneutPolieren(
+        *e, m_zustand.store(),
+        [zustand] {
+            if (zustand)
+                zustand->setZeigtPoliert(true);
+        },
+        m_politur);
+    m_polierenPopover = new ErneutPolierenPopover(logik, this);
+    m_polierenPopover->zeigenAn(m_polieren);
+    return m_polierenPopover;
+}
+
+WortKorrekturPopover* VerlaufDetail::wortKorrekturOeffnen()
+{
+    const std::optional<MacVerlaufEintrag> e = m_zustand.ausgewaehlt();
+    if (!e)
+        return nullptr;
+    if (m_korrekturPopover)
+        m_korrekturPopover->close();
+    auto* logik = new WortKorrektur(m_zustand.gezeigterText(*e), WortKorrektur::spracheFuer(*e));
+    m_korrekturPopover = new WortKorrekturPopover(logik, this);
+    m_korrekturPopover->zeigenAn(m_korrigieren);
+    return m_korrekturPopover;
+}
+
+void VerlaufDetail::kopieren()
+{
+    const std::optional<MacVerlaufEintrag> e = m_zustand.ausgewaehlt();
+    if (!e)
+        return;
+    QClipboard* ablage = QGuiApplication::clipboard();
+    ablage->clear();
+    ablage->setText(m_zustand.gezeigterText(*e));
+}

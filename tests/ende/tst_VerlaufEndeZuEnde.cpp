@@ -1,0 +1,209 @@
+#include "EndeZuEnde.h"
+#include "LogLeser.h"
+#include "TestMain.h"
+
+#include "grund/Pfade.h"
+#include "grund/UserDefaults.h"
+#include "verlauf/MacVerlaufEintrag.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+
+#include <memory>
+
+using namespace EndeZuEnde;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The tray host of a desktop panel, as an application sees it on the session bus: the
+// StatusNotifierWatcher with a host registered. Items that register are noted by their service.
+class TrayHost : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostDa)
+    Q_PROPERTY(int ProtocolVersion READ protokoll)
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ eintraege)
+public:
+    bool hostDa() const { return true; }
+    int protokoll() const { return 0; }
+    QStringList eintraege() const { return m_eintraege; }
+
+public Q_SLOTS:
+    void RegisterStatusNotifierItem(const QString& dienst)
+    {
+        m_eintraege.append(dienst);
+        Q_EMIT StatusNotifierItemRegistered(dienst);
+    }
+    void RegisterStatusNotifierHost(const QString&) {}
+
+Q_SIGNALS:
+    void StatusNotifierItemRegistered(const QString& dienst);
+
+private:
+    QStringList m_eintraege;
+};
+
+// One item of an exported menu (com.canonical.dbusmenu).
+struct MenuePunkt {
+    int id = 0;
+    QVariantMap eigenschaften;
+    QList<MenuePunkt> kinder;
+};
+
+void lesen(const QDBusArgument& arg, MenuePunkt& punkt)
+{
+    arg.beginStructure();
+    arg >> punkt.id >> punkt.eigenschaften;
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        QDBusVariant kindVariante;
+        arg >> kindVariante;
+        MenuePunkt kind;
+        lesen(kindVariante.variant().value<QDBusArgument>(), kind);
+        punkt.kinder.append(kind);
+    }
+    arg.endArray();
+    arg.endStructure();
+}
+
+std::optional<int> finden(const MenuePunkt& punkt, const QString& text)
+{
+    if (punkt.eigenschaften.value(u"label"_s).toString() == text)
+        return punkt.id;
+    for (const MenuePunkt& kind : punkt.kinder) {
+        if (const auto id = finden(kind, text))
+            return id;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// The history window of the real, installed `wortfang`, opened the way a user opens it: through the
+// item "Verlauf …" of the tray menu, which the desktop's panel shows from the menu the application
+// exports on the session bus. Runs on a session bus of its own, where the test is the panel.
+class TestVerlaufEndeZuEnde : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_ordner;
+    Installation m_installation;
+    TrayHost m_host;
+    std::unique_ptr<Fensterverwaltung> m_wm;
+    std::unique_ptr<QProcess> m_wortfang;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs scripts/testumgebung.sh");
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        QVERIFY(bus.isConnected());
+        QVERIFY(m_ordner.isValid());
+        QVERIFY(m_installation.ok());
+        QVERIFY(bus.registerObject(u"/StatusNotifierWatcher"_s, &m_host,
+                                   QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
+                                       QDBusConnection::ExportAllProperties));
+        QVERIFY(bus.registerService(u"org.kde.StatusNotifierWatcher"_s));
+        m_wm = std::make_unique<Fensterverwaltung>(m_ordner.path());
+        QVERIFY(m_wm->laeuft());
+
+        UserDefaults::standard().set(u"onboardingErledigt"_s, true);
+        // A dictation from an earlier session, in the history file of the data folder.
+        const MacVerlaufEintrag eintrag{QUuid::createUuid(),
+                                        QDateTime::currentDateTimeUtc(),
+                                        u"hallo aus dem verlauf"_s,
+                                        u"Hallo aus dem Verlauf."_s,
+                                        u"Apple"_s,
+                                        u"message"_s,
+                                        u"de-DE"_s};
+        QDir().mkpath(Pfade::datenOrdner());
+        QFile verlauf(Pfade::datenOrdner() + u"/verlauf.json"_s);
+        QVERIFY(verlauf.open(QIODevice::WriteOnly));
+        verlauf.write(MacVerlaufEintrag::kodieren({eintrag}));
+        verlauf.close();
+        LogLeser::leeren();
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_wortfang && m_wortfang->state() != QProcess::NotRunning) {
+            m_wortfang->terminate();
+            if (!m_wortfang->waitForFinished(10000)) {
+                m_wortfang->kill();
+                m_wortfang->waitForFinished(5000);
+            }
+        }
+        m_wm.reset();
+    }
+
+    void verlaufAusDemTrayMenue()
+    {
+        m_wortfang = m_installation.starten();
+        QVERIFY(m_wortfang->waitForStarted(10000));
+        const qint64 pid = m_wortfang->processId();
+
+        // The tray icon comes up on the panel: no fallback window.
+        QTRY_COMPARE_WITH_TIMEOUT(m_host.eintraege().size(), 1, 30000);
+        const QString dienst = m_host.eintraege().first();
+        QDBusInterface symbol(dienst, u"/StatusNotifierItem"_s, u"org.kde.StatusNotifierItem"_s,
+                              QDBusConnection::sessionBus());
+        QVERIFY(symbol.isValid());
+        const QString menuePfad = symbol.property("Menu").value<QDBusObjectPath>().path();
+        QVERIFY(!menuePfad.isEmpty());
+        QCOMPARE(zaehlen(u"Menü-Symbol: kein Infobereich gefunden — Einstellungsfenster geöffnet"_s), 0);
+        QVERIFY(!fensterDa(pid, u"Verlauf"_s));
+
+        // The panel asks for the menu and the user picks "Verlauf …".
+        const auto klicken = [&]() -> bool {
+            QDBusMessage vorher =
+                QDBusMessage::createMethodCall(dienst, menuePfad, u"com.canonical.dbusmenu"_s, u"AboutToShow"_s);
+            vorher << 0;
+            QDBusConnection::sessionBus().call(vorher);
+            QDBusMessage anfrage =
+                QDBusMessage::createMethodCall(dienst, menuePfad, u"com.canonical.dbusmenu"_s, u"GetLayout"_s);
+            anfrage << 0 << -1 << QStringList();
+            const QDBusMessage antwort = QDBusConnection::sessionBus().call(anfrage);
+            if (antwort.type() != QDBusMessage::ReplyMessage || antwort.arguments().size() < 2)
+                return false;
+            MenuePunkt wurzel;
+            lesen(antwort.arguments().at(1).value<QDBusArgument>(), wurzel);
+            const std::optional<int> id = finden(wurzel, u"Verlauf …"_s);
+            if (!id)
+                return false;
+            QDBusMessage ereignis =
+                QDBusMessage::createMethodCall(dienst, menuePfad, u"com.canonical.dbusmenu"_s, u"Event"_s);
+            ereignis << *id << u"clicked"_s << QVariant::fromValue(QDBusVariant(QString())) << 0u;
+            return QDBusConnection::sessionBus().call(ereignis).type() == QDBusMessage::ReplyMessage;
+        };
+        QVERIFY(QTest::qWaitFor(klicken, 20000));
+        QTRY_VERIFY_WITH_TIMEOUT(fensterDa(pid, u"Verlauf"_s), 15000);
+
+        // Picked again: the same window comes to the front, no second one.
+        QVERIFY(klicken());
+        QTest::qWait(500);
+        QCOMPARE(fensterZahl(pid, u"Verlauf"_s), 1);
+        QCOMPARE(m_wortfang->state(), QProcess::Running);
+        QCOMPARE(zaehlen(u"Menü: Verlauf nicht verbunden"_s), 0);
+    }
+
+    void beenden()
+    {
+        QVERIFY(m_wortfang);
+        m_wortfang->terminate();
+        QVERIFY(m_wortfang->waitForFinished(20000));
+        QCOMPARE(m_wortfang->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_wortfang->exitCode(), 0);
+    }
+};
+
+WORTFANG_TEST_GUI_MAIN(TestVerlaufEndeZuEnde)
+#include "tst_VerlaufEndeZuEnde.moc"

@@ -1,0 +1,58 @@
+// A small program around the application's own vocabulary code, for the test of two devices with
+// separate homes: each call is one process of one device (its folders come from the environment).
+//
+//   wortfang_wortschatzprobe [--einrichten <ordner> <benutzer>] [--begriff <text>]
+//                            [--regel <von> <zu>] [--abgleichen]
+//
+// The steps run in this order; then the device's state is printed as one JSON object.
+#include "grund/UserDefaults.h"
+#include "verlauf/Wortschatz.h"
+#include "verlauf/WortschatzSync.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+QCoro::Task<> ablauf(QStringList argumente)
+{
+    UserDefaults& s = UserDefaults::standard();
+    for (qsizetype i = 1; i < argumente.size(); ++i) {
+        const QString& a = argumente[i];
+        if (a == u"--einrichten" && i + 2 < argumente.size()) {
+            s.set(QStringLiteral("webdavAdresse"), argumente[++i]);
+            s.set(QStringLiteral("webdavBenutzer"), argumente[++i]);
+            s.set(WortschatzSync::schalterSchluessel, true);
+        } else if (a == u"--begriff" && i + 1 < argumente.size()) {
+            Wortschatz::begriffAufnehmen(argumente[++i], s);
+        } else if (a == u"--regel" && i + 2 < argumente.size()) {
+            const QString von = argumente[++i];
+            Wortschatz::ersetzungMerken(von, argumente[++i]);
+        }
+    }
+    if (argumente.contains(QStringLiteral("--abgleichen")))
+        co_await WortschatzSync::shared().abgleichen();
+
+    const WortschatzSync& sync = WortschatzSync::shared();
+    const QJsonObject zustand{{QStringLiteral("vokabular"), sync.vokabularText()},
+                              {QStringLiteral("regeln"), sync.ersetzungenJsonText()},
+                              {QStringLiteral("fehler"), sync.letzterFehlerText()},
+                              {QStringLiteral("abgeglichen"), sync.letzterAbgleich().has_value()}};
+    std::fputs(QJsonDocument(zustand).toJson(QJsonDocument::Compact).constData(), stdout);
+    std::fputs("\n", stdout);
+    QCoreApplication::quit();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTimer::singleShot(0, &app, [] { QCoro::Task<> t = ablauf(QCoreApplication::arguments()); });
+    return app.exec();
+}

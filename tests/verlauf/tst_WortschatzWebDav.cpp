@@ -1,0 +1,260 @@
+#include "AufgabeAbwarten.h"
+#include "LogLeser.h"
+#include "StandardLeeren.h"
+#include "TestMain.h"
+#include "TestTresor.h"
+#include "WebDavServer.h"
+
+#include "grund/Keychain.h"
+#include "grund/Uhr.h"
+#include "grund/UserDefaults.h"
+#include "textregeln/Ersetzungsregel.h"
+#include "verlauf/WortschatzSync.h"
+#include "verlauf/linux/WebDavWolke.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+using Teil = WortschatzSync::Teil;
+
+namespace {
+
+// A device: its own settings file and a sync on the real WebDAV folder.
+struct Geraet {
+    explicit Geraet(const QString& datei, std::unique_ptr<WortschatzWolke> wolke = {})
+        : einstellungen(datei)
+        , sync(einstellungen, Uhr::system(), wolke ? std::move(wolke) : std::make_unique<WebDavWolke>(Uhr::system()))
+    {
+        einstellungen.set(WortschatzSync::schalterSchluessel, true);
+    }
+
+    void vokabularAendern(const QString& text)
+    {
+        einstellungen.set(u"customVocabulary"_s, text);
+        sync.lokaleAenderung(Teil::vokabular);
+    }
+    void regelnAendern(const QList<Ersetzungsregel>& regeln)
+    {
+        Ersetzungsregel::speichern(regeln, einstellungen);
+        sync.lokaleAenderung(Teil::ersetzungen);
+    }
+    QString vokabular() const { return einstellungen.string(u"customVocabulary"_s).value_or(QString()); }
+    QList<Ersetzungsregel> regeln() const { return Ersetzungsregel::laden(einstellungen); }
+    bool abgleichen() { return abwarten(sync.abgleichen(), 20000); }
+
+    UserDefaults einstellungen;
+    WortschatzSync sync;
+};
+
+// Saves through a second client right before each save of the device: the record then changed on
+// the server between the device's fetch and its save.
+class Dazwischen final : public WortschatzWolke {
+public:
+    std::function<QCoro::Task<>()> zwischenruf;
+    WebDavWolke echt{Uhr::system()};
+
+    QCoro::Task<tl::expected<Konto, Fehler>> kontoStatus(Abbruch a) override { return echt.kontoStatus(a); }
+    QCoro::Task<tl::expected<WortschatzDatensatz, Fehler>> holen(Abbruch a) override { return echt.holen(a); }
+    QCoro::Task<tl::expected<void, Fehler>> sichern(WortschatzDatensatz d, Abbruch a) override
+    {
+        if (auto ruf = std::exchange(zwischenruf, nullptr)) {
+            auto t = ruf();
+            co_await t;
+        }
+        auto t = echt.sichern(std::move(d), a);
+        co_return co_await t;
+    }
+};
+
+} // namespace
+
+// The sync against a real WebDAV server (lighttpd with mod_webdav and basic auth): two devices
+// converging, a second client saving between fetch and save, and what the server can answer wrong.
+class TestWortschatzWebDav : public QObject {
+    Q_OBJECT
+
+    TestTresor m_tresor;
+    std::unique_ptr<Keychain::TresorErsatz> m_ersatz;
+    std::unique_ptr<WebDavServer> m_server;
+    QTemporaryDir m_ordner;
+    int m_geraete = 0;
+
+    QString neueDatei() { return m_ordner.filePath(u"geraet-%1.json"_s.arg(++m_geraete)); }
+
+    QJsonObject aufDemServer() const
+    {
+        return QJsonDocument::fromJson(m_server->datei(WortschatzDatensatz::dateiName()).value_or(QByteArray()))
+            .object();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!WebDavServer::verfuegbar())
+            QSKIP("lighttpd with mod_webdav is not installed (scripts/einrichten.sh installs it)");
+        QVERIFY(m_ordner.isValid());
+    }
+
+    void init()
+    {
+        standardLeeren();
+        LogLeser::leeren();
+        m_server = std::make_unique<WebDavServer>();
+        QVERIFY2(m_server->starten(), m_server->protokoll().constData());
+        m_tresor.eintraege.clear();
+        m_ersatz = std::make_unique<Keychain::TresorErsatz>(m_tresor);
+        Keychain::speichern(m_server->passwort(), Keychain::webdavKonto());
+        UserDefaults::standard().set(u"webdavAdresse"_s, m_server->ordner().toString());
+        UserDefaults::standard().set(u"webdavBenutzer"_s, m_server->benutzer());
+    }
+
+    void cleanup()
+    {
+        m_ersatz.reset();
+        m_server.reset();
+    }
+
+    void zweiGeraeteGleichenSichAn()
+    {
+        Geraet a(neueDatei());
+        a.vokabularAendern(u"Docker, Kubernetes"_s);
+        a.regelnAendern({{u"kuber netis"_s, u"Kubernetes"_s, std::nullopt}});
+        QVERIFY(a.abgleichen());
+        QCOMPARE(a.sync.letzterFehler(), std::nullopt);
+        QVERIFY(a.sync.letzterAbgleich());
+
+        // The record on the server: the five fields.
+        const QJsonObject datensatz = aufDemServer();
+        QCOMPARE(datensatz.value(u"vokabularText"_s).toString(), u"Docker, Kubernetes"_s);
+        QCOMPARE(datensatz.value(u"ersetzungenJSON"_s).toString(), a.sync.ersetzungenJsonText());
+        QCOMPARE(WortschatzDatensatz::zeitAus(datensatz.value(u"vokabularGeaendertAm"_s).toString()),
+                 std::optional<QDateTime>(a.sync.lokalerZeitstempel(Teil::vokabular)));
+        QVERIFY(WortschatzDatensatz::zeitAus(datensatz.value(u"ersetzungenGeaendertAm"_s).toString()));
+        QCOMPARE(datensatz.value(u"geraet"_s).toString(), WortschatzSync::geraetName());
+
+        // A second device with nothing of its own takes both parts and saves nothing.
+        Geraet b(neueDatei());
+        const QByteArray vorher = *m_server->datei(WortschatzDatensatz::dateiName());
+        QVERIFY(b.abgleichen());
+        QCOMPARE(b.sync.letzterFehler(), std::nullopt);
+        QCOMPARE(b.vokabular(), u"Docker, Kubernetes"_s);
+        QCOMPARE(b.regeln(), a.regeln());
+        QCOMPARE(*m_server->datei(WortschatzDatensatz::dateiName()), vorher);
+
+        // An edit on the second device reaches the first.
+        b.vokabularAendern(u"Docker, Kubernetes, Claude"_s);
+        QVERIFY(b.abgleichen());
+        QVERIFY(a.abgleichen());
+        QCOMPARE(a.vokabular(), u"Docker, Kubernetes, Claude"_s);
+        QCOMPARE(a.sync.letzterFehler(), std::nullopt);
+    }
+
+    void zweiterClientZwischenAbrufUndSpeichern()
+    {
+        Geraet alt(neueDatei());
+        alt.vokabularAendern(u"Alt"_s);
+        QVERIFY(alt.abgleichen());
+
+        auto dazwischen = std::make_unique<Dazwischen>();
+        Dazwischen* d = dazwischen.get();
+        Geraet a(neueDatei(), std::move(dazwischen));
+        a.regelnAendern({{u"at-Zeichen"_s, u"@"_s, std::nullopt}});
+        QVERIFY(a.abgleichen()); // takes over "Alt", pushes its rules
+        QCOMPARE(a.vokabular(), u"Alt"_s);
+
+        // Now: local rules edited; meanwhile another client saves a newer vocabulary.
+        a.regelnAendern({{u"at-Zeichen"_s, u"@"_s, std::nullopt}, {u"Tilde"_s, u"~"_s, std::nullopt}});
+        d->zwischenruf = [this]() -> QCoro::Task<> {
+            WebDavWolke zweiter(Uhr::system());
+            auto abruf = zweiter.holen(Abbruch());
+            auto geholt = co_await abruf;
+            if (!geholt)
+                co_return;
+            WortschatzDatensatz neu = *geholt;
+            neu.vokabularText = u"Vom zweiten Client"_s;
+            neu.vokabularGeaendertAm = QDateTime::currentDateTimeUtc();
+            neu.geraet = u"zweiter"_s;
+            auto speichern = zweiter.sichern(neu, Abbruch());
+            co_await speichern;
+        };
+        QVERIFY(a.abgleichen());
+        QCOMPARE(a.sync.letzterFehler(), std::nullopt);
+        QVERIFY(!d->zwischenruf);
+
+        // The first save met 412; the second merge took the vocabulary and saved the rules.
+        const QJsonObject datensatz = aufDemServer();
+        QCOMPARE(datensatz.value(u"vokabularText"_s).toString(), u"Vom zweiten Client"_s);
+        QCOMPARE(datensatz.value(u"ersetzungenJSON"_s).toString(), a.sync.ersetzungenJsonText());
+        QCOMPARE(a.regeln().size(), 2);
+        QCOMPARE(a.vokabular(), u"Vom zweiten Client"_s);
+        QCOMPARE(datensatz.value(u"geraet"_s).toString(), WortschatzSync::geraetName());
+    }
+
+    void falschesPasswort()
+    {
+        Keychain::speichern(u"falsch"_s, Keychain::webdavKonto());
+        Geraet a(neueDatei());
+        a.vokabularAendern(u"Docker"_s);
+        QVERIFY(a.abgleichen());
+        QCOMPARE(a.sync.letzterFehler(), std::optional<QString>(u"WebDAV-Anmeldung fehlgeschlagen — Sync pausiert"_s));
+        QCOMPARE(a.sync.letzterAbgleich(), std::nullopt);
+        QCOMPARE(m_server->datei(WortschatzDatensatz::dateiName()), std::nullopt);
+        QCOMPARE(a.vokabular(), u"Docker"_s);
+    }
+
+    void fehlenderOrdner()
+    {
+        UserDefaults::standard().set(u"webdavAdresse"_s, m_server->fehlenderOrdner().toString());
+        Geraet a(neueDatei());
+        QVERIFY(a.abgleichen());
+        QCOMPARE(a.sync.letzterFehler(), std::optional<QString>(u"WebDAV-Ordner nicht gefunden — Sync pausiert"_s));
+    }
+
+    void serverAus()
+    {
+        m_server->beenden();
+        Geraet a(neueDatei());
+        a.vokabularAendern(u"Docker"_s);
+        QVERIFY(a.abgleichen());
+        QCOMPARE(a.sync.letzterFehler(), std::optional<QString>(u"WebDAV-Server nicht erreichbar — Sync pausiert"_s));
+        QVERIFY(LogLeser::meldungen().last().startsWith(u"Wortschatz: accountStatus fehlgeschlagen: "_s));
+    }
+
+    void kaputterDatensatz()
+    {
+        const QByteArray html = "<html><body>Bitte anmelden</body></html>";
+        QVERIFY(m_server->dateiSchreiben(WortschatzDatensatz::dateiName(), html));
+        Geraet a(neueDatei());
+        a.vokabularAendern(u"Docker"_s);
+        QVERIFY(a.abgleichen());
+        QCOMPARE(a.sync.letzterFehler(),
+                 std::optional<QString>(u"Sync-Fehler: Der Datensatz auf dem WebDAV-Server ist kein gültiges JSON"_s));
+        QCOMPARE(a.sync.letzterAbgleich(), std::nullopt);
+        QCOMPARE(m_server->datei(WortschatzDatensatz::dateiName()), std::optional<QByteArray>(html));
+        QCOMPARE(a.vokabular(), u"Docker"_s);
+    }
+
+    void unlesbareRegelnImDatensatz()
+    {
+        Geraet a(neueDatei());
+        a.regelnAendern({{u"at-Zeichen"_s, u"@"_s, std::nullopt}});
+        const QList<Ersetzungsregel> lokal = a.regeln();
+        QJsonObject o{{u"ersetzungenJSON"_s, u"[{\"von\": \"ohne zu\"}]"_s},
+                      {u"ersetzungenGeaendertAm"_s, u"2099-01-01T00:00:00.000Z"_s},
+                      {u"vokabularText"_s, u"Vom Server"_s},
+                      {u"vokabularGeaendertAm"_s, u"2099-01-01T00:00:00.000Z"_s}};
+        QVERIFY(m_server->dateiSchreiben(WortschatzDatensatz::dateiName(), QJsonDocument(o).toJson()));
+        QVERIFY(a.abgleichen());
+        QCOMPARE(a.sync.letzterFehler(),
+                 std::optional<QString>(u"Ersetzungen auf dem Server unlesbar — nicht übernommen"_s));
+        QCOMPARE(a.regeln(), lokal);
+        QCOMPARE(a.vokabular(), u"Vom Server"_s);
+        // Nothing was newer here, so nothing went up.
+        QCOMPARE(aufDemServer(), o);
+    }
+};
+
+WORTFANG_TEST_GUI_MAIN(TestWortschatzWebDav)
+#include "tst_WortschatzWebDav.moc"
