@@ -9,6 +9,7 @@
 #include "overlay/OverlayFenster.h"
 #include "overlay/ansicht/BlasenFenster.h"
 #include "overlay/ansicht/BlasenPegel.h"
+#include "overlay/ansicht/BlasenSkala.h"
 #include "overlay/ansicht/EinzeilenText.h"
 #include "overlay/ansicht/FensterTextknopf.h"
 #include "overlay/ansicht/Hinweiszeile.h"
@@ -223,7 +224,8 @@ private Q_SLOTS:
         QCOMPARE(b.ansicht->blasenFenster()->scharf(), fall == Fall::fehler);
         QCOMPARE(b.status()->modusEtikett()->text(), bearbeitung ? QStringLiteral("Bearbeiten") : QStringLiteral("Nachricht"));
         // The chips only for a dictation under way; the discard button only until processing.
-        QCOMPARE(b.ansicht->modusleiste()->isVisibleTo(b.ansicht), !bearbeitung && MacDiktatPhase{fall, {}}.laeuft());
+        const bool laeuft = MacDiktatPhase{fall, {}}.laeuft();
+        QCOMPARE(b.ansicht->modusleiste()->isVisibleTo(b.ansicht), !bearbeitung && laeuft);
         QCOMPARE(b.status()->verwerfen()->verborgen(), fall != Fall::laedt && fall != Fall::nimmtAuf);
         QCOMPARE(b.ansicht->instrumente()->oben() == Instrumentenzeile::Oben::laufmarke, fall == Fall::verarbeitet);
     }
@@ -275,9 +277,12 @@ private Q_SLOTS:
         b.phase(MacDiktatPhase::nimmtAuf());
         b.steuerung.liveTextSetzen(QStringLiteral("bis gleich"));
         b.pegel(0.3f);
+        // Discarded: the controller is idle and says so before the overlay learns the idle phase.
         b.steuerung.phaseWert = MacDiktatPhase::bereit();
+        b.fenster.hinweis(QStringLiteral("Verworfen"), HinweisArt::info);
         b.fenster.phase(MacDiktatPhase::bereit());
         b.steuerung.liveTextSetzen(QString());
+        QCOMPARE(b.fenster.zustand.anzeigePhase(), MacDiktatPhase::bereit());
         QCOMPARE(b.fenster.zustand.choreo(), Choreo::zerfaellt);
         QVERIFY(b.ansicht->zeigtStatusblock());
         QCOMPARE(b.status()->satz()->text(), QStringLiteral("bis gleich"));

@@ -16,8 +16,7 @@ void boxDurchgang(QImage& bild, int r, bool zeilen)
     const int h = bild.height();
     const int laenge = zeilen ? b : h;
     const int anzahl = zeilen ? h : b;
-    std::vector<int> summe(4);
-    std::vector<QRgb> puffer(std::size_t(laenge));
+    std::vector<QRgb> puffer(static_cast<std::size_t>(laenge));
     const int fenster = 2 * r + 1;
     for (int k = 0; k < anzahl; ++k) {
         auto pixel = [&](int i) -> QRgb& {

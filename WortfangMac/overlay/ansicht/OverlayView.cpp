@@ -15,6 +15,7 @@
 #include "overlay/ansicht/Lampe.h"
 #include "overlay/ansicht/Modusleiste.h"
 #include "overlay/ansicht/OverlayFarben.h"
+#include "overlay/ansicht/OverlayTaste.h"
 #include "overlay/ansicht/Rueckfragezeile.h"
 #include "overlay/ansicht/Satzanzeige.h"
 #include "overlay/ansicht/Statuslinie.h"
@@ -280,7 +281,7 @@ void OverlayView::aktualisieren()
     m_modusleiste->setAktuell(aktuelleModusKennung());
     m_modusleiste->setBedienbar(m_steuerung.laufModusAenderbar());
 
-    pegelZeigen();
+    lampeStellen();
 
     // The panel follows a new height (a hint line, the discard question) once this turn is over.
     const int hoehe = passendeHoehe(OverlayFenster::breite);
@@ -292,7 +293,13 @@ void OverlayView::aktualisieren()
 
 void OverlayView::pegelZeigen()
 {
+    // Each level write of the controller is one update of the meter (its peak falls with them).
     m_instrumente->pegel()->setPegel(m_zustand.pegel(), m_zustand.letzterAusschlag());
+    lampeStellen();
+}
+
+void OverlayView::lampeStellen()
+{
     const bool rueckfrage = aktiveRueckfrage().has_value();
     m_status->lampe()->setSkala(Lampe::skalaFuer(m_zustand.anzeigePhase(), m_zustand.pegel(), rueckfrage),
                                 m_zustand.ruhigeAnzeige());

@@ -70,6 +70,7 @@ public Q_SLOTS:
 
 private:
     void pegelZeigen();
+    void lampeStellen();
     void choreoGeaendert(Choreo choreo);
     void blockErschienen();
     void morphSetzen(double morph);
