@@ -78,12 +78,13 @@ void PortalBewegung::lesen(const QString& bereich, const QString& schluessel)
     QDBusMessage anfrage = QDBusMessage::createMethodCall(dienst, pfad, schnittstelle, QStringLiteral("Read"));
     anfrage << bereich << schluessel;
     auto* beobachter = new QDBusPendingCallWatcher(m_bus.asyncCall(anfrage), this);
-    connect(beobachter, &QDBusPendingCallWatcher::finished, this, [this, bereich, schluessel](QDBusPendingCallWatcher* w) {
-        w->deleteLater();
-        const QDBusPendingReply<QDBusVariant> antwort = *w;
-        if (!antwort.isError())
-            uebernehmen(bereich, schluessel, antwort.argumentAt(0));
-    });
+    connect(beobachter, &QDBusPendingCallWatcher::finished, this,
+            [this, bereich, schluessel](QDBusPendingCallWatcher* w) {
+                w->deleteLater();
+                const QDBusPendingReply<QDBusVariant> antwort = *w;
+                if (!antwort.isError())
+                    uebernehmen(bereich, schluessel, antwort.argumentAt(0));
+            });
 }
 
 void PortalBewegung::einstellungGeaendert(const QString& bereich, const QString& schluessel, const QDBusVariant& wert)

@@ -223,10 +223,9 @@ private Q_SLOTS:
         QObject kontext;
         connect(&OverlayFenster::shared(), &OverlayFenster::phaseGeaendert, &kontext,
                 [&] { gesehen.append(OverlayFenster::shared().aktuellePhase()); });
-        const QList<MacDiktatPhase> folge{MacDiktatPhase::nimmtAuf(), MacDiktatPhase::nimmtAuf(),
-                                          MacDiktatPhase::fehler(QStringLiteral("A")),
-                                          MacDiktatPhase::fehler(QStringLiteral("B")),
-                                          MacDiktatPhase::fehler(QStringLiteral("B"))};
+        const QList<MacDiktatPhase> folge{
+            MacDiktatPhase::nimmtAuf(), MacDiktatPhase::nimmtAuf(), MacDiktatPhase::fehler(QStringLiteral("A")),
+            MacDiktatPhase::fehler(QStringLiteral("B")), MacDiktatPhase::fehler(QStringLiteral("B"))};
         a.greifer.protokoll.clear();
         for (const MacDiktatPhase& p : folge)
             a.wechseln(p);

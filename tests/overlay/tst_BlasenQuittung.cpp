@@ -84,9 +84,8 @@ private Q_SLOTS:
         q.zeigen(QRectF(100, 300, 2, 18), 300ms);
         uhr.vorspulen(200ms);
         q.zeigen(QRectF(500, 300, 2, 18), 300ms);
-        QCOMPARE(panel.protokoll,
-                 (QStringList{QStringLiteral("leisteZeigen"), QStringLiteral("leisteEntfernen"),
-                              QStringLiteral("leisteZeigen")}));
+        QCOMPARE(panel.protokoll, (QStringList{QStringLiteral("leisteZeigen"), QStringLiteral("leisteEntfernen"),
+                                               QStringLiteral("leisteZeigen")}));
         // The first bar's timer was cancelled: nothing happens at its time.
         uhr.vorspulen(150ms);
         QVERIFY(!panel.leistenAusblendung);

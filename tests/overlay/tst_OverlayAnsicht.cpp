@@ -133,9 +133,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("szene");
         QTest::addColumn<Erscheinung>("erscheinung");
-        const QStringList szenen{QStringLiteral("hinweis"), QStringLiteral("laedt"), QStringLiteral("nimmtAuf"),
-                                 QStringLiteral("verarbeitet"), QStringLiteral("fertig"), QStringLiteral("fehler"),
-                                 QStringLiteral("rueckfrage"), QStringLiteral("bearbeitung"), QStringLiteral("zerfall")};
+        const QStringList szenen{
+            QStringLiteral("hinweis"),     QStringLiteral("laedt"),       QStringLiteral("nimmtAuf"),
+            QStringLiteral("verarbeitet"), QStringLiteral("fertig"),      QStringLiteral("fehler"),
+            QStringLiteral("rueckfrage"),  QStringLiteral("bearbeitung"), QStringLiteral("zerfall")};
         for (const QString& s : szenen) {
             for (const Erscheinung e : {Erscheinung::hell, Erscheinung::dunkel})
                 QTest::addRow("%s-%s", qPrintable(s), qPrintable(Bildvergleich::nameVon(e))) << s << e;
@@ -222,7 +223,8 @@ private Q_SLOTS:
         QCOMPARE(b.status()->satz()->text(), satz);
         // An error shows its message in the hint row, never in the sentence; the window is marked.
         QCOMPARE(b.ansicht->blasenFenster()->scharf(), fall == Fall::fehler);
-        QCOMPARE(b.status()->modusEtikett()->text(), bearbeitung ? QStringLiteral("Bearbeiten") : QStringLiteral("Nachricht"));
+        QCOMPARE(b.status()->modusEtikett()->text(),
+                 bearbeitung ? QStringLiteral("Bearbeiten") : QStringLiteral("Nachricht"));
         // The chips only for a dictation under way; the discard button only until processing.
         const bool laeuft = MacDiktatPhase{fall, {}}.laeuft();
         QCOMPARE(b.ansicht->modusleiste()->isVisibleTo(b.ansicht), !bearbeitung && laeuft);
@@ -443,7 +445,8 @@ private Q_SLOTS:
         b.ruhen();
         klicken(b.ansicht->rueckfragezeile()->verwerfen());
         klicken(b.ansicht->rueckfragezeile()->weiter());
-        QCOMPARE(b.steuerung.gerufen, (QStringList{QStringLiteral("verwerfen(true)"), QStringLiteral("rueckfrageBeenden")}));
+        QCOMPARE(b.steuerung.gerufen,
+                 (QStringList{QStringLiteral("verwerfen(true)"), QStringLiteral("rueckfrageBeenden")}));
 
         // Withdrawn: the status line, the scale and the chips come back, the chips read afresh.
         b.steuerung.speichenWert = speichen().mid(0, 2);

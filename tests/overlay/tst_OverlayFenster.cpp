@@ -75,7 +75,8 @@ OverlayAktion aktion(const QString& titel, int* gedrueckt = nullptr)
 
 MacDiktatPhase phaseAus(Fall fall)
 {
-    return fall == Fall::fehler ? MacDiktatPhase::fehler(QStringLiteral("Nichts verstanden")) : MacDiktatPhase{fall, {}};
+    return fall == Fall::fehler ? MacDiktatPhase::fehler(QStringLiteral("Nichts verstanden"))
+                                : MacDiktatPhase{fall, {}};
 }
 
 } // namespace
@@ -205,8 +206,7 @@ private Q_SLOTS:
         QFETCH(int, zeichen);
         QFETCH(bool, knopf);
         QFETCH(std::chrono::milliseconds, dauer);
-        const std::optional<QString> text =
-            zeichen < 0 ? std::nullopt : std::optional<QString>(QString(zeichen, u'a'));
+        const std::optional<QString> text = zeichen < 0 ? std::nullopt : std::optional<QString>(QString(zeichen, u'a'));
         QCOMPARE(OverlayFenster::hinweisDauer(text, knopf), dauer);
         // Characters as the user sees them: 150 flags of two code points each are 150, not 600 units.
         if (zeichen == 150) {

@@ -25,8 +25,7 @@ private Q_SLOTS:
         QTest::addRow("leer") << QString() << 0;
         QTest::addRow("nur Leerraum") << QStringLiteral(" \t\n ") << 0;
         QTest::addRow("zwei Leerzeichen und Zeilenumbruch") << QStringLiteral("eins  zwei\ndrei") << 3;
-        QTest::addRow("geschütztes und schmales Leerzeichen")
-            << QStringLiteral("5\u00a0km und\u2009mehr") << 4;
+        QTest::addRow("geschütztes und schmales Leerzeichen") << QStringLiteral("5\u00a0km und\u2009mehr") << 4;
         QTest::addRow("Leerraum an den Rändern") << QStringLiteral("  Hallo Welt  ") << 2;
     }
     void woerterZaehlen()
@@ -171,7 +170,8 @@ private Q_SLOTS:
         QCOMPARE(OverlayTexte::statusText(P::fertig()), QStringLiteral("Fertig"));
         QCOMPARE(OverlayTexte::statusText(P::fehler(QStringLiteral("egal"))), QStringLiteral("Nicht zugestellt"));
         const DiktatAuftrag bearbeitung = DiktatAuftrag::bearbeitung(QStringLiteral("x"));
-        QCOMPARE(OverlayTexte::fuerAuftrag(P::nimmtAuf(), bearbeitung), QStringLiteral("Sag, was geändert werden soll …"));
+        QCOMPARE(OverlayTexte::fuerAuftrag(P::nimmtAuf(), bearbeitung),
+                 QStringLiteral("Sag, was geändert werden soll …"));
         QCOMPARE(OverlayTexte::fuerAuftrag(P::fehler(QString()), bearbeitung), QStringLiteral("Nicht ersetzt"));
         QCOMPARE(OverlayTexte::rueckfrage(1042), QStringLiteral("Diktat verwerfen? (1042 s aufgenommen)"));
         QCOMPARE(OverlayTexte::zeitUndWoerter(67, 1234), QStringLiteral("1:07 · 1234"));

@@ -64,7 +64,8 @@ QList<QByteArray> zustaende(QWidget* fenster)
 {
     xcb_connection_t* v = verbindung();
     QList<QByteArray> namen;
-    const auto wert = XcbWerkzeug::eigenschaft(v, xcb_window_t(fenster->winId()), XcbWerkzeug::atom(v, "_NET_WM_STATE"));
+    const auto wert =
+        XcbWerkzeug::eigenschaft(v, xcb_window_t(fenster->winId()), XcbWerkzeug::atom(v, "_NET_WM_STATE"));
     for (int i = 0; wert && i < int(wert->daten.size() / 4); ++i) {
         xcb_atom_t a = 0;
         std::memcpy(&a, wert->daten.constData() + i * 4, 4);
@@ -224,7 +225,8 @@ private Q_SLOTS:
         m_ziel->befehl({{QStringLiteral("befehl"), QStringLiteral("cursor")},
                         {QStringLiteral("feld"), QStringLiteral("zeile")},
                         {QStringLiteral("pos"), 6}});
-        QVERIFY(QTest::qWaitFor([&] { return X11Hilfen::fokusText(m_ziel->pid()) == QStringLiteral("Hallo "); }, 10000));
+        QVERIFY(
+            QTest::qWaitFor([&] { return X11Hilfen::fokusText(m_ziel->pid()) == QStringLiteral("Hallo "); }, 10000));
         m_erfasst.reset();
         erfassen();
         QVERIFY(QTest::qWaitFor([&] { return m_erfasst.has_value(); }, 10000));

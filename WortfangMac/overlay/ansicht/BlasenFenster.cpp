@@ -119,8 +119,8 @@ void BlasenFenster::paintEvent(QPaintEvent*)
 
     WerkbankAussehen::randInnen(maler, schirm, 2, farbe(OverlayFarben::fensterKante()));
     const QColor niete = farbe(OverlayFarben::fensterNiete());
-    for (const QPointF ecke : {QPointF(schirm.left() + 4, schirm.top() + 4), QPointF(schirm.right() - 7, schirm.top() + 4),
-                               QPointF(schirm.left() + 4, schirm.bottom() - 7),
-                               QPointF(schirm.right() - 7, schirm.bottom() - 7)})
+    for (const QPointF ecke :
+         {QPointF(schirm.left() + 4, schirm.top() + 4), QPointF(schirm.right() - 7, schirm.top() + 4),
+          QPointF(schirm.left() + 4, schirm.bottom() - 7), QPointF(schirm.right() - 7, schirm.bottom() - 7)})
         maler.fillRect(QRectF(ecke, QSizeF(3, 3)), niete);
 }

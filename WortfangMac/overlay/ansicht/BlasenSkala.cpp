@@ -32,7 +32,8 @@ void BlasenSkala::paintEvent(QPaintEvent*)
 {
     QPainter maler(this);
     maler.setClipRect(rect());
-    const QColor farbe = WerkbankAussehen::farbe(this, OverlayFarben::fensterTextLeise().mitDeckkraft(m_hell ? 0.55 : 0.30));
+    const QColor farbe =
+        WerkbankAussehen::farbe(this, OverlayFarben::fensterTextLeise().mitDeckkraft(m_hell ? 0.55 : 0.30));
     for (int i = 0; i < striche(width()); ++i)
         maler.fillRect(QRect(i * teilung, 0, 1, 2), farbe);
 }

@@ -68,9 +68,9 @@ void Hinweiszeile::raenderSetzen()
 void Hinweiszeile::farbenSetzen()
 {
     QPalette p = m_text->palette();
-    p.setColor(QPalette::WindowText, WerkbankAussehen::farbe(this, m_art == HinweisArt::warnung
-                                                                       ? OverlayFarben::bernsteinTinte()
-                                                                       : OverlayFarben::tinte()));
+    p.setColor(QPalette::WindowText,
+               WerkbankAussehen::farbe(this, m_art == HinweisArt::warnung ? OverlayFarben::bernsteinTinte()
+                                                                          : OverlayFarben::tinte()));
     m_text->setPalette(p);
     m_schatten->setSchatten(WerkbankAussehen::farbe(this, OverlayFarben::schatten()), 5, QPointF(0, 2));
 }
@@ -93,6 +93,7 @@ void Hinweiszeile::paintEvent(QPaintEvent*)
         maler.fillRect(QRectF(r.left(), r.top(), streifen, r.height()), OverlayFarben::bernstein().fuer(e));
     }
     maler.restore();
-    WerkbankAussehen::randInnen(maler, r, WerkbankAussehen::eckRadius,
-                                (warnung ? OverlayFarben::bernstein().mitDeckkraft(0.34) : OverlayFarben::rand()).fuer(e));
+    WerkbankAussehen::randInnen(
+        maler, r, WerkbankAussehen::eckRadius,
+        (warnung ? OverlayFarben::bernstein().mitDeckkraft(0.34) : OverlayFarben::rand()).fuer(e));
 }

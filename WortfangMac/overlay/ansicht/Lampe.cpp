@@ -79,7 +79,8 @@ void Lampe::setMarke(const std::optional<QString>& marke)
 
 QSize Lampe::sizeHint() const
 {
-    return QSize(markenAbstand + markenBreite, std::max<int>(durchmesser + 3, int(std::ceil(QFontMetricsF(markenSchrift()).height()))));
+    return QSize(markenAbstand + markenBreite,
+                 std::max<int>(durchmesser + 3, int(std::ceil(QFontMetricsF(markenSchrift()).height()))));
 }
 
 void Lampe::paintEvent(QPaintEvent*)

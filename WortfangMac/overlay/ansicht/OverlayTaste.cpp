@@ -43,10 +43,10 @@ void OverlayTaste::paintEvent(QPaintEvent*)
     maler.fillPath(WerkbankAussehen::abgerundet(flaeche.translated(0, 1)),
                    farbe(OverlayFarben::tastenKanteFest(), OverlayFarben::tastenKante()));
     const QRectF gesenkt = flaeche.translated(0, t);
-    maler.fillPath(WerkbankAussehen::abgerundet(gesenkt),
-                   WerkbankAussehen::mischen(farbe(OverlayFarben::tasteFest(), OverlayFarben::taste()),
-                                             farbe(OverlayFarben::tasteGedruecktFest(), OverlayFarben::tasteGedrueckt()),
-                                             t));
+    maler.fillPath(
+        WerkbankAussehen::abgerundet(gesenkt),
+        WerkbankAussehen::mischen(farbe(OverlayFarben::tasteFest(), OverlayFarben::taste()),
+                                  farbe(OverlayFarben::tasteGedruecktFest(), OverlayFarben::tasteGedrueckt()), t));
     WerkbankAussehen::randInnen(maler, gesenkt, WerkbankAussehen::eckRadius,
                                 farbe(OverlayFarben::tastenRandFest(), OverlayFarben::tastenRand()));
 

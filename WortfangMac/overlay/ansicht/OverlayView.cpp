@@ -259,7 +259,7 @@ void OverlayView::aktualisieren()
     m_vorigerSatz = jetzt;
     m_status->satz()->setText(jetzt.isEmpty() ? m_letzterSatz : jetzt);
     m_status->satz()->setFarbe(m_zustand.choreo() == Choreo::zerfaellt ? OverlayFarben::fensterTextLeise()
-                                                                        : OverlayFarben::fensterText());
+                                                                       : OverlayFarben::fensterText());
     m_status->worttakt()->setVisible(zeigtWorttakt());
     m_status->worttakt()->setTakt(m_zustand.pulsTakt());
     m_status->verwerfen()->setVerborgen(!phase.ist(Fall::bereit) && !phase.ist(Fall::laedt) &&

@@ -30,8 +30,9 @@ void aufAllenArbeitsflaechen(QWidget* fenster)
         atome.resize(std::size_t(alt->daten.size()) / sizeof(xcb_atom_t));
         std::memcpy(atome.data(), alt->daten.constData(), atome.size() * sizeof(xcb_atom_t));
     }
-    for (const QByteArray& name : {QByteArrayLiteral("_NET_WM_STATE_STICKY"), QByteArrayLiteral("_NET_WM_STATE_SKIP_TASKBAR"),
-                                   QByteArrayLiteral("_NET_WM_STATE_SKIP_PAGER")}) {
+    for (const QByteArray& name :
+         {QByteArrayLiteral("_NET_WM_STATE_STICKY"), QByteArrayLiteral("_NET_WM_STATE_SKIP_TASKBAR"),
+          QByteArrayLiteral("_NET_WM_STATE_SKIP_PAGER")}) {
         const xcb_atom_t a = XcbWerkzeug::atom(v, name);
         if (a != XCB_ATOM_NONE && std::find(atome.begin(), atome.end(), a) == atome.end())
             atome.push_back(a);

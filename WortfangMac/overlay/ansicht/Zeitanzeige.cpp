@@ -86,7 +86,8 @@ void Zeitanzeige::paintEvent(QPaintEvent*)
     const QFont f = schrift();
     maler.setFont(f);
     const QFontMetricsF m(f);
-    QColor farbe = WerkbankAussehen::farbe(this, zaehlt() ? OverlayFarben::fensterText() : OverlayFarben::fensterTextLeise());
+    QColor farbe =
+        WerkbankAussehen::farbe(this, zaehlt() ? OverlayFarben::fensterText() : OverlayFarben::fensterTextLeise());
     const qreal grundlinie = (height() - m.height()) / 2 + m.ascent();
     if (m_roll >= 1.0) {
         maler.setPen(farbe);
