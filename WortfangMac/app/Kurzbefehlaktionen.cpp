@@ -68,18 +68,20 @@ void Kurzbefehlaktionen::einrichten()
 void Kurzbefehlaktionen::phaseGeaendert()
 {
     const MacDiktatPhase phase = m_steuerung.phase();
-    if (m_letztePhase == phase)
-        return;
+    // The overlay handles every value, a repeated one too; the cancel key's grab changes only with
+    // a new value.
+    const bool neu = m_letztePhase != phase;
     m_letztePhase = phase;
     // Each value is queued on its own, so the cancel key and the overlay see the phases in order
     // and never inside the controller's own call.
     const QPointer<Kurzbefehlaktionen> selbst(this);
     QMetaObject::invokeMethod(
         this,
-        [selbst, phase] {
+        [selbst, phase, neu] {
             if (!selbst)
                 return;
-            selbst->m_manager.abbrechenFreigeben(phase.laeuft());
+            if (neu)
+                selbst->m_manager.abbrechenFreigeben(phase.laeuft());
             selbst->m_overlay.phase(phase);
         },
         Qt::QueuedConnection);

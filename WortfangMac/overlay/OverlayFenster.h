@@ -1,47 +1,34 @@
 #pragma once
 
 #include "diktat/MacDiktatPhase.h"
+#include "overlay/BlasenQuittung.h"
+#include "overlay/OverlayZustand.h"
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QRectF>
 #include <QString>
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
-// The kind of a hint.
-enum class HinweisArt { warnung, info };
+class OverlayPanel;
+class OverlaySteuerung;
+class Uhr;
+class Wecker;
 
-// A button of a hint: its title and what it does when pressed (main thread).
-struct OverlayAktion {
-    QString titel;
-    std::function<void()> ausfuehren;
-};
-
-// The overlay's observable state. `pegel` is the level meter (0 to 1); a level above 0 is also
-// kept as the last deflection.
-class OverlayZustand : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(float pegel READ pegel WRITE setPegel NOTIFY pegelGeaendert)
-public:
-    using QObject::QObject;
-
-    float pegel() const { return m_pegel; }
-    float letzterAusschlag() const { return m_letzterAusschlag; }
-    void setPegel(float pegel);
-
-Q_SIGNALS:
-    void pegelGeaendert(float pegel);
-
-private:
-    float m_pegel = 0;
-    float m_letzterAusschlag = 0;
-};
-
-// The floating overlay's one instance: hints with their kinds and buttons, the level meter and the
-// place of the last paste. This is its state only; the panel that shows it is drawn elsewhere.
-// Main thread.
+// The floating overlay through which the user follows every dictation and edit: it comes up when a
+// run starts, shows phase, level and word count, carries hints with an optional button, and fades
+// out after the run or after a hint's time. It never takes the keyboard focus.
+//
+// This is the window's state, rules, timers and choreography; the panel that draws it is installed
+// by the application (`anbinden`) and created at the first fade-in. It learns the controller's phase
+// only through `phase`, which the shortcut actions call with every published value. One shared
+// instance for the process; tests make their own on a test clock. Main thread; all timers run on
+// the instance's clock and die with it.
 class OverlayFenster : public QObject {
     Q_OBJECT
 public:
@@ -54,44 +41,125 @@ public:
         std::optional<double> sekunden;
     };
 
+    using PanelFabrik = std::function<std::unique_ptr<OverlayPanel>(OverlayFenster&)>;
+    // What the application hands over; each piece may be missing.
+    struct Anbindung {
+        // The controller as the overlay reads it; without it the last phase handed to `phase`
+        // stands for the controller's, and the job is a dictation without discard question.
+        OverlaySteuerung* steuerung = nullptr;
+        // Makes the panel at the first fade-in; without it nothing is drawn.
+        PanelFabrik panelFabrik;
+        // The desktop's request for reduced motion; without it motion is on.
+        std::function<bool()> ruhigeAnzeige;
+    };
+
+    static constexpr int breite = 400;
+    static constexpr std::chrono::milliseconds geburtDauer{280};
+    static constexpr std::chrono::milliseconds fliegtDauer{120};
+    static constexpr std::chrono::milliseconds zerfallDauer{200};
+    static constexpr std::chrono::milliseconds einblendDauer{120};
+    static constexpr std::chrono::milliseconds ausblendDauer{180};
+    static constexpr std::chrono::milliseconds fertigHalten{800};
+    static constexpr std::chrono::milliseconds infoDauer{1200};
+    // A young choreography holds the fade-out back, retrying at this pace.
+    static constexpr std::chrono::milliseconds choreoSchonzeit{700};
+    static constexpr std::chrono::milliseconds ausblendWiederholung{50};
+
     static OverlayFenster& shared();
+    explicit OverlayFenster(Uhr& uhr, QObject* parent = nullptr);
+    ~OverlayFenster() override;
 
-    // Shows a hint of the given kind, with a button when an action is given.
+    // Installs the controller, the panel and the motion setting (the application at start-up).
+    void anbinden(Anbindung anbindung);
+    // Whether a hint can reach the screen now: a panel is installed (or made) and able to show.
+    // Without it, the caller may tell the user another way.
+    bool anzeigbar() const;
+
+    // Handles every phase the controller publishes, also a repeated one.
+    void phase(const MacDiktatPhase& neu);
+    // Shows a hint of the given kind, with a button when an action is given (none clears an
+    // earlier button). Outside a run the overlay hides after the hint's time.
     void hinweis(const QString& text, HinweisArt art, std::optional<OverlayAktion> aktion = std::nullopt);
-    // Shows an information hint and removes it again after `sekunden`.
+    // Shows an information hint and takes only the hint line down again after `sekunden`.
     void hinweis(const QString& text, double sekunden);
-    // Shows an information hint unless `erzwingen` is false and a dictation is running.
+    // An information hint for 1.2 s, ignored during a plain dictation unless `erzwingen`.
     void info(const QString& text, bool erzwingen);
+    // The view calls this after a hint button's action ran.
+    void nachHinweisAktion();
+    // Lays the panel out again once the view has updated; many requests in one turn give one layout.
+    void nachzugPlanen();
 
+    // The button the overlay attaches to the next error phase; that phase consumes it.
+    std::optional<OverlayAktion> naechsterFehlerKnopf;
+    // The state the view shows.
+    OverlayZustand zustand;
+    // The caret rectangle of the last paste target, in Qt's global coordinates; one delivery only.
+    std::optional<QRectF> zustellort;
+
+    // How long a hint stays: 4 s without text; its characters / 25, within 4 to 10 s; 10 s with a
+    // button.
+    static std::chrono::milliseconds hinweisDauer(const std::optional<QString>& text, bool mitAktion);
+
+    // ---- Inspection (tests, diagnosis) ----
     // The hint shown now, none when none is shown.
-    std::optional<Hinweis> aktuellerHinweis() const { return m_aktuell; }
-    // Every hint asked for since the start (or the last `verlaufLeeren`), oldest first.
+    std::optional<Hinweis> aktuellerHinweis() const;
+    // Every hint asked for and shown since the start (or the last `verlaufLeeren`), oldest first.
     const QList<Hinweis>& verlauf() const { return m_verlauf; }
     void verlaufLeeren();
-    // Presses the button of the hint shown now; false without one.
+    // Presses the button of the hint shown now, as the view does; false without one.
     bool aktionAusloesen();
-
-    // Takes over the controller's phase; called for every distinct phase value, in order.
-    void phase(const MacDiktatPhase& neu);
+    // The last phase handed to `phase`.
     const MacDiktatPhase& aktuellePhase() const { return m_phase; }
-
-    // The button the overlay attaches to the next error phase.
-    std::optional<OverlayAktion> naechsterFehlerKnopf;
-    // The level meter and the other observable state.
-    OverlayZustand zustand;
-    // Where the last text was pasted (caret bounds in Qt's global coordinates); none at first.
-    std::optional<QRectF> zustellort;
+    OverlayPanel* panel() const { return m_panel.get(); }
+    const std::optional<QRectF>& anker() const { return m_anker; }
+    bool warAktiv() const { return m_warAktiv; }
+    bool ausblendenGeplant() const { return m_ausblendTask != nullptr; }
+    BlasenQuittung& quittung() { return m_quittung; }
+    Uhr& uhr() const { return m_uhr; }
 
 Q_SIGNALS:
     void hinweisGeaendert();
     void phaseGeaendert();
 
 private:
-    OverlayFenster() = default;
-    void zeigen(Hinweis hinweis);
+    // Phase rules.
+    void beschaeftigt(const MacDiktatPhase& p);
+    void bereitGeworden();
+    void fertigGeworden();
+    void fehlerGeworden(const MacDiktatPhase& p);
 
-    std::optional<Hinweis> m_aktuell;
-    QList<Hinweis> m_verlauf;
-    quint64 m_generation = 0;
+    void hinweisZeigen(const QString& text, HinweisArt art, std::optional<OverlayAktion> aktion,
+                       std::optional<double> sekunden);
+    void hinweisZeileNach(const QString& text, std::chrono::milliseconds nach);
+    MacDiktatPhase controllerPhase() const;
+    std::chrono::milliseconds aktuelleHinweisDauer() const;
+
+    // The panel (OverlayFensterAnzeige.cpp).
+    void panelBereitstellen();
+    void einblenden();
+    void ausblenden();
+    void ausblendenNach(std::chrono::milliseconds nach);
+    void ausblendenAbbrechen();
+    void nachAusblenden();
+    void choreoStarten(Choreo c, std::chrono::milliseconds dauer);
+    void choreoBeenden();
+    void anordnen();
+    void mausEinstellen();
+
+    Uhr& m_uhr;
+    Anbindung m_anbindung;
+    QPointer<OverlaySteuerung> m_steuerung;
+    std::unique_ptr<OverlayPanel> m_panel;
+    BlasenQuittung m_quittung;
+    std::optional<QRectF> m_anker;
+    std::unique_ptr<Wecker> m_ausblendTask;
+    bool m_warAktiv = false;
+    std::optional<std::chrono::nanoseconds> m_choreoSeit;
+    std::unique_ptr<Wecker> m_choreoTask;
+    bool m_nachzugGeplant = false;
+
     MacDiktatPhase m_phase;
+    QList<Hinweis> m_verlauf;
+    // The seconds of the `sekunden` form of the hint shown now.
+    std::optional<double> m_hinweisSekunden;
 };

@@ -213,20 +213,30 @@ private Q_SLOTS:
         }
     }
 
-    void gleichePhasenFolgenWerdenZusammengefasst()
+    void jedePhaseErreichtDasOverlay()
     {
         Aufbau a;
         a.aktionen.einrichten();
         QCoreApplication::processEvents();
         QSignalSpy overlay(&OverlayFenster::shared(), &OverlayFenster::phaseGeaendert);
-        a.wechseln(MacDiktatPhase::nimmtAuf());
-        a.wechseln(MacDiktatPhase::nimmtAuf());
-        a.wechseln(MacDiktatPhase::fehler(QStringLiteral("A")));
-        a.wechseln(MacDiktatPhase::fehler(QStringLiteral("B"))); // another message is another value
-        a.wechseln(MacDiktatPhase::fehler(QStringLiteral("B")));
+        QList<MacDiktatPhase> gesehen;
+        QObject kontext;
+        connect(&OverlayFenster::shared(), &OverlayFenster::phaseGeaendert, &kontext,
+                [&] { gesehen.append(OverlayFenster::shared().aktuellePhase()); });
+        const QList<MacDiktatPhase> folge{
+            MacDiktatPhase::nimmtAuf(), MacDiktatPhase::nimmtAuf(), MacDiktatPhase::fehler(QStringLiteral("A")),
+            MacDiktatPhase::fehler(QStringLiteral("B")), MacDiktatPhase::fehler(QStringLiteral("B"))};
+        a.greifer.protokoll.clear();
+        for (const MacDiktatPhase& p : folge)
+            a.wechseln(p);
         QCoreApplication::processEvents();
-        QCOMPARE(overlay.size(), 3);
-        QCOMPARE(OverlayFenster::shared().aktuellePhase(), MacDiktatPhase::fehler(QStringLiteral("B")));
+        // The overlay sees every published value, repeated ones included, in order.
+        QCOMPARE(overlay.size(), 5);
+        QCOMPARE(gesehen, folge);
+        // The cancel key's grab follows only new values: taken once, let go once.
+        const QString esc = QKeySequence(escape).toString();
+        QCOMPARE(a.greifer.protokoll, (QStringList{u'+' + esc, u'-' + esc}));
+        QVERIFY(!a.escapeGehalten());
     }
 
     void modusTaste_data()

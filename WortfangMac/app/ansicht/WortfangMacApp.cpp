@@ -20,6 +20,7 @@
 #include "grund/Uhr.h"
 #include "grund/UserDefaults.h"
 #include "grund/Werksvorgaben.h"
+#include "overlay/ansicht/OverlayPanelFenster.h"
 #include "textregeln/StarterWortschatz.h"
 #include "verlauf/Wortschatz.h"
 #include "verlauf/WortschatzSync.h"
@@ -93,7 +94,11 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
     // AT-SPI has no system-wide messaging timeout: every read of the target sets its own limit,
     // 1.25 s for the long ones.
     s.bedienungshilfenFrist = [] {};
-    s.kurzbefehle = [] { Kurzbefehlaktionen::shared().einrichten(); };
+    // The overlay gets its panel before the phase subscription's first value reaches it.
+    s.kurzbefehle = [] {
+        OverlayPanelFenster::installieren();
+        Kurzbefehlaktionen::shared().einrichten();
+    };
     s.toene = [] { MacDiktatController::shared().toeneStarten(); };
     // The controller takes the stored microphone ("macMikrofonUID") itself in its set-up below;
     // it has no other way to set it without writing the setting back.

@@ -1,0 +1,53 @@
+#include "overlay/ansicht/FensterTextknopf.h"
+
+#include "overlay/ansicht/OverlayFarben.h"
+#include "werkbank/WerkbankAussehen.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+FensterTextknopf::FensterTextknopf(const QString& titel, const Farbe& ton, QWidget* parent)
+    : OverlayKnopf(parent)
+    , m_ton(ton)
+{
+    setText(titel);
+    setFont(WerkbankAussehen::schrift(10, QFont::Medium));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void FensterTextknopf::setTon(const Farbe& ton)
+{
+    if (ton == m_ton)
+        return;
+    m_ton = ton;
+    update();
+}
+
+void FensterTextknopf::setVerborgen(bool verborgen)
+{
+    if (verborgen == m_verborgen)
+        return;
+    m_verborgen = verborgen;
+    setAttribute(Qt::WA_TransparentForMouseEvents, verborgen);
+    update();
+}
+
+QSize FensterTextknopf::sizeHint() const
+{
+    const QFontMetricsF m(font());
+    return QSize(int(std::ceil(m.horizontalAdvance(text()))), int(std::ceil(m.height())) + 4);
+}
+
+void FensterTextknopf::paintEvent(QPaintEvent*)
+{
+    if (m_verborgen)
+        return;
+    QPainter maler(this);
+    maler.setFont(font());
+    const Erscheinung e = WerkbankAussehen::erscheinung(this);
+    maler.setPen(WerkbankAussehen::mischen(m_ton.fuer(e), OverlayFarben::fensterText().fuer(e),
+                                           std::clamp<qreal>(gedruecktStellung(), 0.0, 1.0)));
+    maler.drawText(rect().adjusted(0, 2, 0, -2), Qt::AlignRight | Qt::AlignVCenter, text());
+}

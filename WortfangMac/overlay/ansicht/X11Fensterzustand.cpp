@@ -1,0 +1,44 @@
+#include "overlay/ansicht/X11Fensterzustand.h"
+
+#include "diktat/linux/XcbWerkzeug.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace X11Fensterzustand {
+
+void aufAllenArbeitsflaechen(QWidget* fenster)
+{
+    auto* anwendung = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    auto* x11 = anwendung ? anwendung->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection() || !fenster)
+        return;
+    xcb_connection_t* v = x11->connection();
+    const auto w = xcb_window_t(fenster->winId());
+
+    const quint32 alle = 0xFFFFFFFF;
+    xcb_change_property(v, XCB_PROP_MODE_REPLACE, w, XcbWerkzeug::atom(v, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
+                        &alle);
+
+    const xcb_atom_t zustand = XcbWerkzeug::atom(v, "_NET_WM_STATE");
+    std::vector<xcb_atom_t> atome;
+    if (const auto alt = XcbWerkzeug::eigenschaft(v, w, zustand); alt && alt->format == 32) {
+        atome.resize(std::size_t(alt->daten.size()) / sizeof(xcb_atom_t));
+        std::memcpy(atome.data(), alt->daten.constData(), atome.size() * sizeof(xcb_atom_t));
+    }
+    for (const QByteArray& name :
+         {QByteArrayLiteral("_NET_WM_STATE_STICKY"), QByteArrayLiteral("_NET_WM_STATE_SKIP_TASKBAR"),
+          QByteArrayLiteral("_NET_WM_STATE_SKIP_PAGER")}) {
+        const xcb_atom_t a = XcbWerkzeug::atom(v, name);
+        if (a != XCB_ATOM_NONE && std::find(atome.begin(), atome.end(), a) == atome.end())
+            atome.push_back(a);
+    }
+    xcb_change_property(v, XCB_PROP_MODE_REPLACE, w, zustand, XCB_ATOM_ATOM, 32, quint32(atome.size()), atome.data());
+    xcb_flush(v);
+}
+
+} // namespace X11Fensterzustand

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class OverlayZustand;
+class QVariantAnimation;
+class Wecker;
+
+// Elapsed time and word count of the run ("0:07 · 12") in a monospaced font of 10 points: counting
+// every second on the overlay's clock while the recording clock runs (bright, semibold), else the
+// frozen seconds (quiet, regular). Changing digits roll upwards unless the display is calm. Main
+// thread.
+class Zeitanzeige : public QWidget {
+    Q_OBJECT
+public:
+    explicit Zeitanzeige(OverlayZustand& zustand, QWidget* parent = nullptr);
+    ~Zeitanzeige() override;
+
+    QString text() const { return m_text; }
+    bool zaehlt() const;
+    // Digits are rolling right now.
+    bool rollt() const { return m_roll < 1.0; }
+    // Reads the state afresh (the view calls it on every change of the counters).
+    void aktualisieren();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* ereignis) override;
+
+private:
+    QFont schrift() const;
+
+    OverlayZustand& m_zustand;
+    QString m_text;
+    QString m_vorher;
+    double m_roll = 1.0;
+    std::unique_ptr<Wecker> m_takt;
+    QVariantAnimation* m_animation;
+};

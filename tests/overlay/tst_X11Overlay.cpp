@@ -1,0 +1,259 @@
+// The floating panel on a real X server with a window manager and the accessibility bus: it comes up
+// while a target program keeps the keyboard focus, sits on every workspace, lets clicks through while
+// it shows no button and takes them when it does, and a paste after a click on its button still lands
+// in the target.
+#include "StandardLeeren.h"
+#include "TestMain.h"
+#include "TestOverlaySteuerung.h"
+#include "TestUhr.h"
+#include "X11Hilfen.h"
+
+#include "diktat/TextEinfueger.h"
+#include "diktat/Zustellplattform.h"
+#include "diktat/linux/XcbWerkzeug.h"
+#include "overlay/OverlayFenster.h"
+#include "overlay/ansicht/Hinweiszeile.h"
+#include "overlay/ansicht/OverlayPanelFenster.h"
+#include "overlay/ansicht/OverlayTaste.h"
+#include "overlay/ansicht/OverlayView.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QWindow>
+
+#include <cstring>
+#include <memory>
+
+using namespace std::chrono_literals;
+using Ziel = TextEinfueger::Ziel;
+
+namespace {
+
+xcb_connection_t* verbindung()
+{
+    return qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+// One round trip on the application's connection: the server has handled everything asked before,
+// and every event it sent before has been read.
+void abgleichen()
+{
+    free(xcb_get_input_focus_reply(verbindung(), xcb_get_input_focus(verbindung()), nullptr));
+    QCoreApplication::processEvents();
+}
+
+bool abgebildet(QWidget* fenster)
+{
+    auto* antwort = xcb_get_window_attributes_reply(
+        verbindung(), xcb_get_window_attributes(verbindung(), xcb_window_t(fenster->winId())), nullptr);
+    const bool sichtbar = antwort && antwort->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(antwort);
+    return sichtbar;
+}
+
+// The window that has the keyboard focus.
+xcb_window_t fokusFenster()
+{
+    auto* antwort = xcb_get_input_focus_reply(verbindung(), xcb_get_input_focus(verbindung()), nullptr);
+    const xcb_window_t f = antwort ? antwort->focus : xcb_window_t(XCB_WINDOW_NONE);
+    free(antwort);
+    return f;
+}
+
+QList<QByteArray> zustaende(QWidget* fenster)
+{
+    xcb_connection_t* v = verbindung();
+    QList<QByteArray> namen;
+    const auto wert =
+        XcbWerkzeug::eigenschaft(v, xcb_window_t(fenster->winId()), XcbWerkzeug::atom(v, "_NET_WM_STATE"));
+    for (int i = 0; wert && i < int(wert->daten.size() / 4); ++i) {
+        xcb_atom_t a = 0;
+        std::memcpy(&a, wert->daten.constData() + i * 4, 4);
+        namen.append(XcbWerkzeug::atomName(v, a).toLatin1());
+    }
+    return namen;
+}
+
+// A real click of the pointer at a point of the screen.
+bool klicken(QPoint global)
+{
+    abgleichen();
+    return QProcess::execute(QStringLiteral("xdotool"),
+                             {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+                              QStringLiteral("click"), QStringLiteral("1")}) == 0;
+}
+
+// Counts the presses that reach the panel's window.
+class Druckzaehler : public QObject {
+public:
+    int drucke = 0;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress)
+            ++drucke;
+        return QObject::eventFilter(o, e);
+    }
+};
+
+} // namespace
+
+class TestX11Overlay : public QObject {
+    Q_OBJECT
+
+    TestUhr m_uhr;
+    TestOverlaySteuerung m_steuerung;
+    std::unique_ptr<OverlayFenster> m_overlay;
+    OverlayPanelFenster* m_panel = nullptr;
+    std::unique_ptr<Fensterverwalter> m_wm;
+    std::unique_ptr<Zielprozess> m_ziel;
+    std::optional<bool> m_ergebnis;
+    std::optional<std::optional<Ziel>> m_erfasst;
+
+    QCoro::Task<> erfassen()
+    {
+        m_erfasst = co_await Ziel::erfassenAsync(MacZielApp::vordergrund(), MacZielLesezweck::diktatStart);
+    }
+    QCoro::Task<> einfuegen(QString text, std::optional<Ziel> ziel)
+    {
+        m_ergebnis = co_await TextEinfueger::einfuegen(text, ziel, std::nullopt, false, false);
+    }
+    bool zielHatFokus()
+    {
+        return X11Hilfen::aktiverProzess() == std::optional<qint32>(m_ziel->pid()) &&
+               fokusFenster() != xcb_window_t(m_panel->winId()) && !QGuiApplication::focusWindow();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs scripts/testumgebung.sh");
+        QVERIFY(X11Hilfen::bedienungshilfenSchalten(true));
+        Zustellplattform::setzen({nullptr, nullptr, nullptr, nullptr, &m_uhr});
+        m_wm = std::make_unique<Fensterverwalter>();
+        QVERIFY(m_wm->laeuft());
+        m_ziel = std::make_unique<Zielprozess>(QStringList{QStringLiteral("--titel"), QStringLiteral("Notizen")});
+        QVERIFY(m_ziel->bereit());
+        QVERIFY(X11Hilfen::aktivieren(m_ziel->pid()));
+        QVERIFY(QTest::qWaitFor([&] { return X11Hilfen::fokusText(m_ziel->pid()).has_value(); }, 15000));
+
+        m_overlay = std::make_unique<OverlayFenster>(m_uhr);
+        OverlayFenster::Anbindung a;
+        a.steuerung = &m_steuerung;
+        a.panelFabrik = [this](OverlayFenster& f) -> std::unique_ptr<OverlayPanel> {
+            auto p = std::make_unique<OverlayPanelFenster>(f, m_steuerung);
+            m_panel = p.get();
+            return p;
+        };
+        m_overlay->anbinden(std::move(a));
+    }
+
+    void cleanupTestCase()
+    {
+        m_overlay.reset();
+        m_ziel.reset();
+        m_wm.reset();
+        X11Hilfen::bedienungshilfenSchalten(false);
+    }
+
+    void panelOhneFokusAufAllenArbeitsflaechen()
+    {
+        standardLeeren();
+        m_steuerung.phaseWert = MacDiktatPhase::laedt();
+        m_overlay->phase(MacDiktatPhase::laedt());
+        QVERIFY(m_panel);
+        QTRY_VERIFY_WITH_TIMEOUT(abgebildet(m_panel), 10000);
+        QTRY_COMPARE(m_panel->windowOpacity(), 1.0);
+        abgleichen();
+        QVERIFY(zielHatFokus());
+
+        // Centred at the bottom of the screen's free area, 13 points above it.
+        const QRect frei = QGuiApplication::primaryScreen()->availableGeometry();
+        QTRY_COMPARE(m_panel->geometry().x(), frei.x() + (frei.width() - OverlayFenster::breite) / 2);
+        QCOMPARE(m_panel->geometry().bottom() + 1, frei.bottom() + 1 - 13);
+
+        // On every workspace (the window manager says so by the desktop "all"; some add the sticky
+        // state), above other windows, out of task bars.
+        const QList<QByteArray> z = zustaende(m_panel);
+        QCOMPARE(XcbWerkzeug::zahl(verbindung(), xcb_window_t(m_panel->winId()), "_NET_WM_DESKTOP"),
+                 std::optional<quint32>(0xFFFFFFFF));
+        QVERIFY2(z.contains("_NET_WM_STATE_ABOVE"), z.join(' ').constData());
+        QVERIFY(z.contains("_NET_WM_STATE_SKIP_TASKBAR"));
+
+        // The run ends: the panel fades out and is gone.
+        m_steuerung.phaseWert = MacDiktatPhase::bereit();
+        m_overlay->phase(MacDiktatPhase::bereit());
+        m_uhr.vorspulen(1s);
+        QTRY_VERIFY_WITH_TIMEOUT(!abgebildet(m_panel), 5000);
+        QVERIFY(zielHatFokus());
+    }
+
+    void klickDurchUndAufDenKnopf()
+    {
+        // Idle with a plain hint: the panel lets clicks through.
+        m_overlay->hinweis(QStringLiteral("In Zwischenablage kopiert"), HinweisArt::info);
+        QTRY_VERIFY_WITH_TIMEOUT(abgebildet(m_panel), 10000);
+        QTRY_COMPARE(m_panel->windowOpacity(), 1.0);
+        QVERIFY(m_panel->mausWirdDurchgelassen());
+        Druckzaehler zaehler;
+        m_panel->windowHandle()->installEventFilter(&zaehler);
+        const QRect rahmen = m_panel->geometry();
+        QVERIFY(klicken(rahmen.center()));
+
+        // A hint with a button: the panel takes clicks, the button works.
+        int gedrueckt = 0;
+        m_overlay->hinweis(QStringLiteral("Ziel nicht sicher — der Text bleibt im Verlauf."), HinweisArt::warnung,
+                           OverlayAktion{QStringLiteral("Text kopieren"), [&] { ++gedrueckt; }});
+        QVERIFY(!m_panel->mausWirdDurchgelassen());
+        OverlayTaste* knopf = m_panel->ansicht()->hinweiszeile()->knopf();
+        QVERIFY(knopf);
+        QTRY_VERIFY(knopf->isVisible());
+        QCoreApplication::processEvents();
+        QVERIFY(klicken(knopf->mapToGlobal(knopf->rect().center())));
+        QTRY_COMPARE_WITH_TIMEOUT(gedrueckt, 1, 5000);
+        // Events arrive in order: the first click, had it reached the panel, would have come first.
+        QCOMPARE(zaehler.drucke, 1);
+        abgleichen();
+        QVERIFY(zielHatFokus());
+
+        // The paste after it lands in the target, read back over the accessibility bus.
+        m_ziel->befehl({{QStringLiteral("befehl"), QStringLiteral("text")},
+                        {QStringLiteral("feld"), QStringLiteral("zeile")},
+                        {QStringLiteral("text"), QStringLiteral("Hallo ")}});
+        m_ziel->befehl({{QStringLiteral("befehl"), QStringLiteral("cursor")},
+                        {QStringLiteral("feld"), QStringLiteral("zeile")},
+                        {QStringLiteral("pos"), 6}});
+        QVERIFY(
+            QTest::qWaitFor([&] { return X11Hilfen::fokusText(m_ziel->pid()) == QStringLiteral("Hallo "); }, 10000));
+        m_erfasst.reset();
+        erfassen();
+        QVERIFY(QTest::qWaitFor([&] { return m_erfasst.has_value(); }, 10000));
+        QVERIFY(m_erfasst->has_value());
+        m_ergebnis.reset();
+        einfuegen(QStringLiteral("Welt"), *m_erfasst);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                m_uhr.vorspulen(20ms);
+                return m_ergebnis.has_value();
+            },
+            15000));
+        QCOMPARE(m_ergebnis, std::optional<bool>(true));
+        QVERIFY(m_ziel->warteAufText(QStringLiteral("zeile"), QStringLiteral("Hallo Welt")));
+        QCOMPARE(X11Hilfen::fokusText(m_ziel->pid()), std::optional<QString>(QStringLiteral("Hallo Welt")));
+        m_uhr.vorspulen(5s);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    TestOrdner ordner;
+    QApplication app(argc, argv);
+    TestX11Overlay test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_X11Overlay.moc"
