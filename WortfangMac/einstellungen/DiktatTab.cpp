@@ -111,9 +111,20 @@ void DiktatTab::beobachten()
 {
     const auto neu = [this] { Q_EMIT geaendert(); };
     // Every setting the tab shows follows the store, also when another window or process wrote it.
+    // Read after the write is done, once for a burst of writes: a write may come from inside a
+    // reader the tab itself calls (the one-time mode-id migration).
     connect(&speicher(), &UserDefaults::changed, this, [this] {
-        einstellungenLesen();
-        Q_EMIT geaendert();
+        if (m_lesenGeplant)
+            return;
+        m_lesenGeplant = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_lesenGeplant = false;
+                einstellungenLesen();
+                Q_EMIT geaendert();
+            },
+            Qt::QueuedConnection);
     });
     if (MacDiktatController* c = m_umgebung.controller) {
         connect(c, &MacDiktatController::phaseGeaendert, this, &DiktatTab::phaseGesehen);

@@ -135,5 +135,6 @@ private:
     Schluessellage m_schluessel;
     bool m_chatgptVerbunden = false;
     MacDiktatPhase m_letztePhase;
+    bool m_lesenGeplant = false;
     Abbruch m_lebensdauer;
 };

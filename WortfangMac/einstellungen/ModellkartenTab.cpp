@@ -30,10 +30,14 @@ ModellkartenTab::ModellkartenTab(EinstellungsUmgebung umgebung, QObject* parent)
     schluesselLesen();
 
     const auto neu = [this] { Q_EMIT geaendert(); };
-    connect(&UserDefaults::standard(), &UserDefaults::changed, this, [this](const QString& schluessel) {
-        if (schluessel == u"macMotor" || schluessel == u"languageCode" || schluessel == u"macWhisperModell")
-            Q_EMIT geaendert();
-    });
+    // Read once the write is done: a write may come from inside a reader (the mode-id migration).
+    connect(
+        &UserDefaults::standard(), &UserDefaults::changed, this,
+        [this](const QString& schluessel) {
+            if (schluessel == u"macMotor" || schluessel == u"languageCode" || schluessel == u"macWhisperModell")
+                Q_EMIT geaendert();
+        },
+        Qt::QueuedConnection);
     if (AppleModellStatus* a = m_umgebung.appleStatus)
         connect(a, &AppleModellStatus::zustandGeaendert, this, neu);
     if (MacSprachStand* s = m_umgebung.sprachStand)

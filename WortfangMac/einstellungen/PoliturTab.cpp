@@ -23,12 +23,16 @@ PoliturTab::PoliturTab(EinstellungsUmgebung umgebung, QObject* parent)
     loginLesen();
     m_anmeldeAdresse =
         m_umgebung.anbindungen.chatgptAnmeldeAdresse ? m_umgebung.anbindungen.chatgptAnmeldeAdresse() : std::nullopt;
-    connect(&UserDefaults::standard(), &UserDefaults::changed, this, [this](const QString& schluessel) {
-        if (schluessel == u"macPolitur")
-            m_politur = MacPolitur::aktuell();
-        if (schluessel == u"macPolitur" || schluessel.startsWith(QStringLiteral("lokalesModell")))
-            Q_EMIT geaendert();
-    });
+    // Read once the write is done: a write may come from inside a reader (the mode-id migration).
+    connect(
+        &UserDefaults::standard(), &UserDefaults::changed, this,
+        [this](const QString& schluessel) {
+            if (schluessel == u"macPolitur")
+                m_politur = MacPolitur::aktuell();
+            if (schluessel == u"macPolitur" || schluessel.startsWith(QStringLiteral("lokalesModell")))
+                Q_EMIT geaendert();
+        },
+        Qt::QueuedConnection);
     if (m_umgebung.anbindungen.chatgptBeobachten) {
         m_umgebung.anbindungen.chatgptBeobachten(this, [this] {
             loginLesen();

@@ -45,10 +45,14 @@ UeberTab::UeberTab(EinstellungsUmgebung umgebung, QObject* parent)
 {
     if (m_umgebung.updater)
         connect(m_umgebung.updater, &WortfangUpdater::kannPruefenGeaendert, this, [this] { Q_EMIT geaendert(); });
-    connect(&UserDefaults::standard(), &UserDefaults::changed, this, [this](const QString& schluessel) {
-        if (schluessel == u"labsAbrufAktiv")
-            Q_EMIT geaendert();
-    });
+    // Read once the write is done: a write may come from inside a reader (the mode-id migration).
+    connect(
+        &UserDefaults::standard(), &UserDefaults::changed, this,
+        [this](const QString& schluessel) {
+            if (schluessel == u"labsAbrufAktiv")
+                Q_EMIT geaendert();
+        },
+        Qt::QueuedConnection);
 }
 
 UeberTab::~UeberTab()

@@ -29,10 +29,15 @@ WortschatzTab::WortschatzTab(EinstellungsUmgebung umgebung, QObject* parent)
     m_passwortGespeichert = Keychain::lesen(Keychain::webdavKonto()).has_value();
     if (m_umgebung.anbindungen.letzterAbgleich)
         m_letzterAbgleich = m_umgebung.anbindungen.letzterAbgleich();
-    connect(&speicher(), &UserDefaults::changed, this, [this](const QString& schluessel) {
-        if (schluessel == u"customVocabulary" || schluessel == u"wortschatzSync" || schluessel.startsWith(u"webdav"))
-            Q_EMIT geaendert();
-    });
+    // Read once the write is done: a write may come from inside a reader (the mode-id migration).
+    connect(
+        &speicher(), &UserDefaults::changed, this,
+        [this](const QString& schluessel) {
+            if (schluessel == u"customVocabulary" || schluessel == u"wortschatzSync" ||
+                schluessel.startsWith(u"webdav"))
+                Q_EMIT geaendert();
+        },
+        Qt::QueuedConnection);
     if (m_umgebung.anbindungen.syncBeobachten) {
         m_umgebung.anbindungen.syncBeobachten(this, [this] {
             // A completed run may have brought rules from the other devices.

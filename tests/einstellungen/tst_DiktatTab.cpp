@@ -224,7 +224,8 @@ private Q_SLOTS:
         s.set(QStringLiteral("modusAutomatikBrowser"), true);
         s.set(QStringLiteral("toeneAktiv"), true);
         s.set(QStringLiteral("toeneLautstaerke"), 7.5);
-        QVERIFY(neu.count() >= 3);
+        p.abarbeiten();
+        QVERIFY(neu.count() >= 1);
         QVERIFY(t->modusAutomatikBrowser());
         QVERIFY(t->toeneAktiv());
         QCOMPARE(t->toeneLautstaerke(), 1.0);

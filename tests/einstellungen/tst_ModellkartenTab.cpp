@@ -251,6 +251,7 @@ private Q_SLOTS:
         ModellkartenTab tab(p.umgebung());
         QSignalSpy neu(&tab, &ModellkartenTab::geaendert);
         tab.motorWaehlen(MacMotor::cloud);
+        p.abarbeiten();
         QCOMPARE(s.string(QStringLiteral("macMotor")), std::optional<QString>(QStringLiteral("cloud")));
         QVERIFY(neu.count() >= 1);
         QCOMPARE(tab.sprachStatus().first, Stand::gut);

@@ -30,6 +30,7 @@ private Q_SLOTS:
         QVERIFY(p.flaeche.geoeffnet.isEmpty());
         // Changed elsewhere: the tab follows.
         s.set(QStringLiteral("macPolitur"), QStringLiteral("key"));
+        p.abarbeiten();
         QCOMPARE(tab.politur(), MacPolitur(MacPolitur::byoKey));
     }
 
