@@ -106,8 +106,15 @@ WortfangMenue::Lage WortfangMenue::Lage::von(const MacDiktatController& c)
 
 WortfangMenue::Quellen WortfangMenue::Quellen::system()
 {
+    // The menu's status line names the reason only; the row's mark belongs to the settings.
+    const auto bereitschaft = [](MacMotor motor) -> std::optional<QString> {
+        const std::optional<Statuszeile::Bereitschaft> b = Statuszeile::motorBereitschaft(motor);
+        if (!b)
+            return std::nullopt;
+        return b->text;
+    };
     return {&MacVerlaufStore::shared(), &WortfangUpdater::shared(), &Kurzbefehle::shared(), &Uhr::system(),
-            Statuszeile::motorBereitschaft};
+            bereitschaft};
 }
 
 WortfangMenue::Handlungen WortfangMenue::Handlungen::system()

@@ -232,7 +232,7 @@ public:
     // ---- Recordings ----
     // Moves a recording to "letzte-aufnahme.m4a" in the data folder; its path, or none.
     std::optional<QString> rettungsnetz(const QString& aufnahme);
-    // Opens the file manager on the file.
+    // Shows the file selected in the file manager (through the shared Arbeitsflaeche).
     static void aufnahmeZeigen(const QString& datei);
     // Removes kept discards older than 24 hours, then the oldest beyond 12 files or 60 MB.
     static void verworfeneAufraeumen();

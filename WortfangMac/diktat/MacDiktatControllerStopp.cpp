@@ -1,5 +1,6 @@
 #include "diktat/MacDiktatController.h"
 
+#include "app/Arbeitsflaeche.h"
 #include "audio/ActiveFileBox.h"
 #include "audio/DictationAudioFile.h"
 #include "audio/PufferZaehler.h"
@@ -11,13 +12,9 @@
 #include "overlay/OverlayFenster.h"
 
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 #include <QUuid>
 
 #include <algorithm>
@@ -284,14 +281,7 @@ std::optional<QString> MacDiktatController::rettungsnetz(const QString& aufnahme
 
 void MacDiktatController::aufnahmeZeigen(const QString& datei)
 {
-    // The desktop's file manager selects the file; without one the folder opens.
-    QDBusMessage zeigen = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    zeigen << QStringList{QUrl::fromLocalFile(datei).toString()} << QString();
-    const QDBusMessage antwort = QDBusConnection::sessionBus().call(zeigen, QDBus::Block, 2000);
-    if (antwort.type() != QDBusMessage::ReplyMessage)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(datei).absolutePath()));
+    Arbeitsflaeche::aktuell().zeigen(datei);
 }
 
 QString MacDiktatController::zeitstempel(const QDateTime& zeit)

@@ -13,6 +13,8 @@ class WerkbankFarbBindung : public QObject {
     Q_OBJECT
 public:
     static void binden(QWidget* widget, QPalette::ColorRole rolle, const Farbe& farbe);
+    // As above, with another colour for the disabled state (e.g. the faint ink for disabled text).
+    static void binden(QWidget* widget, QPalette::ColorRole rolle, const Farbe& farbe, const Farbe& gesperrt);
 
     void anwenden();
 
@@ -20,9 +22,10 @@ protected:
     bool eventFilter(QObject* objekt, QEvent* ereignis) override;
 
 private:
-    WerkbankFarbBindung(QWidget* widget, QPalette::ColorRole rolle, const Farbe& farbe);
+    WerkbankFarbBindung(QWidget* widget, QPalette::ColorRole rolle, const Farbe& farbe, const Farbe& gesperrt);
 
     QWidget* m_widget;
     QPalette::ColorRole m_rolle;
     Farbe m_farbe;
+    Farbe m_gesperrt;
 };

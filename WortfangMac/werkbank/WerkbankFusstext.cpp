@@ -13,7 +13,11 @@ WerkbankFusstext::WerkbankFusstext(const QString& text, bool scharf, QWidget* pa
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setFont(WerkbankAussehen::schrift(11));
     setContentsMargins(0, abstandOben, 0, 0);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // A new policy drops the height-for-width the word wrap set; without it the layout reserves the
+    // lines of the narrow preferred width and leaves a gap below the text.
+    QSizePolicy politik(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    politik.setHeightForWidth(true);
+    setSizePolicy(politik);
     WerkbankFarbBindung::binden(this, QPalette::WindowText,
                                 scharf ? Farbpalette::signalText() : Farbpalette::tinteMittel());
 }

@@ -43,10 +43,10 @@ WerkbankZonenkopf::WerkbankZonenkopf(const QString& text, std::optional<QString>
     reihe->setContentsMargins(0, 0, 0, 0);
     reihe->setSpacing(luecke);
 
-    auto* titel = new WerkbankSchriftzug(text.toUpper(), Text::werkbankEtikettSchrift(10), Farbpalette::etikett(),
-                                         Qt::AlignLeft | Qt::AlignVCenter, zeile);
-    titel->setFixedHeight(zeilenHoehe);
-    reihe->addWidget(titel, 0, Qt::AlignVCenter);
+    m_titel = new WerkbankSchriftzug(text.toUpper(), Text::werkbankEtikettSchrift(10), Farbpalette::etikett(),
+                                     Qt::AlignLeft | Qt::AlignVCenter, zeile);
+    m_titel->setFixedHeight(zeilenHoehe);
+    reihe->addWidget(m_titel, 0, Qt::AlignVCenter);
     reihe->addWidget(new WerkbankSkala(zeile), 1, Qt::AlignVCenter);
     if (m_ableser) {
         auto* wert = new WerkbankSchriftzug(*m_ableser, WerkbankAussehen::festbreite(10), Farbpalette::etikett(),
@@ -59,5 +59,12 @@ WerkbankZonenkopf::WerkbankZonenkopf(const QString& text, std::optional<QString>
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setFixedHeight(zeilenHoehe + abstandUnten);
 
+    setAccessibleName(m_ableser ? text + QStringLiteral(", ") + *m_ableser : text);
+}
+
+void WerkbankZonenkopf::setText(const QString& text)
+{
+    m_text = text;
+    m_titel->setText(text.toUpper());
     setAccessibleName(m_ableser ? text + QStringLiteral(", ") + *m_ableser : text);
 }

@@ -21,9 +21,12 @@ public:
                                QWidget* parent = nullptr);
 
     QString text() const { return m_text; }
+    // A new title (status sections name the current shortcut in theirs).
+    void setText(const QString& text);
     std::optional<QString> ableser() const { return m_ableser; }
 
 private:
     QString m_text;
     std::optional<QString> m_ableser;
+    WerkbankSchriftzug* m_titel = nullptr;
 };

@@ -2,17 +2,13 @@
 
 #include <QWidget>
 
-class KuerzelKonflikt;
-class Kurzbefehle;
-class QLabel;
-
 // The settings window the application opens itself when no other settings window came up for a
-// request. Until the full settings window exists it carries the dictation shortcuts with their
-// conflict hint and a line that the full settings follow. Main thread.
+// request (and at start when no tray host shows the icon): the six settings tabs in a window of its
+// own. Main thread.
 class EigenesEinstellungsfenster : public QWidget {
     Q_OBJECT
 public:
-    EigenesEinstellungsfenster(Kurzbefehle& kurzbefehle, KuerzelKonflikt& konflikt, QWidget* parent = nullptr);
+    explicit EigenesEinstellungsfenster(QWidget* parent = nullptr);
     ~EigenesEinstellungsfenster() override;
 
     static QString kennung() { return QStringLiteral("wortfang_Settings_rueckweg"); }
@@ -22,10 +18,4 @@ public:
     static EigenesEinstellungsfenster* zeigen();
     // The open window; none after it was closed.
     static EigenesEinstellungsfenster* offenes();
-
-private:
-    void hinweisAktualisieren();
-
-    KuerzelKonflikt& m_konflikt;
-    QLabel* m_hinweis = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "audio/MacSprachStand.h"
 #include "audio/Spracherkennung.h"
 #include "diktat/MacDiktatController.h"
+#include "einstellungen/ansicht/Einstellungsfenster.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
 #include "grund/Pfade.h"
@@ -125,8 +126,17 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
     s.menueZeigen = [] {
         static MenueLeiste* menue = [] {
             auto* m = new MenueLeiste(MacDiktatController::shared(), QCoreApplication::instance());
-            // Until the settings window and the onboarding exist, both items open the own window.
-            m->setEinstellungenOeffnen([] { EigenesEinstellungsfenster::zeigen(); });
+            // The own window to the front when it is showing, else the settings window.
+            m->setEinstellungenOeffnen([] {
+                if (EigenesEinstellungsfenster* eigenes = EigenesEinstellungsfenster::offenes();
+                    eigenes && eigenes->isVisible()) {
+                    eigenes->raise();
+                    eigenes->activateWindow();
+                    return;
+                }
+                Einstellungsfenster::zeigen();
+            });
+            // Until the onboarding exists, the own settings window stands in for it.
             m->setEinrichtungOeffnen([] { EigenesEinstellungsfenster::zeigen(); });
             m->setVerlaufOeffnen([] { MacVerlaufFenster::zeigen(); });
             return m;
@@ -138,9 +148,8 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
     s.programmPfad = [] { return mitTilde(QCoreApplication::applicationFilePath()); };
     s.einstellungen = &UserDefaults::standard();
     s.uhr = &Uhr::system();
-    // The settings window with its tabs comes with the settings subsystem; until then the request
-    // opens no window of its own and the own settings window follows 0.4 s later.
-    s.einstellungsfensterAnfragen = [] {};
+    // The settings window with its tabs; should it not show, the own window follows 0.4 s later.
+    s.einstellungsfensterAnfragen = [] { Einstellungsfenster::zeigen(); };
     s.eigenesEinstellungsfenster = [] { EigenesEinstellungsfenster::zeigen(); };
     return s;
 }

@@ -1,0 +1,412 @@
+#include "einstellungen/ModellkartenTab.h"
+
+#include "audio/AppleModellStatus.h"
+#include "audio/MacSprachStand.h"
+#include "audio/WhisperMac.h"
+#include "einstellungen/Schluesselablage.h"
+#include "grund/Einstellungen.h"
+#include "grund/Format.h"
+#include "grund/Keychain.h"
+#include "grund/SchluesselNachricht.h"
+#include "grund/UserDefaults.h"
+#include "textregeln/Sprachprofil.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+
+namespace {
+
+using Stand = Statuszeile::Stand;
+
+} // namespace
+
+ModellkartenTab::ModellkartenTab(EinstellungsUmgebung umgebung, QObject* parent)
+    : QObject(parent)
+    , m_umgebung(std::move(umgebung))
+{
+    // The one secret-store read of the tab's making; the field shows the recognition account only.
+    m_cloudSchluessel = Keychain::lesen(Keychain::cloudKonto()).value_or(QString());
+    schluesselLesen();
+
+    const auto neu = [this] { Q_EMIT geaendert(); };
+    // Read once the write is done: a write may come from inside a reader (the mode-id migration).
+    connect(
+        &UserDefaults::standard(), &UserDefaults::changed, this,
+        [this](const QString& schluessel) {
+            if (schluessel == u"macMotor" || schluessel == u"languageCode" || schluessel == u"macWhisperModell")
+                Q_EMIT geaendert();
+        },
+        Qt::QueuedConnection);
+    if (AppleModellStatus* a = m_umgebung.appleStatus)
+        connect(a, &AppleModellStatus::zustandGeaendert, this, neu);
+    if (MacSprachStand* s = m_umgebung.sprachStand)
+        connect(s, &MacSprachStand::appleSprachenGeaendert, this, neu);
+    if (WhisperMac* w = m_umgebung.whisper) {
+        connect(w, &WhisperMac::downloadFortschrittGeaendert, this, neu);
+        connect(w, &WhisperMac::vorhandeneVariantenGeaendert, this, neu);
+        connect(w, &WhisperMac::ladendeVarianteGeaendert, this, neu);
+        connect(w, &WhisperMac::gewaehlteVarianteGeaendert, this, neu);
+        connect(w, &WhisperMac::motorGeaendert, this, neu);
+        connect(w, &WhisperMac::statusTextGeaendert, this, neu);
+        connect(w, &WhisperMac::sprachHinweisGeaendert, this, neu);
+        connect(w, &WhisperMac::belegteBytesGeaendert, this, neu);
+    }
+    connect(&SchluesselNachricht::shared(), &SchluesselNachricht::wortfangSchluesselGeaendert, this,
+            &ModellkartenTab::schluesselLesen);
+}
+
+ModellkartenTab::~ModellkartenTab()
+{
+    m_lebensdauer.abbrechen();
+}
+
+void ModellkartenTab::schluesselLesen()
+{
+    if (m_umgebung.anbindungen.schluessellage)
+        m_schluessel = m_umgebung.anbindungen.schluessellage();
+    Q_EMIT geaendert();
+}
+
+void ModellkartenTab::erschienen()
+{
+    if (m_umgebung.appleStatus)
+        m_umgebung.appleStatus->pruefen();
+    if (m_umgebung.sprachStand)
+        m_umgebung.sprachStand->laden();
+}
+
+// ---- Settings ----
+
+MacMotor ModellkartenTab::motor() const
+{
+    return MacMotor::aktuell();
+}
+
+QString ModellkartenTab::sprachKennung() const
+{
+    return Einstellungen::sprachCode();
+}
+
+void ModellkartenTab::setSprache(const QString& kennung)
+{
+    if (kennung.isEmpty() || kennung == sprachKennung())
+        return;
+    UserDefaults::standard().set(QStringLiteral("languageCode"), kennung);
+    // The on-device model of the new language is looked up, and installed when needed.
+    if (m_umgebung.appleStatus)
+        m_umgebung.appleStatus->pruefen();
+}
+
+void ModellkartenTab::motorWaehlen(MacMotor motor)
+{
+    MacMotor::setzen(motor);
+}
+
+QString ModellkartenTab::motorTitel(MacMotor motor)
+{
+    switch (motor.fall()) {
+    case MacMotor::appleLokal:
+        return tr("Geräte-Erkennung (Standard)");
+    case MacMotor::whisperLokal:
+        return tr("Whisper lokal");
+    case MacMotor::cloud:
+        return tr("Cloud-Erkennung (eigener Schlüssel)");
+    }
+    return QString();
+}
+
+// ---- Key ----
+
+void ModellkartenTab::schluesselEingabeGeaendert(const QString& text)
+{
+    m_cloudSchluessel = text;
+    if (!m_cloudTestErgebnis && !m_cloudTestOK)
+        return;
+    m_cloudTestErgebnis.reset();
+    m_cloudTestOK = false;
+    Q_EMIT geaendert();
+}
+
+QCoro::Task<> ModellkartenTab::sichernUndTesten()
+{
+    const SchwacherBesitzer<ModellkartenTab> w(this, m_lebensdauer);
+    const QString schluessel = m_cloudSchluessel.trimmed();
+    if (schluessel != m_cloudSchluessel)
+        m_cloudSchluessel = schluessel;
+
+    // A key with blanks inside, control characters or the length of a pasted page is not stored:
+    // what is stored stays as it was.
+    std::optional<QString> fehler = Schluesselablage::schluesselFehler(schluessel);
+    if (!fehler) {
+        // Removing the key clears the older polish account too: the own-key route would otherwise
+        // take it from there and store it back.
+        fehler = schluessel.isEmpty() ? Schluesselablage::loeschen({Keychain::cloudKonto(), Keychain::cleanupKonto()})
+                                      : Schluesselablage::sichern(schluessel, Keychain::cloudKonto());
+    }
+    if (fehler) {
+        m_cloudTestErgebnis = *fehler;
+        m_cloudTestOK = false;
+        Q_EMIT geaendert();
+        co_return;
+    }
+
+    SchluesselNachricht::shared().senden();
+    m_cloudTestLaeuft = true;
+    m_cloudTestErgebnis.reset();
+    Q_EMIT geaendert();
+
+    if (!m_umgebung.anbindungen.schluesselPruefen)
+        co_return;
+    QCoro::Task<SchluesselPruefung> pruefung = m_umgebung.anbindungen.schluesselPruefen(schluessel);
+    const SchluesselPruefung ergebnis = co_await pruefung;
+    if (!w.gilt())
+        co_return;
+    m_cloudTestErgebnis = testErgebnisText(ergebnis.meldung, ergebnis.art, schluessel);
+    m_cloudTestOK = ergebnis.art == 0;
+    m_cloudTestLaeuft = false;
+    Q_EMIT geaendert();
+}
+
+QString ModellkartenTab::testErgebnisText(const QString& meldung, int art, const QString& schluessel)
+{
+    if (schluessel.isEmpty())
+        return meldung;
+    QString m = meldung;
+    if (art == 0 && Einstellungen::istGoogleSchluessel(schluessel))
+        m += tr(" — bedient aber nur die Politur, nicht die Cloud-Erkennung; dafür gehört hier sk-… (OpenAI) oder "
+                "sk_… (ElevenLabs) hin.");
+    // A key too short for a meaningful tail shows none: no view shows a whole key.
+    if (schluessel.size() < 5)
+        return m;
+    return formatiert(tr("%1$@ (endet auf …%2$@)"), {m, schluessel.right(4)});
+}
+
+Statuszeile::Stand ModellkartenTab::schluesselStand(const Schluessellage& lage, MacMotor motor)
+{
+    if (lage.erkennung)
+        return Stand::gut;
+    return motor == MacMotor::cloud ? Stand::problem : Stand::offen;
+}
+
+Statuszeile::Stand ModellkartenTab::schluesselStand() const
+{
+    return schluesselStand(m_schluessel, motor());
+}
+
+QString ModellkartenTab::schluesselText() const
+{
+    return Statuszeile::schluesselText(m_schluessel);
+}
+
+// ---- Language ----
+
+QStringList ModellkartenTab::sprachAngebot() const
+{
+    if (m_umgebung.sprachStand)
+        return m_umgebung.sprachStand->angebot();
+    return {sprachKennung()};
+}
+
+QString ModellkartenTab::sprachName(const QString& kennung)
+{
+    return MacSprachStand::sprachName(kennung);
+}
+
+ModellkartenTab::Unterstuetzung ModellkartenTab::sprachUnterstuetzung(MacMotor motor, const QString& kennung,
+                                                                      const std::optional<QSet<QString>>& appleSprachen,
+                                                                      const QString& whisperVariante)
+{
+    const Sprachprofil profil(kennung);
+    switch (motor.fall()) {
+    case MacMotor::appleLokal:
+        if (!appleSprachen)
+            return Unterstuetzung::offen;
+        return appleSprachen->contains(profil.kennung) ? Unterstuetzung::ja : Unterstuetzung::nein;
+    case MacMotor::whisperLokal: {
+        const std::optional<WhisperModellKarte> karte = WhisperModellKarte::finden(whisperVariante);
+        if (karte && karte->nurEnglisch)
+            return profil.sprachCode == u"en" ? Unterstuetzung::ja : Unterstuetzung::nein;
+        return WhisperMac::whisperSprache(kennung) ? Unterstuetzung::ja : Unterstuetzung::nein;
+    }
+    case MacMotor::cloud:
+        return Unterstuetzung::ja;
+    }
+    return Unterstuetzung::offen;
+}
+
+ModellkartenTab::Unterstuetzung ModellkartenTab::sprachUnterstuetzung(MacMotor motor) const
+{
+    const std::optional<QSet<QString>> apple =
+        m_umgebung.sprachStand ? m_umgebung.sprachStand->appleSprachen() : std::nullopt;
+    return sprachUnterstuetzung(motor, sprachKennung(), apple, whisperLage().gewaehlteVariante);
+}
+
+std::pair<Statuszeile::Stand, QString> ModellkartenTab::sprachStatus(MacMotor motor, Unterstuetzung unterstuetzung,
+                                                                     const QString& name)
+{
+    switch (unterstuetzung) {
+    case Unterstuetzung::offen:
+        return {Stand::laeuft, tr("Sprachen dieses Rechners werden gelesen …")};
+    case Unterstuetzung::ja:
+        return {Stand::gut, formatiert(tr("%1$@ kann %2$@"), {motor.label(), name})};
+    case Unterstuetzung::nein:
+        return {Stand::problem, formatiert(tr("%1$@ kann %2$@ nicht"), {motor.label(), name})};
+    }
+    return {Stand::offen, QString()};
+}
+
+std::pair<Statuszeile::Stand, QString> ModellkartenTab::sprachStatus() const
+{
+    const MacMotor m = motor();
+    return sprachStatus(m, sprachUnterstuetzung(m), sprachName(sprachKennung()));
+}
+
+QString ModellkartenTab::sprachFussnote(MacMotor motor, Unterstuetzung appleUnterstuetzung, const QString& name,
+                                        const std::optional<QString>& whisperHinweis)
+{
+    switch (motor.fall()) {
+    case MacMotor::appleLokal:
+        switch (appleUnterstuetzung) {
+        case Unterstuetzung::offen:
+            return formatiert(tr("Die Geräte-Erkennung diktiert in %1$@, sobald die Sprachliste gelesen ist."), {name});
+        case Unterstuetzung::ja:
+            return formatiert(tr("Die Geräte-Erkennung diktiert in %1$@. Ihr Sprachmodell (rund 142 MB) lädt "
+                                 "Wortfang einmalig selbst."),
+                              {name});
+        case Unterstuetzung::nein:
+            return formatiert(tr("Die Geräte-Erkennung kennt %1$@ auf diesem Rechner nicht — hier hilft nur ein "
+                                 "anderer Motor oder eine andere Sprache."),
+                              {name});
+        }
+        return QString();
+    case MacMotor::whisperLokal:
+        if (whisperHinweis)
+            return *whisperHinweis;
+        return formatiert(tr("Whisper diktiert in %1$@ — die Sprache wird im Modell fest eingestellt, nicht geraten."),
+                          {name});
+    case MacMotor::cloud:
+        return tr("Die Cloud-Erkennung bestimmt die Sprache selbst; dieser Regler ändert dort nichts. Er gilt für die "
+                  "Geräte-Erkennung und für Whisper.");
+    }
+    return QString();
+}
+
+QString ModellkartenTab::sprachFussnote() const
+{
+    return sprachFussnote(motor(), sprachUnterstuetzung(MacMotor::appleLokal), sprachName(sprachKennung()),
+                          whisperSprachHinweis());
+}
+
+// ---- Cards ----
+
+WhisperLage ModellkartenTab::whisperLage() const
+{
+    return m_umgebung.whisper ? WhisperLage::von(*m_umgebung.whisper) : WhisperLage{};
+}
+
+std::pair<Statuszeile::Stand, QString> ModellkartenTab::geraeteStatus() const
+{
+    Statuszeile::Motorlage lage;
+    if (m_umgebung.appleStatus)
+        lage.apple = m_umgebung.appleStatus->zustand();
+    const std::optional<Statuszeile::Bereitschaft> b = Statuszeile::motorBereitschaft(MacMotor::appleLokal, lage);
+    if (!b)
+        return {Stand::gut, tr("Sprachmodell bereit")};
+    return {b->stand, b->text};
+}
+
+ModellkartenTab::WhisperZeile ModellkartenTab::whisperZeile(const WhisperModellKarte& karte, const WhisperLage& lage,
+                                                            MacMotor motor)
+{
+    WhisperZeile z;
+    z.karte = karte;
+    const QString& v = karte.variante;
+    z.vorhanden = lage.vorhandeneVarianten.contains(v);
+    z.gewaehlt = lage.gewaehlteVariante == v;
+    z.aktiv = z.vorhanden && z.gewaehlt && motor == MacMotor::whisperLokal;
+    if (lage.downloadFortschritt.contains(v))
+        z.fortschritt = lage.downloadFortschritt.value(v);
+    z.laedt = z.fortschritt.has_value() || lage.ladendeVariante == v;
+
+    if (z.aktiv)
+        z.abzeichen = WhisperZeile::Abzeichen::aktiv;
+    else if (z.vorhanden)
+        z.abzeichen = z.gewaehlt ? WhisperZeile::Abzeichen::gewaehlt : WhisperZeile::Abzeichen::geladen;
+
+    // While a row loads its buttons are gone, so the same model cannot be started twice.
+    if (!z.laedt) {
+        z.ladenKnopf = !z.vorhanden;
+        z.auswaehlenKnopf = z.vorhanden && !z.gewaehlt;
+        z.loeschenKnopf = z.vorhanden;
+    }
+    if (z.fortschritt)
+        z.zeile = WhisperZeile::Fortschrittszeile::balken;
+    else if (z.laedt && !lage.ladefehler)
+        z.zeile = WhisperZeile::Fortschrittszeile::vorbereitung;
+    return z;
+}
+
+QList<ModellkartenTab::WhisperZeile> ModellkartenTab::whisperZeilen() const
+{
+    const WhisperLage lage = whisperLage();
+    const QList<WhisperModellKarte>& karten =
+        m_umgebung.whisper ? m_umgebung.whisper->karten() : WhisperModellKarte::alle();
+    QList<WhisperZeile> zeilen;
+    for (const WhisperModellKarte& karte : karten)
+        zeilen.append(whisperZeile(karte, lage, motor()));
+    return zeilen;
+}
+
+Statuszeile::Stand ModellkartenTab::whisperStand(const WhisperLage& lage, MacMotor motor)
+{
+    if (lage.ladendeVariante && lage.ladefehler)
+        return Stand::problem;
+    if (!lage.downloadFortschritt.isEmpty() || lage.ladendeVariante)
+        return Stand::laeuft;
+    if (lage.vorhandeneVarianten.contains(lage.gewaehlteVariante))
+        return Stand::gut;
+    return motor == MacMotor::whisperLokal ? Stand::problem : Stand::offen;
+}
+
+Statuszeile::Stand ModellkartenTab::whisperStand() const
+{
+    return whisperStand(whisperLage(), motor());
+}
+
+QString ModellkartenTab::whisperStatusText() const
+{
+    return m_umgebung.whisper ? m_umgebung.whisper->statusText() : QString();
+}
+
+std::optional<QString> ModellkartenTab::whisperSprachHinweis() const
+{
+    return m_umgebung.whisper ? m_umgebung.whisper->sprachHinweis() : std::nullopt;
+}
+
+QString ModellkartenTab::whisperFussnote() const
+{
+    const QString empfehlung = m_umgebung.whisper ? m_umgebung.whisper->empfehlungText() : QString();
+    const QString speicher = m_umgebung.whisper ? m_umgebung.whisper->speicherText() : QString();
+    return formatiert(tr("%1$@ „Auswählen“ bestimmt nur, welches der beiden Modelle Whisper benutzt — ob überhaupt "
+                         "Whisper erkennt, entscheidet der Punkt in der Überschrift.\n\n%2$@"),
+                      {empfehlung, speicher});
+}
+
+QString ModellkartenTab::ladeFortschrittText(double anteil)
+{
+    const qint64 prozent = qint64(std::trunc(anteil * 100));
+    return formatiert(tr("Lädt … %1$lld %%"), {prozent});
+}
+
+void ModellkartenTab::whisperWaehlen(const QString& variante)
+{
+    if (m_umgebung.whisper)
+        m_umgebung.whisper->waehleVariante(variante);
+}
+
+void ModellkartenTab::whisperLoeschen(const QString& variante)
+{
+    if (m_umgebung.whisper)
+        m_umgebung.whisper->loescheVariante(variante);
+}

@@ -1,0 +1,72 @@
+#include "einstellungen/Schluesselablage.h"
+
+#include "grund/Format.h"
+#include "grund/Keychain.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("Schluesselablage", text);
+}
+
+} // namespace
+
+namespace Schluesselablage {
+
+QString nichtErreichbarText()
+{
+    return tr("Schlüsselbund nicht erreichbar oder gesperrt — nichts gesichert. Den Schlüsselbund des Desktops "
+              "(Secret Service, etwa GNOME Keyring oder KWallet) entsperren und erneut sichern.");
+}
+
+QString nichtGesichertText()
+{
+    return tr("Der Schlüsselbund hat den Schlüssel nicht übernommen — der bisherige Stand gilt weiter.");
+}
+
+std::optional<QString> sichern(const QString& wert, const QString& konto)
+{
+    const QString getrimmt = wert.trimmed();
+    if (!Keychain::verfuegbar())
+        return nichtErreichbarText();
+    Keychain::speichern(getrimmt, konto);
+    const std::optional<QString> gelesen = Keychain::lesen(konto);
+    const bool angekommen = getrimmt.isEmpty() ? !gelesen.has_value() : gelesen == getrimmt;
+    if (!angekommen)
+        return nichtGesichertText();
+    return std::nullopt;
+}
+
+std::optional<QString> loeschen(const QStringList& konten)
+{
+    if (!Keychain::verfuegbar())
+        return nichtErreichbarText();
+    for (const QString& konto : konten)
+        Keychain::loeschen(konto);
+    for (const QString& konto : konten) {
+        if (Keychain::lesen(konto))
+            return nichtGesichertText();
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> schluesselFehler(const QString& schluessel)
+{
+    if (schluessel.size() > hoechstLaenge)
+        return formatiert(tr("Das sind %1$lld Zeichen — zu lang für einen API-Schlüssel. Bitte nur den Schlüssel "
+                             "selbst einfügen."),
+                          {qint64(schluessel.size())});
+    for (const QChar c : schluessel) {
+        if (c.isSpace())
+            return tr("Der Schlüssel enthält Leerzeichen oder Zeilenumbrüche — bitte nur den Schlüssel selbst "
+                      "einfügen.");
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            return tr("Der Schlüssel enthält Steuerzeichen — bitte nur den Schlüssel selbst einfügen.");
+    }
+    return std::nullopt;
+}
+
+} // namespace Schluesselablage

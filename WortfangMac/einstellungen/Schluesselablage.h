@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Writing the user's secrets from the settings, with a result the tab can show: the secret store is
+// asked first whether it answers at all, and every write is read back, so a missing or locked store
+// is reported instead of being taken for success. Nothing is written when the check fails. Main
+// thread; values are never logged.
+namespace Schluesselablage {
+
+// Stores the trimmed `wert` for `konto` (an empty value deletes it). The user's error text, or none.
+std::optional<QString> sichern(const QString& wert, const QString& konto);
+// Deletes every one of `konten`. The user's error text when one still holds a value afterwards.
+std::optional<QString> loeschen(const QStringList& konten);
+
+// Why an API key cannot be what it claims: blanks or line breaks inside, control characters, more
+// than `hoechstLaenge` characters. None for a plausible key (also for an empty one). `schluessel`
+// is already trimmed.
+std::optional<QString> schluesselFehler(const QString& schluessel);
+inline constexpr int hoechstLaenge = 512;
+
+// The error texts, for tests and for the tabs that report the same.
+QString nichtErreichbarText();
+QString nichtGesichertText();
+
+} // namespace Schluesselablage

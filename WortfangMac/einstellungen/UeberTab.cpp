@@ -1,0 +1,265 @@
+#include "einstellungen/UeberTab.h"
+
+#include "app/Arbeitsflaeche.h"
+#include "app/WortfangMenue.h"
+#include "app/WortfangUpdater.h"
+#include "diktat/MacDiktatController.h"
+#include "einstellungen/Dialoge.h"
+#include "grund/DiagnoseLog.h"
+#include "grund/Einstellungen.h"
+#include "grund/Format.h"
+#include "grund/Hintergrund.h"
+#include "grund/Pfade.h"
+#include "grund/RemoteFlags.h"
+#include "grund/Uhr.h"
+#include "grund/UserDefaults.h"
+#include "politur/MacMotor.h"
+
+#include <QCoreApplication>
+#include <QCoroFuture>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+
+// A page on the maker's site, `pfad` below its root.
+QUrl seite(const QUrl& basis, const QString& pfad)
+{
+    QUrl s = basis;
+    QString p = s.path();
+    while (p.endsWith(u'/'))
+        p.chop(1);
+    s.setPath(p + pfad);
+    return s;
+}
+
+} // namespace
+
+UeberTab::UeberTab(EinstellungsUmgebung umgebung, QObject* parent)
+    : QObject(parent)
+    , m_umgebung(std::move(umgebung))
+{
+    if (m_umgebung.updater)
+        connect(m_umgebung.updater, &WortfangUpdater::kannPruefenGeaendert, this, [this] { Q_EMIT geaendert(); });
+    // Read once the write is done: a write may come from inside a reader (the mode-id migration).
+    connect(
+        &UserDefaults::standard(), &UserDefaults::changed, this,
+        [this](const QString& schluessel) {
+            if (schluessel == u"labsAbrufAktiv")
+                Q_EMIT geaendert();
+        },
+        Qt::QueuedConnection);
+}
+
+UeberTab::~UeberTab()
+{
+    m_lebensdauer.abbrechen();
+}
+
+// ---- Version ----
+
+QString UeberTab::versionsNummer()
+{
+    return QStringLiteral(WORTFANG_VERSION);
+}
+
+QString UeberTab::versionsText() const
+{
+    return formatiert(tr("Version %1$@"), {versionsNummer()});
+}
+
+std::optional<QString> UeberTab::bauDatum() const
+{
+    const std::optional<QDateTime> zeit = m_umgebung.bauZeit ? m_umgebung.bauZeit() : std::nullopt;
+    if (!zeit || !zeit->isValid())
+        return std::nullopt;
+    const QDateTime lokal = zeit->toLocalTime();
+    const QLocale ort;
+    return ort.toString(lokal.date(), QStringLiteral("d. MMM yyyy")) + QStringLiteral(", ") +
+           ort.toString(lokal.time(), QLocale::ShortFormat);
+}
+
+bool UeberTab::kannPruefen() const
+{
+    return m_umgebung.updater && m_umgebung.updater->kannPruefen();
+}
+
+void UeberTab::nachUpdatesSuchen()
+{
+    if (m_umgebung.updater)
+        m_umgebung.updater->nachUpdatesSuchen();
+}
+
+void UeberTab::beenden()
+{
+    if (m_umgebung.beenden)
+        m_umgebung.beenden();
+}
+
+// ---- Links and licences ----
+
+QList<UeberTab::Verweis> UeberTab::verweise(const QString& webseite)
+{
+    const QUrl basis(webseite.trimmed(), QUrl::StrictMode);
+    // Without an https site there is no page to open: no dead link.
+    if (!basis.isValid() || basis.scheme() != u"https" || basis.host().isEmpty() || basis.hasQuery() ||
+        basis.hasFragment())
+        return {};
+    QList<Verweis> liste{{tr("Website"), seite(basis, QString())}};
+    if (const std::optional<QUrl> hilfe = WortfangMenue::hilfeAdresse(webseite))
+        liste.append({tr("Hilfe"), *hilfe});
+    liste.append({tr("Datenschutzerklärung"), seite(basis, QStringLiteral("/datenschutz.html"))});
+    liste.append({tr("Impressum & Kontakt"), seite(basis, QStringLiteral("/impressum.html"))});
+    return liste;
+}
+
+QList<UeberTab::Verweis> UeberTab::verweise() const
+{
+    return verweise(QStringLiteral(WORTFANG_WEBSEITE));
+}
+
+void UeberTab::oeffnen(const QUrl& adresse)
+{
+    if (m_umgebung.arbeitsflaeche)
+        m_umgebung.arbeitsflaeche->oeffnen(adresse);
+}
+
+std::optional<QString> UeberTab::lizenzenOeffnen()
+{
+    if (!QFile::exists(lizenzRessource()))
+        return std::nullopt;
+    // The private temporary folder (0700): no other user can put a file of that name in the way.
+    const QString ziel = QDir(Pfade::tempOrdner()).filePath(lizenzDateiName());
+    if (QFile::exists(ziel)) {
+        QFile::setPermissions(ziel, QFile::ReadOwner | QFile::WriteOwner);
+        QFile::remove(ziel);
+    }
+    QFile quelle(lizenzRessource());
+    if (!quelle.copy(ziel)) {
+        DiagnoseLog::schreiben(QStringLiteral("Lizenzen: Kopie fehlgeschlagen — ") + quelle.errorString());
+        return std::nullopt;
+    }
+    QFile::setPermissions(ziel, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    if (m_umgebung.arbeitsflaeche)
+        m_umgebung.arbeitsflaeche->oeffnen(QUrl::fromLocalFile(ziel));
+    return ziel;
+}
+
+// ---- Remote configuration ----
+
+bool UeberTab::konfigurationAbrufen() const
+{
+    return RemoteFlags::abrufAktiv();
+}
+
+void UeberTab::setKonfigurationAbrufen(bool an)
+{
+    if (an == konfigurationAbrufen())
+        return;
+    UserDefaults::standard().set(QStringLiteral("labsAbrufAktiv"), an);
+    // Off only stops later fetches; flags fetched before stay.
+    if (an && RemoteFlags::abrufAktiv() && m_umgebung.flagsAbrufen)
+        m_umgebung.flagsAbrufen();
+}
+
+QStringList UeberTab::datenschutzFussnoten(const QString& webseite) const
+{
+    const QUrl basis(webseite.trimmed());
+    const QString host = basis.scheme() == u"https" ? basis.host() : QString();
+    if (host.isEmpty())
+        return {tr("In dieser Ausgabe ist keine Website eingetragen: Wortfang holt keine Konfiguration ab und fragt "
+                   "nirgends nach einer neuen Version.")};
+    return {
+        formatiert(tr("Wortfang holt beim Start, alle 30 Minuten und beim Öffnen seiner Fenster eine kleine "
+                      "Konfigurationsdatei von %1$@ — sie enthält den Notaus für „Mit ChatGPT verbinden“ und die "
+                      "aktuellen Modell-Namen. Dabei sieht der Server deine IP-Adresse. Aus heißt: kein Abruf — der "
+                      "Notaus erreicht dich dann nicht mehr."),
+                   {host}),
+        formatiert(tr("Einmal am Tag fragt Wortfang bei %1$@ nach einer neuen Version. Dabei sieht der Server deine "
+                      "IP-Adresse und die Wortfang-Version. Installiert wird nur, wenn du zustimmst."),
+                   {host})};
+}
+
+// ---- Error report ----
+
+QString UeberTab::berichtDateiname(const QDateTime& zeit)
+{
+    // Digits and the 24-hour clock do not follow the user's locale; the time zone does.
+    const QDateTime lokal = zeit.toLocalTime();
+    return QStringLiteral("Wortfang-Fehlerbericht-") + QLocale::c().toString(lokal, QStringLiteral("yyyy-MM-dd-HHmm")) +
+           QStringLiteral(".txt");
+}
+
+QList<Fehlerbericht::Zeile> UeberTab::berichtKopf() const
+{
+    const MacMotor motor = MacMotor::aktuell();
+    return {{QStringLiteral("Version"), versionsNummer()},
+            {QStringLiteral("Gebaut"), bauDatum().value_or(QStringLiteral("unbekannt"))},
+            {QStringLiteral("Erkennung"), motor.label() + QStringLiteral(" (") + motor.kennung() + u')'},
+            {QStringLiteral("Mikrofon"),
+             m_umgebung.controller ? m_umgebung.controller->mikrofonMenueTitel() : QStringLiteral("unbekannt")}};
+}
+
+UeberTab::BerichtAblage UeberTab::berichtAblegen(const QString& ziel, const QList<Fehlerbericht::Zeile>& kopf,
+                                                 const QString& prozess, const QDateTime& datum)
+{
+    const QString text = Fehlerbericht::erstellen(kopf, datum, Pfade::absturzOrdner(), prozess);
+    QSaveFile datei(ziel);
+    const QByteArray bytes = text.toUtf8();
+    if (datei.open(QIODevice::WriteOnly) && datei.write(bytes) == bytes.size() && datei.commit())
+        return {ziel, QString()};
+    DiagnoseLog::schreiben(QStringLiteral("Fehlerbericht nicht gesichert — ") + QString::number(int(datei.error())) +
+                           u' ' + datei.errorString());
+    return {std::nullopt, datei.errorString()};
+}
+
+QCoro::Task<> UeberTab::berichtSichern()
+{
+    if (m_berichtLaeuft || !m_umgebung.dialoge)
+        co_return;
+    const SchwacherBesitzer<UeberTab> w(this, m_lebensdauer);
+    m_berichtLaeuft = true;
+    m_berichtQuittung.reset();
+    Q_EMIT geaendert();
+
+    const QDateTime zeit = m_umgebung.uhr ? m_umgebung.uhr->jetzt() : QDateTime::currentDateTime();
+    const QString schreibtisch = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    const QString name = berichtDateiname(zeit);
+    const QString vorschlag = QDir(schreibtisch).exists() ? QDir(schreibtisch).filePath(name) : name;
+    const QList<Fehlerbericht::Zeile> kopf = berichtKopf();
+
+    Dialoge* dialoge = m_umgebung.dialoge;
+    QCoro::Task<std::optional<QString>> frage = dialoge->speichernUnter(vorschlag, tr("Text (*.txt)"));
+    const std::optional<QString> ziel = co_await frage;
+    if (!w.gilt())
+        co_return;
+    if (!ziel || ziel->isEmpty()) {
+        m_berichtLaeuft = false;
+        Q_EMIT geaendert();
+        co_return;
+    }
+
+    const QString pfad = *ziel;
+    QFuture<BerichtAblage> arbeit =
+        imHintergrund([pfad, kopf, zeit] { return berichtAblegen(pfad, kopf, prozessName(), zeit); });
+    const BerichtAblage ablage = co_await arbeit;
+    if (!w.gilt())
+        co_return;
+    m_berichtLaeuft = false;
+    if (ablage.datei) {
+        m_berichtFehlgeschlagen = false;
+        m_berichtQuittung = formatiert(tr("„%1$@“ ist gesichert, gesendet wurde nichts. Weitergeben kannst du ihn über "
+                                          "den Kontakt unter „Hilfe & Rechtliches“."),
+                                       {QFileInfo(*ablage.datei).fileName()});
+        if (m_umgebung.arbeitsflaeche)
+            m_umgebung.arbeitsflaeche->zeigen(*ablage.datei);
+    } else {
+        m_berichtFehlgeschlagen = true;
+        m_berichtQuittung = formatiert(tr("Fehlerbericht nicht gesichert: %1$@"), {ablage.fehler});
+    }
+    Q_EMIT geaendert();
+}

@@ -1,0 +1,290 @@
+#include "einstellungen/WortschatzTab.h"
+
+#include "einstellungen/Adresspruefung.h"
+#include "einstellungen/Schluesselablage.h"
+#include "grund/DiagnoseLog.h"
+#include "grund/Einstellungen.h"
+#include "grund/Format.h"
+#include "grund/Keychain.h"
+#include "grund/UserDefaults.h"
+#include "textregeln/Sprachprofil.h"
+#include "textregeln/WortschatzVergleich.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+namespace {
+
+UserDefaults& speicher()
+{
+    return UserDefaults::standard();
+}
+
+} // namespace
+
+WortschatzTab::WortschatzTab(EinstellungsUmgebung umgebung, QObject* parent)
+    : QObject(parent)
+    , m_umgebung(std::move(umgebung))
+{
+    m_passwortGespeichert = Keychain::lesen(Keychain::webdavKonto()).has_value();
+    if (m_umgebung.anbindungen.letzterAbgleich)
+        m_letzterAbgleich = m_umgebung.anbindungen.letzterAbgleich();
+    // Read once the write is done: a write may come from inside a reader (the mode-id migration).
+    connect(
+        &speicher(), &UserDefaults::changed, this,
+        [this](const QString& schluessel) {
+            if (schluessel == u"customVocabulary" || schluessel == u"wortschatzSync" ||
+                schluessel.startsWith(u"webdav"))
+                Q_EMIT geaendert();
+        },
+        Qt::QueuedConnection);
+    if (m_umgebung.anbindungen.syncBeobachten) {
+        m_umgebung.anbindungen.syncBeobachten(this, [this] {
+            // A completed run may have brought rules from the other devices.
+            const std::optional<QDateTime> neu = letzterAbgleich();
+            if (neu != m_letzterAbgleich) {
+                m_letzterAbgleich = neu;
+                regelnLaden();
+            }
+            Q_EMIT geaendert();
+        });
+    }
+}
+
+WortschatzTab::~WortschatzTab()
+{
+    m_lebensdauer.abbrechen();
+}
+
+bool WortschatzTab::gleich(const QString& a, const QString& b) const
+{
+    return Wortschatz::normalisiert(a, b, Sprachprofil(Einstellungen::sprachCode()));
+}
+
+// ---- Rules ----
+
+void WortschatzTab::regelnLaden()
+{
+    m_regeln = Ersetzungsregel::laden(speicher());
+    Q_EMIT geaendert();
+}
+
+void WortschatzTab::setNeuVon(const QString& text)
+{
+    m_neuVon = text;
+    Q_EMIT geaendert();
+}
+
+void WortschatzTab::setNeuZu(const QString& text)
+{
+    m_neuZu = text;
+    Q_EMIT geaendert();
+}
+
+QStringList WortschatzTab::gesprocheneVarianten() const
+{
+    QStringList varianten;
+    for (const QString& stueck : m_neuVon.split(u',')) {
+        const QString v = stueck.trimmed();
+        if (v.isEmpty())
+            continue;
+        bool doppelt = false;
+        for (const QString& vorher : varianten)
+            doppelt = doppelt || gleich(vorher, v);
+        if (!doppelt)
+            varianten.append(v);
+    }
+    return varianten;
+}
+
+bool WortschatzTab::kannHinzufuegen() const
+{
+    const QString ziel = m_neuZu.trimmed();
+    if (ziel.isEmpty())
+        return false;
+    for (const QString& v : gesprocheneVarianten()) {
+        if (!gleich(v, ziel))
+            return true;
+    }
+    return false;
+}
+
+void WortschatzTab::hinzufuegen()
+{
+    if (!kannHinzufuegen())
+        return;
+    const QStringList varianten = gesprocheneVarianten();
+    const QString ziel = m_neuZu.trimmed();
+    Ersetzungsregel neu{varianten.first(), ziel, std::nullopt};
+    if (varianten.size() > 1)
+        neu.varianten = varianten.mid(1);
+
+    // The stored list, not the shown one: a rule the history's word correction learned while the
+    // tab was open stays.
+    QList<Ersetzungsregel> regeln = Ersetzungsregel::laden(speicher());
+    regeln.removeIf([&](const Ersetzungsregel& r) {
+        QStringList formen{r.von};
+        if (r.varianten)
+            formen += *r.varianten;
+        for (const QString& form : formen) {
+            for (const QString& v : varianten) {
+                if (gleich(form, v))
+                    return true;
+            }
+        }
+        return false;
+    });
+    regeln.append(neu);
+    m_regeln = regeln;
+
+    const std::optional<Lernhinweis> hinweis =
+        m_umgebung.anbindungen.begriffAufnehmen ? m_umgebung.anbindungen.begriffAufnehmen(ziel) : std::nullopt;
+    m_lernHinweis = hinweis ? std::optional<QString>(hinweis->text) : std::nullopt;
+    m_lernHinweisIstWarnung = hinweis && hinweis->warnung;
+    m_neuVon.clear();
+    m_neuZu.clear();
+    regelnSpeichern();
+}
+
+void WortschatzTab::loeschen(int position)
+{
+    if (position < 0 || position >= m_regeln.size())
+        return;
+    const Ersetzungsregel weg = m_regeln.at(position);
+    // The stored list may have grown meanwhile: the shown rule goes, every other stored one stays.
+    QList<Ersetzungsregel> regeln = Ersetzungsregel::laden(speicher());
+    const qsizetype stelle = regeln.indexOf(weg);
+    if (stelle < 0) {
+        m_regeln = regeln;
+        Q_EMIT geaendert();
+        return;
+    }
+    regeln.removeAt(stelle);
+    m_regeln = regeln;
+    regelnSpeichern();
+}
+
+void WortschatzTab::regelnSpeichern()
+{
+    Ersetzungsregel::speichern(m_regeln, speicher());
+    if (syncAktiv() && m_umgebung.anbindungen.lokaleAenderung)
+        m_umgebung.anbindungen.lokaleAenderung(WortschatzTeil::ersetzungen);
+    Q_EMIT geaendert();
+}
+
+QString WortschatzTab::regelTooltip(const Ersetzungsregel& regel)
+{
+    QStringList formen{regel.von};
+    if (regel.varianten)
+        formen += *regel.varianten;
+    return formen.join(QStringLiteral(", "));
+}
+
+// ---- Vocabulary and sync ----
+
+QString WortschatzTab::vokabular() const
+{
+    return speicher().string(QStringLiteral("customVocabulary")).value_or(QString());
+}
+
+void WortschatzTab::setVokabular(const QString& text)
+{
+    if (text == vokabular())
+        return;
+    speicher().set(QStringLiteral("customVocabulary"), text);
+    if (syncAktiv() && m_umgebung.anbindungen.lokaleAenderung)
+        m_umgebung.anbindungen.lokaleAenderung(WortschatzTeil::vokabular);
+}
+
+bool WortschatzTab::syncAktiv() const
+{
+    return speicher().switchValue(QStringLiteral("wortschatzSync")).value_or(false);
+}
+
+void WortschatzTab::setSyncAktiv(bool an)
+{
+    if (an == syncAktiv())
+        return;
+    speicher().set(QStringLiteral("wortschatzSync"), an);
+    if (an && m_umgebung.anbindungen.syncEingeschaltet)
+        m_umgebung.anbindungen.syncEingeschaltet();
+}
+
+QCoro::Task<> WortschatzTab::jetztAbgleichen()
+{
+    if (!syncAktiv() || !m_umgebung.anbindungen.abgleichen)
+        co_return;
+    const SchwacherBesitzer<WortschatzTab> w(this, m_lebensdauer);
+    QCoro::Task<> lauf = m_umgebung.anbindungen.abgleichen();
+    co_await lauf;
+    if (!w.gilt())
+        co_return;
+    Q_EMIT geaendert();
+}
+
+std::optional<QString> WortschatzTab::syncFehler() const
+{
+    return m_umgebung.anbindungen.syncFehler ? m_umgebung.anbindungen.syncFehler() : std::nullopt;
+}
+
+std::optional<QDateTime> WortschatzTab::letzterAbgleich() const
+{
+    return m_umgebung.anbindungen.letzterAbgleich ? m_umgebung.anbindungen.letzterAbgleich() : std::nullopt;
+}
+
+std::optional<QString> WortschatzTab::letzterAbgleichText() const
+{
+    const std::optional<QDateTime> zeit = letzterAbgleich();
+    if (!zeit)
+        return std::nullopt;
+    return tr("Zuletzt: ") + QLocale().toString(zeit->toLocalTime().time(), QLocale::ShortFormat);
+}
+
+// ---- WebDAV ----
+
+QString WortschatzTab::webdavAdresse() const
+{
+    return Einstellungen::webdavAdresse();
+}
+
+QString WortschatzTab::webdavBenutzer() const
+{
+    return Einstellungen::webdavBenutzer();
+}
+
+bool WortschatzTab::webdavSichern(const QString& adresse, const QString& benutzer, const QString& passwort)
+{
+    const auto melden = [this](const QString& text, bool fehler) {
+        m_webdavMeldung = text;
+        m_webdavFehler = fehler;
+        Q_EMIT geaendert();
+        return !fehler;
+    };
+    const QString a = adresse.trimmed();
+    const QString b = benutzer.trimmed();
+    if (const std::optional<QString> fehler = Adresspruefung::fehler(a))
+        return melden(*fehler, true);
+    if (b.contains(u'\n') || b.contains(u'\r'))
+        return melden(tr("Der Benutzername enthält einen Zeilenumbruch."), true);
+    if (passwort.contains(u'\n') || passwort.contains(u'\r'))
+        return melden(tr("Das Passwort enthält einen Zeilenumbruch — bitte nur das Passwort einfügen."), true);
+
+    // The secret first: when the secret store refuses, address and user stay as they were too.
+    std::optional<QString> fehler;
+    if (a.isEmpty())
+        fehler = Schluesselablage::loeschen({Keychain::webdavKonto()});
+    else if (!passwort.trimmed().isEmpty())
+        fehler = Schluesselablage::sichern(passwort, Keychain::webdavKonto());
+    if (fehler)
+        return melden(*fehler, true);
+    m_passwortGespeichert = !a.isEmpty() && Keychain::lesen(Keychain::webdavKonto()).has_value();
+    speicher().set(QStringLiteral("webdavAdresse"), a);
+    speicher().set(QStringLiteral("webdavBenutzer"), b);
+    DiagnoseLog::schreiben(a.isEmpty() ? QStringLiteral("Wortschatz: WebDAV-Ordner entfernt")
+                                       : QStringLiteral("Wortschatz: WebDAV-Ordner gesichert"));
+    if (a.isEmpty())
+        return melden(tr("Kein WebDAV-Ordner eingetragen — der Abgleich ruht."), false);
+    if (!m_passwortGespeichert)
+        return melden(tr("Gesichert — noch ohne Passwort."), false);
+    return melden(tr("Gesichert — das Passwort liegt im Schlüsselbund."), false);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "einstellungen/EinstellungsUmgebung.h"
+
+#include <QWidget>
+
+class QTabWidget;
+
+// The content of every settings window: the six tabs "Diktat", "Erkennung", "Politur", "Modi",
+// "Wortschatz" and "Über" on the palette's ground and ink, at a fixed 560 × 620 whichever tab shows.
+// Holds no state of its own: each tab reads and writes its settings and follows its objects. Which
+// tab shows is not stored. Main thread; made anew with each window.
+class MacEinstellungenFenster : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int breite = 560;
+    static constexpr int hoehe = 620;
+
+    // The application's objects, with the desktop's dialogs.
+    explicit MacEinstellungenFenster(QWidget* parent = nullptr);
+    // The given ones (tests); missing dialogs are the desktop's.
+    explicit MacEinstellungenFenster(EinstellungsUmgebung umgebung, QWidget* parent = nullptr);
+
+    QTabWidget* tabs() const { return m_tabs; }
+
+    // Puts a new settings view into `fenster` and fixes the window to its size.
+    static MacEinstellungenFenster* einbetten(QWidget* fenster);
+    // Shows a window, centred on the screen once its frame is known, and brings it to the front.
+    static void zentriertZeigen(QWidget* fenster);
+    static void nachVorn(QWidget* fenster);
+
+private:
+    QTabWidget* m_tabs;
+};

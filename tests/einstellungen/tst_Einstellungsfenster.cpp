@@ -1,0 +1,449 @@
+// The settings window offscreen: six tabs in their order at a fixed 560 × 620, each tab in the light
+// and the dark appearance against its reference image, and the controls driven by clicks and keys.
+#include "Bildvergleich.h"
+#include "EinstellungsPruefstand.h"
+#include "TestMain.h"
+
+#include "app/Farbpalette.h"
+#include "einstellungen/ansicht/DiktatTabAnsicht.h"
+#include "einstellungen/ansicht/MacEinstellungenFenster.h"
+#include "einstellungen/ansicht/ModellkartenTabAnsicht.h"
+#include "einstellungen/ansicht/PoliturTabAnsicht.h"
+#include "einstellungen/ansicht/StatuszeileAnsicht.h"
+#include "einstellungen/ansicht/TabBausteine.h"
+#include "einstellungen/ansicht/UeberTabAnsicht.h"
+#include "einstellungen/ansicht/VerweisZeile.h"
+#include "einstellungen/ansicht/WhisperZeileAnsicht.h"
+#include "einstellungen/ansicht/WortschatzTabAnsicht.h"
+#include "grund/SchluesselNachricht.h"
+#include "werkbank/WerkbankAblesezeile.h"
+#include "werkbank/WerkbankAussehen.h"
+#include "werkbank/WerkbankFusstext.h"
+#include "werkbank/WerkbankKippschalter.h"
+#include "werkbank/WerkbankTaste.h"
+#include "werkbank/WerkbankZonenkopf.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QStyleOptionButton>
+#include <QTabWidget>
+
+Q_DECLARE_METATYPE(Erscheinung)
+
+namespace {
+
+// Clicks where a user would: a radio button on its mark and label, which may not reach its middle
+// when the row stretches it.
+void klicken(QAbstractButton* knopf)
+{
+    QVERIFY(knopf);
+    QTRY_VERIFY(knopf->isVisible());
+    QVERIFY(knopf->isEnabled());
+    QPoint ort = knopf->rect().center();
+    if (qobject_cast<QRadioButton*>(knopf)) {
+        QStyleOptionButton option;
+        option.initFrom(knopf);
+        ort = knopf->style()->subElementRect(QStyle::SE_RadioButtonClickRect, &option, knopf).center();
+    }
+    QTest::mouseClick(knopf, Qt::LeftButton, {}, ort);
+    EinstellungsPruefstand::abarbeiten();
+}
+
+} // namespace
+
+class TestEinstellungsfenster : public QObject {
+    Q_OBJECT
+
+    EinstellungsPruefstand p;
+    UserDefaults& s = UserDefaults::standard();
+    std::unique_ptr<MacEinstellungenFenster> fenster;
+
+    // A fresh window on the doubles, shown offscreen in an appearance.
+    MacEinstellungenFenster* oeffnen(Erscheinung e = Erscheinung::hell)
+    {
+        fenster = std::make_unique<MacEinstellungenFenster>(p.umgebung());
+        WerkbankAussehen::erzwingen(fenster.get(), e);
+        fenster->show();
+        p.abarbeiten();
+        return fenster.get();
+    }
+    template <typename T>
+    T* tab()
+    {
+        return fenster->findChild<T*>();
+    }
+    void zeigeTab(int index)
+    {
+        fenster->tabs()->setCurrentIndex(index);
+        p.abarbeiten();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+        QApplication::setStyle(QStringLiteral("Fusion"));
+    }
+    void init()
+    {
+        // No such folder: the Whisper card's storage sentence names no free space.
+        p.neu(QStringLiteral("/gibt-es-nicht/wortfang/Modelle"));
+        s.set(QStringLiteral("mitschriftOrdner"), QStringLiteral("/srv/wortfang/Mitschrift"));
+    }
+    void cleanup() { fenster.reset(); }
+
+    void sechsTabsFesteGroesse()
+    {
+        MacEinstellungenFenster* f = oeffnen();
+        QStringList titel;
+        for (int i = 0; i < f->tabs()->count(); ++i)
+            titel.append(f->tabs()->tabText(i));
+        QCOMPARE(titel, (QStringList{QStringLiteral("Diktat"), QStringLiteral("Erkennung"), QStringLiteral("Politur"),
+                                     QStringLiteral("Modi"), QStringLiteral("Wortschatz"), QStringLiteral("Über")}));
+        for (int i = 0; i < f->tabs()->count(); ++i) {
+            zeigeTab(i);
+            QCOMPARE(f->size(), QSize(560, 620));
+            QCOMPARE(f->minimumSize(), f->maximumSize());
+        }
+        QCOMPARE(f->tabs()->widget(3)->objectName(), QStringLiteral("ModiTab"));
+    }
+
+    void bilder_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<Erscheinung>("erscheinung");
+        const QStringList namen{QStringLiteral("diktat"),     QStringLiteral("erkennung"),
+                                QStringLiteral("politur"),    QString(),
+                                QStringLiteral("wortschatz"), QStringLiteral("ueber")};
+        for (int i = 0; i < namen.size(); ++i) {
+            if (namen.at(i).isEmpty())
+                continue;
+            for (const Erscheinung e : {Erscheinung::hell, Erscheinung::dunkel})
+                QTest::addRow("%s-%s", qPrintable(namen.at(i)), qPrintable(Bildvergleich::nameVon(e))) << i << e;
+        }
+    }
+    void bilder()
+    {
+        QFETCH(int, index);
+        QFETCH(Erscheinung, erscheinung);
+        // A state with something in every kind of row: rules, a stored key, a conflict-free shortcut.
+        p.tresor.eintraege.insert(Keychain::cloudKonto(), "sk-proj-bildtest1234");
+        Ersetzungsregel::speichern(
+            {{QStringLiteral("kuber netis"), QStringLiteral("Kubernetes"), QStringList{QStringLiteral("cuber netes")}},
+             {QStringLiteral("wort fang"), QStringLiteral("Wortfang"), std::nullopt}},
+            s);
+        s.set(QStringLiteral("customVocabulary"), QStringLiteral("Vercel, Supabase"));
+        p.abarbeiten();
+        s.set(QStringLiteral("mitschriftAus"), false);
+        MacEinstellungenFenster* f = oeffnen(erscheinung);
+        zeigeTab(index);
+        const QString name = QString::fromLatin1(QTest::currentDataTag());
+        BILD_PRUEFEN(f, name);
+    }
+
+    void erscheinungWechseltAlleTabs()
+    {
+        MacEinstellungenFenster* f = oeffnen(Erscheinung::hell);
+        QCOMPARE(f->palette().color(QPalette::Window), Farbpalette::grund().hell);
+        WerkbankAussehen::erzwingen(f, Erscheinung::dunkel);
+        QCOMPARE(f->palette().color(QPalette::Window), Farbpalette::grund().dunkel);
+        QCOMPARE(f->palette().color(QPalette::WindowText), Farbpalette::tinte().dunkel);
+        auto* ueber = tab<UeberTabAnsicht>();
+        QCOMPARE(ueber->palette().color(QPalette::Window), Farbpalette::grund().dunkel);
+    }
+
+    void diktatTabBedienen()
+    {
+        oeffnen();
+        auto* d = tab<DiktatTabAnsicht>();
+        QCOMPARE(d->statusKopf()->text(), QStringLiteral("Was beim Drücken von Alt+Space passiert"));
+        QCOMPARE(d->statusZeilen().size(), 4);
+        QCOMPARE(d->statusZeilen().at(3)->titel(), QStringLiteral("Bedienungshilfen"));
+        QCOMPARE(d->statusZeilen().at(3)->accessibleName(), QStringLiteral("Erledigt: Bedienungshilfen — erteilt"));
+        QVERIFY(!d->rechteFuss()->isVisible());
+
+        // Mode picker: the five built-in modes; choosing one stores it.
+        QCOMPARE(d->modusWahl()->count(), 5);
+        d->modusWahl()->setCurrentIndex(2);
+        Q_EMIT d->modusWahl()->activated(2);
+        p.abarbeiten();
+        QCOMPARE(s.string(QStringLiteral("dictation_mode")), std::optional<QString>(QStringLiteral("note")));
+
+        // The browser switch follows the automation: off and disabled without it.
+        WerkbankKippschalter* automatik = d->schalter(QStringLiteral("Modus folgt der App"));
+        WerkbankKippschalter* browser =
+            d->schalter(QStringLiteral("Auch Browser-Tabs erkennen (liest den Fenstertitel, speichert ihn nie)"));
+        s.set(QStringLiteral("modusAutomatikBrowser"), true);
+        p.abarbeiten();
+        QVERIFY(browser->isChecked());
+        klicken(automatik);
+        QCOMPARE(s.switchValue(QStringLiteral("modusAutomatikAus")), std::optional<bool>(true));
+        QVERIFY(!browser->isChecked());
+        QVERIFY(!browser->isEnabled());
+
+        // Clipboard only: the dependent switches are disabled but keep their values.
+        WerkbankKippschalter* behalten =
+            d->schalter(QStringLiteral("Text nach dem Einfügen in der Zwischenablage behalten"));
+        s.set(QStringLiteral("zwischenablageBehalten"), true);
+        p.abarbeiten();
+        klicken(d->schalter(QStringLiteral("Nur in die Zwischenablage kopieren")));
+        QVERIFY(!behalten->isEnabled());
+        QVERIFY(behalten->isChecked());
+        QVERIFY(!d->schalter(QStringLiteral("Im Modus „KI-Prompt“ nach dem Einfügen die Eingabetaste drücken"))
+                     ->isEnabled());
+
+        // Transcripts off: the folder row is disabled and the status line hidden.
+        QVERIFY(!d->ordnerAendern()->isEnabled());
+        QVERIFY(d->mitschriftStand()->isHidden());
+        WerkbankKippschalter* mitschrift =
+            d->schalter(QStringLiteral("Diktate zusätzlich in die Mitschrift schreiben"));
+        d->findChild<QScrollArea*>()->ensureWidgetVisible(mitschrift);
+        klicken(mitschrift);
+        QVERIFY(d->ordnerAendern()->isEnabled());
+        QVERIFY(!d->mitschriftStand()->isHidden());
+        QVERIFY(d->mitschriftStand()->text().startsWith(QStringLiteral("Heute: 0 Einträge in ")));
+        QCOMPARE(d->ordnerPfad()->toolTip(), QStringLiteral("/srv/wortfang/Mitschrift"));
+
+        // The volume slider: the test sound on release, only while sounds are on.
+        d->lautstaerke()->setValue(30);
+        Q_EMIT d->lautstaerke()->sliderReleased();
+        QVERIFY(p.klang.gespielt.isEmpty());
+        QVERIFY(!d->lautstaerke()->isEnabled());
+        klicken(d->schalter(QStringLiteral("Signaltöne beim Diktat")));
+        QVERIFY(d->lautstaerke()->isEnabled());
+        d->lautstaerke()->setValue(60);
+        p.abarbeiten();
+        Q_EMIT d->lautstaerke()->sliderReleased();
+        QCOMPARE(p.klang.gespielt.size(), 1);
+        QCOMPARE(s.number(QStringLiteral("toeneLautstaerke")), std::optional<double>(0.6));
+
+        // Autostart: the entry is written and removed with the switch.
+        WerkbankKippschalter* start = d->schalter(QStringLiteral("Wortfang bei der Anmeldung starten"));
+        d->findChild<QScrollArea*>()->ensureWidgetVisible(start);
+        klicken(start);
+        QVERIFY(QFile::exists(p.autostart->eintrag()));
+        QVERIFY(start->isChecked());
+        QVERIFY(!d->startFuss()->text().isEmpty());
+        klicken(start);
+        QVERIFY(!QFile::exists(p.autostart->eintrag()));
+    }
+
+    void rechteFehlenUndKonflikt()
+    {
+        p.hilfen.recht = false;
+        p.mikrofone.recht = Mikrofonzugang::Erlaubnis::verweigert;
+        oeffnen();
+        auto* d = tab<DiktatTabAnsicht>();
+        QVERIFY(d->rechteFuss()->isVisible());
+        QVERIFY(d->rechteFuss()->text().startsWith(QStringLiteral("Mikrofon-Recht: ")));
+        QCOMPARE(d->statusZeilen().at(2)->stand(), Statuszeile::Stand::problem);
+        QVERIFY(!d->konfliktText()->isVisible());
+        p.konflikt->setzeDiktatBelegt(true);
+        QVERIFY(d->konfliktText()->isVisible());
+        QVERIFY(d->konfliktText()->text().startsWith(QStringLiteral("Alt+Space ist schon belegt")));
+    }
+
+    void erkennungTabBedienen()
+    {
+        oeffnen();
+        zeigeTab(1);
+        auto* e = tab<ModellkartenTabAnsicht>();
+        // The engine cards' headers choose the engine.
+        QVERIFY(e->motorKnopf(MacMotor::appleLokal)->isChecked());
+        klicken(e->motorKnopf(MacMotor::cloud));
+        QCOMPARE(s.string(QStringLiteral("macMotor")), std::optional<QString>(QStringLiteral("cloud")));
+        QVERIFY(e->motorKnopf(MacMotor::cloud)->isChecked());
+        QVERIFY(!e->motorKnopf(MacMotor::appleLokal)->isChecked());
+        QCOMPARE(e->motorKnopf(MacMotor::cloud)->toolTip(), QStringLiteral("Dieser Motor ist aktiv"));
+        QCOMPARE(e->sprachStatus()->titel(), QStringLiteral("Cloud (eigener Schlüssel) kann Deutsch (Deutschland)"));
+        QCOMPARE(e->schluesselStatus()->stand(), Statuszeile::Stand::problem);
+
+        // Whisper card: two models, nothing on disk, so each offers "Laden & auswählen".
+        QCOMPARE(e->whisperZeilen().size(), 2);
+        for (WhisperZeileAnsicht* z : e->whisperZeilen()) {
+            QVERIFY(!z->ladenKnopf()->isHidden());
+            QVERIFY(z->auswaehlenKnopf()->isHidden());
+            QVERIFY(z->loeschenKnopf()->isHidden());
+            QVERIFY(z->balken()->parentWidget()->isHidden());
+        }
+
+        // The key typed into the field, "Sichern & testen": stored, announced, tested, shown with its tail.
+        QSignalSpy nachricht(&SchluesselNachricht::shared(), &SchluesselNachricht::wortfangSchluesselGeaendert);
+        e->findChild<QScrollArea*>()->ensureWidgetVisible(e->schluesselFeld());
+        QCOMPARE(e->schluesselFeld()->echoMode(), QLineEdit::Password);
+        e->schluesselFeld()->setFocus();
+        QTest::keyClicks(e->schluesselFeld(), QStringLiteral(" sk-getippt-9876 "));
+        klicken(e->sichernKnopf());
+        QTRY_VERIFY(e->ergebnis()->isVisible());
+        QCOMPARE(p.tresor.eintraege.value(Keychain::cloudKonto()), QByteArray("sk-getippt-9876"));
+        QCOMPARE(nachricht.count(), 1);
+        QCOMPARE(e->ergebnis()->text(), QStringLiteral("Schlüssel funktioniert. (endet auf …9876)"));
+        QCOMPARE(e->schluesselFeld()->text(), QStringLiteral("sk-getippt-9876"));
+        QCOMPARE(e->schluesselStatus()->stand(), Statuszeile::Stand::gut);
+        // The Diktat tab heard the notice: its engine row is ready now.
+        QCOMPARE(tab<DiktatTabAnsicht>()->statusZeilen().at(0)->stand(), Statuszeile::Stand::gut);
+        // Typing hides the result; Enter saves and tests again.
+        QTest::keyClick(e->schluesselFeld(), Qt::Key_Backspace);
+        QVERIFY(!e->ergebnis()->isVisible());
+        QTest::keyClick(e->schluesselFeld(), Qt::Key_Return);
+        QTRY_VERIFY(e->ergebnis()->isVisible());
+        QCOMPARE(p.tresor.eintraege.value(Keychain::cloudKonto()), QByteArray("sk-getippt-987"));
+    }
+
+    void politurTabBedienen()
+    {
+        p.adresseNachStart = QUrl(QStringLiteral("https://auth.openai.com/oauth/authorize?x=1"));
+        oeffnen();
+        zeigeTab(2);
+        auto* t = tab<PoliturTabAnsicht>();
+        klicken(t->wegKnopf(MacPolitur::chatgpt));
+        QCOMPARE(s.string(QStringLiteral("macPolitur")), std::optional<QString>(QStringLiteral("chatgpt")));
+        QVERIFY(t->wegKnopf(MacPolitur::chatgpt)->isChecked());
+        QVERIFY(!t->wegKnopf(MacPolitur::fmLokal)->isChecked());
+        // Not connected, no login running: only "Mit ChatGPT verbinden".
+        QVERIFY(t->erneutKnopf()->isHidden());
+        QVERIFY(!t->codeFeld()->isVisible());
+        klicken(t->verbindenKnopf());
+        QCOMPARE(p.flaeche.geoeffnet, QList<QUrl>{*p.adresseNachStart});
+        QVERIFY(!t->erneutKnopf()->isHidden());
+        QVERIFY(t->codeFeld()->isVisible());
+        QVERIFY(!t->codeKnopf()->isEnabled());
+        QTest::keyClicks(t->codeFeld(), QStringLiteral(" abc "));
+        QVERIFY(t->codeKnopf()->isEnabled());
+        p.chatgptVerbunden = true;
+        klicken(t->codeKnopf());
+        QTRY_VERIFY(!t->verbundenZeile()->isHidden());
+        QCOMPARE(p.eingeloest, QStringList{QStringLiteral(" abc ")});
+        klicken(t->trennenKnopf());
+        QVERIFY(t->verbundenZeile()->isHidden());
+        QCOMPARE(s.string(QStringLiteral("macPolitur")), std::optional<QString>(QStringLiteral("chatgpt")));
+
+        // The local server: a bad address is refused inline, the stored one stays.
+        t->findChild<QScrollArea*>()->ensureWidgetVisible(t->adresseFeld());
+        t->adresseFeld()->setFocus();
+        QTest::keyClicks(t->adresseFeld(), QStringLiteral("http://192.168.1.5:8080"));
+        klicken(t->pruefenKnopf());
+        QVERIFY(!t->adressMeldung()->isHidden());
+        QVERIFY(t->adressMeldung()->warnung());
+        QVERIFY(!s.contains(QStringLiteral("lokalesModellAdresse")));
+        t->adresseFeld()->clear();
+        QTest::keyClicks(t->adresseFeld(), QStringLiteral("http://127.0.0.1:8080"));
+        klicken(t->pruefenKnopf());
+        QTRY_VERIFY(!t->pruefMeldung()->isHidden());
+        QVERIFY(t->adressMeldung()->isHidden());
+        QCOMPARE(s.string(QStringLiteral("lokalesModellAdresse")),
+                 std::optional<QString>(QStringLiteral("http://127.0.0.1:8080")));
+        QVERIFY(t->pruefMeldung()->text().startsWith(QStringLiteral("Verbunden")));
+    }
+
+    void wortschatzTabBedienen()
+    {
+        oeffnen();
+        zeigeTab(4);
+        auto* w = tab<WortschatzTabAnsicht>();
+        QVERIFY(w->leerText()->isVisible());
+        QVERIFY(!w->hinzufuegenKnopf()->isEnabled());
+        QTest::keyClicks(w->vonFeld(), QStringLiteral("wort fang, word fang"));
+        QTest::keyClicks(w->zuFeld(), QStringLiteral("Wortfang"));
+        QVERIFY(w->hinzufuegenKnopf()->isEnabled());
+        QTest::keyClick(w->zuFeld(), Qt::Key_Return);
+        QCOMPARE(Ersetzungsregel::laden(s).size(), 1);
+        QTRY_COMPARE(w->regelZeilen().size(), 1);
+        QVERIFY(!w->leerText()->isVisible());
+        QCOMPARE(w->regelZeilen().first()->toolTip(), QStringLiteral("wort fang, word fang"));
+        QCOMPARE(w->vonFeld()->text(), QString());
+        // Deleting through the row's button.
+        klicken(w->regelZeilen().first()->findChild<QAbstractButton*>());
+        QTRY_VERIFY(w->leerText()->isVisible());
+        QVERIFY(Ersetzungsregel::laden(s).isEmpty());
+
+        // The vocabulary field writes every change and shows one made elsewhere.
+        w->vokabular()->setFocus();
+        QTest::keyClicks(w->vokabular(), QStringLiteral("Vercel"));
+        QCOMPARE(s.string(QStringLiteral("customVocabulary")), std::optional<QString>(QStringLiteral("Vercel")));
+        s.set(QStringLiteral("customVocabulary"), QStringLiteral("vom Abgleich"));
+        p.abarbeiten();
+        QCOMPARE(w->vokabular()->toPlainText(), QStringLiteral("vom Abgleich"));
+
+        // Sync off: no run; the error shows only while it is on.
+        QVERIFY(!w->abgleichenKnopf()->isEnabled());
+        p.syncFehler = QStringLiteral("WebDAV-Server nicht erreichbar — Sync pausiert");
+        w->findChild<QScrollArea*>()->ensureWidgetVisible(w->syncSchalter());
+        klicken(w->syncSchalter());
+        QVERIFY(w->abgleichenKnopf()->isEnabled());
+        QVERIFY(w->syncFehler()->isVisible());
+        QVERIFY(w->syncFehler()->text().contains(*p.syncFehler));
+
+        // The WebDAV folder: a password goes to the secret store and the field empties.
+        w->findChild<QScrollArea*>()->ensureWidgetVisible(w->webdavSichern());
+        w->webdavAdresse()->setText(QStringLiteral("https://cloud.example/dav"));
+        w->webdavBenutzer()->setText(QStringLiteral("ich"));
+        w->webdavPasswort()->setText(QStringLiteral("geheim"));
+        klicken(w->webdavSichern());
+        QCOMPARE(p.tresor.eintraege.value(Keychain::webdavKonto()), QByteArray("geheim"));
+        QCOMPARE(w->webdavPasswort()->text(), QString());
+        QVERIFY(!w->webdavPasswort()->placeholderText().isEmpty());
+        QVERIFY(!w->webdavMeldung()->warnung());
+    }
+
+    void ueberTabBedienen()
+    {
+        oeffnen();
+        zeigeTab(5);
+        auto* u = tab<UeberTabAnsicht>();
+        QCOMPARE(u->versionsZeile()->wertEtikett()->text(),
+                 QStringLiteral("Version ") + QStringLiteral(WORTFANG_VERSION));
+        QVERIFY(!u->updateKnopf()->isEnabled());
+        // No site in this build: no dead links, the licence row stays.
+        QVERIFY(u->verweise().isEmpty());
+        QVERIFY(u->lizenzZeile());
+        klicken(u->lizenzZeile());
+        QCOMPARE(p.flaeche.geoeffnet.size(), 1);
+        QVERIFY(p.flaeche.geoeffnet.first().toLocalFile().endsWith(QStringLiteral("Wortfang – Lizenzen Dritter.txt")));
+
+        klicken(u->konfigurationSchalter());
+        QCOMPARE(s.switchValue(QStringLiteral("labsAbrufAktiv")), std::optional<bool>(false));
+        klicken(u->konfigurationSchalter());
+        QCOMPARE(p.flagsAbrufe, 1);
+
+        const QString ziel = p.ordner.filePath(QStringLiteral("Fehlerbericht.txt"));
+        p.dialoge.speicherort = ziel;
+        u->findChild<QScrollArea*>()->ensureWidgetVisible(u->berichtKnopf());
+        klicken(u->berichtKnopf());
+        QTRY_VERIFY(u->berichtMeldung()->isVisible());
+        QVERIFY(u->berichtMeldung()->text().startsWith(QStringLiteral("„Fehlerbericht.txt“ ist gesichert")));
+        QVERIFY(!u->berichtMeldung()->warnung());
+        QCOMPARE(p.flaeche.gezeigt, QStringList{ziel});
+        klicken(u->beendenKnopf());
+        QCOMPARE(p.beendet, 1);
+    }
+
+    void statuszeileOhneWert()
+    {
+        StatuszeileAnsicht ohne(Statuszeile::Stand::offen, QStringLiteral("Kein Schlüssel hinterlegt."));
+        QCOMPARE(ohne.wert(), std::nullopt);
+        QVERIFY(ohne.wertEtikett()->isHidden());
+        QCOMPARE(ohne.accessibleName(), QStringLiteral("Offen: Kein Schlüssel hinterlegt."));
+        StatuszeileAnsicht mit(Statuszeile::Stand::laeuft, QStringLiteral("Erkennung"), QStringLiteral("Lädt"));
+        QCOMPARE(mit.accessibleName(), QStringLiteral("Läuft: Erkennung — Lädt"));
+        // The mark: 8 × 8, three bars of 2 with gaps of 1 while something runs.
+        QCOMPARE(mit.marke()->size(), QSize(8, 8));
+        WerkbankAussehen::erzwingen(&mit, Erscheinung::hell);
+        const QImage bild = mit.marke()->grab().toImage();
+        const QColor akzent = Farbpalette::akzent().hell;
+        QCOMPARE(bild.pixelColor(1, 4), akzent);
+        QCOMPARE(bild.pixelColor(4, 4), akzent);
+        QVERIFY(bild.pixelColor(2, 4) != akzent);
+    }
+};
+
+WORTFANG_TEST_WIDGET_MAIN(TestEinstellungsfenster)
+#include "tst_Einstellungsfenster.moc"

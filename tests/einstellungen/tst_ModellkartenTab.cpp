@@ -1,0 +1,349 @@
+// The engine tab's state and rules: saving and testing the key (trimmed, announced, tested, its
+// tail; removed from both accounts; bad keys and a refusing secret store change nothing), the
+// language support and its texts, the Whisper card's rows and status.
+#include "EinstellungsPruefstand.h"
+#include "TestMain.h"
+
+#include "einstellungen/ModellkartenTab.h"
+#include "einstellungen/Schluesselablage.h"
+#include "grund/SchluesselNachricht.h"
+
+#include <QGuiApplication>
+#include <QLocale>
+#include <QSignalSpy>
+
+using Stand = Statuszeile::Stand;
+using Unterstuetzung = ModellkartenTab::Unterstuetzung;
+using Zeile = ModellkartenTab::WhisperZeile;
+
+Q_DECLARE_METATYPE(Unterstuetzung)
+Q_DECLARE_METATYPE(WhisperLage)
+Q_DECLARE_METATYPE(Stand)
+Q_DECLARE_METATYPE(MacMotor)
+Q_DECLARE_METATYPE(TresorStatus)
+
+namespace {
+
+const QString klein = WhisperModellKarte::klein();
+const QString turbo = WhisperModellKarte::turbo();
+
+WhisperModellKarte karte(const QString& variante)
+{
+    return *WhisperModellKarte::finden(variante);
+}
+
+} // namespace
+
+class TestModellkartenTab : public QObject {
+    Q_OBJECT
+
+    EinstellungsPruefstand p;
+    UserDefaults& s = UserDefaults::standard();
+
+    std::optional<QString> gespeichert(const QString& konto) const
+    {
+        if (!p.tresor.eintraege.contains(konto))
+            return std::nullopt;
+        return QString::fromUtf8(p.tresor.eintraege.value(konto));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QStringLiteral("de_DE"))); }
+    void init() { p.neu(); }
+
+    void sichernTrimmtMeldetUndTestet()
+    {
+        ModellkartenTab tab(p.umgebung());
+        QSignalSpy nachricht(&SchluesselNachricht::shared(), &SchluesselNachricht::wortfangSchluesselGeaendert);
+        tab.schluesselEingabeGeaendert(QStringLiteral("  sk-proj-abcdef1234\n"));
+        QCoro::waitFor(tab.sichernUndTesten());
+        QCOMPARE(gespeichert(Keychain::cloudKonto()), std::optional<QString>(QStringLiteral("sk-proj-abcdef1234")));
+        QCOMPARE(tab.cloudSchluessel(), QStringLiteral("sk-proj-abcdef1234"));
+        QCOMPARE(nachricht.count(), 1);
+        QCOMPARE(p.geprueft, QStringList{QStringLiteral("sk-proj-abcdef1234")});
+        QCOMPARE(tab.cloudTestErgebnis(),
+                 std::optional<QString>(QStringLiteral("Schlüssel funktioniert. (endet auf …1234)")));
+        QVERIFY(tab.cloudTestOK());
+        QVERIFY(!tab.cloudTestLaeuft());
+        QCOMPARE(tab.schluesselStand(), Stand::gut);
+        QCOMPARE(tab.schluesselText(), QStringLiteral("Schlüssel hinterlegt — bedient Erkennung und Politur."));
+
+        // Any edit hides the result at once.
+        tab.schluesselEingabeGeaendert(QStringLiteral("sk-proj-abcdef123"));
+        QCOMPARE(tab.cloudTestErgebnis(), std::nullopt);
+        QVERIFY(!tab.cloudTestOK());
+    }
+
+    void fehlschlagBleibtGesichert()
+    {
+        p.pruefung = {QStringLiteral("Schlüssel abgelehnt (HTTP 401)."), 1};
+        ModellkartenTab tab(p.umgebung());
+        tab.schluesselEingabeGeaendert(QStringLiteral("sk-falsch9876"));
+        QCoro::waitFor(tab.sichernUndTesten());
+        QCOMPARE(gespeichert(Keychain::cloudKonto()), std::optional<QString>(QStringLiteral("sk-falsch9876")));
+        QCOMPARE(tab.cloudTestErgebnis(),
+                 std::optional<QString>(QStringLiteral("Schlüssel abgelehnt (HTTP 401). (endet auf …9876)")));
+        QVERIFY(!tab.cloudTestOK());
+    }
+
+    void leeresFeldEntferntBeideKonten()
+    {
+        p.tresor.eintraege.insert(Keychain::cloudKonto(), "sk-alt-1111");
+        p.tresor.eintraege.insert(Keychain::cleanupKonto(), "sk-alt-1111");
+        p.pruefung = {QStringLiteral("Kein Schlüssel eingetragen."), 2};
+        ModellkartenTab tab(p.umgebung());
+        QCOMPARE(tab.cloudSchluessel(), QStringLiteral("sk-alt-1111"));
+        QSignalSpy nachricht(&SchluesselNachricht::shared(), &SchluesselNachricht::wortfangSchluesselGeaendert);
+        tab.schluesselEingabeGeaendert(QStringLiteral("   "));
+        QCoro::waitFor(tab.sichernUndTesten());
+        // Neither account keeps it, so the own-key route cannot bring it back.
+        QCOMPARE(gespeichert(Keychain::cloudKonto()), std::nullopt);
+        QCOMPARE(gespeichert(Keychain::cleanupKonto()), std::nullopt);
+        QCOMPARE(nachricht.count(), 1);
+        QCOMPARE(tab.cloudTestErgebnis(), std::optional<QString>(QStringLiteral("Kein Schlüssel eingetragen.")));
+        QVERIFY(!tab.cloudTestOK());
+        QCOMPARE(tab.schluesselText(), QStringLiteral("Kein Schlüssel hinterlegt."));
+    }
+
+    void testErgebnisText_data()
+    {
+        QTest::addColumn<QString>("meldung");
+        QTest::addColumn<int>("art");
+        QTest::addColumn<QString>("schluessel");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("leer") << QStringLiteral("Kein Schlüssel eingetragen.") << 2 << QString()
+                              << QStringLiteral("Kein Schlüssel eingetragen.");
+        QTest::addRow("OpenAI gut") << QStringLiteral("OK.") << 0 << QStringLiteral("sk-12345678")
+                                    << QStringLiteral("OK. (endet auf …5678)");
+        QTest::addRow("Gemini gut")
+            << QStringLiteral("OK.") << 0 << QStringLiteral("AIzaSyABCD")
+            << QStringLiteral("OK. — bedient aber nur die Politur, nicht die Cloud-Erkennung; dafür gehört hier sk-… "
+                              "(OpenAI) oder sk_… (ElevenLabs) hin. (endet auf …ABCD)");
+        QTest::addRow("Gemini abgelehnt: kein Zusatz")
+            << QStringLiteral("Abgelehnt.") << 1 << QStringLiteral("AIzaSyABCD")
+            << QStringLiteral("Abgelehnt. (endet auf …ABCD)");
+        QTest::addRow("fünf Zeichen") << QStringLiteral("M") << 2 << QStringLiteral("abcde")
+                                      << QStringLiteral("M (endet auf …bcde)");
+        // Too short for a tail that hides anything: no tail, never the whole key.
+        QTest::addRow("vier Zeichen") << QStringLiteral("M") << 2 << QStringLiteral("abcd") << QStringLiteral("M");
+    }
+    void testErgebnisText()
+    {
+        QFETCH(QString, meldung);
+        QFETCH(int, art);
+        QFETCH(QString, schluessel);
+        QTEST(ModellkartenTab::testErgebnisText(meldung, art, schluessel), "text");
+    }
+
+    void schlechteSchluesselAendernNichts_data()
+    {
+        QTest::addColumn<QString>("eingabe");
+        QTest::addRow("Leerzeichen innen") << QStringLiteral("sk-abc def");
+        QTest::addRow("Zeilenumbruch innen") << QStringLiteral("sk-abc\ndef");
+        QTest::addRow("Tabulator innen") << QStringLiteral("sk-abc\tdef");
+        QTest::addRow("10000 Zeichen") << QStringLiteral("sk-") + QString(10000, u'x');
+        QTest::addRow("Steuerzeichen") << QStringLiteral("sk-abc") + QChar(0x07) + QStringLiteral("def");
+    }
+    void schlechteSchluesselAendernNichts()
+    {
+        QFETCH(QString, eingabe);
+        p.tresor.eintraege.insert(Keychain::cloudKonto(), "sk-vorher-2222");
+        ModellkartenTab tab(p.umgebung());
+        QSignalSpy nachricht(&SchluesselNachricht::shared(), &SchluesselNachricht::wortfangSchluesselGeaendert);
+        tab.schluesselEingabeGeaendert(eingabe);
+        QCoro::waitFor(tab.sichernUndTesten());
+        QCOMPARE(gespeichert(Keychain::cloudKonto()), std::optional<QString>(QStringLiteral("sk-vorher-2222")));
+        QCOMPARE(nachricht.count(), 0);
+        QVERIFY(p.geprueft.isEmpty());
+        QVERIFY(tab.cloudTestErgebnis().has_value());
+        QVERIFY(!tab.cloudTestOK());
+        QCOMPARE(tab.cloudTestErgebnis(), Schluesselablage::schluesselFehler(eingabe.trimmed()));
+        // The field keeps what was typed; nothing of it is lost.
+        QCOMPARE(tab.cloudSchluessel(), eingabe.trimmed());
+    }
+
+    void schluesselbundGesperrt_data()
+    {
+        QTest::addColumn<TresorStatus>("status");
+        QTest::addRow("gesperrt") << TresorStatus::gesperrt;
+        QTest::addRow("kein Dienst") << TresorStatus::keinDienst;
+    }
+    void schluesselbundGesperrt()
+    {
+        QFETCH(TresorStatus, status);
+        p.tresor.eintraege.insert(Keychain::cloudKonto(), "sk-vorher-2222");
+        ModellkartenTab tab(p.umgebung());
+        p.tresor.status = status;
+        QSignalSpy nachricht(&SchluesselNachricht::shared(), &SchluesselNachricht::wortfangSchluesselGeaendert);
+        tab.schluesselEingabeGeaendert(QStringLiteral("sk-neu-3333"));
+        QCoro::waitFor(tab.sichernUndTesten());
+        QCOMPARE(tab.cloudTestErgebnis(), std::optional(Schluesselablage::nichtErreichbarText()));
+        QCOMPARE(nachricht.count(), 0);
+        p.tresor.status = TresorStatus::ok;
+        QCOMPARE(gespeichert(Keychain::cloudKonto()), std::optional<QString>(QStringLiteral("sk-vorher-2222")));
+    }
+
+    void sprachUnterstuetzung_data()
+    {
+        QTest::addColumn<MacMotor>("motor");
+        QTest::addColumn<QString>("kennung");
+        QTest::addColumn<bool>("listeDa");
+        QTest::addColumn<QString>("variante");
+        QTest::addColumn<Unterstuetzung>("ergebnis");
+        const QString de = QStringLiteral("de-DE");
+        QTest::addRow("Gerät, Liste fehlt")
+            << MacMotor(MacMotor::appleLokal) << de << false << klein << Unterstuetzung::offen;
+        QTest::addRow("Gerät, Deutsch") << MacMotor(MacMotor::appleLokal) << de << true << klein << Unterstuetzung::ja;
+        QTest::addRow("Gerät, Klingonisch")
+            << MacMotor(MacMotor::appleLokal) << QStringLiteral("tlh-001") << true << klein << Unterstuetzung::nein;
+        QTest::addRow("Whisper, Deutsch")
+            << MacMotor(MacMotor::whisperLokal) << de << true << klein << Unterstuetzung::ja;
+        QTest::addRow("Whisper, Klingonisch")
+            << MacMotor(MacMotor::whisperLokal) << QStringLiteral("tlh") << true << klein << Unterstuetzung::nein;
+        QTest::addRow("Cloud immer") << MacMotor(MacMotor::cloud) << QStringLiteral("tlh") << false << klein
+                                     << Unterstuetzung::ja;
+    }
+    void sprachUnterstuetzung()
+    {
+        QFETCH(MacMotor, motor);
+        QFETCH(QString, kennung);
+        QFETCH(bool, listeDa);
+        QFETCH(QString, variante);
+        const std::optional<QSet<QString>> liste =
+            listeDa ? std::optional(QSet<QString>{QStringLiteral("de-DE"), QStringLiteral("en-US")}) : std::nullopt;
+        QTEST(ModellkartenTab::sprachUnterstuetzung(motor, kennung, liste, variante), "ergebnis");
+    }
+
+    void sprachTexte()
+    {
+        const QString name = QStringLiteral("Deutsch (Deutschland)");
+        QCOMPARE(ModellkartenTab::sprachStatus(MacMotor::cloud, Unterstuetzung::ja, name),
+                 std::make_pair(Stand::gut, QStringLiteral("Cloud (eigener Schlüssel) kann Deutsch (Deutschland)")));
+        QCOMPARE(ModellkartenTab::sprachStatus(MacMotor::appleLokal, Unterstuetzung::nein, name),
+                 std::make_pair(Stand::problem, QStringLiteral("Geräte-Erkennung kann Deutsch (Deutschland) nicht")));
+        QCOMPARE(ModellkartenTab::sprachStatus(MacMotor::appleLokal, Unterstuetzung::offen, name).first, Stand::laeuft);
+        QVERIFY(ModellkartenTab::sprachFussnote(MacMotor::cloud, Unterstuetzung::ja, name, std::nullopt)
+                    .startsWith(QStringLiteral("Die Cloud-Erkennung bestimmt die Sprache selbst")));
+        QCOMPARE(ModellkartenTab::sprachFussnote(MacMotor::whisperLokal, Unterstuetzung::ja, name,
+                                                 QStringLiteral("Hinweis")),
+                 QStringLiteral("Hinweis"));
+        for (const Unterstuetzung u : {Unterstuetzung::offen, Unterstuetzung::ja, Unterstuetzung::nein}) {
+            const QString text = ModellkartenTab::sprachFussnote(MacMotor::appleLokal, u, name, std::nullopt);
+            QVERIFY(text.contains(name));
+            QVERIFY(!text.contains(QStringLiteral("macOS")));
+            QVERIFY(!text.contains(QStringLiteral("Mac ")));
+        }
+    }
+
+    void spracheWechselnPrueftDasModell()
+    {
+        ModellkartenTab tab(p.umgebung());
+        tab.setSprache(QStringLiteral("en-US"));
+        QCOMPARE(s.string(QStringLiteral("languageCode")), std::optional<QString>(QStringLiteral("en-US")));
+        QCOMPARE(p.apple->zustand(), AppleModellStatus::Zustand::laedt(AppleModellStatus::pruefText()));
+        p.abarbeiten();
+        QTRY_COMPARE(p.apple->zustand().art, AppleModellStatus::Zustand::Art::bereit);
+        QCOMPARE(tab.geraeteStatus(), std::make_pair(Stand::gut, QStringLiteral("Sprachmodell bereit")));
+    }
+
+    void motorWahl()
+    {
+        ModellkartenTab tab(p.umgebung());
+        QSignalSpy neu(&tab, &ModellkartenTab::geaendert);
+        tab.motorWaehlen(MacMotor::cloud);
+        p.abarbeiten();
+        QCOMPARE(s.string(QStringLiteral("macMotor")), std::optional<QString>(QStringLiteral("cloud")));
+        QVERIFY(neu.count() >= 1);
+        QCOMPARE(tab.sprachStatus().first, Stand::gut);
+        QCOMPARE(tab.schluesselStand(), Stand::problem); // cloud chosen, no key
+    }
+
+    void whisperZeilen_data()
+    {
+        QTest::addColumn<WhisperLage>("lage");
+        QTest::addColumn<MacMotor>("motor");
+        QTest::addColumn<int>("abzeichen");
+        QTest::addColumn<QString>("knoepfe"); // L laden, A auswählen, X löschen
+        QTest::addColumn<int>("zeile");
+        using A = Zeile::Abzeichen;
+        using F = Zeile::Fortschrittszeile;
+        const MacMotor w = MacMotor::whisperLokal;
+        const MacMotor a = MacMotor::appleLokal;
+        QTest::addRow("lädt herunter") << WhisperLage{{{klein, 0.3}}, klein, {}, {}, false, false, false} << w
+                                       << int(A::keins) << QString() << int(F::balken);
+        QTest::addRow("wird vorbereitet") << WhisperLage{{}, klein, klein, {klein}, false, false, false} << w
+                                          << int(A::aktiv) << QString() << int(F::vorbereitung);
+        QTest::addRow("wird geladen, mit Fehler") << WhisperLage{{}, klein, klein, {klein}, false, true, false} << w
+                                                  << int(A::aktiv) << QString() << int(F::keine);
+        QTest::addRow("nicht auf der Platte") << WhisperLage{{}, turbo, {}, {}, false, false, false} << w
+                                              << int(A::keins) << QStringLiteral("L") << int(F::keine);
+        QTest::addRow("auf der Platte, nicht gewählt") << WhisperLage{{}, turbo, {}, {klein}, false, false, false} << w
+                                                       << int(A::geladen) << QStringLiteral("AX") << int(F::keine);
+        QTest::addRow("gewählt, anderer Motor") << WhisperLage{{}, klein, {}, {klein}, false, false, false} << a
+                                                << int(A::gewaehlt) << QStringLiteral("X") << int(F::keine);
+        QTest::addRow("gewählt, Whisper aktiv") << WhisperLage{{}, klein, {}, {klein}, true, false, false} << w
+                                                << int(A::aktiv) << QStringLiteral("X") << int(F::keine);
+    }
+    void whisperZeilen()
+    {
+        QFETCH(WhisperLage, lage);
+        QFETCH(MacMotor, motor);
+        const Zeile z = ModellkartenTab::whisperZeile(karte(klein), lage, motor);
+        QTEST(int(z.abzeichen), "abzeichen");
+        QString knoepfe;
+        if (z.ladenKnopf)
+            knoepfe += u'L';
+        if (z.auswaehlenKnopf)
+            knoepfe += u'A';
+        if (z.loeschenKnopf)
+            knoepfe += u'X';
+        QTEST(knoepfe, "knoepfe");
+        QTEST(int(z.zeile), "zeile");
+        // The other model keeps its buttons while this one loads.
+        const Zeile andere = ModellkartenTab::whisperZeile(karte(turbo), lage, motor);
+        QVERIFY(andere.ladenKnopf || andere.auswaehlenKnopf || andere.loeschenKnopf);
+    }
+
+    void whisperStand_data()
+    {
+        QTest::addColumn<WhisperLage>("lage");
+        QTest::addColumn<MacMotor>("motor");
+        QTest::addColumn<Stand>("stand");
+        QTest::addRow("lädt mit Fehler") << WhisperLage{{}, klein, klein, {}, false, true, false}
+                                         << MacMotor(MacMotor::whisperLokal) << Stand::problem;
+        QTest::addRow("irgendein Download") << WhisperLage{{{turbo, 0.1}}, klein, {}, {}, false, false, false}
+                                            << MacMotor(MacMotor::appleLokal) << Stand::laeuft;
+        QTest::addRow("lädt") << WhisperLage{{}, klein, klein, {}, false, false, false}
+                              << MacMotor(MacMotor::appleLokal) << Stand::laeuft;
+        QTest::addRow("gewählt vorhanden")
+            << WhisperLage{{}, klein, {}, {klein}, false, false, false} << MacMotor(MacMotor::appleLokal) << Stand::gut;
+        QTest::addRow("fehlt, Whisper gewählt") << WhisperLage{{}, klein, {}, {}, false, false, false}
+                                                << MacMotor(MacMotor::whisperLokal) << Stand::problem;
+        QTest::addRow("fehlt, anderer Motor")
+            << WhisperLage{{}, klein, {}, {}, false, false, false} << MacMotor(MacMotor::cloud) << Stand::offen;
+    }
+    void whisperStand()
+    {
+        QFETCH(WhisperLage, lage);
+        QFETCH(MacMotor, motor);
+        QTEST(ModellkartenTab::whisperStand(lage, motor), "stand");
+    }
+
+    void ladeFortschritt()
+    {
+        QCOMPARE(ModellkartenTab::ladeFortschrittText(0), QStringLiteral("Lädt … 0 %"));
+        QCOMPARE(ModellkartenTab::ladeFortschrittText(0.999), QStringLiteral("Lädt … 99 %"));
+        QCOMPARE(ModellkartenTab::ladeFortschrittText(0.42), QStringLiteral("Lädt … 42 %"));
+    }
+
+    void whisperFussnote()
+    {
+        ModellkartenTab tab(p.umgebung());
+        const QString fuss = tab.whisperFussnote();
+        QVERIFY(fuss.startsWith(QStringLiteral("Empfehlung für diesen Rechner (8 GB RAM)")));
+        QVERIFY(fuss.contains(QStringLiteral("entscheidet der Punkt in der Überschrift.\n\nBeide Modelle")));
+    }
+};
+
+WORTFANG_TEST_GUI_MAIN(TestModellkartenTab)
+#include "tst_ModellkartenTab.moc"

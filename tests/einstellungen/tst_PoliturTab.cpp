@@ -1,0 +1,175 @@
+// The polish tab's state and rules: the route, the ChatGPT login (the login page opened once, the
+// pasted code handed over as typed, disconnecting), the own key's row, and the local language-model
+// server's address, model and check.
+#include "EinstellungsPruefstand.h"
+#include "TestMain.h"
+
+#include "einstellungen/PoliturTab.h"
+#include "grund/SchluesselNachricht.h"
+
+#include <QGuiApplication>
+#include <QLocale>
+
+class TestPoliturTab : public QObject {
+    Q_OBJECT
+
+    EinstellungsPruefstand p;
+    UserDefaults& s = UserDefaults::standard();
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QStringLiteral("de_DE"))); }
+    void init() { p.neu(); }
+
+    void wegWirdGespeichertUndSonstNichts()
+    {
+        PoliturTab tab(p.umgebung());
+        QCOMPARE(tab.politur(), MacPolitur(MacPolitur::fmLokal));
+        tab.setPolitur(MacPolitur::chatgpt);
+        QCOMPARE(s.string(QStringLiteral("macPolitur")), std::optional<QString>(QStringLiteral("chatgpt")));
+        QCOMPARE(p.anmeldungen, 0);
+        QVERIFY(p.flaeche.geoeffnet.isEmpty());
+        // Changed elsewhere: the tab follows.
+        s.set(QStringLiteral("macPolitur"), QStringLiteral("key"));
+        p.abarbeiten();
+        QCOMPARE(tab.politur(), MacPolitur(MacPolitur::byoKey));
+    }
+
+    void wegFussnote()
+    {
+        PoliturTab tab(p.umgebung());
+        QVERIFY(tab.wegFussnote().startsWith(QStringLiteral("Das lokale Sprachmodell poliert alle vier Modi")));
+        p.lokalerGrund = QStringLiteral("In den iOS-Einstellungen ausgeschaltet.");
+        QCOMPARE(tab.wegFussnote(), QStringLiteral("In den Systemeinstellungen ausgeschaltet."));
+    }
+
+    void anmeldungOeffnetDieSeiteEinmal()
+    {
+        const QUrl seite(QStringLiteral("https://auth.openai.com/oauth/authorize?state=abc"));
+        p.adresseNachStart = seite;
+        PoliturTab tab(p.umgebung());
+        QVERIFY(!tab.anmeldeAdresse());
+        tab.verbinden();
+        QCOMPARE(p.anmeldungen, 1);
+        QCOMPARE(tab.anmeldeAdresse(), std::optional(seite));
+        // The login announces its new state as well: the page still opens only once.
+        p.chatgptMelden();
+        QCOMPARE(p.flaeche.geoeffnet, QList<QUrl>{seite});
+        tab.loginSeiteOeffnen();
+        QCOMPARE(p.flaeche.geoeffnet.size(), 2);
+        // The attempt ends without an address: nothing opens.
+        p.anmeldeAdresse.reset();
+        p.chatgptMelden();
+        QCOMPARE(p.flaeche.geoeffnet.size(), 2);
+    }
+
+    void codeUebernehmen_data()
+    {
+        QTest::addColumn<QString>("eingabe");
+        QTest::addColumn<bool>("moeglich");
+        QTest::addRow("nur Leerraum") << QStringLiteral("  \n\t ") << false;
+        QTest::addRow("leer") << QString() << false;
+        QTest::addRow("mit Rand") << QStringLiteral("  http://localhost:1455/auth/callback?code=x&state=y \n") << true;
+    }
+    void codeUebernehmen()
+    {
+        QFETCH(QString, eingabe);
+        QFETCH(bool, moeglich);
+        PoliturTab tab(p.umgebung());
+        tab.setHandEingabe(eingabe);
+        QCOMPARE(tab.codeUebernehmenMoeglich(), moeglich);
+        if (!moeglich)
+            return;
+        p.chatgptVerbunden = true;
+        QCoro::waitFor(tab.codeUebernehmen());
+        // Handed over exactly as typed; the field is empty at once.
+        QCOMPARE(p.eingeloest, QStringList{eingabe});
+        QCOMPARE(tab.handEingabe(), QString());
+        QVERIFY(tab.chatgptVerbunden());
+    }
+
+    void trennen()
+    {
+        for (const QString& konto : {Keychain::chatgptZugangKonto(), Keychain::chatgptErneuerungKonto(),
+                                     Keychain::chatgptAblaufKonto(), Keychain::chatgptKontoIdKonto()})
+            p.tresor.eintraege.insert(konto, "wert");
+        p.tresor.eintraege.insert(Keychain::cloudKonto(), "sk-bleibt");
+        s.set(QStringLiteral("macPolitur"), QStringLiteral("chatgpt"));
+        p.chatgptVerbunden = true;
+        p.loginStatus = QStringLiteral("Angemeldet als jemand@example.org");
+        PoliturTab tab(p.umgebung());
+        QVERIFY(tab.chatgptVerbunden());
+        tab.trennen();
+        QVERIFY(!tab.chatgptVerbunden());
+        QCOMPARE(p.getrennt, 1);
+        QCOMPARE(p.tresor.eintraege.keys(), QList<QString>{Keychain::cloudKonto()});
+        // The route and the login's text stay.
+        QCOMPARE(s.string(QStringLiteral("macPolitur")), std::optional<QString>(QStringLiteral("chatgpt")));
+        QCOMPARE(tab.chatgptStatusText(), p.loginStatus);
+        // The settings mirror was written again.
+        QVERIFY(s.contains(QStringLiteral("cleanup_active")));
+    }
+
+    void schluesselZeile()
+    {
+        PoliturTab tab(p.umgebung());
+        tab.schluesselPruefen();
+        QVERIFY(!tab.schluesselVorhanden());
+        QCOMPARE(tab.schluesselZeilenText(),
+                 QStringLiteral("Kein Schlüssel hinterlegt — im Tab „Erkennung“ eintragen."));
+        // A key for recognition only leaves the row open.
+        p.tresor.eintraege.insert(Keychain::cloudKonto(), "sk_elevenlabs");
+        SchluesselNachricht::shared().senden();
+        QVERIFY(!tab.schluesselVorhanden());
+        p.tresor.eintraege.insert(Keychain::cloudKonto(), "AIzaGemini");
+        // Also when the key was changed elsewhere and the user comes back.
+        Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
+        QVERIFY(tab.schluesselVorhanden());
+        QCOMPARE(tab.schluesselZeilenText(),
+                 QStringLiteral("Schlüssel hinterlegt — bedient die Politur, nicht die Cloud-Erkennung."));
+    }
+
+    void adresse_data()
+    {
+        QTest::addColumn<QString>("eingabe");
+        QTest::addColumn<bool>("gut");
+        QTest::addRow("Schleife http") << QStringLiteral("http://127.0.0.1:8080") << true;
+        QTest::addRow("localhost") << QStringLiteral(" http://localhost:11434 ") << true;
+        QTest::addRow("https entfernt") << QStringLiteral("https://llm.example.org/v1") << true;
+        QTest::addRow("leer: keiner") << QString() << true;
+        QTest::addRow("ohne Schema") << QStringLiteral("127.0.0.1:8080") << false;
+        QTest::addRow("http ins Netz") << QStringLiteral("http://192.168.1.5:8080") << false;
+        QTest::addRow("Leerzeichen") << QStringLiteral("http://127.0.0.1: 8080") << false;
+        QTest::addRow("ftp") << QStringLiteral("ftp://127.0.0.1/") << false;
+        QTest::addRow("Nutzer in der Adresse") << QStringLiteral("https://ich:geheim@llm.example.org") << false;
+    }
+    void adresse()
+    {
+        QFETCH(QString, eingabe);
+        QFETCH(bool, gut);
+        s.set(QStringLiteral("lokalesModellAdresse"), QStringLiteral("http://127.0.0.1:9999"));
+        PoliturTab tab(p.umgebung());
+        QCOMPARE(tab.setLokalesModellAdresse(eingabe), gut);
+        QCOMPARE(tab.adresseFehler().has_value(), !gut);
+        QCOMPARE(s.string(QStringLiteral("lokalesModellAdresse")),
+                 std::optional<QString>(gut ? eingabe.trimmed() : QStringLiteral("http://127.0.0.1:9999")));
+    }
+
+    void verbindungPruefen()
+    {
+        PoliturTab tab(p.umgebung());
+        tab.setLokalesModellName(QStringLiteral("  qwen2.5:7b "));
+        QCOMPARE(s.string(QStringLiteral("lokalesModellName")), std::optional<QString>(QStringLiteral("qwen2.5:7b")));
+        p.lokalerGrundNachPruefung = QStringLiteral("Server unter http://127.0.0.1:8080 nicht erreichbar");
+        QCoro::waitFor(tab.verbindungPruefen());
+        QVERIFY(!tab.pruefungOK());
+        QCOMPARE(tab.pruefErgebnis(), p.lokalerGrundNachPruefung);
+        p.lokalerGrundNachPruefung.reset();
+        QCoro::waitFor(tab.verbindungPruefen());
+        QVERIFY(tab.pruefungOK());
+        QVERIFY(tab.pruefErgebnis()->startsWith(QStringLiteral("Verbunden")));
+        QVERIFY(!tab.pruefungLaeuft());
+    }
+};
+
+WORTFANG_TEST_GUI_MAIN(TestPoliturTab)
+#include "tst_PoliturTab.moc"

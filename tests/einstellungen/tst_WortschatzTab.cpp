@@ -1,0 +1,243 @@
+// The vocabulary tab's state and rules: spoken variants and when a rule can be added, replacing
+// rules that share a spoken form, the learning hint, deleting, nothing learned elsewhere lost, the
+// vocabulary text and the sync, and the WebDAV folder with its password in the secret store.
+#include "EinstellungsPruefstand.h"
+#include "TestMain.h"
+
+#include "einstellungen/Schluesselablage.h"
+#include "einstellungen/WortschatzTab.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+
+class TestWortschatzTab : public QObject {
+    Q_OBJECT
+
+    EinstellungsPruefstand p;
+    UserDefaults& s = UserDefaults::standard();
+
+    QList<Ersetzungsregel> gespeichert() const { return Ersetzungsregel::laden(UserDefaults::standard()); }
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QStringLiteral("de_DE"))); }
+    void init() { p.neu(); }
+
+    void variantenUndHinzufuegen()
+    {
+        WortschatzTab tab(p.umgebung());
+        tab.setNeuVon(QStringLiteral("kuber netis, cuber netes, kuber netis"));
+        tab.setNeuZu(QStringLiteral("Kubernetes"));
+        QCOMPARE(tab.gesprocheneVarianten(),
+                 (QStringList{QStringLiteral("kuber netis"), QStringLiteral("cuber netes")}));
+        QVERIFY(tab.kannHinzufuegen());
+        tab.hinzufuegen();
+        const QList<Ersetzungsregel> regeln = gespeichert();
+        QCOMPARE(regeln.size(), 1);
+        QCOMPARE(regeln.first(), (Ersetzungsregel{QStringLiteral("kuber netis"), QStringLiteral("Kubernetes"),
+                                                  QStringList{QStringLiteral("cuber netes")}}));
+        QCOMPARE(WortschatzTab::regelTooltip(regeln.first()), QStringLiteral("kuber netis, cuber netes"));
+        QCOMPARE(tab.regeln(), regeln);
+        QCOMPARE(tab.neuVon(), QString());
+        QCOMPARE(tab.neuZu(), QString());
+        QCOMPARE(p.aufgenommen, QStringList{QStringLiteral("Kubernetes")});
+    }
+
+    void nichtHinzufuegbar_data()
+    {
+        QTest::addColumn<QString>("von");
+        QTest::addColumn<QString>("zu");
+        QTest::addRow("Ziel gleich der gesprochenen Form")
+            << QStringLiteral("Kubernetes") << QStringLiteral("kubernetes");
+        QTest::addRow("nur Kommas") << QStringLiteral(" , ,") << QStringLiteral("Wortfang");
+        QTest::addRow("Ziel leer") << QStringLiteral("wort fang") << QStringLiteral("   ");
+    }
+    void nichtHinzufuegbar()
+    {
+        QFETCH(QString, von);
+        QFETCH(QString, zu);
+        WortschatzTab tab(p.umgebung());
+        tab.setNeuVon(von);
+        tab.setNeuZu(zu);
+        QVERIFY(!tab.kannHinzufuegen());
+        tab.hinzufuegen();
+        QVERIFY(gespeichert().isEmpty());
+        QVERIFY(p.aufgenommen.isEmpty());
+    }
+
+    void geteilteFormErsetztAlteRegel()
+    {
+        Ersetzungsregel::speichern(
+            {{QStringLiteral("Kuber Netis"), QStringLiteral("K8s"), QStringList{QStringLiteral("cuber netes")}},
+             {QStringLiteral("wort fang"), QStringLiteral("Wortfang"), std::nullopt}},
+            s);
+        WortschatzTab tab(p.umgebung());
+        tab.regelnLaden();
+        tab.setNeuVon(QStringLiteral("CUBER NETES"));
+        tab.setNeuZu(QStringLiteral("Kubernetes"));
+        tab.hinzufuegen();
+        const QList<Ersetzungsregel> regeln = gespeichert();
+        QCOMPARE(regeln.size(), 2);
+        QCOMPARE(regeln.at(0).von, QStringLiteral("wort fang"));
+        QCOMPARE(regeln.at(1),
+                 (Ersetzungsregel{QStringLiteral("CUBER NETES"), QStringLiteral("Kubernetes"), std::nullopt}));
+    }
+
+    void lernHinweis()
+    {
+        WortschatzTab tab(p.umgebung());
+        p.lernhinweis = Lernhinweis{QStringLiteral("Das Wörterbuch ist voll (100 Begriffe) — …"), true};
+        tab.setNeuVon(QStringLiteral("a"));
+        tab.setNeuZu(QStringLiteral("B"));
+        tab.hinzufuegen();
+        QCOMPARE(tab.lernHinweis(), std::optional(p.lernhinweis->text));
+        QVERIFY(tab.lernHinweisIstWarnung());
+        QCOMPARE(gespeichert().size(), 1); // the rule is added all the same
+        // An outcome without a hint clears it.
+        p.lernhinweis.reset();
+        tab.setNeuVon(QStringLiteral("c"));
+        tab.setNeuZu(QStringLiteral("D"));
+        tab.hinzufuegen();
+        QCOMPARE(tab.lernHinweis(), std::nullopt);
+        QVERIFY(!tab.lernHinweisIstWarnung());
+    }
+
+    // A rule learned in the history window while the tab is open survives adding and deleting here.
+    void nichtsGelerntesGehtVerloren()
+    {
+        Ersetzungsregel::speichern({{QStringLiteral("alt"), QStringLiteral("Alt"), std::nullopt}}, s);
+        WortschatzTab tab(p.umgebung());
+        tab.regelnLaden();
+        QList<Ersetzungsregel> spaeter = gespeichert();
+        spaeter.append({QStringLiteral("gelernt"), QStringLiteral("Gelernt"), std::nullopt});
+        Ersetzungsregel::speichern(spaeter, s);
+
+        tab.setNeuVon(QStringLiteral("nojo"));
+        tab.setNeuZu(QStringLiteral("Neu"));
+        tab.hinzufuegen();
+        QStringList von;
+        for (const Ersetzungsregel& r : gespeichert())
+            von.append(r.von);
+        QCOMPARE(von.join(u','), QStringLiteral("alt,gelernt,nojo"));
+
+        spaeter = gespeichert();
+        spaeter.prepend({QStringLiteral("noch eine"), QStringLiteral("Noch eine"), std::nullopt});
+        Ersetzungsregel::speichern(spaeter, s);
+        // The shown list still starts with "alt": deleting it removes exactly that rule.
+        tab.loeschen(0);
+        von.clear();
+        for (const Ersetzungsregel& r : gespeichert())
+            von.append(r.von);
+        QCOMPARE(von, (QStringList{QStringLiteral("noch eine"), QStringLiteral("gelernt"), QStringLiteral("nojo")}));
+        QCOMPARE(tab.regeln(), gespeichert());
+        tab.loeschen(17); // outside the list: nothing
+        QCOMPARE(gespeichert().size(), 3);
+    }
+
+    void syncNurWennEingeschaltet()
+    {
+        WortschatzTab tab(p.umgebung());
+        tab.setVokabular(QStringLiteral("Vercel, Supabase"));
+        QCOMPARE(s.string(QStringLiteral("customVocabulary")),
+                 std::optional<QString>(QStringLiteral("Vercel, Supabase")));
+        tab.setNeuVon(QStringLiteral("a"));
+        tab.setNeuZu(QStringLiteral("B"));
+        tab.hinzufuegen();
+        QVERIFY(p.aenderungen.isEmpty());
+        QCoro::waitFor(tab.jetztAbgleichen());
+        QCOMPARE(p.abgleiche, 0); // off: no run
+
+        tab.setSyncAktiv(true);
+        QCOMPARE(p.eingeschaltet, 1);
+        tab.setVokabular(QStringLiteral("Vercel, Supabase, Claude Code"));
+        tab.loeschen(0);
+        QCOMPARE(p.aenderungen, (QList<WortschatzTeil>{WortschatzTeil::vokabular, WortschatzTeil::ersetzungen}));
+        QCoro::waitFor(tab.jetztAbgleichen());
+        QCOMPARE(p.abgleiche, 1);
+        tab.setSyncAktiv(false);
+        QCOMPARE(p.eingeschaltet, 1);
+    }
+
+    void abgleichLaedtRegelnNeu()
+    {
+        WortschatzTab tab(p.umgebung());
+        tab.regelnLaden();
+        Ersetzungsregel::speichern({{QStringLiteral("vom Telefon"), QStringLiteral("Vom Telefon"), std::nullopt}}, s);
+        QVERIFY(tab.regeln().isEmpty());
+        p.zuletzt = QDateTime(QDate(2026, 12, 14), QTime(14, 5));
+        p.syncMelden();
+        QCOMPARE(tab.regeln().size(), 1);
+        QCOMPARE(tab.letzterAbgleichText(), std::optional<QString>(QStringLiteral("Zuletzt: 14:05")));
+        p.syncFehler = QStringLiteral("WebDAV-Server nicht erreichbar — Sync pausiert");
+        QCOMPARE(tab.syncFehler(), p.syncFehler);
+    }
+
+    void webdav_data()
+    {
+        QTest::addColumn<QString>("adresse");
+        QTest::addColumn<QString>("passwort");
+        QTest::addColumn<bool>("gut");
+        QTest::addRow("https") << QStringLiteral("https://cloud.example/remote.php/dav/files/ich/Wortfang")
+                               << QStringLiteral("geheim") << true;
+        QTest::addRow("http an diesen Rechner") << QStringLiteral("http://127.0.0.1:8080/dav") << QString() << true;
+        QTest::addRow("http ins Netz") << QStringLiteral("http://cloud.example/dav") << QStringLiteral("geheim")
+                                       << false;
+        QTest::addRow("ohne Schema") << QStringLiteral("cloud.example/dav") << QStringLiteral("geheim") << false;
+        QTest::addRow("Leerzeichen") << QStringLiteral("https://cloud.example/mein ordner") << QStringLiteral("g")
+                                     << false;
+        QTest::addRow("Passwort mit Zeilenumbruch")
+            << QStringLiteral("https://cloud.example/dav") << QStringLiteral("gehe\nim") << false;
+    }
+    void webdav()
+    {
+        QFETCH(QString, adresse);
+        QFETCH(QString, passwort);
+        QFETCH(bool, gut);
+        WortschatzTab tab(p.umgebung());
+        QCOMPARE(tab.webdavSichern(adresse, QStringLiteral(" ich "), passwort), gut);
+        QCOMPARE(tab.webdavFehler(), !gut);
+        QVERIFY(tab.webdavMeldung().has_value());
+        QCOMPARE(s.contains(QStringLiteral("webdavAdresse")), gut);
+        if (!gut) {
+            QVERIFY(p.tresor.eintraege.isEmpty());
+            return;
+        }
+        QCOMPARE(tab.webdavAdresse(), adresse);
+        QCOMPARE(tab.webdavBenutzer(), QStringLiteral("ich"));
+        QCOMPARE(tab.passwortGespeichert(), !passwort.isEmpty());
+        QCOMPARE(p.tresor.eintraege.value(Keychain::webdavKonto()), passwort.toUtf8());
+        // The password is in the secret store only, never in the settings.
+        QVERIFY(!QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(s.storedValues())).toJson())
+                     .contains(QStringLiteral("geheim")));
+    }
+
+    void webdavOhnePasswortBehaeltEsUndLeereAdresseEntferntEs()
+    {
+        WortschatzTab tab(p.umgebung());
+        QVERIFY(
+            tab.webdavSichern(QStringLiteral("https://a.example/dav"), QStringLiteral("ich"), QStringLiteral("pw")));
+        QVERIFY(tab.webdavSichern(QStringLiteral("https://b.example/dav"), QStringLiteral("ich"), QString()));
+        QCOMPARE(p.tresor.eintraege.value(Keychain::webdavKonto()), QByteArray("pw"));
+        QVERIFY(tab.passwortGespeichert());
+        QVERIFY(tab.webdavSichern(QString(), QString(), QString()));
+        QVERIFY(!p.tresor.eintraege.contains(Keychain::webdavKonto()));
+        QVERIFY(!tab.passwortGespeichert());
+        QCOMPARE(tab.webdavAdresse(), QString());
+    }
+
+    void webdavMitGesperrtemSchluesselbund()
+    {
+        s.set(QStringLiteral("webdavAdresse"), QStringLiteral("https://alt.example/dav"));
+        WortschatzTab tab(p.umgebung());
+        p.tresor.status = TresorStatus::gesperrt;
+        QVERIFY(
+            !tab.webdavSichern(QStringLiteral("https://neu.example/dav"), QStringLiteral("ich"), QStringLiteral("pw")));
+        QCOMPARE(tab.webdavMeldung(), std::optional(Schluesselablage::nichtErreichbarText()));
+        // Nothing half-saved: address and user stay as they were.
+        QCOMPARE(tab.webdavAdresse(), QStringLiteral("https://alt.example/dav"));
+        QVERIFY(!s.contains(QStringLiteral("webdavBenutzer")));
+    }
+};
+
+WORTFANG_TEST_GUI_MAIN(TestWortschatzTab)
+#include "tst_WortschatzTab.moc"
