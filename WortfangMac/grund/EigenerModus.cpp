@@ -14,10 +14,7 @@
 #include <QSet>
 #include <QTextBoundaryFinder>
 
-namespace {
-
-// The first `anzahl` user-perceived characters.
-QString ersteZeichen(const QString& text, int anzahl)
+QString EigenerModus::ersteZeichen(const QString& text, int anzahl)
 {
     if (anzahl <= 0)
         return {};
@@ -33,6 +30,8 @@ QString ersteZeichen(const QString& text, int anzahl)
     }
     return text.left(position);
 }
+
+namespace {
 
 QSet<QString> schluesselVon(const QStringList& namen)
 {

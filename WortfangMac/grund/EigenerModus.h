@@ -49,6 +49,8 @@ struct EigenerModus {
     // settings mirror.
     static void speichern(const QList<EigenerModus>& modi);
 
+    // The first `anzahl` user-perceived characters of a text.
+    static QString ersteZeichen(const QString& text, int anzahl);
     // Names compare by this key: trimmed, NFC, upper-cased without locale ("ß" -> "SS").
     static QString vergleichsschluessel(const QString& name);
     // Compact JSON with the keys in the order id, name, satz, grundlage.
