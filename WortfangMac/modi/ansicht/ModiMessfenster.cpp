@@ -28,10 +28,11 @@ ModiMessfenster::ModiMessfenster(QWidget* parent)
     m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_text->setAutoFillBackground(false);
 
     m_rollbereich->setWidget(m_text);
     m_rollbereich->setWidgetResizable(true);
+    // The scroll area makes its content opaque; the display shows through here.
+    m_text->setAutoFillBackground(false);
     m_rollbereich->setFrameShape(QFrame::NoFrame);
     m_rollbereich->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_rollbereich->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -62,7 +62,6 @@ ModiTab::ModiTab(ModiMusterplatte::Dienste dienste, MacDiktatController* control
     aussen->addWidget(rollbereich);
 
     auto* inhalt = new QWidget(rollbereich);
-    inhalt->setAutoFillBackground(false);
     auto* stapel = new QVBoxLayout(inhalt);
     stapel->setContentsMargins(16, 14, 16, 14);
     stapel->setSpacing(0);
@@ -75,6 +74,8 @@ ModiTab::ModiTab(ModiMusterplatte::Dienste dienste, MacDiktatController* control
     stapel->addWidget(eigeneBauen());
     stapel->addStretch(1);
     rollbereich->setWidget(inhalt);
+    // The settings window paints the ground; the scroll area would make its content opaque.
+    inhalt->setAutoFillBackground(false);
 
     ModiMusterplatte& p = m_zustand->platte();
     for (auto signal : {&ModiMusterplatte::pruefsatzGeaendert, &ModiMusterplatte::eigeneGeaendert,
@@ -177,9 +178,16 @@ QWidget* ModiTab::ergebnisseBauen()
         auto* spalte = new ModiSpalte(fmt("Name für %1$@ — leer heißt Werksname", {werksname}),
                                       tr("Name des Modus — leer heißt Werksname"), QString(), reihe);
         connect(spalte, &ModiSpalte::nameBearbeitet, this,
-                [this, modus](const QString& text) { m_zustand->platte().nameSetzen(text, modus); });
+                [this, modus](const QString& text) {
+                    m_zustand->platte().nameSetzen(text, modus);
+                    // A cut value may equal the stored one: the field shows what was kept.
+                    aktualisieren();
+                });
         connect(spalte, &ModiSpalte::satzBearbeitet, this,
-                [this, modus](const QString& text) { m_zustand->platte().satzSetzen(text, modus); });
+                [this, modus](const QString& text) {
+                    m_zustand->platte().satzSetzen(text, modus);
+                    aktualisieren();
+                });
         connect(spalte, &ModiSpalte::knopfGeklickt, this,
                 [this, modus] { m_zustand->platte().satzSetzen(QString(), modus); });
         connect(spalte, &ModiSpalte::fokusGeaendert, this, &ModiTab::aktualisieren);
@@ -191,8 +199,7 @@ QWidget* ModiTab::ergebnisseBauen()
     m_brems = new WerkbankFusstext(QString(), false, abschnitt);
     m_brems->hide();
     stapel->addWidget(m_brems);
-    QWidget* hinweise = stapelWidget(abschnitt, m_hinweisStapel, 0);
-    stapel->addWidget(hinweise);
+    m_hinweisStapel = stapel;
     m_ergebnisFuss = new WerkbankFusstext(QString(), false, abschnitt);
     stapel->addWidget(m_ergebnisFuss);
     return abschnitt;
@@ -377,9 +384,15 @@ void ModiTab::kartenAbgleichen()
             karte = new ModiSpalte(tr("Name des eigenen Modus"), QString(), tr("Zusatzsatz für den eigenen Modus"),
                                    m_anlegen->parentWidget());
             connect(karte, &ModiSpalte::nameBearbeitet, this,
-                    [this, id](const QString& text) { m_zustand->platte().eigenenNamenSetzen(text, id); });
+                    [this, id](const QString& text) {
+                        m_zustand->platte().eigenenNamenSetzen(text, id);
+                        aktualisieren();
+                    });
             connect(karte, &ModiSpalte::satzBearbeitet, this,
-                    [this, id](const QString& text) { m_zustand->platte().eigenenSatzSetzen(text, id); });
+                    [this, id](const QString& text) {
+                        m_zustand->platte().eigenenSatzSetzen(text, id);
+                        aktualisieren();
+                    });
             connect(karte, &ModiSpalte::knopfGeklickt, this, [this, id] { m_zustand->loeschenKlicken(id); });
             connect(karte, &ModiSpalte::fokusGeaendert, this, &ModiTab::aktualisieren);
             m_karten.insert(id, karte);
@@ -412,9 +425,11 @@ void ModiTab::hinweiseZeigen()
         return;
     qDeleteAll(m_hinweise);
     m_hinweise.clear();
+    // Between the brake notice and the footer of the results section.
+    int stelle = m_hinweisStapel->indexOf(m_ergebnisFuss);
     for (const QString& text : texte) {
-        auto* f = new WerkbankFusstext(text, true, m_hinweisStapel->parentWidget());
-        m_hinweisStapel->addWidget(f);
+        auto* f = new WerkbankFusstext(text, true, m_ergebnisFuss->parentWidget());
+        m_hinweisStapel->insertWidget(stelle++, f);
         m_hinweise.append(f);
     }
 }

@@ -78,7 +78,7 @@ private:
     ModiKopf* m_ergebnisKopf = nullptr;
     QHash<QString, ModiSpalte*> m_spalten;
     WerkbankFusstext* m_brems = nullptr;
-    QVBoxLayout* m_hinweisStapel = nullptr;
+    QVBoxLayout* m_hinweisStapel = nullptr; // the results section's stack
     QList<WerkbankFusstext*> m_hinweise;
     WerkbankFusstext* m_ergebnisFuss = nullptr;
 
