@@ -19,7 +19,9 @@ QLabel* kleinerText(QWidget* eltern)
     l->setFont(WerkbankAussehen::schrift(10));
     l->setWordWrap(true);
     l->setTextFormat(Qt::PlainText);
-    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QSizePolicy politik(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    politik.setHeightForWidth(true);
+    l->setSizePolicy(politik);
     WerkbankFarbBindung::binden(l, QPalette::WindowText, Farbpalette::etikett());
     l->hide();
     return l;

@@ -31,13 +31,15 @@ QString fmt(const char* text, std::initializer_list<FormatWert> werte)
     return formatiert(QCoreApplication::translate("ModiTab", text), werte);
 }
 
-QWidget* stapelWidget(QWidget* eltern, QVBoxLayout*& stapel, int abstand)
+// A footnote of the kit that takes the height its text needs at its width: setting the kit's size
+// policy drops the label's height-for-width, so it is asked for again.
+WerkbankFusstext* fusstext(const QString& text, bool scharf, QWidget* eltern)
 {
-    auto* w = new QWidget(eltern);
-    stapel = new QVBoxLayout(w);
-    stapel->setContentsMargins(0, 0, 0, 0);
-    stapel->setSpacing(abstand);
-    return w;
+    auto* f = new WerkbankFusstext(text, scharf, eltern);
+    QSizePolicy politik = f->sizePolicy();
+    politik.setHeightForWidth(true);
+    f->setSizePolicy(politik);
+    return f;
 }
 
 } // namespace
@@ -65,13 +67,14 @@ ModiTab::ModiTab(ModiMusterplatte::Dienste dienste, MacDiktatController* control
     auto* stapel = new QVBoxLayout(inhalt);
     stapel->setContentsMargins(16, 14, 16, 14);
     stapel->setSpacing(0);
-    stapel->addWidget(kopfBauen());
+    // One flat stack: wrapped footnotes get exactly the height their width needs.
+    kopfBauen(inhalt, stapel);
     stapel->addSpacing(abschnittsAbstand);
-    stapel->addWidget(pruefsatzBauen());
+    pruefsatzBauen(inhalt, stapel);
     stapel->addSpacing(abschnittsAbstand);
-    stapel->addWidget(ergebnisseBauen());
+    ergebnisseBauen(inhalt, stapel);
     stapel->addSpacing(abschnittsAbstand);
-    stapel->addWidget(eigeneBauen());
+    eigeneBauen(inhalt, stapel);
     stapel->addStretch(1);
     rollbereich->setWidget(inhalt);
     // The settings window paints the ground; the scroll area would make its content opaque.
@@ -94,10 +97,8 @@ ModiTab::~ModiTab()
         m_zustand->verschwinden();
 }
 
-QWidget* ModiTab::kopfBauen()
+void ModiTab::kopfBauen(QWidget* kopf, QVBoxLayout* stapel)
 {
-    QVBoxLayout* stapel = nullptr;
-    QWidget* kopf = stapelWidget(this, stapel, 4);
     auto* titel = new QLabel(tr("Ein Satz. Vier Werkzeuge."), kopf);
     titel->setFont(WerkbankAussehen::schrift(15, QFont::DemiBold));
     WerkbankFarbBindung::binden(titel, QPalette::WindowText, Farbpalette::tinte());
@@ -107,16 +108,14 @@ QWidget* ModiTab::kopfBauen()
     unter->setFont(WerkbankAussehen::schrift(11));
     unter->setWordWrap(true);
     WerkbankFarbBindung::binden(unter, QPalette::WindowText, Farbpalette::tinteMittel());
+    titel->setAccessibleDescription(unter->text());
     stapel->addWidget(titel);
+    stapel->addSpacing(4);
     stapel->addWidget(unter);
-    kopf->setAccessibleName(titel->text() + QStringLiteral(" ") + unter->text());
-    return kopf;
 }
 
-QWidget* ModiTab::pruefsatzBauen()
+void ModiTab::pruefsatzBauen(QWidget* abschnitt, QVBoxLayout* stapel)
 {
-    QVBoxLayout* stapel = nullptr;
-    QWidget* abschnitt = stapelWidget(this, stapel, 0);
     m_pruefKopf = new ModiKopf(tr("Prüfsatz"), m_zustand->pruefsatzAblesung(), abschnitt);
     stapel->addWidget(m_pruefKopf);
 
@@ -154,18 +153,15 @@ QWidget* ModiTab::pruefsatzBauen()
     platte->hinzufuegen(reihe);
     stapel->addWidget(platte);
 
-    stapel->addWidget(new WerkbankFusstext(
+    stapel->addWidget(fusstext(
         tr("Ein Satz für alle vier Spalten — nur so zeigt die Platte den Unterschied zwischen den Modi und nicht "
            "zwischen zwei Beispielen. Diktiere ihn wie gewohnt irgendwo und hol ihn dir mit „Letztes Diktat "
            "übernehmen“."),
         false, abschnitt));
-    return abschnitt;
 }
 
-QWidget* ModiTab::ergebnisseBauen()
+void ModiTab::ergebnisseBauen(QWidget* abschnitt, QVBoxLayout* stapel)
 {
-    QVBoxLayout* stapel = nullptr;
-    QWidget* abschnitt = stapelWidget(this, stapel, 0);
     m_ergebnisKopf = new ModiKopf(tr("Ergebnisse"), m_zustand->ergebnisAblesung(), abschnitt);
     stapel->addWidget(m_ergebnisKopf);
 
@@ -196,19 +192,16 @@ QWidget* ModiTab::ergebnisseBauen()
     }
     stapel->addWidget(reihe);
 
-    m_brems = new WerkbankFusstext(QString(), false, abschnitt);
+    m_brems = fusstext(QString(), false, abschnitt);
     m_brems->hide();
     stapel->addWidget(m_brems);
     m_hinweisStapel = stapel;
-    m_ergebnisFuss = new WerkbankFusstext(QString(), false, abschnitt);
+    m_ergebnisFuss = fusstext(QString(), false, abschnitt);
     stapel->addWidget(m_ergebnisFuss);
-    return abschnitt;
 }
 
-QWidget* ModiTab::eigeneBauen()
+void ModiTab::eigeneBauen(QWidget* abschnitt, QVBoxLayout* stapel)
 {
-    QVBoxLayout* stapel = nullptr;
-    QWidget* abschnitt = stapelWidget(this, stapel, 0);
     m_eigeneKopf = new ModiKopf(tr("Eigene Modi"), m_zustand->eigeneAblesung(), abschnitt);
     stapel->addWidget(m_eigeneKopf);
 
@@ -227,9 +220,8 @@ QWidget* ModiTab::eigeneBauen()
     m_kartenReihe->addWidget(m_fueller, 1, Qt::AlignTop);
     stapel->addWidget(reihe);
 
-    m_eigeneFuss = new WerkbankFusstext(QString(), false, abschnitt);
+    m_eigeneFuss = fusstext(QString(), false, abschnitt);
     stapel->addWidget(m_eigeneFuss);
-    return abschnitt;
 }
 
 ModiSpalte* ModiTab::spalte(DictationMode modus) const
@@ -428,7 +420,7 @@ void ModiTab::hinweiseZeigen()
     // Between the brake notice and the footer of the results section.
     int stelle = m_hinweisStapel->indexOf(m_ergebnisFuss);
     for (const QString& text : texte) {
-        auto* f = new WerkbankFusstext(text, true, m_ergebnisFuss->parentWidget());
+        auto* f = fusstext(text, true, m_ergebnisFuss->parentWidget());
         m_hinweisStapel->insertWidget(stelle++, f);
         m_hinweise.append(f);
     }

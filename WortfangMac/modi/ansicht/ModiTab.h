@@ -55,10 +55,10 @@ protected:
     void hideEvent(QHideEvent* ereignis) override;
 
 private:
-    QWidget* kopfBauen();
-    QWidget* pruefsatzBauen();
-    QWidget* ergebnisseBauen();
-    QWidget* eigeneBauen();
+    void kopfBauen(QWidget* inhalt, QVBoxLayout* stapel);
+    void pruefsatzBauen(QWidget* inhalt, QVBoxLayout* stapel);
+    void ergebnisseBauen(QWidget* inhalt, QVBoxLayout* stapel);
+    void eigeneBauen(QWidget* inhalt, QVBoxLayout* stapel);
     void aktualisieren();
     void spalteZeigen(DictationMode modus);
     void karteZeigen(const EigenerModus& modus);
