@@ -38,8 +38,8 @@ public:
     // Whether a route can polish now (the route check of the tab and the probe's snapshot).
     virtual bool bereit(MacPolitur weg) = 0;
     // The dictation's dispatch on the chosen route, with `satz` as the mode's extra sentence.
-    virtual QCoro::Task<MacPolitur::Ergebnis> polieren(QString text, DictationMode modus, QString satz,
-                                                       QString sprache, Abbruch abbruch) = 0;
+    virtual QCoro::Task<MacPolitur::Ergebnis> polieren(QString text, DictationMode modus, QString satz, QString sprache,
+                                                       Abbruch abbruch) = 0;
     // The trial clean-up of the cloud routes (cached and spaced by the polish subsystem).
     virtual QCoro::Task<Probeschnitt> probeschnitt(QString text, QString satz, DictationMode modus,
                                                    Abbruch abbruch) = 0;

@@ -164,8 +164,9 @@ QString ModiTabZustand::zaehlerAnsage(int anzahl)
 QString ModiTabZustand::ergebnisAblesung() const
 {
     if (m_platte->laeuft())
-        return formatiert(tr("%1$lld/%2$lld"), {qint64(m_platte->fortschritt()),
-                                                qint64(m_platte->eigene().size() + ModiMusterplatte::bankModi().size())});
+        return formatiert(
+            tr("%1$lld/%2$lld"),
+            {qint64(m_platte->fortschritt()), qint64(m_platte->eigene().size() + ModiMusterplatte::bankModi().size())});
     if (m_platte->ergebnisse().isEmpty())
         return tr("PROBE");
     return m_platte->veraltet() ? tr("VERALTET") : tr("AKTUELL");
@@ -214,8 +215,7 @@ std::optional<QString> ModiTabZustand::eigenerHinweis(const EigenerModus& modus)
 
 QString ModiTabZustand::eigeneAblesung() const
 {
-    return formatiert(tr("%1$lld VON %2$lld"),
-                      {qint64(m_platte->eigene().size()), qint64(EigenerModus::maxSichtbar)});
+    return formatiert(tr("%1$lld VON %2$lld"), {qint64(m_platte->eigene().size()), qint64(EigenerModus::maxSichtbar)});
 }
 
 QString ModiTabZustand::eigeneFussnote() const

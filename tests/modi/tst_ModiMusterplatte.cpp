@@ -37,7 +37,10 @@ class TestModiMusterplatte : public QObject {
     {
         return std::make_unique<ModiMusterplatte>(ModiMusterplatte::Dienste{&m_wege, &m_uhr});
     }
-    void eigeneSpeichern(const QList<EigenerModus>& modi) { s.set(EigenerModus::schluessel, EigenerModus::alsJson(modi)); }
+    void eigeneSpeichern(const QList<EigenerModus>& modi)
+    {
+        s.set(EigenerModus::schluessel, EigenerModus::alsJson(modi));
+    }
     // Runs a probe to its end (the double answers at once unless told to hold).
     void durchlaufen(ModiMusterplatte& p)
     {
@@ -102,20 +105,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("angezeigt");
         QTest::addColumn<QString>("gespeichert");
         QTest::addColumn<QString>("hinweis");
-        QTest::addRow("groß") << QStringLiteral("büro") << QStringLiteral("BÜRO") << QStringLiteral("BÜRO") << QString();
+        QTest::addRow("groß") << QStringLiteral("büro") << QStringLiteral("BÜRO") << QStringLiteral("BÜRO")
+                              << QString();
         QTest::addRow("Werksname") << QStringLiteral("notiz") << QStringLiteral("NOTIZ 2") << QStringLiteral("NOTIZ 2")
                                    << QStringLiteral("Name schon vergeben — gespeichert als „NOTIZ 2“.");
         QTest::addRow("zehn Zeichen") << QStringLiteral("besprechung") << QStringLiteral("BESPRECHUN")
                                       << QStringLiteral("BESPRECHUN") << QString();
-        QTest::addRow("Leerzeichen beim Tippen") << QStringLiteral("team ") << QStringLiteral("TEAM ")
-                                                 << QStringLiteral("TEAM") << QString();
+        QTest::addRow("Leerzeichen beim Tippen")
+            << QStringLiteral("team ") << QStringLiteral("TEAM ") << QStringLiteral("TEAM") << QString();
         QTest::addRow("nur Leerzeichen mit Satz")
             << QStringLiteral("   ") << QStringLiteral("   ") << QStringLiteral("Modus 1") << QString();
         QTest::addRow("Steuerzeichen") << QStringLiteral("a\tb\u0007") << QStringLiteral("A\tB\u0007")
                                        << QStringLiteral("A\tB\u0007") << QString();
         QTest::addRow("zehntausend Zeichen")
             << QString(10000, u'x') << QStringLiteral("XXXXXXXXXX") << QStringLiteral("XXXXXXXXXX") << QString();
-        QTest::addRow("Emoji-Folgen") << QStringLiteral("👩‍👩‍👧‍👦👍🏽abcdefghijk") << QStringLiteral("👩‍👩‍👧‍👦👍🏽ABCDEFGH")
+        QTest::addRow("Emoji-Folgen") << QStringLiteral("👩‍👩‍👧‍👦👍🏽abcdefghijk")
+                                      << QStringLiteral("👩‍👩‍👧‍👦👍🏽ABCDEFGH")
                                       << QStringLiteral("👩‍👩‍👧‍👦👍🏽ABCDEFGH") << QString();
     }
     void eigeneNamen()
@@ -138,8 +143,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("erster");
         QTest::addColumn<QString>("zweiter");
         QTest::addColumn<QString>("ergebnis");
-        QTest::addRow("Groß/klein") << QStringLiteral("Meeting") << QStringLiteral("meeting") << QStringLiteral("MEETING 2");
-        QTest::addRow("NFC") << QStringLiteral("Caf\u00e9") << QStringLiteral("Cafe\u0301") << QStringLiteral("CAFE\u0301 2");
+        QTest::addRow("Groß/klein") << QStringLiteral("Meeting") << QStringLiteral("meeting")
+                                    << QStringLiteral("MEETING 2");
+        QTest::addRow("NFC") << QStringLiteral("Caf\u00e9") << QStringLiteral("Cafe\u0301")
+                             << QStringLiteral("CAFE\u0301 2");
     }
     void eigeneNamenDoppelt()
     {
@@ -293,14 +300,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("geraet");
         QTest::addColumn<bool>("wirkt");
         QTest::addRow("leer") << QStringLiteral("  ") << int(DictationMode::message) << true << true << false;
-        QTest::addRow("Wolke trägt alles") << QStringLiteral("wie ein Pirat") << int(DictationMode::email) << true
-                                           << false << true;
-        QTest::addRow("Gerät: Ton mit Vorgabe") << QStringLiteral("locker") << int(DictationMode::message) << false
-                                                << true << true;
-        QTest::addRow("Gerät: Ton ohne Vorgabe") << QStringLiteral("locker") << int(DictationMode::email) << false
-                                                 << true << false;
-        QTest::addRow("Gerät: Formregel") << QStringLiteral("keine Emojis") << int(DictationMode::note) << false
-                                          << true << true;
+        QTest::addRow("Wolke trägt alles")
+            << QStringLiteral("wie ein Pirat") << int(DictationMode::email) << true << false << true;
+        QTest::addRow("Gerät: Ton mit Vorgabe")
+            << QStringLiteral("locker") << int(DictationMode::message) << false << true << true;
+        QTest::addRow("Gerät: Ton ohne Vorgabe")
+            << QStringLiteral("locker") << int(DictationMode::email) << false << true << false;
+        QTest::addRow("Gerät: Formregel")
+            << QStringLiteral("keine Emojis") << int(DictationMode::note) << false << true << true;
         QTest::addRow("kein Weg") << QStringLiteral("keine Emojis") << int(DictationMode::note) << false << false
                                   << false;
     }
@@ -412,13 +419,13 @@ private Q_SLOTS:
         const QString keinWeg = ModiMusterplatte::keinWegText();
         QTest::addRow("Wolke Ergebnis") << QStringLiteral("key") << 0 << QStringLiteral("{email|sachlich}") << false
                                         << QStringList();
-        QTest::addRow("Wolke Fehler mit Text") << QStringLiteral("key") << 1 << keineAntwort << true
-                                               << QStringList{QStringLiteral("HTTP 500")};
+        QTest::addRow("Wolke Fehler mit Text")
+            << QStringLiteral("key") << 1 << keineAntwort << true << QStringList{QStringLiteral("HTTP 500")};
         QTest::addRow("Wolke kein Weg") << QStringLiteral("chatgpt") << 2 << keinWeg << true << QStringList();
         QTest::addRow("Gerät Erfolg") << QStringLiteral("fm") << 0 << QStringLiteral("<email|sachlich>") << false
                                       << QStringList();
-        QTest::addRow("Gerät Fehlschlag") << QStringLiteral("fm") << 1 << keineAntwort << true
-                                          << QStringList{keineAntwort};
+        QTest::addRow("Gerät Fehlschlag")
+            << QStringLiteral("fm") << 1 << keineAntwort << true << QStringList{keineAntwort};
         QTest::addRow("kein Weg bereit") << QStringLiteral("none") << 0 << keinWeg << true << QStringList();
     }
     void eigeneModiZweige()
@@ -429,7 +436,7 @@ private Q_SLOTS:
         QFETCH(bool, grau);
         QFETCH(QStringList, hinweise);
         eigeneSpeichern({eigener(QStringLiteral("e1"), QStringLiteral("A"), QStringLiteral(" sachlich "),
-                               QStringLiteral("email"))});
+                                 QStringLiteral("email"))});
         if (weg == QStringLiteral("none")) {
             s.set(QStringLiteral("macPolitur"), QStringLiteral("fm"));
         } else {
@@ -464,7 +471,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("grundlage");
         QTest::addColumn<QString>("beispiel");
         QTest::addColumn<bool>("grau");
-        QTest::addRow("E-Mail übernimmt die Spalte") << QStringLiteral("email") << QStringLiteral("[email] satz") << false;
+        QTest::addRow("E-Mail übernimmt die Spalte")
+            << QStringLiteral("email") << QStringLiteral("[email] satz") << false;
         QTest::addRow("Rohtext ohne Spalte") << QStringLiteral("raw") << ModiMusterplatte::keineAntwortText() << true;
     }
     void eigenerModusOhneSatz()

@@ -267,7 +267,8 @@ private Q_SLOTS:
         QTRY_VERIFY(tab->karte(b)->namensfeld()->hasFocus());
         QTest::keyClicks(tab->karte(b)->namensfeld(), QStringLiteral("notiz"));
         QCOMPARE(tab->karte(b)->namensfeld()->text(), QStringLiteral("NOTIZ 2"));
-        QCOMPARE(tab->karte(b)->namensHinweis()->text(), QStringLiteral("Name schon vergeben — gespeichert als „NOTIZ 2“."));
+        QCOMPARE(tab->karte(b)->namensHinweis()->text(),
+                 QStringLiteral("Name schon vergeben — gespeichert als „NOTIZ 2“."));
         QVERIFY(tab->karte(b)->namensHinweis()->isVisible());
 
         // Two cards and the add button share the row; no filler.
@@ -311,11 +312,10 @@ private Q_SLOTS:
         s.set(QStringLiteral("styleAddon.message"), QStringLiteral("locker"));
         s.set(QStringLiteral("styleAddon.email"), QStringLiteral("locker, per du, mit Grüßen aus dem Büro heute"));
         s.set(QStringLiteral("modusName.note"), QStringLiteral("Zettel"));
-        s.set(EigenerModus::schluessel,
-              EigenerModus::alsJson({{QStringLiteral("eigen.1"), QStringLiteral("BÜRO"), QStringLiteral("förmlich"),
-                                      QStringLiteral("email")},
-                                     {QStringLiteral("eigen.2"), QStringLiteral("TEAM"), QString(),
-                                      QStringLiteral("message")}}));
+        s.set(EigenerModus::schluessel, EigenerModus::alsJson({{QStringLiteral("eigen.1"), QStringLiteral("BÜRO"),
+                                                                QStringLiteral("förmlich"), QStringLiteral("email")},
+                                                               {QStringLiteral("eigen.2"), QStringLiteral("TEAM"),
+                                                                QString(), QStringLiteral("message")}}));
         m_wege.bereitschaft.insert(MacPolitur::fmLokal, true);
         m_wege.dispatch = [](const TestPoliturWege::Aufruf& a) {
             if (a.modus == QStringLiteral("ai_prompt"))

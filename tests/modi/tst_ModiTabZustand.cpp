@@ -1,7 +1,7 @@
 #include "DiktatPruefstand.h"
-#include <QGuiApplication>
 #include "TestMain.h"
 #include "TestPoliturWege.h"
+#include <QGuiApplication>
 
 #include "app/Farbpalette.h"
 #include "grund/EigenerModus.h"
@@ -59,8 +59,8 @@ private Q_SLOTS:
         const QString kein;
         QTest::addRow("Gerät ohne Modell") << QStringLiteral("fm") << kein << kein << kein << false << false << false;
         QTest::addRow("Gerät mit Modell") << QStringLiteral("fm") << kein << kein << kein << true << false << true;
-        QTest::addRow("ChatGPT ohne Anmeldung") << QStringLiteral("chatgpt") << kein << kein << kein << true << false
-                                                << false;
+        QTest::addRow("ChatGPT ohne Anmeldung")
+            << QStringLiteral("chatgpt") << kein << kein << kein << true << false << false;
         QTest::addRow("ChatGPT, Flagge aus")
             << QStringLiteral("chatgpt") << Keychain::chatgptErneuerungKonto() << QStringLiteral("rt")
             << QStringLiteral("false") << false << false << false;
@@ -127,14 +127,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("modus");
         QTest::addColumn<bool>("wirkt");
         QTest::addColumn<QString>("hinweis");
-        QTest::addRow("alles umgesetzt") << QStringLiteral("locker") << int(DictationMode::message) << true << QString();
+        QTest::addRow("alles umgesetzt") << QStringLiteral("locker") << int(DictationMode::message) << true
+                                         << QString();
         QTest::addRow("nichts umgesetzt")
             << QStringLiteral("locker, per du") << int(DictationMode::email) << false
             << QStringLiteral("Auf diesem Rechner nicht umgesetzt: „locker“ · „per du“ — wirkt mit ChatGPT oder "
                               "Schlüssel.");
         QTest::addRow("unbekanntes Stück")
             << QStringLiteral("keine Emojis, wie ein Pirat") << int(DictationMode::note) << true
-            << QStringLiteral("Auf diesem Rechner nicht umgesetzt: „wie ein Pirat“ — wirkt mit ChatGPT oder Schlüssel.");
+            << QStringLiteral(
+                   "Auf diesem Rechner nicht umgesetzt: „wie ein Pirat“ — wirkt mit ChatGPT oder Schlüssel.");
         QTest::addRow("nur Leerzeichen") << QStringLiteral("    ") << int(DictationMode::note) << false << QString();
     }
     void geraeteHinweise()
@@ -182,9 +184,8 @@ private Q_SLOTS:
 
     void ergebnisAblesung()
     {
-        s.set(EigenerModus::schluessel,
-              EigenerModus::alsJson({eigener(QStringLiteral("a"), QStringLiteral("s")),
-                                     eigener(QStringLiteral("b"), QStringLiteral("t"))}));
+        s.set(EigenerModus::schluessel, EigenerModus::alsJson({eigener(QStringLiteral("a"), QStringLiteral("s")),
+                                                               eigener(QStringLiteral("b"), QStringLiteral("t"))}));
         s.set(QStringLiteral("macPolitur"), QStringLiteral("key"));
         m_wege.bereitschaft.insert(MacPolitur::byoKey, true);
         const auto z = zustand();

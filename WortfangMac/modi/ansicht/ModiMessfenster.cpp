@@ -75,8 +75,8 @@ QString ModiMessfenster::text() const
 void ModiMessfenster::farbeAnwenden()
 {
     // The display keeps its colours in both appearances.
-    const QColor farbe = WerkbankAussehen::mischen(Farbpalette::blasenText().hell,
-                                                   Farbpalette::blasenTextLeise().hell, m_grauanteil);
+    const QColor farbe =
+        WerkbankAussehen::mischen(Farbpalette::blasenText().hell, Farbpalette::blasenTextLeise().hell, m_grauanteil);
     QPalette p = m_text->palette();
     for (QPalette::ColorGroup gruppe : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         p.setColor(gruppe, QPalette::WindowText, farbe);
@@ -111,8 +111,8 @@ void ModiMessfenster::paintEvent(QPaintEvent*)
     maler.setBrush(punkt);
     const qreal r = 1.5;
     const qreal einzug = 5 + r;
-    for (const QPointF mitte : {QPointF(einzug, einzug), QPointF(rahmen.width() - einzug, einzug),
-                                QPointF(einzug, rahmen.height() - einzug),
-                                QPointF(rahmen.width() - einzug, rahmen.height() - einzug)})
+    for (const QPointF mitte :
+         {QPointF(einzug, einzug), QPointF(rahmen.width() - einzug, einzug), QPointF(einzug, rahmen.height() - einzug),
+          QPointF(rahmen.width() - einzug, rahmen.height() - einzug)})
         maler.drawEllipse(mitte, r, r);
 }

@@ -81,9 +81,9 @@ ModiTab::ModiTab(ModiMusterplatte::Dienste dienste, MacDiktatController* control
     inhalt->setAutoFillBackground(false);
 
     ModiMusterplatte& p = m_zustand->platte();
-    for (auto signal : {&ModiMusterplatte::pruefsatzGeaendert, &ModiMusterplatte::eigeneGeaendert,
-                        &ModiMusterplatte::namenGeaendert, &ModiMusterplatte::saetzeGeaendert,
-                        &ModiMusterplatte::ergebnisseGeaendert, &ModiMusterplatte::laufGeaendert})
+    for (auto signal :
+         {&ModiMusterplatte::pruefsatzGeaendert, &ModiMusterplatte::eigeneGeaendert, &ModiMusterplatte::namenGeaendert,
+          &ModiMusterplatte::saetzeGeaendert, &ModiMusterplatte::ergebnisseGeaendert, &ModiMusterplatte::laufGeaendert})
         connect(&p, signal, this, &ModiTab::aktualisieren);
     connect(m_zustand, &ModiTabZustand::wegGeaendert, this, &ModiTab::aktualisieren);
     connect(m_zustand, &ModiTabZustand::letztesDiktatGeaendert, this, &ModiTab::aktualisieren);
@@ -173,17 +173,15 @@ void ModiTab::ergebnisseBauen(QWidget* abschnitt, QVBoxLayout* stapel)
         const QString werksname = DictationMode::lokalisierterName(modus.kennung());
         auto* spalte = new ModiSpalte(fmt("Name für %1$@ — leer heißt Werksname", {werksname}),
                                       tr("Name des Modus — leer heißt Werksname"), QString(), reihe);
-        connect(spalte, &ModiSpalte::nameBearbeitet, this,
-                [this, modus](const QString& text) {
-                    m_zustand->platte().nameSetzen(text, modus);
-                    // A cut value may equal the stored one: the field shows what was kept.
-                    aktualisieren();
-                });
-        connect(spalte, &ModiSpalte::satzBearbeitet, this,
-                [this, modus](const QString& text) {
-                    m_zustand->platte().satzSetzen(text, modus);
-                    aktualisieren();
-                });
+        connect(spalte, &ModiSpalte::nameBearbeitet, this, [this, modus](const QString& text) {
+            m_zustand->platte().nameSetzen(text, modus);
+            // A cut value may equal the stored one: the field shows what was kept.
+            aktualisieren();
+        });
+        connect(spalte, &ModiSpalte::satzBearbeitet, this, [this, modus](const QString& text) {
+            m_zustand->platte().satzSetzen(text, modus);
+            aktualisieren();
+        });
         connect(spalte, &ModiSpalte::knopfGeklickt, this,
                 [this, modus] { m_zustand->platte().satzSetzen(QString(), modus); });
         connect(spalte, &ModiSpalte::fokusGeaendert, this, &ModiTab::aktualisieren);
@@ -375,16 +373,14 @@ void ModiTab::kartenAbgleichen()
         if (!karte) {
             karte = new ModiSpalte(tr("Name des eigenen Modus"), QString(), tr("Zusatzsatz für den eigenen Modus"),
                                    m_anlegen->parentWidget());
-            connect(karte, &ModiSpalte::nameBearbeitet, this,
-                    [this, id](const QString& text) {
-                        m_zustand->platte().eigenenNamenSetzen(text, id);
-                        aktualisieren();
-                    });
-            connect(karte, &ModiSpalte::satzBearbeitet, this,
-                    [this, id](const QString& text) {
-                        m_zustand->platte().eigenenSatzSetzen(text, id);
-                        aktualisieren();
-                    });
+            connect(karte, &ModiSpalte::nameBearbeitet, this, [this, id](const QString& text) {
+                m_zustand->platte().eigenenNamenSetzen(text, id);
+                aktualisieren();
+            });
+            connect(karte, &ModiSpalte::satzBearbeitet, this, [this, id](const QString& text) {
+                m_zustand->platte().eigenenSatzSetzen(text, id);
+                aktualisieren();
+            });
             connect(karte, &ModiSpalte::knopfGeklickt, this, [this, id] { m_zustand->loeschenKlicken(id); });
             connect(karte, &ModiSpalte::fokusGeaendert, this, &ModiTab::aktualisieren);
             m_karten.insert(id, karte);
