@@ -1,8 +1,8 @@
 #include "../app/TestTastenGreifer.h"
-#include "DiktatPruefstand.h"
 #include "FakeHttpServer.h"
 #include "TestMain.h"
 #include "TestPoliturWege.h"
+#include "ZustellDiktat.h"
 
 #include "app/Kurzbefehle.h"
 #include "app/ModusRad.h"
@@ -105,15 +105,7 @@ private Q_SLOTS:
                 200, R"({"id":"x","object":"chat.completion","choices":[{"index":0,"message":{"role":"assistant",)"
                      R"("content":"Hallo Welt."},"finish_reason":"stop"}]})");
         });
-        QVERIFY(p.starten());
-        p.liefern();
-        p.uhr.vorspulen(2s);
-        p.c->stoppen();
-        for (int i = 0; i < 2000 && p.ist(DiktatPruefstand::Fall::verarbeitet); ++i) {
-            QTest::qWait(1);
-            p.uhr.vorspulen(10ms);
-        }
-        QVERIFY(!p.ist(DiktatPruefstand::Fall::verarbeitet));
+        QVERIFY(mitZustellungDiktieren(p));
         if (m_server.anfragen().isEmpty())
             QSKIP("the own-key polish route sends nothing in this build");
         bool mitSatz = false;

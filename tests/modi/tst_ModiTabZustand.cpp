@@ -1,6 +1,6 @@
-#include "DiktatPruefstand.h"
 #include "TestMain.h"
 #include "TestPoliturWege.h"
+#include "ZustellDiktat.h"
 #include <QGuiApplication>
 
 #include "app/Farbpalette.h"
@@ -216,15 +216,7 @@ private Q_SLOTS:
         z->erscheinen();
         QVERIFY(!z->letztesDiktat());
         QVERIFY(!z->uebernehmenMoeglich());
-        QVERIFY(m_p.starten());
-        m_p.liefern();
-        m_p.uhr.vorspulen(2s);
-        m_p.c->stoppen();
-        // The delivery's pauses run on the test clock.
-        for (int i = 0; i < 500 && m_p.ist(DiktatPruefstand::Fall::verarbeitet); ++i) {
-            QTest::qWait(1);
-            m_p.uhr.vorspulen(10ms);
-        }
+        QVERIFY(mitZustellungDiktieren(m_p));
         QVERIFY(m_p.ist(DiktatPruefstand::Fall::fertig));
         QVERIFY(TextEinfueger::letztesRoh);
         QCOMPARE(z->letztesDiktat(), TextEinfueger::letztesRoh);

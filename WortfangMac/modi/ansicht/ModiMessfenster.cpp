@@ -1,6 +1,7 @@
 #include "modi/ansicht/ModiMessfenster.h"
 
 #include "app/Farbpalette.h"
+#include "modi/ansicht/ModiUeberblendung.h"
 #include "werkbank/WerkbankAussehen.h"
 
 #include <QLabel>
@@ -8,13 +9,12 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 ModiMessfenster::ModiMessfenster(QWidget* parent)
     : QWidget(parent)
     , m_rollbereich(new QScrollArea(this))
     , m_text(new QLabel(this))
-    , m_animation(new QVariantAnimation(this))
+    , m_grau(new ModiUeberblendung(this, 1.0, [this](qreal) { farbeAnwenden(); }))
 {
     setFixedHeight(hoehe);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -39,12 +39,6 @@ ModiMessfenster::ModiMessfenster(QWidget* parent)
     m_rollbereich->setAutoFillBackground(false);
     m_rollbereich->viewport()->setAutoFillBackground(false);
 
-    m_animation->setEasingCurve(Farbpalette::bewegung().kurve);
-    m_animation->setDuration(int(Farbpalette::bewegung().dauer.count()));
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& wert) {
-        m_grauanteil = wert.toReal();
-        farbeAnwenden();
-    });
     farbeAnwenden();
 }
 
@@ -52,19 +46,10 @@ void ModiMessfenster::setzen(const QString& text, bool grau)
 {
     if (text != m_text->text())
         m_text->setText(text);
-    if (grau == m_grau)
+    if (grau == m_istGrau)
         return;
-    m_grau = grau;
-    const qreal ziel = grau ? 1.0 : 0.0;
-    m_animation->stop();
-    if (!isVisible()) {
-        m_grauanteil = ziel;
-        farbeAnwenden();
-        return;
-    }
-    m_animation->setStartValue(m_grauanteil);
-    m_animation->setEndValue(ziel);
-    m_animation->start();
+    m_istGrau = grau;
+    m_grau->ziel(grau ? 1.0 : 0.0);
 }
 
 QString ModiMessfenster::text() const
@@ -76,7 +61,7 @@ void ModiMessfenster::farbeAnwenden()
 {
     // The display keeps its colours in both appearances.
     const QColor farbe =
-        WerkbankAussehen::mischen(Farbpalette::blasenText().hell, Farbpalette::blasenTextLeise().hell, m_grauanteil);
+        WerkbankAussehen::mischen(Farbpalette::blasenText().hell, Farbpalette::blasenTextLeise().hell, m_grau->wert());
     QPalette p = m_text->palette();
     for (QPalette::ColorGroup gruppe : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         p.setColor(gruppe, QPalette::WindowText, farbe);

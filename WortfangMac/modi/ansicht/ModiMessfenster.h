@@ -4,7 +4,7 @@
 
 class QLabel;
 class QScrollArea;
-class QVariantAnimation;
+class ModiUeberblendung;
 
 // The result window of a bench column or a custom-mode card: the example in 11 points on a dark
 // display surface that stays dark in both appearances, like an instrument's display, with an inner
@@ -20,7 +20,7 @@ public:
 
     void setzen(const QString& text, bool grau);
     QString text() const;
-    bool grau() const { return m_grau; }
+    bool grau() const { return m_istGrau; }
 
 protected:
     void paintEvent(QPaintEvent* ereignis) override;
@@ -30,7 +30,6 @@ private:
 
     QScrollArea* m_rollbereich;
     QLabel* m_text;
-    bool m_grau = true;
-    qreal m_grauanteil = 1.0;
-    QVariantAnimation* m_animation;
+    bool m_istGrau = true;
+    ModiUeberblendung* m_grau;
 };

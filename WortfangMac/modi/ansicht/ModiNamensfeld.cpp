@@ -1,16 +1,16 @@
 #include "modi/ansicht/ModiNamensfeld.h"
 
 #include "app/Farbpalette.h"
+#include "modi/ansicht/ModiUeberblendung.h"
 #include "werkbank/Text.h"
 #include "werkbank/WerkbankAussehen.h"
 
 #include <QLabel>
 #include <QPainter>
-#include <QVariantAnimation>
 
 ModiNamensfeld::ModiNamensfeld(QWidget* parent)
     : QLineEdit(parent)
-    , m_animation(new QVariantAnimation(this))
+    , m_linie(new ModiUeberblendung(this, 0.0, [this](qreal) { update(); }))
     , m_ueberlagerung(new QLabel(this))
 {
     setFrame(false);
@@ -23,12 +23,6 @@ ModiNamensfeld::ModiNamensfeld(QWidget* parent)
     setPalette(p);
     m_ueberlagerung->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_ueberlagerung->hide();
-    m_animation->setEasingCurve(Farbpalette::bewegung().kurve);
-    m_animation->setDuration(int(Farbpalette::bewegung().dauer.count()));
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& wert) {
-        m_linie = wert.toReal();
-        update();
-    });
     connect(this, &QLineEdit::textEdited, this, &ModiNamensfeld::bearbeitet);
     WerkbankAussehen::nachfuehren(this);
 }
@@ -47,16 +41,7 @@ void ModiNamensfeld::setWirkt(bool wirkt)
     if (wirkt == m_wirkt)
         return;
     m_wirkt = wirkt;
-    const qreal ziel = wirkt ? 1.0 : 0.0;
-    m_animation->stop();
-    if (!isVisible()) {
-        m_linie = ziel;
-        update();
-        return;
-    }
-    m_animation->setStartValue(m_linie);
-    m_animation->setEndValue(ziel);
-    m_animation->start();
+    m_linie->ziel(wirkt ? 1.0 : 0.0);
 }
 
 void ModiNamensfeld::setUeberlagerung(const std::optional<QString>& text, bool kraeftig)
@@ -97,10 +82,11 @@ void ModiNamensfeld::resizeEvent(QResizeEvent* ereignis)
 void ModiNamensfeld::paintEvent(QPaintEvent* ereignis)
 {
     QLineEdit::paintEvent(ereignis);
-    if (m_linie <= 0.0)
+    const qreal linie = m_linie->wert();
+    if (linie <= 0.0)
         return;
     QPainter maler(this);
     QColor farbe = WerkbankAussehen::farbe(this, Farbpalette::tinte());
-    farbe.setAlphaF(float(farbe.alphaF() * m_linie));
+    farbe.setAlphaF(float(farbe.alphaF() * linie));
     maler.fillRect(QRect(0, height() - 1, width(), 1), farbe);
 }

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 
 class QLabel;
-class QVariantAnimation;
+class ModiUeberblendung;
 
 // The name field of a bench column or a custom-mode card: one line in 10-point semibold, no frame,
 // 3 points of room below the text and, while the mode's sentence takes effect, a 1-point line
@@ -22,8 +22,6 @@ public:
     // The label laid over the empty field (none: no label).
     void setUeberlagerung(const std::optional<QString>& text, bool kraeftig);
     bool ueberlagerungSichtbar() const;
-    // 0 to 1 while the underline fades.
-    qreal linie() const { return m_linie; }
 
 Q_SIGNALS:
     void bearbeitet(const QString& text);
@@ -37,7 +35,6 @@ protected:
 
 private:
     bool m_wirkt = false;
-    qreal m_linie = 0.0;
-    QVariantAnimation* m_animation;
+    ModiUeberblendung* m_linie;
     QLabel* m_ueberlagerung;
 };
