@@ -14,6 +14,8 @@
 #include "audio/MacSprachStand.h"
 #include "audio/Spracherkennung.h"
 #include "diktat/MacDiktatController.h"
+#include "einstellungen/OnboardingFenster.h"
+#include "einstellungen/ansicht/OnboardingFensterAnzeige.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Pfade.h"
 #include "grund/Uhr.h"
@@ -65,6 +67,13 @@ QList<QPointer<QWidget>> sichtbareFenster()
     return liste;
 }
 
+// The onboarding window, installed with its owner on first use.
+void onboardingOeffnen()
+{
+    OnboardingFensterAnzeige::installieren();
+    OnboardingFenster::zeigen();
+}
+
 } // namespace
 
 WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
@@ -104,16 +113,15 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
     s.controllerEinrichten = [] { MacDiktatController::shared().einrichten(); };
     // The vocabulary list comes with the history subsystem; until then the seeds add rules only.
     s.starterWortschatz = [] { StarterWortschatz::saeen(StarterWortschatz::Dienste{}); };
-    // The onboarding window comes with the settings; until then the own settings window stands in.
-    s.onboardingZeigen = [] { EigenesEinstellungsfenster::zeigen(); };
+    s.onboardingZeigen = [] { onboardingOeffnen(); };
     s.wortschatzSync = [] { WortschatzSync::shared().starten(); };
     s.updater = [] { WortfangUpdater::shared().starten(); };
     s.menueZeigen = [] {
         static MenueLeiste* menue = [] {
             auto* m = new MenueLeiste(MacDiktatController::shared(), QCoreApplication::instance());
-            // Until the settings window and the onboarding exist, both items open the own window.
+            // Until the settings window exists, its item opens the own window.
             m->setEinstellungenOeffnen([] { EigenesEinstellungsfenster::zeigen(); });
-            m->setEinrichtungOeffnen([] { EigenesEinstellungsfenster::zeigen(); });
+            m->setEinrichtungOeffnen([] { onboardingOeffnen(); });
             return m;
         }();
         return menue->zeigen();
