@@ -263,15 +263,24 @@ void OnboardingZustand::zurueckZuRechten()
 std::pair<QString, bool> OnboardingZustand::vorschauText() const
 {
     const MacDiktatController& c = *m_dienste.controller;
-    if (c.laufenderMotor() == MacMotor::appleLokal && !c.liveText().isEmpty())
-        return {c.liveText(), false};
-    const MacDiktatPhase& phase = c.phase();
-    const std::optional<QString>& letzter = TextEinfueger::letztesPoliert;
+    return vorschau(c.phase(), c.laufenderMotor(), c.liveText(), TextEinfueger::letztesPoliert, m_dienste.statusText);
+}
+
+std::pair<QString, bool> OnboardingZustand::vorschau(const MacDiktatPhase& phase, MacMotor laufenderMotor,
+                                                     const QString& liveText, const std::optional<QString>& letzter,
+                                                     const std::function<QString(MacDiktatPhase::Fall)>& statusText)
+{
+    // The live text counts only while a dictation runs: a late update of the recogniser can leave
+    // it set after the finish, where the delivered text belongs.
+    const bool laeuft = phase.fall == MacDiktatPhase::Fall::laedt || phase.fall == MacDiktatPhase::Fall::nimmtAuf ||
+                        phase.fall == MacDiktatPhase::Fall::verarbeitet;
+    if (laeuft && laufenderMotor == MacMotor::appleLokal && !liveText.isEmpty())
+        return {liveText, false};
     switch (phase.fall) {
     case MacDiktatPhase::Fall::laedt:
     case MacDiktatPhase::Fall::nimmtAuf:
     case MacDiktatPhase::Fall::verarbeitet:
-        return {m_dienste.statusText(phase.fall), true};
+        return {statusText(phase.fall), true};
     case MacDiktatPhase::Fall::bereit:
         if (letzter && !letzter->isEmpty())
             return {*letzter, false};
@@ -279,7 +288,7 @@ std::pair<QString, bool> OnboardingZustand::vorschauText() const
     case MacDiktatPhase::Fall::fertig:
         if (letzter)
             return {*letzter, false};
-        return {m_dienste.statusText(phase.fall), false};
+        return {statusText(phase.fall), false};
     case MacDiktatPhase::Fall::fehler:
         if (!phase.meldung.isEmpty())
             return {phase.meldung, true};

@@ -86,6 +86,10 @@ public:
     void zurueckZuRechten();
     // The preview box: the text and whether it is a placeholder.
     std::pair<QString, bool> vorschauText() const;
+    // The same from its inputs: the phase, the running engine, the live text, the last delivered text.
+    static std::pair<QString, bool> vorschau(const MacDiktatPhase& phase, MacMotor laufenderMotor,
+                                             const QString& liveText, const std::optional<QString>& letzterText,
+                                             const std::function<QString(MacDiktatPhase::Fall)>& statusText);
     OnboardingZeile motorZeile() const;
     // The conflict text, else the 20-second hint, else none.
     std::optional<QString> kuerzelHinweis() const;
