@@ -42,7 +42,9 @@ WhisperKartenAnsicht::Reihe::Reihe(const WhisperModellKarte& karte, WhisperMac& 
     oben->addLayout(texte, 1);
 
     const QString variante = karte.variante;
-    auto* laden = new QPushButton(tr("Laden & auswählen"), this);
+    // "&" would mark a mnemonic on a button.
+    auto* laden = new QPushButton(tr("Laden & auswählen").replace(u'&', QStringLiteral("&&")), this);
+    laden->setAccessibleName(tr("Laden & auswählen"));
     auto* auswaehlen = new QPushButton(tr("Auswählen"), this);
     auto* loeschen = new QPushButton(tr("Löschen"), this);
     WerkbankFarbBindung::binden(loeschen, QPalette::ButtonText, Farbpalette::signalText());

@@ -51,7 +51,8 @@ public:
     QWidget* ladenKnopf() const { return m_laden; }
     QWidget* auswaehlenKnopf() const { return m_auswaehlen; }
     QWidget* loeschenKnopf() const { return m_loeschen; }
-    QWidget* balken() const { return m_balken; }
+    // The download bar with its text.
+    QWidget* balken() const { return m_balkenZeile; }
     QLabel* fortschrittText() const { return m_fortschrittText; }
     QWidget* vorbereitung() const { return m_vorbereitung; }
     QLabel* abzeichen() const { return m_abzeichen; }
