@@ -36,7 +36,7 @@ OnboardingAufnahmeSeite::OnboardingAufnahmeSeite(OnboardingZustand& zustand, QWi
 
     auto* kuerzelReihe = new QHBoxLayout();
     kuerzelReihe->setSpacing(9);
-    kuerzelReihe->addWidget(text(tr("Diktat starten/stoppen"), this));
+    kuerzelReihe->addWidget(zeile(tr("Diktat starten/stoppen"), this));
     kuerzelReihe->addSpacing(8);
     kuerzelReihe->addStretch(1);
     m_rekorder = new KurzbefehlRekorder(QStringLiteral("diktat"), *m_zustand.dienste().kurzbefehle, this);

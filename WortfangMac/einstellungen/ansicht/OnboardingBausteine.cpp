@@ -18,6 +18,9 @@ QLabel* etikett(const QString& inhalt, qreal groesse, QFont::Weight gewicht, con
     l->setWordWrap(true);
     l->setFont(WerkbankAussehen::schrift(groesse, gewicht));
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A wrapping label's own least size is that of a narrow column; its height comes from its
+    // width instead, so the page neither scrolls nor widens for nothing.
+    l->setMinimumSize(1, 1);
     WerkbankFarbBindung::binden(l, QPalette::WindowText, farbe);
     return l;
 }
@@ -44,6 +47,14 @@ QLabel* titel(const QString& inhalt, QWidget* eltern)
 QLabel* text(const QString& inhalt, QWidget* eltern)
 {
     return etikett(inhalt, 13, QFont::Normal, Farbpalette::tinte(), eltern);
+}
+
+QLabel* zeile(const QString& inhalt, QWidget* eltern)
+{
+    QLabel* l = text(inhalt, eltern);
+    l->setWordWrap(false);
+    l->setMinimumSize(0, 0);
+    return l;
 }
 
 QLabel* fusstext(const QString& inhalt, const Farbe& farbe, QWidget* eltern)

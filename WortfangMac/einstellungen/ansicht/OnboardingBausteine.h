@@ -16,6 +16,8 @@ namespace OnboardingBausteine {
 QLabel* titel(const QString& text, QWidget* eltern);
 // Body text in the primary ink, wrapping.
 QLabel* text(const QString& text, QWidget* eltern);
+// Body text on one line, for rows beside other controls.
+QLabel* zeile(const QString& text, QWidget* eltern);
 // Footnote text (smaller) in a colour, wrapping.
 QLabel* fusstext(const QString& text, const Farbe& farbe, QWidget* eltern);
 QFrame* trenner(QWidget* eltern);

@@ -1,9 +1,11 @@
 #include "einstellungen/ansicht/OnboardingRechteSeite.h"
 
+#include "app/Farbpalette.h"
 #include "audio/MacSprachStand.h"
 #include "einstellungen/OnboardingZustand.h"
 #include "einstellungen/ansicht/OnboardingBausteine.h"
 #include "einstellungen/ansicht/OnboardingStatusZeile.h"
+#include "werkbank/WerkbankFarbBindung.h"
 
 #include <QActionGroup>
 #include <QCheckBox>
@@ -57,8 +59,7 @@ OnboardingRechteSeite::OnboardingRechteSeite(OnboardingZustand& zustand, QWidget
 
     auto* sprachReihe = new QHBoxLayout();
     sprachReihe->setSpacing(8);
-    m_sprache = text(QString(), this);
-    m_sprache->setWordWrap(false);
+    m_sprache = zeile(QString(), this);
     m_sprachKnopf = new QToolButton(this);
     m_sprachKnopf->setText(tr("Ändern"));
     m_sprachKnopf->setPopupMode(QToolButton::InstantPopup);
@@ -91,8 +92,7 @@ OnboardingRechteSeite::OnboardingRechteSeite(OnboardingZustand& zustand, QWidget
     stapel->addWidget(trenner(this));
     m_axZeile = new OnboardingStatusZeile(this);
     stapel->addWidget(m_axZeile);
-    m_axSpaeter =
-        fusstext(tr("Das Recht holst du dir, sobald Wortfang installiert läuft."), orange(), this);
+    m_axSpaeter = fusstext(tr("Das Recht holst du dir, sobald Wortfang installiert läuft."), orange(), this);
     stapel->addWidget(m_axSpaeter);
     m_axEinstellungen = new QPushButton(tr("Systemeinstellungen öffnen"), this);
     connect(m_axEinstellungen, &QPushButton::clicked, this,
@@ -112,6 +112,8 @@ OnboardingRechteSeite::OnboardingRechteSeite(OnboardingZustand& zustand, QWidget
     m_browserTrenner = trenner(this);
     stapel->addWidget(m_browserTrenner);
     m_browserTabs = new QCheckBox(tr("Auch Browser-Tabs erkennen (liest den Fenstertitel, speichert ihn nie)"), this);
+    // The box's label follows the window's appearance like the texts around it.
+    WerkbankFarbBindung::binden(m_browserTabs, QPalette::WindowText, Farbpalette::tinte());
     connect(m_browserTabs, &QCheckBox::toggled, this, [this](bool an) { m_zustand.browserErkennungSetzen(an); });
     stapel->addWidget(m_browserTabs);
     stapel->addStretch(1);

@@ -68,7 +68,8 @@ QString OnboardingVorschau::letzteZeilen(const QString& text, const QFont& schri
     // The head goes line by line until the rest, after the ellipsis, fits.
     for (QList<int> anfaenge = zeilenAnfaenge(sichtbar, schrift, breite); anfaenge.size() > zeilen;
          anfaenge = zeilenAnfaenge(sichtbar, schrift, breite)) {
-        const int ab = anfaenge.at(gekuerzt ? std::max(1, int(anfaenge.size()) - zeilen) : int(anfaenge.size()) - zeilen);
+        const int ab =
+            anfaenge.at(gekuerzt ? std::max(1, int(anfaenge.size()) - zeilen) : int(anfaenge.size()) - zeilen);
         sichtbar = auslassung + sichtbar.mid(ab).trimmed();
         gekuerzt = true;
     }

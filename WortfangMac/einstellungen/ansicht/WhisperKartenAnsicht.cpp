@@ -28,11 +28,11 @@ WhisperKartenAnsicht::Reihe::Reihe(const WhisperModellKarte& karte, WhisperMac& 
     texte->setSpacing(2);
     auto* titelReihe = new QHBoxLayout();
     titelReihe->setSpacing(6);
-    QLabel* titel = text(karte.titel, this);
+    QLabel* titel = OnboardingBausteine::zeile(karte.titel, this);
     titel->setFont(WerkbankAussehen::schrift(13, QFont::Bold));
-    titel->setWordWrap(false);
     m_abzeichen = fusstext(QString(), leise(), this);
     m_abzeichen->setWordWrap(false);
+    m_abzeichen->setMinimumSize(0, 0);
     titelReihe->addWidget(titel);
     titelReihe->addWidget(m_abzeichen);
     titelReihe->addStretch(1);
