@@ -48,8 +48,7 @@ OnboardingZustand::OnboardingZustand(OnboardingDienste dienste, std::function<vo
     connect(m_puls.get(), &Wecker::abgelaufen, this, [this] { QCoro::Task<> tick = pulsTick(); });
     if (m_dienste.controller) {
         m_letztePhase = m_dienste.controller->phase().fall;
-        connect(m_dienste.controller, &MacDiktatController::phaseGeaendert, this,
-                &OnboardingZustand::controllerPhase);
+        connect(m_dienste.controller, &MacDiktatController::phaseGeaendert, this, &OnboardingZustand::controllerPhase);
         connect(m_dienste.controller, &MacDiktatController::liveTextGeaendert, this, &OnboardingZustand::geaendert);
     }
     connect(m_dienste.kurzbefehle, &Kurzbefehle::geaendert, this, &OnboardingZustand::geaendert);
@@ -74,6 +73,7 @@ void OnboardingZustand::setSchritt(int schritt)
     if (schritt == m_schritt || schritt < 0)
         return;
     m_schritt = schritt;
+    DiagnoseLog::schreiben(QStringLiteral("Onboarding: Seite %1 von %2").arg(m_schritt + 1).arg(seiten().size()));
     zeitNetzPruefen();
     Q_EMIT geaendert();
 }
