@@ -90,8 +90,7 @@ QList<Speiche> grundSpeichenAus(const QList<EigenerModus>& eigene, const Politur
             hinweis = lage.lokalVerfuegbar
                           ? tr("Lokales Sprachmodell setzt von diesem Satz nichts um — mit ChatGPT oder eigenem "
                                "Schlüssel wirkt er.")
-                          : tr("Dein Satz wirkt, sobald der gewählte Politur-Weg bereitsteht — ChatGPT, eigener "
-                               "Schlüssel oder Lokales Sprachmodell.");
+                          : wegFehltText();
         liste.append({modus.id, name.toUpper(), !wirkt, hinweis});
     }
     return liste;
@@ -238,6 +237,12 @@ QString nachfolger(const QString& kennung)
                                    QStringLiteral("ai_prompt")};
     const qsizetype i = kreis.indexOf(kennung);
     return i < 0 ? kreis.first() : kreis.at((i + 1) % kreis.size());
+}
+
+QString wegFehltText()
+{
+    return tr("Dein Satz wirkt, sobald der gewählte Politur-Weg bereitsteht — ChatGPT, eigener Schlüssel oder "
+              "Lokales Sprachmodell.");
 }
 
 QString modusMeldung(const QString& name, bool automatikErwaehnen)

@@ -60,6 +60,9 @@ Wechsel weiter();
 // "message" -> "email" -> "note" -> "ai_prompt" -> "message"; any other mode goes to "message".
 QString nachfolger(const QString& kennung);
 
+// The hint of a custom mode whose sentence no route can carry out yet; the modes tab shows it too.
+QString wegFehltText();
+
 // "Standard: %1$@" when the automatic mode choice is to be mentioned, else "Modus: %1$@".
 QString modusMeldung(const QString& name, bool automatikErwaehnen);
 

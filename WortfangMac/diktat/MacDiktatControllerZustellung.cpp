@@ -5,6 +5,7 @@
 #include "diktat/Zustellplattform.h"
 #include "einstellungen/DiktatTab.h"
 #include "einstellungen/OnboardingFenster.h"
+#include "grund/DiagnoseLog.h"
 #include "grund/Uhr.h"
 #include "grund/UserDefaults.h"
 #include "textregeln/Zeichenklassen.h"
@@ -93,6 +94,7 @@ QCoro::Task<bool> MacDiktatController::zustellen(Zustellpaket p)
     }
 
     if (OnboardingFenster::istSchluesselfenster()) {
+        DiagnoseLog::schreiben(QStringLiteral("Zustellung: Einrichtungsfenster aktiv — Text nur in der Vorschau"));
         TextEinfueger::letztesMailStueck.reset();
         mitschreiben(p);
         co_return true;

@@ -1,7 +1,79 @@
 #include "einstellungen/OnboardingFenster.h"
 
+#include "app/EinzelInstanz.h"
+#include "grund/DiagnoseLog.h"
+#include "grund/UserDefaults.h"
+
+namespace {
+
+struct Besitz {
+    OnboardingFenster::Anzeige* anzeige = nullptr;
+    bool offen = false;
+    std::function<bool()> ausserhalb;
+};
+
+Besitz& besitz()
+{
+    static Besitz b;
+    return b;
+}
+
+bool ausserhalb()
+{
+    const Besitz& b = besitz();
+    return b.ausserhalb ? b.ausserhalb() : EinzelInstanz::laeuftAusserhalbProgrammeOrdner();
+}
+
+} // namespace
+
+void OnboardingFenster::anzeigeSetzen(Anzeige* anzeige)
+{
+    besitz().anzeige = anzeige;
+    besitz().offen = false;
+}
+
+void OnboardingFenster::ausserhalbPruefungSetzen(std::function<bool()> pruefung)
+{
+    besitz().ausserhalb = std::move(pruefung);
+}
+
+void OnboardingFenster::zeigen()
+{
+    Besitz& b = besitz();
+    if (!b.anzeige) {
+        DiagnoseLog::schreiben(QStringLiteral("Onboarding: kein Fenster eingerichtet"));
+        return;
+    }
+    if (b.offen) {
+        b.anzeige->vorholen();
+        return;
+    }
+    b.offen = true;
+    b.anzeige->oeffnen([] { OnboardingFenster::abschliessen(); });
+}
+
+void OnboardingFenster::abschliessen()
+{
+    if (!ausserhalb())
+        UserDefaults::standard().set(QStringLiteral("onboardingErledigt"), true);
+    Besitz& b = besitz();
+    if (b.offen && b.anzeige)
+        b.anzeige->schliessen();
+    b.offen = false;
+}
+
+void OnboardingFenster::geschlossen()
+{
+    besitz().offen = false;
+}
+
+bool OnboardingFenster::offen()
+{
+    return besitz().offen;
+}
+
 bool OnboardingFenster::istSchluesselfenster()
 {
-    // No onboarding window exists yet in this build.
-    return false;
+    const Besitz& b = besitz();
+    return b.offen && b.anzeige && b.anzeige->istAktiv();
 }

@@ -1,5 +1,7 @@
 #include "grund/EigenerModus.h"
 
+#include "grund/Aufbewahrung.h"
+#include "grund/DiagnoseLog.h"
 #include "grund/DictationMode.h"
 #include "grund/Format.h"
 #include "grund/JsonText.h"
@@ -12,10 +14,7 @@
 #include <QSet>
 #include <QTextBoundaryFinder>
 
-namespace {
-
-// The first `anzahl` user-perceived characters.
-QString ersteZeichen(const QString& text, int anzahl)
+QString EigenerModus::ersteZeichen(const QString& text, int anzahl)
 {
     if (anzahl <= 0)
         return {};
@@ -32,6 +31,8 @@ QString ersteZeichen(const QString& text, int anzahl)
     return text.left(position);
 }
 
+namespace {
+
 QSet<QString> schluesselVon(const QStringList& namen)
 {
     QSet<QString> s;
@@ -47,11 +48,27 @@ QString grundlageLesen(const QJsonValue& wert)
     return DictationMode::kennungVon(wert.toString()).value_or(QStringLiteral("message"));
 }
 
+std::optional<EigenerModus> modusAus(const QJsonValue& wert)
+{
+    const QJsonObject o = wert.toObject();
+    const QJsonValue id = o.value(QStringLiteral("id"));
+    const QJsonValue name = o.value(QStringLiteral("name"));
+    const QJsonValue satz = o.value(QStringLiteral("satz"));
+    if (!wert.isObject() || !id.isString() || !name.isString())
+        return std::nullopt;
+    if (!satz.isUndefined() && !satz.isNull() && !satz.isString())
+        return std::nullopt;
+    return EigenerModus{id.toString(), name.toString(), satz.toString(),
+                        grundlageLesen(o.value(QStringLiteral("grundlage")))};
+}
+
 } // namespace
+
+const QString EigenerModus::schluessel = QStringLiteral("eigene_modi_v1");
+const QString EigenerModus::sicherungsPraefix = QStringLiteral("eigene_modi_v1.unlesbar");
 
 std::optional<QByteArray> EigenerModus::gespeicherteDaten(const UserDefaults& speicher)
 {
-    const QString schluessel = QStringLiteral("eigene_modi_v1");
     if (const auto daten = speicher.data(schluessel))
         return daten;
     // A text holding the JSON is accepted too; only the JSON matters.
@@ -127,25 +144,30 @@ QStringList EigenerModus::werksModusNamen(const UserDefaults* speicher)
     return namen;
 }
 
-std::optional<QList<EigenerModus>> EigenerModus::ausJson(const QByteArray& json)
+EigenerModus::Gelesen EigenerModus::dekodieren(const QByteArray& json)
 {
+    Gelesen gelesen;
     QJsonParseError fehler{};
     const QJsonDocument doc = QJsonDocument::fromJson(json, &fehler);
-    if (!doc.isArray())
-        return std::nullopt;
-    QList<EigenerModus> modi;
-    for (const QJsonValue& wert : doc.array()) {
-        const QJsonObject o = wert.toObject();
-        if (!wert.isObject() || !o.value(QStringLiteral("id")).isString() ||
-            !o.value(QStringLiteral("name")).isString())
-            return std::nullopt;
-        const QJsonValue satz = o.value(QStringLiteral("satz"));
-        if (!satz.isUndefined() && !satz.isNull() && !satz.isString())
-            return std::nullopt;
-        modi.append({o.value(QStringLiteral("id")).toString(), o.value(QStringLiteral("name")).toString(),
-                     satz.toString(), grundlageLesen(o.value(QStringLiteral("grundlage")))});
+    if (fehler.error != QJsonParseError::NoError || !doc.isArray()) {
+        gelesen.uebersprungen = -1;
+        return gelesen;
     }
-    return modi;
+    for (const QJsonValue& wert : doc.array()) {
+        if (std::optional<EigenerModus> modus = modusAus(wert))
+            gelesen.modi.append(*modus);
+        else
+            ++gelesen.uebersprungen;
+    }
+    return gelesen;
+}
+
+std::optional<QList<EigenerModus>> EigenerModus::ausJson(const QByteArray& json)
+{
+    Gelesen gelesen = dekodieren(json);
+    if (gelesen.uebersprungen < 0)
+        return std::nullopt;
+    return gelesen.modi;
 }
 
 QByteArray EigenerModus::alsJson(const QList<EigenerModus>& modi)
@@ -185,6 +207,29 @@ QList<EigenerModus> EigenerModus::alle(const UserDefaults* speicher)
     if (liste.isEmpty())
         return {};
     return bereinigt(liste, werksModusNamen(speicher)).mid(0, maxSichtbar);
+}
+
+void EigenerModus::schreiben(UserDefaults& speicher, const QList<EigenerModus>& modi)
+{
+    const QList<EigenerModus> neu = bereinigt(modi, {});
+    QSet<QString> neueIds;
+    for (const EigenerModus& m : neu)
+        neueIds.insert(m.id);
+    QList<EigenerModus> gesamt = neu;
+    for (const EigenerModus& m : ueberzaehlige(&speicher)) {
+        if (!neueIds.contains(m.id))
+            gesamt.append(m);
+    }
+    const QByteArray json = alsJson(bereinigt(gesamt, werksModusNamen(&speicher)));
+    if (speicher.isStored(schluessel)) {
+        const std::optional<QByteArray> alt = gespeicherteDaten(speicher);
+        if (!alt || !dekodieren(*alt).vollstaendig()) {
+            const QString ziel = Aufbewahrung::aufbewahren(speicher, schluessel, sicherungsPraefix);
+            if (!ziel.isEmpty())
+                DiagnoseLog::schreiben(QStringLiteral("Eigene Modi: unlesbare Daten aufbewahrt unter ") + ziel);
+        }
+    }
+    speicher.set(schluessel, json);
 }
 
 std::optional<EigenerModus> EigenerModus::aktiver(const UserDefaults* speicher)

@@ -10,17 +10,11 @@
 void EigenerModus::speichern(const QList<EigenerModus>& modi)
 {
     UserDefaults& s = UserDefaults::standard();
-    const QList<EigenerModus> neu = bereinigt(modi, {});
     const QList<EigenerModus> alt = alle(&s);
     QSet<QString> neueIds;
-    for (const EigenerModus& m : neu)
+    for (const EigenerModus& m : bereinigt(modi, {}))
         neueIds.insert(m.id);
-    QList<EigenerModus> gesamt = neu;
-    for (const EigenerModus& m : ueberzaehlige(&s)) {
-        if (!neueIds.contains(m.id))
-            gesamt.append(m);
-    }
-    s.set(QStringLiteral("eigene_modi_v1"), alsJson(bereinigt(gesamt, werksModusNamen(&s))));
+    schreiben(s, modi);
     for (const EigenerModus& m : alt) {
         if (!neueIds.contains(m.id)) {
             s.remove(QStringLiteral("styleAddon.") + m.id);

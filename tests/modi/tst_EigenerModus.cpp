@@ -91,8 +91,9 @@ private Q_SLOTS:
                                               << 1 << QStringLiteral("message") << QStringLiteral("s");
         QTest::addRow("satz null") << QByteArray(R"([{"id":"a","name":"A","satz":null}])") << 1
                                    << QStringLiteral("message") << QString();
-        QTest::addRow("ohne name alles leer")
-            << QByteArray(R"([{"id":"a","name":"A"},{"id":"b"}])") << 0 << QString() << QString();
+        QTest::addRow("ohne name nur dieser fehlt")
+            << QByteArray(R"([{"id":"b"},{"id":"a","name":"A"},7,{"id":"c","name":"C","satz":3}])") << 1
+            << QStringLiteral("message") << QString();
         QTest::addRow("kein Array") << QByteArray(R"({"id":"a"})") << 0 << QString() << QString();
         QTest::addRow("kaputt") << QByteArray("[{") << 0 << QString() << QString();
     }
@@ -109,6 +110,39 @@ private Q_SLOTS:
             QCOMPARE(alle.first().grundlage, grundlage);
             QCOMPARE(alle.first().satz, satz);
         }
+    }
+
+    // What does not read cleanly survives the next save under a key of its own; a clean value is
+    // simply replaced.
+    void unlesbaresBleibtErhalten_data()
+    {
+        QTest::addColumn<QVariant>("gespeichert");
+        QTest::addColumn<QStringList>("danach");
+        QTest::addColumn<bool>("aufbewahrt");
+        QTest::addRow("Element ohne Namen")
+            << QVariant(QByteArray(R"([{"id":"a","name":"A","satz":"s"},{"id":"b","satz":"t"}])"))
+            << QStringList{QStringLiteral("A"), QStringLiteral("NEU")} << true;
+        QTest::addRow("kein JSON") << QVariant(QByteArray("[{\"id\":")) << QStringList{QStringLiteral("NEU")} << true;
+        QTest::addRow("falscher Typ") << QVariant(qint64(5)) << QStringList{QStringLiteral("NEU")} << true;
+        QTest::addRow("sauber") << QVariant(QByteArray(R"([{"id":"a","name":"A","satz":"s","grundlage":"message"}])"))
+                                << QStringList{QStringLiteral("A"), QStringLiteral("NEU")} << false;
+    }
+    void unlesbaresBleibtErhalten()
+    {
+        QFETCH(QVariant, gespeichert);
+        QFETCH(QStringList, danach);
+        QFETCH(bool, aufbewahrt);
+        s.set(EigenerModus::schluessel, gespeichert);
+        QList<EigenerModus> modi = EigenerModus::alle(&s);
+        modi.append(modus("neu", QStringLiteral("NEU")));
+        EigenerModus::speichern(modi);
+        QCOMPARE(namen(EigenerModus::alle(&s)), danach);
+        QCOMPARE(s.isStored(EigenerModus::sicherungsPraefix), aufbewahrt);
+        if (aufbewahrt)
+            QCOMPARE(s.value(EigenerModus::sicherungsPraefix), UserDefaults::normalised(gespeichert));
+        // A second save finds a clean value and keeps nothing more.
+        EigenerModus::speichern(EigenerModus::alle(&s));
+        QVERIFY(!s.isStored(EigenerModus::sicherungsPraefix + QStringLiteral("-2")));
     }
 
     void fuenfGespeichertDreiSichtbarRestBleibt()

@@ -15,6 +15,8 @@
 #include "audio/Spracherkennung.h"
 #include "diktat/MacDiktatController.h"
 #include "einstellungen/ansicht/Einstellungsfenster.h"
+#include "einstellungen/OnboardingFenster.h"
+#include "einstellungen/ansicht/OnboardingFensterAnzeige.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
 #include "grund/Pfade.h"
@@ -70,6 +72,13 @@ QList<QPointer<QWidget>> sichtbareFenster()
     return liste;
 }
 
+// The onboarding window, installed with its owner on first use.
+void onboardingOeffnen()
+{
+    OnboardingFensterAnzeige::installieren();
+    OnboardingFenster::zeigen();
+}
+
 } // namespace
 
 WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
@@ -119,8 +128,7 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
             },
             [] { WortschatzSync::shared().zeitstempelZuruecksetzen(); }, &Einstellungen::modusKennungenMigrieren});
     };
-    // The onboarding window comes with the settings; until then the own settings window stands in.
-    s.onboardingZeigen = [] { EigenesEinstellungsfenster::zeigen(); };
+    s.onboardingZeigen = [] { onboardingOeffnen(); };
     s.wortschatzSync = [] { WortschatzSync::shared().starten(); };
     s.updater = [] { WortfangUpdater::shared().starten(); };
     s.menueZeigen = [] {
@@ -136,8 +144,7 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
                 }
                 Einstellungsfenster::zeigen();
             });
-            // Until the onboarding exists, the own settings window stands in for it.
-            m->setEinrichtungOeffnen([] { EigenesEinstellungsfenster::zeigen(); });
+            m->setEinrichtungOeffnen([] { onboardingOeffnen(); });
             m->setVerlaufOeffnen([] { MacVerlaufFenster::zeigen(); });
             return m;
         }();

@@ -1,6 +1,7 @@
 #include "app/linux/LinuxInstanzUmgebung.h"
 
 #include "app/linux/InstanzDienst.h"
+#include "app/linux/Neustart.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Pfade.h"
 
@@ -152,9 +153,13 @@ void sicherstellen()
             QStringLiteral("EinzelInstanz: keine D-Bus-Sitzung — zweite Kopien werden nicht erkannt"));
         return;
     }
+    LinuxInstanzUmgebung umgebung;
+    // A copy started by the restart of another waits until that one has gone: handing over to
+    // it would end both.
+    if (const std::optional<qint32> vorgaenger = Neustart::vorgaenger(QCoreApplication::arguments()))
+        Neustart::abwarten(umgebung, *vorgaenger, std::chrono::seconds(10));
     if (dienst.registrieren())
         return;
-    LinuxInstanzUmgebung umgebung;
     if (sicherstellen(umgebung) == Ergebnis::beenden) {
         if (QCoreApplication::instance())
             QCoreApplication::quit();

@@ -1,0 +1,114 @@
+#include "einstellungen/OnboardingDienste.h"
+
+#include "app/EinzelInstanz.h"
+#include "app/HotkeyManager.h"
+#include "app/KuerzelKonflikt.h"
+#include "app/Kurzbefehle.h"
+#include "app/linux/Neustart.h"
+#include "audio/AppleModellStatus.h"
+#include "audio/WhisperMac.h"
+#include "diktat/MacDiktatController.h"
+#include "diktat/Zustellplattform.h"
+#include "einstellungen/OnboardingAutostart.h"
+#include "einstellungen/Statuszeile.h"
+#include "grund/DiagnoseLog.h"
+#include "grund/Uhr.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QUrl>
+
+#include <unistd.h>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("OnboardingView", text);
+}
+
+// The overlay's status line of a phase.
+QString phasenText(MacDiktatPhase::Fall fall)
+{
+    switch (fall) {
+    case MacDiktatPhase::Fall::bereit:
+        return QString();
+    case MacDiktatPhase::Fall::laedt:
+        return tr("Gleich … noch nicht sprechen");
+    case MacDiktatPhase::Fall::nimmtAuf:
+        return tr("Sprich jetzt …");
+    case MacDiktatPhase::Fall::verarbeitet:
+        return tr("Wird verarbeitet …");
+    case MacDiktatPhase::Fall::fertig:
+        return tr("Fertig");
+    case MacDiktatPhase::Fall::fehler:
+        return tr("Nicht zugestellt");
+    }
+    return QString();
+}
+
+// Whether the engine's reason to wait is work in progress (a check, a download, a preparation)
+// rather than something the user must fix.
+bool inArbeit(MacMotor motor)
+{
+    switch (motor.fall()) {
+    case MacMotor::appleLokal: {
+        const auto art = AppleModellStatus::shared().zustand().art;
+        return art == AppleModellStatus::Zustand::Art::unbekannt || art == AppleModellStatus::Zustand::Art::laedt;
+    }
+    case MacMotor::whisperLokal: {
+        const WhisperMac& w = WhisperMac::shared();
+        const QString variante = w.gewaehlteVariante();
+        return w.downloadFortschritt().contains(variante) ||
+               (w.ladendeVariante() == variante && !w.istBereit() && !w.lastLoadError());
+    }
+    case MacMotor::cloud:
+        return false;
+    }
+    return false;
+}
+
+} // namespace
+
+OnboardingDienste OnboardingDienste::system()
+{
+    OnboardingDienste d;
+    d.uhr = &Uhr::system();
+    d.mikrofone = &Mikrofonzugang::system();
+    d.bedienungshilfen = Zustellplattform::aktuell().bedienungshilfen;
+    d.controller = &MacDiktatController::shared();
+    d.kurzbefehle = &Kurzbefehle::shared();
+    d.ausserhalbProgrammeOrdner = [] { return EinzelInstanz::laeuftAusserhalbProgrammeOrdner(); };
+    d.statusText = phasenText;
+    d.motorBereitschaft = [](MacMotor motor) -> std::optional<OnboardingZeile> {
+        const std::optional<QString> grund = Statuszeile::motorBereitschaft(motor);
+        if (!grund)
+            return std::nullopt;
+        return OnboardingZeile{inArbeit(motor) ? OnboardingZeile::Stand::laeuft : OnboardingZeile::Stand::problem,
+                               *grund};
+    };
+    d.konfliktText = [] { return KuerzelKonflikt::shared().hinweisText(); };
+    d.nachbarnPruefen = [] { HotkeyManager::shared().nachbarnPruefen(); };
+    d.sprachmodellPruefen = [] { AppleModellStatus::shared().pruefen(); };
+    d.datenschutzOeffnen = [](Systemeinstellungen::Bereich b) { Systemeinstellungen::datenschutzOeffnen(b); };
+    d.neustarten = []() -> std::optional<QString> {
+        if (const std::optional<QString> fehler =
+                Neustart::starten(QCoreApplication::applicationFilePath(), qint64(::getpid()))) {
+            DiagnoseLog::schreiben(QStringLiteral("AppNeustart fehlgeschlagen: ") + *fehler);
+            return tr("Der Neustart hat nicht geklappt — beende Wortfang über das Mikrofon-Symbol im Infobereich "
+                      "(„Beenden“) und starte es von Hand neu.");
+        }
+        QCoreApplication::quit();
+        return std::nullopt;
+    };
+    d.autostartEintragen = [] {
+        return OnboardingAutostart::eintragen(QCoreApplication::applicationFilePath(), OnboardingAutostart::ordner());
+    };
+    d.installationsOrdnerOeffnen = [] {
+        const QString ordner = QDir::homePath() + QStringLiteral("/.local/bin");
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QDir(ordner).exists() ? ordner : QDir::homePath()));
+    };
+    d.beenden = [] { QCoreApplication::quit(); };
+    return d;
+}

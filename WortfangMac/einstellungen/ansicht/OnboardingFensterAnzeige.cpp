@@ -1,0 +1,112 @@
+#include "einstellungen/ansicht/OnboardingFensterAnzeige.h"
+
+#include "app/Farbpalette.h"
+#include "einstellungen/ansicht/OnboardingView.h"
+#include "werkbank/WerkbankFarbBindung.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace {
+
+// The window: Return not taken by a field presses the footer button; there is no other key.
+class Fenster : public QWidget {
+public:
+    Fenster()
+        : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    {}
+
+protected:
+    void closeEvent(QCloseEvent* ereignis) override
+    {
+        QWidget::closeEvent(ereignis);
+        OnboardingFenster::geschlossen();
+    }
+    void keyPressEvent(QKeyEvent* ereignis) override
+    {
+        if (ereignis->key() == Qt::Key_Return || ereignis->key() == Qt::Key_Enter) {
+            if (auto* ansicht = findChild<OnboardingView*>()) {
+                ansicht->zustand().weiter();
+                return;
+            }
+        }
+        QWidget::keyPressEvent(ereignis);
+    }
+};
+
+} // namespace
+
+OnboardingFensterAnzeige::OnboardingFensterAnzeige(std::function<OnboardingDienste()> dienste)
+    : m_dienste(std::move(dienste))
+{}
+
+OnboardingFensterAnzeige::~OnboardingFensterAnzeige()
+{
+    if (m_fenster)
+        m_fenster->deleteLater();
+}
+
+void OnboardingFensterAnzeige::installieren()
+{
+    static OnboardingFensterAnzeige anzeige;
+    static const bool eingesetzt = [] {
+        OnboardingFenster::anzeigeSetzen(&anzeige);
+        return true;
+    }();
+    Q_UNUSED(eingesetzt);
+}
+
+void OnboardingFensterAnzeige::oeffnen(std::function<void()> fertig)
+{
+    auto* fenster = new Fenster();
+    fenster->setAttribute(Qt::WA_DeleteOnClose);
+    fenster->setObjectName(QStringLiteral("onboarding"));
+    fenster->setWindowTitle(QCoreApplication::translate("OnboardingFenster", "Wortfang einrichten"));
+    fenster->setAutoFillBackground(true);
+    WerkbankFarbBindung::binden(fenster, QPalette::Window, Farbpalette::grund());
+    auto* stapel = new QVBoxLayout(fenster);
+    stapel->setContentsMargins(0, 0, 0, 0);
+    stapel->setSizeConstraint(QLayout::SetFixedSize);
+    auto* ansicht = new OnboardingView(m_dienste(), std::move(fertig), fenster);
+    stapel->addWidget(ansicht);
+    m_fenster = fenster;
+    m_ansicht = ansicht;
+    fenster->adjustSize();
+    if (const QScreen* schirm = QGuiApplication::primaryScreen()) {
+        QRect r = fenster->frameGeometry();
+        r.moveCenter(schirm->availableGeometry().center());
+        fenster->move(r.topLeft());
+    }
+    fenster->show();
+    fenster->raise();
+    fenster->activateWindow();
+}
+
+OnboardingView* OnboardingFensterAnzeige::ansicht() const
+{
+    return m_ansicht.data();
+}
+
+void OnboardingFensterAnzeige::vorholen()
+{
+    if (!m_fenster)
+        return;
+    m_fenster->show();
+    m_fenster->raise();
+    m_fenster->activateWindow();
+}
+
+void OnboardingFensterAnzeige::schliessen()
+{
+    if (m_fenster)
+        m_fenster->close();
+}
+
+bool OnboardingFensterAnzeige::istAktiv() const
+{
+    return m_fenster && m_fenster->isActiveWindow();
+}

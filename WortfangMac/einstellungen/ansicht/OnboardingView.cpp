@@ -1,0 +1,160 @@
+#include "einstellungen/ansicht/OnboardingView.h"
+
+#include "app/Farbpalette.h"
+#include "einstellungen/ansicht/OnboardingAufnahmeSeite.h"
+#include "einstellungen/ansicht/OnboardingBausteine.h"
+#include "einstellungen/ansicht/OnboardingOrdnerSeite.h"
+#include "einstellungen/ansicht/OnboardingRechteSeite.h"
+#include "werkbank/WerkbankAussehen.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+// A page dot: 7 × 7 in a 15 × 15 click target, in the accent colour for the current page.
+class Punkt : public QAbstractButton {
+public:
+    Punkt(int index, QWidget* eltern)
+        : QAbstractButton(eltern)
+    {
+        setFixedSize(15, 15);
+        setCursor(Qt::PointingHandCursor);
+        setToolTip(QCoreApplication::translate("OnboardingView", "Seite ") + QString::number(index + 1));
+        setAccessibleName(toolTip());
+        setCheckable(true);
+        WerkbankAussehen::nachfuehren(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter maler(this);
+        maler.setRenderHint(QPainter::Antialiasing);
+        QColor farbe = WerkbankAussehen::farbe(this, isChecked() ? Farbpalette::akzent() : Farbpalette::tinteMittel());
+        if (!isChecked())
+            farbe.setAlphaF(farbe.alphaF() * 0.35f);
+        maler.setPen(Qt::NoPen);
+        maler.setBrush(farbe);
+        maler.drawEllipse(QRectF(4, 4, 7, 7));
+    }
+};
+
+} // namespace
+
+OnboardingView::OnboardingView(OnboardingDienste dienste, std::function<void()> fertig, QWidget* parent)
+    : QWidget(parent)
+    , m_zustand(new OnboardingZustand(std::move(dienste), std::move(fertig), this))
+    , m_rollbereich(new QScrollArea(this))
+    , m_punktReihe(new QWidget(this))
+    , m_weiter(new QPushButton(this))
+{
+    setObjectName(QStringLiteral("onboarding"));
+    auto* stapel = new QVBoxLayout(this);
+    stapel->setContentsMargins(20, 20, 20, 20);
+    stapel->setSpacing(16);
+    m_rollbereich->setWidgetResizable(true);
+    m_rollbereich->setFrameShape(QFrame::NoFrame);
+    m_rollbereich->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_rollbereich->viewport()->setAutoFillBackground(false);
+    stapel->addWidget(m_rollbereich, 1);
+    stapel->addWidget(OnboardingBausteine::trenner(this));
+    auto* punktLayout = new QHBoxLayout(m_punktReihe);
+    punktLayout->setContentsMargins(0, 0, 0, 0);
+    punktLayout->setSpacing(0);
+    fussBauen();
+    auto* fuss = new QHBoxLayout();
+    fuss->setContentsMargins(0, 0, 0, 0);
+    fuss->addWidget(m_punktReihe, 0, Qt::AlignVCenter);
+    fuss->addStretch(1);
+    fuss->addWidget(m_weiter, 0, Qt::AlignVCenter);
+    stapel->addLayout(fuss);
+
+    m_weiter->setDefault(true);
+    m_weiter->setAutoDefault(true);
+    connect(m_weiter, &QPushButton::clicked, m_zustand, &OnboardingZustand::weiter);
+    connect(m_zustand, &OnboardingZustand::geaendert, this, &OnboardingView::aktualisieren);
+    aktualisieren();
+}
+
+void OnboardingView::fussBauen()
+{
+    auto* reihe = static_cast<QHBoxLayout*>(m_punktReihe->layout());
+    qDeleteAll(m_punkte);
+    m_punkte.clear();
+    const int anzahl = int(m_zustand->seiten().size());
+    for (int i = 0; i < anzahl; ++i) {
+        auto* p = new Punkt(i, m_punktReihe);
+        connect(p, &QAbstractButton::clicked, m_zustand, [this, i] { m_zustand->setSchritt(i); });
+        reihe->addWidget(p);
+        m_punkte.append(p);
+    }
+}
+
+QSize OnboardingView::sizeHint() const
+{
+    return QSize(OnboardingZustand::breite, m_zustand->fensterHoehe());
+}
+
+void OnboardingView::showEvent(QShowEvent* ereignis)
+{
+    QWidget::showEvent(ereignis);
+    m_zustand->anzeigen();
+}
+
+void OnboardingView::hideEvent(QHideEvent* ereignis)
+{
+    QWidget::hideEvent(ereignis);
+    m_zustand->verbergen();
+}
+
+void OnboardingView::seiteBauen()
+{
+    const OnboardingZustand::Seite seite = m_zustand->seite();
+    if (m_gezeigt == seite && m_seite)
+        return;
+    m_gezeigt = seite;
+    QWidget* neu = nullptr;
+    switch (seite) {
+    case OnboardingZustand::Seite::programmeOrdner:
+        neu = new OnboardingOrdnerSeite(*m_zustand);
+        break;
+    case OnboardingZustand::Seite::rechte:
+        neu = new OnboardingRechteSeite(*m_zustand);
+        break;
+    case OnboardingZustand::Seite::ersteAufnahme:
+        neu = new OnboardingAufnahmeSeite(*m_zustand);
+        break;
+    }
+    neu->setAutoFillBackground(false);
+    delete m_rollbereich->takeWidget();
+    m_rollbereich->setWidget(neu);
+    neu->setAutoFillBackground(false);
+    m_seite = neu;
+}
+
+void OnboardingView::aktualisieren()
+{
+    seiteBauen();
+    if (auto* rechte = qobject_cast<OnboardingRechteSeite*>(m_seite))
+        rechte->aktualisieren();
+    else if (auto* aufnahme = qobject_cast<OnboardingAufnahmeSeite*>(m_seite))
+        aufnahme->aktualisieren();
+
+    if (m_punkte.size() != m_zustand->seiten().size())
+        fussBauen();
+    for (int i = 0; i < m_punkte.size(); ++i)
+        m_punkte.at(i)->setChecked(i == std::min<int>(m_zustand->schritt(), int(m_punkte.size()) - 1));
+    m_weiter->setText(m_zustand->aufLetzterSeite() ? tr("Fertig") : tr("Weiter"));
+
+    const int hoehe = m_zustand->fensterHoehe();
+    if (hoehe != m_hoehe) {
+        m_hoehe = hoehe;
+        setFixedSize(OnboardingZustand::breite, hoehe);
+        Q_EMIT hoeheGeaendert(hoehe);
+    }
+}

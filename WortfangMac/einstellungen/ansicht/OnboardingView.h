@@ -1,0 +1,51 @@
+#pragma once
+
+#include "einstellungen/OnboardingDienste.h"
+#include "einstellungen/OnboardingZustand.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+
+class QAbstractButton;
+class QPushButton;
+class QScrollArea;
+
+// The content of the onboarding window: the current page in a scroll area, a divider, and a footer
+// with one dot per page and "Weiter" (or "Fertig" on the last page), the default button. 520 points
+// wide, 490 high (550 while the microphone is refused); the window follows `hoeheGeaendert`. The
+// 1-second refresh runs while the view is shown. Main thread.
+class OnboardingView : public QWidget {
+    Q_OBJECT
+public:
+    OnboardingView(OnboardingDienste dienste, std::function<void()> fertig, QWidget* parent = nullptr);
+
+    OnboardingZustand& zustand() const { return *m_zustand; }
+    QWidget* seite() const { return m_seite; }
+    QList<QAbstractButton*> punkte() const { return m_punkte; }
+    QPushButton* weiterKnopf() const { return m_weiter; }
+
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void hoeheGeaendert(int hoehe);
+
+protected:
+    void showEvent(QShowEvent* ereignis) override;
+    void hideEvent(QHideEvent* ereignis) override;
+
+private:
+    void aktualisieren();
+    void seiteBauen();
+    void fussBauen();
+
+    OnboardingZustand* m_zustand;
+    QScrollArea* m_rollbereich;
+    QWidget* m_seite = nullptr;
+    std::optional<OnboardingZustand::Seite> m_gezeigt;
+    QWidget* m_punktReihe;
+    QList<QAbstractButton*> m_punkte;
+    QPushButton* m_weiter;
+    int m_hoehe = 0;
+};

@@ -1,0 +1,129 @@
+#include "modi/ModiPoliturWege.h"
+
+#include "grund/Einstellungen.h"
+#include "politur/CleanupService.h"
+#include "textregeln/StilVorgabe.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("StilVorgabe", text);
+}
+
+QString tonLabel(StilVorgabe::Ton ton)
+{
+    switch (ton) {
+    case StilVorgabe::Ton::foermlich:
+        return tr("förmlich");
+    case StilVorgabe::Ton::locker:
+        return tr("locker");
+    case StilVorgabe::Ton::knapp:
+        return tr("kurz und knapp");
+    case StilVorgabe::Ton::sachlich:
+        return tr("sachlich");
+    }
+    return QString();
+}
+
+QString anredeLabel(StilVorgabe::Anrede anrede)
+{
+    return anrede == StilVorgabe::Anrede::sie ? tr("per Sie") : tr("per du");
+}
+
+bool hatVoreinstellung(const StilVorgabe& stil, const QString& sprache, const QString& modusId)
+{
+    return StilVorgabe::appleVoreinstellung(stil, sprache, modusId) != StilVorgabe::keineVoreinstellung;
+}
+
+// The routes of this build. The trial clean-up and the on-device polish go through the dispatch
+// with the sentence given, on the route they stand for; the dispatch does its own time limits.
+class SystemWege final : public ModiPoliturWege {
+public:
+    bool bereit(MacPolitur weg) override { return MacPolitur::bereit(weg); }
+
+    QCoro::Task<MacPolitur::Ergebnis> polieren(QString text, DictationMode modus, QString satz, QString sprache,
+                                               Abbruch abbruch) override
+    {
+        return MacPolitur::polieren(std::move(text), modus, std::move(satz), std::nullopt, std::move(sprache),
+                                    std::move(abbruch));
+    }
+
+    QCoro::Task<Probeschnitt> probeschnitt(QString text, QString satz, DictationMode modus, Abbruch abbruch) override
+    {
+        const QString probe = text.trimmed();
+        if (probe.isEmpty())
+            co_return Probeschnitt{};
+        // A stored key goes before the ChatGPT login, whichever route is chosen.
+        std::optional<MacPolitur> weg;
+        if (MacPolitur::bereit(MacPolitur::byoKey))
+            weg = MacPolitur::byoKey;
+        else if (MacPolitur::bereit(MacPolitur::chatgpt))
+            weg = MacPolitur::chatgpt;
+        if (!weg)
+            co_return Probeschnitt{Probeschnitt::Art::keinWeg, {}, {}};
+        const QString sprache = Einstellungen::spracheOderUnbestimmt(Einstellungen::sprachCode());
+        const MacPolitur::Ergebnis e =
+            co_await MacPolitur::polieren(probe, modus, satz.trimmed(), weg, sprache, abbruch);
+        if (abbruch.abgebrochen())
+            co_return Probeschnitt{};
+        if (e.poliert)
+            co_return Probeschnitt{Probeschnitt::Art::ergebnis, e.text, {}};
+        co_return Probeschnitt{Probeschnitt::Art::fehler, {}, e.meldung};
+    }
+
+    QCoro::Task<Lokal> lokalPolieren(QString text, DictationMode modus, QString sprache, QString satz,
+                                     std::chrono::milliseconds frist, Abbruch abbruch) override
+    {
+        Q_UNUSED(frist); // the dispatch limits the on-device route itself
+        const MacPolitur::Ergebnis e = co_await MacPolitur::polieren(
+            std::move(text), modus, std::move(satz), MacPolitur(MacPolitur::fmLokal), std::move(sprache), abbruch);
+        co_return Lokal{e.text, e.poliert, e.meldung};
+    }
+
+    bool modusGeeignet(const QString& satz, const QString& sprache, DictationMode modus) override
+    {
+        const StilVorgabe stil(satz);
+        if (!stil.form.isEmpty())
+            return true;
+        const DictationMode grundlage = modus == DictationMode::custom ? DictationMode::message : modus;
+        return hatVoreinstellung(stil, sprache, grundlage.kennung());
+    }
+
+    QStringList beschreibung(const StilVorgabe& stil, const QString& sprache, const QString& modusId) override
+    {
+        QStringList liste = stil.unerkannt;
+        if (!stil.ton && !stil.anrede)
+            return liste;
+        const auto dazu = [&liste](const QString& label) {
+            if (!liste.contains(label))
+                liste.append(label);
+        };
+        if (!hatVoreinstellung(stil, sprache, modusId)) {
+            if (stil.ton)
+                dazu(tonLabel(*stil.ton));
+            for (const StilVorgabe::Ton ton : stil.weitereToene)
+                dazu(tonLabel(ton));
+            if (stil.anrede && (!stil.ton || stil.anredeAusdruecklich))
+                dazu(anredeLabel(*stil.anrede));
+            return liste;
+        }
+        for (const StilVorgabe::Ton ton : stil.weitereToene)
+            dazu(tonLabel(ton));
+        const bool sachlichOderKnapp =
+            stil.ton && (*stil.ton == StilVorgabe::Ton::knapp || *stil.ton == StilVorgabe::Ton::sachlich);
+        if (sachlichOderKnapp && stil.anredeAusdruecklich && stil.anrede)
+            dazu(anredeLabel(*stil.anrede));
+        return liste;
+    }
+};
+
+} // namespace
+
+ModiPoliturWege& ModiPoliturWege::system()
+{
+    static SystemWege wege;
+    return wege;
+}

@@ -1,0 +1,263 @@
+#include "Bildvergleich.h"
+#include "OnboardingPruefstand.h"
+#include "TestMain.h"
+
+#include "app/ansicht/KurzbefehlRekorder.h"
+#include "einstellungen/OnboardingFenster.h"
+#include "einstellungen/ansicht/OnboardingAufnahmeSeite.h"
+#include "einstellungen/ansicht/OnboardingFensterAnzeige.h"
+#include "einstellungen/ansicht/OnboardingOrdnerSeite.h"
+#include "einstellungen/ansicht/OnboardingRechteSeite.h"
+#include "einstellungen/ansicht/OnboardingStatusZeile.h"
+#include "einstellungen/ansicht/OnboardingView.h"
+#include "einstellungen/ansicht/OnboardingVorschau.h"
+#include "werkbank/WerkbankAussehen.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(Erscheinung)
+
+using namespace std::chrono_literals;
+using Erlaubnis = Mikrofonzugang::Erlaubnis;
+
+namespace {
+
+int onboardingFenster()
+{
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        n += w->isVisible() && w->windowTitle() == QStringLiteral("Wortfang einrichten");
+    return n;
+}
+
+void klicken(QAbstractButton* k)
+{
+    QVERIFY(k->isVisible());
+    QTest::mouseClick(k, Qt::LeftButton, {}, k->rect().center());
+}
+
+} // namespace
+
+// The onboarding window offscreen on doubles: one window however often it is asked for, closing
+// versus finishing, the page lists and their footer, the rights page's buttons by state, the
+// window height, the first-recording page, and screenshots of each page light and dark.
+class TestOnboardingFenster : public QObject {
+    Q_OBJECT
+
+    OnboardingPruefstand m_o;
+    std::unique_ptr<OnboardingFensterAnzeige> m_anzeige;
+    UserDefaults& s = UserDefaults::standard();
+
+    OnboardingView* ansicht() const { return m_anzeige->ansicht(); }
+    OnboardingZustand& zustand() const { return ansicht()->zustand(); }
+    template <typename Seite>
+    Seite* seite() const
+    {
+        return qobject_cast<Seite*>(ansicht()->seite());
+    }
+
+private Q_SLOTS:
+    void initTestCase() { m_o.p.plattformSetzen(); }
+    void init()
+    {
+        m_o.neu();
+        m_o.p.hilfen.recht = false;
+        m_anzeige = std::make_unique<OnboardingFensterAnzeige>([this] { return m_o.dienste(); });
+        OnboardingFenster::anzeigeSetzen(m_anzeige.get());
+        OnboardingFenster::ausserhalbPruefungSetzen([this] { return m_o.ausserhalb; });
+    }
+    void cleanup()
+    {
+        if (OnboardingFenster::offen())
+            m_anzeige->schliessen();
+        m_anzeige.reset();
+        OnboardingFenster::anzeigeSetzen(nullptr);
+    }
+
+    void einFensterSchliessenUndFertig()
+    {
+        OnboardingFenster::zeigen();
+        OnboardingFenster::zeigen();
+        QCOMPARE(onboardingFenster(), 1);
+        QWidget* fenster = m_anzeige->fenster();
+        QCOMPARE(fenster->size(), QSize(520, 490));
+        QApplication::setActiveWindow(fenster);
+        QTRY_VERIFY(OnboardingFenster::istSchluesselfenster());
+
+        // The close button does not finish.
+        fenster->close();
+        QVERIFY(!OnboardingFenster::offen());
+        QVERIFY(!OnboardingFenster::istSchluesselfenster());
+        QVERIFY(!s.isStored(QStringLiteral("onboardingErledigt")));
+
+        // A new window starts on its first page; "Fertig" there finishes.
+        OnboardingFenster::zeigen();
+        QCOMPARE(zustand().schritt(), 0);
+        klicken(ansicht()->weiterKnopf());
+        QCOMPARE(ansicht()->weiterKnopf()->text(), QStringLiteral("Fertig"));
+        klicken(ansicht()->weiterKnopf());
+        QTRY_COMPARE(onboardingFenster(), 0);
+        QVERIFY(!OnboardingFenster::offen());
+        QVERIFY(s.boolean(QStringLiteral("onboardingErledigt")));
+        QCOMPARE(m_o.aufrufe.count(QStringLiteral("autostart")), 1);
+    }
+
+    void fertigAusDemBauOrdner()
+    {
+        m_o.ausserhalb = true;
+        OnboardingFenster::zeigen();
+        QCOMPARE(ansicht()->punkte().size(), 3);
+        QVERIFY(seite<OnboardingOrdnerSeite>());
+        klicken(seite<OnboardingOrdnerSeite>()->ordnerOeffnen());
+        klicken(seite<OnboardingOrdnerSeite>()->beenden());
+        QCOMPARE(m_o.aufrufe, (QStringList{QStringLiteral("ordner"), QStringLiteral("beenden")}));
+        // Return presses the footer button.
+        QTest::keyClick(m_anzeige->fenster(), Qt::Key_Return);
+        QVERIFY(seite<OnboardingRechteSeite>());
+        klicken(qobject_cast<QAbstractButton*>(ansicht()->punkte().at(2)));
+        QVERIFY(seite<OnboardingAufnahmeSeite>());
+        QTest::keyClick(m_anzeige->fenster(), Qt::Key_Return);
+        QTRY_COMPARE(onboardingFenster(), 0);
+        QVERIFY(!s.isStored(QStringLiteral("onboardingErledigt")));
+        QVERIFY(!m_o.aufrufe.contains(QStringLiteral("autostart")));
+    }
+
+    void rechteSeiteNachStand()
+    {
+        m_o.p.mikrofone.recht = Erlaubnis::nichtBestimmt;
+        OnboardingFenster::zeigen();
+        auto* r = seite<OnboardingRechteSeite>();
+        QVERIFY(r);
+        QCOMPARE(ansicht()->punkte().size(), 2);
+        QVERIFY(r->mikroErlauben()->isVisible());
+        QVERIFY(!r->mikroEinstellungen()->isVisible());
+        QVERIFY(r->axAnfragen()->isVisible());
+        QVERIFY(!r->axEinstellungen()->isVisible());
+        QVERIFY(r->axErklaerung()->isVisible());
+        QVERIFY(r->browserTabs()->isVisible());
+        klicken(r->mikroErlauben());
+        QTRY_VERIFY(!r->mikroErlauben()->isVisible());
+        QCOMPARE(r->mikroZeile()->zeile().titel, QStringLiteral("Mikrofon-Zugriff erteilt."));
+        klicken(r->axAnfragen());
+        QVERIFY(r->axEinstellungen()->isVisible());
+        QVERIFY(!r->axAnfragen()->isVisible());
+        klicken(r->browserTabs());
+        QVERIFY(s.boolean(QStringLiteral("modusAutomatikBrowser")));
+        // Granted, the row says so and explains nothing.
+        m_o.p.hilfen.recht = true;
+        m_o.p.uhr.vorspulen(1s);
+        QTRY_VERIFY(!r->axErklaerung()->isVisible());
+        QCOMPARE(r->axZeile()->zeile().stand, OnboardingZeile::Stand::gut);
+    }
+
+    void mikrofonVerweigertMachtDasFensterHoeher()
+    {
+        m_o.p.mikrofone.recht = Erlaubnis::verweigert;
+        m_o.neustartFehler = QStringLiteral("Der Neustart hat nicht geklappt");
+        OnboardingFenster::zeigen();
+        auto* r = seite<OnboardingRechteSeite>();
+        QTRY_COMPARE(m_anzeige->fenster()->height(), 550);
+        QVERIFY(r->mikroEinstellungen()->isVisible());
+        QVERIFY(r->neustartHinweis()->isVisible());
+        klicken(r->neustart());
+        QCOMPARE(r->neustartFehler()->text(), QStringLiteral("Der Neustart hat nicht geklappt"));
+        QVERIFY(r->neustartFehler()->isVisible());
+        m_o.p.mikrofone.recht = Erlaubnis::erlaubt;
+        m_o.p.uhr.vorspulen(1s);
+        QTRY_COMPARE(m_anzeige->fenster()->height(), 490);
+        QVERIFY(!r->neustart()->isVisible());
+    }
+
+    void ohneAutomatikKeinBrowserSchalter()
+    {
+        s.set(QStringLiteral("modusAutomatikAus"), true);
+        m_o.ausserhalb = true;
+        OnboardingFenster::zeigen();
+        zustand().setSchritt(1);
+        auto* r = seite<OnboardingRechteSeite>();
+        QVERIFY(!r->browserTabs()->isVisible());
+        // Outside an installed place: the hint only.
+        QVERIFY(r->axSpaeter()->isVisible());
+        QVERIFY(!r->axAnfragen()->isVisible() && !r->axEinstellungen()->isVisible());
+    }
+
+    void ersteAufnahme()
+    {
+        m_o.p.mikrofone.recht = Erlaubnis::verweigert;
+        OnboardingFenster::zeigen();
+        zustand().setSchritt(1);
+        auto* a = seite<OnboardingAufnahmeSeite>();
+        QVERIFY(a);
+        QVERIFY(m_o.aufrufe.contains(QStringLiteral("nachbarn")));
+        QVERIFY(!a->anleitung()->isVisible());
+        QVERIFY(a->ohneMikrofon()->isVisible());
+        klicken(a->zurueck());
+        QVERIFY(seite<OnboardingRechteSeite>());
+
+        m_o.p.mikrofone.recht = Erlaubnis::erlaubt;
+        m_o.p.uhr.vorspulen(1s);
+        QTRY_VERIFY(zustand().mikroErlaubt());
+        zustand().setSchritt(1);
+        a = seite<OnboardingAufnahmeSeite>();
+        QVERIFY(a->anleitung()->isVisible());
+        QCOMPARE(a->vorschau()->text(), QStringLiteral("Hier erscheint dein Diktat …"));
+        QVERIFY(a->vorschau()->platzhalter());
+        QVERIFY(a->kuerzelHinweis()->isHidden());
+        m_o.konflikt =
+            QStringLiteral("Alt+Space ist schon belegt, z. B. von Raycast oder ChatGPT — wähle ein anderes Kürzel.");
+        m_o.p.uhr.vorspulen(1s);
+        QTRY_VERIFY(a->kuerzelHinweis()->isVisible());
+        QCOMPARE(a->kuerzelHinweis()->text(), *m_o.konflikt);
+        QVERIFY(a->motorZeile()->zeile().titel.endsWith(QStringLiteral(": bereit.")));
+
+        // A delivered text longer than three lines keeps its end.
+        TextEinfueger::letztesPoliert = QStringLiteral("Anfang ") +
+                                        QString(60, u'x').replace(u'x', QStringLiteral("wort ")) +
+                                        QStringLiteral("Ende.");
+        m_o.p.uhr.vorspulen(1s);
+        QTRY_VERIFY(a->vorschau()->sichtbarerText().endsWith(QStringLiteral("Ende.")));
+        QVERIFY(a->vorschau()->sichtbarerText().startsWith(QStringLiteral("…")));
+        QVERIFY(!a->vorschau()->platzhalter());
+    }
+
+    void bildschirmfotos_data()
+    {
+        QTest::addColumn<Erscheinung>("erscheinung");
+        QTest::addColumn<int>("seite"); // index in the three-page list
+        for (const Erscheinung e : {Erscheinung::hell, Erscheinung::dunkel}) {
+            QTest::addRow("ordner-%s", qPrintable(Bildvergleich::nameVon(e))) << e << 0;
+            QTest::addRow("rechte-%s", qPrintable(Bildvergleich::nameVon(e))) << e << 1;
+            QTest::addRow("aufnahme-%s", qPrintable(Bildvergleich::nameVon(e))) << e << 2;
+        }
+    }
+    void bildschirmfotos()
+    {
+        QFETCH(Erscheinung, erscheinung);
+        QFETCH(int, seite);
+        m_o.ausserhalb = seite == 0;
+        m_o.p.mikrofone.recht = Erlaubnis::nichtBestimmt;
+        s.set(QStringLiteral("mitschriftOrdner"), QStringLiteral("/tmp/Wortfang-Mitschrift"));
+        OnboardingFenster::zeigen();
+        if (seite > 0)
+            zustand().setSchritt(seite - 1);
+        QWidget* fenster = m_anzeige->fenster();
+        WerkbankAussehen::erzwingen(fenster, erscheinung);
+        if (QWidget* f = QApplication::focusWidget())
+            f->clearFocus();
+        // A new page's scroll area settles its bars in posted layout passes.
+        QApplication::processEvents();
+        static const char* namen[] = {"ordner", "rechte", "aufnahme"};
+        BILD_PRUEFEN(
+            fenster,
+            QStringLiteral("onboarding-%1-%2").arg(QLatin1String(namen[seite]), Bildvergleich::nameVon(erscheinung)));
+    }
+};
+
+WORTFANG_TEST_WIDGET_MAIN(TestOnboardingFenster)
+#include "tst_OnboardingFenster.moc"

@@ -1,0 +1,405 @@
+#include "OnboardingPruefstand.h"
+#include "TestMain.h"
+
+#include "einstellungen/OnboardingAutostart.h"
+#include "einstellungen/OnboardingZustand.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+using Seite = OnboardingZustand::Seite;
+using Erlaubnis = Mikrofonzugang::Erlaubnis;
+using Fall = MacDiktatPhase::Fall;
+
+Q_DECLARE_METATYPE(MacDiktatPhase::Fall)
+
+// The onboarding's rules on doubles and a clock that moves only when told: the page lists, the
+// footer's done action, the 1-second rights refresh with the window height, the 20-second hint,
+// the preview by engine, phase and last text, the engine row, the closing paragraph and the
+// login item's file.
+class TestOnboardingZustand : public QObject {
+    Q_OBJECT
+
+    OnboardingPruefstand m_o;
+    int m_fertig = 0;
+    UserDefaults& s = UserDefaults::standard();
+
+    std::unique_ptr<OnboardingZustand> zustand()
+    {
+        return std::make_unique<OnboardingZustand>(m_o.dienste(), [this] { ++m_fertig; });
+    }
+
+private Q_SLOTS:
+    void initTestCase() { m_o.p.plattformSetzen(); }
+    void init()
+    {
+        m_o.neu();
+        m_fertig = 0;
+        LogLeser::leeren();
+    }
+
+    void seiten_data()
+    {
+        QTest::addColumn<bool>("ausserhalb");
+        QTest::addColumn<QList<Seite>>("seiten");
+        QTest::addRow("installiert") << false << QList<Seite>{Seite::rechte, Seite::ersteAufnahme};
+        QTest::addRow("Build-Ordner") << true
+                                      << QList<Seite>{Seite::programmeOrdner, Seite::rechte, Seite::ersteAufnahme};
+    }
+    void seiten()
+    {
+        QFETCH(bool, ausserhalb);
+        QFETCH(QList<Seite>, seiten);
+        m_o.ausserhalb = ausserhalb;
+        const auto z = zustand();
+        QCOMPARE(z->seiten(), seiten);
+        QCOMPARE(z->seite(), seiten.first());
+        for (int i = 1; i < seiten.size(); ++i) {
+            QVERIFY(!z->aufLetzterSeite());
+            z->weiter();
+            QCOMPARE(z->seite(), seiten.at(i));
+        }
+        QVERIFY(z->aufLetzterSeite());
+        // Beyond the list the last page stays.
+        z->setSchritt(7);
+        QCOMPARE(z->seite(), seiten.last());
+        // The back button goes to the rights page.
+        z->zurueckZuRechten();
+        QCOMPARE(z->seite(), Seite::rechte);
+    }
+
+    void fertig_data()
+    {
+        QTest::addColumn<bool>("ausserhalb");
+        QTest::addColumn<QString>("autostartFehler");
+        QTest::addColumn<QStringList>("aufrufe");
+        QTest::addColumn<QString>("logzeile");
+        QTest::addRow("installiert") << false << QString() << QStringList{QStringLiteral("autostart")} << QString();
+        QTest::addRow("abgelehnt") << false << QStringLiteral("Datei schreibgeschützt")
+                                   << QStringList{QStringLiteral("autostart")}
+                                   << QStringLiteral("Onboarding: Autostart abgelehnt — Datei schreibgeschützt");
+        QTest::addRow("Build-Ordner")
+            << true << QString() << QStringList()
+            << QStringLiteral("Onboarding: Autostart übersprungen — Wortfang läuft nicht aus dem Programme-Ordner");
+    }
+    void fertig()
+    {
+        QFETCH(bool, ausserhalb);
+        QFETCH(QString, autostartFehler);
+        QFETCH(QStringList, aufrufe);
+        QFETCH(QString, logzeile);
+        m_o.ausserhalb = ausserhalb;
+        if (!autostartFehler.isEmpty())
+            m_o.autostartFehler = autostartFehler;
+        const auto z = zustand();
+        z->setSchritt(int(z->seiten().size()) - 1);
+        z->weiter();
+        QCOMPARE(m_fertig, 1);
+        QCOMPARE(m_o.aufrufe, aufrufe);
+        if (!logzeile.isEmpty())
+            QVERIFY(LogLeser::meldungen().contains(logzeile));
+    }
+
+    // The rights as the system reports them, every second while shown; the height follows.
+    void rechteJedeSekunde()
+    {
+        m_o.p.mikrofone.recht = Erlaubnis::verweigert;
+        m_o.p.hilfen.recht = false;
+        const auto z = zustand();
+        z->anzeigen();
+        QTRY_VERIFY(!z->axVertraut());
+        QCOMPARE(z->fensterHoehe(), 550);
+        QCOMPARE(z->mikroZeile().stand, OnboardingZeile::Stand::offen);
+        QCOMPARE(z->mikroZeile().titel, QStringLiteral("Mikrofon — ohne dieses Recht hört Wortfang nichts."));
+
+        m_o.p.mikrofone.recht = Erlaubnis::erlaubt;
+        m_o.p.hilfen.recht = true;
+        QCOMPARE(z->fensterHoehe(), 550);
+        m_o.p.uhr.vorspulen(1s);
+        QTRY_VERIFY(z->axVertraut());
+        QCOMPARE(z->fensterHoehe(), 490);
+        QCOMPARE(z->mikroZeile(), (OnboardingZeile{OnboardingZeile::Stand::gut, QStringLiteral("Mikrofon-Zugriff erteilt.")}));
+        QCOMPARE(z->axZeile().titel, QStringLiteral("Bedienungshilfen-Recht erteilt."));
+
+        // Hidden, nothing is read.
+        z->verbergen();
+        m_o.p.mikrofone.recht = Erlaubnis::verweigert;
+        m_o.p.uhr.vorspulen(3s);
+        QTest::qWait(10);
+        QVERIFY(z->mikroErlaubt());
+    }
+
+    void mikrofonAnfragen()
+    {
+        m_o.p.mikrofone.recht = Erlaubnis::nichtBestimmt;
+        m_o.p.mikrofone.nachAnfrage = Erlaubnis::erlaubt;
+        const auto z = zustand();
+        QCOMPARE(z->mikroStatus(), Erlaubnis::nichtBestimmt);
+        QSignalSpy geaendert(z.get(), &OnboardingZustand::geaendert);
+        z->mikroAnfragen();
+        QTRY_VERIFY(z->mikroErlaubt());
+        QCOMPARE(m_o.p.mikrofone.anfragen, 1);
+        QVERIFY(geaendert.count() >= 1);
+    }
+
+    void bedienungshilfenAnfragen()
+    {
+        auto z = zustand();
+        QVERIFY(!z->axPromptGezeigt());
+        z->bedienungshilfenAnfragen();
+        QVERIFY(z->axPromptGezeigt());
+        QCOMPARE(m_o.aufrufe, QStringList{QStringLiteral("datenschutz:bedienungshilfen")});
+        QVERIFY(s.boolean(QStringLiteral("axPromptGezeigt")));
+        // A later window starts from the setting.
+        z = zustand();
+        QVERIFY(z->axPromptGezeigt());
+    }
+
+    void neustartFehlschlag()
+    {
+        m_o.neustartFehler = QStringLiteral("geht nicht");
+        const auto z = zustand();
+        z->neustarten();
+        QCOMPARE(z->neustartFehler(), std::optional<QString>(QStringLiteral("geht nicht")));
+        QCOMPARE(m_o.aufrufe, QStringList{QStringLiteral("neustart")});
+    }
+
+    void spracheUndBrowser()
+    {
+        s.set(QStringLiteral("modusAutomatikAus"), true);
+        auto z = zustand();
+        QVERIFY(!z->modusAutomatik());
+        QCOMPARE(z->sprache(), QStringLiteral("de-DE"));
+        z->spracheSetzen(QStringLiteral("en-US"));
+        QCOMPARE(s.string(QStringLiteral("languageCode")), std::optional<QString>(QStringLiteral("en-US")));
+        QCOMPARE(m_o.aufrufe, QStringList{QStringLiteral("sprachmodell")});
+        QVERIFY(z->sprachText().startsWith(QStringLiteral("Sprache: ")));
+        s.remove(QStringLiteral("modusAutomatikAus"));
+        z = zustand();
+        QVERIFY(z->modusAutomatik());
+        QVERIFY(!z->modusAutomatikBrowser());
+        z->browserErkennungSetzen(true);
+        QVERIFY(s.boolean(QStringLiteral("modusAutomatikBrowser")));
+    }
+
+    void texteMitKuerzel()
+    {
+        const auto z = zustand();
+        QVERIFY(z->willkommenText().contains(QStringLiteral(": ") + Kurzbefehle::beschreibung(*m_o.kurz->kuerzel(
+                                                                              QStringLiteral("diktat"))) +
+                                              QStringLiteral(" drücken")));
+        m_o.kurz->setzen(QStringLiteral("diktat"), std::nullopt);
+        QCOMPARE(z->hotkeyText(), QStringLiteral("den Diktat-Hotkey"));
+        QCOMPARE(z->anleitungText(), QStringLiteral("Drück den Diktat-Hotkey, sprich einen Satz, drück nochmal — "
+                                                    "Wortfang zeigt hier mit, was es versteht."));
+        QVERIFY(z->willkommenText().endsWith(QStringLiteral("Nichts zu halten, die Erkennung läuft auf diesem Rechner.")));
+        s.set(QStringLiteral("macMotor"), QStringLiteral("cloud"));
+        QVERIFY(z->erkennungsSatz().startsWith(QStringLiteral("Nichts zu halten. Deine Aufnahme geht")));
+    }
+
+    void zeitNetz()
+    {
+        const auto z = zustand();
+        z->anzeigen();
+        // On the rights page the clock waits.
+        m_o.p.uhr.vorspulen(30s);
+        QTRY_VERIFY(!z->zeitNetz());
+        z->weiter();
+        m_o.p.uhr.vorspulen(19s);
+        QTest::qWait(10);
+        QVERIFY(!z->zeitNetz());
+        QVERIFY(!z->kuerzelHinweis());
+        // It keeps counting while the user looks at another page.
+        z->setSchritt(0);
+        m_o.p.uhr.vorspulen(1s);
+        QTRY_VERIFY(z->zeitNetz());
+        QCOMPARE(z->kuerzelHinweis(), std::optional<QString>(QStringLiteral(
+                                          "Passiert beim Drücken nichts? Dann nutzt vermutlich eine andere App das "
+                                          "Kürzel — wähl oben ein anderes.")));
+        m_o.konflikt = QStringLiteral("Alt+Space ist schon belegt");
+        QCOMPARE(z->kuerzelHinweis(), m_o.konflikt);
+        m_o.konflikt.reset();
+        // A dictation start ends it for good.
+        z->phaseGewechselt(Fall::bereit, Fall::laedt);
+        QVERIFY(!z->zeitNetz());
+        z->phaseGewechselt(Fall::laedt, Fall::bereit);
+        m_o.p.uhr.vorspulen(60s);
+        QTest::qWait(10);
+        QVERIFY(!z->zeitNetz());
+    }
+
+    void zeitNetzOhneMikrofon()
+    {
+        m_o.p.mikrofone.recht = Erlaubnis::verweigert;
+        const auto z = zustand();
+        z->anzeigen();
+        z->weiter();
+        m_o.p.uhr.vorspulen(25s);
+        QTest::qWait(10);
+        QVERIFY(!z->zeitNetz());
+        QCOMPARE(z->ohneMikrofonText(),
+                 QStringLiteral("Ohne Mikrofon-Zugriff kann Wortfang nichts aufnehmen — den holst du dir auf Seite 1."));
+        QCOMPARE(z->zurueckText(), QStringLiteral("Zurück zu Seite 1"));
+    }
+
+    void vorschau_data()
+    {
+        QTest::addColumn<Fall>("fall");
+        QTest::addColumn<QString>("meldung");
+        QTest::addColumn<bool>("geraet");
+        QTest::addColumn<QString>("live");
+        QTest::addColumn<QString>("letzter"); // "-": none
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("platzhalter");
+        const QString kein = QStringLiteral("-");
+        QTest::addRow("Livetext des Geräts") << Fall::nimmtAuf << QString() << true << QStringLiteral("hallo") << kein
+                                            << QStringLiteral("hallo") << false;
+        QTest::addRow("Whisper zeigt den Status") << Fall::nimmtAuf << QString() << false << QStringLiteral("hallo")
+                                                 << kein << QStringLiteral("status:2") << true;
+        QTest::addRow("lädt") << Fall::laedt << QString() << true << QString() << kein << QStringLiteral("status:1")
+                              << true;
+        QTest::addRow("verarbeitet") << Fall::verarbeitet << QString() << true << QString() << QStringLiteral("alt")
+                                     << QStringLiteral("status:3") << true;
+        QTest::addRow("bereit ohne Text") << Fall::bereit << QString() << true << QString() << kein
+                                          << QStringLiteral("Hier erscheint dein Diktat …") << true;
+        QTest::addRow("bereit, leerer Text") << Fall::bereit << QString() << true << QString() << QString()
+                                             << QStringLiteral("Hier erscheint dein Diktat …") << true;
+        QTest::addRow("bereit mit Text") << Fall::bereit << QString() << true << QString() << QStringLiteral("Hallo.")
+                                         << QStringLiteral("Hallo.") << false;
+        QTest::addRow("fertig mit Text") << Fall::fertig << QString() << false << QString() << QStringLiteral("Hallo.")
+                                         << QStringLiteral("Hallo.") << false;
+        QTest::addRow("fertig ohne Text") << Fall::fertig << QString() << false << QString() << kein
+                                          << QStringLiteral("status:4") << false;
+        QTest::addRow("Fehler mit Meldung") << Fall::fehler << QStringLiteral("Kein Mikrofon") << true << QString()
+                                            << kein << QStringLiteral("Kein Mikrofon") << true;
+        QTest::addRow("Fehler ohne Meldung")
+            << Fall::fehler << QString() << true << QString() << kein
+            << QStringLiteral("Das hat nicht geklappt — der Hinweis steht unten am Bildschirm.") << true;
+    }
+    void vorschau()
+    {
+        QFETCH(Fall, fall);
+        QFETCH(QString, meldung);
+        QFETCH(bool, geraet);
+        QFETCH(QString, live);
+        QFETCH(QString, letzter);
+        QFETCH(QString, text);
+        QFETCH(bool, platzhalter);
+        const OnboardingDienste d = m_o.dienste();
+        const auto ergebnis = OnboardingZustand::vorschau(
+            MacDiktatPhase{fall, meldung}, geraet ? MacMotor::appleLokal : MacMotor::whisperLokal, live,
+            letzter == u"-" ? std::nullopt : std::optional<QString>(letzter), d.statusText);
+        QCOMPARE(ergebnis.first, text);
+        QCOMPARE(ergebnis.second, platzhalter);
+    }
+
+    // The box follows a real dictation: live text while recording, the delivered text afterwards.
+    void vorschauImDiktat()
+    {
+        m_o.p.c->zustellungEinrichten();
+        const auto z = zustand();
+        QCOMPARE(z->vorschauText().first, QStringLiteral("Hier erscheint dein Diktat …"));
+        QVERIFY(m_o.p.starten());
+        m_o.p.liefern();
+        QTRY_VERIFY(!z->vorschauText().second);
+        QCOMPARE(z->vorschauText().first, m_o.p.c->liveText());
+        QVERIFY(z->aufnahmeGesehen());
+        m_o.p.uhr.vorspulen(2s);
+        m_o.p.c->stoppen();
+        for (int i = 0; i < 2000 && m_o.p.ist(Fall::verarbeitet); ++i) {
+            QTest::qWait(1);
+            m_o.p.uhr.vorspulen(10ms);
+        }
+        QVERIFY(TextEinfueger::letztesPoliert);
+        QCOMPARE(z->vorschauText(), std::make_pair(*TextEinfueger::letztesPoliert, false));
+    }
+
+    void motorZeile()
+    {
+        const auto z = zustand();
+        QCOMPARE(z->motorZeile(),
+                 (OnboardingZeile{OnboardingZeile::Stand::gut, QStringLiteral("Geräte-Erkennung: bereit.")}));
+        m_o.bereitschaft = OnboardingZeile{OnboardingZeile::Stand::laeuft, QStringLiteral("Modellstatus wird geprüft …")};
+        QCOMPARE(z->motorZeile(), (OnboardingZeile{OnboardingZeile::Stand::laeuft,
+                                                   QStringLiteral("Geräte-Erkennung: Modellstatus wird geprüft …")}));
+    }
+
+    void abschluss_data()
+    {
+        QTest::addColumn<bool>("ausserhalb");
+        QTest::addColumn<QVariant>("mitschriftAus");
+        QTest::addColumn<QVariant>("herkunftAus");
+        QTest::addColumn<bool>("automatikAus");
+        QTest::addColumn<QStringList>("teile");
+        QTest::addColumn<int>("saetze");
+        const QString ordner = QStringLiteral("~/Notizen/Diktate");
+        QTest::addRow("alles aus") << false << QVariant() << QVariant() << true
+                                   << QStringList{QStringLiteral("Es trägt sich für den Start bei der Anmeldung ein"),
+                                                  QStringLiteral("Die Mitschrift in ") + ordner + QStringLiteral(" ist aus")}
+                                   << 3;
+        QTest::addRow("Mitschrift mit Herkunft")
+            << false << QVariant(false) << QVariant(false) << false
+            << QStringList{QStringLiteral("sammelt es zusätzlich in ") + ordner + QStringLiteral(" — mit App-Name"),
+                           QStringLiteral("Der Modus folgt der App")}
+            << 4;
+        QTest::addRow("Mitschrift ohne Herkunft, Build-Ordner")
+            << true << QVariant(false) << QVariant() << true
+            << QStringList{QStringLiteral("trägt es sich erst ein, wenn es installiert läuft"),
+                           QStringLiteral("sammelt es zusätzlich in ") + ordner + QStringLiteral(". Abschaltbar")}
+            << 3;
+    }
+    void abschluss()
+    {
+        QFETCH(bool, ausserhalb);
+        QFETCH(QVariant, mitschriftAus);
+        QFETCH(QVariant, herkunftAus);
+        QFETCH(bool, automatikAus);
+        QFETCH(QStringList, teile);
+        QFETCH(int, saetze);
+        m_o.ausserhalb = ausserhalb;
+        s.set(QStringLiteral("mitschriftOrdner"), QString(QDir::homePath() + QStringLiteral("/Notizen/Diktate")));
+        s.set(QStringLiteral("mitschriftAus"), mitschriftAus);
+        s.set(QStringLiteral("mitschriftHerkunftAus"), herkunftAus);
+        s.set(QStringLiteral("modusAutomatikAus"), automatikAus);
+        const QString text = zustand()->abschlussText();
+        for (const QString& teil : teile)
+            QVERIFY2(text.contains(teil), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("iCloud")));
+        QVERIFY(text.endsWith(
+            QStringLiteral("Wortfang wieder öffnen: die App noch einmal starten — dann gehen die Einstellungen auf.")));
+        QCOMPARE(text.contains(QStringLiteral("Der Modus folgt der App")), saetze == 4);
+    }
+
+    void autostartDatei_data()
+    {
+        QTest::addColumn<QString>("programm");
+        QTest::addColumn<QString>("exec");
+        QTest::addRow("einfach") << QStringLiteral("/home/a/.local/bin/wortfang")
+                                 << QStringLiteral("/home/a/.local/bin/wortfang");
+        QTest::addRow("Leerzeichen") << QStringLiteral("/home/a b/.local/bin/wortfang")
+                                     << QStringLiteral("\"/home/a b/.local/bin/wortfang\"");
+        QTest::addRow("Sonderzeichen") << QStringLiteral("/home/$x\"/%y/wortfang")
+                                       << QStringLiteral("\"/home/\\\\$x\\\\\"/%%y/wortfang\"");
+    }
+    void autostartDatei()
+    {
+        QFETCH(QString, programm);
+        QFETCH(QString, exec);
+        QTemporaryDir ordner;
+        const QString ziel = ordner.filePath(QStringLiteral("autostart"));
+        QCOMPARE(OnboardingAutostart::eintragen(programm, ziel), std::nullopt);
+        QFile datei(ziel + QStringLiteral("/wortfang.desktop"));
+        QVERIFY(datei.open(QIODevice::ReadOnly));
+        const QString inhalt = QString::fromUtf8(datei.readAll());
+        QVERIFY(inhalt.startsWith(QStringLiteral("[Desktop Entry]\n")));
+        QVERIFY2(inhalt.contains(QStringLiteral("\nExec=") + exec + u'\n'), qPrintable(inhalt));
+        // A folder that cannot be made is a clear failure.
+        QVERIFY(OnboardingAutostart::eintragen(programm, QStringLiteral("/proc/nein/autostart")));
+    }
+};
+
+WORTFANG_TEST_GUI_MAIN(TestOnboardingZustand)
+#include "tst_OnboardingZustand.moc"

@@ -1,0 +1,339 @@
+#include "Bildvergleich.h"
+#include "StandardLeeren.h"
+#include "TestMain.h"
+#include "TestPoliturWege.h"
+#include "TestUhr.h"
+
+#include "app/Farbpalette.h"
+#include "grund/EigenerModus.h"
+#include "modi/ModiTabZustand.h"
+#include "modi/ansicht/ModiAnlegenKnopf.h"
+#include "modi/ansicht/ModiKopf.h"
+#include "modi/ansicht/ModiMessfenster.h"
+#include "modi/ansicht/ModiNamensfeld.h"
+#include "modi/ansicht/ModiSpalte.h"
+#include "modi/ansicht/ModiSymbolTaste.h"
+#include "modi/ansicht/ModiTab.h"
+#include "modi/ansicht/ModiTextfeld.h"
+#include "werkbank/WerkbankAussehen.h"
+#include "werkbank/WerkbankFusstext.h"
+#include "werkbank/WerkbankTaste.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QVariantAnimation>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(Erscheinung)
+
+using namespace std::chrono_literals;
+
+namespace {
+
+void klicken(QWidget* w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+// No animation of the kit is running any more.
+bool ruhig(QWidget* fenster)
+{
+    for (const QVariantAnimation* a : fenster->findChildren<QVariantAnimation*>()) {
+        if (a->state() == QAbstractAnimation::Running)
+            return false;
+    }
+    return true;
+}
+
+QColor textFarbe(QWidget* w, QPalette::ColorRole rolle)
+{
+    return w->palette().color(rolle);
+}
+
+} // namespace
+
+// The modes tab offscreen on a double of the polish routes: the route check's underline and hints,
+// header readings, counters, the add, arm and delete flow, the probe button, and screenshots of a
+// filled tab in both appearances.
+class TestModiTab : public QObject {
+    Q_OBJECT
+
+    UserDefaults& s = UserDefaults::standard();
+    TestPoliturWege m_wege;
+    TestUhr m_uhr;
+
+    // The tab in a window of the settings window's width, in an appearance.
+    std::unique_ptr<QWidget> fenster(ModiTab*& tab, Erscheinung e = Erscheinung::hell, int hoehe = 700)
+    {
+        auto w = std::make_unique<QWidget>();
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, Farbpalette::grund().fuer(e));
+        w->setPalette(p);
+        w->setAutoFillBackground(true);
+        auto* stapel = new QVBoxLayout(w.get());
+        stapel->setContentsMargins(0, 0, 0, 0);
+        tab = new ModiTab(ModiMusterplatte::Dienste{&m_wege, &m_uhr}, nullptr, w.get());
+        stapel->addWidget(tab);
+        WerkbankAussehen::erzwingen(w.get(), e);
+        w->resize(560, hoehe);
+        w->show();
+        return w;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        standardLeeren();
+        m_wege = TestPoliturWege();
+        m_wege.bereitschaft.insert(MacPolitur::fmLokal, false);
+        m_uhr.vorspulen(1h);
+    }
+
+    void anfang()
+    {
+        ModiTab* tab = nullptr;
+        const auto w = fenster(tab);
+        QCOMPARE(tab->ergebnisKopf()->ablesung(), QStringLiteral("PROBE"));
+        QCOMPARE(tab->pruefsatzKopf()->ablesung(), QStringLiteral("WERKSEINSTELLUNG"));
+        QCOMPARE(tab->eigeneKopf()->ablesung(), QStringLiteral("0 VON 3"));
+        for (const DictationMode m : ModiMusterplatte::bankModi()) {
+            ModiSpalte* spalte = tab->spalte(m);
+            QCOMPARE(spalte->messfenster()->text(), QStringLiteral("Noch keine Probe gerechnet."));
+            QVERIFY(spalte->messfenster()->grau());
+            QVERIFY(!spalte->namensfeld()->wirkt());
+            QVERIFY(spalte->namensfeld()->ueberlagerungSichtbar());
+            QVERIFY(spalte->knopf()->isHidden());
+            QCOMPARE(spalte->messfenster()->height(), ModiMessfenster::hoehe);
+        }
+        QVERIFY(!tab->uebernehmenKnopf()->isEnabled());
+        QVERIFY(tab->leerenKnopf()->isHidden());
+        QVERIFY(tab->probeKnopf()->isEnabled());
+        QCOMPARE(tab->ergebnisFusstext()->text(), ModiMusterplatte::keinWegText());
+        // No custom mode: the add button over half the row.
+        QVERIFY(tab->anlegenKnopf()->isVisible());
+        const int reihe = tab->anlegenKnopf()->parentWidget()->width();
+        QVERIFY(qAbs(tab->anlegenKnopf()->width() - (reihe - 8) / 2) <= 1);
+        QCOMPARE(tab->anlegenKnopf()->text(), QStringLiteral("+ Eigener Modus · 1 von 3"));
+    }
+
+    void unterstreichungUndHinweise()
+    {
+        s.set(QStringLiteral("styleAddon.message"), QStringLiteral("locker"));
+        s.set(QStringLiteral("styleAddon.email"), QStringLiteral("locker, per du"));
+        m_wege.bereitschaft.insert(MacPolitur::fmLokal, true);
+        ModiTab* tab = nullptr;
+        const auto w = fenster(tab);
+        ModiSpalte* nachricht = tab->spalte(DictationMode::message);
+        ModiSpalte* email = tab->spalte(DictationMode::email);
+        ModiSpalte* notiz = tab->spalte(DictationMode::note);
+        QVERIFY(nachricht->namensfeld()->wirkt());
+        QVERIFY(nachricht->geraeteHinweis()->isHidden());
+        QVERIFY(!email->namensfeld()->wirkt());
+        QCOMPARE(email->geraeteHinweis()->text(), QStringLiteral("Auf diesem Rechner nicht umgesetzt: „locker“ · "
+                                                                 "„per du“ — wirkt mit ChatGPT oder Schlüssel."));
+        QVERIFY(email->geraeteHinweis()->isVisible());
+        // Blanks only: no underline, no hint, but counted, and the clear button is there.
+        QTest::keyClicks(notiz->satzfeld(), QStringLiteral("     "));
+        QVERIFY(!notiz->namensfeld()->wirkt());
+        QVERIFY(notiz->geraeteHinweis()->isHidden());
+        QCOMPARE(notiz->zaehler()->text(), QStringLiteral("5/60"));
+        QVERIFY(notiz->knopf()->isVisible());
+        QCOMPARE(notiz->knopf()->accessibleName(), QStringLiteral("Satz für Notiz leeren"));
+        QVERIFY(tab->ergebnisFusstext()->text().contains(QStringLiteral("Lokales Sprachmodell setzt Form und Ton um")));
+
+        // A ready cloud route: every non-empty sentence takes effect, no hints.
+        s.set(QStringLiteral("macPolitur"), QStringLiteral("key"));
+        m_wege.bereitschaft.insert(MacPolitur::byoKey, true);
+        klicken(tab->probeKnopf());
+        QVERIFY(email->namensfeld()->wirkt());
+        QVERIFY(email->geraeteHinweis()->isHidden());
+        QVERIFY(!tab->spalte(DictationMode::aiPrompt)->namensfeld()->wirkt());
+    }
+
+    void zaehlerUndLeeren()
+    {
+        ModiTab* tab = nullptr;
+        const auto w = fenster(tab);
+        ModiSpalte* spalte = tab->spalte(DictationMode::aiPrompt);
+        spalte->satzfeld()->setFocus();
+        QTest::keyClicks(spalte->satzfeld(), QString(49, u'a'));
+        QCOMPARE(spalte->zaehler()->text(), QStringLiteral("49/60"));
+        QCOMPARE(textFarbe(spalte->zaehler(), QPalette::WindowText), Farbpalette::etikett().hell);
+        QTest::keyClicks(spalte->satzfeld(), QStringLiteral("a"));
+        QCOMPARE(spalte->zaehler()->text(), QStringLiteral("50/60"));
+        QCOMPARE(textFarbe(spalte->zaehler(), QPalette::WindowText), Farbpalette::signal().hell);
+        QTest::keyClicks(spalte->satzfeld(), QString(20, u'b'));
+        QCOMPARE(spalte->satzfeld()->text(), QString(50, u'a') + QString(10, u'b'));
+        QCOMPARE(s.string(QStringLiteral("styleAddon.ai_prompt"))->size(), 60);
+        klicken(spalte->knopf());
+        QCOMPARE(spalte->satzfeld()->text(), QString());
+        QCOMPARE(s.string(QStringLiteral("styleAddon.ai_prompt")), std::optional<QString>(QString()));
+        QVERIFY(spalte->knopf()->isHidden());
+    }
+
+    void pruefsatzUndProbe()
+    {
+        ModiTab* tab = nullptr;
+        const auto w = fenster(tab);
+        klicken(tab->probeKnopf());
+        QTRY_COMPARE(tab->ergebnisKopf()->ablesung(), QStringLiteral("AKTUELL"));
+        ModiSpalte* email = tab->spalte(DictationMode::email);
+        QCOMPARE(email->messfenster()->text(), QStringLiteral("[email] ") + ModiMusterplatte::beispielsatz());
+        QVERIFY(!email->messfenster()->grau());
+
+        tab->pruefsatzFeld()->setFocus();
+        QTest::keyClicks(tab->pruefsatzFeld(), QStringLiteral("hallo"));
+        QCOMPARE(tab->ergebnisKopf()->ablesung(), QStringLiteral("VERALTET"));
+        QTRY_VERIFY(email->messfenster()->grau());
+        QCOMPARE(tab->pruefsatzKopf()->ablesung(), QStringLiteral("DEIN PRÜFSATZ"));
+        QVERIFY(tab->leerenKnopf()->isVisible());
+        QCOMPARE(s.string(QStringLiteral("modusPruefsatz")), std::optional<QString>(QStringLiteral("hallo")));
+
+        // Within three seconds the brake answers.
+        klicken(tab->probeKnopf());
+        QCOMPARE(tab->bremsFusstext()->text(), ModiMusterplatte::bremsText());
+        QVERIFY(tab->bremsFusstext()->isVisible());
+        m_uhr.vorspulen(3s);
+        klicken(tab->probeKnopf());
+        QTRY_COMPARE(tab->ergebnisKopf()->ablesung(), QStringLiteral("AKTUELL"));
+        QVERIFY(tab->bremsFusstext()->isHidden());
+        QCOMPARE(email->messfenster()->text(), QStringLiteral("[email] hallo"));
+
+        klicken(tab->leerenKnopf());
+        QCOMPARE(tab->pruefsatzFeld()->text(), QString());
+        QCOMPARE(tab->pruefsatzKopf()->ablesung(), QStringLiteral("WERKSEINSTELLUNG"));
+        QVERIFY(tab->leerenKnopf()->isHidden());
+    }
+
+    void hinweiseUnterDenErgebnissen()
+    {
+        m_wege.dispatch = [](const TestPoliturWege::Aufruf& a) {
+            return MacPolitur::Ergebnis{a.text, false,
+                                        QStringLiteral("Kein API-Schlüssel hinterlegt — Rohtext verwendet")};
+        };
+        ModiTab* tab = nullptr;
+        const auto w = fenster(tab);
+        klicken(tab->probeKnopf());
+        QTRY_COMPARE(tab->hinweisFusstexte().size(), 1);
+        QCOMPARE(tab->hinweisFusstexte().first()->text(),
+                 QStringLiteral("Kein API-Schlüssel hinterlegt — Rohtext verwendet"));
+        QVERIFY(tab->hinweisFusstexte().first()->scharf());
+        QVERIFY(tab->spalte(DictationMode::note)->messfenster()->grau());
+    }
+
+    void probeWaehrendLaufGesperrtUndAbbruchBeimVerlassen()
+    {
+        m_wege.anhalten = true;
+        ModiTab* tab = nullptr;
+        const auto w = fenster(tab);
+        klicken(tab->probeKnopf());
+        QCOMPARE(tab->ergebnisKopf()->ablesung(), QStringLiteral("0/4"));
+        QVERIFY(!tab->probeKnopf()->isEnabled());
+        m_wege.freigeben();
+        QTRY_COMPARE(tab->ergebnisKopf()->ablesung(), QStringLiteral("1/4"));
+        // Leaving the tab ends the run without new examples.
+        tab->hide();
+        QTRY_COMPARE(m_wege.wartend(), 0);
+        QCOMPARE(tab->ergebnisKopf()->ablesung(), QStringLiteral("PROBE"));
+        QVERIFY(tab->probeKnopf()->isEnabled());
+    }
+
+    void anlegenScharfLoeschen()
+    {
+        ModiTab* tab = nullptr;
+        const auto w = fenster(tab);
+        QApplication::setActiveWindow(w.get());
+        klicken(tab->anlegenKnopf());
+        QCOMPARE(tab->zustand().platte().eigene().size(), 1);
+        const QString a = tab->zustand().platte().eigene().first().id;
+        ModiSpalte* karte = tab->karte(a);
+        QVERIFY(karte);
+        QTRY_VERIFY(karte->namensfeld()->hasFocus());
+        QCOMPARE(karte->namensfeld()->placeholderText(), QStringLiteral("NAME"));
+        QCOMPARE(karte->messfenster()->text(), QStringLiteral("Noch keine Probe gerechnet."));
+        QVERIFY(karte->messfenster()->grau());
+        QTest::keyClicks(karte->namensfeld(), QStringLiteral("b"));
+        QTest::sendKeyEvent(QTest::Click, karte->namensfeld(), Qt::Key_Udiaeresis, QStringLiteral("ü"), Qt::NoModifier);
+        QTest::keyClicks(karte->namensfeld(), QStringLiteral("ro"));
+        QCOMPARE(karte->namensfeld()->text(), QStringLiteral("BÜRO"));
+        QCOMPARE(tab->eigeneKopf()->ablesung(), QStringLiteral("1 VON 3"));
+        QCOMPARE(tab->anlegenKnopf()->text(), QStringLiteral("+ Eigener Modus · 2 von 3"));
+        QCOMPARE(karte->knopf()->symbol(), ModiSymbolTaste::Symbol::eimer);
+
+        // A name taken by a built-in mode gets a number and a notice.
+        klicken(tab->anlegenKnopf());
+        const QString b = tab->zustand().platte().eigene().last().id;
+        QTRY_VERIFY(tab->karte(b)->namensfeld()->hasFocus());
+        QTest::keyClicks(tab->karte(b)->namensfeld(), QStringLiteral("notiz"));
+        QCOMPARE(tab->karte(b)->namensfeld()->text(), QStringLiteral("NOTIZ 2"));
+        QCOMPARE(tab->karte(b)->namensHinweis()->text(),
+                 QStringLiteral("Name schon vergeben — gespeichert als „NOTIZ 2“."));
+        QVERIFY(tab->karte(b)->namensHinweis()->isVisible());
+
+        // Two cards and the add button share the row; no filler.
+        QVERIFY(tab->anlegenKnopf()->isVisible());
+        klicken(tab->karte(a)->knopf());
+        QCOMPARE(tab->karte(a)->knopf()->symbol(), ModiSymbolTaste::Symbol::eimerVoll);
+        QCOMPARE(tab->karte(a)->knopf()->toolTip(), QStringLiteral("Noch einmal klicken — dann ist der Modus weg."));
+        QCOMPARE(tab->karte(a)->knopf()->farbe(), Farbpalette::signalText());
+        klicken(tab->karte(b)->knopf());
+        QCOMPARE(tab->karte(a)->knopf()->symbol(), ModiSymbolTaste::Symbol::eimer);
+        QCOMPARE(tab->karte(b)->knopf()->accessibleName(), QStringLiteral("Modus wirklich löschen"));
+        klicken(tab->karte(b)->knopf());
+        QVERIFY(!tab->karte(b));
+        QCOMPARE(tab->eigeneKopf()->ablesung(), QStringLiteral("1 VON 3"));
+        QCOMPARE(EigenerModus::alle(&s).size(), 1);
+
+        // Arming, then adding: nothing stays armed.
+        klicken(tab->karte(a)->knopf());
+        klicken(tab->anlegenKnopf());
+        QCOMPARE(tab->karte(a)->knopf()->symbol(), ModiSymbolTaste::Symbol::eimer);
+        const QString c = tab->zustand().platte().eigene().last().id;
+        QTest::keyClicks(tab->karte(c)->namensfeld(), QStringLiteral("c"));
+        klicken(tab->anlegenKnopf());
+        const QString d = tab->zustand().platte().eigene().last().id;
+        QTest::keyClicks(tab->karte(d)->satzfeld(), QStringLiteral("formell"));
+        QCOMPARE(tab->eigeneKopf()->ablesung(), QStringLiteral("3 VON 3"));
+        QVERIFY(tab->anlegenKnopf()->isHidden());
+        QCOMPARE(tab->eigeneFusstext()->text(), QStringLiteral("Alle 3 eigenen Modi sind vergeben."));
+    }
+
+    void bildschirmfotos_data()
+    {
+        QTest::addColumn<Erscheinung>("erscheinung");
+        QTest::addRow("hell") << Erscheinung::hell;
+        QTest::addRow("dunkel") << Erscheinung::dunkel;
+    }
+    void bildschirmfotos()
+    {
+        QFETCH(Erscheinung, erscheinung);
+        s.set(QStringLiteral("modusPruefsatz"), QStringLiteral("ok kurz zum projekt carport"));
+        s.set(QStringLiteral("styleAddon.message"), QStringLiteral("locker"));
+        s.set(QStringLiteral("styleAddon.email"), QStringLiteral("locker, per du, mit Grüßen aus dem Büro heute"));
+        s.set(QStringLiteral("modusName.note"), QStringLiteral("Zettel"));
+        s.set(EigenerModus::schluessel, EigenerModus::alsJson({{QStringLiteral("eigen.1"), QStringLiteral("BÜRO"),
+                                                                QStringLiteral("förmlich"), QStringLiteral("email")},
+                                                               {QStringLiteral("eigen.2"), QStringLiteral("TEAM"),
+                                                                QString(), QStringLiteral("message")}}));
+        m_wege.bereitschaft.insert(MacPolitur::fmLokal, true);
+        m_wege.dispatch = [](const TestPoliturWege::Aufruf& a) {
+            if (a.modus == QStringLiteral("ai_prompt"))
+                return MacPolitur::Ergebnis{a.text, false, QStringLiteral("Lokales Sprachmodell antwortet nicht")};
+            return MacPolitur::Ergebnis{QStringLiteral("Ok, kurz zum Projekt Carport (%1).").arg(a.modus), true,
+                                        std::nullopt};
+        };
+        ModiTab* tab = nullptr;
+        const auto w = fenster(tab, erscheinung, 1180);
+        klicken(tab->probeKnopf());
+        QTRY_COMPARE(tab->ergebnisKopf()->ablesung(), QStringLiteral("AKTUELL"));
+        klicken(tab->karte(QStringLiteral("eigen.2"))->knopf());
+        if (QWidget* f = QApplication::focusWidget())
+            f->clearFocus();
+        QTRY_VERIFY(ruhig(w.get()));
+        BILD_PRUEFEN(w.get(), QStringLiteral("modi-") + Bildvergleich::nameVon(erscheinung));
+    }
+};
+
+WORTFANG_TEST_WIDGET_MAIN(TestModiTab)
+#include "tst_ModiTab.moc"
