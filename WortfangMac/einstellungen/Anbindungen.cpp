@@ -3,8 +3,10 @@
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
 #include "grund/Format.h"
+#include "grund/UserDefaults.h"
 #include "politur/ChatGPTAuth.h"
 #include "politur/LocalPolishService.h"
+#include "verlauf/Wortschatz.h"
 #include "verlauf/WortschatzSync.h"
 
 #include <QCoreApplication>
@@ -66,15 +68,27 @@ Anbindungen Anbindungen::system()
     a.chatgptGetrennt = [] {};
     a.chatgptBeobachten = [](QObject*, std::function<void()>) {};
 
-    a.begriffAufnehmen = [](QString) -> std::optional<Lernhinweis> { return std::nullopt; };
-    a.lokaleAenderung = [](WortschatzTeil) {};
-    a.syncEingeschaltet = [] { WortschatzSync::shared().synchronisieren(); };
-    a.abgleichen = []() -> QCoro::Task<> {
-        WortschatzSync::shared().synchronisieren();
-        co_return;
+    a.begriffAufnehmen = [](QString begriff) -> std::optional<Lernhinweis> {
+        const Wortschatz::Aufnahme aufnahme = Wortschatz::begriffAufnehmen(begriff, UserDefaults::standard());
+        const std::optional<QString> text = Wortschatz::lernHinweisText(aufnahme, begriff.trimmed());
+        if (!text)
+            return std::nullopt;
+        return Lernhinweis{*text, aufnahme == Wortschatz::Aufnahme::voll};
     };
-    a.syncFehler = []() -> std::optional<QString> { return std::nullopt; };
-    a.letzterAbgleich = []() -> std::optional<QDateTime> { return std::nullopt; };
-    a.syncBeobachten = [](QObject*, std::function<void()>) {};
+    a.lokaleAenderung = [](WortschatzTeil teil) {
+        WortschatzSync::shared().lokaleAenderung(teil == WortschatzTeil::ersetzungen ? WortschatzSync::Teil::ersetzungen
+                                                                                     : WortschatzSync::Teil::vokabular);
+    };
+    // Runs on after the call returns; the sync reports its end through its properties.
+    a.syncEingeschaltet = [] { (void)WortschatzSync::shared().eingeschaltet(); };
+    a.abgleichen = []() -> QCoro::Task<> { co_await WortschatzSync::shared().abgleichen(); };
+    a.syncFehler = [] { return WortschatzSync::shared().letzterFehler(); };
+    a.letzterAbgleich = [] { return WortschatzSync::shared().letzterAbgleich(); };
+    a.syncBeobachten = [](QObject* kontext, std::function<void()> handler) {
+        WortschatzSync& sync = WortschatzSync::shared();
+        QObject::connect(&sync, &WortschatzSync::letzterFehlerGeaendert, kontext, handler);
+        QObject::connect(&sync, &WortschatzSync::letzterAbgleichGeaendert, kontext, handler);
+        QObject::connect(&sync, &WortschatzSync::istAbgleichAktivGeaendert, kontext, handler);
+    };
     return a;
 }

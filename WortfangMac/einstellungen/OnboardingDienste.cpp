@@ -50,25 +50,6 @@ QString phasenText(MacDiktatPhase::Fall fall)
 
 // Whether the engine's reason to wait is work in progress (a check, a download, a preparation)
 // rather than something the user must fix.
-bool inArbeit(MacMotor motor)
-{
-    switch (motor.fall()) {
-    case MacMotor::appleLokal: {
-        const auto art = AppleModellStatus::shared().zustand().art;
-        return art == AppleModellStatus::Zustand::Art::unbekannt || art == AppleModellStatus::Zustand::Art::laedt;
-    }
-    case MacMotor::whisperLokal: {
-        const WhisperMac& w = WhisperMac::shared();
-        const QString variante = w.gewaehlteVariante();
-        return w.downloadFortschritt().contains(variante) ||
-               (w.ladendeVariante() == variante && !w.istBereit() && !w.lastLoadError());
-    }
-    case MacMotor::cloud:
-        return false;
-    }
-    return false;
-}
-
 } // namespace
 
 OnboardingDienste OnboardingDienste::system()
@@ -82,11 +63,12 @@ OnboardingDienste OnboardingDienste::system()
     d.ausserhalbProgrammeOrdner = [] { return EinzelInstanz::laeuftAusserhalbProgrammeOrdner(); };
     d.statusText = phasenText;
     d.motorBereitschaft = [](MacMotor motor) -> std::optional<OnboardingZeile> {
-        const std::optional<QString> grund = Statuszeile::motorBereitschaft(motor);
+        const std::optional<Statuszeile::Bereitschaft> grund = Statuszeile::motorBereitschaft(motor);
         if (!grund)
             return std::nullopt;
-        return OnboardingZeile{inArbeit(motor) ? OnboardingZeile::Stand::laeuft : OnboardingZeile::Stand::problem,
-                               *grund};
+        return OnboardingZeile{grund->stand == Statuszeile::Stand::laeuft ? OnboardingZeile::Stand::laeuft
+                                                                          : OnboardingZeile::Stand::problem,
+                               grund->text};
     };
     d.konfliktText = [] { return KuerzelKonflikt::shared().hinweisText(); };
     d.nachbarnPruefen = [] { HotkeyManager::shared().nachbarnPruefen(); };
