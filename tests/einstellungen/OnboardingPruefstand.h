@@ -47,14 +47,16 @@ struct OnboardingPruefstand {
         d.controller = p.c.get();
         d.kurzbefehle = kurz.get();
         d.ausserhalbProgrammeOrdner = [this] { return ausserhalb; };
-        d.statusText = [](MacDiktatPhase::Fall f) -> QString { return QStringLiteral("status:") + QString::number(int(f)); };
+        d.statusText = [](MacDiktatPhase::Fall f) -> QString {
+            return QStringLiteral("status:") + QString::number(int(f));
+        };
         d.motorBereitschaft = [this](MacMotor) { return bereitschaft; };
         d.konfliktText = [this] { return konflikt; };
         d.nachbarnPruefen = [this] { aufrufe << QStringLiteral("nachbarn"); };
         d.sprachmodellPruefen = [this] { aufrufe << QStringLiteral("sprachmodell"); };
         d.datenschutzOeffnen = [this](Systemeinstellungen::Bereich b) {
             aufrufe << (b == Systemeinstellungen::Bereich::mikrofon ? QStringLiteral("datenschutz:mikrofon")
-                                                                     : QStringLiteral("datenschutz:bedienungshilfen"));
+                                                                    : QStringLiteral("datenschutz:bedienungshilfen"));
         };
         d.neustarten = [this] {
             aufrufe << QStringLiteral("neustart");

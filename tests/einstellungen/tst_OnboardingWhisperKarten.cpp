@@ -170,8 +170,8 @@ private Q_SLOTS:
     void geladenAberNichtGewaehlt()
     {
         auto w = whisper();
-        QVERIFY(ErkennungsHilfen::modellAblegen(w->variantenOrdner(turbo), QStringLiteral("ggml-") + turbo +
-                                                                               QStringLiteral(".bin")));
+        QVERIFY(ErkennungsHilfen::modellAblegen(w->variantenOrdner(turbo),
+                                                QStringLiteral("ggml-") + turbo + QStringLiteral(".bin")));
         auto w2 = whisper();
         s.set(QStringLiteral("macWhisperModell"), klein);
         auto w3 = whisper();

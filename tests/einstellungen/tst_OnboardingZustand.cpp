@@ -121,7 +121,8 @@ private Q_SLOTS:
         m_o.p.uhr.vorspulen(1s);
         QTRY_VERIFY(z->axVertraut());
         QCOMPARE(z->fensterHoehe(), 490);
-        QCOMPARE(z->mikroZeile(), (OnboardingZeile{OnboardingZeile::Stand::gut, QStringLiteral("Mikrofon-Zugriff erteilt.")}));
+        QCOMPARE(z->mikroZeile(),
+                 (OnboardingZeile{OnboardingZeile::Stand::gut, QStringLiteral("Mikrofon-Zugriff erteilt.")}));
         QCOMPARE(z->axZeile().titel, QStringLiteral("Bedienungshilfen-Recht erteilt."));
 
         // Hidden, nothing is read.
@@ -188,14 +189,15 @@ private Q_SLOTS:
     void texteMitKuerzel()
     {
         const auto z = zustand();
-        QVERIFY(z->willkommenText().contains(QStringLiteral(": ") + Kurzbefehle::beschreibung(*m_o.kurz->kuerzel(
-                                                                              QStringLiteral("diktat"))) +
-                                              QStringLiteral(" drücken")));
+        QVERIFY(z->willkommenText().contains(QStringLiteral(": ") +
+                                             Kurzbefehle::beschreibung(*m_o.kurz->kuerzel(QStringLiteral("diktat"))) +
+                                             QStringLiteral(" drücken")));
         m_o.kurz->setzen(QStringLiteral("diktat"), std::nullopt);
         QCOMPARE(z->hotkeyText(), QStringLiteral("den Diktat-Hotkey"));
         QCOMPARE(z->anleitungText(), QStringLiteral("Drück den Diktat-Hotkey, sprich einen Satz, drück nochmal — "
                                                     "Wortfang zeigt hier mit, was es versteht."));
-        QVERIFY(z->willkommenText().endsWith(QStringLiteral("Nichts zu halten, die Erkennung läuft auf diesem Rechner.")));
+        QVERIFY(
+            z->willkommenText().endsWith(QStringLiteral("Nichts zu halten, die Erkennung läuft auf diesem Rechner.")));
         s.set(QStringLiteral("macMotor"), QStringLiteral("cloud"));
         QVERIFY(z->erkennungsSatz().startsWith(QStringLiteral("Nichts zu halten. Deine Aufnahme geht")));
     }
@@ -240,8 +242,9 @@ private Q_SLOTS:
         m_o.p.uhr.vorspulen(25s);
         QTest::qWait(10);
         QVERIFY(!z->zeitNetz());
-        QCOMPARE(z->ohneMikrofonText(),
-                 QStringLiteral("Ohne Mikrofon-Zugriff kann Wortfang nichts aufnehmen — den holst du dir auf Seite 1."));
+        QCOMPARE(
+            z->ohneMikrofonText(),
+            QStringLiteral("Ohne Mikrofon-Zugriff kann Wortfang nichts aufnehmen — den holst du dir auf Seite 1."));
         QCOMPARE(z->zurueckText(), QStringLiteral("Zurück zu Seite 1"));
     }
 
@@ -256,9 +259,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("platzhalter");
         const QString kein = QStringLiteral("-");
         QTest::addRow("Livetext des Geräts") << Fall::nimmtAuf << QString() << true << QStringLiteral("hallo") << kein
-                                            << QStringLiteral("hallo") << false;
+                                             << QStringLiteral("hallo") << false;
         QTest::addRow("Whisper zeigt den Status") << Fall::nimmtAuf << QString() << false << QStringLiteral("hallo")
-                                                 << kein << QStringLiteral("status:2") << true;
+                                                  << kein << QStringLiteral("status:2") << true;
         QTest::addRow("lädt") << Fall::laedt << QString() << true << QString() << kein << QStringLiteral("status:1")
                               << true;
         QTest::addRow("verarbeitet") << Fall::verarbeitet << QString() << true << QString() << QStringLiteral("alt")
@@ -271,8 +274,8 @@ private Q_SLOTS:
                                          << QStringLiteral("Hallo.") << false;
         QTest::addRow("fertig mit Text") << Fall::fertig << QString() << false << QString() << QStringLiteral("Hallo.")
                                          << QStringLiteral("Hallo.") << false;
-        QTest::addRow("fertig ohne Text") << Fall::fertig << QString() << false << QString() << kein
-                                          << QStringLiteral("status:4") << false;
+        QTest::addRow("fertig ohne Text")
+            << Fall::fertig << QString() << false << QString() << kein << QStringLiteral("status:4") << false;
         QTest::addRow("Fehler mit Meldung") << Fall::fehler << QStringLiteral("Kein Mikrofon") << true << QString()
                                             << kein << QStringLiteral("Kein Mikrofon") << true;
         QTest::addRow("Fehler ohne Meldung")
@@ -322,7 +325,8 @@ private Q_SLOTS:
         const auto z = zustand();
         QCOMPARE(z->motorZeile(),
                  (OnboardingZeile{OnboardingZeile::Stand::gut, QStringLiteral("Geräte-Erkennung: bereit.")}));
-        m_o.bereitschaft = OnboardingZeile{OnboardingZeile::Stand::laeuft, QStringLiteral("Modellstatus wird geprüft …")};
+        m_o.bereitschaft =
+            OnboardingZeile{OnboardingZeile::Stand::laeuft, QStringLiteral("Modellstatus wird geprüft …")};
         QCOMPARE(z->motorZeile(), (OnboardingZeile{OnboardingZeile::Stand::laeuft,
                                                    QStringLiteral("Geräte-Erkennung: Modellstatus wird geprüft …")}));
     }
@@ -338,7 +342,8 @@ private Q_SLOTS:
         const QString ordner = QStringLiteral("~/Notizen/Diktate");
         QTest::addRow("alles aus") << false << QVariant() << QVariant() << true
                                    << QStringList{QStringLiteral("Es trägt sich für den Start bei der Anmeldung ein"),
-                                                  QStringLiteral("Die Mitschrift in ") + ordner + QStringLiteral(" ist aus")}
+                                                  QStringLiteral("Die Mitschrift in ") + ordner +
+                                                      QStringLiteral(" ist aus")}
                                    << 3;
         QTest::addRow("Mitschrift mit Herkunft")
             << false << QVariant(false) << QVariant(false) << false
