@@ -19,6 +19,17 @@ using namespace Qt::StringLiterals;
 
 namespace TonStufe2 {
 
+namespace {
+
+// A word table written as one text, words separated by blanks.
+QSet<QString> mengeAus(const QString& woerter)
+{
+    const QStringList liste = woerter.split(u' ', Qt::SkipEmptyParts);
+    return QSet<QString>(liste.cbegin(), liste.cend());
+}
+
+} // namespace
+
 const QSet<QString>& ichWoerter()
 {
     static const QSet<QString> menge{u"ich"_s,    u"mir"_s,     u"mich"_s,    u"mein"_s,   u"meine"_s, u"meinen"_s,
@@ -29,35 +40,27 @@ const QSet<QString>& ichWoerter()
 
 const QSet<QString>& befehlsVerben()
 {
-    static const QSet<QString> menge = [] {
-        const QString liste =
-            u"schick schicke schickt bring bringe bringt mach mache macht guck gucke schau schaue erklär erkläre "
-            u"schreib schreibe fass fasse gib gebt übersetz übersetze ruf rufe sag sage nimm leg lege stell stelle "
-            u"prüf prüfe check checke besorg besorge hol hole komm komme meld melde denk denke vergiss lass lasse "
-            u"setz setze füg füge entfern entferne erstell erstelle such suche zeig zeige sortier sortiere formulier "
-            u"formuliere kürz kürze warte achte beachte informier informiere send sende antworte frag frage kauf "
-            u"kaufe buch buche plan plane notier notiere ergänz ergänze korrigier korrigiere überprüf überprüfe teil "
-            u"teile gibt"_s;
-        const QStringList w = liste.split(u' ', Qt::SkipEmptyParts);
-        return QSet<QString>(w.cbegin(), w.cend());
-    }();
+    static const QSet<QString> menge = mengeAus(
+        u"schick schicke schickt bring bringe bringt mach mache macht guck gucke schau schaue erklär erkläre "
+        u"schreib schreibe fass fasse gib gebt übersetz übersetze ruf rufe sag sage nimm leg lege stell stelle "
+        u"prüf prüfe check checke besorg besorge hol hole komm komme meld melde denk denke vergiss lass lasse "
+        u"setz setze füg füge entfern entferne erstell erstelle such suche zeig zeige sortier sortiere formulier "
+        u"formuliere kürz kürze warte achte beachte informier informiere send sende antworte frag frage kauf "
+        u"kaufe buch buche plan plane notier notiere ergänz ergänze korrigier korrigiere überprüf überprüfe teil "
+        u"teile gibt"_s);
     return menge;
 }
 
 const QSet<QString>& grossErlaubt()
 {
-    static const QSet<QString> menge = [] {
-        const QString liste =
-            u"Sie Ihnen Ihr Ihre Ihren Ihrem Ihrer Ihres Bitte Leider Also Dann Wir Ich Und Der Die Das Es Was Wie "
-            u"Warum Wann Wo Wer Kannst Können Könnten Könntest Habt Haben Hast Hat Bringen Bring Schicken Schick "
-            u"Schicke Sehen Sehe Erstellen Erstelle Schreiben Schreibe Übersetzen Übersetze Informieren Informiere "
-            u"Wissen Weißt Vergessen Vergiss Holen Hol Machen Mach Mache Gib Gibt Fass Fasse Guck Gucke Schau Schaue "
-            u"Ein Eine Einen Einem Nicht Kein Keine Mit Für Von Bei Auf In Am Um Zum Zur Aus Nach Vor Über Habe Hab "
-            u"Bin Ist Sind Wird Wurde Werde Möchte Wollte Wollten Will Muss Soll Darf Kann Teile Lade Sage Sagen Sag "
-            u"Bringe Finde Komme Brauche Schaffe Melde Bestätige Entschuldige Ja Nein Ok Okay"_s;
-        const QStringList w = liste.split(u' ', Qt::SkipEmptyParts);
-        return QSet<QString>(w.cbegin(), w.cend());
-    }();
+    static const QSet<QString> menge = mengeAus(
+        u"Sie Ihnen Ihr Ihre Ihren Ihrem Ihrer Ihres Bitte Leider Also Dann Wir Ich Und Der Die Das Es Was Wie "
+        u"Warum Wann Wo Wer Kannst Können Könnten Könntest Habt Haben Hast Hat Bringen Bring Schicken Schick "
+        u"Schicke Sehen Sehe Erstellen Erstelle Schreiben Schreibe Übersetzen Übersetze Informieren Informiere "
+        u"Wissen Weißt Vergessen Vergiss Holen Hol Machen Mach Mache Gib Gibt Fass Fasse Guck Gucke Schau Schaue "
+        u"Ein Eine Einen Einem Nicht Kein Keine Mit Für Von Bei Auf In Am Um Zum Zur Aus Nach Vor Über Habe Hab "
+        u"Bin Ist Sind Wird Wurde Werde Möchte Wollte Wollten Will Muss Soll Darf Kann Teile Lade Sage Sagen Sag "
+        u"Bringe Finde Komme Brauche Schaffe Melde Bestätige Entschuldige Ja Nein Ok Okay"_s);
     return menge;
 }
 

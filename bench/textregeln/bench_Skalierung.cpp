@@ -12,6 +12,8 @@
 #include "textregeln/StilVorgabe.h"
 #include "textregeln/Zoegerlaute.h"
 
+#include "BenchDiktat.h"
+
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -22,38 +24,13 @@ namespace {
 
 const QString de = u"de-DE"_s;
 
-// An e-mail as a recogniser writes it, cut or repeated to `woerter` words: salutation, hesitation
-// sounds, fillers, colloquial forms, numbers, an address, spoken marks, long sentences joined by
-// ", und ich", formal pronouns and a closing.
-QString diktat(int woerter)
-{
-    const QStringList saetze{
-        u"äh also ich wollte ihnen kurz Bescheid geben, dass das Treffen am Freitag um acht Uhr stattfindet"_s,
-        u"können sie bitte die Unterlagen von Frau Meier mitbringen Fragezeichen"_s,
-        u"die Adresse ist Hauptstraße zwölf, und wir treffen uns dort im zweiten Stock"_s,
-        u"ich hab halt die Präsentation quasi fertig, aber ich brauche noch zwei Tage für die Zahlen"_s,
-        u"ähm wir haben dreiundzwanzig Teilnehmer und elf Euro pro Person sind eingeplant"_s,
-        u"ich hoffe es geht ihnen gut neue Zeile bitte denken sie an die Rechnung für den letzten Monat"_s,
-        u"das Angebot klingt wirklich gut, und wir möchten es gerne bis Ende der Woche annehmen"_s,
-        u"z.B. könnten wir die Lieferung auf Mittwoch legen, weil der Kunde sie dringend braucht"_s,
-    };
-    QString text = u"sehr geehrte frau dr. berg "_s;
-    int n = 5;
-    for (int i = 0; n < woerter - 9; ++i) {
-        const QString& satz = saetze[i % saetze.size()];
-        text += satz + u' ';
-        n += int(satz.split(u' ', Qt::SkipEmptyParts).size());
-    }
-    return text + u"vielen dank und mit freundlichen grüßen jan weber"_s;
-}
-
 // Texts are made once per size; the timed loop only runs the rule.
 const QString& roh(int woerter)
 {
     static std::map<int, QString> texte;
     auto it = texte.find(woerter);
     if (it == texte.end())
-        it = texte.emplace(woerter, diktat(woerter)).first;
+        it = texte.emplace(woerter, briefDiktat(woerter)).first;
     return it->second;
 }
 
@@ -75,7 +52,7 @@ const StilVorgabe& stil()
 
 // The tables and patterns every rule builds on first use, built before anything is timed.
 const bool aufgewaermt = [] {
-    const QString t = diktat(100);
+    const QString t = briefDiktat(100);
     const QString p = PoliturNachbereitung::miniPolitur(t, de);
     benchmark::DoNotOptimize(PoliturNachbereitung::miniPoliturSaetze(t, de));
     benchmark::DoNotOptimize(stil().anwenden(p, de));

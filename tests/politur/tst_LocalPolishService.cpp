@@ -1,12 +1,7 @@
-#include "FakeSprachmodellServer.h"
 #include "LogLeser.h"
-#include "StandardLeeren.h"
+#include "LokalesModellPruefstand.h"
 #include "TestMain.h"
-#include "TestUhr.h"
 
-#include "grund/UserDefaults.h"
-#include "politur/LocalPolishService.h"
-#include "politur/linux/LokalerModellServer.h"
 #include "textregeln/MiniPolitur.h"
 #include "textregeln/Schlusszeile.h"
 #include "textregeln/StilVorgabe.h"
@@ -23,20 +18,13 @@ using namespace LocalPolishService;
 class TestLocalPolishService : public QObject {
     Q_OBJECT
 
-    TestUhr m_uhr;
-    std::unique_ptr<FakeSprachmodellServer> m_fake;
-    std::unique_ptr<LokalerModellServer> m_modell;
-    std::unique_ptr<ModellErsatz> m_ersatz;
+    LokalesModellPruefstand p;
+    TestUhr& m_uhr = p.uhr;
+    std::unique_ptr<FakeSprachmodellServer>& m_fake = p.fake;
+    std::unique_ptr<LokalerModellServer>& m_modell = p.modell;
 
     // A model server that is up and checked.
-    void bereit()
-    {
-        m_fake = std::make_unique<FakeSprachmodellServer>();
-        UserDefaults::standard().set(u"lokalesModellAdresse"_s, m_fake->adresse());
-        m_modell = std::make_unique<LokalerModellServer>(m_uhr);
-        m_ersatz = std::make_unique<ModellErsatz>(*m_modell);
-        QTRY_COMPARE(m_modell->verfuegbarkeit(), Sprachmodell::Verfuegbarkeit::verfuegbar);
-    }
+    void bereit() { QVERIFY(p.aufbauen()); }
 
     // The polish of `text`, the clock moved on in steps while it waits.
     Ergebnis polieren(const QString& text, DictationMode modus, std::optional<QString> stil = std::nullopt,
@@ -64,11 +52,8 @@ class TestLocalPolishService : public QObject {
 private Q_SLOTS:
     void init()
     {
-        standardLeeren();
+        p.abbauen();
         LogLeser::leeren();
-        m_ersatz.reset();
-        m_modell.reset();
-        m_fake.reset();
     }
 
     // ---- Prompts and example lists ----
@@ -488,6 +473,28 @@ private Q_SLOTS:
         const int vorher = int(m_fake->chatAnfragen().size());
         QCOMPARE(polieren(u"noch was"_s, DictationMode::message).text, u"Noch was."_s);
         QCOMPARE(int(m_fake->chatAnfragen().size()), vorher);
+    }
+
+    // A segment whose answer breaks off mid-body, and one answered with no JSON at all: both by
+    // rules, the segment in between keeps the model's text.
+    void kaputteAntworten()
+    {
+        QVERIFY(p.aufbauen());
+        FakeHttpServer::Antwort abgerissen = FakeSprachmodellServer::text(u"Erstens ist das hier."_s);
+        abgerissen.abbruchNach = 12;
+        m_fake->antworten.insert(u"erstens"_s, abgerissen);
+        m_fake->antworten.insert(u"zweitens"_s, FakeSprachmodellServer::text(u"Zweitens!"_s));
+        m_fake->antworten.insert(u"drittens"_s, FakeHttpServer::Antwort::text(200, "<html>kein JSON</html>"));
+        // The failures change the state; the checks they start are held back so it can be seen.
+        m_fake->modellAntwort = FakeHttpServer::Antwort::nie();
+        const Ergebnis e = polieren(u"erstens neue zeile zweitens neue zeile drittens"_s, DictationMode::message);
+        QCOMPARE(e.text, u"Erstens.\nZweitens!\nDrittens."_s);
+        QVERIFY(e.poliert);
+        const QStringList log = polierLog();
+        QCOMPARE(log.size(), 2);
+        QVERIFY(log[0].startsWith(u"Segment-Fehler "));
+        QVERIFY(log[1].startsWith(u"Segment-Fehler keine Chat-Antwort"));
+        QCOMPARE(m_modell->verfuegbarkeit(), Sprachmodell::Verfuegbarkeit::keinOpenAIServer);
     }
 
     // An answer that never ends (sent in parts past the limit) and one past the size cap.

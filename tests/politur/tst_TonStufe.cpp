@@ -1,13 +1,8 @@
-#include "FakeSprachmodellServer.h"
 #include "LogLeser.h"
-#include "StandardLeeren.h"
+#include "LokalesModellPruefstand.h"
 #include "TestMain.h"
-#include "TestUhr.h"
 
-#include "grund/UserDefaults.h"
-#include "politur/LocalPolishService.h"
 #include "politur/SprachBestimmung.h"
-#include "politur/linux/LokalerModellServer.h"
 #include "textregeln/StilVorgabe.h"
 
 #include <QCoroTask>
@@ -21,10 +16,9 @@ using namespace LocalPolishService;
 class TestTonStufe : public QObject {
     Q_OBJECT
 
-    TestUhr m_uhr;
-    std::unique_ptr<FakeSprachmodellServer> m_fake;
-    std::unique_ptr<LokalerModellServer> m_modell;
-    std::unique_ptr<ModellErsatz> m_ersatz;
+    LokalesModellPruefstand p;
+    TestUhr& m_uhr = p.uhr;
+    std::unique_ptr<FakeSprachmodellServer>& m_fake = p.fake;
     // The recogniser's verdict on made-up texts is not the subject here: German unless a test says so.
     struct Deutsch : SprachBestimmung {
         std::optional<Vermutung> dominant(const QString&) const override { return Vermutung{u"de"_s, 0.99}; }
@@ -63,15 +57,8 @@ class TestTonStufe : public QObject {
 private Q_SLOTS:
     void init()
     {
-        standardLeeren();
+        QVERIFY(p.aufbauen());
         LogLeser::leeren();
-        m_ersatz.reset();
-        m_modell.reset();
-        m_fake = std::make_unique<FakeSprachmodellServer>();
-        UserDefaults::standard().set(u"lokalesModellAdresse"_s, m_fake->adresse());
-        m_modell = std::make_unique<LokalerModellServer>(m_uhr);
-        m_ersatz = std::make_unique<ModellErsatz>(*m_modell);
-        QTRY_COMPARE(m_modell->verfuegbarkeit(), Sprachmodell::Verfuegbarkeit::verfuegbar);
     }
 
     void frist()
