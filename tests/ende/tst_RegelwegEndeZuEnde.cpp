@@ -44,6 +44,9 @@ class TestRegelwegEndeZuEnde : public QObject {
         QString ergebnis;
         [&] {
             QTRY_COMPARE_WITH_TIMEOUT(busBesitzer(), pid, 30000);
+            // Without a tray host the start-up opens the settings window; the target gets the focus
+            // after it, as a user would click into it.
+            QTRY_VERIFY_WITH_TIMEOUT(fensterDa(pid, u"Wortfang"_s), 30000);
             Zielprozess ziel;
             QVERIFY(ziel.bereit());
             QVERIFY(X11Hilfen::aktivieren(ziel.pid()));
