@@ -11,7 +11,6 @@
 #include "politur/CleanupService.h"
 #include "politur/LocalPolishService.h"
 #include "politur/MacPolitur.h"
-#include "textregeln/StilVorgabe.h"
 #include "textregeln/Zeichenklassen.h"
 
 #include <QCoreApplication>
@@ -58,15 +57,10 @@ bool stilWirkt(const EigenerModus& modus, const Politurlage& lage)
         return true;
     if (!lage.lokalVerfuegbar)
         return false;
-    const StilVorgabe vorgabe(satz);
-    if (!vorgabe.form.isEmpty())
-        return true;
     const QString sprache = Einstellungen::spracheOderUnbestimmt(
         speicher().string(QStringLiteral("languageCode")).value_or(QStringLiteral("de-DE")));
-    QString grundlage = DictationMode::kennungVon(modus.grundlage).value_or(QStringLiteral("message"));
-    if (grundlage == DictationMode(DictationMode::custom).kennung())
-        grundlage = QStringLiteral("message");
-    return StilVorgabe::appleVoreinstellung(vorgabe, sprache, grundlage) != StilVorgabe::keineVoreinstellung;
+    return LocalPolishService::modusGeeignet(satz, sprache,
+                                             DictationMode::aus(modus.grundlage).value_or(DictationMode::message));
 }
 
 QList<Speiche> grundSpeichenAus(const QList<EigenerModus>& eigene, const Politurlage& lage)

@@ -7,7 +7,6 @@
 #include "politur/ChatGPTAuth.h"
 #include "politur/CleanupService.h"
 #include "politur/LocalPolishService.h"
-#include "textregeln/StilVorgabe.h"
 
 namespace Einstellungen {
 
@@ -18,9 +17,8 @@ SpiegelEingaben spiegelEingabenAktuell()
     e.eigenerSchluessel = !CleanupService::aktuellerSchluessel().isEmpty();
     e.geraeteModell = LocalPolishService::istVerfuegbar();
     e.formOderVoreinstellung = [](const QString& satz, const QString& sprache, const QString& modusId) {
-        const StilVorgabe vorgabe(satz);
-        return !vorgabe.form.isEmpty() ||
-               StilVorgabe::appleVoreinstellung(vorgabe, sprache, modusId) != StilVorgabe::keineVoreinstellung;
+        return LocalPolishService::modusGeeignet(satz, sprache,
+                                                 DictationMode::aus(modusId).value_or(DictationMode::message));
     };
     return e;
 }

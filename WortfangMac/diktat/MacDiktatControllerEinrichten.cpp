@@ -8,6 +8,7 @@
 #include "grund/Einstellungen.h"
 #include "grund/ImHauptfaden.h"
 #include "grund/UserDefaults.h"
+#include "politur/LocalPolishService.h"
 
 #include <QPointer>
 
@@ -26,7 +27,8 @@ void MacDiktatController::einrichten()
     spracheMessen(laufspracheAus(Einstellungen::sprachCode()));
     if (MacMotor::aktuell() == MacMotor::whisperLokal)
         m_umgebung.motoren->whisperLaden();
-    // The polish routes are not connected in this build, so there is no connection or model to warm.
+    // The local language model's sessions, in the dictation language (nothing without a server set).
+    LocalPolishService::vorwaermen(laufspracheAus(Einstellungen::sprachCode()));
     DictationAudioFile::aufraeumen(3600);
     verworfeneAufraeumen();
 }

@@ -1,18 +1,359 @@
 #include "politur/LocalPolishService.h"
 
+#include "grund/DiagnoseLog.h"
+#include "grund/Einstellungen.h"
+#include "grund/Uhr.h"
+#include "grund/Warten.h"
+#include "politur/linux/LokalerModellServer.h"
+#include "textregeln/Adressen.h"
+#include "textregeln/CleanupWache.h"
+#include "textregeln/Fuellwoerter.h"
+#include "textregeln/GesprocheneSatzzeichen.h"
+#include "textregeln/Grussformeln.h"
+#include "textregeln/Hoeflichkeitsform.h"
+#include "textregeln/MiniPolitur.h"
+#include "textregeln/ModellAusgabe.h"
+#include "textregeln/Muster.h"
+#include "textregeln/Schlusszeile.h"
+#include "textregeln/Segmentierung.h"
+#include "textregeln/StilVorgabe.h"
+#include "textregeln/Textvergleich.h"
+#include "textregeln/Woerter.h"
+#include "textregeln/Zeichenklassen.h"
+#include "textregeln/Zoegerlaute.h"
+
 #include <QCoreApplication>
+#include <QPointer>
+
+#include <atomic>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace LocalPolishService {
 
-std::optional<QString> nichtVerfuegbarGrund()
+namespace {
+
+QString tr(const char* text)
 {
-    // No local model server is connected in this build yet.
-    return QCoreApplication::translate("LocalPolishService", "Lokales Sprachmodell nicht eingerichtet");
+    return QCoreApplication::translate("LocalPolishService", text);
+}
+
+void log(const QString& zeile)
+{
+    DiagnoseLog::schreiben(u"LocalPolish: "_s + zeile);
+}
+
+std::atomic<Sprachmodell*> ersatz{nullptr};
+
+// The form of address the style asks for switches the formal pronouns on in a letter.
+bool sieVorgegeben(const StilVorgabe& vorgabe)
+{
+    return vorgabe.anrede == StilVorgabe::Anrede::sie;
+}
+
+std::chrono::milliseconds sekunden(double s)
+{
+    return std::chrono::milliseconds(qint64(s * 1000.0));
+}
+
+// One segment without the model: the letter layout in e-mail mode, else every spoken mark, the
+// segment's format and its sentence starts.
+QString segmentRegeln(const QString& text, DictationMode modus, const QString& sprache)
+{
+    if (modus == DictationMode::email)
+        return PoliturNachbereitung::miniPolitur(text, sprache);
+    return PoliturNachbereitung::segmentRegelPolitur(text, sprache);
+}
+
+// The first pass over all segments: the joined text, or none when no segment used the model or the
+// pass was cancelled.
+QCoro::Task<std::optional<QString>> ganzerText(QString text, DictationMode modus, QString sprache,
+                                               std::shared_ptr<const StilVorgabe> vorgabe, Abbruch abbruch)
+{
+    const DictationMode m = modus == DictationMode::custom ? DictationMode(DictationMode::message) : modus;
+    if (m == DictationMode::raw)
+        co_return text;
+    QList<PoliturNachbereitung::Segment> liste = m == DictationMode::email
+                                                     ? QList<PoliturNachbereitung::Segment>{{text, QString()}}
+                                                     : PoliturNachbereitung::segmente(text);
+    if (liste.isEmpty())
+        co_return std::nullopt;
+
+    int modellSegmente = 0;
+    for (PoliturNachbereitung::Segment& segment : liste) {
+        auto t = segmentPolieren(segment.text, m, sprache, false, abbruch);
+        const Segmentausgang ausgang = co_await t;
+        switch (ausgang.art) {
+        case Segmentausgang::Art::text:
+            segment.text = ausgang.text;
+            ++modellSegmente;
+            break;
+        case Segmentausgang::Art::abgebrochen:
+            co_return std::nullopt;
+        case Segmentausgang::Art::fehler:
+            log(u"Segment-Fehler "_s + ausgang.text + u" — Mini-Politur für dieses Segment"_s);
+            segment.text = segmentRegeln(segment.text, m, sprache);
+            break;
+        case Segmentausgang::Art::regeln:
+            segment.text = segmentRegeln(segment.text, m, sprache);
+            break;
+        }
+    }
+    if (modellSegmente == 0)
+        co_return std::nullopt;
+
+    const QString zusammen = PoliturNachbereitung::segmenteZusammenfuegen(liste, sprache);
+    if (m == DictationMode::email)
+        co_return PoliturNachbereitung::hoeflichkeitsformGross(zusammen, sieVorgegeben(*vorgabe));
+    if (zusammen.startsWith(u"Sehr geehrte")) {
+        static const Muster ihnen(u"\\bihnen\\b"_s);
+        co_return ihnen.ersetzenWoertlich(zusammen, u"Ihnen"_s);
+    }
+    co_return zusammen;
+}
+
+} // namespace
+
+// ---- The model ----
+
+Sprachmodell& modell()
+{
+    if (Sprachmodell* e = ersatz.load())
+        return *e;
+    // Created on first use on the main thread and kept for the process (never destroyed, so no
+    // network object outlives the application object).
+    static LokalerModellServer* const server = new LokalerModellServer(Uhr::system());
+    return *server;
+}
+
+ModellErsatz::ModellErsatz(Sprachmodell& e)
+    : m_vorher(ersatz.exchange(&e))
+{}
+
+ModellErsatz::~ModellErsatz()
+{
+    ersatz.store(m_vorher);
 }
 
 bool istVerfuegbar()
 {
-    return !nichtVerfuegbarGrund().has_value();
+    return modell().verfuegbarkeit() == Sprachmodell::Verfuegbarkeit::verfuegbar;
+}
+
+bool modellVersuchen()
+{
+    const Sprachmodell::Verfuegbarkeit v = modell().verfuegbarkeit();
+    return v == Sprachmodell::Verfuegbarkeit::verfuegbar || v == Sprachmodell::Verfuegbarkeit::ungeprueft;
+}
+
+std::optional<QString> nichtVerfuegbarGrund()
+{
+    using V = Sprachmodell::Verfuegbarkeit;
+    switch (modell().verfuegbarkeit()) {
+    case V::verfuegbar:
+        return std::nullopt;
+    case V::ungeprueft:
+        return tr("Das lokale Sprachmodell wird gerade geprüft — gleich noch einmal versuchen.");
+    case V::keineAdresse:
+        return tr("Kein lokales Sprachmodell eingerichtet — Adresse eines lokalen Sprachmodell-Servers in den "
+                  "Einstellungen eintragen.");
+    case V::adresseUnzulaessig:
+        return tr("Die Adresse des lokalen Sprachmodell-Servers ist nicht erlaubt — nur https oder http auf diesem "
+                  "Rechner (127.0.0.1) in den Einstellungen eintragen.");
+    case V::nichtErreichbar:
+        return tr("Lokales Sprachmodell nicht erreichbar — Server starten oder Adresse in den Einstellungen prüfen.");
+    case V::laedt:
+        return tr("Das lokale Sprachmodell wird noch geladen — die KI-Politur startet automatisch, sobald es bereit "
+                  "ist.");
+    case V::keinModell:
+        return tr("Der lokale Sprachmodell-Server bietet kein Modell an — ein Modell in den Server laden.");
+    case V::modellUnbekannt:
+        return tr("Der lokale Sprachmodell-Server kennt das Modell „%1“ nicht — Modellnamen in den Einstellungen "
+                  "prüfen.")
+            .arg(modell().modellName());
+    case V::keinOpenAIServer:
+        return tr("Unter der eingetragenen Adresse antwortet kein OpenAI-kompatibler Sprachmodell-Server — Adresse "
+                  "in den Einstellungen prüfen.");
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> rueckfallStatus()
+{
+    using V = Sprachmodell::Verfuegbarkeit;
+    switch (modell().verfuegbarkeit()) {
+    case V::verfuegbar:
+    case V::ungeprueft:
+    case V::keineAdresse:
+        return std::nullopt;
+    case V::adresseUnzulaessig:
+        return tr("Adresse des lokalen Sprachmodells nicht erlaubt");
+    case V::nichtErreichbar:
+        return tr("Lokales Sprachmodell nicht erreichbar");
+    case V::laedt:
+        return tr("Lokales Sprachmodell lädt noch");
+    case V::keinModell:
+        return tr("Lokales Sprachmodell ohne geladenes Modell");
+    case V::modellUnbekannt:
+        return tr("Modell „%1“ auf dem lokalen Server unbekannt").arg(modell().modellName());
+    case V::keinOpenAIServer:
+        return tr("Kein OpenAI-kompatibler Server unter der Adresse des lokalen Sprachmodells");
+    }
+    return std::nullopt;
+}
+
+// ---- Style and warm-up ----
+
+QString modusSchluessel(DictationMode modus)
+{
+    return modus == DictationMode::custom ? DictationMode(DictationMode::message).kennung() : modus.kennung();
+}
+
+bool modusGeeignet(const QString& stil, const QString& sprache, DictationMode modus)
+{
+    const StilVorgabe vorgabe(stil);
+    return !vorgabe.form.isEmpty() ||
+           StilVorgabe::appleVoreinstellung(vorgabe, sprache, modusSchluessel(modus)).has_value();
+}
+
+void vorwaermen(const QString& sprache)
+{
+    Sprachmodell& m = modell();
+    if (!modellVersuchen())
+        return;
+    m.vorwaermen(sitzung(DictationMode::message, sprache, true));
+    m.vorwaermen(sitzung(DictationMode::message, sprache, false));
+    const std::optional<DictationMode> gespeichert = DictationMode::aus(Einstellungen::diktatModus());
+    if (gespeichert == DictationMode::email)
+        m.vorwaermen(sitzung(DictationMode::email, sprache, false));
+    if (!gespeichert)
+        return;
+    const StilVorgabe vorgabe(Einstellungen::stilText(*gespeichert));
+    if (const auto variante = StilVorgabe::appleVoreinstellung(vorgabe, sprache, modusSchluessel(*gespeichert)))
+        m.vorwaermen(tonSitzung(*variante));
+}
+
+QStringList saetzeZerlegen(const QString& text)
+{
+    return PoliturNachbereitung::woerterZerlegen(text);
+}
+
+// ---- The polish ----
+
+QString regelPolitur(const QString& text, DictationMode modus, const QString& sprache, const StilVorgabe& vorgabe)
+{
+    const QString poliert = modus == DictationMode::email
+                                ? PoliturNachbereitung::hoeflichkeitsformGross(
+                                      PoliturNachbereitung::miniPolitur(text, sprache), sieVorgegeben(vorgabe))
+                                : PoliturNachbereitung::miniPoliturSaetze(text, sprache);
+    return vorgabe.form.isEmpty() ? poliert : vorgabe.anwenden(poliert, sprache);
+}
+
+QCoro::Task<Segmentausgang> segmentPolieren(QString text, DictationMode modus, QString sprache, bool halbiert,
+                                            Abbruch abbruch)
+{
+    using Art = Segmentausgang::Art;
+    const QString v = PoliturNachbereitung::gesprocheneSatzzeichen(
+        PoliturNachbereitung::fuehrendeFuellwoerterEntfernen(text, sprache));
+    const qsizetype n = saetzeZerlegen(v).size();
+    const bool kurz = n < 9;
+
+    auto anfrage = modell().antworten(sitzung(modus, sprache, kurz), v, optionen(), abbruch);
+    const Sprachmodell::Antwort antwort = co_await anfrage;
+    if (!antwort) {
+        if (antwort.error().art == Sprachmodell::Fehler::Art::abgebrochen || abbruch.abgebrochen())
+            co_return Segmentausgang{Art::abgebrochen, QString()};
+        co_return Segmentausgang{Art::fehler, antwort.error().text};
+    }
+    if (abbruch.abgebrochen())
+        co_return Segmentausgang{Art::abgebrochen, QString()};
+
+    QStringList beispiele;
+    for (const Vorrunde& r : vorrunden(modus, sprache, kurz))
+        beispiele.append(r.clean);
+    const QString r =
+        PoliturNachbereitung::nachbereiten(PoliturNachbereitung::vorspannEntfernen(*antwort, text), beispiele, text);
+    if (Zeichenklassen::ohneRand(r).isEmpty() || CleanupWache::istMetaAntwort(r, text, false, false, sprache)) {
+        log(u"Meta-Antwort erkannt — Mini-Politur für dieses Segment"_s);
+        co_return Segmentausgang{Art::regeln, QString()};
+    }
+
+    // The fixed rule pass over the answer, each step against the raw segment.
+    QString p = PoliturNachbereitung::fuellwoerterEntfernen(r, text, sprache);
+    p = PoliturNachbereitung::zoegerlauteEntfernen(p, text, sprache);
+    p = PoliturNachbereitung::umgangsformenAngleichen(p, text, sprache);
+    p = PoliturNachbereitung::satzanfaengeGross(p, sprache);
+    p = PoliturNachbereitung::gesprochenesKomma(p, text, sprache);
+    p = PoliturNachbereitung::adressenFormatieren(p, text);
+    p = PoliturNachbereitung::zeichenDurchgang(p);
+    if (modus == DictationMode::email)
+        p = PoliturNachbereitung::grussformel(p, text);
+
+    if (modus == DictationMode::note || (modus == DictationMode::email && n > 12))
+        co_return Segmentausgang{Art::text, p};
+    if (Textvergleich::woerterErhalten(p, v, sprache))
+        co_return Segmentausgang{Art::text, p};
+    if (n <= 12) {
+        log(u"Wort verloren — Mini-Politur für dieses Segment"_s);
+        co_return Segmentausgang{Art::regeln, QString()};
+    }
+    const std::optional<std::pair<QString, QString>> haelften = modus == DictationMode::message && !halbiert && n <= 60
+                                                                    ? PoliturNachbereitung::kommaVorKonjunktion(v)
+                                                                    : std::nullopt;
+    if (!haelften) {
+        log(u"Wort verloren in langem Segment — Modellausgabe behalten"_s);
+        co_return Segmentausgang{Art::text, p};
+    }
+
+    log(u"Wort verloren — Segment halbiert"_s);
+    QList<PoliturNachbereitung::Segment> teile;
+    const QStringList beide{haelften->first, haelften->second};
+    for (const QString& haelfte : beide) {
+        auto t = segmentPolieren(haelfte, DictationMode::message, sprache, true, abbruch);
+        const Segmentausgang teil = co_await t;
+        if (teil.art == Art::fehler || teil.art == Art::abgebrochen)
+            co_return teil;
+        teile.append({teil.art == Art::text ? teil.text : PoliturNachbereitung::segmentFormatieren(haelfte, sprache),
+                      QString()});
+    }
+    co_return Segmentausgang{Art::text, PoliturNachbereitung::segmenteZusammenfuegen(teile, sprache)};
+}
+
+QCoro::Task<Ergebnis> polieren(QString text, DictationMode modus, double basisFrist, QString sprache,
+                               std::optional<QString> stil, Abbruch abbruch)
+{
+    const auto vorgabe = std::make_shared<const StilVorgabe>(stil ? *stil : Einstellungen::stilText(modus));
+    Ergebnis ergebnis;
+    ergebnis.nichtUmgesetzt = vorgabe->beschreibung(sprache, modusSchluessel(modus));
+    if (text.isEmpty()) {
+        ergebnis.text = text;
+        co_return ergebnis;
+    }
+    if (!modellVersuchen()) {
+        ergebnis.text = regelPolitur(text, modus, sprache, *vorgabe);
+        co_return ergebnis;
+    }
+
+    const qsizetype segmente = modus == DictationMode::email ? 1 : PoliturNachbereitung::segmente(text).size();
+    const auto frist = sekunden(basisFrist + 4.0 * double(std::max<qsizetype>(segmente - 1, 0)));
+    auto wettlauf =
+        gegenFrist<std::optional<QString>>(modell().uhr(), frist, abbruch, [text, modus, sprache, vorgabe](Abbruch a) {
+            return ganzerText(text, modus, sprache, vorgabe, a);
+        });
+    const Wettlauf<std::optional<QString>> lauf = co_await wettlauf;
+    if (lauf.ausgang != Ausgang::gewonnen || !lauf.wert || !*lauf.wert) {
+        log(u"fehlgeschlagen/Timeout/Meta — Mini-Politur verwendet"_s);
+        ergebnis.text = regelPolitur(text, modus, sprache, *vorgabe);
+        co_return ergebnis;
+    }
+
+    auto ton = tonStufe(**lauf.wert, vorgabe, sprache, modus, abbruch);
+    const Tonergebnis gestimmt = co_await ton;
+    ergebnis.text = vorgabe->form.isEmpty() ? gestimmt.text : vorgabe->anwenden(gestimmt.text, sprache);
+    ergebnis.poliert = true;
+    ergebnis.tonVerworfen = gestimmt.tonVerworfen;
+    co_return ergebnis;
 }
 
 } // namespace LocalPolishService

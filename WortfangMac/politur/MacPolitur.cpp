@@ -1,6 +1,7 @@
 #include "politur/MacPolitur.h"
 
 #include "grund/Einstellungen.h"
+#include "grund/Format.h"
 #include "grund/RemoteFlags.h"
 #include "grund/UserDefaults.h"
 #include "politur/ChatGPTAuth.h"
@@ -111,10 +112,22 @@ QCoro::Task<MacPolitur::Ergebnis> MacPolitur::polieren(QString text, DictationMo
     if (modus == DictationMode::raw || text.isEmpty())
         co_return Ergebnis{text, false, std::nullopt};
     switch (weg.value_or(aktuell()).fall()) {
-    case fmLokal:
-        // Without an available local model the text stays as it is; the model's reason, if it
-        // gives one, tells the user why.
-        co_return Ergebnis{text, false, lokalerGrund()};
+    case fmLokal: {
+        // The local route runs its own time limits and rule road: without a usable model, or when the
+        // model fails, the text comes back polished by the rules. No server set up is the usual
+        // state and worth no message; one that is set up but cannot answer says why.
+        const bool modellVersucht = LocalPolishService::modellVersuchen();
+        const std::optional<QString> status = LocalPolishService::rueckfallStatus();
+        auto lokal = LocalPolishService::polieren(text, modus, 10.0, sprache, stil, abbruch);
+        const LocalPolishService::Ergebnis e = co_await lokal;
+        if (e.poliert)
+            co_return Ergebnis{e.text, true, std::nullopt};
+        if (modellVersucht)
+            co_return Ergebnis{e.text, false, tr("KI-Politur auf dem Gerät fehlgeschlagen — nur Regeln angewendet")};
+        if (!status)
+            co_return Ergebnis{e.text, false, std::nullopt};
+        co_return Ergebnis{e.text, false, formatiert(tr("%1$@ — nur Regeln angewendet"), {*status})};
+    }
     case chatgpt:
         co_return Ergebnis{text, false, tr("ChatGPT nicht verbunden — Rohtext verwendet")};
     case byoKey:

@@ -14,10 +14,10 @@
 // text through the route: polishing a dictation and editing a selection by a spoken instruction.
 // Both never fail: a route that cannot run gives the fallback text with a German message.
 //
-// None of the three language-model routes is connected in this build: each reports itself not
-// usable with the message of its own readiness check. The local route then polishes by the text
-// rules (sentence rules, e-mail layout, the mode's style form rules); the other two hand the text
-// back as dictated.
+// The local route polishes with the language-model server on the user's machine when one is set
+// up and answers; without one, or when it fails, it polishes by the text rules (sentence rules,
+// e-mail layout, the mode's style form rules). The other two routes are not connected in this
+// build and hand the text back as dictated.
 class MacPolitur {
 public:
     enum Fall : quint8 { fmLokal, chatgpt, byoKey };

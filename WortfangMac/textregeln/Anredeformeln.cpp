@@ -79,6 +79,14 @@ QString titel(const QString& wort, const QString& norm)
     return grossAnfang(norm) + (punkt ? u"."_s : QString());
 }
 
+// A name begins with a capital letter, after any opening mark ("„Anna").
+bool kannNameSein(const QString& wort)
+{
+    const QStringView buchstaben =
+        Zeichenklassen::trimmenAnfang(wort, [](char32_t c) { return !Zeichenklassen::buchstabe(c); });
+    return !buchstaben.isEmpty() && Zeichenklassen::grossbuchstabe(Zeichenklassen::ersterSkalar(buchstaben));
+}
+
 } // namespace
 
 std::optional<Anredezeile> regelAnwenden(const QStringList& woerter)
@@ -109,7 +117,16 @@ std::optional<Anredezeile> regelAnwenden(const QStringList& woerter)
     if (!anredeTitel().contains(naechstes)) {
         if (satzanfangWoerter().contains(naechstes))
             return Anredezeile{ergebnis, i};
-        anfuegen(gruppenAnreden().contains(naechstes) ? naechstes : grossAnfang(naechstes));
+        if (gruppenAnreden().contains(naechstes)) {
+            anfuegen(naechstes);
+            return Anredezeile{ergebnis, i + 1};
+        }
+        // A one-word opener is also an everyday word ("lieber spät als nie", "hey, warte"): it
+        // greets only a word that can be a name, written with its capital as dictated. No word is
+        // capitalised to make it a name.
+        if (formel->woerter.size() == 1 && !naechstes.isEmpty() && !kannNameSein(woerter[i]))
+            return std::nullopt;
+        anfuegen(grossAnfang(naechstes));
         return Anredezeile{ergebnis, i + 1};
     }
 

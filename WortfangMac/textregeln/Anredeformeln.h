@@ -29,7 +29,9 @@ struct Anredezeile {
 // The salutation at the start of `woerter` (whitespace-separated pieces, punctuation attached), or
 // none. After the opener come titles and name particles (at most four, more while particles run
 // on into the surname: "Herr Dr. Prof. von der Heide") and a name; a word that begins the body
-// ("ich", "danke", ...) ends it. Titles keep the dot they were dictated with ("Dr.").
+// ("ich", "danke", ...) ends it. Titles keep the dot they were dictated with ("Dr."). A one-word
+// opener ("hallo", "liebe") followed by neither a title, a group ("zusammen"), a body word nor a
+// word dictated with a capital is no salutation: "lieber spät als nie" stays a sentence.
 std::optional<Anredezeile> regelAnwenden(const QStringList& woerter);
 
 const QList<Anredeformel>& anredeFormeln();

@@ -251,9 +251,10 @@ bool Ersetzungsregel::brauchtSprachFaltung(const QString& form, const Sprachprof
 
 bool Ersetzungsregel::istSatzanfang(QStringView text, qsizetype p)
 {
+    // Clamped first: an empty text with a position past its end is the start of the text.
+    p = std::min(p, text.size());
     if (p <= 0)
         return true;
-    p = std::min(p, text.size());
     const QChar davor = text[p - 1];
     if (davor.isSurrogate())
         return false;

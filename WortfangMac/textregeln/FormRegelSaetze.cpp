@@ -9,6 +9,8 @@
 #include "textregeln/Woerter.h"
 #include "textregeln/Zeichenklassen.h"
 
+#include <unicode/uchar.h>
+
 using namespace Qt::StringLiterals;
 
 const QStringList& FormRegel::floskeln()
@@ -182,6 +184,77 @@ bool FormRegel::beginntMitPronomen(const QString& text)
     return woerter.size() > 1 && satzanfangsPronomen().contains(woerter[1]);
 }
 
+namespace {
+
+// A character that joins the one before it into one user-perceived character.
+bool verbindend(QChar c)
+{
+    return c.unicode() == 0x200D || u_hasBinaryProperty(c.unicode(), UCHAR_GRAPHEME_EXTEND);
+}
+
+// A sentence boundary of the splitting rule (". ! ? …" or a line break) at code unit `i`, unless a
+// combining mark makes it another character.
+bool grenzeBei(QStringView text, qsizetype i)
+{
+    const QChar c = text[i];
+    const bool grenze =
+        c == u'.' || c == u'!' || c == u'?' || c == u'\u2026' || Zeichenklassen::zeilenumbruch(c.unicode());
+    return grenze && !(i + 1 < text.size() && verbindend(text[i + 1]));
+}
+
+bool leerBei(QStringView text, qsizetype i)
+{
+    return !text[i].isSurrogate() && Zeichenklassen::leerraum(text[i].unicode());
+}
+
+// Whether the sentence that `davor` ends with has at least four words. Reads backwards from the end
+// and stops at the fourth word or the sentence boundary, so each place to split costs only its own
+// neighbourhood.
+bool vierWoerterDavor(QStringView davor)
+{
+    int woerter = 0;
+    bool imWort = false;
+    for (qsizetype i = davor.size() - 1; i >= 0 && !grenzeBei(davor, i); --i) {
+        const bool leer = leerBei(davor, i);
+        if (!leer && !imWort && ++woerter >= 4)
+            return true;
+        imWort = !leer;
+    }
+    return false;
+}
+
+// The start of the sentence that follows a place to split, far enough to judge it: up to its
+// boundary, or up to the blank after its fourth word once two words of letters have begun.
+QStringView satzkopf(QStringView danach)
+{
+    int woerter = 0;
+    int buchstabenWoerter = 0;
+    bool imWort = false;
+    bool imBuchstabenWort = false;
+    for (qsizetype i = 0; i < danach.size(); ++i) {
+        if (grenzeBei(danach, i))
+            return danach.left(i);
+        const bool leer = leerBei(danach, i);
+        if (leer && woerter >= 4 && buchstabenWoerter >= 2)
+            return danach.left(i);
+        if (!leer && !imWort)
+            ++woerter;
+        imWort = !leer;
+        char32_t c = danach[i].unicode();
+        if (danach[i].isHighSurrogate() && i + 1 < danach.size() && danach[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(danach[i], danach[i + 1]);
+        if (danach[i].isLowSurrogate() || verbindend(danach[i]))
+            continue;
+        const bool buchstabe = Zeichenklassen::buchstabe(c) || Zeichenklassen::zahlzeichen(c);
+        if (buchstabe && !imBuchstabenWort)
+            ++buchstabenWoerter;
+        imBuchstabenWort = buchstabe;
+    }
+    return danach;
+}
+
+} // namespace
+
 QString FormRegel::kurzeSaetzeBilden(const QString& text)
 {
     static const QList<Muster> muster = [] {
@@ -191,26 +264,31 @@ QString FormRegel::kurzeSaetzeBilden(const QString& text)
         return liste;
     }();
 
+    // One pass per conjunction. The text before a match is the text as split so far, so a split
+    // right before it ends the sentence the next test counts words in.
     QString ergebnis = text;
     for (qsizetype zeile = 0; zeile < muster.size(); ++zeile) {
-        const Muster& m = muster[zeile];
-        qsizetype ab = 0;
-        for (std::optional<QString> geteilt = ergebnis; geteilt;) {
-            ergebnis = *geteilt;
-            geteilt.reset();
-            m.durchlaufen(ergebnis, [&](const Treffer& t) {
-                if (t.anfang() < ab)
-                    return true;
-                const QString schwanz = satzRestVor(ergebnis.left(t.anfang()));
-                const QString kopf = satzAnfangNach(ergebnis.mid(t.ende()));
-                if (wortzahl(schwanz) < 4 || wortzahl(kopf) < 4 || !beginntMitPronomen(kopf))
-                    return true;
-                geteilt = QString(ergebnis.left(t.anfang()) + u". "_s + satzKonjunktionen()[zeile].second +
-                                  ergebnis.mid(t.ende()));
-                ab = t.anfang() + 2;
-                return false;
-            });
-        }
+        const QString quelle = ergebnis;
+        QString neu;
+        neu.reserve(quelle.size() + 64);
+        qsizetype bisher = 0;
+        qsizetype geteilt = 0;
+        muster[zeile].durchlaufen(quelle, [&](const Treffer& t) {
+            neu += QStringView(quelle).mid(bisher, t.anfang() - bisher);
+            bisher = t.ende();
+            const QString kopf = satzkopf(QStringView(quelle).mid(t.ende())).toString();
+            if (!vierWoerterDavor(neu) || wortzahl(kopf) < 4 || !beginntMitPronomen(kopf)) {
+                neu += t.in(quelle);
+                return true;
+            }
+            neu += u". "_s + satzKonjunktionen()[zeile].second;
+            ++geteilt;
+            return true;
+        });
+        if (geteilt == 0)
+            continue;
+        neu += QStringView(quelle).mid(bisher);
+        ergebnis = neu;
     }
     return PoliturNachbereitung::schlussSchritt(ergebnis, u"de"_s);
 }

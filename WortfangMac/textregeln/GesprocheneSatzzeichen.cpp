@@ -55,7 +55,9 @@ const QList<Zeile>& zeilen()
 
 QString gesprocheneSatzzeichen(const QString& text)
 {
-    static const Muster umbruchRaender(u"[ \\t]*\\n[ \\t]*"_s);
+    // Anchored at the first blank of a run, so a long run of blanks is not rescanned from every
+    // blank in it.
+    static const Muster umbruchRaender(u"(?<![ \\t])[ \\t]*+\\n[ \\t]*+"_s);
     QString ergebnis = text;
     // The phrases are lower-case ASCII: a row can only match where the folded text holds its
     // phrase, so most rows are skipped without running their pattern.
@@ -108,7 +110,9 @@ QString gesprochenesKomma(const QString& text, const QString& roh, const QString
     static const Muster nachFalschemEnde(u"([\\p{L}\\p{N}])[.,;:]\\s+[Kk]omma[,.;:]?\\s+(?=\\p{Ll})"_s);
     const QString ergebnis = nachFalschemEnde.ersetzen(text, u"$1, "_s);
 
-    static const Muster zwischenWoertern(u"(\\p{Ll}+)\\s+komma\\s+(?=\\p{Ll})"_s);
+    // The run of lower-case letters is taken from its start only: tried from every letter of a
+    // long word, the pattern would rescan the word from each of them.
+    static const Muster zwischenWoertern(u"(?<!\\p{Ll})(\\p{Ll}+)\\s+komma\\s+(?=\\p{Ll})"_s);
     if (!zwischenWoertern.gueltig())
         return ergebnis;
     return zwischenWoertern.ersetzenMit(ergebnis, [&](const Treffer& t) {

@@ -100,8 +100,29 @@ QStringView Grapheme::letztes(QStringView text)
 {
     if (text.isEmpty())
         return {};
-    const QList<qsizetype> g = grenzen(text);
-    return text.mid(g[g.size() - 2]);
+    // Read from the end, so a long text costs no more than a short one: below U+0300 the last unit
+    // is a character of its own (or ends CR LF); else the iterator steps back once from the end.
+    const QChar letzte = text.back();
+    if (letzte.unicode() < 0x300) {
+        const bool crlf = letzte == u'\n' && text.size() > 1 && text[text.size() - 2] == u'\r';
+        return text.right(crlf ? 2 : 1);
+    }
+    icu::BreakIterator* iterator = zeichenIterator();
+    if (!iterator)
+        return text.right(1);
+    UErrorCode status = U_ZERO_ERROR;
+    UText ut = UTEXT_INITIALIZER;
+    utext_openUChars(&ut, reinterpret_cast<const UChar*>(text.utf16()), text.size(), &status);
+    iterator->setText(&ut, status);
+    int32_t anfang = 0;
+    if (U_SUCCESS(status)) {
+        iterator->last();
+        anfang = iterator->previous();
+    }
+    utext_close(&ut);
+    if (U_FAILURE(status) || anfang == icu::BreakIterator::DONE || anfang < 0 || anfang >= text.size())
+        return text.right(1);
+    return text.mid(anfang);
 }
 
 QStringView Grapheme::ohneErste(QStringView text, qsizetype n)
@@ -114,6 +135,10 @@ QStringView Grapheme::ohneErste(QStringView text, qsizetype n)
 
 QStringView Grapheme::ohneLetzte(QStringView text, qsizetype n)
 {
+    if (n == 1) {
+        const QStringView l = letztes(text);
+        return l.size() >= text.size() ? QStringView() : text.chopped(l.size());
+    }
     const QList<qsizetype> g = grenzen(text);
     if (n >= g.size() - 1)
         return {};

@@ -72,10 +72,17 @@ bool istFoermlicheAnrede(const QString& text)
     if (woerter[0].startsWith(u"geehrt") ||
         (woerter.size() > 1 && woerter[0] == u"sehr" && woerter[1].startsWith(u"geehrt")))
         return true;
-    return std::any_of(woerter.cbegin(), woerter.cend(), [](const QString& w) { return anredeTitel().contains(w); });
+    // A title right after the greeting ("Guten Tag Herr Schmidt", "Liebe Frau Meier"); a "Frau"
+    // elsewhere in the line ("Eine Frau, die …") is no salutation.
+    for (const Anredeformel& formel : anredeFormeln()) {
+        const qsizetype n = formel.woerter.size();
+        if (n < woerter.size() && std::equal(formel.woerter.cbegin(), formel.woerter.cend(), woerter.cbegin()))
+            return anredeTitel().contains(woerter[n]);
+    }
+    return false;
 }
 
-bool letztesWortAmSatzanfang(const QString& text)
+bool letztesWortAmSatzanfang(QStringView text)
 {
     QStringView t = Zeichenklassen::trimmenEnde(text, Zeichenklassen::blank);
     t = Zeichenklassen::trimmenEnde(t, [](char32_t c) { return !Zeichenklassen::leerraum(c); });
@@ -94,18 +101,18 @@ QString sieGross(const QString& text)
     QString ergebnis = text;
     for (auto it = treffer.crbegin(); it != treffer.crend(); ++it) {
         const QString vorher = wortDavor(davor(ergebnis, it->anfang()));
-        const bool gross = normalform(wortDanach(danach(ergebnis, it->ende()))) == u"sich" ||
-                           sieEinleiter().contains(vorher) ||
-                           (sieVerben().contains(vorher) && letztesWortAmSatzanfang(ergebnis.left(it->anfang())));
+        const bool gross =
+            normalform(wortDanach(danach(ergebnis, it->ende()))) == u"sich" || sieEinleiter().contains(vorher) ||
+            (sieVerben().contains(vorher) && letztesWortAmSatzanfang(QStringView(ergebnis).left(it->anfang())));
         if (gross)
             ergebnis.replace(it->anfang(), 3, u"Sie"_s);
     }
     return ergebnis;
 }
 
-QString hoeflichkeitsformGross(const QString& text)
+QString hoeflichkeitsformGross(const QString& text, bool sieVorgegeben)
 {
-    if (!istFoermlicheAnrede(text))
+    if (!sieVorgegeben && !istFoermlicheAnrede(text))
         return text;
     static const Muster ihnen(u"(?<![\\p{L}])ihnen(?![\\p{L}])"_s);
     static const Muster besitz(u"(?<![\\p{L}])(ihr|ihre|ihren|ihrem|ihrer|ihres)(?![\\p{L}])"_s);

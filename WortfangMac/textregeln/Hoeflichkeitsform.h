@@ -9,17 +9,19 @@
 // where small context rules show the polite form. An after-step of the e-mail mode; German only.
 namespace PoliturNachbereitung {
 
-// The text with the polite pronouns capitalised when its first line is a formal salutation; else
-// the text unchanged. Already capitalised forms are never touched.
-QString hoeflichkeitsformGross(const QString& text);
-// Whether the first line is a formal salutation: "Sehr geehrte …", "Geehrter …", or a title among
-// its first six words ("Guten Tag Herr Schmidt", "Liebe Frau Meier").
+// The text with the polite pronouns capitalised when its first line is a formal salutation, or
+// when the style asks for the formal address (`sieVorgegeben`); else the text unchanged. Already
+// capitalised forms are never touched.
+QString hoeflichkeitsformGross(const QString& text, bool sieVorgegeben = false);
+// Whether the first line opens with a formal salutation: "Sehr geehrte …", "Geehrter …", or a
+// greeting followed by a title ("Guten Tag Herr Schmidt", "Liebe Frau Meier"). A title elsewhere
+// ("Eine Frau, die …") is none.
 bool istFoermlicheAnrede(const QString& text);
 // "sie" becomes "Sie" before "sich", after "ob", "dass", "wenn", "falls", and after a sentence-initial
 // verb form ("Können sie", "Haben sie").
 QString sieGross(const QString& text);
 // Whether the last word of the text stands at the start of a sentence (or of the text or a line).
-bool letztesWortAmSatzanfang(const QString& text);
+bool letztesWortAmSatzanfang(QStringView text);
 
 const QSet<QString>& sieEinleiter();
 const QSet<QString>& sieVerben();

@@ -1,5 +1,6 @@
 #include "textregeln/MiniPolitur.h"
 
+#include "textregeln/AlleGesprochenenZeichen.h"
 #include "textregeln/Anredeformeln.h"
 #include "textregeln/FormRegel.h"
 #include "textregeln/GesprocheneSatzzeichen.h"
@@ -74,6 +75,12 @@ bool brauchtZeichen(const QString& text)
 
 } // namespace
 
+bool punktImWort(const Graphemfolge& zeichen, qsizetype i)
+{
+    // A full stop with a letter right after it belongs to a name ("win.ini", "info@example.com").
+    return FormRegel::istAbkuerzungspunkt(zeichen, i) || (i + 1 < zeichen.size() && istBuchstabe(zeichen[i + 1]));
+}
+
 QString segmentFormatieren(const QString& text, const QString& sprache)
 {
     QStringList woerter = stueckeVon(text, leerstellenStuecke(text));
@@ -138,13 +145,22 @@ QString segmenteZusammenfuegen(const QList<Segment>& segmente, const QString& sp
     return ergebnis;
 }
 
-QString schlussSchritt(const QString& text, const QString& sprache)
+namespace {
+
+// Where a capital is due besides after ". ! ? …".
+struct Grossregel {
+    bool nachZahl;    // a full stop right after a number character ends a sentence ("am 3. mai")
+    bool nachUmbruch; // a line break starts a sentence
+    bool amAnfang;    // the text's first letter
+};
+
+QString grossNachSatzende(const QString& text, const QString& sprache, Grossregel regel)
 {
     const QByteArray locale = Sprachprofil(sprache).locale();
     const Graphemfolge z(text);
     QString ergebnis;
     ergebnis.reserve(text.size());
-    bool grossFaellig = true;
+    bool grossFaellig = regel.amAnfang;
     for (qsizetype i = 0; i < z.size(); ++i) {
         const QStringView zeichen = z[i];
         if (istBuchstabe(zeichen)) {
@@ -156,14 +172,29 @@ QString schlussSchritt(const QString& text, const QString& sprache)
             continue;
         }
         ergebnis += zeichen;
-        if (istSatzende(zeichen) || istZeilenumbruchZeichen(zeichen))
-            grossFaellig = !(zeichen == u"." && FormRegel::istAbkuerzungspunkt(z, i));
+        if (istSatzende(zeichen))
+            grossFaellig =
+                !(zeichen == u"." && (punktImWort(z, i) || (!regel.nachZahl && i > 0 && istZahlzeichen(z[i - 1]))));
+        else if (istZeilenumbruchZeichen(zeichen))
+            grossFaellig = grossFaellig || regel.nachUmbruch;
         else if (zeichen == u" " || zeichen == u"\t" || istOeffnend(zeichen))
             continue;
         else
             grossFaellig = false;
     }
     return ergebnis;
+}
+
+} // namespace
+
+QString schlussSchritt(const QString& text, const QString& sprache)
+{
+    return grossNachSatzende(text, sprache, {true, true, true});
+}
+
+QString satzanfaengeGross(const QString& text, const QString& sprache)
+{
+    return grossNachSatzende(text, sprache, {false, false, false});
 }
 
 QString anfangNachAnrede(const QString& text, const QString& ersterWort)
@@ -181,8 +212,16 @@ QString miniPoliturSaetze(const QString& text, const QString& sprache)
 {
     QList<Segment> liste = segmente(text);
     for (Segment& segment : liste)
-        segment.text = segmentFormatieren(gesprocheneSatzzeichen(segment.text), sprache);
+        segment.text = segmentRegelPolitur(segment.text, sprache);
     return segmenteZusammenfuegen(liste, sprache);
+}
+
+QString segmentRegelPolitur(const QString& text, const QString& sprache)
+{
+    // Inside a segment a line starts a sentence too: spoken line breaks stay in one segment when
+    // the dictation has more of them than segments are made.
+    return grossNachSatzende(segmentFormatieren(alleGesprochenenZeichen(text, sprache), sprache), sprache,
+                             {false, true, true});
 }
 
 QString miniPolitur(const QString& text, const QString& sprache)
@@ -195,6 +234,9 @@ QString miniPolitur(const QString& text, const QString& sprache)
     if (const std::optional<Anredezeile> zeile = regelAnwenden(woerter); zeile && zeile->woerter < woerter.size()) {
         anrede = zeile->text;
         woerter = woerter.mid(zeile->woerter);
+        // The comma after the salutation is the layout's own: a spoken one goes ("Hallo Anna Komma").
+        if (woerter.size() > 1 && normalform(woerter.first()) == u"komma")
+            woerter.removeFirst();
     }
 
     QString schlussblock;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "textregeln/Graphemfolge.h"
 #include "textregeln/Segmentierung.h"
 
 #include <QHash>
@@ -18,9 +19,12 @@ namespace PoliturNachbereitung {
 // "Hallo Anna,\n\nich komme morgen später.\n\nViele Grüße\nTom". The dictation's own line breaks
 // become blanks.
 QString miniPolitur(const QString& text, const QString& sprache);
-// Every other mode: the dictation cut at spoken end words, spoken punctuation replaced, each
-// segment formatted, the segments joined again.
+// Every other mode: the dictation cut at spoken end words, each segment polished by
+// `segmentRegelPolitur`, the segments joined again.
 QString miniPoliturSaetze(const QString& text, const QString& sprache);
+// One segment without a model: every spoken mark the rules know (`alleGesprochenenZeichen`), the
+// segment formatted, and a capital after each sentence end and line break inside it.
+QString segmentRegelPolitur(const QString& text, const QString& sprache);
 
 // One segment: a spoken end mark at its end ("fragezeichen", "full stop") becomes the mark, up to
 // three leading hesitation sounds go (one word always stays), the first letter is capitalised, and
@@ -32,8 +36,17 @@ QString segmenteZusammenfuegen(const QList<Segment>& segmente, const QString& sp
 
 // A capital at the start of the text and after every sentence end and line break, under the
 // language's locale. A full stop after an abbreviation or a single-letter initial ends no sentence
-// ("wir kommen z.B. morgen" keeps "morgen"); a numeral's full stop does ("am 3. mai" -> "Am 3. Mai").
+// ("wir kommen z.B. morgen" keeps "morgen"), nor one with a letter right after it ("win.ini",
+// "info@example.com"); a numeral's full stop does ("am 3. mai" -> "Am 3. Mai").
 QString schlussSchritt(const QString& text, const QString& sprache);
+// A capital after each sentence end inside the text (". ! ? …" before whitespace), for text a model
+// already wrote: neither the text's start nor a line start is touched (an e-mail's body goes on in
+// lower case after its salutation line), and a full stop right after a number character ends no
+// sentence ("der 3. und 4. Punkt").
+QString satzanfaengeGross(const QString& text, const QString& sprache);
+// Whether the full stop at character `i` ends no sentence: an abbreviation's or an initial's, or one
+// inside a word (a letter follows it directly).
+bool punktImWort(const Graphemfolge& zeichen, qsizetype i);
 
 // After a salutation: the body's first letter goes back to lower case when the dictated first body
 // word began in lower case.

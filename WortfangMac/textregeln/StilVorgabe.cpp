@@ -8,6 +8,8 @@
 #include "textregeln/Sprachprofil.h"
 #include "textregeln/Zeichenklassen.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -452,33 +454,85 @@ QString StilVorgabe::anwenden(const QString& text, const QString& sprache) const
     return ergebnis;
 }
 
-int StilVorgabe::appleVoreinstellung(const StilVorgabe& vorgabe, const QString& sprachCode, const QString& modusId)
+const QSet<QString>& StilVorgabe::appleModi()
 {
-    enum Variante { foermlich = 0, perSie = 1, perDu = 2, kurz = 3, sachlich = 4 };
-    if (Sprachprofil::basisSprache(sprachCode) != u"de")
-        return keineVoreinstellung;
-    if (modusId != DictationMode(DictationMode::message).kennung() &&
-        modusId != DictationMode(DictationMode::aiPrompt).kennung())
-        return keineVoreinstellung;
+    static const QSet<QString> menge{DictationMode(DictationMode::message).kennung(),
+                                     DictationMode(DictationMode::aiPrompt).kennung()};
+    return menge;
+}
+
+std::optional<TonStufe2::Variante> StilVorgabe::appleVoreinstellung(const StilVorgabe& vorgabe,
+                                                                    const QString& sprachCode, const QString& modusId)
+{
+    using TonStufe2::Variante;
+    if (Sprachprofil::basisSprache(sprachCode) != u"de" || !appleModi().contains(modusId))
+        return std::nullopt;
     if (vorgabe.anredeAusdruecklich && vorgabe.ton && vorgabe.anrede &&
         ((*vorgabe.ton == Ton::foermlich && *vorgabe.anrede == Anrede::du) ||
          (*vorgabe.ton == Ton::locker && *vorgabe.anrede == Anrede::sie)))
-        return keineVoreinstellung;
+        return std::nullopt;
     if (vorgabe.ton) {
         switch (*vorgabe.ton) {
         case Ton::foermlich:
-            return foermlich;
+            return Variante::foermlich;
         case Ton::locker:
-            return perDu;
+            return Variante::perDu;
         case Ton::knapp:
-            return kurz;
+            return Variante::kurz;
         case Ton::sachlich:
-            return sachlich;
+            return Variante::sachlich;
         }
     }
     if (vorgabe.anrede)
-        return *vorgabe.anrede == Anrede::sie ? perSie : perDu;
-    return keineVoreinstellung;
+        return *vorgabe.anrede == Anrede::sie ? Variante::perSie : Variante::perDu;
+    return std::nullopt;
+}
+
+QStringList StilVorgabe::beschreibung(const QString& sprachCode, const QString& modusId) const
+{
+    if (!ton && !anrede)
+        return unerkannt;
+    const std::optional<TonStufe2::Variante> preset = appleVoreinstellung(*this, sprachCode, modusId);
+    QStringList labels;
+    if (!preset && ton)
+        labels.append(bezeichnung(*ton));
+    for (const Ton t : weitereToene)
+        labels.append(bezeichnung(t));
+    if (anrede) {
+        // Without a preset an address counts when it was named or stands alone; with one only where
+        // the preset keeps the text's own address (short and matter-of-fact).
+        const bool offen = !preset ? (!ton || anredeAusdruecklich)
+                                   : (anredeAusdruecklich && ton && (*ton == Ton::knapp || *ton == Ton::sachlich));
+        if (offen)
+            labels.append(bezeichnung(*anrede));
+    }
+    QStringList ergebnis = unerkannt;
+    for (const QString& l : labels) {
+        if (!ergebnis.contains(l))
+            ergebnis.append(l);
+    }
+    return ergebnis;
+}
+
+QString StilVorgabe::bezeichnung(Ton ton)
+{
+    switch (ton) {
+    case Ton::foermlich:
+        return QCoreApplication::translate("StilVorgabe", "förmlich");
+    case Ton::locker:
+        return QCoreApplication::translate("StilVorgabe", "locker");
+    case Ton::knapp:
+        return QCoreApplication::translate("StilVorgabe", "kurz und knapp");
+    case Ton::sachlich:
+        return QCoreApplication::translate("StilVorgabe", "sachlich");
+    }
+    return QString();
+}
+
+QString StilVorgabe::bezeichnung(Anrede anrede)
+{
+    return anrede == Anrede::sie ? QCoreApplication::translate("StilVorgabe", "per Sie")
+                                 : QCoreApplication::translate("StilVorgabe", "per du");
 }
 
 QString StilVorgabe::kennung(Ton ton)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "textregeln/FormRegel.h"
+#include "textregeln/TonVariante.h"
 
 #include <QList>
 #include <QSet>
@@ -46,12 +47,20 @@ struct StilVorgabe {
     // empty. `sprache` is the dictation language code.
     QString anwenden(const QString& text, const QString& sprache) const;
 
-    // The on-device tone preset for this style in a language and mode (a stored mode id): 0 förmlich,
-    // 1 per Sie, 2 per du, 3 kurz, 4 sachlich, or `keineVoreinstellung`. Only German and only the
-    // chat-message and AI-prompt modes have one; an explicit address that contradicts the tone
-    // ("förmlich, per du") has none.
-    static constexpr int keineVoreinstellung = 5;
-    static int appleVoreinstellung(const StilVorgabe& vorgabe, const QString& sprachCode, const QString& modusId);
+    // The on-device tone preset for this style in a language and mode (a stored mode id), or none.
+    // Only German and only the modes of `appleModi` have one; an explicit address that contradicts
+    // the tone ("förmlich, per du") has none. Further tones never matter.
+    static std::optional<TonStufe2::Variante> appleVoreinstellung(const StilVorgabe& vorgabe, const QString& sprachCode,
+                                                                  const QString& modusId);
+    // What the on-device route leaves undone of this style in a language and mode: the unrecognised
+    // fragments, then the labels of the tones and the address that its preset does not carry out
+    // ("locker", "per Sie"), each once. Empty when everything is covered.
+    QStringList beschreibung(const QString& sprachCode, const QString& modusId) const;
+    // The mode ids for which a preset can exist: "message" and "ai_prompt".
+    static const QSet<QString>& appleModi();
+    // "förmlich", "locker", "kurz und knapp", "sachlich"; "per Sie", "per du".
+    static QString bezeichnung(Ton ton);
+    static QString bezeichnung(Anrede anrede);
 
     // The stored raw strings ("foermlich", "sie", ...); any other string gives none.
     static QString kennung(Ton ton);

@@ -273,14 +273,37 @@ const QList<Umgangsmuster>& umgangsmuster()
     static const QList<Umgangsmuster> liste = [] {
         QList<Umgangsmuster> l;
         for (const auto& [umgang, standard] : umgangsformen()) {
-            l.append(
-                Umgangsmuster{umgang, standard, Muster(u"(?<!\\p{L})"_s + standard + u"(?!\\p{L})"_s),
-                              Muster(u"(^|[.!?:…\\n]\\s*[„\"»«]?\\s*)"_s + ersterGross(standard) + u"(?!\\p{L})"_s),
-                              u"$1"_s + ersterGross(umgang)});
+            l.append(Umgangsmuster{umgang, standard, Muster(u"(?<!\\p{L})"_s + standard + u"(?!\\p{L})"_s),
+                                   Muster(u"(?<!\\p{L})"_s + ersterGross(standard) + u"(?!\\p{L})"_s),
+                                   ersterGross(umgang)});
         }
         return l;
     }();
     return liste;
+}
+
+bool istLeerraum(QChar c)
+{
+    return Zeichenklassen::leerraum(c.unicode());
+}
+
+// Whether a capitalised word at `position` opens the text or a sentence: before it, across
+// whitespace and at most one opening quotation mark, the start of the text, ". ! ? : …" or a line
+// feed. Looked at backwards from the word, so a long run of blanks or line breaks is read once per
+// word that follows it, not once per character of the run.
+bool amSatzanfang(QStringView text, qsizetype position)
+{
+    auto leerraumZurueck = [&](qsizetype i, bool& umbruch) {
+        for (; i > 0 && istLeerraum(text[i - 1]); --i)
+            umbruch = umbruch || text[i - 1] == u'\n';
+        return i;
+    };
+    bool umbruch = false;
+    qsizetype i = leerraumZurueck(position, umbruch);
+    if (i > 0 && QStringView(u"„\"»«").contains(text[i - 1]))
+        i = leerraumZurueck(i - 1, umbruch);
+    // A line feed inside the whitespace is itself the sentence end the text ends with.
+    return umbruch || i == 0 || QStringView(u".!?:…").contains(text[i - 1]);
 }
 
 } // namespace
@@ -298,7 +321,10 @@ QString umgangsformenAngleichen(const QString& text, const QString& roh, const Q
         if (wortAnzahl(ergebnis, m.umgangsform) >= rohListe.count(m.umgangsform))
             continue;
         ergebnis = m.klein.ersetzenWoertlich(ergebnis, m.umgangsform);
-        ergebnis = m.gross.ersetzen(ergebnis, m.grossErsatz);
+        const QString vorher = ergebnis;
+        ergebnis = m.gross.ersetzenMit(vorher, [&](const Treffer& t) {
+            return amSatzanfang(vorher, t.anfang()) ? m.grossErsatz : t.in(vorher).toString();
+        });
     }
     return ergebnis;
 }

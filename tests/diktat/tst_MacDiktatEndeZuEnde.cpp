@@ -132,9 +132,9 @@ private Q_SLOTS:
         QVERIFY(QDir(Pfade::tempOrdner()).entryList({QStringLiteral("diktat-*.m4a")}, QDir::Files).isEmpty());
 
         // The delivery pasted the shaped text of the cloud's transcript.
-        // No local model is set up: the transcript is delivered as recognised.
+        // No local model is set up: the transcript is delivered polished by the German rules.
         const QString roh = QStringLiteral("hallo das ist ein test der diktatsteuerung");
-        QCOMPARE(geschriebenerText(m_ablage), roh);
+        QCOMPARE(geschriebenerText(m_ablage), QStringLiteral("Hallo das ist ein test der diktatsteuerung."));
         QVERIFY(!m_tastatur.drucke.isEmpty());
 
         // The history holds the entry, also on disk.
@@ -144,7 +144,7 @@ private Q_SLOTS:
         const auto eintraege = MacVerlaufEintrag::dekodieren(verlauf.readAll());
         QVERIFY(eintraege && !eintraege->isEmpty());
         QCOMPARE(eintraege->first().roh, roh);
-        QCOMPARE(eintraege->first().poliert, std::optional<QString>());
+        QCOMPARE(eintraege->first().poliert, std::optional(geschriebenerText(m_ablage)));
         QCOMPARE(eintraege->first().motorLabel, QStringLiteral("Cloud"));
         QCOMPARE(eintraege->first().modus, QStringLiteral("message"));
 

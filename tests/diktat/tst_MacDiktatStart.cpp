@@ -380,7 +380,9 @@ private Q_SLOTS:
             << "Ein anderes Programm blockiert gerade die Tastatureingabe (sichere Eingabe) — Bearbeiten ist so nicht "
                "möglich.";
         QTest::addRow("lokales Modell fehlt")
-            << true << false << "fm" << false << true << "Lokales Sprachmodell nicht eingerichtet";
+            << true << false << "fm" << false << true
+            << "Kein lokales Sprachmodell eingerichtet — Adresse eines lokalen Sprachmodell-Servers in den "
+               "Einstellungen eintragen.";
         QTest::addRow("ChatGPT ohne Anmeldung")
             << true << false << "chatgpt" << false << true
             << "ChatGPT ist nicht verbunden — Bearbeiten braucht eine funktionierende KI-Politur.";

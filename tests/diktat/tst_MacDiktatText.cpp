@@ -66,17 +66,17 @@ private Q_SLOTS:
         QVERIFY(p.ist(Fall::bereit));
     }
 
-    void ohneLokalesModellBleibtDerTextMitGrund()
+    void ohneLokalesModellNurRegeln()
     {
         diktieren(QStringLiteral("hallo welt"));
         QVERIFY(p.diktieren(2.0));
         QCOMPARE(paket().roh, QStringLiteral("hallo welt"));
-        QCOMPARE(paket().poliert, QStringLiteral("hallo welt"));
+        // No language model is set up: the text rules polish it, and that needs no message.
+        QCOMPARE(paket().poliert, QStringLiteral("Hallo welt."));
         QVERIFY(p.imProtokoll(QStringLiteral("Politur-Rückfall: fm → roh nach 0.00 s")));
         QVERIFY(tempo().contains(QStringLiteral("weg=roh")));
-        // The local model's reason is the run's message.
-        QCOMPARE(p.letzterHinweis(), QStringLiteral("Lokales Sprachmodell nicht eingerichtet"));
-        QCOMPARE(p.c->letzteMotorMeldung(), std::optional(QStringLiteral("Lokales Sprachmodell nicht eingerichtet")));
+        QVERIFY(p.hinweise().isEmpty());
+        QCOMPARE(p.c->letzteMotorMeldung(), std::nullopt);
     }
 
     void motorMeldungGehtVor()
@@ -100,9 +100,9 @@ private Q_SLOTS:
             UserDefaults::standard());
         QVERIFY(p.diktieren(2.0));
         // The first pass makes the raw text; the second runs over what the polish returned (here the
-        // unchanged text, as no polish route is set up), so a growing rule shows both passes.
+        // rule polish, as no language model is set up), so a growing rule shows both passes.
         QCOMPARE(paket().roh, QStringLiteral("Hallo hallo Erde"));
-        QCOMPARE(paket().poliert, QStringLiteral("Hallo hallo hallo hallo Erde"));
+        QCOMPARE(paket().poliert, QStringLiteral("Hallo hallo hallo hallo Erde."));
     }
 
     void signalwort_data()
@@ -162,21 +162,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("modus");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("rolle"); // -1: none
+        QTest::addColumn<QString>("poliert"); // what the rule polish made of it
+        QTest::addColumn<int>("rolle");       // -1: none
         QTest::addRow("Gruß") << "email"
-                              << "Viele Grüße Tom" << int(MailStuecke::Rolle::gruss);
+                              << "Viele Grüße Tom"
+                              << "Viele Grüße Tom." << int(MailStuecke::Rolle::gruss);
         QTest::addRow("Anrede") << "email"
-                                << "Hallo Anna" << int(MailStuecke::Rolle::anrede);
+                                << "Hallo Anna"
+                                << "Hallo Anna." << int(MailStuecke::Rolle::anrede);
         QTest::addRow("Rumpf") << "email"
-                               << "ich komme morgen" << int(MailStuecke::Rolle::rumpf);
+                               << "ich komme morgen"
+                               << "Ich komme morgen." << int(MailStuecke::Rolle::rumpf);
         QTest::addRow("Notiz ohne Rolle") << "note"
-                                          << "Viele Grüße Tom" << -1;
+                                          << "Viele Grüße Tom" << QString() << -1;
     }
 
     void mailRollen()
     {
         QFETCH(QString, modus);
         QFETCH(QString, text);
+        QFETCH(QString, poliert);
         QFETCH(int, rolle);
         diktieren(text);
         setzen(QStringLiteral("dictation_mode"), modus);
@@ -186,8 +191,9 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(paket().rolle, std::optional(MailStuecke::Rolle(rolle)));
-        // The piece is laid out for its role after the polish (here: the text as recognised).
-        QCOMPARE(paket().poliert, MailStuecke::formatieren(text, MailStuecke::Rolle(rolle)));
+        // The piece is laid out for its role after the polish (here: the rule polish, as no
+        // language model is set up).
+        QCOMPARE(paket().poliert, MailStuecke::formatieren(poliert, MailStuecke::Rolle(rolle)));
     }
 
     void zustellungErfolglos_data()

@@ -22,6 +22,8 @@ namespace {
 
 const QString gesagt = QStringLiteral("Hallo, das ist ein Test der Diktatsteuerung.");
 const QByteArray verstanden = "hallo das ist ein test der diktatsteuerung";
+// What the default polish route makes of it without a language model: the German rules.
+const QString eingefuegt = QStringLiteral("Hallo das ist ein test der diktatsteuerung.");
 
 } // namespace
 
@@ -142,7 +144,7 @@ private Q_SLOTS:
         QTest::qWait(300);
         QVERIFY(taste(QStringLiteral("alt+space")));
 
-        const bool angekommen = ziel.warteAufText(QStringLiteral("zeile"), QString::fromUtf8(verstanden), 60000);
+        const bool angekommen = ziel.warteAufText(QStringLiteral("zeile"), eingefuegt, 60000);
         if (!angekommen) {
             for (const QString& m : LogLeser::meldungen())
                 qDebug().noquote() << "Protokoll:" << m;
@@ -151,7 +153,7 @@ private Q_SLOTS:
         }
         QVERIFY(angekommen);
         QTRY_COMPARE_WITH_TIMEOUT(aufnahmestroeme(m_wortfang->processId()), 0, 10000);
-        QCOMPARE(ziel.zustand().value(QStringLiteral("zeile")).toString(), QString::fromUtf8(verstanden));
+        QCOMPARE(ziel.zustand().value(QStringLiteral("zeile")).toString(), eingefuegt);
 
         // The cloud engine got the recording with the key from the keychain.
         QCOMPARE(m_server.anfragen().size(), 1);

@@ -1,11 +1,15 @@
+#include "FakeSprachmodellServer.h"
 #include "StandardLeeren.h"
 #include "TestMain.h"
 #include "TestTresor.h"
+#include "TestUhr.h"
 
 #include "grund/Keychain.h"
 #include "grund/UserDefaults.h"
+#include "politur/LocalPolishService.h"
 #include "politur/MacMotor.h"
 #include "politur/MacPolitur.h"
+#include "politur/linux/LokalerModellServer.h"
 
 #include <QCoroTask>
 
@@ -126,7 +130,6 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("gespeichert");
         QTest::addColumn<bool>("token");
         QTest::addColumn<QString>("meldung");
-        QTest::addRow("lokales Modell") << QVariant() << false << "Lokales Sprachmodell nicht eingerichtet";
         QTest::addRow("ChatGPT") << QVariant(QStringLiteral("chatgpt")) << false
                                  << "ChatGPT nicht verbunden — Rohtext verwendet";
         QTest::addRow("ChatGPT angemeldet, aber ohne Route")
@@ -152,6 +155,59 @@ private Q_SLOTS:
         }
     }
 
+    // The local route: the rule road without a model, quietly when none is set up, with the reason
+    // when one is set up but cannot answer; the model's text when it can.
+    void lokalerWeg_data()
+    {
+        QTest::addColumn<QString>("server"); // "": none set, "tot", "fehler", "gut"
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("poliert");
+        QTest::addColumn<std::optional<QString>>("meldung");
+        using O = std::optional<QString>;
+        const QString regeln = QStringLiteral("Hallo welt? Wie geht es dir, alles gut?");
+        QTest::addRow("kein server") << QString() << regeln << false << O();
+        QTest::addRow("server aus") << QStringLiteral("tot") << regeln << false
+                                    << O(QStringLiteral(
+                                           "Lokales Sprachmodell nicht erreichbar — nur Regeln angewendet"));
+        QTest::addRow("modell scheitert")
+            << QStringLiteral("fehler") << regeln << false
+            << O(QStringLiteral("KI-Politur auf dem Gerät fehlgeschlagen — nur Regeln angewendet"));
+        QTest::addRow("modell poliert") << QStringLiteral("gut")
+                                        << QStringLiteral("Hallo Welt? Wie geht es dir, alles gut.") << true << O();
+    }
+
+    void lokalerWeg()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, text);
+        QFETCH(bool, poliert);
+        QFETCH(std::optional<QString>, meldung);
+        TestUhr uhr;
+        FakeSprachmodellServer fake;
+        if (server == QStringLiteral("tot"))
+            fake.modellAntwort = FakeSprachmodellServer::abgebrochen();
+        else if (server == QStringLiteral("fehler"))
+            fake.standard = FakeHttpServer::Antwort::json(500, R"({"error":{"message":"x"}})");
+        if (server == QStringLiteral("gut")) {
+            fake.antworten.insert(QStringLiteral("hallo welt"),
+                                  FakeSprachmodellServer::text(QStringLiteral("Hallo Welt")));
+            fake.antworten.insert(QStringLiteral("wie geht es dir Komma alles gut"),
+                                  FakeSprachmodellServer::text(QStringLiteral("Wie geht es dir, alles gut.")));
+        }
+        if (!server.isEmpty())
+            setzen(QStringLiteral("lokalesModellAdresse"), fake.adresse());
+        LokalerModellServer modell(uhr);
+        LocalPolishService::ModellErsatz ersatz(modell);
+        QTRY_VERIFY(modell.verfuegbarkeit() != Sprachmodell::Verfuegbarkeit::ungeprueft);
+        const auto e =
+            polieren(QStringLiteral("hallo welt Fragezeichen wie geht es dir Komma alles gut"), DictationMode::message);
+        QCOMPARE(e.text, text);
+        QCOMPARE(e.poliert, poliert);
+        QCOMPARE(e.meldung, meldung);
+        if (server.isEmpty())
+            QVERIFY(fake.server.anfragen().isEmpty());
+    }
+
     void systemeinstellungenStatt()
     {
         QCOMPARE(MacPolitur::systemeinstellungenStatt(
@@ -167,8 +223,10 @@ private Q_SLOTS:
         using O = std::optional<QString>;
         QTest::addRow("leere Anweisung") << QVariant(QStringLiteral("chatgpt")) << ""
                                          << O(QStringLiteral("Keine Anweisung verstanden — nichts ersetzt."));
-        QTest::addRow("lokales Modell") << QVariant() << "förmlicher"
-                                        << O(QStringLiteral("Lokales Sprachmodell nicht eingerichtet"));
+        QTest::addRow("lokales Modell")
+            << QVariant() << "förmlicher"
+            << O(QStringLiteral("Kein lokales Sprachmodell eingerichtet — Adresse eines lokalen Sprachmodell-Servers "
+                                "in den Einstellungen eintragen."));
         QTest::addRow("ChatGPT") << QVariant(QStringLiteral("chatgpt")) << "förmlicher"
                                  << O(QStringLiteral("ChatGPT nicht verbunden — nichts ersetzt."));
         QTest::addRow("Schlüssel") << QVariant(QStringLiteral("key")) << " "

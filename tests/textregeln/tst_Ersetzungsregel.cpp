@@ -139,6 +139,9 @@ private Q_SLOTS:
         QTest::addRow("blanks dann zeile") << u"a\n  x"_s << 4 << true;
         QTest::addRow("nach emoji") << u"😀 x"_s << 3 << false;
         QTest::addRow("nur blanks") << u"   x"_s << 3 << true;
+        // A position past the end is clamped before anything is read, also in an empty text.
+        QTest::addRow("leer, hinter dem ende") << QString() << 5 << true;
+        QTest::addRow("hinter dem ende") << u"a. "_s << 9 << true;
     }
 
     void satzanfang()

@@ -41,6 +41,9 @@ private Q_SLOTS:
                                  << u"Sehr geehrte Frau Kurz,\nsiehe Sieben, Sie und IHNEN."_s;
         QTest::addRow("sagt sie") << u"Sehr geehrte Frau Kurz,\nsagt, sie kommt."_s
                                   << u"Sehr geehrte Frau Kurz,\nsagt, sie kommt."_s;
+        // "Frau" among the first words is no salutation.
+        QTest::addRow("frau im satz") << u"Eine Frau, die ihren Schirm vergaß, fragt, ob sie ihnen hilft."_s
+                                      << u"Eine Frau, die ihren Schirm vergaß, fragt, ob sie ihnen hilft."_s;
     }
 
     void gross()
@@ -63,6 +66,9 @@ private Q_SLOTS:
         QTest::addRow("hi zusammen") << u"Hi zusammen"_s << false;
         QTest::addRow("nur erste zeile") << u"Hallo\nSehr geehrte Frau"_s << false;
         QTest::addRow("leer") << u"\nSehr geehrte"_s << false;
+        QTest::addRow("frau im satz") << u"Eine Frau, die ihren Schirm vergaß"_s << false;
+        QTest::addRow("herr im satz") << u"Der Herr Müller kommt"_s << false;
+        QTest::addRow("hallo herr") << u"Hallo Herr Müller"_s << true;
     }
 
     void foermlich()
@@ -70,6 +76,14 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, erwartet);
         QCOMPARE(istFoermlicheAnrede(text), erwartet);
+    }
+
+    // A style that asks for the formal address switches it on without a salutation.
+    void stilVerlangtSie()
+    {
+        const QString text = u"Hallo Anna, ich weiß nicht, ob sie ihren Termin kennen."_s;
+        QCOMPARE(hoeflichkeitsformGross(text), text);
+        QCOMPARE(hoeflichkeitsformGross(text, true), u"Hallo Anna, ich weiß nicht, ob Sie Ihren Termin kennen."_s);
     }
 
     void satzanfang()

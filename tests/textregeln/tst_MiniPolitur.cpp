@@ -50,6 +50,12 @@ private Q_SLOTS:
         QTest::addRow("keine") << u"Wir sehen uns"_s << A{};
         QTest::addRow("leer") << QString() << A{};
         QTest::addRow("strich") << u"hallo – wie"_s << A{{u"Hallo"_s, 2}};
+        // A one-word opener greets only a word that can be a name as dictated; nothing is
+        // capitalised to make it one.
+        QTest::addRow("kein name") << u"lieber spät als nie"_s << A{};
+        QTest::addRow("name klein") << u"hallo anna ich"_s << A{};
+        QTest::addRow("name im zitat") << u"Hallo „Anna“"_s << A{{u"Hallo Anna"_s, 2}};
+        QTest::addRow("formel mit nomen") << u"sehr geehrte kollegen"_s << A{{u"Sehr geehrte Kollegen"_s, 3}};
     }
 
     void regelAnwenden()
@@ -137,6 +143,10 @@ private Q_SLOTS:
         QTest::addRow("initiale") << u"anna b. kommt. sie"_s << u"Anna b. kommt. Sie"_s;
         QTest::addRow("eroeffnend") << u"ja. (na gut) - und"_s << u"Ja. (Na gut) - und"_s;
         QTest::addRow("tuerkisch") << u"evet. istanbul"_s << u"Evet. Istanbul"_s;
+        // A full stop with a letter right after it is part of a name, never a sentence end.
+        QTest::addRow("dateiname") << u"öffne win.ini"_s << u"Öffne win.ini"_s;
+        QTest::addRow("adresse") << u"an info@example.com. danke"_s << u"An info@example.com. Danke"_s;
+        QTest::addRow("webadresse") << u"siehe www.example.com"_s << u"Siehe www.example.com"_s;
     }
 
     void schlussSchritt()
@@ -165,7 +175,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sprache");
         QTest::addColumn<QString>("erwartet");
 
-        QTest::addRow("brief") << u"hallo anna ich komme morgen später viele grüße tom"_s << u"de-DE"_s
+        QTest::addRow("brief") << u"hallo Anna ich komme morgen später viele grüße tom"_s << u"de-DE"_s
                                << u"Hallo Anna,\n\nich komme morgen später.\n\nViele Grüße\nTom"_s;
         QTest::addRow("nur gruss") << u"viele grüße tom"_s << u"de-DE"_s << u"Viele grüße tom."_s;
         QTest::addRow("nur hallo") << u"Hallo"_s << u"de-DE"_s << u"Hallo."_s;
@@ -176,13 +186,20 @@ private Q_SLOTS:
             << u"Sehr geehrte Frau Dr. Berg,\n\nanbei die Unterlagen. Können Sie bis Freitag antworten?\n\n"
                u"Vielen Dank und mit freundlichen Grüßen\nJan Weber"_s;
         QTest::addRow("gesprochene zeichen")
-            << u"hi tom hast du morgen zeit fragezeichen neuer absatz ich bringe den kuchen mit lg lisa"_s << u"de-DE"_s
+            << u"hi Tom hast du morgen zeit fragezeichen neuer absatz ich bringe den kuchen mit lg lisa"_s << u"de-DE"_s
             << u"Hi Tom,\n\nhast du morgen zeit?\n\nIch bringe den kuchen mit.\n\nLG\nLisa"_s;
         QTest::addRow("ohne anrede") << u"ich komme morgen danke lg anna"_s << u"de-DE"_s
                                      << u"Ich komme morgen.\n\nDanke, LG\nAnna"_s;
-        QTest::addRow("englisch") << u"hi sarah um thanks for the update i will call you tomorrow"_s << u"en-US"_s
+        QTest::addRow("englisch") << u"hi Sarah um thanks for the update i will call you tomorrow"_s << u"en-US"_s
                                   << u"Hi Sarah,\n\nthanks for the update i will call you tomorrow."_s;
         QTest::addRow("leer") << u" \n "_s << u"de-DE"_s << u"\n"_s;
+        // Faults found on real text: no salutation made of an everyday phrase; no capital after a
+        // full stop inside a name; a spoken comma after the salutation is the layout's own.
+        QTest::addRow("kein gruss") << u"lieber spät als nie"_s << u"de-DE"_s << u"Lieber spät als nie."_s;
+        QTest::addRow("punkt im wort") << u"schick bericht.pdf an info@example.com und www.example.com"_s << u"de-DE"_s
+                                       << u"Schick bericht.pdf an info@example.com und www.example.com."_s;
+        QTest::addRow("komma nach anrede") << u"Hallo Anna Komma ich komme Punkt viele Grüße Tom"_s << u"de-DE"_s
+                                           << u"Hallo Anna,\n\nich komme.\n\nViele Grüße\nTom"_s;
     }
 
     void miniPolitur()

@@ -6,9 +6,11 @@
 #include "TestMain.h"
 
 #include "textregeln/Adressen.h"
+#include "textregeln/AlleGesprochenenZeichen.h"
 #include "textregeln/Anredeformeln.h"
 #include "textregeln/FormRegel.h"
 #include "textregeln/Fuellwoerter.h"
+#include "textregeln/GesprocheneSatzzeichen.h"
 #include "textregeln/Grussformeln.h"
 #include "textregeln/Hoeflichkeitsform.h"
 #include "textregeln/MiniPolitur.h"
@@ -243,8 +245,12 @@ private Q_SLOTS:
             begrenzt(segmentFormatieren(text, sprache), text);
             begrenzt(segmenteZusammenfuegen({{text, roh.left(4)}, {roh, u"?!\n"_s}}, sprache), text + roh);
             begrenzt(schlussSchritt(text, sprache), text);
+            begrenzt(satzanfaengeGross(text, sprache), text);
+            begrenzt(alleGesprochenenZeichen(text, sprache), text);
+            begrenzt(segmentRegelPolitur(text, sprache), text);
             begrenzt(anfangNachAnrede(text, roh.left(5)), text);
             begrenzt(hoeflichkeitsformGross(text), text);
+            begrenzt(hoeflichkeitsformGross(text, true), text);
             (void)istFoermlicheAnrede(text);
             begrenzt(sieGross(text), text);
             (void)letztesWortAmSatzanfang(text);
@@ -284,8 +290,8 @@ private Q_SLOTS:
             // The style instruction: a random sentence parsed and applied.
             const StilVorgabe vorgabe(roh);
             begrenzt(vorgabe.anwenden(text, sprache), text + roh);
-            const int preset = StilVorgabe::appleVoreinstellung(vorgabe, sprache, u"message"_s);
-            QVERIFY2(preset >= 0 && preset <= 5, kennung.constData());
+            (void)StilVorgabe::appleVoreinstellung(vorgabe, sprache, u"message"_s);
+            (void)vorgabe.beschreibung(sprache, u"ai_prompt"_s);
             (void)StilVorgabe::phrasen(text);
             (void)StilVorgabe::konjunktionsTeile(text);
             (void)StilVorgabe::grussAusPhrase(text);
@@ -295,6 +301,46 @@ private Q_SLOTS:
             (void)StilVorgabe::normalisierteWoerter(text);
             if (QTest::currentTestFailed())
                 QFAIL(QByteArray("in Runde " + kennung).constData());
+        }
+    }
+
+    // Inputs that once made rules superlinear, at 100 000 characters: long sentences joined by
+    // conjunctions, a run of line breaks before a colloquial form, one endless word before a spoken
+    // comma, runs of blanks around line breaks and marks, a letter with formal pronouns throughout.
+    // Each must finish (the test's time-out catches a rule that does not).
+    void langeEingaben()
+    {
+        constexpr qsizetype laenge = 100000;
+        auto wiederholt = [](const QString& stueck) {
+            QString t;
+            while (t.size() < laenge)
+                t += stueck;
+            return t;
+        };
+        const QList<std::pair<QString, QString>> texte{
+            {wiederholt(u"Wir haben das Projekt heute endlich abgeschlossen, und wir feiern am Abend, weil "_s),
+             u"komma hab"_s},
+            {QString(laenge, u'\n') + u"Habe ich"_s, u"hab ich"_s},
+            {QString(laenge, u'a') + u" komma b"_s, u"komma"_s},
+            {QString(laenge, u' ') + u"\n x neue Zeile"_s, u"x"_s},
+            {wiederholt(u"a Komma b Punkt c Klammer auf "_s), u"komma"_s},
+            {u"Sehr geehrte Frau Meier,\n"_s +
+                 wiederholt(u"können sie ihre Unterlagen bringen, ob sie ihnen passen? "_s),
+             u"x"_s},
+            {wiederholt(u". . \n\n „ "_s) + u"Habe"_s, u"hab"_s},
+        };
+        const StilVorgabe stil(u"förmlich, keine Floskeln, kurze Sätze, Zahlen als Ziffern, keine Emojis, "
+                               u"keine Ausrufezeichen, Grußformel: mit freundlichen Grüßen"_s);
+        for (const auto& [text, roh] : texte) {
+            begrenzt(FormRegel::kurzeSaetzeBilden(text), text);
+            begrenzt(umgangsformenAngleichen(text, roh, u"de-DE"_s), text);
+            begrenzt(gesprochenesKomma(text, roh, u"de-DE"_s), text);
+            begrenzt(gesprocheneSatzzeichen(text), text);
+            begrenzt(alleGesprochenenZeichen(text, u"de-DE"_s), text);
+            begrenzt(hoeflichkeitsformGross(text), text);
+            begrenzt(miniPolitur(text, u"de-DE"_s), text);
+            begrenzt(miniPoliturSaetze(text, u"de-DE"_s), text);
+            begrenzt(stil.anwenden(text, u"de-DE"_s), text);
         }
     }
 

@@ -246,29 +246,31 @@ private Q_SLOTS:
         QVERIFY(!StilVorgabe::anredeAus(u"Sie"_s));
     }
 
-    // The preset of the on-device tone stage, and the question the settings mirror asks.
+    // The preset of the on-device tone stage.
     void appleVoreinstellung_data()
     {
         QTest::addColumn<QString>("satz");
         QTest::addColumn<QString>("sprache");
         QTest::addColumn<QString>("modus");
-        QTest::addColumn<int>("voreinstellung");
+        QTest::addColumn<int>("voreinstellung"); // -1: none
 
-        QTest::addRow("foermlich") << u"förmlich"_s << u"de-DE"_s << u"message"_s << 0;
-        QTest::addRow("englisch") << u"förmlich"_s << u"en-US"_s << u"message"_s << 5;
-        QTest::addRow("email") << u"förmlich"_s << u"de-DE"_s << u"email"_s << 5;
-        QTest::addRow("notiz") << u"förmlich"_s << u"de-DE"_s << u"note"_s << 5;
-        QTest::addRow("widerspruch") << u"locker, per Sie"_s << u"de-DE"_s << u"message"_s << 5;
-        QTest::addRow("widerspruch foermlich") << u"förmlich, duzen"_s << u"de-DE"_s << u"message"_s << 5;
-        QTest::addRow("nur du") << u"per du"_s << u"de-DE"_s << u"ai_prompt"_s << 2;
-        QTest::addRow("nur sie") << u"siezen"_s << u"de-DE"_s << u"message"_s << 1;
-        QTest::addRow("locker") << u"locker"_s << u"de-DE"_s << u"message"_s << 2;
-        QTest::addRow("knapp mit sie") << u"knapp, per Sie"_s << u"de-DE"_s << u"message"_s << 3;
-        QTest::addRow("sachlich") << u"sachlich, locker"_s << u"de-DE"_s << u"message"_s << 4;
-        QTest::addRow("fragment und ton") << u"mit Emojis, kurz"_s << u"de-DE"_s << u"message"_s << 3;
-        QTest::addRow("nur fragment") << u"mit Emojis"_s << u"de-DE"_s << u"message"_s << 5;
-        QTest::addRow("basissprache") << u"förmlich"_s << u"DE_at"_s << u"message"_s << 0;
-        QTest::addRow("zustimmende anrede") << u"förmlich, per Sie"_s << u"de-DE"_s << u"message"_s << 0;
+        using V = TonStufe2::Variante;
+        QTest::addRow("foermlich") << u"förmlich"_s << u"de-DE"_s << u"message"_s << int(V::foermlich);
+        QTest::addRow("englisch") << u"förmlich"_s << u"en-US"_s << u"message"_s << -1;
+        QTest::addRow("email") << u"förmlich"_s << u"de-DE"_s << u"email"_s << -1;
+        QTest::addRow("notiz") << u"förmlich"_s << u"de-DE"_s << u"note"_s << -1;
+        QTest::addRow("widerspruch") << u"locker, per Sie"_s << u"de-DE"_s << u"message"_s << -1;
+        QTest::addRow("widerspruch foermlich") << u"förmlich, duzen"_s << u"de-DE"_s << u"message"_s << -1;
+        QTest::addRow("nur du") << u"per du"_s << u"de-DE"_s << u"ai_prompt"_s << int(V::perDu);
+        QTest::addRow("nur sie") << u"siezen"_s << u"de-DE"_s << u"message"_s << int(V::perSie);
+        QTest::addRow("locker") << u"locker"_s << u"de-DE"_s << u"message"_s << int(V::perDu);
+        QTest::addRow("knapp mit sie") << u"knapp, per Sie"_s << u"de-DE"_s << u"message"_s << int(V::kurz);
+        QTest::addRow("sachlich") << u"sachlich, locker"_s << u"de-DE"_s << u"message"_s << int(V::sachlich);
+        QTest::addRow("fragment und ton") << u"mit Emojis, kurz"_s << u"de-DE"_s << u"message"_s << int(V::kurz);
+        QTest::addRow("nur fragment") << u"mit Emojis"_s << u"de-DE"_s << u"message"_s << -1;
+        QTest::addRow("basissprache") << u"förmlich"_s << u"DE_at"_s << u"message"_s << int(V::foermlich);
+        QTest::addRow("zustimmende anrede")
+            << u"förmlich, per Sie"_s << u"de-DE"_s << u"message"_s << int(V::foermlich);
     }
 
     void appleVoreinstellung()
@@ -278,19 +280,58 @@ private Q_SLOTS:
         QFETCH(QString, modus);
         QFETCH(int, voreinstellung);
         const StilVorgabe v(satz);
-        QCOMPARE(StilVorgabe::appleVoreinstellung(v, sprache, modus), voreinstellung);
+        const auto preset = StilVorgabe::appleVoreinstellung(v, sprache, modus);
+        QCOMPARE(preset ? int(*preset) : -1, voreinstellung);
     }
 
-    void einstellungsSpiegel()
+    // What the on-device route leaves undone, in the order the user sees it.
+    void beschreibung_data()
     {
-        auto dienlich = [](const QString& satz, const QString& modus) {
-            const StilVorgabe v(satz);
-            return !v.form.isEmpty() || StilVorgabe::appleVoreinstellung(v, u"de-DE"_s, modus) != 5;
-        };
-        QVERIFY(dienlich(u"keine Emojis"_s, u"email"_s));
-        QVERIFY(dienlich(u"locker"_s, u"message"_s));
-        QVERIFY(!dienlich(u"locker"_s, u"email"_s));
-        QVERIFY(!dienlich(u"schreib wie Goethe"_s, u"message"_s));
+        QTest::addColumn<QString>("satz");
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QString>("modus");
+        QTest::addColumn<QStringList>("erwartet");
+        QTest::addRow("foermlich abgedeckt") << u"förmlich"_s << u"de-DE"_s << u"message"_s << QStringList();
+        QTest::addRow("foermlich englisch")
+            << u"förmlich"_s << u"en-US"_s << u"message"_s << QStringList{u"förmlich"_s};
+        QTest::addRow("foermlich email") << u"förmlich"_s << u"de-DE"_s << u"email"_s << QStringList{u"förmlich"_s};
+        QTest::addRow("widerspruch") << u"locker, per Sie"_s << u"de-DE"_s << u"message"_s
+                                     << QStringList{u"locker"_s, u"per Sie"_s};
+        QTest::addRow("nur du") << u"per du"_s << u"de-DE"_s << u"ai_prompt"_s << QStringList();
+        QTest::addRow("knapp mit sie") << u"knapp, per Sie"_s << u"de-DE"_s << u"message"_s
+                                       << QStringList{u"per Sie"_s};
+        QTest::addRow("weiterer ton") << u"sachlich, locker"_s << u"de-DE"_s << u"message"_s
+                                      << QStringList{u"locker"_s};
+        QTest::addRow("nur fragmente") << u"mit Emojis, wie Goethe"_s << u"de-DE"_s << u"message"_s
+                                       << QStringList{u"mit Emojis"_s, u"wie Goethe"_s};
+        QTest::addRow("kein preset, weitere toene") << u"wie Goethe, förmlich, locker"_s << u"de-DE"_s << u"email"_s
+                                                    << QStringList{u"wie Goethe"_s, u"förmlich"_s, u"locker"_s};
+        QTest::addRow("leer") << QString() << u"de-DE"_s << u"message"_s << QStringList();
+    }
+
+    void beschreibung()
+    {
+        QFETCH(QString, satz);
+        QFETCH(QString, sprache);
+        QFETCH(QString, modus);
+        QFETCH(QStringList, erwartet);
+        QCOMPARE(StilVorgabe(satz).beschreibung(sprache, modus), erwartet);
+    }
+
+    void bezeichnungen()
+    {
+        using T = StilVorgabe::Ton;
+        QCOMPARE(StilVorgabe::bezeichnung(T::foermlich), u"förmlich"_s);
+        QCOMPARE(StilVorgabe::bezeichnung(T::locker), u"locker"_s);
+        QCOMPARE(StilVorgabe::bezeichnung(T::knapp), u"kurz und knapp"_s);
+        QCOMPARE(StilVorgabe::bezeichnung(T::sachlich), u"sachlich"_s);
+        QCOMPARE(StilVorgabe::bezeichnung(StilVorgabe::Anrede::sie), u"per Sie"_s);
+        QCOMPARE(StilVorgabe::bezeichnung(StilVorgabe::Anrede::du), u"per du"_s);
+        // A fragment equal to a label is listed once.
+        StilVorgabe v;
+        v.ton = T::locker;
+        v.unerkannt = {u"locker"_s};
+        QCOMPARE(v.beschreibung(u"en-US"_s, u"message"_s), QStringList{u"locker"_s});
     }
 
     // The parsed rules applied in rank order, whatever order the sentence named them in.

@@ -1,0 +1,323 @@
+#include "politur/linux/LokalerModellServer.h"
+
+#include "grund/Basisadresse.h"
+#include "grund/DiagnoseLog.h"
+#include "grund/Einstellungen.h"
+#include "grund/HttpAufruf.h"
+#include "grund/UserDefaults.h"
+#include "grund/Warten.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMetaEnum>
+#include <QPointer>
+
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr auto pruefFrist = 5s;
+constexpr auto pruefTakt = 30s;
+constexpr qint64 antwortGrenze = 2 * 1024 * 1024;
+
+QNetworkRequest jsonAnfrage(const QUrl& adresse)
+{
+    QNetworkRequest anfrage(adresse);
+    anfrage.setHeader(QNetworkRequest::ContentTypeHeader, "application/json"_ba);
+    anfrage.setRawHeader("Accept"_ba, "application/json"_ba);
+    return anfrage;
+}
+
+QString standName(Sprachmodell::Verfuegbarkeit stand)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<Sprachmodell::Verfuegbarkeit>().valueToKey(int(stand)));
+}
+
+} // namespace
+
+LokalerModellServer::LokalerModellServer(Uhr& uhr, QObject* parent)
+    : Sprachmodell(parent)
+    , m_uhr(uhr)
+    , m_takt(uhr.wecker())
+{
+    connect(m_takt.get(), &Wecker::abgelaufen, this, &LokalerModellServer::pruefen);
+    connect(&UserDefaults::standard(), &UserDefaults::changed, this, [this](const QString& schluessel) {
+        if (schluessel == u"lokalesModellAdresse" || schluessel == u"lokalesModellName")
+            einstellungenLesen();
+    });
+    einstellungenLesen();
+}
+
+LokalerModellServer::~LokalerModellServer()
+{
+    m_pruefAbbruch.abbrechen();
+}
+
+QString LokalerModellServer::modellName() const
+{
+    return m_modell.isEmpty() ? m_gewaehlt : m_modell;
+}
+
+std::optional<QUrl> LokalerModellServer::basisAus(const QString& einstellung)
+{
+    const QString text = einstellung.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    QUrl basis(text, QUrl::StrictMode);
+    QString pfad = basis.path();
+    while (pfad.endsWith(u'/'))
+        pfad.chop(1);
+    if (pfad.endsWith(u"/v1"))
+        pfad.chop(3);
+    basis.setPath(pfad);
+    basis.setQuery(QString());
+    basis.setFragment(QString());
+    if (!Basisadresse::zulaessig(basis))
+        return std::nullopt;
+    return basis;
+}
+
+void LokalerModellServer::einstellungenLesen()
+{
+    const QString adresse = Einstellungen::lokalesModellAdresse();
+    const QString gewaehlt = Einstellungen::lokalesModellName();
+    const std::optional<QUrl> basis = basisAus(adresse);
+    if (basis && *basis == m_basis && gewaehlt == m_gewaehlt && m_stand != Verfuegbarkeit::keineAdresse &&
+        m_stand != Verfuegbarkeit::adresseUnzulaessig)
+        return;
+
+    ++m_generation;
+    m_pruefAbbruch.abbrechen();
+    m_prueftGerade = false;
+    m_gewaehlt = gewaehlt;
+    m_modell.clear();
+    m_basis = basis.value_or(QUrl());
+    if (!basis) {
+        m_takt->anhalten();
+        setzen(adresse.trimmed().isEmpty() ? Verfuegbarkeit::keineAdresse : Verfuegbarkeit::adresseUnzulaessig);
+        return;
+    }
+    setzen(Verfuegbarkeit::ungeprueft);
+    m_takt->starten(std::chrono::duration_cast<std::chrono::milliseconds>(pruefTakt), true);
+    pruefen();
+}
+
+void LokalerModellServer::setzen(Verfuegbarkeit stand)
+{
+    if (stand == m_stand)
+        return;
+    m_stand = stand;
+    DiagnoseLog::schreiben(u"LocalPolish: Sprachmodell-Server "_s + standName(stand));
+    Q_EMIT verfuegbarkeitGeaendert();
+}
+
+void LokalerModellServer::pruefen()
+{
+    if (m_basis.isEmpty() || m_prueftGerade)
+        return;
+    m_prueftGerade = true;
+    m_pruefAbbruch = Abbruch();
+    pruefung(m_pruefAbbruch, m_generation);
+}
+
+QCoro::Task<> LokalerModellServer::pruefung(Abbruch abbruch, quint64 generation)
+{
+    const QPointer<LokalerModellServer> selbst(this);
+    QNetworkAccessManager* netz = &m_netz;
+    const QNetworkRequest anfrage = jsonAnfrage(Basisadresse::mitPfad(m_basis, u"/v1/models"_s));
+    using Ergebnis = tl::expected<HttpAufruf::Antwort, HttpAufruf::Fehler>;
+    auto wettlauf = gegenFrist<Ergebnis>(
+        m_uhr, std::chrono::duration_cast<std::chrono::milliseconds>(pruefFrist), abbruch, [netz, anfrage](Abbruch a) {
+            return HttpAufruf::senden(*netz, "GET"_ba, anfrage, QByteArray(), a,
+                                      {HttpAufruf::Geheimnis::nein, antwortGrenze, 10000});
+        });
+    const Wettlauf<Ergebnis> lauf = co_await wettlauf;
+    if (!selbst || generation != selbst->m_generation || lauf.ausgang == Ausgang::abgebrochen)
+        co_return;
+    selbst->m_prueftGerade = false;
+
+    if (lauf.ausgang != Ausgang::gewonnen || !*lauf.wert) {
+        selbst->setzen(Verfuegbarkeit::nichtErreichbar);
+        co_return;
+    }
+    const HttpAufruf::Antwort& antwort = **lauf.wert;
+    if (antwort.status == 503) {
+        selbst->setzen(Verfuegbarkeit::laedt);
+        co_return;
+    }
+    const std::optional<QStringList> modelle = antwort.status == 200 ? modelleAus(antwort.koerper) : std::nullopt;
+    if (!modelle) {
+        DiagnoseLog::schreiben(u"LocalPolish: /v1/models HTTP %1 "_s.arg(antwort.status) +
+                               DiagnoseLog::antwortFuerLog(antwort.koerper));
+        selbst->setzen(Verfuegbarkeit::keinOpenAIServer);
+        co_return;
+    }
+    if (modelle->isEmpty()) {
+        selbst->setzen(Verfuegbarkeit::keinModell);
+        co_return;
+    }
+    QString modell = modelle->first();
+    if (!selbst->m_gewaehlt.isEmpty()) {
+        const auto treffer = std::find_if(modelle->cbegin(), modelle->cend(),
+                                          [&](const QString& id) { return passt(id, selbst->m_gewaehlt); });
+        if (treffer == modelle->cend()) {
+            selbst->m_modell.clear();
+            selbst->setzen(Verfuegbarkeit::modellUnbekannt);
+            co_return;
+        }
+        modell = *treffer;
+    }
+    selbst->m_modell = modell;
+    selbst->setzen(Verfuegbarkeit::verfuegbar);
+}
+
+bool LokalerModellServer::passt(const QString& id, const QString& gewaehlt)
+{
+    return id == gewaehlt || id == gewaehlt + u":latest"_s;
+}
+
+std::optional<QStringList> LokalerModellServer::modelleAus(const QByteArray& koerper)
+{
+    const QJsonDocument dokument = QJsonDocument::fromJson(koerper);
+    if (!dokument.isObject() || !dokument.object().value(u"data"_s).isArray())
+        return std::nullopt;
+    QStringList ids;
+    for (const QJsonValue& eintrag : dokument.object().value(u"data"_s).toArray()) {
+        const QString id = eintrag.toObject().value(u"id"_s).toString();
+        if (!id.isEmpty())
+            ids.append(id);
+    }
+    return ids;
+}
+
+std::optional<QString> LokalerModellServer::inhaltAus(const QByteArray& koerper)
+{
+    const QJsonDocument dokument = QJsonDocument::fromJson(koerper);
+    const QJsonArray wahlen = dokument.object().value(u"choices"_s).toArray();
+    if (wahlen.isEmpty())
+        return std::nullopt;
+    const QJsonValue inhalt = wahlen.first().toObject().value(u"message"_s).toObject().value(u"content"_s);
+    if (inhalt.isString())
+        return inhalt.toString();
+    // A reasoning model that wrote nothing but its thoughts answers with a null content.
+    if (inhalt.isNull())
+        return QString();
+    return std::nullopt;
+}
+
+QByteArray LokalerModellServer::anfrageKoerper(const QString& modell, const LocalPolishService::Sitzung& sitzung,
+                                               const QString& prompt, const LocalPolishService::Optionen& optionen)
+{
+    auto nachricht = [](const QString& rolle, const QString& inhalt) {
+        return QJsonObject{{u"role"_s, rolle}, {u"content"_s, inhalt}};
+    };
+    QJsonArray nachrichten{nachricht(u"system"_s, sitzung.anweisung)};
+    for (const LocalPolishService::Vorrunde& v : sitzung.vorrunden) {
+        nachrichten.append(nachricht(u"user"_s, v.raw));
+        nachrichten.append(nachricht(u"assistant"_s, v.clean));
+    }
+    nachrichten.append(nachricht(u"user"_s, prompt));
+
+    QJsonObject koerper{{u"model"_s, modell},
+                        {u"messages"_s, nachrichten},
+                        {u"temperature"_s, optionen.temperatur},
+                        {u"stream"_s, false}};
+    if (optionen.topK)
+        koerper.insert(u"top_k"_s, *optionen.topK);
+    if (optionen.seed)
+        koerper.insert(u"seed"_s, *optionen.seed);
+    if (optionen.hoechstTokens)
+        koerper.insert(u"max_tokens"_s, *optionen.hoechstTokens);
+    return QJsonDocument(koerper).toJson(QJsonDocument::Compact);
+}
+
+QCoro::Task<Sprachmodell::Antwort> LokalerModellServer::antworten(LocalPolishService::Sitzung sitzung, QString prompt,
+                                                                  LocalPolishService::Optionen optionen,
+                                                                  Abbruch abbruch)
+{
+    if (m_stand != Verfuegbarkeit::verfuegbar && m_stand != Verfuegbarkeit::ungeprueft)
+        co_return tl::unexpected(Fehler{Fehler::Art::nichtVerfuegbar, 0, standName(m_stand)});
+    const QPointer<LokalerModellServer> selbst(this);
+    const QNetworkRequest anfrage = jsonAnfrage(Basisadresse::mitPfad(m_basis, u"/v1/chat/completions"_s));
+    const QByteArray koerper = anfrageKoerper(modellName(), sitzung, prompt, optionen);
+    auto t = HttpAufruf::senden(m_netz, "POST"_ba, anfrage, koerper, abbruch,
+                                {HttpAufruf::Geheimnis::nein, antwortGrenze, 60000});
+    const tl::expected<HttpAufruf::Antwort, HttpAufruf::Fehler> ergebnis = co_await t;
+    if (!selbst)
+        co_return tl::unexpected(Fehler{Fehler::Art::abgebrochen, 0, QString()});
+
+    Fehler fehler;
+    if (!ergebnis) {
+        switch (ergebnis.error().art) {
+        case HttpAufruf::Fehlerart::abgebrochen:
+            co_return tl::unexpected(Fehler{Fehler::Art::abgebrochen, 0, ergebnis.error().text});
+        case HttpAufruf::Fehlerart::zuGross:
+            fehler = Fehler{Fehler::Art::zuGross, 0, ergebnis.error().text};
+            break;
+        case HttpAufruf::Fehlerart::netz:
+        case HttpAufruf::Fehlerart::umleitung:
+            fehler = Fehler{Fehler::Art::netz, 0, ergebnis.error().text};
+            break;
+        }
+        selbst->nachFehler(fehler, QByteArray());
+        co_return tl::unexpected(fehler);
+    }
+    if (ergebnis->status != 200) {
+        fehler = Fehler{Fehler::Art::status, ergebnis->status,
+                        u"HTTP %1 "_s.arg(ergebnis->status) + DiagnoseLog::antwortFuerLog(ergebnis->koerper)};
+        selbst->nachFehler(fehler, ergebnis->koerper);
+        co_return tl::unexpected(fehler);
+    }
+    const std::optional<QString> inhalt = inhaltAus(ergebnis->koerper);
+    if (!inhalt) {
+        fehler = Fehler{Fehler::Art::antwort, 200,
+                        u"keine Chat-Antwort: "_s + DiagnoseLog::antwortFuerLog(ergebnis->koerper)};
+        selbst->nachFehler(fehler, ergebnis->koerper);
+        co_return tl::unexpected(fehler);
+    }
+    co_return *inhalt;
+}
+
+void LokalerModellServer::nachFehler(const Fehler& fehler, const QByteArray& koerper)
+{
+    switch (fehler.art) {
+    case Fehler::Art::netz:
+        setzen(Verfuegbarkeit::nichtErreichbar);
+        break;
+    case Fehler::Art::status:
+        if (fehler.status == 503)
+            setzen(Verfuegbarkeit::laedt);
+        else if (fehler.status == 404 && koerper.contains("model"))
+            setzen(Verfuegbarkeit::modellUnbekannt);
+        else if (fehler.status == 404)
+            setzen(Verfuegbarkeit::keinOpenAIServer);
+        break;
+    case Fehler::Art::antwort:
+        setzen(Verfuegbarkeit::keinOpenAIServer);
+        break;
+    case Fehler::Art::nichtVerfuegbar:
+    case Fehler::Art::abgebrochen:
+    case Fehler::Art::zuGross:
+        break;
+    }
+    // The check tells whether the server is back, or what it lacks.
+    pruefen();
+}
+
+void LokalerModellServer::vorwaermen(const LocalPolishService::Sitzung& sitzung)
+{
+    if (m_stand != Verfuegbarkeit::verfuegbar && m_stand != Verfuegbarkeit::ungeprueft)
+        return;
+    LocalPolishService::Optionen optionen;
+    optionen.hoechstTokens = 1;
+    const QNetworkRequest anfrage = jsonAnfrage(Basisadresse::mitPfad(m_basis, u"/v1/chat/completions"_s));
+    const QByteArray koerper = anfrageKoerper(modellName(), sitzung, u"…"_s, optionen);
+    // Eager and dropped: it ends by itself within its transfer limit; nobody reads the answer.
+    [](QNetworkAccessManager* netz, QNetworkRequest a, QByteArray k) -> QCoro::Task<> {
+        auto t = HttpAufruf::senden(*netz, "POST"_ba, a, k, Abbruch::nie(),
+                                    {HttpAufruf::Geheimnis::nein, antwortGrenze, 30000});
+        co_await t;
+    }(&m_netz, anfrage, koerper);
+}

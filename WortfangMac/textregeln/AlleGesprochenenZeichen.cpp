@@ -1,0 +1,180 @@
+#include "textregeln/AlleGesprochenenZeichen.h"
+
+#include "textregeln/GesprocheneSatzzeichen.h"
+#include "textregeln/Muster.h"
+#include "textregeln/Schreibung.h"
+#include "textregeln/Sprachprofil.h"
+#include "textregeln/Textnormalisierung.h"
+#include "textregeln/Woerter.h"
+#include "textregeln/Zeichenklassen.h"
+
+using namespace Qt::StringLiterals;
+
+namespace PoliturNachbereitung {
+
+const QSet<QString>& punktAlsWortVorgaenger()
+{
+    static const QSet<QString> menge{
+        u"der"_s,    u"den"_s,     u"dem"_s,     u"des"_s,     u"ein"_s,     u"einen"_s, u"einem"_s,  u"eines"_s,
+        u"kein"_s,   u"keinen"_s,  u"keinem"_s,  u"jeder"_s,   u"jeden"_s,   u"jedem"_s, u"dieser"_s, u"diesen"_s,
+        u"diesem"_s, u"welcher"_s, u"welchen"_s, u"unser"_s,   u"unseren"_s, u"mein"_s,  u"meinen"_s, u"dein"_s,
+        u"am"_s,     u"im"_s,      u"zum"_s,     u"vom"_s,     u"beim"_s,    u"auf"_s,   u"um"_s,     u"bis"_s,
+        u"ab"_s,     u"über"_s,    u"nach"_s,    u"vor"_s,     u"als"_s,     u"mit"_s,   u"ohne"_s,   u"pro"_s,
+        u"je"_s,     u"und"_s,     u"oder"_s,    u"einzigen"_s};
+    return menge;
+}
+
+const QSet<QString>& punktAdjektive()
+{
+    static const QSet<QString> menge{
+        u"wichtig"_s,   u"nächst"_s, u"letzt"_s,    u"erst"_s,      u"zweit"_s,    u"dritt"_s,    u"viert"_s,
+        u"fünft"_s,     u"gut"_s,    u"wund"_s,     u"springend"_s, u"kritisch"_s, u"strittig"_s, u"entscheidend"_s,
+        u"gemeinsam"_s, u"einzig"_s, u"heikl"_s,    u"tot"_s,       u"schwach"_s,  u"stark"_s,    u"neu"_s,
+        u"weiter"_s,    u"ander"_s,  u"bestimmt"_s, u"zentral"_s,   u"offen"_s,    u"schwarz"_s,  u"rot"_s,
+        u"grün"_s,      u"blau"_s,   u"klein"_s,    u"groß"_s};
+    return menge;
+}
+
+const QSet<QString>& zeichenAlsWortVorgaenger()
+{
+    static const QSet<QString> menge{u"die"_s,    u"der"_s,    u"eine"_s,   u"einer"_s, u"keine"_s,
+                                     u"jede"_s,   u"diese"_s,  u"welche"_s, u"zwei"_s,  u"beide"_s,
+                                     u"beiden"_s, u"offene"_s, u"mit"_s,    u"ohne"_s,  u"in"_s,
+                                     u"im"_s,     u"den"_s,    u"dem"_s,    u"das"_s,   u"ein"_s};
+    return menge;
+}
+
+namespace {
+
+enum class Art { komma, semikolon, punkt, strich, klammerAuf, klammerZu, anfuehrung };
+
+struct Gesprochen {
+    Art art;
+    QString wort; // as the folded text must contain it
+    Muster muster;
+};
+
+// A mark that attaches to the word before it: the recogniser's own mark before it (group 1) and
+// after it go with the spoken word. The look-behind anchors every match at the end of a word, so a
+// long run of blanks is never rescanned.
+QString nachWort(const QString& wort, const QString& danach)
+{
+    return u"(?i)(?<=\\S)([.,;:]?)[ \\t]++"_s + wort + u"(?:["_s + danach + u"](?=\\s|$))?(?=\\s|$)"_s;
+}
+
+const QList<Gesprochen>& gesprochene()
+{
+    static const QList<Gesprochen> liste{
+        {Art::klammerAuf, u"klammer"_s,
+         Muster(u"(?i)(?:(?<=\\S)[ \\t]++|^)klammer[ \\t]++auf(?:[.,;:](?=\\s|$))?(?=\\s|$)[ \\t]*+"_s)},
+        {Art::klammerZu, u"klammer"_s, Muster(u"(?i)(?<=\\S)[ \\t]++klammer[ \\t]++zu(?=\\s|$|[.,;:!?])"_s)},
+        {Art::anfuehrung, u"anführungszeichen"_s,
+         Muster(u"(?i)(?:(?<=\\S)[ \\t]++|^)anführungszeichen(?:[ \\t]++(auf|unten|zu|oben)(?=[\\s.,;:]|$))?"
+                u"(?:[.,;:](?=\\s|$))?(?=\\s|$)([ \\t]*+)"_s)},
+        {Art::komma, u"komma"_s, Muster(nachWort(u"komma"_s, u".,;:"_s))},
+        {Art::semikolon, u"semikolon"_s, Muster(nachWort(u"semikolon"_s, u".,;:"_s))},
+        {Art::strich, u"gedankenstrich"_s, Muster(nachWort(u"gedankenstrich"_s, u".,;:"_s))},
+        {Art::punkt, u"punkt"_s, Muster(nachWort(u"punkt"_s, u".,;:!?"_s))},
+    };
+    return liste;
+}
+
+bool istZahl(const QString& wort)
+{
+    const QString n = normalform(wort);
+    return (!n.isEmpty() && Zeichenklassen::zahlzeichen(Zeichenklassen::ersterSkalar(n))) ||
+           Textnormalisierung::istZahlwort(n);
+}
+
+// Whether an adjective stem before "Punkt" shows the noun: "wichtiger", "springende", "nächsten".
+bool punktAdjektiv(const QString& wort)
+{
+    for (const QStringView endung : {u"", u"e", u"er", u"en", u"es", u"em"}) {
+        if (wort.endsWith(endung) && punktAdjektive().contains(wort.chopped(endung.size())))
+            return true;
+    }
+    return false;
+}
+
+// Whether the spoken word of match `t` is the noun, judged by its neighbours. `mitZeichen`: the
+// recogniser wrote a mark right before it, so it ends a sentence and cannot follow an article.
+bool bleibtWort(Art art, const QString& text, const Treffer& t, bool mitZeichen)
+{
+    const QString wortDavor = letztesWort(QStringView(text).left(t.anfang()));
+    const QString davor = mitZeichen ? QString() : normalform(wortDavor);
+    const QStringList danach = ersteWoerter(QStringView(text).mid(t.ende()), 1);
+    const QString naechstes = danach.isEmpty() ? QString() : danach.first();
+    switch (art) {
+    case Art::komma:
+        return kommaAlsWortVorgaenger().contains(davor) || (!mitZeichen && istZahl(wortDavor) && istZahl(naechstes));
+    case Art::semikolon:
+    case Art::strich:
+        return kommaAlsWortVorgaenger().contains(davor) || zeichenAlsWortVorgaenger().contains(davor);
+    case Art::punkt:
+        // "Punkt zwölf", "Punkt 3 der Liste", "der 4. Punkt".
+        return punktAlsWortVorgaenger().contains(davor) || punktAdjektiv(davor) || istZahl(wortDavor) ||
+               istZahl(naechstes) || normalform(naechstes) == u"uhr";
+    case Art::klammerAuf:
+    case Art::klammerZu:
+    case Art::anfuehrung:
+        return zeichenAlsWortVorgaenger().contains(davor);
+    }
+    return false;
+}
+
+QString ersetzen(const Gesprochen& g, const QString& text)
+{
+    int offen = 0;
+    return g.muster.ersetzenMit(text, [&](const Treffer& t) {
+        const QString ganz = t.in(text).toString();
+        const bool mitZeichen = t.gruppen() >= 1 && g.art != Art::anfuehrung && t.bereich(1).laenge > 0;
+        if (bleibtWort(g.art, text, t, mitZeichen))
+            return ganz;
+        const bool amAnfang = t.anfang() == 0;
+        switch (g.art) {
+        case Art::komma:
+            return u","_s;
+        case Art::semikolon:
+            return u";"_s;
+        case Art::punkt:
+            return u"."_s;
+        case Art::strich:
+            return u" –"_s;
+        case Art::klammerAuf:
+            return amAnfang ? u"("_s : u" ("_s;
+        case Art::klammerZu:
+            return u")"_s;
+        case Art::anfuehrung: {
+            const QString variante = Schreibung::klein(t.in(text, 1));
+            const bool oeffnen = variante.isEmpty() ? offen == 0 : (variante == u"auf" || variante == u"unten");
+            offen = oeffnen ? 1 : 0;
+            if (oeffnen)
+                return amAnfang ? u"„"_s : u" „"_s;
+            return QString(u"“"_s + t.in(text, 2).toString());
+        }
+        }
+        return ganz;
+    });
+}
+
+} // namespace
+
+QString alleGesprochenenZeichen(const QString& text, const QString& sprache)
+{
+    QString ergebnis = gesprocheneSatzzeichen(text);
+    if (Sprachprofil::basisSprache(sprache) != u"de")
+        return ergebnis;
+    QString gefaltet = Schreibung::falten(ergebnis);
+    for (const Gesprochen& g : gesprochene()) {
+        if (!g.muster.gueltig() || !gefaltet.contains(g.wort))
+            continue;
+        const QString neu = ersetzen(g, ergebnis);
+        if (neu != ergebnis) {
+            ergebnis = neu;
+            gefaltet = Schreibung::falten(ergebnis);
+        }
+    }
+    return ergebnis;
+}
+
+} // namespace PoliturNachbereitung

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+
+// The rule road without a language model: punctuation spoken as words turned into marks the way a
+// real recogniser writes them: capitalised as German nouns and often followed by its own mark
+// ("Komma,", "Punkt.", "Klammer auf"). The model road leaves such words to the model; here the rules
+// are all there is, so every mark they know is converted.
+namespace PoliturNachbereitung {
+
+// `gesprocheneSatzzeichen`, then, for German, in any letter case: "Komma" -> ",", "Semikolon" ->
+// ";", "Punkt" inside a line -> ".", "Gedankenstrich" -> " –", "Klammer auf"/"Klammer zu" -> "("
+// and ")", "Anführungszeichen" -> „ and “ by turns ("… auf"/"… zu" choose). The recogniser's own
+// mark right after a spoken one gives way to it; a mark it wrote right before a spoken comma
+// ("Ja. Komma und") too. A word stays a word after an article or preposition ("ein Komma fehlt",
+// "der Punkt ist"), "Punkt" also before a number ("Punkt zwölf") and "Komma" between two numbers
+// ("drei Komma fünf"). A spoken mark with no word before it stays a word.
+QString alleGesprochenenZeichen(const QString& text, const QString& sprache);
+
+// Words after which "Punkt" is the noun: articles, prepositions and the adjective stems that go
+// with it ("wichtiger Punkt", "springende Punkt").
+const QSet<QString>& punktAlsWortVorgaenger();
+const QSet<QString>& punktAdjektive();
+// Words after which "Klammer" and "Anführungszeichen" are nouns.
+const QSet<QString>& zeichenAlsWortVorgaenger();
+
+} // namespace PoliturNachbereitung

@@ -1,0 +1,301 @@
+#include "FakeSprachmodellServer.h"
+#include "LogLeser.h"
+#include "StandardLeeren.h"
+#include "TestMain.h"
+#include "TestUhr.h"
+
+#include "grund/UserDefaults.h"
+#include "politur/LocalPolishService.h"
+#include "politur/linux/LokalerModellServer.h"
+
+#include <QCoroTask>
+#include <QTcpServer>
+
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+using V = Sprachmodell::Verfuegbarkeit;
+
+Q_DECLARE_METATYPE(std::optional<QUrl>)
+
+// The local language-model server as the on-device route sees it: its availability, a cached state
+// that never waits on the network, and the shape of its requests.
+class TestLokalerModellServer : public QObject {
+    Q_OBJECT
+
+    TestUhr m_uhr;
+
+    static void adresseSetzen(const QString& adresse, const QString& modell = QString())
+    {
+        UserDefaults::standard().set(u"lokalesModellAdresse"_s, adresse);
+        UserDefaults::standard().set(u"lokalesModellName"_s, modell);
+    }
+
+    // A port on 127.0.0.1 where nothing listens.
+    static QString totesZiel()
+    {
+        QTcpServer s;
+        s.listen(QHostAddress::LocalHost);
+        return u"http://127.0.0.1:%1"_s.arg(s.serverPort());
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        standardLeeren();
+        LogLeser::leeren();
+    }
+
+    void ohneAdresseSofortUnverfuegbar()
+    {
+        LokalerModellServer s(m_uhr);
+        QCOMPARE(s.verfuegbarkeit(), V::keineAdresse);
+        QCOMPARE(m_uhr.laufendeWecker(), 0);
+        LocalPolishService::ModellErsatz ersatz(s);
+        QVERIFY(!LocalPolishService::istVerfuegbar());
+        QVERIFY(!LocalPolishService::modellVersuchen());
+        QCOMPARE(LocalPolishService::nichtVerfuegbarGrund(),
+                 u"Kein lokales Sprachmodell eingerichtet — Adresse eines lokalen Sprachmodell-Servers in den "
+                 u"Einstellungen eintragen."_s);
+        QCOMPARE(LocalPolishService::rueckfallStatus(), std::nullopt);
+        // Nothing is sent anywhere: a request fails before any network.
+        const auto antwort = QCoro::waitFor(s.antworten({}, u"x"_s, {}, Abbruch::nie()));
+        QVERIFY(!antwort);
+        QCOMPARE(antwort.error().art, Sprachmodell::Fehler::Art::nichtVerfuegbar);
+        QVERIFY(LogLeser::meldungen().isEmpty());
+    }
+
+    void basisadresse_data()
+    {
+        QTest::addColumn<QString>("einstellung");
+        QTest::addColumn<std::optional<QUrl>>("basis");
+        QTest::addRow("leer") << u"  "_s << std::optional<QUrl>();
+        QTest::addRow("loopback") << u"http://127.0.0.1:8080"_s << std::optional(QUrl(u"http://127.0.0.1:8080"_s));
+        QTest::addRow("v1 am ende") << u"http://localhost:11434/v1/"_s
+                                    << std::optional(QUrl(u"http://localhost:11434"_s));
+        QTest::addRow("https") << u"https://modelle.example.org/llm"_s
+                               << std::optional(QUrl(u"https://modelle.example.org/llm"_s));
+        QTest::addRow("http im netz") << u"http://192.168.1.5:8080"_s << std::optional<QUrl>();
+        QTest::addRow("ohne schema") << u"127.0.0.1:8080"_s << std::optional<QUrl>();
+        QTest::addRow("mit zugangsdaten") << u"http://nutzer:pw@127.0.0.1:8080"_s << std::optional<QUrl>();
+    }
+
+    void basisadresse()
+    {
+        QFETCH(QString, einstellung);
+        QFETCH(std::optional<QUrl>, basis);
+        QCOMPARE(LokalerModellServer::basisAus(einstellung), basis);
+    }
+
+    void unzulaessigeAdresse()
+    {
+        adresseSetzen(u"http://192.168.1.5:8080"_s);
+        LokalerModellServer s(m_uhr);
+        QCOMPARE(s.verfuegbarkeit(), V::adresseUnzulaessig);
+        LocalPolishService::ModellErsatz ersatz(s);
+        QCOMPARE(LocalPolishService::rueckfallStatus(), u"Adresse des lokalen Sprachmodells nicht erlaubt"_s);
+    }
+
+    void pruefungNachAntwort_data()
+    {
+        QTest::addColumn<QStringList>("modelle");
+        QTest::addColumn<QString>("gewaehlt");
+        QTest::addColumn<int>("antwort"); // 0: list, 503, 200 as text, -1: dropped
+        QTest::addColumn<int>("stand");
+        QTest::addColumn<QString>("modell");
+        QTest::addRow("erstes modell") << QStringList{u"a"_s, u"b"_s} << QString() << 0 << int(V::verfuegbar) << u"a"_s;
+        QTest::addRow("gewaehltes") << QStringList{u"a"_s, u"b"_s} << u"b"_s << 0 << int(V::verfuegbar) << u"b"_s;
+        QTest::addRow("ollama latest") << QStringList{u"llama3.2:latest"_s} << u"llama3.2"_s << 0 << int(V::verfuegbar)
+                                       << u"llama3.2:latest"_s;
+        QTest::addRow("unbekannt") << QStringList{u"a"_s} << u"gemma"_s << 0 << int(V::modellUnbekannt) << u"gemma"_s;
+        QTest::addRow("keines") << QStringList() << QString() << 0 << int(V::keinModell) << QString();
+        QTest::addRow("laedt") << QStringList{u"a"_s} << QString() << 503 << int(V::laedt) << QString();
+        QTest::addRow("kein openai") << QStringList{u"a"_s} << QString() << 200 << int(V::keinOpenAIServer)
+                                     << QString();
+        QTest::addRow("abgebrochen") << QStringList{u"a"_s} << QString() << -1 << int(V::nichtErreichbar) << QString();
+    }
+
+    void pruefungNachAntwort()
+    {
+        QFETCH(QStringList, modelle);
+        QFETCH(QString, gewaehlt);
+        QFETCH(int, antwort);
+        QFETCH(int, stand);
+        QFETCH(QString, modell);
+        FakeSprachmodellServer f;
+        f.modelle = modelle;
+        if (antwort == 503)
+            f.modellAntwort = FakeHttpServer::Antwort::json(503, R"({"error":{"message":"Loading model"}})");
+        else if (antwort == 200)
+            f.modellAntwort = FakeHttpServer::Antwort::text(200, "It works!");
+        else if (antwort == -1)
+            f.modellAntwort = FakeSprachmodellServer::abgebrochen();
+        adresseSetzen(f.adresse(), gewaehlt);
+        LokalerModellServer s(m_uhr);
+        QCOMPARE(s.verfuegbarkeit(), V::ungeprueft);
+        QTRY_COMPARE(s.verfuegbarkeit(), V(stand));
+        QCOMPARE(s.modellName(), modell);
+        // Qt sends a GET again once when the connection drops before an answer.
+        QCOMPARE(f.modellAbfragen(), antwort == -1 ? 2 : 1);
+        QCOMPARE(f.server.anfrageZeilen().first(), "GET /v1/models");
+    }
+
+    // Down, then back: the reason within one refresh, available again without a restart.
+    void serverFaelltAusUndKommtWieder()
+    {
+        FakeSprachmodellServer f;
+        adresseSetzen(f.adresse());
+        LokalerModellServer s(m_uhr);
+        QTRY_COMPARE(s.verfuegbarkeit(), V::verfuegbar);
+
+        f.modellAntwort = FakeSprachmodellServer::abgebrochen();
+        m_uhr.vorspulen(30s);
+        QTRY_COMPARE(s.verfuegbarkeit(), V::nichtErreichbar);
+        LocalPolishService::ModellErsatz ersatz(s);
+        QCOMPARE(LocalPolishService::rueckfallStatus(), u"Lokales Sprachmodell nicht erreichbar"_s);
+        QVERIFY(LogLeser::meldungen().contains(u"LocalPolish: Sprachmodell-Server nichtErreichbar"_s));
+
+        f.modellAntwort.reset();
+        const int vorher = f.modellAbfragen();
+        m_uhr.vorspulen(30s);
+        QTRY_COMPARE(s.verfuegbarkeit(), V::verfuegbar);
+        QCOMPARE(f.modellAbfragen(), vorher + 1);
+    }
+
+    // A server that never answers counts as unreachable after 5 s on the clock.
+    void stummerServer()
+    {
+        FakeSprachmodellServer f;
+        f.modellAntwort = FakeHttpServer::Antwort::nie();
+        adresseSetzen(f.adresse());
+        LokalerModellServer s(m_uhr);
+        QTRY_COMPARE(f.modellAbfragen(), 1);
+        m_uhr.vorspulen(4900ms);
+        QCoreApplication::processEvents();
+        QCOMPARE(s.verfuegbarkeit(), V::ungeprueft);
+        m_uhr.vorspulen(100ms);
+        QTRY_COMPARE(s.verfuegbarkeit(), V::nichtErreichbar);
+    }
+
+    void verweigerterPort()
+    {
+        adresseSetzen(totesZiel());
+        LokalerModellServer s(m_uhr);
+        QTRY_COMPARE(s.verfuegbarkeit(), V::nichtErreichbar);
+    }
+
+    // A changed setting is checked at once: the reader never waits for it.
+    void einstellungWirktSofort()
+    {
+        LokalerModellServer s(m_uhr);
+        QSignalSpy spy(&s, &Sprachmodell::verfuegbarkeitGeaendert);
+        FakeSprachmodellServer f;
+        adresseSetzen(f.adresse());
+        QCOMPARE(s.verfuegbarkeit(), V::ungeprueft);
+        QTRY_COMPARE(s.verfuegbarkeit(), V::verfuegbar);
+        UserDefaults::standard().set(u"lokalesModellName"_s, u"fehlt"_s);
+        QTRY_COMPARE(s.verfuegbarkeit(), V::modellUnbekannt);
+        LocalPolishService::ModellErsatz ersatz(s);
+        QCOMPARE(LocalPolishService::nichtVerfuegbarGrund(),
+                 u"Der lokale Sprachmodell-Server kennt das Modell „fehlt“ nicht — Modellnamen in den Einstellungen "
+                 u"prüfen."_s);
+        UserDefaults::standard().set(u"lokalesModellAdresse"_s, QString());
+        QCOMPARE(s.verfuegbarkeit(), V::keineAdresse);
+        QCOMPARE(m_uhr.laufendeWecker(), 0);
+        QVERIFY(spy.count() >= 4);
+    }
+
+    // One request: the session as system message and example turns, the prompt last, greedy.
+    void anfrage()
+    {
+        FakeSprachmodellServer f;
+        f.standard = FakeSprachmodellServer::text(u"Hallo Welt."_s);
+        adresseSetzen(f.adresse(), u"testmodell"_s);
+        LokalerModellServer s(m_uhr);
+        QTRY_COMPARE(s.verfuegbarkeit(), V::verfuegbar);
+        const LocalPolishService::Sitzung sitzung{u"Anweisung"_s, {{u"roh eins"_s, u"Sauber eins."_s}}};
+        const auto antwort =
+            QCoro::waitFor(s.antworten(sitzung, u"hallo welt"_s, LocalPolishService::optionen(), Abbruch::nie()));
+        QCOMPARE(antwort.value(), u"Hallo Welt."_s);
+        const QJsonObject koerper = f.chatAnfragen().first();
+        QCOMPARE(koerper[u"model"_s].toString(), u"testmodell"_s);
+        QCOMPARE(koerper[u"temperature"_s].toDouble(), 0.0);
+        QCOMPARE(koerper[u"top_k"_s].toInt(), 1);
+        QVERIFY(koerper.contains(u"seed"_s));
+        QCOMPARE(koerper[u"stream"_s].toBool(true), false);
+        QVERIFY(!koerper.contains(u"max_tokens"_s));
+        const QJsonArray n = koerper[u"messages"_s].toArray();
+        QCOMPARE(n.size(), 4);
+        QCOMPARE(n[0][u"role"_s].toString(), u"system"_s);
+        QCOMPARE(n[0][u"content"_s].toString(), u"Anweisung"_s);
+        QCOMPARE(n[1][u"role"_s].toString(), u"user"_s);
+        QCOMPARE(n[1][u"content"_s].toString(), u"roh eins"_s);
+        QCOMPARE(n[2][u"role"_s].toString(), u"assistant"_s);
+        QCOMPARE(n[2][u"content"_s].toString(), u"Sauber eins."_s);
+        QCOMPARE(n[3][u"content"_s].toString(), u"hallo welt"_s);
+        QCOMPARE(f.server.anfragen().last().kopf("Content-Type"), "application/json");
+    }
+
+    // A failed request tells the state what is wrong and starts a check.
+    void fehlerAendernDenStand_data()
+    {
+        QTest::addColumn<int>("art"); // status, or -1 dropped, -2 not JSON
+        QTest::addColumn<int>("stand");
+        QTest::addRow("laedt") << 503 << int(V::laedt);
+        QTest::addRow("modell fehlt") << 404 << int(V::modellUnbekannt);
+        QTest::addRow("abgebrochen") << -1 << int(V::nichtErreichbar);
+        QTest::addRow("kein json") << -2 << int(V::keinOpenAIServer);
+    }
+
+    void fehlerAendernDenStand()
+    {
+        QFETCH(int, art);
+        QFETCH(int, stand);
+        FakeSprachmodellServer f;
+        adresseSetzen(f.adresse());
+        LokalerModellServer s(m_uhr);
+        QTRY_COMPARE(s.verfuegbarkeit(), V::verfuegbar);
+        // The check that follows answers slowly, so the state the failure set can be seen.
+        f.modellAntwort = FakeHttpServer::Antwort::nie();
+        if (art == -1)
+            f.standard = FakeSprachmodellServer::abgebrochen();
+        else if (art == -2)
+            f.standard = FakeHttpServer::Antwort::text(200, "<html>hallo</html>", "text/html");
+        else
+            f.standard = FakeHttpServer::Antwort::json(art, "{\"error\":{\"message\":\"model 'x' not found\"}}");
+        const auto antwort = QCoro::waitFor(s.antworten({}, u"x"_s, {}, Abbruch::nie()));
+        QVERIFY(!antwort);
+        QCOMPARE(s.verfuegbarkeit(), V(stand));
+        QTRY_COMPARE(f.modellAbfragen(), 2);
+    }
+
+    void abbruchBeendetDieAnfrage()
+    {
+        FakeSprachmodellServer f;
+        f.standard = FakeHttpServer::Antwort::nie();
+        adresseSetzen(f.adresse());
+        LokalerModellServer s(m_uhr);
+        QTRY_COMPARE(s.verfuegbarkeit(), V::verfuegbar);
+        Abbruch abbruch;
+        auto t = s.antworten({}, u"x"_s, {}, abbruch);
+        QTRY_COMPARE(f.prompts().size(), 1);
+        abbruch.abbrechen();
+        const auto antwort = QCoro::waitFor(t);
+        QCOMPARE(antwort.error().art, Sprachmodell::Fehler::Art::abgebrochen);
+        QCOMPARE(s.verfuegbarkeit(), V::verfuegbar);
+    }
+
+    void vorwaermenIstEinToken()
+    {
+        FakeSprachmodellServer f;
+        f.standard = FakeSprachmodellServer::text(u"."_s);
+        adresseSetzen(f.adresse());
+        LokalerModellServer s(m_uhr);
+        QTRY_COMPARE(s.verfuegbarkeit(), V::verfuegbar);
+        s.vorwaermen({u"Anweisung"_s, {}});
+        QTRY_COMPARE(f.chatAnfragen().size(), 1);
+        QCOMPARE(f.chatAnfragen().first()[u"max_tokens"_s].toInt(), 1);
+    }
+};
+
+WORTFANG_TEST_MAIN(TestLokalerModellServer)
+#include "tst_LokalerModellServer.moc"

@@ -1,0 +1,185 @@
+#include "TestMain.h"
+
+#include "politur/SprachBestimmung.h"
+#include "politur/TonStufe2.h"
+
+using namespace Qt::StringLiterals;
+using namespace TonStufe2;
+
+// The fact checks and the verdict on a tone-stage rewrite, on the examples they were made for; and
+// the German test on the real language recogniser.
+class TestTonStufe2 : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void woerterUndZiffern()
+    {
+        QCOMPARE(woerter(u"E-Mail an Anna, 14:30!"_s),
+                 (QStringList{u"E"_s, u"Mail"_s, u"an"_s, u"Anna"_s, u"14"_s, u"30"_s}));
+        QCOMPARE(ziffernFolgen(u"1.000 Euro, 14:30 und ½"_s),
+                 (QStringList{u"1"_s, u"000"_s, u"14"_s, u"30"_s, u"½"_s}));
+        QVERIFY(enthaeltWort(u"Um Fünf."_s, u"fünf"_s));
+        QCOMPARE(zaehleTreffer(u"Nicht nie, nicht."_s, verneinungen()), 3);
+        QCOMPARE(zahlwoerter().size(), 45);
+        QCOMPARE(verneinungen().size(), 14);
+        QCOMPARE(befehlsVerben().size(), 94);
+        QCOMPARE(grossErlaubt().size(), 119);
+        QCOMPARE(funktionsWoerter().size(), 74);
+        QCOMPARE(hoeflichkeitsFloskeln().size(), 10);
+    }
+
+    void fakten_data()
+    {
+        QTest::addColumn<QString>("vorlage");
+        QTest::addColumn<QString>("ergebnis");
+        QTest::addColumn<QStringList>("gruende");
+        QTest::addRow("zahlwort statt ziffern")
+            << u"Wir treffen uns um 15 Uhr"_s << u"Wir treffen uns um fünfzehn Uhr"_s << QStringList();
+        QTest::addRow("halb drei") << u"Wir treffen uns um halb drei"_s << u"Wir treffen uns um 2:30"_s
+                                   << QStringList();
+        QTest::addRow("halb drei als 3") << u"Wir treffen uns um halb drei"_s << u"Wir treffen uns um 3 Uhr"_s
+                                         << QStringList();
+        QTest::addRow("tausender") << u"Das kostet 1.000 Euro"_s << u"Das kostet 1000 Euro"_s
+                                   << QStringList{u"zahl:1"_s, u"zahl:000"_s};
+        QTest::addRow("null vorne") << u"Zimmer 05"_s << u"Zimmer 5"_s << QStringList{u"zahl:05"_s};
+        QTest::addRow("wochentag") << u"Am Samstag"_s << u"Am Sonnabend"_s << QStringList{u"tag:samstag"_s};
+        QTest::addRow("montags") << u"montags offen"_s << u"Montag offen"_s << QStringList();
+        QTest::addRow("negation") << u"Das geht nicht"_s << u"Das geht"_s << QStringList{u"negation:1→0"_s};
+        QTest::addRow("mehr negation") << u"Das geht nicht"_s << u"Das geht nicht, nie"_s << QStringList();
+        QTest::addRow("namen") << u"Hallo Anna, die GmbH hat angerufen"_s << u"Hallo, die Firma hat angerufen"_s
+                               << QStringList{u"name:Anna"_s, u"name:GmbH"_s};
+        QTest::addRow("zu kurz fuer namen") << u"Herr K. Meier"_s << u"Er"_s << QStringList();
+        QTest::addRow("zahlwort verloren")
+            << u"Ich bringe drei Kisten"_s << u"Ich bringe Kisten"_s << QStringList{u"zahlwort:drei"_s};
+        QTest::addRow("leer") << QString() << u"x"_s << QStringList();
+    }
+
+    void fakten()
+    {
+        QFETCH(QString, vorlage);
+        QFETCH(QString, ergebnis);
+        QFETCH(QStringList, gruende);
+        QStringList ist = faktenPruefen(vorlage, ergebnis);
+        ist.sort();
+        gruende.sort();
+        QCOMPARE(ist, gruende);
+    }
+
+    void urteil_data()
+    {
+        QTest::addColumn<QString>("vorlage");
+        QTest::addColumn<QString>("ergebnis");
+        QTest::addColumn<int>("variante");
+        QTest::addColumn<QStringList>("gruende");
+        const int f = int(Variante::foermlich);
+        QTest::addRow("nur leerraum") << u"Hallo"_s << u" \n "_s << f << QStringList{u"leer"_s};
+        const QString zehn = u"eins zwei drei vier fünf sechs sieben acht neun zehn"_s;
+        QTest::addRow("laenge 14") << zehn << (zehn + u" a b c d"_s) << f << QStringList{u"laengeTor:1.40"_s};
+        QTest::addRow("laenge 13") << zehn << (zehn + u" a b c"_s) << f << QStringList();
+        const QString zehnWoerter = u"Bitte bring morgen die Bretter zum Bootssteg an der Halle"_s;
+        QTest::addRow("kurz 3") << zehnWoerter << u"Bretter zum Bootssteg"_s << int(Variante::kurz)
+                                << QStringList{u"ratio:0.30"_s};
+        QTest::addRow("kurz 4") << zehnWoerter << u"Bring Bretter zum Bootssteg"_s << int(Variante::kurz)
+                                << QStringList();
+        QTest::addRow("kurz 10") << zehnWoerter << zehnWoerter << int(Variante::kurz) << QStringList();
+        QTest::addRow("kurz 11") << zehnWoerter << (zehnWoerter + u" bitte"_s) << int(Variante::kurz)
+                                 << QStringList{u"ratio:1.10"_s};
+        QTest::addRow("sonst kein ratio")
+            << zehnWoerter << u"Bretter zum Bootssteg"_s << int(Variante::sachlich) << QStringList();
+        QTest::addRow("tausend dank") << u"Tausend Dank für die Hilfe"_s << u"Dank für die Hilfe"_s << f
+                                      << QStringList();
+        QTest::addRow("danke") << u"Tausend Dank für die Hilfe"_s << u"Danke für die Hilfe"_s << f
+                               << QStringList{u"gross:Danke"_s};
+        QTest::addRow("floskel mit negation") << u"Ich hoffe, ich störe nicht. Schick mir die Datei."_s
+                                              << u"Schicken Sie mir die Datei."_s << f << QStringList();
+        QTest::addRow("imperativ zur frage") << u"Schick mir die Datei."_s << u"Schickst du mir die Datei?"_s << f
+                                             << QStringList{u"rolle:imperativ→frage"_s};
+        QTest::addRow("weniger fragen") << u"Ist das fertig? Und das?"_s << u"Ist das fertig?"_s << f
+                                        << QStringList{u"rolle:frage:2→1"_s};
+        QTest::addRow("quellwort") << u"ich komme morgen"_s << u"Morgen komme ich"_s << f << QStringList();
+        QTest::addRow("neues wort") << u"wir treffen uns morgen dort"_s << u"Wir treffen uns morgen im Büro"_s << f
+                                    << QStringList{u"gross:Büro"_s};
+        QTest::addRow("ich nur in floskel") << u"Ich hoffe, es geht dir gut. Die Datei ist fertig."_s
+                                            << u"Die Datei ist fertig."_s << f << QStringList();
+        QTest::addRow("ich runter") << u"Ich schicke dir morgen meine Unterlagen"_s
+                                    << u"Morgen schicke ich Ihnen die Unterlagen"_s << f
+                                    << QStringList{u"rolle:ichRunter"_s};
+        const QString datei = u"die neue Datei ist jetzt endlich fertig"_s;
+        QTest::addRow("per du hallo") << datei << (u"Hallo Anna, "_s + datei) << int(Variante::perDu)
+                                      << QStringList{u"gross:Anna"_s};
+        QTest::addRow("anders hallo") << datei << (u"Hallo Anna, "_s + datei) << int(Variante::sachlich)
+                                      << QStringList{u"gross:Anna"_s, u"gross:Hallo"_s};
+        QTest::addRow("zeilen") << u"eins\nzwei\ndrei"_s << u"eins zwei drei"_s << f << QStringList{u"zeilen:3→1"_s};
+        QTest::addRow("liste") << u"eins zwei"_s << u"- eins\n- zwei"_s << f
+                               << QStringList{u"liste:0→2"_s, u"zeilen:1→2"_s};
+        QTest::addRow("versal") << u"das ist wichtig"_s << u"das ist WICHTIG"_s << f
+                                << QStringList{u"versal:WICHTIG"_s};
+        QTest::addRow("versal in quelle")
+            << u"WICHTIG: das ist wichtig"_s << u"WICHTIG: das ist WICHTIG"_s << f << QStringList();
+        QTest::addRow("meta") << u"Schick mir bitte heute noch die neue Datei."_s
+                              << u"Als KI schicke ich dir heute die neue Datei."_s << f << QStringList{u"meta"_s};
+    }
+
+    void urteil()
+    {
+        QFETCH(QString, vorlage);
+        QFETCH(QString, ergebnis);
+        QFETCH(int, variante);
+        QFETCH(QStringList, gruende);
+        QCOMPARE(rueckfallGrund(vorlage, ergebnis, Variante(variante), u"de-DE"_s), gruende);
+    }
+
+    void zusammenfassung()
+    {
+        QCOMPARE(grundZusammenfassung({u"fakten:name:Anna"_s, u"fakten:name:GmbH"_s, u"gross:Büro"_s, u"meta"_s}),
+                 u"fakten:name×2,gross,meta"_s);
+        QCOMPARE(grundZusammenfassung({u"zeilen:3→1"_s, u"gross:Büro"_s, u"gross:Datei"_s}), u"gross×2,zeilen:3→1"_s);
+        QCOMPARE(grundZusammenfassung({}), QString());
+    }
+
+    void listenzeile()
+    {
+        QVERIFY(istListenzeile(u"  - a"_s));
+        QVERIFY(istListenzeile(u"• a"_s));
+        QVERIFY(istListenzeile(u"– a"_s));
+        QVERIFY(istListenzeile(u"12. a"_s));
+        QVERIFY(istListenzeile(u"3) a"_s));
+        QVERIFY(!istListenzeile(u"3.a"_s));
+        QVERIFY(!istListenzeile(u"-a"_s));
+    }
+
+    void ueberlapp()
+    {
+        QCOMPARE(ueberlappung(u"Datei fertig"_s, u"x"_s), std::nullopt);
+        QCOMPARE(ueberlappung(u"Bootssteg Räuchertonne Trockendock Zinkdach"_s, u"Der Bootssteg ist fertig"_s),
+                 std::optional(0.25));
+    }
+
+    // The real recogniser: clearly English is skipped, German runs, short texts always run.
+    void deutsch()
+    {
+        QVERIFY(istDeutsch(u"Ja gut"_s));
+        QVERIFY(istDeutsch(u"Ich schicke dir morgen die Unterlagen für das Treffen am Freitag."_s));
+        QVERIFY(!istDeutsch(u"I will send you the documents for the meeting on Friday tomorrow morning."_s));
+    }
+
+    void deutschMitErsatz()
+    {
+        struct Fest : SprachBestimmung {
+            std::optional<Vermutung> v;
+            std::optional<Vermutung> dominant(const QString&) const override { return v; }
+        } fest;
+        SprachBestimmung::Ersatz ersatz(fest);
+        const QString text = u"drei Wörter hier"_s;
+        QVERIFY(istDeutsch(text));
+        fest.v = SprachBestimmung::Vermutung{u"en"_s, 0.79};
+        QVERIFY(istDeutsch(text));
+        fest.v = SprachBestimmung::Vermutung{u"en"_s, 0.8};
+        QVERIFY(!istDeutsch(text));
+        fest.v = SprachBestimmung::Vermutung{u"de"_s, 1.0};
+        QVERIFY(istDeutsch(text));
+    }
+};
+
+WORTFANG_TEST_MAIN(TestTonStufe2)
+#include "tst_TonStufe2.moc"
