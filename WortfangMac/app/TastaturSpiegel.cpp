@@ -2,11 +2,8 @@
 
 #include "grund/EigenerModus.h"
 #include "grund/Einstellungen.h"
-#include "grund/RemoteFlags.h"
 #include "grund/UserDefaults.h"
-#include "politur/ChatGPTAuth.h"
-#include "politur/CleanupService.h"
-#include "politur/LocalPolishService.h"
+#include "politur/MacPolitur.h"
 #include "textregeln/StilVorgabe.h"
 
 namespace Einstellungen {
@@ -14,9 +11,9 @@ namespace Einstellungen {
 SpiegelEingaben spiegelEingabenAktuell()
 {
     SpiegelEingaben e;
-    e.chatgptNutzbar = ChatGPTAuth::hatRefreshToken() && RemoteFlags::chatgptConnect();
-    e.eigenerSchluessel = !CleanupService::aktuellerSchluessel().isEmpty();
-    e.geraeteModell = LocalPolishService::istVerfuegbar();
+    e.chatgptNutzbar = MacPolitur::bereit(MacPolitur::chatgpt);
+    e.eigenerSchluessel = MacPolitur::bereit(MacPolitur::byoKey);
+    e.geraeteModell = MacPolitur::bereit(MacPolitur::fmLokal);
     e.formOderVoreinstellung = [](const QString& satz, const QString& sprache, const QString& modusId) {
         const StilVorgabe vorgabe(satz);
         return !vorgabe.form.isEmpty() ||

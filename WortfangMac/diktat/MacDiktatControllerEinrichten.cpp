@@ -8,6 +8,7 @@
 #include "grund/Einstellungen.h"
 #include "grund/ImHauptfaden.h"
 #include "grund/UserDefaults.h"
+#include "politur/CleanupService.h"
 
 #include <QPointer>
 
@@ -26,7 +27,8 @@ void MacDiktatController::einrichten()
     spracheMessen(laufspracheAus(Einstellungen::sprachCode()));
     if (MacMotor::aktuell() == MacMotor::whisperLokal)
         m_umgebung.motoren->whisperLaden();
-    // The polish routes are not connected in this build, so there is no connection or model to warm.
+    // The polish routes' connections are opened before the first dictation needs them.
+    CleanupService::verbindungVorwaermen();
     DictationAudioFile::aufraeumen(3600);
     verworfeneAufraeumen();
 }
