@@ -30,7 +30,9 @@ public:
         // Kept out of a conditional expression: g++ 12 mishandles co_await inside one.
         if (!stand->ziel->entschieden())
             co_await qCoro(stand->ziel.get(), &Zielsignal::fertig);
-        co_return *stand->wert;
+        // A copy for each waiter: QCoro moves from a co_returned lvalue, which would leave the next
+        // waiter an emptied value.
+        co_return T(*stand->wert);
     }
 
 private:

@@ -111,6 +111,11 @@ private:
             zeileNehmen(zeile);
         }
         m_rest.remove(0, anfang);
+        // An error body is read only up to its cap, even when it never breaks its line.
+        if (!ende && m_status != 200 && m_rest.size() > hoechstFehlertext && !entschieden()) {
+            const QByteArray zeile = std::exchange(m_rest, QByteArray()).left(hoechstFehlertext + 1);
+            zeileNehmen(zeile);
+        }
         if (ende && !m_rest.isEmpty() && !entschieden()) {
             const QByteArray zeile = std::exchange(m_rest, QByteArray());
             zeileNehmen(zeile);
