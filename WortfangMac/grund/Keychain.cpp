@@ -2,6 +2,7 @@
 
 #include "grund/DiagnoseLog.h"
 #include "grund/GeheimTresor.h"
+#include "grund/TresorZwischenspeicher.h"
 #include "grund/UserDefaults.h"
 #include "grund/linux/SecretServiceTresor.h"
 
@@ -23,12 +24,33 @@ QString statusText(TresorStatus status)
 
 namespace Keychain {
 
+namespace {
+
+TresorZwischenspeicher& secretService()
+{
+    static SecretServiceTresor dienstTresor(dienst());
+    static TresorZwischenspeicher zwischenspeicher(dienstTresor);
+    return zwischenspeicher;
+}
+
+} // namespace
+
 GeheimTresor& tresor()
 {
     if (GeheimTresor* t = ersatz.load())
         return *t;
-    static SecretServiceTresor secretService(dienst());
-    return secretService;
+    return secretService();
+}
+
+void vergessen()
+{
+    secretService().vergessen();
+}
+
+void vorlesen(const QStringList& konten)
+{
+    for (const QString& konto : konten)
+        (void)tresor().lesen(konto);
 }
 
 TresorErsatz::TresorErsatz(GeheimTresor& neu)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -57,8 +58,14 @@ double chatgptAblauf();
 // Whether a secret store answers at all; for the settings window's clear error.
 bool verfuegbar();
 
-// The store in use: the Secret Service unless a test put its own in place.
+// The store in use: the Secret Service (what it answered kept in memory) unless a test put its own
+// in place.
 GeheimTresor& tresor();
+// Forgets what the Secret Service answered (a key was changed outside this process's writes).
+void vergessen();
+// Reads these accounts once so later reads need not wait on the store; for a background thread at
+// start-up.
+void vorlesen(const QStringList& konten);
 
 // Replaces the store for the lifetime of this object (tests only).
 class TresorErsatz {

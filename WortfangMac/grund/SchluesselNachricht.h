@@ -9,7 +9,8 @@ class SchluesselNachricht : public QObject {
     Q_OBJECT
 public:
     static SchluesselNachricht& shared();
-    void senden() { Q_EMIT wortfangSchluesselGeaendert(); }
+    // Also drops the keys read so far, so every listener reads the new one.
+    void senden();
 
 Q_SIGNALS:
     void wortfangSchluesselGeaendert();

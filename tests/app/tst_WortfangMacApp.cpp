@@ -218,6 +218,7 @@ private Q_SLOTS:
             QCOMPARE(a.nach(QStringLiteral("starterWortschatz")).first(), QStringLiteral("onboardingZeigen"));
         QCOMPARE(zaehlen(QStringLiteral("Start außerhalb des Programme-Ordners: ~/bau/wortfang")),
                  ausserhalbZeile ? 1 : 0);
+        QCOMPARE(zaehlen(QStringLiteral("Start: installierte Kopie ~/bau/wortfang")), ausserhalbZeile ? 0 : 1);
         QCOMPARE(a.schritte.count(QStringLiteral("eigenesEinstellungsfenster")), eigenesFenster ? 1 : 0);
         QCOMPARE(zaehlen(ohneMenueZeile), eigenesFenster ? 1 : 0);
     }

@@ -1,7 +1,7 @@
 #include "../audio/AudioTestHilfen.h"
-#include "../audio/PulseTestHilfen.h"
 #include "AblageInhalte.h"
 #include "LogLeser.h"
+#include "PulseTestHilfen.h"
 #include "StandardLeeren.h"
 #include "TestAblage.h"
 #include "TestBedienungshilfen.h"

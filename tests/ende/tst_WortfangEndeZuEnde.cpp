@@ -1,24 +1,21 @@
-#include "../audio/PulseTestHilfen.h"
+#include "EndeZuEnde.h"
 #include "LogLeser.h"
+#include "PulseTestHilfen.h"
 #include "TestMain.h"
 #include "TestTranskriptionsServer.h"
 #include "X11Hilfen.h"
 
-#include "app/linux/InstanzDienst.h"
-#include "diktat/linux/XcbWerkzeug.h"
 #include "grund/Keychain.h"
 #include "grund/Pfade.h"
 #include "grund/UserDefaults.h"
 #include "verlauf/MacVerlaufEintrag.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -26,123 +23,30 @@ namespace {
 const QString gesagt = QStringLiteral("Hallo, das ist ein Test der Diktatsteuerung.");
 const QByteArray verstanden = "hallo das ist ein test der diktatsteuerung";
 
-bool taste(const QString& folge)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), folge}) == 0;
-}
-
-qint64 busBesitzer()
-{
-    const auto pid = QDBusConnection::sessionBus().interface()->servicePid(InstanzDienst::busName());
-    return pid.isValid() ? qint64(pid.value()) : -1;
-}
-
-int zaehlen(const QString& meldung)
-{
-    return int(LogLeser::meldungen().count(meldung));
-}
-
-// Record streams of the sound server that the process `pid` holds: one while it records.
-int aufnahmestroeme(qint64 pid)
-{
-    const QString liste = PulseTestHilfen::pactl({QStringLiteral("list"), QStringLiteral("source-outputs")});
-    return int(liste.count(QStringLiteral("application.process.id = \"%1\"").arg(pid)));
-}
-
-// A top-level window of `pid` with this title, as the window manager lists it.
-bool fensterDa(qint64 pid, const QString& titel)
-{
-    xcb_connection_t* v = xcb_connect(nullptr, nullptr);
-    bool gefunden = false;
-    const auto liste = XcbWerkzeug::eigenschaft(v, XcbWerkzeug::wurzel(v), XcbWerkzeug::atom(v, "_NET_CLIENT_LIST"));
-    for (int i = 0; liste && i < int(liste->daten.size() / 4); ++i) {
-        xcb_window_t f = 0;
-        std::memcpy(&f, liste->daten.constData() + i * 4, 4);
-        if (XcbWerkzeug::zahl(v, f, "_NET_WM_PID") == std::optional<quint32>(quint32(pid)) &&
-            XcbWerkzeug::text(v, f, "_NET_WM_NAME") == std::optional<QString>(titel))
-            gefunden = true;
-    }
-    xcb_disconnect(v);
-    return gefunden;
-}
-
-bool verwalterDa()
-{
-    xcb_connection_t* v = xcb_connect(nullptr, nullptr);
-    const bool da = XcbWerkzeug::zahl(v, XcbWerkzeug::wurzel(v), "_NET_SUPPORTING_WM_CHECK").has_value();
-    xcb_disconnect(v);
-    return da;
-}
-
-// Openbox without key bindings: its default configuration holds Alt+Space for its window menu.
-class Fensterverwaltung {
-public:
-    explicit Fensterverwaltung(const QString& ordner)
-    {
-        const QString rc = ordner + QStringLiteral("/rc.xml");
-        QFile f(rc);
-        if (!f.open(QIODevice::WriteOnly))
-            return;
-        f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
-                "  <focus><focusNew>yes</focusNew></focus>\n"
-                "  <keyboard></keyboard>\n"
-                "  <mouse></mouse>\n"
-                "</openbox_config>\n");
-        f.close();
-        // The window manager of a test that ran before must have gone.
-        (void)QTest::qWaitFor([] { return !verwalterDa(); }, 10000);
-        m_prozess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_prozess.start(QStringLiteral("openbox"),
-                        {QStringLiteral("--sm-disable"), QStringLiteral("--config-file"), rc});
-        m_laeuft = m_prozess.waitForStarted(5000) && QTest::qWaitFor(verwalterDa, 10000);
-    }
-    ~Fensterverwaltung()
-    {
-        if (m_prozess.state() == QProcess::NotRunning)
-            return;
-        m_prozess.terminate();
-        if (!m_prozess.waitForFinished(5000)) {
-            m_prozess.kill();
-            m_prozess.waitForFinished(3000);
-        }
-    }
-    bool laeuft() const { return m_laeuft; }
-
-private:
-    QProcess m_prozess;
-    bool m_laeuft = false;
-};
-
 } // namespace
 
-// The real `wortfang` in the test environment: single instance, the fallback window without a tray
-// host, a dictation started and stopped by real key presses while a target program has the focus,
-// the spoken sentence recorded through the sound server, transcribed by the cloud engine (a
-// loopback stand-in of OpenAI's endpoint), pasted into the target and kept in the history.
+using namespace EndeZuEnde;
+
+// The real `wortfang`, installed as the README's start command installs it, in the test
+// environment: it knows itself installed, single instance, the fallback window without a tray host, a dictation started
+// and stopped by real key presses while a target program has the focus, the spoken sentence recorded through the sound
+// server, transcribed by the cloud engine (a loopback stand-in of OpenAI's endpoint), pasted into the target and kept
+// in the history.
 class TestWortfangEndeZuEnde : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_ordner;
+    Installation m_installation;
     TestTranskriptionsServer m_server;
     std::unique_ptr<Fensterverwaltung> m_wm;
     std::unique_ptr<QProcess> m_wortfang;
 
-    QProcessEnvironment umgebung() const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("WORTFANG_OPENAI_BASIS"), m_server.basis().toString());
-        env.insert(QStringLiteral("WORTFANG_ERKENNER_SKRIPT"), m_ordner.filePath(QStringLiteral("erkenner.json")));
-        return env;
-    }
     std::unique_ptr<QProcess> starten() const
     {
-        auto p = std::make_unique<QProcess>();
-        p->setProcessEnvironment(umgebung());
-        p->setProcessChannelMode(QProcess::ForwardedChannels);
-        p->start(QStringLiteral(WORTFANG_PROGRAMM), {});
-        return p;
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("WORTFANG_OPENAI_BASIS"), m_server.basis().toString());
+        env.insert(QStringLiteral("WORTFANG_ERKENNER_SKRIPT"), m_ordner.filePath(QStringLiteral("erkenner.json")));
+        return m_installation.starten(env);
     }
 
 private Q_SLOTS:
@@ -152,6 +56,12 @@ private Q_SLOTS:
             QSKIP("needs scripts/testumgebung.sh");
         QVERIFY(QDBusConnection::sessionBus().isConnected());
         QVERIFY(m_ordner.isValid());
+        QVERIFY(m_installation.ok());
+        // Desktops find it by its desktop file, which starts the installed copy.
+        QFile desktop(m_installation.desktopDatei());
+        QVERIFY(desktop.open(QIODevice::ReadOnly));
+        const QByteArray zeile = "\nExec=" + QFile::encodeName(m_installation.programm()) + "\n";
+        QVERIFY(desktop.readAll().contains(zeile));
         m_server.antwortText = verstanden;
         QVERIFY(m_server.starten());
         // The user has granted the accessibility right (the AT-SPI bus is on): Wortfang may type.
@@ -195,6 +105,8 @@ private Q_SLOTS:
         QVERIFY(m_wortfang->waitForStarted(10000));
         const qint64 pid = m_wortfang->processId();
         QTRY_COMPARE_WITH_TIMEOUT(busBesitzer(), pid, 30000);
+        // The log names the home as "~".
+        QTRY_COMPARE_WITH_TIMEOUT(zaehlen(QStringLiteral("Start: installierte Kopie ~/.local/bin/wortfang")), 1, 30000);
 
         // No tray host under Xvfb: the start-up opens the own settings window and says so once.
         const QString ohneMenue =

@@ -10,9 +10,11 @@ public:
     QHash<QString, QByteArray> eintraege;
     TresorStatus status = TresorStatus::ok;
     int schreibvorgaenge = 0;
+    int lesevorgaenge = 0;
 
     Gelesen lesen(const QString& konto) override
     {
+        ++lesevorgaenge;
         if (status != TresorStatus::ok)
             return {status, std::nullopt};
         if (!eintraege.contains(konto))

@@ -184,8 +184,10 @@ void WortfangMacApp::startAufgabe()
     if (m_schritte.ausserhalbProgrammeOrdner()) {
         DiagnoseLog::schreiben(QStringLiteral("Start außerhalb des Programme-Ordners: ") + m_schritte.programmPfad());
         m_schritte.onboardingZeigen();
-    } else if (!onboardingErledigt()) {
-        m_schritte.onboardingZeigen();
+    } else {
+        DiagnoseLog::schreiben(QStringLiteral("Start: installierte Kopie ") + m_schritte.programmPfad());
+        if (!onboardingErledigt())
+            m_schritte.onboardingZeigen();
     }
 
     m_schritte.wortschatzSync();

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "grund/GeheimTresor.h"
+
+#include <QHash>
+#include <QMutex>
+
+// Keeps what a secret store answered in memory (never on disk), so the dictation's path does not
+// wait on the store for a key it has read before. A write or delete through this object replaces
+// or drops the account's entry; `vergessen` drops all (a key changed elsewhere). Only definite
+// answers are kept (found, not found); a locked or silent store is asked again next time.
+// Callable from any thread.
+class TresorZwischenspeicher final : public GeheimTresor {
+public:
+    explicit TresorZwischenspeicher(GeheimTresor& innen)
+        : m_innen(innen)
+    {}
+
+    Gelesen lesen(const QString& konto) override;
+    TresorStatus aktualisieren(const QString& konto, const QByteArray& daten) override;
+    TresorStatus hinzufuegen(const QString& konto, const QByteArray& daten) override;
+    TresorStatus loeschen(const QString& konto) override;
+
+    void vergessen();
+
+private:
+    void merken(const QString& konto, const Gelesen& gelesen);
+
+    GeheimTresor& m_innen;
+    QMutex m_sperre;
+    QHash<QString, Gelesen> m_gelesen;
+};
