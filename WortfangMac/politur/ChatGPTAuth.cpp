@@ -250,8 +250,7 @@ std::optional<QString> ChatGPTAuth::kontoIDAusJWT(const QString& token)
     nutzlast.replace(u'-', u'+').replace(u'_', u'/');
     while (nutzlast.size() % 4 != 0)
         nutzlast += u'=';
-    const auto dekodiert =
-        QByteArray::fromBase64Encoding(nutzlast.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto dekodiert = QByteArray::fromBase64Encoding(nutzlast.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!dekodiert)
         return std::nullopt;
     const QJsonDocument d = QJsonDocument::fromJson(*dekodiert);

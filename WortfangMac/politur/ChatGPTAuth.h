@@ -82,8 +82,7 @@ public:
     static void anmeldungLoeschen();
     // One POST of form fields to the token endpoint (60 s). Not 200, or a 200 without its three
     // members: `tokenExchangeFailed` with the status; a body that is no JSON: `AndererFehler`.
-    static QCoro::Task<KIErgebnis<TokenAntwort>> tokenAnfrage(QList<QPair<QString, QString>> felder,
-                                                              Abbruch abbruch);
+    static QCoro::Task<KIErgebnis<TokenAntwort>> tokenAnfrage(QList<QPair<QString, QString>> felder, Abbruch abbruch);
     // The ChatGPT account id from the access token's claims; none when it carries none.
     static std::optional<QString> kontoIDAusJWT(const QString& token);
     static Eingabe codeAusEingabe(const QString& text);

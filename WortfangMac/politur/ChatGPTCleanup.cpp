@@ -266,8 +266,7 @@ QByteArray koerper(const QString& text, const QString& entwickler)
     return QJsonDocument(k).toJson(QJsonDocument::Compact);
 }
 
-QCoro::Task<KIErgebnis<QString>> senden(QString text, QString entwickler, QString token, QString konto,
-                                        Abbruch abbruch)
+QCoro::Task<KIErgebnis<QString>> senden(QString text, QString entwickler, QString token, QString konto, Abbruch abbruch)
 {
     if (abbruch.abgebrochen())
         co_return tl::unexpected(KIFehler(Abgebrochen{}));
@@ -296,8 +295,7 @@ QCoro::Task<KIErgebnis<QString>> senden(QString text, QString entwickler, QStrin
     abbruch.loesen(id);
     frist->anhalten();
 
-    if (l->fehlerantwort() && !l->ergebnis() &&
-        std::holds_alternative<ChatGPTError>(l->ergebnis().error()))
+    if (l->fehlerantwort() && !l->ergebnis() && std::holds_alternative<ChatGPTError>(l->ergebnis().error()))
         fehlerantwortMelden(l->status(), l->fehlertext());
     co_return l->ergebnis();
 }

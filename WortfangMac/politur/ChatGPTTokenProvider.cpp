@@ -65,8 +65,8 @@ QCoro::Task<std::optional<ChatGPTTokenProvider::Zugang>> ChatGPTTokenProvider::e
         ChatGPTAuth::anmeldungLoeschen();
         ChatGPTAuth& auth = ChatGPTAuth::shared();
         auth.setIsConnected(false);
-        auth.setStatus(QCoreApplication::translate("ChatGPTAuth", "ChatGPT-Anmeldung abgelaufen — bitte neu verbinden."),
-                       true);
+        auth.setStatus(
+            QCoreApplication::translate("ChatGPTAuth", "ChatGPT-Anmeldung abgelaufen — bitte neu verbinden."), true);
         Einstellungen::tastaturSpiegelSchreiben();
         co_return std::nullopt;
     }

@@ -134,7 +134,8 @@ void CleanupService::verweigerungsMarker(const QString& sprache)
 {
     if (!CleanupWache::markerFehlen(sprache))
         return;
-    DiagnoseLog::schreiben(QStringLiteral("Politur-Wache ohne Marker für Sprache ") + Sprachprofil::basisSprache(sprache) +
+    DiagnoseLog::schreiben(QStringLiteral("Politur-Wache ohne Marker für Sprache ") +
+                           Sprachprofil::basisSprache(sprache) +
                            QStringLiteral(" — erkennt nur deutsche/englische Verweigerungen"));
 }
 

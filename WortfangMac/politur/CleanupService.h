@@ -62,10 +62,9 @@ public:
     static QNetworkAccessManager& sitzung();
     // One request on the session: answers read up to 2 MiB, no byte moving for `zeitlimitMs`
     // ends it, and the whole exchange is bounded by 40 s. Redirects as `geheimnis` allows.
-    static QCoro::Task<KIErgebnis<HttpAufruf::Antwort>> anfrage(QByteArray methode, QNetworkRequest anfrage,
-                                                                QByteArray koerper, Abbruch abbruch,
-                                                                int zeitlimitMs = 60000,
-                                                                HttpAufruf::Geheimnis geheimnis = HttpAufruf::Geheimnis::ja);
+    static QCoro::Task<KIErgebnis<HttpAufruf::Antwort>>
+    anfrage(QByteArray methode, QNetworkRequest anfrage, QByteArray koerper, Abbruch abbruch, int zeitlimitMs = 60000,
+            HttpAufruf::Geheimnis geheimnis = HttpAufruf::Geheimnis::ja);
 
     // The clock of every time limit and time stamp of the polish; the system clock unless a test
     // put its own in place for the lifetime of an `UhrErsatz`.
@@ -129,8 +128,7 @@ public:
     };
     // Polishes `text` as `modus` with the extra rules `zusatz` as edited: a key before the
     // ChatGPT login, answers cached (24), requests at least 2.5 s apart, 20 s limit.
-    static QCoro::Task<Probeschnitt> probeschnitt(QString text, DictationMode modus, QString zusatz,
-                                                  Abbruch abbruch);
+    static QCoro::Task<Probeschnitt> probeschnitt(QString text, DictationMode modus, QString zusatz, Abbruch abbruch);
     static QCoro::Task<Probeschnitt> probeschnitt(QString text, DictationMode modus, QString zusatz);
     // Empties the trial cache and forgets the last trial time (tests).
     static void probeschnittZuruecksetzen();

@@ -37,8 +37,8 @@ QCoro::Task<KIErgebnis<QString>> CleanupService::bereinigenUeberChatGPT(QString 
     if (!CleanupWache::istMetaAntwort(*antwort, text, modus == DictationMode::custom, false, sprache))
         co_return antwort;
     DiagnoseLog::schreiben(u"Cleanup (ChatGPT): Meta-Antwort erkannt — Rohtext-Fallback"_s);
-    letztenFehlerMerken(QCoreApplication::translate("CleanupService",
-                                                    "ChatGPT antwortete statt zu bereinigen — Roh-Transkript verwendet"));
+    letztenFehlerMerken(QCoreApplication::translate(
+        "CleanupService", "ChatGPT antwortete statt zu bereinigen — Roh-Transkript verwendet"));
     co_return tl::unexpected(KIFehler(CleanupError::refused()));
 }
 

@@ -92,8 +92,8 @@ QCoro::Task<CleanupService::Probeschnitt> CleanupService::probeschnitt(QString t
     const QString sprache = Einstellungen::spracheOderUnbestimmt(Einstellungen::sprachCode());
     const QString prompt = promptZusaetze(modus, false, vorgaben, sprache);
     // A stored key goes before the ChatGPT login here, whatever route is chosen.
-    std::function<QCoro::Task<KIErgebnis<QString>>(Abbruch)> senden = [schluessel, chatgpt, prompt,
-                                                                       probe](Abbruch a) -> QCoro::Task<KIErgebnis<QString>> {
+    std::function<QCoro::Task<KIErgebnis<QString>>(Abbruch)> senden =
+        [schluessel, chatgpt, prompt, probe](Abbruch a) -> QCoro::Task<KIErgebnis<QString>> {
         if (schluessel)
             return KIChat::senden(prompt, probe, a);
         if (chatgpt)

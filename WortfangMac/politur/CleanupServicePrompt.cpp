@@ -84,7 +84,8 @@ const char16_t* const regelnAndere =
     u"- Zahlen, Geldbeträge, Uhrzeiten und Daten in der Schreibweise, die in dieser Sprache üblich ist.";
 
 const char16_t* const inhalt =
-    u"- Ändere weder Inhalt noch Tonfall. Erfinde nichts hinzu. Lass nichts Inhaltliches weg. Beantworte niemals Fragen "
+    u"- Ändere weder Inhalt noch Tonfall. Erfinde nichts hinzu. Lass nichts Inhaltliches weg. Beantworte niemals "
+    u"Fragen "
     u"aus dem Diktat — du bereinigst nur.\n"
     u"Gib NUR den überarbeiteten Text aus — ohne Kommentar, ohne Anführungszeichen, ohne Einleitung.";
 

@@ -36,8 +36,8 @@ QCoro::Task<KIErgebnis<QString>> einDurchgang(QString text, DictationMode modus,
     if (!streng || !CleanupWache::istMetaAntwort(*streng, text, nurMarker, false, sprache))
         co_return streng;
     DiagnoseLog::schreiben(QStringLiteral("Cleanup: auch Zweitversuch war Meta-Antwort — Rohtext-Fallback"));
-    CleanupService::letztenFehlerMerken(QCoreApplication::translate(
-        "CleanupService", "KI antwortete statt zu bereinigen — Roh-Transkript verwendet"));
+    CleanupService::letztenFehlerMerken(
+        QCoreApplication::translate("CleanupService", "KI antwortete statt zu bereinigen — Roh-Transkript verwendet"));
     co_return tl::unexpected(KIFehler(CleanupError::refused()));
 }
 

@@ -165,8 +165,8 @@ Abbildung fehlerAbbilden(Anbieter anbieter, int status, const QByteArray& koerpe
     return {CleanupError::badResponse(status), formatiert(tr("Gemini antwortete mit Fehler %1$lld"), {qint64(status)})};
 }
 
-QCoro::Task<KIErgebnis<QString>> senden(Anbieter anbieter, QString schluessel, QString systemPrompt,
-                                        QString nutzerText, QString protokoll, Abbruch abbruch)
+QCoro::Task<KIErgebnis<QString>> senden(Anbieter anbieter, QString schluessel, QString systemPrompt, QString nutzerText,
+                                        QString protokoll, Abbruch abbruch)
 {
     const bool openAI = anbieter == Anbieter::openAI;
     const QNetworkRequest anfrage = openAI ? openAIAnfrage(schluessel) : geminiAnfrage(schluessel);
@@ -178,8 +178,8 @@ QCoro::Task<KIErgebnis<QString>> senden(Anbieter anbieter, QString schluessel, Q
         co_return tl::unexpected(a.error());
 
     if (a->status != 200) {
-        DiagnoseLog::schreiben(protokoll + u' ' + name(anbieter) + u" HTTP "_s + QString::number(a->status) +
-                               u": "_s + DiagnoseLog::antwortFuerLog(a->koerper));
+        DiagnoseLog::schreiben(protokoll + u' ' + name(anbieter) + u" HTTP "_s + QString::number(a->status) + u": "_s +
+                               DiagnoseLog::antwortFuerLog(a->koerper));
         const Abbildung abbildung = fehlerAbbilden(anbieter, a->status, a->koerper);
         CleanupService::letztenFehlerMerken(abbildung.text);
         co_return tl::unexpected(KIFehler(abbildung.fehler));

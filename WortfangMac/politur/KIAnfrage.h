@@ -35,8 +35,8 @@ QString openAIModell();
 // ("Cleanup", "Chat"). A 200 answer without text records "<provider> lieferte kein Ergebnis" and
 // fails with `emptyResult`; an answer made only of blanks counts as without text. Another status
 // is logged (masked), mapped to its `CleanupError` and recorded as the last error.
-QCoro::Task<KIErgebnis<QString>> senden(Anbieter anbieter, QString schluessel, QString systemPrompt,
-                                        QString nutzerText, QString protokoll, Abbruch abbruch);
+QCoro::Task<KIErgebnis<QString>> senden(Anbieter anbieter, QString schluessel, QString systemPrompt, QString nutzerText,
+                                        QString protokoll, Abbruch abbruch);
 
 // The failure of an answer with a status other than 200, and the text it records.
 struct Abbildung {

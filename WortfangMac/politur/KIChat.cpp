@@ -26,15 +26,15 @@ QCoro::Task<KIErgebnis<QString>> senden(QString systemPrompt, QString nutzerText
 QCoro::Task<KIErgebnis<QString>> sendenOpenAI(QString systemPrompt, QString nutzerText, QString schluessel,
                                               Abbruch abbruch)
 {
-    return KIAnfrage::senden(KIAnfrage::Anbieter::openAI, schluessel, systemPrompt, nutzerText,
-                             QStringLiteral("Chat"), abbruch);
+    return KIAnfrage::senden(KIAnfrage::Anbieter::openAI, schluessel, systemPrompt, nutzerText, QStringLiteral("Chat"),
+                             abbruch);
 }
 
 QCoro::Task<KIErgebnis<QString>> sendenGemini(QString systemPrompt, QString nutzerText, QString schluessel,
                                               Abbruch abbruch)
 {
-    return KIAnfrage::senden(KIAnfrage::Anbieter::gemini, schluessel, systemPrompt, nutzerText,
-                             QStringLiteral("Chat"), abbruch);
+    return KIAnfrage::senden(KIAnfrage::Anbieter::gemini, schluessel, systemPrompt, nutzerText, QStringLiteral("Chat"),
+                             abbruch);
 }
 
 } // namespace KIChat

@@ -90,8 +90,7 @@ private:
     // The ChatGPT and own-key branches of the two dispatches.
     static QCoro::Task<Ergebnis> wolkePolieren(MacPolitur weg, QString text, DictationMode modus, QString sprache,
                                                Abbruch abbruch);
-    static QCoro::Task<Bearbeitung> wolkeBearbeiten(MacPolitur weg, QString text, QString anweisung,
-                                                    Abbruch abbruch);
+    static QCoro::Task<Bearbeitung> wolkeBearbeiten(MacPolitur weg, QString text, QString anweisung, Abbruch abbruch);
 
     Fall m_fall;
 };

@@ -7,7 +7,8 @@ std::optional<QString> openAIFehlercode(const QByteArray& aus)
 {
     QJsonParseError fehler;
     const QJsonDocument d = QJsonDocument::fromJson(aus, &fehler);
-    if (fehler.error == QJsonParseError::NoError && d.isObject() && d.object().value(QStringLiteral("error")).isObject()) {
+    if (fehler.error == QJsonParseError::NoError && d.isObject() &&
+        d.object().value(QStringLiteral("error")).isObject()) {
         const QJsonObject f = d.object().value(QStringLiteral("error")).toObject();
         if (const QJsonValue c = f.value(QStringLiteral("code")); c.isString())
             return c.toString();

@@ -107,21 +107,20 @@ QCoro::Task<Ergebnis> stufeZwei(QString schluessel, bool openAI, Abbruch abbruch
     if (openAI) {
         anfrage.setUrl(Basisadresse::mitPfad(KIAnfrage::openAIBasis(), u"/v1/chat/completions"_s));
         anfrage.setRawHeader("Authorization", "Bearer " + schluessel.toUtf8());
-        koerper = QJsonObject{
-            {u"model"_s, KIAnfrage::openAIModell()},
-            {u"messages"_s, QJsonArray{QJsonObject{{u"role"_s, u"user"_s}, {u"content"_s, u"hi"_s}}}},
-            {u"max_tokens"_s, 1}};
+        koerper = QJsonObject{{u"model"_s, KIAnfrage::openAIModell()},
+                              {u"messages"_s, QJsonArray{QJsonObject{{u"role"_s, u"user"_s}, {u"content"_s, u"hi"_s}}}},
+                              {u"max_tokens"_s, 1}};
     } else {
         anfrage.setUrl(KIAnfrage::geminiAdresse(Einstellungen::cleanupGeminiModel()));
         anfrage.setRawHeader("x-goog-api-key", schluessel.toUtf8());
         koerper = QJsonObject{
-            {u"contents"_s,
-             QJsonArray{QJsonObject{{u"role"_s, u"user"_s},
-                                    {u"parts"_s, QJsonArray{QJsonObject{{u"text"_s, u"hi"_s}}}}}}},
+            {u"contents"_s, QJsonArray{QJsonObject{{u"role"_s, u"user"_s},
+                                                   {u"parts"_s, QJsonArray{QJsonObject{{u"text"_s, u"hi"_s}}}}}}},
             {u"generationConfig"_s, QJsonObject{{u"maxOutputTokens"_s, 1}}}};
     }
     anfrage.setRawHeader("Content-Type", "application/json");
-    auto sendung = CleanupService::anfrage("POST", anfrage, QJsonDocument(koerper).toJson(QJsonDocument::Compact), abbruch);
+    auto sendung =
+        CleanupService::anfrage("POST", anfrage, QJsonDocument(koerper).toJson(QJsonDocument::Compact), abbruch);
     const Antwort a = co_await sendung;
     const QString ohnePruefung = tr("Schlüssel gültig (Guthaben nicht prüfbar)");
     if (!a)

@@ -17,8 +17,8 @@ const QSet<QString>& korrekturWoerter()
 
 const QStringList& korrekturPhrasen()
 {
-    static const QStringList liste{u"ich meine"_s,   u"ich mein"_s, u"besser gesagt"_s, u"streich das"_s,
-                                   u"i mean"_s,      u"scratch that"_s, u"no wait"_s};
+    static const QStringList liste{u"ich meine"_s, u"ich mein"_s,     u"besser gesagt"_s, u"streich das"_s,
+                                   u"i mean"_s,    u"scratch that"_s, u"no wait"_s};
     return liste;
 }
 

@@ -21,14 +21,15 @@ inline QByteArray json(const QJsonObject& o)
 // "content": …}, "finish_reason": "stop"}], "usage": {…}}
 inline FakeHttpServer::Antwort openAI(const QString& text)
 {
-    const QJsonObject nachricht{{QStringLiteral("role"), QStringLiteral("assistant")}, {QStringLiteral("content"), text}};
+    const QJsonObject nachricht{{QStringLiteral("role"), QStringLiteral("assistant")},
+                                {QStringLiteral("content"), text}};
     return FakeHttpServer::Antwort::json(
         200, json({{QStringLiteral("id"), QStringLiteral("chatcmpl-1")},
                    {QStringLiteral("object"), QStringLiteral("chat.completion")},
-                   {QStringLiteral("choices"), QJsonArray{QJsonObject{{QStringLiteral("index"), 0},
-                                                                      {QStringLiteral("message"), nachricht},
-                                                                      {QStringLiteral("finish_reason"),
-                                                                       QStringLiteral("stop")}}}},
+                   {QStringLiteral("choices"),
+                    QJsonArray{QJsonObject{{QStringLiteral("index"), 0},
+                                           {QStringLiteral("message"), nachricht},
+                                           {QStringLiteral("finish_reason"), QStringLiteral("stop")}}}},
                    {QStringLiteral("usage"), QJsonObject{{QStringLiteral("total_tokens"), 42}}}}));
 }
 
@@ -40,8 +41,8 @@ inline FakeHttpServer::Antwort openAIFehler(int status, const QString& typ, cons
                        QJsonObject{{QStringLiteral("message"), QStringLiteral("Incorrect API key provided: sk-abc1…")},
                                    {QStringLiteral("type"), typ},
                                    {QStringLiteral("param"), QJsonValue::Null},
-                                   {QStringLiteral("code"), code.isEmpty() ? QJsonValue(QJsonValue::Null)
-                                                                           : QJsonValue(code)}}}}));
+                                   {QStringLiteral("code"),
+                                    code.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(code)}}}}));
 }
 
 // {"candidates": [{"content": {"parts": [{"text": …}], "role": "model"}, "finishReason": "STOP"}]}
@@ -97,8 +98,8 @@ inline QByteArray ereignis(const QJsonObject& daten)
 
 inline QByteArray delta(const QString& text)
 {
-    return ereignis({{QStringLiteral("type"), QStringLiteral("response.output_text.delta")},
-                     {QStringLiteral("delta"), text}});
+    return ereignis(
+        {{QStringLiteral("type"), QStringLiteral("response.output_text.delta")}, {QStringLiteral("delta"), text}});
 }
 
 inline QJsonObject nachrichtElement(const QString& text)
@@ -121,19 +122,19 @@ inline QByteArray abgeschlossen(const QString& text, const QString& status = QSt
 {
     const QJsonArray ausgabe = text.isEmpty() ? QJsonArray() : QJsonArray{nachrichtElement(text)};
     return ereignis({{QStringLiteral("type"), QStringLiteral("response.completed")},
-                     {QStringLiteral("response"), QJsonObject{{QStringLiteral("status"), status},
-                                                              {QStringLiteral("output"), ausgabe}}}});
+                     {QStringLiteral("response"),
+                      QJsonObject{{QStringLiteral("status"), status}, {QStringLiteral("output"), ausgabe}}}});
 }
 
 // A whole stream: created, the text as two deltas, the item done, completed, [DONE].
 inline FakeHttpServer::Antwort strom(const QString& text, int pauseMs = 5)
 {
     const qsizetype mitte = text.size() / 2;
-    return FakeHttpServer::Antwort::inTeilen(
-        200,
-        {ereignis({{QStringLiteral("type"), QStringLiteral("response.created")}}), delta(text.left(mitte)),
-         delta(text.mid(mitte)), elementFertig(0, text), abgeschlossen(text), "data: [DONE]\n\n"},
-        pauseMs);
+    return FakeHttpServer::Antwort::inTeilen(200,
+                                             {ereignis({{QStringLiteral("type"), QStringLiteral("response.created")}}),
+                                              delta(text.left(mitte)), delta(text.mid(mitte)), elementFertig(0, text),
+                                              abgeschlossen(text), "data: [DONE]\n\n"},
+                                             pauseMs);
 }
 
 } // namespace KIDienstAntworten

@@ -113,7 +113,8 @@ private Q_SLOTS:
     void einloesenOhneVersuch()
     {
         QVERIFY(!QCoro::waitFor(auth().codeEinloesen(u"code"_s)));
-        QCOMPARE(auth().status(), std::optional(u"Bitte zuerst „Bei ChatGPT anmelden“ antippen und den Login durchlaufen."_s));
+        QCOMPARE(auth().status(),
+                 std::optional(u"Bitte zuerst „Bei ChatGPT anmelden“ antippen und den Login durchlaufen."_s));
         QVERIFY(auth().statusIstFehler());
         QVERIFY(m_server->anfragen().isEmpty());
     }
@@ -178,8 +179,8 @@ private Q_SLOTS:
         const auto e = [](std::optional<QString> c, std::optional<QString> st, bool a) { return Eingabe{c, st, a}; };
         QTest::addRow("Adresse") << u" http://localhost:1455/auth/callback?code=C1&state=S1 \n"_s
                                  << e(u"C1"_s, u"S1"_s, true);
-        QTest::addRow("Adresse ohne state") << u"http://localhost:1455/auth/callback?code=C1"_s
-                                            << e(u"C1"_s, std::nullopt, true);
+        QTest::addRow("Adresse ohne state")
+            << u"http://localhost:1455/auth/callback?code=C1"_s << e(u"C1"_s, std::nullopt, true);
         QTest::addRow("Adresse ohne code") << u"http://localhost:1455/auth/callback?state=S1#x"_s << Eingabe{};
         QTest::addRow("Adresse mit leerem code") << u"http://localhost/auth/callback?code=%20&state=S"_s << Eingabe{};
         QTest::addRow("nur code") << u"  C2  "_s << e(u"C2"_s, std::nullopt, false);
@@ -252,7 +253,8 @@ private Q_SLOTS:
         QVERIFY(m_server->anfragen().isEmpty());
         QVERIFY(auth().empfaengerLaeuft());
         // Without a code (the user declined) the same.
-        QCOMPARE(seitenText(anfragen(m_port, rueckruf(u"error=access_denied&state="_s + *auth().state()))), gescheitert);
+        QCOMPARE(seitenText(anfragen(m_port, rueckruf(u"error=access_denied&state="_s + *auth().state()))),
+                 gescheitert);
         // A later right answer still completes the attempt.
         QCOMPARE(seitenText(anfragen(m_port, rueckruf(u"code=C&state="_s + *auth().state()))), erfolg);
         QVERIFY(auth().isConnected());
@@ -272,9 +274,10 @@ private Q_SLOTS:
         QTest::addRow("ohne Konto-ID") << K::token(K::zugangsToken(QString()), u"r"_s, 3600)
                                        << u"Dieses Konto liefert keine ChatGPT-Konto-ID (braucht ein aktives "
                                           u"ChatGPT-Abo, z. B. Plus) — Verbindung nicht möglich."_s;
-        QTest::addRow("kein JWT") << K::token(u"kein-jwt"_s, u"r"_s, 3600)
-                                  << u"Dieses Konto liefert keine ChatGPT-Konto-ID (braucht ein aktives ChatGPT-Abo, z. B. "
-                                     u"Plus) — Verbindung nicht möglich."_s;
+        QTest::addRow("kein JWT")
+            << K::token(u"kein-jwt"_s, u"r"_s, 3600)
+            << u"Dieses Konto liefert keine ChatGPT-Konto-ID (braucht ein aktives ChatGPT-Abo, z. B. "
+               u"Plus) — Verbindung nicht möglich."_s;
     }
 
     void tauschScheitert()
@@ -341,7 +344,7 @@ private Q_SLOTS:
         auth().anmeldungStarten();
         QVERIFY(!auth().empfaengerLaeuft());
         QCOMPARE(auth().status(), std::optional(u"Der lokale Empfänger konnte nicht starten — nach dem Login bitte die "
-                                              u"Adresszeile kopieren und unten einfügen."_s));
+                                                u"Adresszeile kopieren und unten einfügen."_s));
         // The address is published all the same, with its ten items.
         QCOMPARE(QUrlQuery(auth().pendingAuthURL()).queryItems().size(), 10);
         QVERIFY(LogLeser::meldungen().first().startsWith(u"ChatGPT-Auth: Listener-Start fehlgeschlagen: "_s));
@@ -357,12 +360,15 @@ private Q_SLOTS:
         const QString basis = u"http://localhost:1455/auth/callback?code=C"_s;
 
         QCoro::waitFor(auth().eingefuegtenCodeEinloesen(basis));
-        QCOMPARE(auth().status(), std::optional(u"Anmeldelink unvollständig — bitte den vollständigen Link oder Code einfügen."_s));
+        QCOMPARE(auth().status(),
+                 std::optional(u"Anmeldelink unvollständig — bitte den vollständigen Link oder Code einfügen."_s));
         QCoro::waitFor(auth().eingefuegtenCodeEinloesen(u"C#"_s));
-        QCOMPARE(auth().status(), std::optional(u"Anmeldelink unvollständig — bitte den vollständigen Link oder Code einfügen."_s));
+        QCOMPARE(auth().status(),
+                 std::optional(u"Anmeldelink unvollständig — bitte den vollständigen Link oder Code einfügen."_s));
         QCoro::waitFor(auth().eingefuegtenCodeEinloesen(basis + u"&state=anders"_s));
-        QCOMPARE(auth().status(), std::optional(u"Der eingefügte Link gehört zu einem anderen Login-Versuch — bitte noch "
-                                              u"einmal auf „Bei ChatGPT anmelden“ tippen."_s));
+        QCOMPARE(auth().status(),
+                 std::optional(u"Der eingefügte Link gehört zu einem anderen Login-Versuch — bitte noch "
+                               u"einmal auf „Bei ChatGPT anmelden“ tippen."_s));
         QVERIFY(m_server->anfragen().isEmpty());
 
         QCoro::waitFor(auth().eingefuegtenCodeEinloesen(basis + u"&state="_s + state));

@@ -123,20 +123,22 @@ private Q_SLOTS:
                 eigene.append(name + ": " + wert);
         }
         QCOMPARE(eigene, (QList<QByteArray>{"Content-Type: application/json", "Authorization: Bearer zugang-1",
-                                             "chatgpt-account-id: konto-1", "OpenAI-Beta: responses=experimental",
-                                             "originator: codex_cli_rs", "accept: text/event-stream"}));
+                                            "chatgpt-account-id: konto-1", "OpenAI-Beta: responses=experimental",
+                                            "originator: codex_cli_rs", "accept: text/event-stream"}));
         const QJsonObject k = QJsonDocument::fromJson(a.koerper).object();
         QCOMPARE(k.value(u"model"_s).toString(), u"gpt-5.4-mini"_s);
         QCOMPARE(k.value(u"store"_s), QJsonValue(false));
         QCOMPARE(k.value(u"stream"_s), QJsonValue(true));
-        QVERIFY(k.value(u"instructions"_s).toString().startsWith(u"Du bist die Text-Nachbearbeitung der Diktier-App"_s));
+        QVERIFY(
+            k.value(u"instructions"_s).toString().startsWith(u"Du bist die Text-Nachbearbeitung der Diktier-App"_s));
         QCOMPARE(k.value(u"include"_s).toArray(), QJsonArray{u"reasoning.encrypted_content"_s});
         QCOMPARE(k.value(u"reasoning"_s).toObject(), (QJsonObject{{u"effort"_s, u"none"_s}}));
         const QJsonArray eingabe = k.value(u"input"_s).toArray();
         const auto nachricht = [](const QString& rolle, const QString& text) {
-            return QJsonObject{{u"type"_s, u"message"_s},
-                               {u"role"_s, rolle},
-                               {u"content"_s, QJsonArray{QJsonObject{{u"type"_s, u"input_text"_s}, {u"text"_s, text}}}}};
+            return QJsonObject{
+                {u"type"_s, u"message"_s},
+                {u"role"_s, rolle},
+                {u"content"_s, QJsonArray{QJsonObject{{u"type"_s, u"input_text"_s}, {u"text"_s, text}}}}};
         };
         QCOMPARE(eingabe, (QJsonArray{nachricht(u"developer"_s, u"Die Regeln"_s), nachricht(u"user"_s, satz)}));
     }
@@ -169,12 +171,11 @@ private Q_SLOTS:
         Antwort abbruch = K::strom(poliert);
         abbruch.abbruchNach = 120; // mid-stream, before the completion event
         QTest::addRow("Abbruch mitten im Strom") << abbruch << KIFehler(ChatGPTStreamAntwort::Fehler::unvollstaendig);
-        QTest::addRow("DONE ohne Abschluss")
-            << Antwort::inTeilen(200, {K::delta(u"Hallo"_s), "data: [DONE]\n\n"}, 5)
-            << KIFehler(ChatGPTStreamAntwort::Fehler::unvollstaendig);
-        QTest::addRow("Fehlerereignis")
-            << Antwort::inTeilen(200, {K::delta(u"Hallo"_s), K::ereignis({{u"type"_s, u"error"_s}})}, 5)
-            << KIFehler(ChatGPTStreamAntwort::Fehler::abgelehnt);
+        QTest::addRow("DONE ohne Abschluss") << Antwort::inTeilen(200, {K::delta(u"Hallo"_s), "data: [DONE]\n\n"}, 5)
+                                             << KIFehler(ChatGPTStreamAntwort::Fehler::unvollstaendig);
+        QTest::addRow("Fehlerereignis") << Antwort::inTeilen(
+                                               200, {K::delta(u"Hallo"_s), K::ereignis({{u"type"_s, u"error"_s}})}, 5)
+                                        << KIFehler(ChatGPTStreamAntwort::Fehler::abgelehnt);
         QTest::addRow("nur Leerraum") << Antwort::inTeilen(200, {K::delta(u"  "_s), K::abgeschlossen(QString())}, 5)
                                       << KIFehler(ChatGPTStreamAntwort::Fehler::leer);
     }
@@ -206,8 +207,8 @@ private Q_SLOTS:
     {
         // The stream never ends by itself; the completion event is enough.
         anmelden(u"zugang-1"_s, jetzt() + 3600);
-        m_backend = {Antwort::inTeilen(200, {K::delta(u"Fertig."_s) + K::abgeschlossen(QString()), ": a\n", ": b\n"},
-                                       60000)};
+        m_backend = {
+            Antwort::inTeilen(200, {K::delta(u"Fertig."_s) + K::abgeschlossen(QString()), ": a\n", ": b\n"}, 60000)};
         QCOMPARE(bereinigen(), KIErgebnis<QString>(u"Fertig."_s));
     }
 
@@ -274,7 +275,8 @@ private Q_SLOTS:
                                      Keychain::chatgptAblaufKonto(), Keychain::chatgptKontoIdKonto()})
             QVERIFY2(!m_tresor.eintraege.contains(konto), qPrintable(konto));
         QVERIFY(!ChatGPTAuth::shared().isConnected());
-        QCOMPARE(ChatGPTAuth::shared().status(), std::optional(u"ChatGPT-Anmeldung abgelaufen — bitte neu verbinden."_s));
+        QCOMPARE(ChatGPTAuth::shared().status(),
+                 std::optional(u"ChatGPT-Anmeldung abgelaufen — bitte neu verbinden."_s));
         QVERIFY(ChatGPTAuth::shared().statusIstFehler());
         QVERIFY(LogLeser::meldungen().contains(
             u"ChatGPT-Auth: Refresh endgültig abgelehnt (HTTP 400) — Verbindung getrennt"_s));
@@ -288,9 +290,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<Antwort>("antwort");
         QTest::addColumn<QString>("protokoll");
-        QTest::addRow("500") << Antwort::json(500, "{}") << u"ChatGPT-Auth: Refresh fehlgeschlagen: Login nicht abgeschlossen (HTTP 500)."_s;
-        QTest::addRow("ohne refresh_token") << Antwort::json(200, R"({"access_token":"a","expires_in":3600})")
-                                            << u"ChatGPT-Auth: Refresh fehlgeschlagen: Login nicht abgeschlossen (HTTP 200)."_s;
+        QTest::addRow("500") << Antwort::json(500, "{}")
+                             << u"ChatGPT-Auth: Refresh fehlgeschlagen: Login nicht abgeschlossen (HTTP 500)."_s;
+        QTest::addRow("ohne refresh_token")
+            << Antwort::json(200, R"({"access_token":"a","expires_in":3600})")
+            << u"ChatGPT-Auth: Refresh fehlgeschlagen: Login nicht abgeschlossen (HTTP 200)."_s;
         Antwort abgerissen = K::token(u"a"_s, u"r"_s, 3600);
         abgerissen.abbruchNach = 5;
         QTest::addRow("abgerissen") << abgerissen << u"ChatGPT-Auth: Refresh fehlgeschlagen: "_s;
@@ -333,9 +337,8 @@ private Q_SLOTS:
         m_backend = {Antwort::json(401, R"({"detail":"token expired"})")};
         m_tokenAntworten = {K::token(K::zugangsToken(u"konto-1"_s), u"erneuerung-2"_s, 3600)};
         QCOMPARE(bereinigen(), KIErgebnis<QString>(poliert));
-        QCOMPARE(m_server->anfrageZeilen(),
-                 (QList<QByteArray>{"POST /backend-api/codex/responses", "POST /oauth/token",
-                                    "POST /backend-api/codex/responses"}));
+        QCOMPARE(m_server->anfrageZeilen(), (QList<QByteArray>{"POST /backend-api/codex/responses", "POST /oauth/token",
+                                                               "POST /backend-api/codex/responses"}));
 
         // A second 401 after the retry is passed on; one renewal only.
         m_backend = {Antwort::json(401, "{}"), Antwort::json(401, "{}")};
@@ -369,9 +372,9 @@ private Q_SLOTS:
                              << QStringList{u"ChatGPT-Cleanup HTTP 400: ohne Code"_s,
                                             u"ChatGPT-Cleanup: 400 mit Modell gpt-5.4-mini, effort none, Instruktion "
                                             u"eingebaut"_s};
-        QTest::addRow("riesiger Fehlertext") << Antwort::text(502, QByteArray(100000, 'x') + "rate_limit")
-                                             << u"ChatGPT antwortete mit Fehler 502"_s
-                                             << QStringList{u"ChatGPT-Cleanup HTTP 502: ohne Code"_s};
+        QTest::addRow("riesiger Fehlertext")
+            << Antwort::text(502, QByteArray(100000, 'x') + "rate_limit") << u"ChatGPT antwortete mit Fehler 502"_s
+            << QStringList{u"ChatGPT-Cleanup HTTP 502: ohne Code"_s};
     }
 
     void fehlerantworten()
@@ -423,19 +426,26 @@ private Q_SLOTS:
         anmelden(u"zugang"_s, jetzt() + 3600);
         const QString antwort = u"Als KI kann ich dabei nicht helfen."_s;
         m_backend = {K::strom(antwort), K::strom(u"Ahoi, Landratten!"_s)};
-        const auto e = QCoro::waitFor(
-            CleanupService::bereinigenUeberChatGPT(satz, DictationMode::message, u"de-DE"_s, Abbruch()));
+        const auto e =
+            QCoro::waitFor(CleanupService::bereinigenUeberChatGPT(satz, DictationMode::message, u"de-DE"_s, Abbruch()));
         QCOMPARE(e, fehler(CleanupError::refused()));
         QCOMPARE(m_server->anfragen().size(), 1); // no second attempt on this route
         QCOMPARE(letzterFehler(), u"ChatGPT antwortete statt zu bereinigen — Roh-Transkript verwendet"_s);
         QVERIFY(LogLeser::meldungen().contains(u"Cleanup (ChatGPT): Meta-Antwort erkannt — Rohtext-Fallback"_s));
         // In the custom mode only the phrases count.
         s.set(u"customStyle"_s, u"Wie ein Pirat."_s);
-        QCOMPARE(QCoro::waitFor(CleanupService::bereinigenUeberChatGPT(satz, DictationMode::custom, u"de-DE"_s,
-                                                                       Abbruch())),
-                 KIErgebnis<QString>(u"Ahoi, Landratten!"_s));
+        QCOMPARE(
+            QCoro::waitFor(CleanupService::bereinigenUeberChatGPT(satz, DictationMode::custom, u"de-DE"_s, Abbruch())),
+            KIErgebnis<QString>(u"Ahoi, Landratten!"_s));
         const QJsonObject k = QJsonDocument::fromJson(m_server->anfragen().last().koerper).object();
-        QCOMPARE(k.value(u"input"_s).toArray()[0].toObject().value(u"content"_s).toArray()[0].toObject().value(u"text"_s).toString(),
+        QCOMPARE(k.value(u"input"_s)
+                     .toArray()[0]
+                     .toObject()
+                     .value(u"content"_s)
+                     .toArray()[0]
+                     .toObject()
+                     .value(u"text"_s)
+                     .toString(),
                  CleanupService::promptZusaetze(DictationMode::custom, false, std::nullopt, u"de-DE"_s));
     }
 

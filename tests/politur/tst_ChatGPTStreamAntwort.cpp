@@ -41,15 +41,15 @@ private Q_SLOTS:
         QTest::addRow("Volltext gewinnt")
             << zeilen({K::delta(u"Hallo"_s), K::elementFertig(0, u"Hallo Welt"_s), K::abgeschlossen(u"Grüß Gott."_s)})
             << Endtext(u"Grüß Gott."_s);
-        QTest::addRow("DONE ohne Abschluss") << zeilen({K::delta(u"Hallo"_s), "data: [DONE]\n\n"})
-                                             << Endtext(tl::unexpected(Fehler::unvollstaendig));
+        QTest::addRow("DONE ohne Abschluss")
+            << zeilen({K::delta(u"Hallo"_s), "data: [DONE]\n\n"}) << Endtext(tl::unexpected(Fehler::unvollstaendig));
         QTest::addRow("DONE mit Leerzeichen nach Abschluss")
             << zeilen({K::abgeschlossen(u"Hallo."_s), "data:   [DONE]  \n\n"}) << Endtext(u"Hallo."_s);
-        QTest::addRow("Status incomplete") << zeilen({K::delta(u"Hallo"_s), K::abgeschlossen(u"Hallo"_s, u"incomplete"_s)})
-                                           << Endtext(tl::unexpected(Fehler::unvollstaendig));
-        QTest::addRow("incomplete-Ereignis")
-            << zeilen({K::ereignis({{u"type"_s, u"response.incomplete"_s}})})
+        QTest::addRow("Status incomplete")
+            << zeilen({K::delta(u"Hallo"_s), K::abgeschlossen(u"Hallo"_s, u"incomplete"_s)})
             << Endtext(tl::unexpected(Fehler::unvollstaendig));
+        QTest::addRow("incomplete-Ereignis") << zeilen({K::ereignis({{u"type"_s, u"response.incomplete"_s}})})
+                                             << Endtext(tl::unexpected(Fehler::unvollstaendig));
         QTest::addRow("Fehler nach Text") << zeilen({K::delta(u"Hallo"_s), K::ereignis({{u"type"_s, u"error"_s}})})
                                           << Endtext(tl::unexpected(Fehler::abgelehnt));
         QTest::addRow("failed") << zeilen({K::ereignis({{u"type"_s, u"response.failed"_s}})})
@@ -58,11 +58,11 @@ private Q_SLOTS:
                                       << Endtext(tl::unexpected(Fehler::leer));
         QTest::addRow("kein JSON und fremde Zeilen")
             << QStringList{u": keep-alive"_s, u"data: {kaputt"_s, u"data: [1,2]"_s, u"data: {\"type\":7}"_s,
-                           u"event: x"_s, QString(), u"DATA: {}"_s}
-                   + zeilen({K::delta(u"Hallo"_s), K::abgeschlossen(QString())})
+                           u"event: x"_s,     QString(),          u"DATA: {}"_s} +
+                   zeilen({K::delta(u"Hallo"_s), K::abgeschlossen(QString())})
             << Endtext(u"Hallo"_s);
-        QTest::addRow("Ende ohne Abschluss") << zeilen({K::delta(u"Hallo"_s)})
-                                             << Endtext(tl::unexpected(Fehler::unvollstaendig));
+        QTest::addRow("Ende ohne Abschluss")
+            << zeilen({K::delta(u"Hallo"_s)}) << Endtext(tl::unexpected(Fehler::unvollstaendig));
         QTest::addRow("Ablehnungsteil zählt nicht")
             << QStringList{u"data: {\"type\":\"response.completed\",\"response\":{\"status\":\"completed\",\"output\":"
                            u"[{\"type\":\"message\",\"content\":[{\"type\":\"refusal\",\"refusal\":\"nein\"},"

@@ -125,8 +125,8 @@ private Q_SLOTS:
              QJsonObject{{u"parts"_s, QJsonArray{QJsonObject{
                                           {u"text"_s, CleanupService::promptZusaetze(DictationMode::email, false,
                                                                                      std::nullopt, u"de-DE"_s)}}}}}},
-            {u"contents"_s, QJsonArray{QJsonObject{{u"role"_s, u"user"_s},
-                                                   {u"parts"_s, QJsonArray{QJsonObject{{u"text"_s, satz}}}}}}},
+            {u"contents"_s,
+             QJsonArray{QJsonObject{{u"role"_s, u"user"_s}, {u"parts"_s, QJsonArray{QJsonObject{{u"text"_s, satz}}}}}}},
             {u"generationConfig"_s, QJsonObject{{u"temperature"_s, 0.2}}}};
         QCOMPARE(koerper(a), erwartet);
     }
@@ -140,14 +140,16 @@ private Q_SLOTS:
         s.set(u"provider"_s, u"OpenAI"_s);
         m_server->antworten(K::openAI(poliert));
         QVERIFY(bereinigen());
-        QCOMPARE(m_server->anfrageZeilen(), (QList<QByteArray>{"POST /v1beta/models/gemini-3.1-flash-lite:generateContent",
-                                                               "POST /v1/chat/completions"}));
+        QCOMPARE(m_server->anfrageZeilen(),
+                 (QList<QByteArray>{"POST /v1beta/models/gemini-3.1-flash-lite:generateContent",
+                                    "POST /v1/chat/completions"}));
         // The model name cannot leave its path segment.
         s.remove(u"provider"_s);
         s.set(u"cleanupGeminiModel"_s, u"../../v1/x?y"_s);
         m_server->antworten(K::gemini(poliert));
         QVERIFY(bereinigen());
-        QCOMPARE(m_server->anfrageZeilen().last(), QByteArray("POST /v1beta/models/..%2F..%2Fv1%2Fx%3Fy:generateContent"));
+        QCOMPARE(m_server->anfrageZeilen().last(),
+                 QByteArray("POST /v1beta/models/..%2F..%2Fv1%2Fx%3Fy:generateContent"));
     }
 
     void ohneSchluessel()
@@ -172,7 +174,8 @@ private Q_SLOTS:
             << KIFehler(CleanupError::keinGuthaben())
             << u"OpenAI-Guthaben aufgebraucht — bitte im OpenAI-Konto aufladen"_s
             << u"Cleanup OpenAI HTTP 429: code=insufficient_quota type=insufficient_quota"_s;
-        QTest::addRow("OpenAI 401") << u"sk-a"_s << K::openAIFehler(401, u"invalid_request_error"_s, u"invalid_api_key"_s)
+        QTest::addRow("OpenAI 401") << u"sk-a"_s
+                                    << K::openAIFehler(401, u"invalid_request_error"_s, u"invalid_api_key"_s)
                                     << KIFehler(CleanupError::badKey(401)) << ungueltig
                                     << u"Cleanup OpenAI HTTP 401: code=invalid_api_key type=invalid_request_error"_s;
         QTest::addRow("OpenAI 403") << u"sk-a"_s << K::openAIFehler(403, u"permission_error"_s, QString())
@@ -187,15 +190,15 @@ private Q_SLOTS:
         QTest::addRow("Gemini 400 Schlüssel")
             << u"AIzaG"_s << K::geminiFehler(400, u"INVALID_ARGUMENT"_s, u"API_KEY_INVALID"_s)
             << KIFehler(CleanupError::badKey(400)) << ungueltig << u"Cleanup Gemini HTTP 400: code=400"_s;
-        QTest::addRow("Gemini 400 anderes") << u"AIzaG"_s << K::geminiFehler(400, u"INVALID_ARGUMENT"_s)
-                                            << KIFehler(CleanupError::badResponse(400))
-                                            << u"Gemini antwortete mit Fehler 400"_s << u"Cleanup Gemini HTTP 400: code=400"_s;
+        QTest::addRow("Gemini 400 anderes")
+            << u"AIzaG"_s << K::geminiFehler(400, u"INVALID_ARGUMENT"_s) << KIFehler(CleanupError::badResponse(400))
+            << u"Gemini antwortete mit Fehler 400"_s << u"Cleanup Gemini HTTP 400: code=400"_s;
         QTest::addRow("Gemini 403") << u"AIzaG"_s << K::geminiFehler(403, u"PERMISSION_DENIED"_s)
                                     << KIFehler(CleanupError::badKey(403)) << ungueltig
                                     << u"Cleanup Gemini HTTP 403: code=403"_s;
-        QTest::addRow("Gemini erschöpft") << u"AIzaG"_s << K::geminiFehler(400, u"RESOURCE_EXHAUSTED"_s)
-                                          << KIFehler(CleanupError::tageslimit()) << limit
-                                          << u"Cleanup Gemini HTTP 400: code=400"_s;
+        QTest::addRow("Gemini erschöpft")
+            << u"AIzaG"_s << K::geminiFehler(400, u"RESOURCE_EXHAUSTED"_s) << KIFehler(CleanupError::tageslimit())
+            << limit << u"Cleanup Gemini HTTP 400: code=400"_s;
         QTest::addRow("Gemini 429") << u"AIzaG"_s << K::geminiFehler(429, u"RESOURCE_EXHAUSTED"_s)
                                     << KIFehler(CleanupError::tageslimit()) << limit
                                     << u"Cleanup Gemini HTTP 429: code=429"_s;
@@ -224,15 +227,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<Antwort>("antwort");
         QTest::addColumn<QString>("gemerkt");
-        QTest::addRow("OpenAI nur Leerzeichen") << u"sk-a"_s << K::openAI(u" \n\t "_s) << u"OpenAI lieferte kein Ergebnis"_s;
-        QTest::addRow("OpenAI ohne choices") << u"sk-a"_s << Antwort::json(200, R"({"choices":[]})")
-                                             << u"OpenAI lieferte kein Ergebnis"_s;
+        QTest::addRow("OpenAI nur Leerzeichen")
+            << u"sk-a"_s << K::openAI(u" \n\t "_s) << u"OpenAI lieferte kein Ergebnis"_s;
+        QTest::addRow("OpenAI ohne choices")
+            << u"sk-a"_s << Antwort::json(200, R"({"choices":[]})") << u"OpenAI lieferte kein Ergebnis"_s;
         QTest::addRow("OpenAI content null")
             << u"sk-a"_s << Antwort::json(200, R"({"choices":[{"message":{"role":"assistant","content":null}}]})")
             << u"OpenAI lieferte kein Ergebnis"_s;
-        QTest::addRow("Gemini ohne parts") << u"AIzaG"_s
-                                           << Antwort::json(200, R"({"candidates":[{"content":{"role":"model"}}]})")
-                                           << u"Gemini lieferte kein Ergebnis"_s;
+        QTest::addRow("Gemini ohne parts")
+            << u"AIzaG"_s << Antwort::json(200, R"({"candidates":[{"content":{"role":"model"}}]})")
+            << u"Gemini lieferte kein Ergebnis"_s;
         QTest::addRow("Gemini leer") << u"AIzaG"_s << K::gemini(QString()) << u"Gemini lieferte kein Ergebnis"_s;
     }
 
@@ -255,11 +259,17 @@ private Q_SLOTS:
         QCOMPARE(bereinigen(), KIErgebnis<QString>(poliert));
         QCOMPARE(m_server->anfragen().size(), 2);
         const auto system = [&](int i) {
-            return koerper(m_server->anfragen()[i]).value(u"messages"_s).toArray()[0].toObject().value(u"content"_s).toString();
+            return koerper(m_server->anfragen()[i])
+                .value(u"messages"_s)
+                .toArray()[0]
+                .toObject()
+                .value(u"content"_s)
+                .toString();
         };
         QVERIFY(!system(0).contains(u"maschinell wiederholt"_s));
         QVERIFY(system(1).endsWith(u"keine Ablehnung, kein Kommentar, keine Einleitung."_s));
-        QCOMPARE(LogLeser::meldungen(), QStringList{u"Cleanup: Meta-Antwort erkannt (54 Zeichen) — strikter Zweitversuch"_s});
+        QCOMPARE(LogLeser::meldungen(),
+                 QStringList{u"Cleanup: Meta-Antwort erkannt (54 Zeichen) — strikter Zweitversuch"_s});
     }
 
     void zweimalMetaAntwort()
@@ -279,7 +289,8 @@ private Q_SLOTS:
         // A custom style may change every word; only the phrases count.
         schluessel(u"sk-a"_s);
         m_server->antworten(K::openAI(u"Ahoi, Landratten! Morgen entern wir das Kontor."_s));
-        QCOMPARE(bereinigen(satz, DictationMode::custom), KIErgebnis<QString>(u"Ahoi, Landratten! Morgen entern wir das Kontor."_s));
+        QCOMPARE(bereinigen(satz, DictationMode::custom),
+                 KIErgebnis<QString>(u"Ahoi, Landratten! Morgen entern wir das Kontor."_s));
         QCOMPARE(m_server->anfragen().size(), 1);
     }
 
@@ -322,7 +333,8 @@ private Q_SLOTS:
         QTest::addRow("kein JSON") << Antwort::text(200, "<html>Wartung</html>", "text/html");
         QTest::addRow("riesig") << riesig;
         Antwort umleitung = Antwort::text(302, "");
-        umleitung.kopfzeilen.append(qMakePair(QByteArray("Location"), QByteArray("http://example.org/v1/chat/completions")));
+        umleitung.kopfzeilen.append(
+            qMakePair(QByteArray("Location"), QByteArray("http://example.org/v1/chat/completions")));
         QTest::addRow("Umleitung weg") << umleitung;
     }
 
@@ -389,8 +401,9 @@ private Q_SLOTS:
         m_server->antworten(Antwort::nie());
         const Abbruch abbruch;
         std::optional<KIErgebnis<QString>> ergebnis;
-        [](auto lauf, auto* ziel) -> QCoro::Task<> { *ziel = co_await lauf; }(
-            CleanupService::bereinigenMitSchluessel(satz, DictationMode::message, u"de-DE"_s, abbruch), &ergebnis);
+        [](auto lauf, auto* ziel) -> QCoro::Task<> {
+            *ziel = co_await lauf;
+        }(CleanupService::bereinigenMitSchluessel(satz, DictationMode::message, u"de-DE"_s, abbruch), &ergebnis);
         QTRY_COMPARE(m_server->anfragen().size(), 1);
         abbruch.abbrechen();
         QTRY_VERIFY(ergebnis.has_value());
@@ -404,8 +417,9 @@ private Q_SLOTS:
         schluessel(u"sk-a"_s);
         m_server->antworten(K::openAI(u"Je viens demain."_s));
         QVERIFY(bereinigen(u"je viens demain"_s, DictationMode::message, u"fr-FR"_s));
-        QCOMPARE(LogLeser::meldungen(),
-                 QStringList{u"Politur-Wache ohne Marker für Sprache fr — erkennt nur deutsche/englische Verweigerungen"_s});
+        QCOMPARE(
+            LogLeser::meldungen(),
+            QStringList{u"Politur-Wache ohne Marker für Sprache fr — erkennt nur deutsche/englische Verweigerungen"_s});
     }
 
     // The chat request: the first key only, no guard, no retry.
@@ -433,7 +447,8 @@ private Q_SLOTS:
         QCOMPARE(n[1].toObject().value(u"content"_s).toString(), u"Nutzer"_s);
 
         schluessel(QString());
-        QCOMPARE(QCoro::waitFor(KIChat::senden(u"System"_s, u"Nutzer"_s, Abbruch())), fehler(CleanupError::badKey(401)));
+        QCOMPARE(QCoro::waitFor(KIChat::senden(u"System"_s, u"Nutzer"_s, Abbruch())),
+                 fehler(CleanupError::badKey(401)));
         QCOMPARE(m_server->anfragen().size(), 3);
     }
 };

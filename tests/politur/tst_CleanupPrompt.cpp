@@ -10,7 +10,8 @@ namespace {
 
 const QString rolle =
     u"Du bist ein präziser Diktat-Korrektor — ein reines Textwerkzeug wie ein Tonband, KEIN Assistent. "_s;
-const QString deutsch = u"Die Diktate sind meist deutsch, oft mit englischen Fachbegriffen, manchmal komplett englisch."_s;
+const QString deutsch =
+    u"Die Diktate sind meist deutsch, oft mit englischen Fachbegriffen, manchmal komplett englisch."_s;
 const QString englisch =
     u"Die Diktate sind meist englisch, gelegentlich mit deutschen oder anderssprachigen Einsprengseln."_s;
 const QString andere = u"Das Diktat kann in jeder Sprache sein; erkenne sie aus dem Transkript."_s;
@@ -94,7 +95,8 @@ private Q_SLOTS:
             << int(DictationMode::aiPrompt)
             << u"\nKontext: eine Anweisung an einen KI-Assistenten (Chatbot oder Coding-Agent). Besonderheiten:"_s;
         QTest::addRow("Eigen ohne Stil")
-            << int(DictationMode::custom) << u"\nKontext: eine Chat-Nachricht. Halte den Ton locker und den Text kompakt."_s;
+            << int(DictationMode::custom)
+            << u"\nKontext: eine Chat-Nachricht. Halte den Ton locker und den Text kompakt."_s;
     }
 
     void modusAbsatz()

@@ -90,18 +90,19 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("text");
         using O = std::optional<QString>;
         QTest::addRow("429") << KIFehler(CleanupError::badResponse(429)) << O(u"Tageslimit erreicht — später erneut"_s);
-        QTest::addRow("500") << KIFehler(CleanupError::badResponse(500))
-                             << O(u"KI-Dienst antwortete mit Fehler 500"_s);
+        QTest::addRow("500") << KIFehler(CleanupError::badResponse(500)) << O(u"KI-Dienst antwortete mit Fehler 500"_s);
         QTest::addRow("Schlüssel") << KIFehler(CleanupError::badKey(401))
                                    << O(u"Schlüssel ungültig — in den Einstellungen testen"_s);
         QTest::addRow("leer") << KIFehler(CleanupError::emptyResult()) << O(u"KI-Dienst lieferte kein Ergebnis"_s);
         QTest::addRow("Guthaben") << KIFehler(CleanupError::keinGuthaben())
                                   << O(u"OpenAI-Guthaben aufgebraucht — bitte im OpenAI-Konto aufladen"_s);
-        QTest::addRow("Tageslimit") << KIFehler(CleanupError::tageslimit()) << O(u"Tageslimit erreicht — später erneut"_s);
+        QTest::addRow("Tageslimit") << KIFehler(CleanupError::tageslimit())
+                                    << O(u"Tageslimit erreicht — später erneut"_s);
         QTest::addRow("verweigert") << KIFehler(CleanupError::refused()) << O();
         QTest::addRow("Strom") << KIFehler(ChatGPTStreamAntwort::Fehler::leer)
                                << O(u"Politur unvollständig — Text bleibt wie gesprochen"_s);
-        QTest::addRow("Zeitlimit") << KIFehler(Zeitueberschreitung{}) << O(u"Zeitlimit überschritten — Netz zu langsam"_s);
+        QTest::addRow("Zeitlimit") << KIFehler(Zeitueberschreitung{})
+                                   << O(u"Zeitlimit überschritten — Netz zu langsam"_s);
         QTest::addRow("Verbindung") << KIFehler(Verbindungsfehler{u"Connection refused"_s})
                                     << O(u"Keine Verbindung zum KI-Dienst"_s);
         QTest::addRow("abgebrochen") << KIFehler(Abgebrochen{}) << O();
@@ -121,7 +122,8 @@ private Q_SLOTS:
         QCOMPARE(CleanupError::badResponse(502).beschreibung(), u"KI-Dienst antwortete mit Fehler 502."_s);
         QCOMPARE(CleanupError::badKey(403).beschreibung(), u"KI-Dienst lehnt den API-Schlüssel ab (Fehler 403)."_s);
         QCOMPARE(ChatGPTError::tokenExchangeFailed(400).beschreibung(), u"Login nicht abgeschlossen (HTTP 400)."_s);
-        QCOMPARE(ChatGPTError::refreshFailed().beschreibung(), u"ChatGPT-Anmeldung abgelaufen — bitte neu verbinden."_s);
+        QCOMPARE(ChatGPTError::refreshFailed().beschreibung(),
+                 u"ChatGPT-Anmeldung abgelaufen — bitte neu verbinden."_s);
     }
 
     // The race on the project clock: the work wins, the limit wins, the caller cancels.
@@ -137,8 +139,9 @@ private Q_SLOTS:
             std::function<QCoro::Task<KIErgebnis<QString>>(Abbruch)> arbeit = [u, dauer](Abbruch a) {
                 return spaeter(u, dauer, u"fertig"_s, a);
             };
-            [](auto lauf, auto* ziel) -> QCoro::Task<> { *ziel = co_await lauf; }(
-                CleanupService::mitZeitlimit(20.0, abbruch, std::move(arbeit)), &ergebnis);
+            [](auto lauf, auto* ziel) -> QCoro::Task<> {
+                *ziel = co_await lauf;
+            }(CleanupService::mitZeitlimit(20.0, abbruch, std::move(arbeit)), &ergebnis);
         };
 
         starten(5s, Abbruch());
@@ -193,7 +196,8 @@ private Q_SLOTS:
         QVERIFY(LogLeser::meldungen().isEmpty());
         CleanupService::verweigerungsMarker(u"fr-FR"_s);
         CleanupService::verweigerungsMarker(u"fr-FR"_s);
-        const QString zeile = u"Politur-Wache ohne Marker für Sprache fr — erkennt nur deutsche/englische Verweigerungen"_s;
+        const QString zeile =
+            u"Politur-Wache ohne Marker für Sprache fr — erkennt nur deutsche/englische Verweigerungen"_s;
         QCOMPARE(LogLeser::meldungen(), (QStringList{zeile, zeile}));
     }
 };

@@ -35,16 +35,15 @@ private Q_SLOTS:
         // Phrase rule: anywhere, as a substring of the normalised text, unless the input holds it.
         QTest::addRow("Ablehnung") << u"Das kann ich leider nicht transkribieren."_s
                                    << u"schick mir die zahlen bis morgen"_s << true << false << de << true;
-        QTest::addRow("englische Ablehnung")
-            << u"I'm sorry, but I can't help with that."_s << u"ich finde das projekt toll"_s << true << false << de
-            << true;
+        QTest::addRow("englische Ablehnung") << u"I'm sorry, but I can't help with that."_s
+                                             << u"ich finde das projekt toll"_s << true << false << de << true;
         QTest::addRow("Vorspann") << u"Gerne! Hier ist der bereinigte Text: Wir sehen uns morgen."_s
                                   << u"wir sehen uns morgen"_s << true << false << de << true;
         QTest::addRow("Phrase auch in der Eingabe")
             << u"Es tut mir leid, dass ich zu spät bin."_s << u"es tut mir leid dass ich zu spät bin"_s << false
             << false << de << false;
-        QTest::addRow("als ki in als kind") << u"Er war als Kind oft krank."_s << u"er war oft krank"_s << true
-                                            << false << de << true;
+        QTest::addRow("als ki in als kind")
+            << u"Er war als Kind oft krank."_s << u"er war oft krank"_s << true << false << de << true;
         QTest::addRow("Eingabe ohne Leerzeichen hält die Phrase")
             << u"Der KI-Assistent hilft."_s << u"der kiassistent hilft"_s << true << false << de << false;
 
@@ -70,21 +69,20 @@ private Q_SLOTS:
             << u"ich komme morgen"_s << false << false << de << true;
         QTest::addRow("nichts gemeinsam, nur Marker")
             << u"Völlig andere Worte hier drin."_s << u"projekt bericht zahlen"_s << true << false << de << false;
-        QTest::addRow("nichts gemeinsam") << u"Völlig andere Worte hier drin."_s << u"projekt bericht zahlen"_s
-                                          << false << false << de << true;
-        QTest::addRow("gute Umformung")
-            << u"Ich komme morgen um drei Uhr ins Büro, bring bitte die Unterlagen mit."_s
-            << u"ich komme morgen um drei uhr ins büro bring bitte die unterlagen mit"_s << false << false << de
-            << false;
+        QTest::addRow("nichts gemeinsam")
+            << u"Völlig andere Worte hier drin."_s << u"projekt bericht zahlen"_s << false << false << de << true;
+        QTest::addRow("gute Umformung") << u"Ich komme morgen um drei Uhr ins Büro, bring bitte die Unterlagen mit."_s
+                                        << u"ich komme morgen um drei uhr ins büro bring bitte die unterlagen mit"_s
+                                        << false << false << de << false;
         QTest::addRow("kurze Wörter zählen nicht")
             << u"Ja, so ist es."_s << u"ja so ist es"_s << false << false << de << false;
 
         // A dictated question answered instead of written down.
         QTest::addRow("beantwortete Frage") << u"Ein Ticket kostet etwa 30 Euro."_s
                                             << u"was kostet ein ticket nach berlin"_s << false << false << de << true;
-        QTest::addRow("aufgeschriebene Frage") << u"Was kostet ein Ticket nach Berlin?"_s
-                                               << u"was kostet ein ticket nach berlin"_s << false << false << de
-                                               << false;
+        QTest::addRow("aufgeschriebene Frage")
+            << u"Was kostet ein Ticket nach Berlin?"_s << u"was kostet ein ticket nach berlin"_s << false << false << de
+            << false;
         QTest::addRow("andere Sprache, beide Listen")
             << u"As an AI, I cannot do this."_s << u"je voudrais un café"_s << true << false << u"fr-FR"_s << true;
     }

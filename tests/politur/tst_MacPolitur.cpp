@@ -241,7 +241,8 @@ private Q_SLOTS:
     {
         schluessel(u"sk-test"_s);
         m_server->antworten(K::openAI(poliert));
-        QCOMPARE(polieren(satz, DictationMode::note, MacPolitur::byoKey), (MacPolitur::Ergebnis{poliert, true, std::nullopt}));
+        QCOMPARE(polieren(satz, DictationMode::note, MacPolitur::byoKey),
+                 (MacPolitur::Ergebnis{poliert, true, std::nullopt}));
         // The stored route when none is given.
         setzen(u"macPolitur"_s, u"key"_s);
         QCOMPARE(polieren(satz, DictationMode::message).text, poliert);
@@ -252,8 +253,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<Antwort>("antwort");
         QTest::addColumn<QString>("meldung");
-        QTest::addRow("Schlüssel abgelehnt") << K::openAIFehler(401, u"invalid_request_error"_s, u"invalid_api_key"_s)
-                                             << u"Schlüssel ungültig — in den Einstellungen testen — Rohtext verwendet"_s;
+        QTest::addRow("Schlüssel abgelehnt")
+            << K::openAIFehler(401, u"invalid_request_error"_s, u"invalid_api_key"_s)
+            << u"Schlüssel ungültig — in den Einstellungen testen — Rohtext verwendet"_s;
         QTest::addRow("Tageslimit") << K::openAIFehler(429, u"requests"_s, u"rate_limit_exceeded"_s)
                                     << u"Tageslimit erreicht — später erneut — Rohtext verwendet"_s;
         QTest::addRow("Serverfehler") << K::openAIFehler(500, u"server_error"_s, QString())
@@ -275,7 +277,8 @@ private Q_SLOTS:
         QFETCH(QString, meldung);
         schluessel(u"sk-test"_s);
         m_server->antworten(antwort);
-        QCOMPARE(polieren(satz, DictationMode::message, MacPolitur::byoKey), (MacPolitur::Ergebnis{satz, false, meldung}));
+        QCOMPARE(polieren(satz, DictationMode::message, MacPolitur::byoKey),
+                 (MacPolitur::Ergebnis{satz, false, meldung}));
     }
 
     // The dispatch's 20 s on the project clock, and a discard that ends it at once.
@@ -287,22 +290,23 @@ private Q_SLOTS:
         m_server->antworten(Antwort::nie());
 
         std::optional<MacPolitur::Ergebnis> e;
-        nebenherWarten(MacPolitur::polieren(satz, DictationMode::message, std::nullopt, MacPolitur::byoKey, u"de-DE"_s,
-                                            Abbruch()),
-                       &e);
+        nebenherWarten(
+            MacPolitur::polieren(satz, DictationMode::message, std::nullopt, MacPolitur::byoKey, u"de-DE"_s, Abbruch()),
+            &e);
         QTRY_COMPARE(m_server->anfragen().size(), 1);
         uhr.vorspulen(19900ms);
         QTest::qWait(20);
         QVERIFY(!e);
         uhr.vorspulen(100ms);
         QTRY_VERIFY(e.has_value());
-        QCOMPARE(*e, (MacPolitur::Ergebnis{satz, false, u"Zeitlimit überschritten — Netz zu langsam — Rohtext verwendet"_s}));
+        QCOMPARE(*e, (MacPolitur::Ergebnis{satz, false,
+                                           u"Zeitlimit überschritten — Netz zu langsam — Rohtext verwendet"_s}));
 
         const Abbruch verwerfen;
         e.reset();
-        nebenherWarten(MacPolitur::polieren(satz, DictationMode::message, std::nullopt, MacPolitur::byoKey, u"de-DE"_s,
-                                            verwerfen),
-                       &e);
+        nebenherWarten(
+            MacPolitur::polieren(satz, DictationMode::message, std::nullopt, MacPolitur::byoKey, u"de-DE"_s, verwerfen),
+            &e);
         QTRY_COMPARE(m_server->anfragen().size(), 2);
         verwerfen.abbrechen();
         QTRY_VERIFY(e.has_value());
@@ -360,7 +364,8 @@ private Q_SLOTS:
                                    << u"KI antwortete statt zu bearbeiten — nichts ersetzt."_s;
         QTest::addRow("Schlüssel") << K::openAIFehler(403, u"permission_error"_s, QString())
                                    << u"Schlüssel ungültig — in den Einstellungen testen — nichts ersetzt"_s;
-        QTest::addRow("kein JSON") << Antwort::text(200, "Wartung") << u"KI-Bearbeitung fehlgeschlagen — nichts ersetzt"_s;
+        QTest::addRow("kein JSON") << Antwort::text(200, "Wartung")
+                                   << u"KI-Bearbeitung fehlgeschlagen — nichts ersetzt"_s;
     }
 
     void bearbeitenMeldungen()

@@ -26,8 +26,9 @@ const QString probe = u"ich komme morgen um drei ins büro"_s;
 
 void nebenher(QCoro::Task<Probeschnitt> lauf, std::optional<Probeschnitt>* ziel)
 {
-    [](QCoro::Task<Probeschnitt> l, std::optional<Probeschnitt>* z) -> QCoro::Task<> { *z = co_await l; }(
-        std::move(lauf), ziel);
+    [](QCoro::Task<Probeschnitt> l, std::optional<Probeschnitt>* z) -> QCoro::Task<> {
+        *z = co_await l;
+    }(std::move(lauf), ziel);
 }
 
 } // namespace
@@ -138,7 +139,7 @@ private Q_SLOTS:
             QCOMPARE(schnitt(probe + u" "_s + QString::number(i)).art, Art::ergebnis);
         QCOMPARE(m_server->anfragen().size(), 24);
         QCOMPARE(schnitt(probe + u" 3"_s).art, Art::ergebnis);
-        QCOMPARE(m_server->anfragen().size(), 24); // cached
+        QCOMPARE(m_server->anfragen().size(), 24);              // cached
         QCOMPARE(schnitt(probe + u" 24"_s).art, Art::ergebnis); // the 25th empties the cache
         QCOMPARE(schnitt(probe + u" 3"_s).art, Art::ergebnis);
         QCOMPARE(m_server->anfragen().size(), 26);
@@ -183,14 +184,14 @@ private Q_SLOTS:
         // Without a key the ChatGPT login serves.
         m_tresor.eintraege.remove(Keychain::cloudKonto());
         m_tresor.eintraege.insert(Keychain::chatgptZugangKonto(), "zugang");
-        m_tresor.eintraege.insert(Keychain::chatgptAblaufKonto(),
-                                  QByteArray::number(double(m_uhr->jetzt().toMSecsSinceEpoch()) / 1000.0 + 3600, 'f', 1));
+        m_tresor.eintraege.insert(
+            Keychain::chatgptAblaufKonto(),
+            QByteArray::number(double(m_uhr->jetzt().toMSecsSinceEpoch()) / 1000.0 + 3600, 'f', 1));
         m_server->antworten(K::strom(u"Ich komme morgen."_s));
         QCOMPARE(schnitt(u"ich komme morgen"_s), (Probeschnitt{Art::ergebnis, u"Ich komme morgen."_s}));
         QCOMPARE(m_server->anfrageZeilen().last(), QByteArray("POST /backend-api/codex/responses"));
     }
 };
-
 
 WORTFANG_TEST_MAIN(TestProbeschnitt)
 #include "tst_Probeschnitt.moc"

@@ -63,8 +63,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addRow("leer") << u" \n "_s << u"Kein Schlüssel eingetragen."_s;
         QTest::addRow("fremde Form")
-            << u"xai-123"_s
-            << u"Unbekanntes Format — erwartet sk-… (OpenAI), AIza… (Gemini) oder sk_… (ElevenLabs)."_s;
+            << u"xai-123"_s << u"Unbekanntes Format — erwartet sk-… (OpenAI), AIza… (Gemini) oder sk_… (ElevenLabs)."_s;
     }
 
     void ohneAnfrage()
@@ -92,12 +91,14 @@ private Q_SLOTS:
     {
         m_server->skript({Antwort::json(200, R"({"models":[]})"), K::gemini(u"Hi"_s)});
         QCOMPARE(pruefen(u"AIzaTest"_s).ausgang, SchluesselTest::Ausgang::gueltig);
-        QCOMPARE(m_server->anfrageZeilen(),
-                 (QList<QByteArray>{"GET /v1beta/models", "POST /v1beta/models/gemini-3.1-flash-lite:generateContent"}));
+        QCOMPARE(
+            m_server->anfrageZeilen(),
+            (QList<QByteArray>{"GET /v1beta/models", "POST /v1beta/models/gemini-3.1-flash-lite:generateContent"}));
         QCOMPARE(m_server->anfragen()[0].kopf("x-goog-api-key"), QByteArray("AIzaTest"));
         QCOMPARE(QJsonDocument::fromJson(m_server->anfragen()[1].koerper).object(),
-                 (QJsonObject{{u"contents"_s, QJsonArray{QJsonObject{{u"role"_s, u"user"_s},
-                                                                     {u"parts"_s, QJsonArray{QJsonObject{{u"text"_s, u"hi"_s}}}}}}},
+                 (QJsonObject{{u"contents"_s,
+                               QJsonArray{QJsonObject{{u"role"_s, u"user"_s},
+                                                      {u"parts"_s, QJsonArray{QJsonObject{{u"text"_s, u"hi"_s}}}}}}},
                               {u"generationConfig"_s, QJsonObject{{u"maxOutputTokens"_s, 1}}}}));
     }
 
@@ -117,7 +118,8 @@ private Q_SLOTS:
         QTest::addRow("OpenAI 401 ohne Guthaben")
             << u"sk-a"_s << K::openAIFehler(401, u"insufficient_quota"_s, u"insufficient_quota"_s) << Antwort()
             << openAIQuote << A::eingeschraenkt << QString();
-        QTest::addRow("abgelehnt") << u"sk-a"_s << K::openAIFehler(401, u"invalid_request_error"_s, u"invalid_api_key"_s)
+        QTest::addRow("abgelehnt") << u"sk-a"_s
+                                   << K::openAIFehler(401, u"invalid_request_error"_s, u"invalid_api_key"_s)
                                    << Antwort()
                                    << u"Der Dienst lehnt den Schlüssel ab (HTTP 401) — bitte neu erzeugen und "
                                       u"vollständig einfügen."_s
@@ -128,11 +130,11 @@ private Q_SLOTS:
             << QString();
         QTest::addRow("Stufe 1 unerwartet") << u"AIzaG"_s << Antwort::text(502, "Bad Gateway") << Antwort()
                                             << u"Unerwartete Antwort (HTTP 502)."_s << A::fehler << QString();
-        QTest::addRow("Stufe 2 verboten") << u"AIzaG"_s << ok << K::geminiFehler(403, u"PERMISSION_DENIED"_s)
-                                          << u"Schlüssel gültig (keine Berechtigung für die KI-Politur — für die "
-                                             u"Cloud-Erkennung reicht er)"_s
-                                          << A::gueltig
-                                          << u"Schlüsseltest Stufe 2 abgelehnt (HTTP 403): {\"error\":{\"code\":403,"_s;
+        QTest::addRow("Stufe 2 verboten")
+            << u"AIzaG"_s << ok << K::geminiFehler(403, u"PERMISSION_DENIED"_s)
+            << u"Schlüssel gültig (keine Berechtigung für die KI-Politur — für die "
+               u"Cloud-Erkennung reicht er)"_s
+            << A::gueltig << u"Schlüsseltest Stufe 2 abgelehnt (HTTP 403): {\"error\":{\"code\":403,"_s;
         QTest::addRow("Stufe 2 erschöpft") << u"AIzaG"_s << ok << K::geminiFehler(400, u"RESOURCE_EXHAUSTED"_s)
                                            << googleQuote << A::eingeschraenkt << QString();
         QTest::addRow("Stufe 2 gebremst") << u"AIzaG"_s << ok << K::geminiFehler(429, u"RESOURCE_EXHAUSTED"_s)
@@ -140,8 +142,9 @@ private Q_SLOTS:
         QTest::addRow("Stufe 2 unklar") << u"sk-a"_s << ok << Antwort::text(404, "model sk-abcdefghijklmnopqrstu")
                                         << u"Schlüssel gültig (Guthaben nicht prüfbar)"_s << A::gueltig
                                         << u"Schlüsseltest Stufe 2 unklar (HTTP 404): model sk-a…"_s;
-        QTest::addRow("Stufe 2 unerreichbar") << u"sk-a"_s << ok << abgerissen()
-                                              << u"Schlüssel gültig (Guthaben nicht prüfbar)"_s << A::gueltig << QString();
+        QTest::addRow("Stufe 2 unerreichbar")
+            << u"sk-a"_s << ok << abgerissen() << u"Schlüssel gültig (Guthaben nicht prüfbar)"_s << A::gueltig
+            << QString();
     }
 
     void stufen()
@@ -188,10 +191,11 @@ private Q_SLOTS:
                                       << A::eingeschraenkt;
         QTest::addRow("Grenze 0") << abo(R"("character_count":0,"character_limit":0)")
                                   << u"Schlüssel gültig und einsatzbereit"_s << A::gueltig;
-        QTest::addRow("ohne Felder") << Antwort::json(200, "[]") << u"Schlüssel gültig und einsatzbereit"_s << A::gueltig;
-        QTest::addRow("401 Kontingent") << Antwort::json(401, R"({"detail":{"status":"quota_exceeded"}})")
-                                        << u"Schlüssel gültig, aber Guthaben aufgebraucht — im ElevenLabs-Konto aufladen"_s
-                                        << A::eingeschraenkt;
+        QTest::addRow("ohne Felder") << Antwort::json(200, "[]") << u"Schlüssel gültig und einsatzbereit"_s
+                                     << A::gueltig;
+        QTest::addRow("401 Kontingent")
+            << Antwort::json(401, R"({"detail":{"status":"quota_exceeded"}})")
+            << u"Schlüssel gültig, aber Guthaben aufgebraucht — im ElevenLabs-Konto aufladen"_s << A::eingeschraenkt;
         QTest::addRow("401") << Antwort::json(401, R"({"detail":{"status":"invalid_api_key"}})")
                              << u"Der Dienst lehnt den Schlüssel ab (HTTP 401) — bitte neu erzeugen und vollständig "
                                 u"einfügen."_s

@@ -20,8 +20,7 @@ private Q_SLOTS:
         QTest::addRow("Füllwörter am Anfang") << u"äh also ich komme morgen"_s << u"Ich komme morgen."_s << true;
         QTest::addRow("Selbstkorrektur") << u"wir treffen uns am montag nein am dienstag"_s
                                          << u"Wir treffen uns am Dienstag."_s << true;
-        QTest::addRow("nein als erstes Wort") << u"nein wir treffen uns am montag"_s << u"Wir treffen uns."_s
-                                              << false;
+        QTest::addRow("nein als erstes Wort") << u"nein wir treffen uns am montag"_s << u"Wir treffen uns."_s << false;
         QTest::addRow("Korrekturphrase") << u"schick es an anna ich meine an berta"_s << u"Schick es an Berta."_s
                                          << true;
         QTest::addRow("Zahlwort") << u"das kostet zwanzig euro"_s << u"Das kostet 20 Euro."_s << true;
@@ -33,8 +32,8 @@ private Q_SLOTS:
         QTest::addRow("ein Buchstabe weniger") << u"ein kaffee bitte"_s << u"Ein Kaffe, bitte."_s << true;
         QTest::addRow("ein Buchstabe mehr") << u"das internet"_s << u"das Internets"_s << true;
         QTest::addRow("kurzes Wort ersetzt") << u"wir nehmen den bus"_s << u"Wir nehmen den Zug."_s << false;
-        QTest::addRow("langes Wort ersetzt") << u"wir nehmen den fernbus"_s << u"Wir nehmen den Regionalzug."_s
-                                             << false;
+        QTest::addRow("langes Wort ersetzt")
+            << u"wir nehmen den fernbus"_s << u"Wir nehmen den Regionalzug."_s << false;
         QTest::addRow("Heckenwort und Satzzeichenwort")
             << u"das ist halt sozusagen fertig punkt"_s << u"Das ist fertig."_s << true;
         QTest::addRow("Zögerlaut mitten im Satz") << u"wir ähm treffen uns"_s << u"Wir treffen uns."_s << true;
