@@ -1,4 +1,5 @@
 #include "../politur/KIDienstAntworten.h"
+#include "../politur/PoliturTestHilfen.h"
 #include "EndeZuEnde.h"
 #include "FakeHttpServer.h"
 #include "LogLeser.h"
@@ -38,13 +39,6 @@ const QString mitSchluessel = u"Hallo, das ist ein Test der Diktatsteuerung!"_s;
 const QString ueberChatGPT = u"Hallo – das ist ein Test der Diktatsteuerung."_s;
 const QString schluessel = u"sk-test-politur-ende"_s;
 
-quint16 freierPort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
-
 QList<MacVerlaufEintrag> verlauf()
 {
     QFile f(Pfade::datenOrdner() + u"/verlauf.json"_s);
@@ -69,7 +63,7 @@ class TestPoliturEndeZuEnde : public QObject {
     std::unique_ptr<Fensterverwaltung> m_wm;
     std::unique_ptr<QProcess> m_wortfang;
     Antwort m_polierAntwort = K::openAI(mitSchluessel);
-    quint16 m_empfangsport = freierPort();
+    quint16 m_empfangsport = PoliturTestHilfen::freierPort();
 
     QProcessEnvironment umgebung() const
     {
@@ -111,9 +105,9 @@ class TestPoliturEndeZuEnde : public QObject {
                 qDebug().noquote() << "Protokoll:" << m;
             qDebug() << "Feld:" << ziel.zustand();
         }
-        QTest::qWaitFor([&] { return aufnahmestroeme(pid) == 0; }, 10000);
+        const bool mikrofonFrei = QTest::qWaitFor([&] { return aufnahmestroeme(pid) == 0; }, 10000);
         QTest::qWait(2000); // the user's clipboard comes back before the target goes
-        return angekommen && ziel.zustand().value(u"zeile"_s).toString() == erwartet;
+        return angekommen && mikrofonFrei && ziel.zustand().value(u"zeile"_s).toString() == erwartet;
     }
 
 private Q_SLOTS:

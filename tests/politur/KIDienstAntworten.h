@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QString>
 
+Q_DECLARE_METATYPE(FakeHttpServer::Antwort)
+
 // Answers in the shapes the language-model services send, for the shared test HTTP server:
 // OpenAI chat completions, Gemini generateContent, their error bodies, the OAuth token endpoint
 // and the ChatGPT backend's server-sent events.

@@ -1,5 +1,6 @@
 #include "KIDienstAntworten.h"
 #include "LogLeser.h"
+#include "PoliturTestHilfen.h"
 #include "StandardLeeren.h"
 #include "TestMain.h"
 #include "TestTresor.h"
@@ -24,7 +25,6 @@ using Eingabe = ChatGPTAuth::Eingabe;
 namespace K = KIDienstAntworten;
 
 Q_DECLARE_METATYPE(ChatGPTAuth::Eingabe)
-Q_DECLARE_METATYPE(FakeHttpServer::Antwort)
 Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
@@ -32,13 +32,6 @@ namespace {
 const QString erfolg = u"✅ Verbunden! Du kannst zu Wortfang zurückkehren."_s;
 const QString gescheitert = u"Anmeldung nicht abgeschlossen — bitte in Wortfang erneut versuchen."_s;
 const QString unerwartet = u"Wortfang: unerwartete Anfrage."_s;
-
-quint16 freierPort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
 
 // What a browser gets from the receiver for one request: the whole answer once the receiver
 // closed the connection, empty when it closed without one.
@@ -94,7 +87,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_ersatz.emplace(m_tresor);
-        m_port = freierPort();
+        m_port = PoliturTestHilfen::freierPort();
         qputenv("WORTFANG_CHATGPT_EMPFANGSPORT", QByteArray::number(m_port));
     }
     void init()

@@ -1,5 +1,6 @@
 #include "KIDienstAntworten.h"
 #include "LogLeser.h"
+#include "PoliturTestHilfen.h"
 #include "StandardLeeren.h"
 #include "TestMain.h"
 #include "TestTresor.h"
@@ -24,27 +25,7 @@ using namespace Qt::StringLiterals;
 using Antwort = FakeHttpServer::Antwort;
 using Zugang = ChatGPTTokenProvider::Zugang;
 namespace K = KIDienstAntworten;
-
-Q_DECLARE_METATYPE(FakeHttpServer::Antwort)
-Q_DECLARE_METATYPE(KIFehler)
-
-namespace {
-
-const QString satz = u"ich komme morgen um drei ins büro und bringe die unterlagen mit"_s;
-const QString poliert = u"Ich komme morgen um drei ins Büro und bringe die Unterlagen mit."_s;
-
-template <typename T>
-void nebenherWarten(QCoro::Task<T> lauf, std::optional<T>* ziel)
-{
-    [](QCoro::Task<T> l, std::optional<T>* z) -> QCoro::Task<> { *z = co_await l; }(std::move(lauf), ziel);
-}
-
-KIErgebnis<QString> fehler(KIFehler f)
-{
-    return tl::unexpected(std::move(f));
-}
-
-} // namespace
+using namespace PoliturTestHilfen;
 
 // The ChatGPT route against a stand-in of the backend's event stream and of the sign-in host's
 // token endpoint on 127.0.0.1: the request, the events, the token renewal shared by concurrent
@@ -80,11 +61,6 @@ class TestChatGPTCleanup : public QObject {
     static KIErgebnis<QString> bereinigen(const QString& text = satz, const QString& entwickler = u"Regeln"_s)
     {
         return QCoro::waitFor(ChatGPTCleanup::bereinigen(text, entwickler, Abbruch()));
-    }
-    QString letzterFehler() const
-    {
-        const QString t = s.string(u"letzter_ki_fehler"_s).value_or(QString());
-        return t.mid(t.indexOf(u" · "_s) + 3);
     }
 
 private Q_SLOTS:
@@ -265,11 +241,20 @@ private Q_SLOTS:
         QCOMPARE(z->konto, u"konto-1"_s);
     }
 
+    void endgueltigeAblehnung_data()
+    {
+        QTest::addColumn<int>("status");
+        for (int status : {400, 401, 402, 403})
+            QTest::addRow("%d", status) << status;
+    }
+
     void endgueltigeAblehnung()
     {
+        QFETCH(int, status);
+        LogLeser::leeren();
         anmelden(u"alt"_s, jetzt() - 10);
         ChatGPTAuth::shared().setIsConnected(true);
-        m_tokenAntworten = {Antwort::json(400, R"({"error":"invalid_grant"})")};
+        m_tokenAntworten = {Antwort::json(status, R"({"error":"invalid_grant"})")};
         QCOMPARE(bereinigen(), fehler(ChatGPTError::notConnected()));
         for (const QString& konto : {Keychain::chatgptZugangKonto(), Keychain::chatgptErneuerungKonto(),
                                      Keychain::chatgptAblaufKonto(), Keychain::chatgptKontoIdKonto()})
@@ -279,7 +264,7 @@ private Q_SLOTS:
                  std::optional(u"ChatGPT-Anmeldung abgelaufen — bitte neu verbinden."_s));
         QVERIFY(ChatGPTAuth::shared().statusIstFehler());
         QVERIFY(LogLeser::meldungen().contains(
-            u"ChatGPT-Auth: Refresh endgültig abgelehnt (HTTP 400) — Verbindung getrennt"_s));
+            u"ChatGPT-Auth: Refresh endgültig abgelehnt (HTTP %1) — Verbindung getrennt"_s.arg(status)));
         QCOMPARE(s.boolean(u"kb_big_model"_s), false);
         // Later calls send nothing.
         QCOMPARE(bereinigen(), fehler(ChatGPTError::notConnected()));

@@ -1,5 +1,6 @@
 #include "KIDienstAntworten.h"
 #include "LogLeser.h"
+#include "PoliturTestHilfen.h"
 #include "StandardLeeren.h"
 #include "TestMain.h"
 #include "TestTresor.h"
@@ -17,14 +18,9 @@
 using namespace Qt::StringLiterals;
 using Antwort = FakeHttpServer::Antwort;
 namespace K = KIDienstAntworten;
-
-Q_DECLARE_METATYPE(FakeHttpServer::Antwort)
-Q_DECLARE_METATYPE(KIFehler)
+using namespace PoliturTestHilfen;
 
 namespace {
-
-const QString satz = u"ich komme morgen um drei ins büro und bringe die unterlagen mit"_s;
-const QString poliert = u"Ich komme morgen um drei ins Büro und bringe die Unterlagen mit."_s;
 
 QJsonObject koerper(const FakeHttpServer::Anfrage& a)
 {
@@ -56,12 +52,6 @@ class TestCleanupMitSchluessel : public QObject {
                                           const QString& sprache = u"de-DE"_s)
     {
         return QCoro::waitFor(CleanupService::bereinigenMitSchluessel(text, modus, sprache, Abbruch()));
-    }
-    static KIErgebnis<QString> fehler(KIFehler f) { return tl::unexpected(std::move(f)); }
-    QString letzterFehler() const
-    {
-        const QString t = s.string(u"letzter_ki_fehler"_s).value_or(QString());
-        return t.mid(t.indexOf(u" · "_s) + 3);
     }
 
 private Q_SLOTS:

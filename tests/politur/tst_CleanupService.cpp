@@ -1,4 +1,5 @@
 #include "LogLeser.h"
+#include "PoliturTestHilfen.h"
 #include "StandardLeeren.h"
 #include "TestMain.h"
 #include "TestTresor.h"
@@ -15,7 +16,6 @@
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(KIFehler)
 Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {

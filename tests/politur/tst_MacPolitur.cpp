@@ -1,4 +1,5 @@
 #include "KIDienstAntworten.h"
+#include "PoliturTestHilfen.h"
 #include "StandardLeeren.h"
 #include "TestMain.h"
 #include "TestTresor.h"
@@ -19,22 +20,9 @@ using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
 using Antwort = FakeHttpServer::Antwort;
 namespace K = KIDienstAntworten;
+using namespace PoliturTestHilfen;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
-Q_DECLARE_METATYPE(FakeHttpServer::Antwort)
-
-namespace {
-
-const QString satz = u"ich komme morgen um drei ins büro und bringe die unterlagen mit"_s;
-const QString poliert = u"Ich komme morgen um drei ins Büro und bringe die Unterlagen mit."_s;
-
-template <typename T>
-void nebenherWarten(QCoro::Task<T> lauf, std::optional<T>* ziel)
-{
-    [](QCoro::Task<T> l, std::optional<T>* z) -> QCoro::Task<> { *z = co_await l; }(std::move(lauf), ziel);
-}
-
-} // namespace
 
 class TestMacPolitur : public QObject {
     Q_OBJECT

@@ -1,4 +1,5 @@
 #include "KIDienstAntworten.h"
+#include "PoliturTestHilfen.h"
 #include "StandardLeeren.h"
 #include "TestMain.h"
 #include "TestTresor.h"
@@ -19,17 +20,11 @@ using Antwort = FakeHttpServer::Antwort;
 using Probeschnitt = CleanupService::Probeschnitt;
 using Art = Probeschnitt::Art;
 namespace K = KIDienstAntworten;
+using namespace PoliturTestHilfen;
 
 namespace {
 
 const QString probe = u"ich komme morgen um drei ins büro"_s;
-
-void nebenher(QCoro::Task<Probeschnitt> lauf, std::optional<Probeschnitt>* ziel)
-{
-    [](QCoro::Task<Probeschnitt> l, std::optional<Probeschnitt>* z) -> QCoro::Task<> {
-        *z = co_await l;
-    }(std::move(lauf), ziel);
-}
 
 } // namespace
 
@@ -49,7 +44,7 @@ class TestProbeschnitt : public QObject {
                          DictationMode modus = DictationMode::note)
     {
         std::optional<Probeschnitt> e;
-        nebenher(CleanupService::probeschnitt(text, modus, zusatz), &e);
+        nebenherWarten(CleanupService::probeschnitt(text, modus, zusatz), &e);
         // Past any spacing; the requests themselves need no time of the test clock.
         for (int i = 0; i < 3 && !e; ++i) {
             QTest::qWait(10);
@@ -58,11 +53,6 @@ class TestProbeschnitt : public QObject {
         if (!QTest::qWaitFor([&] { return e.has_value(); }, 10000))
             return Probeschnitt{Art::nichts, u"hängt"_s};
         return *e;
-    }
-    QString letzterFehler() const
-    {
-        const QString t = s.string(u"letzter_ki_fehler"_s).value_or(QString());
-        return t.mid(t.indexOf(u" · "_s) + 3);
     }
 
 private Q_SLOTS:
@@ -109,20 +99,20 @@ private Q_SLOTS:
     void cacheUndAbstand()
     {
         std::optional<Probeschnitt> e;
-        nebenher(CleanupService::probeschnitt(probe, DictationMode::note, QString()), &e);
+        nebenherWarten(CleanupService::probeschnitt(probe, DictationMode::note, QString()), &e);
         QTRY_VERIFY(e.has_value());
         QCOMPARE(m_server->anfragen().size(), 1);
 
         // The same sample again: from the cache at once, no wait.
         e.reset();
-        nebenher(CleanupService::probeschnitt(probe, DictationMode::note, QString()), &e);
+        nebenherWarten(CleanupService::probeschnitt(probe, DictationMode::note, QString()), &e);
         QVERIFY(e.has_value());
         QCOMPARE(e->art, Art::ergebnis);
 
         // Another sample 1 s later waits for the rest of the 2.5 s.
         m_uhr->vorspulen(1s);
         e.reset();
-        nebenher(CleanupService::probeschnitt(probe + u" heute"_s, DictationMode::note, QString()), &e);
+        nebenherWarten(CleanupService::probeschnitt(probe + u" heute"_s, DictationMode::note, QString()), &e);
         QTest::qWait(50);
         QCOMPARE(m_server->anfragen().size(), 1);
         m_uhr->vorspulen(1499ms);
@@ -167,7 +157,7 @@ private Q_SLOTS:
         m_server->antworten(Antwort::nie());
         s.set(u"letzter_ki_fehler"_s, u"vorher"_s);
         std::optional<Probeschnitt> e;
-        nebenher(CleanupService::probeschnitt(probe, DictationMode::note, QString()), &e);
+        nebenherWarten(CleanupService::probeschnitt(probe, DictationMode::note, QString()), &e);
         QTRY_COMPARE(m_server->anfragen().size(), 1);
         m_uhr->vorspulen(20s);
         QTRY_VERIFY(e.has_value());

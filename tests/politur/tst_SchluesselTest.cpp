@@ -13,7 +13,6 @@ using namespace Qt::StringLiterals;
 using Antwort = FakeHttpServer::Antwort;
 namespace K = KIDienstAntworten;
 
-Q_DECLARE_METATYPE(FakeHttpServer::Antwort)
 Q_DECLARE_METATYPE(SchluesselTest::Ausgang)
 
 namespace {
