@@ -155,8 +155,8 @@ private Q_SLOTS:
 
         // The cloud engine got the recording with the key from the keychain.
         // (The polish may ask the same server afterwards; the recording went once.)
-        QList<FakeHttpServer::Anfrage> aufnahmen;
-        for (const FakeHttpServer::Anfrage& a : m_server.anfragen())
+        QList<TestTranskriptionsServer::Anfrage> aufnahmen;
+        for (const TestTranskriptionsServer::Anfrage& a : m_server.anfragen())
             if (a.kopf.startsWith("POST /v1/audio/transcriptions "))
                 aufnahmen.append(a);
         QCOMPARE(aufnahmen.size(), 1);
