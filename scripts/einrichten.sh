@@ -17,7 +17,7 @@ pakete=(
     qt6-wayland gnome-keyring
     # test environment and its tools
     xvfb xauth x11-utils xdotool openbox zenity dbus dbus-x11 libsecret-tools
-    pulseaudio pulseaudio-utils espeak-ng sox lighttpd lighttpd-mod-webdav
+    pulseaudio pulseaudio-utils espeak-ng sox lighttpd lighttpd-mod-webdav curl
 )
 
 fehlend=()

@@ -5,11 +5,7 @@
 #include "grund/EigenerModus.h"
 #include "grund/Einstellungen.h"
 #include "grund/Format.h"
-#include "grund/RemoteFlags.h"
 #include "grund/UserDefaults.h"
-#include "politur/ChatGPTAuth.h"
-#include "politur/CleanupService.h"
-#include "politur/LocalPolishService.h"
 #include "politur/MacPolitur.h"
 #include "textregeln/Zeichenklassen.h"
 
@@ -112,17 +108,12 @@ MacDiktatController::LaufModus manuell(DictationMode modus)
 Politurlage Politurlage::aktuell()
 {
     Politurlage lage;
-    switch (MacPolitur::aktuell().fall()) {
-    case MacPolitur::fmLokal:
-        lage.lokalVerfuegbar = LocalPolishService::istVerfuegbar();
-        break;
-    case MacPolitur::chatgpt:
-        lage.wolkeNutzbar = ChatGPTAuth::hatRefreshToken() && RemoteFlags::chatgptConnect();
-        break;
-    case MacPolitur::byoKey:
-        lage.wolkeNutzbar = !CleanupService::aktuellerSchluessel().isEmpty();
-        break;
-    }
+    const MacPolitur weg = MacPolitur::aktuell();
+    const bool bereit = MacPolitur::bereit(weg);
+    if (weg == MacPolitur::fmLokal)
+        lage.lokalVerfuegbar = bereit;
+    else
+        lage.wolkeNutzbar = bereit;
     return lage;
 }
 

@@ -2,20 +2,18 @@
 
 #include "grund/EigenerModus.h"
 #include "grund/Einstellungen.h"
-#include "grund/RemoteFlags.h"
 #include "grund/UserDefaults.h"
-#include "politur/ChatGPTAuth.h"
-#include "politur/CleanupService.h"
 #include "politur/LocalPolishService.h"
+#include "politur/MacPolitur.h"
 
 namespace Einstellungen {
 
 SpiegelEingaben spiegelEingabenAktuell()
 {
     SpiegelEingaben e;
-    e.chatgptNutzbar = ChatGPTAuth::hatRefreshToken() && RemoteFlags::chatgptConnect();
-    e.eigenerSchluessel = !CleanupService::aktuellerSchluessel().isEmpty();
-    e.geraeteModell = LocalPolishService::istVerfuegbar();
+    e.chatgptNutzbar = MacPolitur::bereit(MacPolitur::chatgpt);
+    e.eigenerSchluessel = MacPolitur::bereit(MacPolitur::byoKey);
+    e.geraeteModell = MacPolitur::bereit(MacPolitur::fmLokal);
     e.formOderVoreinstellung = [](const QString& satz, const QString& sprache, const QString& modusId) {
         return LocalPolishService::modusGeeignet(satz, sprache,
                                                  DictationMode::aus(modusId).value_or(DictationMode::message));

@@ -9,6 +9,7 @@
 #include "grund/RemoteFlags.h"
 #include "grund/Uhr.h"
 #include "grund/Warten.h"
+#include "politur/OpenAIFehlercode.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
@@ -35,35 +36,11 @@ struct AndererFehler {
 using Fehlschlag = std::variant<CloudTranscriberError, AndererFehler>;
 using Antwort = tl::expected<QString, Fehlschlag>;
 
-struct HttpAntwort {
-    int status = -1;
-    QByteArray koerper;
-};
-
-std::optional<QJsonObject> alsObjekt(const QByteArray& text)
+// The error object's core; "ohne Code" for anything that is not a JSON object.
+QString zusammenfassung(const QByteArray& koerper)
 {
-    QJsonParseError fehler;
-    const QJsonDocument d = QJsonDocument::fromJson(text, &fehler);
-    if (fehler.error != QJsonParseError::NoError || !d.isObject())
-        return std::nullopt;
-    return d.object();
-}
-
-// The code of an OpenAI error answer: "error.code", else "error.type"; without such an object,
-// "insufficient_quota" when the text names it.
-std::optional<QString> openAIFehlercode(const QByteArray& koerper)
-{
-    if (const auto o = alsObjekt(koerper); o && o->value(QStringLiteral("error")).isObject()) {
-        const QJsonObject fehler = o->value(QStringLiteral("error")).toObject();
-        if (const QJsonValue c = fehler.value(QStringLiteral("code")); c.isString())
-            return c.toString();
-        if (const QJsonValue t = fehler.value(QStringLiteral("type")); t.isString())
-            return t.toString();
-        return std::nullopt;
-    }
-    if (koerper.contains("insufficient_quota"))
-        return QStringLiteral("insufficient_quota");
-    return std::nullopt;
+    const QJsonDocument d = QJsonDocument::fromJson(koerper);
+    return DiagnoseLog::fehlerKern(d.isObject() ? std::optional(d.object()) : std::nullopt);
 }
 
 QString alsText(const QByteArray& koerper)
@@ -73,18 +50,8 @@ QString alsText(const QByteArray& koerper)
     return dekoder.hasError() ? QStringLiteral("?") : text;
 }
 
-QCoro::Task<tl::expected<HttpAntwort, AndererFehler>> senden(QNetworkRequest anfrage, QByteArray koerper,
-                                                             Abbruch abbruch)
-{
-    auto sendung = HttpAufruf::senden(CloudTranscriber::sitzung(), "POST", anfrage, koerper, abbruch);
-    auto a = co_await sendung;
-    if (!a)
-        co_return tl::unexpected(AndererFehler{a.error().text});
-    co_return HttpAntwort{a->status, std::move(a->koerper)};
-}
-
 // Text of a successful answer; emptyResult when it holds none.
-Antwort erfolg(const HttpAntwort& a, bool elevenLabs)
+Antwort erfolg(const HttpAufruf::Antwort& a, bool elevenLabs)
 {
     QJsonParseError fehler;
     const QJsonDocument d = QJsonDocument::fromJson(a.koerper, &fehler);
@@ -100,7 +67,7 @@ Antwort erfolg(const HttpAntwort& a, bool elevenLabs)
     return tl::unexpected(Fehlschlag(CloudTranscriberError::emptyResult()));
 }
 
-CloudTranscriberError fehlerFuer(const HttpAntwort& a, CloudASRProvider anbieter)
+CloudTranscriberError fehlerFuer(const HttpAufruf::Antwort& a, CloudASRProvider anbieter)
 {
     const bool quote = anbieter == CloudASRProvider::elevenLabs
                            ? alsText(a.koerper).contains(QStringLiteral("quota_exceeded"))
@@ -114,24 +81,19 @@ CloudTranscriberError fehlerFuer(const HttpAntwort& a, CloudASRProvider anbieter
     return CloudTranscriberError::badResponse(a.status);
 }
 
-QString zusammenfassung(const HttpAntwort& a)
-{
-    return DiagnoseLog::fehlerKern(alsObjekt(a.koerper));
-}
-
 // Sends a finished request and reads the answer the same way for both services; `dienst` names
 // the service in the log.
 QCoro::Task<Antwort> auswerten(QNetworkRequest anfrage, QByteArray koerper, Abbruch abbruch, CloudASRProvider anbieter,
                                QString dienst)
 {
-    auto sendung = senden(anfrage, koerper, abbruch);
+    auto sendung = HttpAufruf::senden(CloudTranscriber::sitzung(), "POST", anfrage, koerper, abbruch);
     const auto a = co_await sendung;
     if (!a)
-        co_return tl::unexpected(Fehlschlag(a.error()));
+        co_return tl::unexpected(Fehlschlag(AndererFehler{a.error().text}));
     if (a->status >= 200 && a->status <= 299)
         co_return erfolg(*a, anbieter == CloudASRProvider::elevenLabs);
     DiagnoseLog::schreiben(dienst + QStringLiteral(" HTTP ") + QString::number(a->status) + QStringLiteral(": ") +
-                           zusammenfassung(*a));
+                           zusammenfassung(a->koerper));
     co_return tl::unexpected(Fehlschlag(fehlerFuer(*a, anbieter)));
 }
 
@@ -198,12 +160,7 @@ namespace CloudTranscriber {
 
 QNetworkAccessManager& sitzung()
 {
-    static QNetworkAccessManager* s = [] {
-        auto* m = new QNetworkAccessManager(QCoreApplication::instance());
-        m->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-        m->setAutoDeleteReplies(false);
-        return m;
-    }();
+    static QNetworkAccessManager* s = HttpAufruf::neueSitzung();
     return *s;
 }
 

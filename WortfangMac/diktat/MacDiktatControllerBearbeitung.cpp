@@ -6,11 +6,7 @@
 #include "einstellungen/Systemeinstellungen.h"
 #include "grund/Einstellungen.h"
 #include "grund/Format.h"
-#include "grund/RemoteFlags.h"
 #include "overlay/OverlayFenster.h"
-#include "politur/ChatGPTAuth.h"
-#include "politur/CleanupService.h"
-#include "politur/LocalPolishService.h"
 #include "politur/MacPolitur.h"
 
 #include <QCoreApplication>
@@ -25,22 +21,19 @@ void ablehnen(const QString& text, std::optional<OverlayAktion> aktion = std::nu
 // Why the chosen polish route cannot edit now; none when it can.
 std::optional<QString> routeUnbrauchbar()
 {
-    switch (MacPolitur::aktuell().fall()) {
-    case MacPolitur::fmLokal:
-        if (LocalPolishService::istVerfuegbar())
-            return std::nullopt;
-        if (const auto grund = LocalPolishService::nichtVerfuegbarGrund())
-            return MacPolitur::systemeinstellungenStatt(*grund);
+    const std::optional<MacPolitur::Hindernis> hindernis = MacPolitur::hindernis(MacPolitur::aktuell());
+    if (!hindernis)
+        return std::nullopt;
+    switch (hindernis->art) {
+    case MacPolitur::Hindernis::Art::lokalesModell:
+        if (hindernis->grund)
+            return *hindernis->grund;
         return MacDiktatController::tr(
             "Lokales Sprachmodell ist nicht verfügbar — Bearbeiten braucht eine funktionierende KI-Politur.");
-    case MacPolitur::chatgpt:
-        if (ChatGPTAuth::hatRefreshToken() && RemoteFlags::chatgptConnect())
-            return std::nullopt;
+    case MacPolitur::Hindernis::Art::chatgptNichtVerbunden:
         return MacDiktatController::tr(
             "ChatGPT ist nicht verbunden — Bearbeiten braucht eine funktionierende KI-Politur.");
-    case MacPolitur::byoKey:
-        if (!CleanupService::aktuellerSchluessel().isEmpty())
-            return std::nullopt;
+    case MacPolitur::Hindernis::Art::keinSchluessel:
         return MacDiktatController::tr(
             "Kein API-Schlüssel hinterlegt — Bearbeiten braucht eine funktionierende KI-Politur.");
     }

@@ -8,6 +8,7 @@
 #include "grund/Einstellungen.h"
 #include "grund/ImHauptfaden.h"
 #include "grund/UserDefaults.h"
+#include "politur/CleanupService.h"
 #include "politur/LocalPolishService.h"
 
 #include <QPointer>
@@ -29,6 +30,8 @@ void MacDiktatController::einrichten()
         m_umgebung.motoren->whisperLaden();
     // The local language model's sessions, in the dictation language (nothing without a server set).
     LocalPolishService::vorwaermen(laufspracheAus(Einstellungen::sprachCode()));
+    // The polish routes' connections are opened before the first dictation needs them.
+    CleanupService::verbindungVorwaermen();
     DictationAudioFile::aufraeumen(3600);
     verworfeneAufraeumen();
 }

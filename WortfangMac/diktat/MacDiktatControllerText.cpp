@@ -96,6 +96,8 @@ QCoro::Task<> MacDiktatController::textZustellen(Abbruch abbruch, QString transk
     // One message per run: the engine's wins over the polish's.
     const std::optional<QString> hinweis = meldung ? meldung : politur.meldung;
     if (hinweis) {
+        // The log keeps what the user was told, also where no overlay shows it.
+        DiagnoseLog::schreiben(QStringLiteral("Hinweis: ") + *hinweis);
         OverlayFenster::shared().hinweis(*hinweis, HinweisArt::warnung);
         setLetzteMotorMeldung(hinweis);
     }

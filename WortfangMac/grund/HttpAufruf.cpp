@@ -2,6 +2,7 @@
 
 #include "grund/Basisadresse.h"
 
+#include <QCoreApplication>
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -41,6 +42,14 @@ bool umleitungErlaubt(const QUrl& von, const QUrl& nach, Geheimnis geheimnis)
     }
     return !(von.scheme() == QLatin1String("https") && nach.scheme() != QLatin1String("https")) &&
            (nach.scheme() == QLatin1String("https") || nach.scheme() == QLatin1String("http"));
+}
+
+QNetworkAccessManager* neueSitzung()
+{
+    auto* m = new QNetworkAccessManager(QCoreApplication::instance());
+    m->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    m->setAutoDeleteReplies(false);
+    return m;
 }
 
 void absichern(QNetworkRequest& anfrage, Geheimnis)

@@ -49,6 +49,11 @@ QCoro::Task<tl::expected<Antwort, Fehler>> senden(QNetworkAccessManager& netz, Q
                                                   QNetworkRequest anfrage, QByteArray koerper, Abbruch abbruch,
                                                   Optionen optionen = {});
 
+// A network session for one family of clients, made on the calling thread (the main thread) and
+// kept for the life of the application: no automatic redirects less safe than the request, replies
+// deleted by the caller.
+QNetworkAccessManager* neueSitzung();
+
 // For clients that read the reply themselves (streams, downloads): sets the request's redirect
 // policy ...
 void absichern(QNetworkRequest& anfrage, Geheimnis geheimnis);

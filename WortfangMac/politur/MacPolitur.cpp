@@ -82,17 +82,23 @@ void MacPolitur::setzen(MacPolitur weg)
     UserDefaults::standard().set(schluessel, weg.kennung());
 }
 
-bool MacPolitur::bereit(MacPolitur weg)
+std::optional<MacPolitur::Hindernis> MacPolitur::hindernis(MacPolitur weg)
 {
     switch (weg.fall()) {
     case fmLokal:
-        return LocalPolishService::istVerfuegbar();
+        if (LocalPolishService::istVerfuegbar())
+            return std::nullopt;
+        return Hindernis{Hindernis::Art::lokalesModell, lokalerGrund()};
     case chatgpt:
-        return ChatGPTAuth::hatRefreshToken() && RemoteFlags::chatgptConnect();
+        if (ChatGPTAuth::hatRefreshToken() && RemoteFlags::chatgptConnect())
+            return std::nullopt;
+        return Hindernis{Hindernis::Art::chatgptNichtVerbunden, std::nullopt};
     case byoKey:
-        return !CleanupService::aktuellerSchluessel().isEmpty();
+        if (!CleanupService::aktuellerSchluessel().isEmpty())
+            return std::nullopt;
+        return Hindernis{Hindernis::Art::keinSchluessel, std::nullopt};
     }
-    return false;
+    return std::nullopt;
 }
 
 QString MacPolitur::systemeinstellungenStatt(const QString& grund)
@@ -102,16 +108,28 @@ QString MacPolitur::systemeinstellungenStatt(const QString& grund)
     return t;
 }
 
+// Plain functions in front of the coroutines: g++ 12 destroys temporaries of a coroutine's default
+// arguments twice.
 QCoro::Task<MacPolitur::Ergebnis> MacPolitur::polieren(QString text, DictationMode modus, std::optional<QString> stil,
                                                        std::optional<MacPolitur> weg, QString sprache, Abbruch abbruch)
 {
-    // The style and the language are for the language-model routes, which are not connected yet.
-    Q_UNUSED(stil);
-    Q_UNUSED(sprache);
-    Q_UNUSED(abbruch);
+    return polierenMit(std::move(text), modus, std::move(stil), weg, std::move(sprache), std::move(abbruch));
+}
+
+QCoro::Task<MacPolitur::Bearbeitung> MacPolitur::bearbeiten(QString text, QString anweisung, Abbruch abbruch)
+{
+    return bearbeitenMit(std::move(text), std::move(anweisung), std::move(abbruch));
+}
+
+QCoro::Task<MacPolitur::Ergebnis> MacPolitur::polierenMit(QString text, DictationMode modus,
+                                                          std::optional<QString> stil, std::optional<MacPolitur> weg,
+                                                          QString sprache, Abbruch abbruch)
+{
+    // The style replaces the mode's stored one on the local route only.
     if (modus == DictationMode::raw || text.isEmpty())
         co_return Ergebnis{text, false, std::nullopt};
-    switch (weg.value_or(aktuell()).fall()) {
+    const MacPolitur route = weg.value_or(aktuell());
+    switch (route.fall()) {
     case fmLokal: {
         // The local route runs its own time limits and rule road: without a usable model, or when the
         // model fails, the text comes back polished by the rules. No server set up is the usual
@@ -129,25 +147,25 @@ QCoro::Task<MacPolitur::Ergebnis> MacPolitur::polieren(QString text, DictationMo
         co_return Ergebnis{e.text, false, formatiert(tr("%1$@ — nur Regeln angewendet"), {*status})};
     }
     case chatgpt:
-        co_return Ergebnis{text, false, tr("ChatGPT nicht verbunden — Rohtext verwendet")};
     case byoKey:
-        co_return Ergebnis{text, false, tr("Kein API-Schlüssel hinterlegt — Rohtext verwendet")};
+        break;
     }
-    co_return Ergebnis{text, false, std::nullopt};
+    auto wolke = wolkePolieren(route, text, modus, sprache, abbruch);
+    co_return co_await wolke;
 }
 
-QCoro::Task<MacPolitur::Bearbeitung> MacPolitur::bearbeiten(QString text, QString anweisung, Abbruch abbruch)
+QCoro::Task<MacPolitur::Bearbeitung> MacPolitur::bearbeitenMit(QString text, QString anweisung, Abbruch abbruch)
 {
-    Q_UNUSED(abbruch);
     if (text.isEmpty() || anweisung.isEmpty())
         co_return Bearbeitung{text, false, tr("Keine Anweisung verstanden — nichts ersetzt.")};
-    switch (aktuell().fall()) {
+    const MacPolitur route = aktuell();
+    switch (route.fall()) {
     case fmLokal:
         co_return Bearbeitung{text, false, lokalerGrund()};
     case chatgpt:
-        co_return Bearbeitung{text, false, tr("ChatGPT nicht verbunden — nichts ersetzt.")};
     case byoKey:
-        co_return Bearbeitung{text, false, tr("Kein API-Schlüssel hinterlegt — nichts ersetzt.")};
+        break;
     }
-    co_return Bearbeitung{text, false, std::nullopt};
+    auto wolke = wolkeBearbeiten(route, text, anweisung, abbruch);
+    co_return co_await wolke;
 }

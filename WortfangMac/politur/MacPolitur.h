@@ -12,12 +12,11 @@
 // The polish route of a dictation, stored under "macPolitur" as "fm" (the local language model),
 // "chatgpt" (the ChatGPT login) or "key" (the user's own key); and the two dispatches that send a
 // text through the route: polishing a dictation and editing a selection by a spoken instruction.
-// Both never fail: a route that cannot run gives the fallback text with a German message.
-//
-// The local route polishes with the language-model server on the user's machine when one is set
-// up and answers; without one, or when it fails, it polishes by the text rules (sentence rules,
-// e-mail layout, the mode's style form rules). The other two routes are not connected in this
-// build and hand the text back as dictated.
+// Both never fail: a route that cannot run or fails gives the text back with a German message
+// ("— Rohtext verwendet", "— nichts ersetzt."). The dispatch itself never switches routes, never
+// retries and applies no rules of its own: the local route brings its own fallbacks (the
+// language-model server on the user's machine when one is set up and answers, else the text
+// rules), the own-key route its retries and key fall-over; the cloud routes run under a limit of 20 s.
 class MacPolitur {
 public:
     enum Fall : quint8 { fmLokal, chatgpt, byoKey };
@@ -37,9 +36,22 @@ public:
     static MacPolitur aktuell();
     static void setzen(MacPolitur weg);
 
-    // Whether the route is ready now: the local model available; a ChatGPT refresh token stored and
-    // the route allowed by the remote flag; a usable key stored.
-    static bool bereit(MacPolitur weg);
+    // Why a route cannot run now. The one readiness rule of the application: the dispatches, the
+    // controller's edit check, the mode wheel and the settings mirror all ask here.
+    struct Hindernis {
+        enum class Art {
+            lokalesModell,         // the local language model is not available
+            chatgptNichtVerbunden, // no ChatGPT refresh token, or the route switched off remotely
+            keinSchluessel,        // no key usable for polishing
+        };
+        Art art;
+        // lokalesModell: the model's reason, with the settings named as on this system; may be none.
+        std::optional<QString> grund;
+    };
+    // None when the route is ready: the local model available; a ChatGPT refresh token stored and
+    // the route allowed by the remote flag; a usable key stored. Read at the call, never kept.
+    static std::optional<Hindernis> hindernis(MacPolitur weg);
+    static bool bereit(MacPolitur weg) { return !hindernis(weg); }
 
     struct Ergebnis {
         QString text;
@@ -65,8 +77,21 @@ public:
     // A reason text of the local model with the settings named as on this system.
     static QString systemeinstellungenStatt(const QString& grund);
 
+    // The fixed system prompt of an edit, the same for every route.
+    static QString bearbeitungsPrompt();
+    // "ANWEISUNG: <anweisung>\n\nTEXT:\n<text>"
+    static QString bearbeitungsAnfrage(const QString& text, const QString& anweisung);
+
     friend constexpr bool operator==(MacPolitur a, MacPolitur b) { return a.m_fall == b.m_fall; }
 
 private:
+    static QCoro::Task<Ergebnis> polierenMit(QString text, DictationMode modus, std::optional<QString> stil,
+                                             std::optional<MacPolitur> weg, QString sprache, Abbruch abbruch);
+    static QCoro::Task<Bearbeitung> bearbeitenMit(QString text, QString anweisung, Abbruch abbruch);
+    // The ChatGPT and own-key branches of the two dispatches.
+    static QCoro::Task<Ergebnis> wolkePolieren(MacPolitur weg, QString text, DictationMode modus, QString sprache,
+                                               Abbruch abbruch);
+    static QCoro::Task<Bearbeitung> wolkeBearbeiten(MacPolitur weg, QString text, QString anweisung, Abbruch abbruch);
+
     Fall m_fall;
 };

@@ -156,8 +156,13 @@ private Q_SLOTS:
         QCOMPARE(ziel.zustand().value(QStringLiteral("zeile")).toString(), eingefuegt);
 
         // The cloud engine got the recording with the key from the keychain.
-        QCOMPARE(m_server.anfragen().size(), 1);
-        const QByteArray kopf = m_server.anfragen().first().kopf;
+        // (The polish may ask the same server afterwards; the recording went once.)
+        QList<TestTranskriptionsServer::Anfrage> aufnahmen;
+        for (const TestTranskriptionsServer::Anfrage& a : m_server.anfragen())
+            if (a.kopf.startsWith("POST /v1/audio/transcriptions "))
+                aufnahmen.append(a);
+        QCOMPARE(aufnahmen.size(), 1);
+        const QByteArray kopf = aufnahmen.first().kopf;
         QVERIFY(kopf.startsWith("POST /v1/audio/transcriptions "));
         QVERIFY(kopf.contains("Bearer sk-test-ende-zu-ende"));
         QVERIFY(m_server.datei().mid(4, 4) == "ftyp");

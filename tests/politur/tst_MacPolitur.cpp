@@ -1,4 +1,6 @@
 #include "FakeSprachmodellServer.h"
+#include "KIDienstAntworten.h"
+#include "PoliturTestHilfen.h"
 #include "StandardLeeren.h"
 #include "TestMain.h"
 #include "TestTresor.h"
@@ -7,11 +9,21 @@
 #include "grund/Keychain.h"
 #include "grund/UserDefaults.h"
 #include "politur/LocalPolishService.h"
+#include "politur/CleanupService.h"
 #include "politur/MacMotor.h"
 #include "politur/MacPolitur.h"
 #include "politur/linux/LokalerModellServer.h"
 
 #include <QCoroTask>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+using Antwort = FakeHttpServer::Antwort;
+namespace K = KIDienstAntworten;
+using namespace PoliturTestHilfen;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 
@@ -31,12 +43,21 @@ class TestMacPolitur : public QObject {
         return QCoro::waitFor(MacPolitur::polieren(text, modus, std::nullopt, weg, QStringLiteral("de-DE")));
     }
 
+    std::unique_ptr<FakeHttpServer> m_server;
+
+    void schluessel(const QString& k) { m_tresor.eintraege.insert(Keychain::cloudKonto(), k.toUtf8()); }
+
 private Q_SLOTS:
     void initTestCase() { m_ersatz.emplace(m_tresor); }
     void init()
     {
         standardLeeren();
         m_tresor.eintraege.clear();
+        m_server = std::make_unique<FakeHttpServer>();
+        // Nothing of these tests may reach a real service.
+        for (const char* v : {"WORTFANG_OPENAI_BASIS", "WORTFANG_GEMINI_BASIS", "WORTFANG_CHATGPT_BASIS",
+                              "WORTFANG_OPENAI_ANMELDUNG_BASIS"})
+            qputenv(v, m_server->basis().toString().toUtf8());
     }
 
     void motorAusDerEinstellung_data()
@@ -132,7 +153,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("meldung");
         QTest::addRow("ChatGPT") << QVariant(QStringLiteral("chatgpt")) << false
                                  << "ChatGPT nicht verbunden — Rohtext verwendet";
-        QTest::addRow("ChatGPT angemeldet, aber ohne Route")
+        QTest::addRow("ChatGPT angemeldet, aber aus der Ferne abgeschaltet")
             << QVariant(QStringLiteral("chatgpt")) << true << "ChatGPT nicht verbunden — Rohtext verwendet";
         QTest::addRow("eigener Schlüssel")
             << QVariant(QStringLiteral("key")) << false << "Kein API-Schlüssel hinterlegt — Rohtext verwendet";
@@ -144,8 +165,10 @@ private Q_SLOTS:
         QFETCH(bool, token);
         QFETCH(QString, meldung);
         setzen(QStringLiteral("macPolitur"), gespeichert);
-        if (token)
+        if (token) {
             m_tresor.eintraege.insert(QStringLiteral("chatgpt-refresh-token"), "token");
+            setzen(QStringLiteral("labs.chatgptConnect"), false);
+        }
         // A single blank is a text, so it reaches the route.
         for (const QString& text : {QStringLiteral("hallo welt das ist ein test"), QStringLiteral(" ")}) {
             const auto e = polieren(text, DictationMode::message);
@@ -241,6 +264,182 @@ private Q_SLOTS:
         setzen(QStringLiteral("macPolitur"), weg);
         const auto e = QCoro::waitFor(MacPolitur::bearbeiten(QStringLiteral("Hallo Anna"), anweisung));
         QCOMPARE(e, (MacPolitur::Bearbeitung{QStringLiteral("Hallo Anna"), false, meldung}));
+    }
+    void hindernisse()
+    {
+        using Art = MacPolitur::Hindernis::Art;
+        const auto art = [](MacPolitur w) { return MacPolitur::hindernis(w).value().art; };
+        QCOMPARE(art(MacPolitur::fmLokal), Art::lokalesModell);
+        QCOMPARE(art(MacPolitur::chatgpt), Art::chatgptNichtVerbunden);
+        QCOMPARE(art(MacPolitur::byoKey), Art::keinSchluessel);
+        schluessel(u"AIzaGoogle"_s);
+        m_tresor.eintraege.insert(u"chatgpt-refresh-token"_s, "token");
+        QVERIFY(!MacPolitur::hindernis(MacPolitur::byoKey));
+        QVERIFY(!MacPolitur::hindernis(MacPolitur::chatgpt));
+        // An access token alone is no login.
+        m_tresor.eintraege.remove(u"chatgpt-refresh-token"_s);
+        m_tresor.eintraege.insert(u"chatgpt-access-token"_s, "zugang");
+        QCOMPARE(art(MacPolitur::chatgpt), Art::chatgptNichtVerbunden);
+    }
+
+    void polierenMitSchluessel()
+    {
+        schluessel(u"sk-test"_s);
+        m_server->antworten(K::openAI(poliert));
+        QCOMPARE(polieren(satz, DictationMode::note, MacPolitur::byoKey),
+                 (MacPolitur::Ergebnis{poliert, true, std::nullopt}));
+        // The stored route when none is given.
+        setzen(u"macPolitur"_s, u"key"_s);
+        QCOMPARE(polieren(satz, DictationMode::message).text, poliert);
+        QCOMPARE(m_server->anfragen().size(), 2);
+    }
+
+    void polierMeldungen_data()
+    {
+        QTest::addColumn<Antwort>("antwort");
+        QTest::addColumn<QString>("meldung");
+        QTest::addRow("Schlüssel abgelehnt")
+            << K::openAIFehler(401, u"invalid_request_error"_s, u"invalid_api_key"_s)
+            << u"Schlüssel ungültig — in den Einstellungen testen — Rohtext verwendet"_s;
+        QTest::addRow("Tageslimit") << K::openAIFehler(429, u"requests"_s, u"rate_limit_exceeded"_s)
+                                    << u"Tageslimit erreicht — später erneut — Rohtext verwendet"_s;
+        QTest::addRow("Serverfehler") << K::openAIFehler(500, u"server_error"_s, QString())
+                                      << u"KI-Dienst antwortete mit Fehler 500 — Rohtext verwendet"_s;
+        QTest::addRow("nur Leerzeichen") << K::openAI(u"   "_s)
+                                         << u"KI-Dienst lieferte kein Ergebnis — Rohtext verwendet"_s;
+        QTest::addRow("Meta-Antwort") << K::openAI(u"Als KI kann ich dabei nicht helfen."_s)
+                                      << u"KI antwortete statt zu bereinigen — Rohtext verwendet"_s;
+        QTest::addRow("kein JSON") << Antwort::text(200, "Wartungsarbeiten")
+                                   << u"KI-Politur fehlgeschlagen — Rohtext verwendet"_s;
+        Antwort weg;
+        weg.art = Antwort::Art::abbrechen;
+        QTest::addRow("keine Antwort") << weg << u"Keine Verbindung zum KI-Dienst — Rohtext verwendet"_s;
+    }
+
+    void polierMeldungen()
+    {
+        QFETCH(Antwort, antwort);
+        QFETCH(QString, meldung);
+        schluessel(u"sk-test"_s);
+        m_server->antworten(antwort);
+        QCOMPARE(polieren(satz, DictationMode::message, MacPolitur::byoKey),
+                 (MacPolitur::Ergebnis{satz, false, meldung}));
+    }
+
+    // The dispatch's 20 s on the project clock, and a discard that ends it at once.
+    void zeitlimitUndVerwerfen()
+    {
+        TestUhr uhr;
+        CleanupService::UhrErsatz ersatz(uhr);
+        schluessel(u"sk-test"_s);
+        m_server->antworten(Antwort::nie());
+
+        std::optional<MacPolitur::Ergebnis> e;
+        nebenherWarten(
+            MacPolitur::polieren(satz, DictationMode::message, std::nullopt, MacPolitur::byoKey, u"de-DE"_s, Abbruch()),
+            &e);
+        QTRY_COMPARE(m_server->anfragen().size(), 1);
+        uhr.vorspulen(19900ms);
+        QTest::qWait(20);
+        QVERIFY(!e);
+        uhr.vorspulen(100ms);
+        QTRY_VERIFY(e.has_value());
+        QCOMPARE(*e, (MacPolitur::Ergebnis{satz, false,
+                                           u"Zeitlimit überschritten — Netz zu langsam — Rohtext verwendet"_s}));
+
+        const Abbruch verwerfen;
+        e.reset();
+        nebenherWarten(
+            MacPolitur::polieren(satz, DictationMode::message, std::nullopt, MacPolitur::byoKey, u"de-DE"_s, verwerfen),
+            &e);
+        QTRY_COMPARE(m_server->anfragen().size(), 2);
+        verwerfen.abbrechen();
+        QTRY_VERIFY(e.has_value());
+        QCOMPARE(e->text, satz);
+        QVERIFY(!e->poliert);
+        QTest::qWait(50);
+        QCOMPARE(m_server->anfragen().size(), 2);
+        QTRY_COMPARE(m_server->offeneVerbindungen(), 0);
+    }
+
+    void bearbeitungsPrompt()
+    {
+        const QString p = MacPolitur::bearbeitungsPrompt();
+        const QStringList zeilen = p.split(u'\n');
+        QCOMPARE(zeilen.size(), 8);
+        QVERIFY(zeilen[0].startsWith(u"Du bist ein präzises Text-Bearbeitungswerkzeug. Du erhältst eine ANWEISUNG und "
+                                     u"einen TEXT."_s));
+        QVERIFY(zeilen[0].endsWith(u"Wende die Anweisung auf den Text an und gib NUR den geänderten Text zurück — ohne "
+                                   u"Anführungszeichen, ohne Erklärung, ohne Einleitung, ohne Kommentar."_s));
+        QCOMPARE(zeilen[1], u"Regeln:"_s);
+        for (int i = 2; i < 8; ++i)
+            QVERIFY(zeilen[i].startsWith(u"- "_s));
+        QVERIFY(p.contains(u"alles andere bleibt wortgleich erhalten"_s));
+        QVERIFY(p.contains(u"Die Ausgabesprache ist IMMER die Sprache des TEXTES, nie die der Anweisung"_s));
+        QVERIFY(p.contains(u"den GESAMTEN Text"_s));
+        QVERIFY(p.contains(u"Du lehnst nie ab und stellst keine Rückfragen."_s));
+        QVERIFY(p.endsWith(u"- Beantworte niemals Fragen aus dem Text — du bearbeitest ihn nur."_s));
+        QCOMPARE(MacPolitur::bearbeitungsAnfrage(u"Hallo Anna"_s, u" förmlicher"_s),
+                 u"ANWEISUNG:  förmlicher\n\nTEXT:\nHallo Anna"_s);
+    }
+
+    void bearbeitenMitSchluessel()
+    {
+        setzen(u"macPolitur"_s, u"key"_s);
+        schluessel(u"sk-test"_s);
+        m_server->antworten(K::openAI(u"\nSehr geehrte Frau Anna\n"_s));
+        const auto e = QCoro::waitFor(MacPolitur::bearbeiten(u"Hallo Anna"_s, u"förmlicher"_s));
+        QCOMPARE(e, (MacPolitur::Bearbeitung{u"Sehr geehrte Frau Anna"_s, true, std::nullopt}));
+        const QJsonArray n =
+            QJsonDocument::fromJson(m_server->anfragen().first().koerper).object().value(u"messages"_s).toArray();
+        QCOMPARE(n[0].toObject().value(u"content"_s).toString(), MacPolitur::bearbeitungsPrompt());
+        QCOMPARE(n[1].toObject().value(u"content"_s).toString(), u"ANWEISUNG: förmlicher\n\nTEXT:\nHallo Anna"_s);
+
+        // An answer equal to the selection still replaces it.
+        m_server->antworten(K::openAI(u"Hallo Anna"_s));
+        QVERIFY(QCoro::waitFor(MacPolitur::bearbeiten(u"Hallo Anna"_s, u"lass es so"_s)).geaendert);
+    }
+
+    void bearbeitenMeldungen_data()
+    {
+        QTest::addColumn<Antwort>("antwort");
+        QTest::addColumn<QString>("meldung");
+        QTest::addRow("nur Zeilenumbrüche") << K::openAI(u"\n\n"_s) << u"KI lieferte kein Ergebnis — nichts ersetzt."_s;
+        QTest::addRow("Ablehnung") << K::openAI(u"Tut mir leid, das kann ich nicht."_s)
+                                   << u"KI antwortete statt zu bearbeiten — nichts ersetzt."_s;
+        QTest::addRow("Schlüssel") << K::openAIFehler(403, u"permission_error"_s, QString())
+                                   << u"Schlüssel ungültig — in den Einstellungen testen — nichts ersetzt"_s;
+        QTest::addRow("kein JSON") << Antwort::text(200, "Wartung")
+                                   << u"KI-Bearbeitung fehlgeschlagen — nichts ersetzt"_s;
+    }
+
+    void bearbeitenMeldungen()
+    {
+        QFETCH(Antwort, antwort);
+        QFETCH(QString, meldung);
+        setzen(u"macPolitur"_s, u"key"_s);
+        schluessel(u"sk-test"_s);
+        m_server->antworten(antwort);
+        const auto e = QCoro::waitFor(MacPolitur::bearbeiten(u"Hallo Anna, wie geht es dir?"_s, u"förmlicher"_s));
+        QCOMPARE(e, (MacPolitur::Bearbeitung{u"Hallo Anna, wie geht es dir?"_s, false, meldung}));
+        // The edit sends once: no retry, no second key.
+        QCOMPARE(m_server->anfragen().size(), 1);
+    }
+
+    void bearbeitenZeitlimit()
+    {
+        TestUhr uhr;
+        CleanupService::UhrErsatz ersatz(uhr);
+        setzen(u"macPolitur"_s, u"key"_s);
+        schluessel(u"sk-test"_s);
+        m_server->antworten(Antwort::nie());
+        std::optional<MacPolitur::Bearbeitung> e;
+        nebenherWarten(MacPolitur::bearbeiten(u"Hallo Anna"_s, u"förmlicher"_s, Abbruch()), &e);
+        QTRY_COMPARE(m_server->anfragen().size(), 1);
+        uhr.vorspulen(20s);
+        QTRY_VERIFY(e.has_value());
+        QCOMPARE(*e, (MacPolitur::Bearbeitung{u"Hallo Anna"_s, false,
+                                              u"Zeitlimit überschritten — Netz zu langsam — nichts ersetzt"_s}));
     }
 };
 

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "grund/HttpAufruf.h"
+#include "politur/ChatGPTError.h"
+#include "politur/ChatGPTStreamAntwort.h"
+#include "politur/CleanupError.h"
+
+#include <QString>
+
+#include <tl/expected.hpp>
+
+#include <variant>
+
+// The time limit of a race ran out before the work ended.
+struct Zeitueberschreitung {
+    friend bool operator==(const Zeitueberschreitung&, const Zeitueberschreitung&) = default;
+};
+// The caller cancelled (a discard, a new run): not a failure of the service.
+struct Abgebrochen {
+    friend bool operator==(const Abgebrochen&, const Abgebrochen&) = default;
+};
+// No answer came: refused, dropped, timed out, TLS. `text` is for the log and holds no secret.
+struct Verbindungsfehler {
+    QString text;
+    friend bool operator==(const Verbindungsfehler&, const Verbindungsfehler&) = default;
+};
+// Anything else that ends a request: an unreadable 200 answer, a refused redirect, an answer past
+// its cap. For the log.
+struct AndererFehler {
+    QString text;
+    friend bool operator==(const AndererFehler&, const AndererFehler&) = default;
+};
+
+// Every way a request to a language-model service can end without a text. The routes, the edit
+// and the trial run turn it into their messages (`CleanupService::fehlerText`).
+using KIFehler = std::variant<CleanupError, ChatGPTError, ChatGPTStreamAntwort::Fehler, Zeitueberschreitung,
+                              Abgebrochen, Verbindungsfehler, AndererFehler>;
+
+template <typename T>
+using KIErgebnis = tl::expected<T, KIFehler>;
+
+// A failure of the outside-request kit in these terms: no answer is a connection failure, the
+// caller's token a cancellation, a refused redirect or an oversized answer anything else.
+KIFehler alsKIFehler(const HttpAufruf::Fehler& fehler);
+// The failure as one log fragment (no secret in it).
+QString protokollText(const KIFehler& fehler);

@@ -1,0 +1,115 @@
+#include "politur/MacPolitur.h"
+
+#include "grund/Einstellungen.h"
+#include "grund/Format.h"
+#include "politur/ChatGPTCleanup.h"
+#include "politur/CleanupService.h"
+#include "politur/KIChat.h"
+#include "textregeln/CleanupWache.h"
+
+#include <QCoreApplication>
+
+// The cloud branches of the polish and the edit dispatch: the ChatGPT login and the own key, each
+// under the dispatch's limit of 20 s, every failure turned into its message.
+
+namespace {
+
+constexpr double wolkenFrist = 20.0;
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("MacPolitur", text);
+}
+
+bool istLeeresErgebnis(const KIFehler& fehler)
+{
+    const auto* c = std::get_if<CleanupError>(&fehler);
+    return c && c->fall == CleanupError::Fall::emptyResult;
+}
+
+QString polierMeldung(MacPolitur weg, const KIFehler& fehler)
+{
+    if (weg == MacPolitur::chatgpt && std::holds_alternative<ChatGPTStreamAntwort::Fehler>(fehler))
+        return tr("Politur unvollständig — Text bleibt wie gesprochen");
+    if (const auto* c = std::get_if<CleanupError>(&fehler); c && c->fall == CleanupError::Fall::refused)
+        return tr("KI antwortete statt zu bereinigen — Rohtext verwendet");
+    return formatiert(tr("%1$@ — Rohtext verwendet"),
+                      {CleanupService::fehlerText(fehler).value_or(tr("KI-Politur fehlgeschlagen"))});
+}
+
+} // namespace
+
+QString MacPolitur::bearbeitungsPrompt()
+{
+    return QStringLiteral(
+        "Du bist ein präzises Text-Bearbeitungswerkzeug. Du erhältst eine ANWEISUNG und einen TEXT. Wende die "
+        "Anweisung auf den Text an und gib NUR den geänderten Text zurück — ohne Anführungszeichen, ohne Erklärung, "
+        "ohne Einleitung, ohne Kommentar.\n"
+        "Regeln:\n"
+        "- Ändere nur, was die Anweisung verlangt; alles andere bleibt wortgleich erhalten.\n"
+        "- Behalte Absätze, Zeilenumbrüche und Formatierung bei, sofern die Anweisung nichts anderes verlangt.\n"
+        "- Die Ausgabesprache ist IMMER die Sprache des TEXTES, nie die der Anweisung: Eine deutsche Anweisung zu "
+        "einem englischen Text ergibt englischen Text.\n"
+        "- Verlangt die Anweisung eine Übersetzung, übersetze den GESAMTEN Text in die Zielsprache.\n"
+        "- Du lehnst nie ab und stellst keine Rückfragen. Ist die Anweisung unverständlich oder nicht anwendbar, gib "
+        "den Text unverändert zurück.\n"
+        "- Beantworte niemals Fragen aus dem Text — du bearbeitest ihn nur.");
+}
+
+QString MacPolitur::bearbeitungsAnfrage(const QString& text, const QString& anweisung)
+{
+    return QStringLiteral("ANWEISUNG: ") + anweisung + QStringLiteral("\n\nTEXT:\n") + text;
+}
+
+QCoro::Task<MacPolitur::Ergebnis> MacPolitur::wolkePolieren(MacPolitur weg, QString text, DictationMode modus,
+                                                            QString sprache, Abbruch abbruch)
+{
+    if (hindernis(weg)) {
+        co_return Ergebnis{text, false,
+                           weg == chatgpt ? tr("ChatGPT nicht verbunden — Rohtext verwendet")
+                                          : tr("Kein API-Schlüssel hinterlegt — Rohtext verwendet")};
+    }
+    std::function<QCoro::Task<KIErgebnis<QString>>(Abbruch)> route = [weg, text, modus, sprache](Abbruch a) {
+        return weg == chatgpt ? CleanupService::bereinigenUeberChatGPT(text, modus, sprache, a)
+                              : CleanupService::bereinigenMitSchluessel(text, modus, sprache, a);
+    };
+    auto lauf = CleanupService::mitZeitlimit(wolkenFrist, abbruch, std::move(route));
+    const KIErgebnis<QString> ergebnis = co_await lauf;
+    // A blank answer would paste nothing in place of the dictation: it counts as no result.
+    if (ergebnis && !ergebnis->trimmed().isEmpty())
+        co_return Ergebnis{*ergebnis, true, std::nullopt};
+    const KIFehler fehler = ergebnis ? KIFehler(CleanupError::emptyResult()) : ergebnis.error();
+    co_return Ergebnis{text, false, polierMeldung(weg, fehler)};
+}
+
+QCoro::Task<MacPolitur::Bearbeitung> MacPolitur::wolkeBearbeiten(MacPolitur weg, QString text, QString anweisung,
+                                                                 Abbruch abbruch)
+{
+    if (hindernis(weg)) {
+        co_return Bearbeitung{text, false,
+                              weg == chatgpt ? tr("ChatGPT nicht verbunden — nichts ersetzt.")
+                                             : tr("Kein API-Schlüssel hinterlegt — nichts ersetzt.")};
+    }
+    const QString anfrage = bearbeitungsAnfrage(text, anweisung);
+    std::function<QCoro::Task<KIErgebnis<QString>>(Abbruch)> route = [weg, anfrage](Abbruch a) {
+        return weg == chatgpt ? ChatGPTCleanup::bereinigen(anfrage, bearbeitungsPrompt(), a)
+                              : KIChat::senden(bearbeitungsPrompt(), anfrage, a);
+    };
+    auto lauf = CleanupService::mitZeitlimit(wolkenFrist, abbruch, std::move(route));
+    const KIErgebnis<QString> ergebnis = co_await lauf;
+    const QString leer = tr("KI lieferte kein Ergebnis — nichts ersetzt.");
+    if (!ergebnis) {
+        if (istLeeresErgebnis(ergebnis.error()))
+            co_return Bearbeitung{text, false, leer};
+        co_return Bearbeitung{
+            text, false,
+            formatiert(tr("%1$@ — nichts ersetzt"),
+                       {CleanupService::fehlerText(ergebnis.error()).value_or(tr("KI-Bearbeitung fehlgeschlagen"))})};
+    }
+    const QString antwort = ergebnis->trimmed();
+    if (antwort.isEmpty())
+        co_return Bearbeitung{text, false, leer};
+    if (CleanupWache::istMetaAntwort(antwort, text, true, false, Einstellungen::sprachCode()))
+        co_return Bearbeitung{text, false, tr("KI antwortete statt zu bearbeiten — nichts ersetzt.")};
+    co_return Bearbeitung{antwort, true, std::nullopt};
+}

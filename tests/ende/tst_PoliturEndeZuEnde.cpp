@@ -1,0 +1,262 @@
+#include "../politur/KIDienstAntworten.h"
+#include "../politur/PoliturTestHilfen.h"
+#include "EndeZuEnde.h"
+#include "FakeHttpServer.h"
+#include "LogLeser.h"
+#include "PulseTestHilfen.h"
+#include "TestMain.h"
+#include "X11Hilfen.h"
+
+#include "grund/Keychain.h"
+#include "grund/Pfade.h"
+#include "grund/UserDefaults.h"
+#include "politur/ChatGPTAuth.h"
+#include "verlauf/MacVerlaufEintrag.h"
+
+#include <QDBusConnection>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace EndeZuEnde;
+using Antwort = FakeHttpServer::Antwort;
+namespace K = KIDienstAntworten;
+
+namespace {
+
+const QString gesagt = u"Hallo, das ist ein Test der Diktatsteuerung."_s;
+const QString verstanden = u"hallo das ist ein test der diktatsteuerung"_s;
+const QString mitSchluessel = u"Hallo, das ist ein Test der Diktatsteuerung!"_s;
+const QString ueberChatGPT = u"Hallo – das ist ein Test der Diktatsteuerung."_s;
+const QString schluessel = u"sk-test-politur-ende"_s;
+
+QList<MacVerlaufEintrag> verlauf()
+{
+    QFile f(Pfade::datenOrdner() + u"/verlauf.json"_s);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return MacVerlaufEintrag::dekodieren(f.readAll()).value_or(QList<MacVerlaufEintrag>());
+}
+
+} // namespace
+
+// The polish for real in the installed `wortfang`: the cloud engine and the polish both answered
+// by loopback stand-ins of OpenAI and the ChatGPT backend. A dictation spoken into a target
+// program arrives polished with the user's own key; with the polish service failing it arrives as
+// recognised, with the fallback message in the log; after a ChatGPT sign-in through the loopback
+// receiver (the browser's redirect played by curl) it arrives polished through the ChatGPT stream.
+class TestPoliturEndeZuEnde : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_ordner;
+    Installation m_installation;
+    FakeHttpServer m_server;
+    std::unique_ptr<Fensterverwaltung> m_wm;
+    std::unique_ptr<QProcess> m_wortfang;
+    Antwort m_polierAntwort = K::openAI(mitSchluessel);
+    quint16 m_empfangsport = PoliturTestHilfen::freierPort();
+
+    QProcessEnvironment umgebung() const
+    {
+        QProcessEnvironment env;
+        for (const char* v : {"WORTFANG_OPENAI_BASIS", "WORTFANG_CHATGPT_BASIS", "WORTFANG_OPENAI_ANMELDUNG_BASIS"})
+            env.insert(QString::fromLatin1(v), m_server.basis().toString());
+        env.insert(u"WORTFANG_CHATGPT_EMPFANGSPORT"_s, QString::number(m_empfangsport));
+        env.insert(u"WORTFANG_ERKENNER_SKRIPT"_s, m_ordner.filePath(u"erkenner.json"_s));
+        return env;
+    }
+
+    QList<FakeHttpServer::Anfrage> anfragenAn(const QByteArray& zeile) const
+    {
+        QList<FakeHttpServer::Anfrage> liste;
+        for (const auto& a : m_server.anfragen())
+            if (a.methode + ' ' + a.pfad == zeile)
+                liste.append(a);
+        return liste;
+    }
+
+    // One dictation by the hotkey into a fresh target program; true when `erwartet` arrived.
+    bool diktieren(const QString& erwartet)
+    {
+        Zielprozess ziel;
+        if (!ziel.bereit() || !X11Hilfen::aktivieren(ziel.pid()))
+            return false;
+        const qint64 pid = m_wortfang->processId();
+        if (!taste(u"alt+space"_s) || !QTest::qWaitFor([&] { return aufnahmestroeme(pid) > 0; }, 20000))
+            return false;
+        QTest::qWait(500); // the first buffers are in
+        if (!PulseTestHilfen::sprechen(gesagt))
+            return false;
+        QTest::qWait(300);
+        if (!taste(u"alt+space"_s))
+            return false;
+        const bool angekommen = ziel.warteAufText(u"zeile"_s, erwartet, 60000);
+        if (!angekommen) {
+            for (const QString& m : LogLeser::meldungen())
+                qDebug().noquote() << "Protokoll:" << m;
+            qDebug() << "Feld:" << ziel.zustand();
+        }
+        const bool mikrofonFrei = QTest::qWaitFor([&] { return aufnahmestroeme(pid) == 0; }, 10000);
+        QTest::qWait(2000); // the user's clipboard comes back before the target goes
+        return angekommen && mikrofonFrei && ziel.zustand().value(u"zeile"_s).toString() == erwartet;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!PulseTestHilfen::serverDa() || qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs scripts/testumgebung.sh");
+        QVERIFY(QDBusConnection::sessionBus().isConnected());
+        QVERIFY(m_ordner.isValid());
+        QVERIFY(m_installation.ok());
+        m_server.setBehandlung([this](const FakeHttpServer::Anfrage& a) {
+            if (a.pfad == "/v1/audio/transcriptions")
+                return Antwort::json(200, K::json({{u"text"_s, verstanden}}));
+            if (a.pfad == "/v1/chat/completions")
+                return m_polierAntwort;
+            if (a.pfad == "/oauth/token")
+                return K::token(K::zugangsToken(u"acc-ende-zu-ende"_s), u"erneuerung-ende"_s, 3600);
+            if (a.pfad == "/backend-api/codex/responses")
+                return K::strom(ueberChatGPT);
+            return Antwort::text(200, "");
+        });
+        QVERIFY(X11Hilfen::bedienungshilfenSchalten(true));
+        m_wm = std::make_unique<Fensterverwaltung>(m_ordner.path());
+        QVERIFY(m_wm->laeuft());
+
+        UserDefaults& s = UserDefaults::standard();
+        s.set(u"onboardingErledigt"_s, true);
+        s.set(u"macMotor"_s, u"cloud"_s);
+        s.set(u"macPolitur"_s, u"key"_s);
+        s.set(u"languageCode"_s, u"de-DE"_s);
+        Keychain::speichern(schluessel, Keychain::cloudKonto());
+        for (const QString& konto : {Keychain::chatgptZugangKonto(), Keychain::chatgptErneuerungKonto(),
+                                     Keychain::chatgptAblaufKonto(), Keychain::chatgptKontoIdKonto()})
+            Keychain::loeschen(konto);
+
+        QFile skript(m_ordner.filePath(u"erkenner.json"_s));
+        QVERIFY(skript.open(QIODevice::WriteOnly));
+        skript.write(R"({"ergebnisse": [{"abAudioMs": 500, "text": " hallo das ist", "endgueltig": false}],
+                         "abschluss": [{"text": " hallo das ist ein test", "endgueltig": true}]})");
+        skript.close();
+        LogLeser::leeren();
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_wortfang && m_wortfang->state() != QProcess::NotRunning) {
+            m_wortfang->kill();
+            m_wortfang->waitForFinished(5000);
+        }
+        Keychain::loeschen(Keychain::cloudKonto());
+        ChatGPTAuth::anmeldungLoeschen();
+        X11Hilfen::bedienungshilfenSchalten(false);
+        m_wm.reset();
+    }
+
+    // The ChatGPT login, before the program starts: the receiver on its port, the browser's
+    // redirect to it played by curl, the code exchanged with the stand-in sign-in host, the tokens
+    // in the keyring where the program will find them.
+    void chatgptAnmeldung()
+    {
+        qputenv("WORTFANG_OPENAI_ANMELDUNG_BASIS", m_server.basis().toString().toUtf8());
+        qputenv("WORTFANG_CHATGPT_EMPFANGSPORT", QByteArray::number(m_empfangsport));
+        ChatGPTAuth& auth = ChatGPTAuth::shared();
+        auth.anmeldungStarten();
+        QVERIFY(auth.empfaengerLaeuft());
+        const QUrlQuery anmeldung(auth.pendingAuthURL());
+        const QString rueckruf = anmeldung.queryItemValue(u"redirect_uri"_s, QUrl::FullyDecoded) +
+                                 u"?code=ac_ende&state="_s + anmeldung.queryItemValue(u"state"_s);
+        QProcess browser;
+        browser.start(u"curl"_s, {u"-sS"_s, u"--max-time"_s, u"30"_s, rueckruf});
+        QTRY_COMPARE_WITH_TIMEOUT(browser.state(), QProcess::NotRunning, 40000);
+        QCOMPARE(browser.exitCode(), 0);
+        QVERIFY(QString::fromUtf8(browser.readAllStandardOutput()).contains(u"✅ Verbunden!"_s));
+        QVERIFY(auth.isConnected());
+        QVERIFY(!auth.empfaengerLaeuft());
+        QCOMPARE(anfragenAn("POST /oauth/token").size(), 1);
+        QCOMPARE(Keychain::lesen(Keychain::chatgptKontoIdKonto()), std::optional(u"acc-ende-zu-ende"_s));
+        QVERIFY(ChatGPTAuth::hatRefreshToken());
+    }
+
+    void startUndVorwaermen()
+    {
+        m_wortfang = m_installation.starten(umgebung());
+        QVERIFY(m_wortfang->waitForStarted(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(busBesitzer(), m_wortfang->processId(), 30000);
+        // Both usable routes' connections are opened at start.
+        QTRY_COMPARE_WITH_TIMEOUT(anfragenAn("HEAD /v1/models").size(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(anfragenAn("HEAD /backend-api/").size(), 1, 10000);
+    }
+
+    void mitEigenemSchluesselPoliert()
+    {
+        QVERIFY(m_wortfang && m_wortfang->state() == QProcess::Running);
+        QVERIFY(diktieren(mitSchluessel));
+
+        const auto politur = anfragenAn("POST /v1/chat/completions");
+        QCOMPARE(politur.size(), 1);
+        QCOMPARE(politur.first().kopf("Authorization"), "Bearer " + schluessel.toUtf8());
+        const QJsonArray n = QJsonDocument::fromJson(politur.first().koerper).object().value(u"messages"_s).toArray();
+        QVERIFY(n[0].toObject().value(u"content"_s).toString().contains(u"Kontext: eine Chat-Nachricht."_s));
+        QCOMPARE(n[1].toObject().value(u"content"_s).toString(), verstanden);
+
+        QTRY_COMPARE_WITH_TIMEOUT(verlauf().size(), 1, 10000);
+        QCOMPARE(verlauf().first().roh, verstanden);
+        QCOMPARE(verlauf().first().poliert, std::optional(mitSchluessel));
+        QTRY_VERIFY_WITH_TIMEOUT(LogLeser::meldungen().filter(u"Politur key: "_s).size() == 1, 10000);
+    }
+
+    void politurFaelltAusRohtext()
+    {
+        m_polierAntwort = K::openAIFehler(503, u"server_error"_s, QString());
+        QVERIFY(diktieren(verstanden));
+        // One retry, then the dictation as recognised, and the reason in the log.
+        QCOMPARE(anfragenAn("POST /v1/chat/completions").size(), 3);
+        const QStringList log = LogLeser::meldungen();
+        QCOMPARE(log.filter(u"Cleanup OpenAI HTTP 503: type=server_error"_s).size(), 2);
+        QCOMPARE(log.filter(u"Politur-Rückfall: key → roh"_s).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            LogLeser::meldungen().count(u"Hinweis: KI-Dienst antwortete mit Fehler 503 — Rohtext verwendet"_s), 1,
+            10000);
+        for (const QString& zeile : LogLeser::meldungen())
+            QVERIFY2(!zeile.contains(schluessel), qPrintable(zeile));
+        QTRY_COMPARE_WITH_TIMEOUT(verlauf().size(), 2, 10000);
+        QCOMPARE(verlauf().first().poliert, std::nullopt);
+    }
+
+    void ueberChatGPTPoliert()
+    {
+        UserDefaults::standard().set(u"macPolitur"_s, u"chatgpt"_s);
+        QVERIFY(diktieren(ueberChatGPT));
+        const auto strom = anfragenAn("POST /backend-api/codex/responses");
+        QCOMPARE(strom.size(), 1);
+        QVERIFY(strom.first().kopf("Authorization").startsWith("Bearer ey"));
+        QCOMPARE(strom.first().kopf("chatgpt-account-id"), QByteArray("acc-ende-zu-ende"));
+        const QJsonArray eingabe = QJsonDocument::fromJson(strom.first().koerper).object().value(u"input"_s).toArray();
+        QCOMPARE(eingabe[1].toObject().value(u"content"_s).toArray()[0].toObject().value(u"text"_s).toString(),
+                 verstanden);
+        QTRY_COMPARE_WITH_TIMEOUT(verlauf().size(), 3, 10000);
+        QCOMPARE(verlauf().first().poliert, std::optional(ueberChatGPT));
+    }
+
+    void beenden()
+    {
+        QVERIFY(m_wortfang);
+        m_wortfang->terminate();
+        QVERIFY(m_wortfang->waitForFinished(20000));
+        QCOMPARE(m_wortfang->exitCode(), 0);
+    }
+};
+
+WORTFANG_TEST_GUI_MAIN(TestPoliturEndeZuEnde)
+#include "tst_PoliturEndeZuEnde.moc"

@@ -1,0 +1,505 @@
+#include "KIDienstAntworten.h"
+#include "LogLeser.h"
+#include "PoliturTestHilfen.h"
+#include "StandardLeeren.h"
+#include "TestMain.h"
+#include "TestTresor.h"
+#include "TestUhr.h"
+
+#include "grund/Keychain.h"
+#include "grund/UserDefaults.h"
+#include "politur/ChatGPTAuth.h"
+#include "politur/ChatGPTCleanup.h"
+#include "politur/ChatGPTTokenProvider.h"
+#include "politur/CleanupService.h"
+#include "politur/MacPolitur.h"
+
+#include <QCoroTask>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrlQuery>
+
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+using Antwort = FakeHttpServer::Antwort;
+using Zugang = ChatGPTTokenProvider::Zugang;
+namespace K = KIDienstAntworten;
+using namespace PoliturTestHilfen;
+
+// The ChatGPT route against a stand-in of the backend's event stream and of the sign-in host's
+// token endpoint on 127.0.0.1: the request, the events, the token renewal shared by concurrent
+// callers, the clean-up's own 14 s, the warm-up, and the dispatch's messages.
+class TestChatGPTCleanup : public QObject {
+    Q_OBJECT
+
+    TestTresor m_tresor;
+    std::optional<Keychain::TresorErsatz> m_ersatz;
+    std::unique_ptr<FakeHttpServer> m_server;
+    QList<Antwort> m_backend;        // answers of the backend, in order (then a stream of `poliert`)
+    QList<Antwort> m_tokenAntworten; // answers of the token endpoint, in order
+    UserDefaults& s = UserDefaults::standard();
+
+    double jetzt() const { return double(CleanupService::uhr().jetzt().toMSecsSinceEpoch()) / 1000.0; }
+
+    void anmelden(const QString& zugang, double ablauf, const QString& konto = u"konto-1"_s)
+    {
+        m_tresor.eintraege.insert(Keychain::chatgptZugangKonto(), zugang.toUtf8());
+        m_tresor.eintraege.insert(Keychain::chatgptErneuerungKonto(), "erneuerung-1");
+        m_tresor.eintraege.insert(Keychain::chatgptAblaufKonto(), QByteArray::number(ablauf, 'f', 1));
+        if (!konto.isEmpty())
+            m_tresor.eintraege.insert(Keychain::chatgptKontoIdKonto(), konto.toUtf8());
+    }
+    QList<FakeHttpServer::Anfrage> anfragenAn(const QByteArray& pfad) const
+    {
+        QList<FakeHttpServer::Anfrage> liste;
+        for (const auto& a : m_server->anfragen())
+            if (a.pfad == pfad)
+                liste.append(a);
+        return liste;
+    }
+    static KIErgebnis<QString> bereinigen(const QString& text = satz, const QString& entwickler = u"Regeln"_s)
+    {
+        return QCoro::waitFor(ChatGPTCleanup::bereinigen(text, entwickler, Abbruch()));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { m_ersatz.emplace(m_tresor); }
+    void init()
+    {
+        standardLeeren();
+        LogLeser::leeren();
+        m_tresor.eintraege.clear();
+        m_backend.clear();
+        m_tokenAntworten.clear();
+        m_server = std::make_unique<FakeHttpServer>();
+        m_server->setBehandlung([this](const FakeHttpServer::Anfrage& a) {
+            if (a.pfad == "/oauth/token")
+                return m_tokenAntworten.isEmpty() ? Antwort::json(500, "{}") : m_tokenAntworten.takeFirst();
+            if (a.pfad == "/backend-api/codex/responses")
+                return m_backend.isEmpty() ? K::strom(poliert) : m_backend.takeFirst();
+            return Antwort::json(404, "{}");
+        });
+        for (const char* v : {"WORTFANG_CHATGPT_BASIS", "WORTFANG_OPENAI_ANMELDUNG_BASIS", "WORTFANG_OPENAI_BASIS",
+                              "WORTFANG_GEMINI_BASIS"})
+            qputenv(v, m_server->basis().toString().toUtf8());
+    }
+
+    void anfrageUndStrom()
+    {
+        anmelden(u"zugang-1"_s, jetzt() + 3600);
+        QCOMPARE(bereinigen(satz, u"Die Regeln"_s), KIErgebnis<QString>(poliert));
+        QCOMPARE(m_server->anfrageZeilen(), QList<QByteArray>{"POST /backend-api/codex/responses"});
+        const auto& a = m_server->anfragen().first();
+        QList<QByteArray> eigene;
+        for (const auto& [name, wert] : a.kopfzeilen) {
+            if (QList<QByteArray>{"Content-Type", "Authorization", "chatgpt-account-id", "OpenAI-Beta", "originator",
+                                  "accept"}
+                    .contains(name))
+                eigene.append(name + ": " + wert);
+        }
+        QCOMPARE(eigene, (QList<QByteArray>{"Content-Type: application/json", "Authorization: Bearer zugang-1",
+                                            "chatgpt-account-id: konto-1", "OpenAI-Beta: responses=experimental",
+                                            "originator: codex_cli_rs", "accept: text/event-stream"}));
+        const QJsonObject k = QJsonDocument::fromJson(a.koerper).object();
+        QCOMPARE(k.value(u"model"_s).toString(), u"gpt-5.4-mini"_s);
+        QCOMPARE(k.value(u"store"_s), QJsonValue(false));
+        QCOMPARE(k.value(u"stream"_s), QJsonValue(true));
+        QVERIFY(
+            k.value(u"instructions"_s).toString().startsWith(u"Du bist die Text-Nachbearbeitung der Diktier-App"_s));
+        QCOMPARE(k.value(u"include"_s).toArray(), QJsonArray{u"reasoning.encrypted_content"_s});
+        QCOMPARE(k.value(u"reasoning"_s).toObject(), (QJsonObject{{u"effort"_s, u"none"_s}}));
+        const QJsonArray eingabe = k.value(u"input"_s).toArray();
+        const auto nachricht = [](const QString& rolle, const QString& text) {
+            return QJsonObject{
+                {u"type"_s, u"message"_s},
+                {u"role"_s, rolle},
+                {u"content"_s, QJsonArray{QJsonObject{{u"type"_s, u"input_text"_s}, {u"text"_s, text}}}}};
+        };
+        QCOMPARE(eingabe, (QJsonArray{nachricht(u"developer"_s, u"Die Regeln"_s), nachricht(u"user"_s, satz)}));
+    }
+
+    void fernVorgaben()
+    {
+        anmelden(u"zugang-1"_s, jetzt() + 3600);
+        s.set(u"labs.chatgptModel"_s, u"gpt-9"_s);
+        s.set(u"labs.chatgptInstructions"_s, u"Eigene Anweisung"_s);
+        s.set(u"labs.cleanupReasoningEffort"_s, u"low"_s);
+        QVERIFY(bereinigen());
+        const QJsonObject k = QJsonDocument::fromJson(m_server->anfragen().first().koerper).object();
+        QCOMPARE(k.value(u"model"_s).toString(), u"gpt-9"_s);
+        QCOMPARE(k.value(u"instructions"_s).toString(), u"Eigene Anweisung"_s);
+        QCOMPARE(k.value(u"reasoning"_s).toObject().value(u"effort"_s).toString(), u"low"_s);
+        // Empty instructions count as none.
+        s.set(u"labs.chatgptInstructions"_s, QString());
+        QVERIFY(bereinigen());
+        QVERIFY(QJsonDocument::fromJson(m_server->anfragen().last().koerper)
+                    .object()
+                    .value(u"instructions"_s)
+                    .toString()
+                    .startsWith(u"Du bist die Text-Nachbearbeitung"_s));
+    }
+
+    void stromFehler_data()
+    {
+        QTest::addColumn<Antwort>("antwort");
+        QTest::addColumn<KIFehler>("fehler");
+        Antwort abbruch = K::strom(poliert);
+        abbruch.abbruchNach = 120; // mid-stream, before the completion event
+        QTest::addRow("Abbruch mitten im Strom") << abbruch << KIFehler(ChatGPTStreamAntwort::Fehler::unvollstaendig);
+        QTest::addRow("DONE ohne Abschluss") << Antwort::inTeilen(200, {K::delta(u"Hallo"_s), "data: [DONE]\n\n"}, 5)
+                                             << KIFehler(ChatGPTStreamAntwort::Fehler::unvollstaendig);
+        QTest::addRow("Fehlerereignis") << Antwort::inTeilen(
+                                               200, {K::delta(u"Hallo"_s), K::ereignis({{u"type"_s, u"error"_s}})}, 5)
+                                        << KIFehler(ChatGPTStreamAntwort::Fehler::abgelehnt);
+        QTest::addRow("nur Leerraum") << Antwort::inTeilen(200, {K::delta(u"  "_s), K::abgeschlossen(QString())}, 5)
+                                      << KIFehler(ChatGPTStreamAntwort::Fehler::leer);
+    }
+
+    void stromFehler()
+    {
+        QFETCH(Antwort, antwort);
+        QFETCH(KIFehler, fehler);
+        anmelden(u"zugang-1"_s, jetzt() + 3600);
+        m_backend = {antwort};
+        QCOMPARE(bereinigen(), KIErgebnis<QString>(tl::unexpected(fehler)));
+        QCOMPARE(m_server->anfragen().size(), 1);
+    }
+
+    void zeilenUeberTeilgrenzen()
+    {
+        // Events split anywhere, CR LF endings, comments and non-JSON lines between them.
+        anmelden(u"zugang-1"_s, jetzt() + 3600);
+        const QByteArray ganz = ": ping\r\ndata: kein json\r\n\r\n" + K::delta(u"Grüß "_s) + K::delta(u"Gott."_s) +
+                                K::abgeschlossen(QString());
+        QList<QByteArray> teile;
+        for (qsizetype i = 0; i < ganz.size(); i += 7)
+            teile.append(ganz.mid(i, 7));
+        m_backend = {Antwort::inTeilen(200, teile, 1)};
+        QCOMPARE(bereinigen(), KIErgebnis<QString>(u"Grüß Gott."_s));
+    }
+
+    void abschlussBeendetDasLesen()
+    {
+        // The stream never ends by itself; the completion event is enough.
+        anmelden(u"zugang-1"_s, jetzt() + 3600);
+        m_backend = {
+            Antwort::inTeilen(200, {K::delta(u"Fertig."_s) + K::abgeschlossen(QString()), ": a\n", ": b\n"}, 60000)};
+        QCOMPARE(bereinigen(), KIErgebnis<QString>(u"Fertig."_s));
+    }
+
+    void ohneAnmeldung()
+    {
+        m_tresor.eintraege.insert(Keychain::chatgptZugangKonto(), "nur-zugang");
+        QCOMPARE(bereinigen(), fehler(ChatGPTError::notConnected()));
+        QVERIFY(m_server->anfragen().isEmpty());
+    }
+
+    void abgelaufenesTokenWirdErneuert()
+    {
+        anmelden(u"alt"_s, jetzt() - 10);
+        const QString neu = K::zugangsToken(u"konto-2"_s);
+        m_tokenAntworten = {K::token(neu, u"erneuerung-2"_s, 3600)};
+        QCOMPARE(bereinigen(), KIErgebnis<QString>(poliert));
+        QCOMPARE(m_server->anfrageZeilen(),
+                 (QList<QByteArray>{"POST /oauth/token", "POST /backend-api/codex/responses"}));
+        const QUrlQuery form(QString::fromUtf8(m_server->anfragen().first().koerper));
+        QCOMPARE(form.queryItemValue(u"grant_type"_s), u"refresh_token"_s);
+        QCOMPARE(form.queryItemValue(u"refresh_token"_s), u"erneuerung-1"_s);
+        QCOMPARE(form.queryItemValue(u"client_id"_s), ChatGPTAuth::clientID());
+        QCOMPARE(m_server->anfragen().first().kopf("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+        QCOMPARE(m_server->anfragen().last().kopf("Authorization"), "Bearer " + neu.toUtf8());
+        QCOMPARE(m_server->anfragen().last().kopf("chatgpt-account-id"), QByteArray("konto-2"));
+        QCOMPARE(m_tresor.eintraege.value(Keychain::chatgptErneuerungKonto()), QByteArray("erneuerung-2"));
+        QCOMPARE(m_tresor.eintraege.value(Keychain::chatgptKontoIdKonto()), QByteArray("konto-2"));
+        QVERIFY(qAbs(Keychain::chatgptAblauf() - (jetzt() + 3600)) < 5);
+    }
+
+    void erneuerungsGrenze_data()
+    {
+        QTest::addColumn<double>("abstand");
+        QTest::addColumn<bool>("erneuert");
+        QTest::addRow("genau 60 s") << 60.0 << true;
+        QTest::addRow("61 s") << 61.0 << false;
+        QTest::addRow("ohne Ablauf") << -1.0 << true;
+    }
+
+    void erneuerungsGrenze()
+    {
+        QFETCH(double, abstand);
+        QFETCH(bool, erneuert);
+        TestUhr uhr;
+        CleanupService::UhrErsatz ersatz(uhr);
+        anmelden(u"zugang"_s, jetzt() + abstand);
+        if (abstand < 0)
+            m_tresor.eintraege.remove(Keychain::chatgptAblaufKonto());
+        m_tokenAntworten = {K::token(K::zugangsToken(QString()), u"erneuerung-2"_s, 3600)};
+        const auto z = QCoro::waitFor(ChatGPTTokenProvider::shared().gueltigesToken());
+        QVERIFY(z);
+        QCOMPARE(anfragenAn("/oauth/token").size(), erneuert ? 1 : 0);
+        // A renewed token without an account id keeps the stored one.
+        QCOMPARE(z->konto, u"konto-1"_s);
+    }
+
+    void endgueltigeAblehnung_data()
+    {
+        QTest::addColumn<int>("status");
+        for (int status : {400, 401, 402, 403})
+            QTest::addRow("%d", status) << status;
+    }
+
+    void endgueltigeAblehnung()
+    {
+        QFETCH(int, status);
+        LogLeser::leeren();
+        anmelden(u"alt"_s, jetzt() - 10);
+        ChatGPTAuth::shared().setIsConnected(true);
+        m_tokenAntworten = {Antwort::json(status, R"({"error":"invalid_grant"})")};
+        QCOMPARE(bereinigen(), fehler(ChatGPTError::notConnected()));
+        for (const QString& konto : {Keychain::chatgptZugangKonto(), Keychain::chatgptErneuerungKonto(),
+                                     Keychain::chatgptAblaufKonto(), Keychain::chatgptKontoIdKonto()})
+            QVERIFY2(!m_tresor.eintraege.contains(konto), qPrintable(konto));
+        QVERIFY(!ChatGPTAuth::shared().isConnected());
+        QCOMPARE(ChatGPTAuth::shared().status(),
+                 std::optional(u"ChatGPT-Anmeldung abgelaufen — bitte neu verbinden."_s));
+        QVERIFY(ChatGPTAuth::shared().statusIstFehler());
+        QVERIFY(LogLeser::meldungen().contains(
+            u"ChatGPT-Auth: Refresh endgültig abgelehnt (HTTP %1) — Verbindung getrennt"_s.arg(status)));
+        QCOMPARE(s.boolean(u"kb_big_model"_s), false);
+        // Later calls send nothing.
+        QCOMPARE(bereinigen(), fehler(ChatGPTError::notConnected()));
+        QCOMPARE(m_server->anfragen().size(), 1);
+    }
+
+    void voruebergehenderFehler_data()
+    {
+        QTest::addColumn<Antwort>("antwort");
+        QTest::addColumn<QString>("protokoll");
+        QTest::addRow("500") << Antwort::json(500, "{}")
+                             << u"ChatGPT-Auth: Refresh fehlgeschlagen: Login nicht abgeschlossen (HTTP 500)."_s;
+        QTest::addRow("ohne refresh_token")
+            << Antwort::json(200, R"({"access_token":"a","expires_in":3600})")
+            << u"ChatGPT-Auth: Refresh fehlgeschlagen: Login nicht abgeschlossen (HTTP 200)."_s;
+        Antwort abgerissen = K::token(u"a"_s, u"r"_s, 3600);
+        abgerissen.abbruchNach = 5;
+        QTest::addRow("abgerissen") << abgerissen << u"ChatGPT-Auth: Refresh fehlgeschlagen: "_s;
+    }
+
+    void voruebergehenderFehler()
+    {
+        QFETCH(Antwort, antwort);
+        QFETCH(QString, protokoll);
+        anmelden(u"alt"_s, jetzt() - 10);
+        m_tokenAntworten = {antwort, antwort};
+        QCOMPARE(QCoro::waitFor(ChatGPTTokenProvider::shared().gueltigesToken()), std::nullopt);
+        QCOMPARE(m_tresor.eintraege.value(Keychain::chatgptErneuerungKonto()), QByteArray("erneuerung-1"));
+        QCOMPARE(m_tresor.eintraege.value(Keychain::chatgptZugangKonto()), QByteArray("alt"));
+        QVERIFY2(LogLeser::meldungen().last().startsWith(protokoll), qPrintable(LogLeser::meldungen().last()));
+        // The next call tries again.
+        QCOMPARE(QCoro::waitFor(ChatGPTTokenProvider::shared().gueltigesToken()), std::nullopt);
+        QCOMPARE(anfragenAn("/oauth/token").size(), 2);
+    }
+
+    void gleichzeitigEineErneuerung()
+    {
+        anmelden(u"alt"_s, jetzt() - 10);
+        Antwort langsam = K::token(K::zugangsToken(u"konto-1"_s), u"erneuerung-2"_s, 3600);
+        langsam.verzoegerungMs = 200;
+        m_tokenAntworten = {langsam};
+        std::optional<std::optional<Zugang>> a, b;
+        nebenherWarten(ChatGPTTokenProvider::shared().gueltigesToken(), &a);
+        nebenherWarten(ChatGPTTokenProvider::shared().gueltigesToken(), &b);
+        QTRY_VERIFY(a && b);
+        QVERIFY(*a && *b);
+        QCOMPARE((*a)->token, (*b)->token);
+        QCOMPARE((*a)->konto, (*b)->konto);
+        QCOMPARE(anfragenAn("/oauth/token").size(), 1);
+    }
+
+    void nach401ErneuernUndWiederholen()
+    {
+        anmelden(u"alt"_s, jetzt() + 3600);
+        m_backend = {Antwort::json(401, R"({"detail":"token expired"})")};
+        m_tokenAntworten = {K::token(K::zugangsToken(u"konto-1"_s), u"erneuerung-2"_s, 3600)};
+        QCOMPARE(bereinigen(), KIErgebnis<QString>(poliert));
+        QCOMPARE(m_server->anfrageZeilen(), (QList<QByteArray>{"POST /backend-api/codex/responses", "POST /oauth/token",
+                                                               "POST /backend-api/codex/responses"}));
+
+        // A second 401 after the retry is passed on; one renewal only.
+        m_backend = {Antwort::json(401, "{}"), Antwort::json(401, "{}")};
+        m_tokenAntworten = {K::token(K::zugangsToken(u"konto-1"_s), u"erneuerung-3"_s, 3600)};
+        QCOMPARE(bereinigen(), fehler(ChatGPTError::badResponse(401)));
+        QCOMPARE(anfragenAn("/oauth/token").size(), 2);
+        QCOMPARE(letzterFehler(), u"ChatGPT-Verbindung abgelaufen — in den Einstellungen neu verbinden"_s);
+
+        // A renewal that gives nothing.
+        m_backend = {Antwort::json(401, "{}")};
+        m_tokenAntworten = {Antwort::json(503, "{}")};
+        QCOMPARE(bereinigen(), fehler(ChatGPTError::refreshFailed()));
+    }
+
+    void fehlerantworten_data()
+    {
+        QTest::addColumn<Antwort>("antwort");
+        QTest::addColumn<QString>("gemerkt");
+        QTest::addColumn<QStringList>("protokoll");
+        const QString kontingent = u"ChatGPT-Kontingent erschöpft — später erneut oder Schlüssel nutzen"_s;
+        QTest::addRow("403 rate_limit")
+            << Antwort::json(403, R"({"error":{"type":"rate_limit","code":"rate_limit_exceeded"}})") << kontingent
+            << QStringList{u"ChatGPT-Cleanup HTTP 403: code=rate_limit_exceeded type=rate_limit"_s};
+        QTest::addRow("429") << Antwort::text(429, "slow down") << kontingent
+                             << QStringList{u"ChatGPT-Cleanup HTTP 429: ohne Code"_s};
+        QTest::addRow("403") << Antwort::json(403, R"({"detail":{"code":"forbidden"}})")
+                             << u"ChatGPT-Verbindung abgelaufen — in den Einstellungen neu verbinden"_s
+                             << QStringList{u"ChatGPT-Cleanup HTTP 403: code=forbidden"_s};
+        QTest::addRow("400") << Antwort::json(400, R"({"detail":"Unsupported model"})")
+                             << u"ChatGPT antwortete mit Fehler 400"_s
+                             << QStringList{u"ChatGPT-Cleanup HTTP 400: ohne Code"_s,
+                                            u"ChatGPT-Cleanup: 400 mit Modell gpt-5.4-mini, effort none, Instruktion "
+                                            u"eingebaut"_s};
+        QTest::addRow("riesiger Fehlertext")
+            << Antwort::text(502, QByteArray(100000, 'x') + "rate_limit") << u"ChatGPT antwortete mit Fehler 502"_s
+            << QStringList{u"ChatGPT-Cleanup HTTP 502: ohne Code"_s};
+    }
+
+    void fehlerantworten()
+    {
+        QFETCH(Antwort, antwort);
+        QFETCH(QString, gemerkt);
+        QFETCH(QStringList, protokoll);
+        anmelden(u"zugang"_s, jetzt() + 3600);
+        m_backend = {antwort};
+        const int status = antwort.status;
+        QCOMPARE(bereinigen(), fehler(ChatGPTError::badResponse(status)));
+        QCOMPARE(m_server->anfragen().size(), 1);
+        QCOMPARE(letzterFehler(), gemerkt);
+        QCOMPARE(LogLeser::meldungen(), protokoll);
+    }
+
+    // The clean-up route: its own 14 s, inside the dispatch's 20 s; a meta answer refused.
+    void vierzehnSekunden()
+    {
+        TestUhr uhr;
+        CleanupService::UhrErsatz ersatz(uhr);
+        anmelden(u"zugang"_s, jetzt() + 3600);
+        m_backend = {Antwort::inTeilen(200, {K::delta(u"Hallo"_s), ": warte\n"}, 600000)};
+        std::optional<MacPolitur::Ergebnis> e;
+        nebenherWarten(MacPolitur::polieren(satz, DictationMode::message, std::nullopt, MacPolitur::chatgpt, u"de-DE"_s,
+                                            Abbruch()),
+                       &e);
+        QTRY_COMPARE(m_server->anfragen().size(), 1);
+        uhr.vorspulen(14s);
+        QTRY_VERIFY(e.has_value());
+        QCOMPARE(*e, (MacPolitur::Ergebnis{satz, false, u"Politur unvollständig — Text bleibt wie gesprochen"_s}));
+    }
+
+    void wirklicherAbbruchBleibtAbbruch()
+    {
+        anmelden(u"zugang"_s, jetzt() + 3600);
+        m_backend = {Antwort::nie()};
+        const Abbruch abbruch;
+        std::optional<KIErgebnis<QString>> e;
+        nebenherWarten(CleanupService::bereinigenUeberChatGPT(satz, DictationMode::message, u"de-DE"_s, abbruch), &e);
+        QTRY_COMPARE(m_server->anfragen().size(), 1);
+        abbruch.abbrechen();
+        QTRY_VERIFY(e.has_value());
+        QCOMPARE(*e, fehler(Abgebrochen{}));
+    }
+
+    void metaAntwort()
+    {
+        anmelden(u"zugang"_s, jetzt() + 3600);
+        const QString antwort = u"Als KI kann ich dabei nicht helfen."_s;
+        m_backend = {K::strom(antwort), K::strom(u"Ahoi, Landratten!"_s)};
+        const auto e =
+            QCoro::waitFor(CleanupService::bereinigenUeberChatGPT(satz, DictationMode::message, u"de-DE"_s, Abbruch()));
+        QCOMPARE(e, fehler(CleanupError::refused()));
+        QCOMPARE(m_server->anfragen().size(), 1); // no second attempt on this route
+        QCOMPARE(letzterFehler(), u"ChatGPT antwortete statt zu bereinigen — Roh-Transkript verwendet"_s);
+        QVERIFY(LogLeser::meldungen().contains(u"Cleanup (ChatGPT): Meta-Antwort erkannt — Rohtext-Fallback"_s));
+        // In the custom mode only the phrases count.
+        s.set(u"customStyle"_s, u"Wie ein Pirat."_s);
+        QCOMPARE(
+            QCoro::waitFor(CleanupService::bereinigenUeberChatGPT(satz, DictationMode::custom, u"de-DE"_s, Abbruch())),
+            KIErgebnis<QString>(u"Ahoi, Landratten!"_s));
+        const QJsonObject k = QJsonDocument::fromJson(m_server->anfragen().last().koerper).object();
+        QCOMPARE(k.value(u"input"_s)
+                     .toArray()[0]
+                     .toObject()
+                     .value(u"content"_s)
+                     .toArray()[0]
+                     .toObject()
+                     .value(u"text"_s)
+                     .toString(),
+                 CleanupService::promptZusaetze(DictationMode::custom, false, std::nullopt, u"de-DE"_s));
+    }
+
+    void dispatchMeldungen()
+    {
+        const auto polieren = [] {
+            return QCoro::waitFor(
+                MacPolitur::polieren(satz, DictationMode::message, std::nullopt, MacPolitur::chatgpt, u"de-DE"_s));
+        };
+        QCOMPARE(polieren(), (MacPolitur::Ergebnis{satz, false, u"ChatGPT nicht verbunden — Rohtext verwendet"_s}));
+        anmelden(u"zugang"_s, jetzt() + 3600);
+        s.set(u"labs.chatgptConnect"_s, false);
+        QCOMPARE(polieren().meldung, std::optional(u"ChatGPT nicht verbunden — Rohtext verwendet"_s));
+        s.remove(u"labs.chatgptConnect"_s);
+        QCOMPARE(polieren(), (MacPolitur::Ergebnis{poliert, true, std::nullopt}));
+        m_backend = {Antwort::inTeilen(200, {K::ereignis({{u"type"_s, u"response.failed"_s}})}, 5)};
+        QCOMPARE(polieren().meldung, std::optional(u"Politur unvollständig — Text bleibt wie gesprochen"_s));
+        m_backend = {Antwort::json(500, "{}")};
+        QCOMPARE(polieren().meldung, std::optional(u"KI-Politur fehlgeschlagen — Rohtext verwendet"_s));
+    }
+
+    void bearbeitenUeberChatGPT()
+    {
+        s.set(u"macPolitur"_s, u"chatgpt"_s);
+        anmelden(u"zugang"_s, jetzt() + 3600);
+        m_backend = {K::strom(u"Sehr geehrte Anna"_s)};
+        const auto e = QCoro::waitFor(MacPolitur::bearbeiten(u"Hallo Anna"_s, u"förmlicher"_s));
+        QCOMPARE(e, (MacPolitur::Bearbeitung{u"Sehr geehrte Anna"_s, true, std::nullopt}));
+        const QJsonArray eingabe =
+            QJsonDocument::fromJson(m_server->anfragen().first().koerper).object().value(u"input"_s).toArray();
+        const auto text = [&](int i) {
+            return eingabe[i].toObject().value(u"content"_s).toArray()[0].toObject().value(u"text"_s).toString();
+        };
+        QCOMPARE(text(0), MacPolitur::bearbeitungsPrompt());
+        QCOMPARE(text(1), u"ANWEISUNG: förmlicher\n\nTEXT:\nHallo Anna"_s);
+
+        s.set(u"labs.chatgptConnect"_s, false);
+        QCOMPARE(QCoro::waitFor(MacPolitur::bearbeiten(u"Hallo Anna"_s, u"förmlicher"_s)).meldung,
+                 std::optional(u"ChatGPT nicht verbunden — nichts ersetzt."_s));
+    }
+
+    void vorwaermen()
+    {
+        const QUrl backend = m_server->adresse(u"/backend-api/"_s);
+        const QUrl modelle = m_server->adresse(u"/v1/models"_s);
+        const QUrl gemini = m_server->adresse(u"/"_s);
+        QCOMPARE(CleanupService::vorwaermAdressen(true, {u"sk-a"_s, u"sk-b"_s}), (QList<QUrl>{backend, modelle}));
+        QCOMPARE(CleanupService::vorwaermAdressen(false, {u"AIzaG"_s, u"frei"_s}), QList<QUrl>{gemini});
+        QVERIFY(CleanupService::vorwaermAdressen(false, {}).isEmpty());
+
+        m_server->antworten(Antwort::text(200, "ok"));
+        anmelden(u"zugang"_s, jetzt() + 3600);
+        m_tresor.eintraege.insert(Keychain::cleanupKonto(), "sk-a");
+        m_tresor.eintraege.insert(Keychain::cloudKonto(), "sk-b");
+        CleanupService::verbindungVorwaermen();
+        QTRY_COMPARE(m_server->anfragen().size(), 2);
+        QList<QByteArray> zeilen = m_server->anfrageZeilen();
+        std::sort(zeilen.begin(), zeilen.end());
+        QCOMPARE(zeilen, (QList<QByteArray>{"HEAD /backend-api/", "HEAD /v1/models"}));
+        for (const auto& a : m_server->anfragen())
+            QVERIFY(a.kopf("Authorization").isEmpty());
+
+        // No route usable: nothing is sent.
+        m_tresor.eintraege.clear();
+        CleanupService::verbindungVorwaermen();
+        QTest::qWait(200);
+        QCOMPARE(m_server->anfragen().size(), 2);
+    }
+};
+
+WORTFANG_TEST_MAIN(TestChatGPTCleanup)
+#include "tst_ChatGPTCleanup.moc"
