@@ -76,7 +76,10 @@ QString alsText(const QByteArray& koerper)
 QCoro::Task<tl::expected<HttpAntwort, AndererFehler>> senden(QNetworkRequest anfrage, QByteArray koerper,
                                                              Abbruch abbruch)
 {
-    auto sendung = HttpAufruf::senden(CloudTranscriber::sitzung(), "POST", anfrage, koerper, abbruch);
+    HttpAufruf::Optionen optionen;
+    optionen.geheimnis = HttpAufruf::Geheimnis::ja;
+    optionen.hoechstGroesse = CloudTranscriber::hoechsteAntwort;
+    auto sendung = HttpAufruf::senden(CloudTranscriber::sitzung(), "POST", anfrage, koerper, abbruch, optionen);
     auto a = co_await sendung;
     if (!a)
         co_return tl::unexpected(AndererFehler{a.error().text});
