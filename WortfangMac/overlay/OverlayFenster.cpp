@@ -21,6 +21,8 @@ OverlayFenster& OverlayFenster::shared()
 
 void OverlayFenster::zeigen(Hinweis hinweis)
 {
+    if (!panelZeigtAn || !panelZeigtAn())
+        m_ersatz.hinweis(hinweis.text, hinweis.art, hinweis.aktion);
     ++m_generation;
     m_verlauf.append(hinweis);
     m_aktuell = std::move(hinweis);
@@ -68,6 +70,8 @@ bool OverlayFenster::aktionAusloesen()
 
 void OverlayFenster::phase(const MacDiktatPhase& neu)
 {
+    if (!panelZeigtAn || !panelZeigtAn())
+        m_ersatz.phase(neu, naechsterFehlerKnopf);
     m_phase = neu;
     Q_EMIT phaseGeaendert();
 }

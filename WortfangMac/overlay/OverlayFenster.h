@@ -1,6 +1,7 @@
 #pragma once
 
 #include "diktat/MacDiktatPhase.h"
+#include "overlay/OverlayErsatz.h"
 
 #include <QList>
 #include <QObject>
@@ -81,6 +82,9 @@ public:
     OverlayZustand zustand;
     // Where the last text was pasted (caret bounds in Qt's global coordinates); none at first.
     std::optional<QRectF> zustellort;
+    // Whether an overlay panel is installed and can show a hint now; set by the application with
+    // the panel. Unset or false: warnings and failed phases go out as desktop notifications.
+    std::function<bool()> panelZeigtAn;
 
 Q_SIGNALS:
     void hinweisGeaendert();
@@ -94,4 +98,5 @@ private:
     QList<Hinweis> m_verlauf;
     quint64 m_generation = 0;
     MacDiktatPhase m_phase;
+    OverlayErsatz m_ersatz;
 };
