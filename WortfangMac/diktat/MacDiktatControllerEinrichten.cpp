@@ -9,6 +9,7 @@
 #include "grund/ImHauptfaden.h"
 #include "grund/UserDefaults.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 void MacDiktatController::einrichten()
@@ -18,6 +19,9 @@ void MacDiktatController::einrichten()
     Q_EMIT gewaehltesMikrofonIDGeaendert();
     if (!m_geraeteBeobachterLaeuft) {
         m_geraeteBeobachterLaeuft = true;
+        // Once, like the device watch: the end of the event loop keeps what a running dictation has.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            connect(app, &QCoreApplication::aboutToQuit, this, &MacDiktatController::beimBeenden);
         const QPointer<MacDiktatController> selbst(this);
         m_umgebung.mikrofone->geraeteBeobachten(
             [selbst] { imHauptfaden(selbst, &MacDiktatController::mikrofoneAktualisieren); });
@@ -27,6 +31,8 @@ void MacDiktatController::einrichten()
     if (MacMotor::aktuell() == MacMotor::whisperLokal)
         m_umgebung.motoren->whisperLaden();
     // The polish routes are not connected in this build, so there is no connection or model to warm.
+    // A crash leaves its recording behind; it is kept before the temporary clean-up could take it.
+    liegengebliebeneRetten();
     DictationAudioFile::aufraeumen(3600);
     verworfeneAufraeumen();
 }

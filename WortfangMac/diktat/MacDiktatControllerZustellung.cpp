@@ -4,7 +4,6 @@
 #include "diktat/TextEinfueger.h"
 #include "diktat/Zustellplattform.h"
 #include "einstellungen/DiktatTab.h"
-#include "einstellungen/OnboardingFenster.h"
 #include "grund/Uhr.h"
 #include "grund/UserDefaults.h"
 #include "textregeln/Zeichenklassen.h"
@@ -18,18 +17,6 @@ namespace {
 QDateTime zustellZeit()
 {
     return Zustellplattform::aktuell().uhr->jetzt();
-}
-
-// Newest first, at most 500; written before the paste and whatever its outcome.
-void verlaufEintragen(MacVerlaufEintrag eintrag)
-{
-    MacVerlaufStore& store = MacVerlaufStore::shared();
-    QList<MacVerlaufEintrag> liste = store.eintraege();
-    liste.prepend(std::move(eintrag));
-    if (liste.size() > MacVerlaufStore::obergrenze)
-        liste.resize(MacVerlaufStore::obergrenze);
-    store.setEintraege(std::move(liste));
-    store.sichern();
 }
 
 void mitschreiben(const MacDiktatController::Zustellpaket& p)
@@ -58,6 +45,17 @@ std::optional<MailStuecke::Rolle> vorigeRolle(const MacDiktatController::Zustell
 }
 
 } // namespace
+
+void MacDiktatController::verlaufEintragen(MacVerlaufEintrag eintrag)
+{
+    MacVerlaufStore& store = MacVerlaufStore::shared();
+    QList<MacVerlaufEintrag> liste = store.eintraege();
+    liste.prepend(std::move(eintrag));
+    if (liste.size() > MacVerlaufStore::obergrenze)
+        liste.resize(MacVerlaufStore::obergrenze);
+    store.setEintraege(std::move(liste));
+    store.sichern();
+}
 
 void MacDiktatController::zustellungEinrichten()
 {
@@ -92,7 +90,7 @@ QCoro::Task<bool> MacDiktatController::zustellen(Zustellpaket p)
                                            p.modus.kennung(), p.sprache});
     }
 
-    if (OnboardingFenster::istSchluesselfenster()) {
+    if (m_umgebung.onboardingVorn && m_umgebung.onboardingVorn()) {
         TextEinfueger::letztesMailStueck.reset();
         mitschreiben(p);
         co_return true;
