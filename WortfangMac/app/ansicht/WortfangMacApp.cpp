@@ -3,22 +3,30 @@
 #include "app/EinzelInstanz.h"
 #include "app/HauptthreadWache.h"
 #include "app/Herzschlag.h"
+#include "app/KuerzelKonflikt.h"
+#include "app/KuerzelMeldung.h"
 #include "app/Kurzbefehlaktionen.h"
+#include "app/Kurzbefehle.h"
 #include "app/WortfangUpdater.h"
 #include "app/ansicht/EigenesEinstellungsfenster.h"
 #include "app/ansicht/MenueLeiste.h"
 #include "app/ansicht/WortfangAppDelegate.h"
+#include "app/linux/Fensterverwalter.h"
 #include "app/linux/InstanzDienst.h"
+#include "app/linux/Prozessstart.h"
 #include "app/linux/Signale.h"
 #include "audio/AppleModellStatus.h"
 #include "audio/MacSprachStand.h"
 #include "audio/Spracherkennung.h"
+#include "audio/linux/FfmpegBibliothek.h"
 #include "diktat/MacDiktatController.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Pfade.h"
 #include "grund/Uhr.h"
 #include "grund/UserDefaults.h"
 #include "grund/Werksvorgaben.h"
+#include "overlay/OverlayErsatz.h"
+#include "overlay/linux/DesktopMitteilung.h"
 #include "textregeln/StarterWortschatz.h"
 #include "verlauf/WortschatzSync.h"
 
@@ -65,6 +73,13 @@ QList<QPointer<QWidget>> sichtbareFenster()
     return liste;
 }
 
+// The desktop's notifications, made once for the process.
+DesktopMitteilung& desktopMitteilung()
+{
+    static DesktopMitteilung* mitteilung = new DesktopMitteilung(QCoreApplication::instance());
+    return *mitteilung;
+}
+
 } // namespace
 
 WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
@@ -82,6 +97,7 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
         DiagnoseLog::schreiben(QStringLiteral("Wortfang ") + QStringLiteral(WORTFANG_VERSION) +
                                QStringLiteral(" gestartet (PID ") + QString::number(::getpid()) + u')');
     };
+    s.mitteilungen = [] { OverlayErsatz::setDienst(&desktopMitteilung()); };
     s.herzschlag = [] { Herzschlag::starten(Uhr::system()); };
     s.wache = [] { HauptthreadWache::starten(); };
     s.werksvorgaben = [] { Werksvorgaben::anwenden(UserDefaults::standard(), Werksvorgaben::verlaufURL()); };
@@ -90,7 +106,19 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
     // AT-SPI has no system-wide messaging timeout: every read of the target sets its own limit,
     // 1.25 s for the long ones.
     s.bedienungshilfenFrist = [] {};
-    s.kurzbefehle = [] { Kurzbefehlaktionen::shared().einrichten(); };
+    s.kurzbefehle = [] {
+        Kurzbefehlaktionen::shared().einrichten();
+        Kurzbefehle& k = Kurzbefehle::shared();
+        const QString diktat = QStringLiteral("diktat");
+        KuerzelMeldung::Lage lage;
+        lage.kuerzel = k.kuerzel(diktat);
+        lage.gegriffen = k.gegriffen(diktat).has_value();
+        lage.belegt = KuerzelKonflikt::shared().diktatBelegt();
+        if (lage.belegt)
+            lage.fensterverwalter = Fensterverwalter::name();
+        lage.msSeitStart = Prozessstart::msSeitStart();
+        KuerzelMeldung::melden(lage, &desktopMitteilung());
+    };
     s.toene = [] { MacDiktatController::shared().toeneStarten(); };
     // The controller takes the stored microphone ("macMikrofonUID") itself in its set-up below;
     // it has no other way to set it without writing the setting back.
@@ -101,7 +129,11 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
     };
     s.modellStatus = &AppleModellStatus::shared();
     s.sprachenLaden = [] { MacSprachStand::shared().laden(); };
-    s.controllerEinrichten = [] { MacDiktatController::shared().einrichten(); };
+    s.controllerEinrichten = [] {
+        // FFmpeg is loaded meanwhile on a worker, so the first recording does not wait for it.
+        FfmpegBibliothek::vorladen();
+        MacDiktatController::shared().einrichten();
+    };
     // The vocabulary list comes with the history subsystem; until then the seeds add rules only.
     s.starterWortschatz = [] { StarterWortschatz::saeen(StarterWortschatz::Dienste{}); };
     // The onboarding window comes with the settings; until then the own settings window stands in.
@@ -116,7 +148,11 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
             m->setEinrichtungOeffnen([] { EigenesEinstellungsfenster::zeigen(); });
             return m;
         }();
-        return menue->zeigen();
+        const bool gezeigt = menue->zeigen();
+        if (gezeigt)
+            DiagnoseLog::schreiben(QStringLiteral("Start: Menü-Symbol gezeigt (") +
+                                   QString::number(Prozessstart::msSeitStart()) + QStringLiteral(" ms nach Start)"));
+        return gezeigt;
     };
 
     s.ausserhalbProgrammeOrdner = [] { return EinzelInstanz::laeuftAusserhalbProgrammeOrdner(); };
@@ -142,6 +178,7 @@ WortfangMacApp::WortfangMacApp(Schritte schritte)
     m_schritte.absturzSchutz();
     m_schritte.vorgabenRegistrieren();
     m_schritte.einzelInstanz();
+    m_schritte.mitteilungen();
     m_schritte.herzschlag();
     m_schritte.wache();
     m_schritte.werksvorgaben();
@@ -154,9 +191,18 @@ WortfangMacApp::~WortfangMacApp() = default;
 
 void WortfangMacApp::startAufgabe()
 {
+    // The dictation key first: it is what the user reaches for, and the tray right after it; the
+    // rest of the set-up follows in the Parts' order.
+    m_schritte.kurzbefehle();
+    // Without a tray host the application is driven by its hotkeys; its settings open so the user
+    // sees that it runs.
+    if (!m_schritte.menueZeigen() && !m_ohneMenueGemeldet) {
+        m_ohneMenueGemeldet = true;
+        DiagnoseLog::schreiben(QStringLiteral("Menü-Symbol: kein Infobereich gefunden — Einstellungsfenster geöffnet"));
+        m_schritte.eigenesEinstellungsfenster();
+    }
     startBeobachter();
     m_schritte.bedienungshilfenFrist();
-    m_schritte.kurzbefehle();
     m_schritte.toene();
     m_schritte.mikrofonWiederherstellen();
     m_schritte.containerVorlauf();
@@ -190,14 +236,6 @@ void WortfangMacApp::startAufgabe()
 
     m_schritte.wortschatzSync();
     m_schritte.updater();
-
-    // Without a tray host the application is driven by its hotkeys; its settings open so the user
-    // sees that it runs.
-    if (!m_schritte.menueZeigen() && !m_ohneMenueGemeldet) {
-        m_ohneMenueGemeldet = true;
-        DiagnoseLog::schreiben(QStringLiteral("Menü-Symbol: kein Infobereich gefunden — Einstellungsfenster geöffnet"));
-        m_schritte.eigenesEinstellungsfenster();
-    }
 }
 
 void WortfangMacApp::startBeobachter()
