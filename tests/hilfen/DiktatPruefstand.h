@@ -92,6 +92,7 @@ public:
             Vordergrund::Programm{100, QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Texteditor")};
         ablage.protokollLeeren();
         tastatur.drucke.clear();
+        tastatur.vorhanden = true;
         TextEinfueger::letztesZiel.reset();
         TextEinfueger::letztesMailStueck.reset();
         TextEinfueger::satzanschluss.letzte.reset();
