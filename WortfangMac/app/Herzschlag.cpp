@@ -23,9 +23,8 @@ void Herzschlag::schreiben(UserDefaults& suite, qint32 pid, const QDateTime& zei
 
 UserDefaults& Herzschlag::suite()
 {
-    static UserDefaults* s =
-        new UserDefaults(Pfade::laufzeitOrdner() + u'/' + suitenName() + QStringLiteral(".json"),
-                         UserDefaults::Haltbarkeit::fluechtig);
+    static UserDefaults* s = new UserDefaults(Pfade::laufzeitOrdner() + u'/' + suitenName() + QStringLiteral(".json"),
+                                              UserDefaults::Haltbarkeit::fluechtig);
     return *s;
 }
 

@@ -211,7 +211,8 @@ private Q_SLOTS:
         herz.set(QStringLiteral("schlag"), QVariantMap{{QStringLiteral("pid"), 7}, {QStringLiteral("zeit"), 1.5}});
         herz.set(QStringLiteral("schlag"), QVariantMap{{QStringLiteral("pid"), 8}, {QStringLiteral("zeit"), 2.5}});
         QVERIFY(!QFile::exists(pfad + QStringLiteral(".lock")));
-        QCOMPARE(QDir(m_ordner.path()).entryList({QStringLiteral("herz.json*")}), QStringList{QStringLiteral("herz.json")});
+        QCOMPARE(QDir(m_ordner.path()).entryList({QStringLiteral("herz.json*")}),
+                 QStringList{QStringLiteral("herz.json")});
         QCOMPARE(QFile::permissions(pfad) & 0x0077, QFileDevice::Permissions());
         // Another process reads it as any settings file.
         const UserDefaults leser(pfad);
@@ -249,8 +250,9 @@ private Q_SLOTS:
         // Said once each, however often it was read and written.
         const QStringList zeilen = LogLeser::meldungen();
         QCOMPARE(zeilen.filter(QStringLiteral("gesperrt.json nicht lesbar")).size(), 1);
-        QCOMPARE(zeilen.filter(QStringLiteral("nicht gespeichert — gesperrt.json ist nicht lesbar und wird nicht "
-                                              "überschrieben"))
+        QCOMPARE(zeilen
+                     .filter(QStringLiteral("nicht gespeichert — gesperrt.json ist nicht lesbar und wird nicht "
+                                            "überschrieben"))
                      .size(),
                  1);
         // Readable again: its values count, and the next change is written.
