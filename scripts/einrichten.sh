@@ -16,7 +16,7 @@ pakete=(
     # running: tray and Qt's X11 platform, sounds, keyring
     qt6-wayland gnome-keyring
     # test environment and its tools
-    xvfb xauth x11-utils xdotool openbox zenity dbus dbus-x11 libsecret-tools
+    xvfb xauth x11-utils xdotool openbox trayer zenity dbus dbus-x11 libsecret-tools
     pulseaudio pulseaudio-utils espeak-ng sox lighttpd lighttpd-mod-webdav curl
 )
 

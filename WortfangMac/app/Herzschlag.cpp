@@ -1,9 +1,11 @@
 #include "app/Herzschlag.h"
 
+#include "grund/Pfade.h"
 #include "grund/Uhr.h"
 #include "grund/UserDefaults.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <unistd.h>
 
@@ -19,10 +21,16 @@ void Herzschlag::schreiben(UserDefaults& suite, qint32 pid, const QDateTime& zei
                                       {QStringLiteral("zeit"), double(zeit.toMSecsSinceEpoch()) / 1000.0}});
 }
 
+UserDefaults& Herzschlag::suite()
+{
+    static UserDefaults* s = new UserDefaults(Pfade::laufzeitOrdner() + u'/' + suitenName() + QStringLiteral(".json"),
+                                              UserDefaults::Haltbarkeit::fluechtig);
+    return *s;
+}
+
 void Herzschlag::schreiben()
 {
-    if (UserDefaults* suite = UserDefaults::suite(suitenName()))
-        schreiben(*suite, qint32(::getpid()), QDateTime::currentDateTimeUtc());
+    schreiben(suite(), qint32(::getpid()), QDateTime::currentDateTimeUtc());
 }
 
 std::optional<Herzschlag> Herzschlag::lesen(const UserDefaults& suite)
@@ -44,12 +52,15 @@ std::optional<Herzschlag> Herzschlag::lesen(const UserDefaults& suite)
 
 std::optional<Herzschlag> Herzschlag::lesen()
 {
-    const UserDefaults* suite = UserDefaults::suite(suitenName());
-    return suite ? lesen(*suite) : std::nullopt;
+    return lesen(suite());
 }
 
 void Herzschlag::starten(Uhr& uhr)
 {
+    // Older versions kept the heartbeat among the settings; that file is never written again.
+    const QString alt = Pfade::konfigOrdner() + u'/' + suitenName() + QStringLiteral(".json");
+    QFile::remove(alt);
+    QFile::remove(alt + QStringLiteral(".lock"));
     schreiben();
     // The timer belongs to the application object and lives as long as the process.
     Wecker* wecker = uhr.wecker().release();

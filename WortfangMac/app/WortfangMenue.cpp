@@ -1,5 +1,7 @@
 #include "app/WortfangMenue.h"
 
+#include "app/KuerzelKonflikt.h"
+#include "app/KuerzelMeldung.h"
 #include "app/Kurzbefehle.h"
 #include "app/WortfangUpdater.h"
 #include "audio/AppleModellStatus.h"
@@ -113,8 +115,19 @@ WortfangMenue::Quellen WortfangMenue::Quellen::system()
             return std::nullopt;
         return b->text;
     };
-    return {&MacVerlaufStore::shared(), &WortfangUpdater::shared(), &Kurzbefehle::shared(), &Uhr::system(),
-            bereitschaft};
+    Quellen q{&MacVerlaufStore::shared(),
+              &WortfangUpdater::shared(),
+              &Kurzbefehle::shared(),
+              &Uhr::system(),
+              bereitschaft,
+              {}};
+    q.stoerung = []() -> std::optional<QString> {
+        const std::optional<QKeyCombination> kuerzel = Kurzbefehle::shared().kuerzel(QStringLiteral("diktat"));
+        if (!kuerzel || !KuerzelKonflikt::shared().diktatBelegt())
+            return std::nullopt;
+        return KuerzelMeldung::statusText(Kurzbefehle::beschreibung(*kuerzel));
+    };
+    return q;
 }
 
 WortfangMenue::Handlungen WortfangMenue::Handlungen::system()
@@ -186,6 +199,10 @@ QString WortfangMenue::statusZeile(const Lage& lage) const
     }
     if (phasenText)
         return formatiert(tr("%1$@ · %2$@"), {*phasenText, lage.laufenderMotor.label()});
+    if (m_quellen.stoerung) {
+        if (const std::optional<QString> stoerung = m_quellen.stoerung())
+            return *stoerung;
+    }
     const MacMotor motor = MacMotor::aktuell();
     const std::optional<QString> bereitschaft = m_quellen.bereitschaft ? m_quellen.bereitschaft(motor) : std::nullopt;
     if (!bereitschaft)

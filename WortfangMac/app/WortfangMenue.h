@@ -98,6 +98,9 @@ public:
         Kurzbefehle* kurzbefehle = nullptr;
         Uhr* uhr = nullptr;
         std::function<std::optional<QString>(MacMotor)> bereitschaft;
+        // A lasting problem the first line names while no run is under way (the dictation
+        // shortcut held by another program); none while there is none.
+        std::function<std::optional<QString>()> stoerung;
         // The application's shared instances; creates those that do not exist yet.
         static Quellen system();
     };

@@ -20,8 +20,17 @@ AudioSourceFehler AudioSourceFehler::halSchritt(const QString& schritt, qint32 s
     return fehler;
 }
 
+AudioSourceFehler AudioSourceFehler::keinTonserver()
+{
+    AudioSourceFehler fehler;
+    fehler.fall = Fall::keinTonserver;
+    return fehler;
+}
+
 std::optional<QString> AudioSourceFehler::beschreibung() const
 {
+    if (fall == Fall::keinTonserver)
+        return QStringLiteral("Kein Tonserver erreichbar — PulseAudio oder PipeWire starten, dann erneut diktieren.");
     if (fall != Fall::ungueltigesEingabeformat)
         return std::nullopt;
     const QString rate = formatiert(QStringLiteral("%.0f"), {abtastrate});

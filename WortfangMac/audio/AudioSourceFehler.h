@@ -8,7 +8,8 @@
 // Why the microphone source could not start. Only `ungueltigesEingabeformat` carries a user text;
 // for a failed step of the own input path the controller words its own message.
 struct AudioSourceFehler {
-    enum class Fall { ungueltigesEingabeformat, halSchritt };
+    // `keinTonserver`: neither path reaches a sound server (no PulseAudio, no PipeWire).
+    enum class Fall { ungueltigesEingabeformat, halSchritt, keinTonserver };
 
     Fall fall = Fall::ungueltigesEingabeformat;
     // ungueltigesEingabeformat: what the microphone reported.
@@ -21,8 +22,10 @@ struct AudioSourceFehler {
 
     static AudioSourceFehler ungueltigesEingabeformat(double abtastrate, quint32 kanaele);
     static AudioSourceFehler halSchritt(const QString& schritt, qint32 status);
+    static AudioSourceFehler keinTonserver();
 
-    // "Mikrofon meldet kein gültiges Format (0 Hz, 2 Kanäle)"; none for a failed step.
+    // "Mikrofon meldet kein gültiges Format (0 Hz, 2 Kanäle)", "Kein Tonserver erreichbar — …";
+    // none for a failed step.
     std::optional<QString> beschreibung() const;
 
     bool operator==(const AudioSourceFehler&) const = default;

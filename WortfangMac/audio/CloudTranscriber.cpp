@@ -86,7 +86,9 @@ CloudTranscriberError fehlerFuer(const HttpAufruf::Antwort& a, CloudASRProvider 
 QCoro::Task<Antwort> auswerten(QNetworkRequest anfrage, QByteArray koerper, Abbruch abbruch, CloudASRProvider anbieter,
                                QString dienst)
 {
-    auto sendung = HttpAufruf::senden(CloudTranscriber::sitzung(), "POST", anfrage, koerper, abbruch);
+    HttpAufruf::Optionen optionen;
+    optionen.hoechstGroesse = CloudTranscriber::hoechsteAntwort;
+    auto sendung = HttpAufruf::senden(CloudTranscriber::sitzung(), "POST", anfrage, koerper, abbruch, optionen);
     const auto a = co_await sendung;
     if (!a)
         co_return tl::unexpected(Fehlschlag(AndererFehler{a.error().text}));

@@ -23,11 +23,17 @@ class Uhr;
 // Base addresses: https://api.elevenlabs.io and https://api.openai.com, unless the environment
 // variables WORTFANG_ELEVENLABS_BASIS / WORTFANG_OPENAI_BASIS name another, read at each call
 // (tests point them at fake servers). Only https is accepted, and plain http only to the loopback
-// address; anything else falls back to the vendor's address with a log line.
+// address; anything else falls back to the vendor's address with a log line. A request carries
+// the key and so follows a redirect only within its origin (grund/HttpAufruf); server answers reach
+// the log only as their masked JSON core.
 //
 // Runs on the application's main thread (its network session lives there); the upload and the
 // wait do not block it.
 namespace CloudTranscriber {
+
+// The largest answer read: the transcript of a 20-minute recording is a few hundred kilobytes.
+// A larger one ends the request, as a network failure.
+inline constexpr qint64 hoechsteAntwort = 4 * 1024 * 1024;
 
 // The recognised text, trimmed. `fristSekunden` none: `frist(datei)`. The language is not sent.
 // A cancelled token ends the call like a passed deadline. `uhr` none: the system clock.

@@ -1,5 +1,6 @@
 #include "audio/DictationAudioFile.h"
 
+#include "audio/linux/AufnahmeLeser.h"
 #include "audio/linux/FfmpegAacSchreiber.h"
 #include "grund/Pfade.h"
 
@@ -194,4 +195,19 @@ void DictationAudioFile::aufraeumen(double alterSekunden, const QString& ordner,
         if (!geaendert.isValid() || geaendert < grenze)
             QFile::remove(eintrag.absoluteFilePath());
     }
+}
+
+QStringList DictationAudioFile::liegengeblieben(const QString& ordner)
+{
+    const QDir verzeichnis(ordner.isEmpty() ? Pfade::tempOrdner() : ordner);
+    QStringList ergebnis;
+    const auto eintraege =
+        verzeichnis.entryInfoList({QStringLiteral("diktat-*.m4a")}, QDir::Files | QDir::NoDotAndDotDot, QDir::Time);
+    for (const QFileInfo& eintrag : eintraege) {
+        // A run that ended before its first fragment leaves a header without audio: nothing to keep.
+        const std::optional<double> sekunden = AufnahmeLeser::dauer(eintrag.absoluteFilePath());
+        if (sekunden && *sekunden > 0)
+            ergebnis.append(eintrag.absoluteFilePath());
+    }
+    return ergebnis;
 }

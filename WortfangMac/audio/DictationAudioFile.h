@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -64,6 +65,10 @@ public:
     // `alterSekunden` ago or cannot be read. Errors are ignored, nothing is logged.
     static void aufraeumen(double alterSekunden);
     static void aufraeumen(double alterSekunden, const QString& ordner, const QDateTime& jetzt);
+    // Recordings that a run which never ended (a crash, a kill) left in `ordner` (the temporary
+    // folder when empty): "diktat-…m4a" files that hold audio, newest first. The files are
+    // fragmented, so what was written up to the last fragment reads back.
+    static QStringList liegengeblieben(const QString& ordner = QString());
 
 private:
     std::unique_ptr<AudioDateiSchreiber> dateiAnlegen(const AudioFormat& format) const;

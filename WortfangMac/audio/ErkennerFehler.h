@@ -12,9 +12,15 @@
 struct ErkennerFehler {
     std::optional<TranscriberError> fall;
     QString plattformText; // only without `fall`
+    // The speech model is not on this machine yet (and was not to be downloaded now).
+    bool modellFehlt = false;
 
-    static ErkennerFehler aus(TranscriberError f) { return ErkennerFehler{f, {}}; }
-    static ErkennerFehler plattform(const QString& text) { return ErkennerFehler{std::nullopt, text}; }
+    static ErkennerFehler aus(TranscriberError f) { return ErkennerFehler{f, {}, false}; }
+    static ErkennerFehler plattform(const QString& text) { return ErkennerFehler{std::nullopt, text, false}; }
+    static ErkennerFehler ohneModell()
+    {
+        return ErkennerFehler{std::nullopt, QStringLiteral("Sprachmodell noch nicht geladen"), true};
+    }
 
     QString beschreibung() const { return fall ? ::beschreibung(*fall) : plattformText; }
     bool operator==(const ErkennerFehler&) const = default;

@@ -2,6 +2,7 @@
 
 #include "audio/CloudTranscriber.h"
 #include "grund/Basisadresse.h"
+#include "grund/Pfade.h"
 
 #include <QCoroNetworkReply>
 #include <QCoroSignal>
@@ -25,6 +26,7 @@ struct Transfer {
     QCryptographicHash hash{QCryptographicHash::Sha1};
     qint64 empfangen = 0;
     bool schreibfehler = false;
+    bool zuGross = false;
 };
 
 } // namespace
@@ -40,15 +42,22 @@ QUrl hubAdresse(const QString& variante, const QString& hubBasis)
     return Basisadresse::mitPfad(basis, QStringLiteral("ggml-") + variante + QStringLiteral(".bin"));
 }
 
+qint64 hoechstens(qint64 erwarteteBytes)
+{
+    return erwarteteBytes + std::max<qint64>(erwarteteBytes / 20, 4 * 1024 * 1024);
+}
+
 QCoro::Task<tl::expected<void, Fehler>> laden(QUrl adresse, QString ziel, QByteArray sha1, qint64 erwarteteBytes,
                                               std::function<void(double)> fortschritt, Abbruch abbruch)
 {
     const QString teilPfad = ziel + QStringLiteral(".part");
-    QDir().mkpath(QFileInfo(ziel).absolutePath());
+    Pfade::privat(QFileInfo(ziel).absolutePath());
     auto transfer = std::make_shared<Transfer>();
     transfer->teil.setFileName(teilPfad);
     if (!transfer->teil.open(QIODevice::WriteOnly | QIODevice::Truncate))
         co_return tl::unexpected(Fehler{QStringLiteral("Datei nicht schreibbar: ") + transfer->teil.errorString()});
+    transfer->teil.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const qint64 grenze = hoechstens(erwarteteBytes);
     if (abbruch.abgebrochen()) {
         transfer->teil.remove();
         co_return tl::unexpected(Fehler{QStringLiteral("Abgebrochen"), true});
@@ -62,9 +71,18 @@ QCoro::Task<tl::expected<void, Fehler>> laden(QUrl adresse, QString ziel, QByteA
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> besitz(antwort.data(),
                                                                     [](QNetworkReply* r) { r->deleteLater(); });
 
-    QObject::connect(antwort, &QNetworkReply::readyRead, antwort, [transfer, r = antwort.data()] {
-        const QByteArray daten = r->readAll();
+    QObject::connect(antwort, &QNetworkReply::readyRead, antwort, [transfer, grenze, r = antwort.data()] {
+        if (transfer->zuGross)
+            return;
         const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const qint64 angekuendigt = r->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        // Past the bound nothing more is written: the reply is stopped before the next read.
+        if (status == 200 && (angekuendigt > grenze || transfer->empfangen + r->bytesAvailable() > grenze)) {
+            transfer->zuGross = true;
+            r->abort();
+            return;
+        }
+        const QByteArray daten = r->readAll();
         if (status != 200)
             return;
         transfer->hash.addData(daten);
@@ -72,9 +90,16 @@ QCoro::Task<tl::expected<void, Fehler>> laden(QUrl adresse, QString ziel, QByteA
         if (transfer->teil.write(daten) != daten.size())
             transfer->schreibfehler = true;
     });
+    QObject::connect(antwort, &QNetworkReply::metaDataChanged, antwort, [transfer, grenze, r = antwort.data()] {
+        const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status == 200 && r->header(QNetworkRequest::ContentLengthHeader).toLongLong() > grenze) {
+            transfer->zuGross = true;
+            r->abort();
+        }
+    });
     QObject::connect(antwort, &QNetworkReply::downloadProgress, antwort,
-                     [fortschritt, erwarteteBytes](qint64 empfangen, qint64 gesamt) {
-                         const qint64 nenner = gesamt > 0 ? gesamt : erwarteteBytes;
+                     [fortschritt, erwarteteBytes, grenze](qint64 empfangen, qint64 gesamt) {
+                         const qint64 nenner = gesamt > 0 && gesamt <= grenze ? gesamt : erwarteteBytes;
                          if (fortschritt && nenner > 0)
                              fortschritt(std::clamp(double(empfangen) / double(nenner), 0.0, 1.0));
                      });
@@ -85,7 +110,7 @@ QCoro::Task<tl::expected<void, Fehler>> laden(QUrl adresse, QString ziel, QByteA
         co_await fertig;
     }
     abbruch.loesen(abbruchId);
-    if (antwort->bytesAvailable() > 0)
+    if (antwort->bytesAvailable() > 0 && !transfer->zuGross)
         Q_EMIT antwort->readyRead();
     transfer->teil.close();
 
@@ -94,6 +119,9 @@ QCoro::Task<tl::expected<void, Fehler>> laden(QUrl adresse, QString ziel, QByteA
         QFile::remove(teilPfad);
         return tl::unexpected(std::move(f));
     };
+    if (transfer->zuGross)
+        co_return scheitern(Fehler{QStringLiteral("Antwort größer als erwartet (über ") + QString::number(grenze) +
+                                   QStringLiteral(" B) — abgebrochen")});
     if (abbruch.abgebrochen() || antwort->error() == QNetworkReply::OperationCanceledError)
         co_return scheitern(Fehler{QStringLiteral("Abgebrochen"), true});
     if (antwort->error() != QNetworkReply::NoError && status == 0)

@@ -17,6 +17,10 @@
 // cancelled or mismatching download removes its ".part" file. Runs on the main thread (its
 // network session lives there); progress is reported there too, as a fraction 0 to 1 (from
 // `erwarteteBytes` when the server sends no length).
+//
+// The size is bounded by what is expected: an answer that announces more than the expected size
+// plus a margin is refused before its body, and one that grows past it is stopped at once, so a
+// broken or hostile server cannot fill the disk. The file lives in a private folder and is 0600.
 namespace ModellDownload {
 
 struct Fehler {
@@ -28,6 +32,10 @@ struct Fehler {
 // whisper.cpp/resolve/main, or `hubBasis` when given, else WORTFANG_MODELL_BASIS when set (read at
 // each call); a base that is not allowed falls back to the default.
 QUrl hubAdresse(const QString& variante, const QString& hubBasis);
+
+// The most bytes accepted for an expected size: the size plus 5 %, at least 4 MiB more (model
+// cards give their size in rounded megabytes).
+qint64 hoechstens(qint64 erwarteteBytes);
 
 QCoro::Task<tl::expected<void, Fehler>> laden(QUrl adresse, QString ziel, QByteArray sha1, qint64 erwarteteBytes,
                                               std::function<void(double anteil)> fortschritt, Abbruch abbruch);

@@ -43,6 +43,7 @@ QString ausUmgebung(const QString& wert)
 
 using Melden = std::function<void(const QString&)>;
 
+// `melden` empty: nothing is downloaded.
 QCoro::Task<tl::expected<void, ErkennerFehler>> sicherstellen(QString locale, Melden melden)
 {
     const std::shared_ptr<SprachErkenner> erkenner = SprachErkenner::aktiv();
@@ -59,6 +60,8 @@ QCoro::Task<tl::expected<void, ErkennerFehler>> sicherstellen(QString locale, Me
     const auto auftrag = co_await anfrage;
     if (!auftrag)
         co_return tl::unexpected(auftrag.error());
+    if (*auftrag && !melden)
+        co_return tl::unexpected(ErkennerFehler::ohneModell());
     if (*auftrag) {
         melden(QStringLiteral("Die Spracherkennung wird einmalig geladen — am besten im WLAN."));
         auto takt = std::make_shared<ProzentTakt>();
@@ -198,6 +201,11 @@ QCoro::Task<tl::expected<void, ErkennerFehler>> vorbereiten(QString locale, Appl
             AppleModellStatus::zustandMelden(text, *ziel);
     };
     return sicherstellen(std::move(locale), std::move(melden));
+}
+
+QCoro::Task<tl::expected<void, ErkennerFehler>> vorbereitenOhneDownload(QString locale)
+{
+    return sicherstellen(std::move(locale), Melden());
 }
 
 QString bcp47(const QString& locale)

@@ -45,6 +45,9 @@ using OverlayMelder = std::function<void(const QString& text, bool leise)>;
 QCoro::Task<tl::expected<void, ErkennerFehler>> vorbereiten(QString locale, bool leise, OverlayMelder melder);
 // The same, reporting into the speech-model status.
 QCoro::Task<tl::expected<void, ErkennerFehler>> vorbereiten(QString locale, AppleModellStatus& status);
+// The same without a download: when the speech model is not on this machine yet, fails at once with
+// `ErkennerFehler::ohneModell()`. For the engines that need the recogniser only for the live text.
+QCoro::Task<tl::expected<void, ErkennerFehler>> vorbereitenOhneDownload(QString locale);
 
 // "de_DE" -> "de-DE".
 QString bcp47(const QString& locale);

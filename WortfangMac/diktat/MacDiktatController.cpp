@@ -7,6 +7,7 @@
 #include "diktat/DiktatMotoren.h"
 #include "diktat/MacToene.h"
 #include "diktat/Mikrofonzugang.h"
+#include "einstellungen/OnboardingFenster.h"
 #include "grund/EigenerModus.h"
 #include "grund/Einstellungen.h"
 #include "grund/Uhr.h"
@@ -17,7 +18,8 @@
 
 MacDiktatController::Umgebung MacDiktatController::Umgebung::system()
 {
-    return Umgebung{&Uhr::system(), &Mikrofonzugang::system(), &DiktatMotoren::system()};
+    return Umgebung{&Uhr::system(), &Mikrofonzugang::system(), &DiktatMotoren::system(),
+                    [] { return OnboardingFenster::istSchluesselfenster(); }};
 }
 
 MacDiktatController& MacDiktatController::shared()
@@ -124,6 +126,9 @@ MacDiktatController::StartFehler MacDiktatController::StartFehler::ausQuelle(con
             if (f.beschreibung.isEmpty())
                 f.beschreibung =
                     quelle->schritt + QStringLiteral(" gescheitert (Status ") + QString::number(quelle->status) + u')';
+        } else if (quelle->fall == AudioSourceFehler::Fall::keinTonserver) {
+            f.art = Art::tonserver;
+            f.protokoll = QStringLiteral("AudioSourceFehler.keinTonserver");
         } else {
             f.protokoll = QStringLiteral("AudioSourceFehler.ungueltigesEingabeformat(") + f.beschreibung + u')';
         }

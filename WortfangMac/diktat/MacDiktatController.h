@@ -2,6 +2,7 @@
 
 #include "audio/AudioFormat.h"
 #include "audio/AudioSource.h"
+#include "audio/ErkennerFehler.h"
 #include "audio/MacAudioGeraet.h"
 #include "diktat/DiktatAuftrag.h"
 #include "diktat/DiktatKontext.h"
@@ -14,6 +15,7 @@
 #include "politur/MacMotor.h"
 #include "textregeln/MailStuecke.h"
 #include "textregeln/ModusWahl.h"
+#include "verlauf/MacVerlaufEintrag.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -133,10 +135,10 @@ public:
     using Zustellung = std::function<QCoro::Task<bool>(Zustellpaket)>;
     using BearbeitungsZustellung = std::function<QCoro::Task<bool>(Bearbeitungspaket)>;
 
-    // Why a start failed: the recogniser or its assets, the right to record, the microphone source
-    // or the fallback engine.
+    // Why a start failed: the recogniser or its assets, the right to record, the microphone source,
+    // the fallback engine, or no sound server at all.
     struct StartFehler {
-        enum class Art { erkenner, mikrofonZugriff, audioQuelle, audioMotor };
+        enum class Art { erkenner, mikrofonZugriff, audioQuelle, audioMotor, tonserver };
         Art art = Art::erkenner;
         QString beschreibung; // the user text of the error itself
         QString protokoll;    // the error as log lines show it
@@ -148,6 +150,8 @@ public:
         Uhr* uhr = nullptr;
         Mikrofonzugang* mikrofone = nullptr;
         DiktatMotoren* motoren = nullptr;
+        // Whether the onboarding window is the key window (it takes the dictation then); none: never.
+        std::function<bool()> onboardingVorn;
         static Umgebung system();
     };
 
@@ -217,8 +221,16 @@ public:
     // Shows a result phase and returns to idle after `dauer` seconds unless the phase changed.
     void endphase(const Phase& phase, double dauer);
 
-    // Launch set-up: microphones, device watch, speech-model check, Whisper preload, clean-ups.
+    // Launch set-up: microphones, device watch, speech-model check, Whisper preload, recordings a
+    // crashed run left behind, clean-ups; and what happens to a running dictation at quit.
     void einrichten();
+    // At quit (the end of the event loop: "Beenden", SIGTERM, logout): a running recording is
+    // closed and kept as the rescued recording, the on-device engine's live text goes into the
+    // history; both are logged. Takes a few milliseconds; the run's tasks are cancelled.
+    void beimBeenden();
+    // The newest recording a run that never ended left in the temporary folder becomes the rescued
+    // recording (at launch, before the temporary clean-up).
+    void liegengebliebeneRetten();
     void mikrofoneAktualisieren();
     // The menu's choice (none: system default); while recording the dictation restarts on it.
     void mikrofonWaehlen(const std::optional<QString>& id);
@@ -319,6 +331,9 @@ private:
     // Start (MacDiktatControllerStart.cpp).
     QCoro::Task<> startAufgabe(Abbruch abbruch, std::optional<Vorgabe> vorgabe, std::optional<MacZielApp> app);
     QCoro::Task<> aufnahmeStarten(Abbruch abbruch);
+    // Whisper or the cloud records without the on-device recogniser: logged every time, told once
+    // until a run has its recogniser again.
+    void ohneLiveText(const ErkennerFehler& fehler);
     LaufModus modusAusKategorie(ModusAutomatik::Kategorie kategorie, bool automatik) const;
     void motorFestlegen();
 
@@ -338,6 +353,9 @@ private:
     // Launch set-up (MacDiktatControllerEinrichten.cpp).
     QCoro::Task<> spracheMessen(QString tag);
 
+    // Newest first, at most 500; saved on the history's writer.
+    static void verlaufEintragen(MacVerlaufEintrag eintrag);
+
     // Finish, first half (MacDiktatControllerAbschluss.cpp).
     QCoro::Task<> abschliessenUndZustellen(Abbruch abbruch, double dauer, QDateTime endzeit);
     QCoro::Task<FinishAusgang> finishRennen(std::shared_ptr<TranscriptionRun> run, double frist, Abbruch abbruch);
@@ -345,6 +363,8 @@ private:
     QCoro::Task<> textZustellen(Abbruch abbruch, QString transkript, QString motorLabel, std::optional<QString> meldung,
                                 double dauer, QDateTime endzeit);
     QCoro::Task<> bearbeitungAbschliessen(Abbruch abbruch, QString anweisung, QString motorLabel);
+    // The end phase after the delivery callback: done, or failed with the insertion's warning kept.
+    void zustellungBeenden(bool zugestellt);
 
     // Recording start (MacDiktatControllerAufnahme.cpp).
     QCoro::Task<> aufnahmeBeginnen(Abbruch abbruch);
@@ -393,6 +413,7 @@ private:
     bool m_spracheInstalliert = false;
     std::optional<QString> m_spracheGemessenFuer;
     bool m_geraeteBeobachterLaeuft = false;
+    bool m_ohneLiveTextGemeldet = false;
 
     // The audio chain; the box and counters are shared with the buffer callbacks.
     std::unique_ptr<AudioSource> m_audio;

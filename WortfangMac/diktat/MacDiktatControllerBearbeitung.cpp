@@ -2,6 +2,7 @@
 
 #include "diktat/AuswahlKopierer.h"
 #include "diktat/Bedienungshilfen.h"
+#include "diktat/Tastatur.h"
 #include "diktat/Zustellplattform.h"
 #include "einstellungen/Systemeinstellungen.h"
 #include "grund/Einstellungen.h"
@@ -55,16 +56,14 @@ void MacDiktatController::bearbeitungStarten()
 QCoro::Task<> MacDiktatController::bearbeitungPruefen(Abbruch abbruch)
 {
     const SchwacherBesitzer<MacDiktatController> w(this, abbruch);
-    Bedienungshilfen& hilfen = *Zustellplattform::aktuell().bedienungshilfen;
-    const bool vertraut = co_await hilfen.vertraut();
-    if (!w.gilt())
-        co_return;
-    if (!vertraut) {
-        ablehnen(tr("Bearbeiten kann die Auswahl nicht ersetzen — dafür fehlt das Bedienungshilfen-Recht:"),
-                 OverlayAktion{tr("Rechte öffnen"), [] {
-                                   Systemeinstellungen::datenschutzOeffnen(
-                                       Systemeinstellungen::Bereich::bedienungshilfen);
-                               }});
+    Zustellplattform& plattform = Zustellplattform::aktuell();
+    Bedienungshilfen& hilfen = *plattform.bedienungshilfen;
+    // The edit copies the selection and pastes over it with keystrokes (XTest). Without the
+    // accessibility bus it still works: the target is then known only by its program, as an
+    // unknown target is.
+    if (!plattform.tastatur->verfuegbar()) {
+        ablehnen(tr("Bearbeiten kann die Auswahl nicht ersetzen — Wortfang kann hier keine Tasten senden (XTest "
+                    "fehlt)."));
         co_return;
     }
     const std::optional<MacZielApp> vorne = MacZielApp::vordergrund();

@@ -11,6 +11,7 @@
 #include "politur/CleanupService.h"
 #include "politur/LocalPolishService.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 void MacDiktatController::einrichten()
@@ -20,6 +21,9 @@ void MacDiktatController::einrichten()
     Q_EMIT gewaehltesMikrofonIDGeaendert();
     if (!m_geraeteBeobachterLaeuft) {
         m_geraeteBeobachterLaeuft = true;
+        // Once, like the device watch: the end of the event loop keeps what a running dictation has.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            connect(app, &QCoreApplication::aboutToQuit, this, &MacDiktatController::beimBeenden);
         const QPointer<MacDiktatController> selbst(this);
         m_umgebung.mikrofone->geraeteBeobachten(
             [selbst] { imHauptfaden(selbst, &MacDiktatController::mikrofoneAktualisieren); });
@@ -32,6 +36,8 @@ void MacDiktatController::einrichten()
     LocalPolishService::vorwaermen(laufspracheAus(Einstellungen::sprachCode()));
     // The polish routes' connections are opened before the first dictation needs them.
     CleanupService::verbindungVorwaermen();
+    // A crash leaves its recording behind; it is kept before the temporary clean-up could take it.
+    liegengebliebeneRetten();
     DictationAudioFile::aufraeumen(3600);
     verworfeneAufraeumen();
 }

@@ -3,7 +3,9 @@
 #include "audio/Spracherkennung.h"
 #include "audio/TranscriptionRun.h"
 #include "diktat/DiktatMotoren.h"
+#include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
+#include "grund/Format.h"
 #include "grund/ImHauptfaden.h"
 #include "overlay/OverlayFenster.h"
 #include "textregeln/ModusAutomatik.h"
@@ -95,18 +97,31 @@ QCoro::Task<> MacDiktatController::aufnahmeStarten(Abbruch abbruch)
     const SchwacherBesitzer<MacDiktatController> w(this, abbruch);
     const QString tag = laufspracheAus(m_laufSprache);
     const bool still = m_spracheInstalliert && m_spracheGemessenFuer == tag;
+    // For Whisper and the cloud the on-device recogniser only gives the live text and the fallback
+    // text: the recording never waits for its model, which may still be downloading or not be
+    // reachable at all.
+    const bool nurLiveText = m_laufenderMotor != MacMotor::appleLokal;
     // The recogniser reports from its own threads; only queued calls touch the controller. The
     // callables are named before the co_await: g++ 12 mishandles temporaries there.
     const QPointer<MacDiktatController> selbst(this);
     const Spracherkennung::OverlayMelder melder = [selbst](const QString& text, bool leise) {
         imHauptfaden(selbst, &MacDiktatController::overlayMeldung, text, leise);
     };
-    const auto vorbereitet = co_await Spracherkennung::vorbereiten(tag, still, melder);
+    auto vorbereitung =
+        nurLiveText ? Spracherkennung::vorbereitenOhneDownload(tag) : Spracherkennung::vorbereiten(tag, still, melder);
+    const auto vorbereitet = co_await vorbereitung;
     if (!w.gilt())
         co_return;
     if (!vorbereitet) {
-        startFehlschlag(StartFehler{StartFehler::Art::erkenner, vorbereitet.error().beschreibung(),
-                                    vorbereitet.error().beschreibung()});
+        if (!nurLiveText) {
+            startFehlschlag(StartFehler{StartFehler::Art::erkenner, vorbereitet.error().beschreibung(),
+                                        vorbereitet.error().beschreibung()});
+            co_return;
+        }
+        ohneLiveText(vorbereitet.error());
+        if (!m_phase.ist(Phase::Fall::laedt))
+            co_return;
+        co_await aufnahmeBeginnen(abbruch);
         co_return;
     }
     if (!m_phase.ist(Phase::Fall::laedt))
@@ -122,11 +137,40 @@ QCoro::Task<> MacDiktatController::aufnahmeStarten(Abbruch abbruch)
     if (!w.gilt())
         co_return;
     if (!gestartet) {
-        startFehlschlag(StartFehler{StartFehler::Art::erkenner, gestartet.error().beschreibung(),
-                                    gestartet.error().beschreibung()});
+        if (!nurLiveText) {
+            startFehlschlag(StartFehler{StartFehler::Art::erkenner, gestartet.error().beschreibung(),
+                                        gestartet.error().beschreibung()});
+            co_return;
+        }
+        if (m_run == run)
+            m_run.reset();
+        ohneLiveText(gestartet.error());
+        if (!m_phase.ist(Phase::Fall::laedt))
+            co_return;
+        co_await aufnahmeBeginnen(abbruch);
         co_return;
     }
+    m_ohneLiveTextGemeldet = false;
     co_await aufnahmeBeginnen(abbruch);
+}
+
+void MacDiktatController::ohneLiveText(const ErkennerFehler& fehler)
+{
+    DiagnoseLog::schreiben(QStringLiteral("Live-Text fehlt (") + fehler.beschreibung() + QStringLiteral(") — ") +
+                           m_laufenderMotor.label() + QStringLiteral(" nimmt ohne Geräte-Erkennung auf"));
+    // A missing model is fetched in the background meanwhile, with its progress in the status.
+    if (fehler.modellFehlt)
+        m_umgebung.motoren->sprachmodellPruefen();
+    if (m_ohneLiveTextGemeldet)
+        return;
+    m_ohneLiveTextGemeldet = true;
+    const QString text = fehler.modellFehlt
+                             ? tr("Kein Live-Text, bis das Sprachmodell geladen ist — das Diktat läuft über %1$@.")
+                             : tr("Kein Live-Text (%1$@) — das Diktat läuft über %2$@.");
+    OverlayFenster::shared().hinweis(fehler.modellFehlt
+                                         ? formatiert(text, {m_laufenderMotor.label()})
+                                         : formatiert(text, {fehler.beschreibung(), m_laufenderMotor.label()}),
+                                     HinweisArt::warnung);
 }
 
 void MacDiktatController::overlayMeldung(const QString& text, bool still)

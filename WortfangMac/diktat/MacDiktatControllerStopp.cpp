@@ -196,7 +196,7 @@ std::optional<QString> MacDiktatController::verworfenAblegen(const QString& aufn
 {
     const QString ordner = verworfenOrdner();
     QString fehler;
-    if (QDir().mkpath(ordner)) {
+    if (!Pfade::privat(ordner).isEmpty()) {
         const QString basis = QStringLiteral("verworfen-") + zeitstempel(uhr().jetzt());
         // Names have a resolution of one second; a second discard in the same second gets a number.
         QString ziel = QDir(ordner).filePath(basis + QStringLiteral(".m4a"));

@@ -1,5 +1,6 @@
 #include "diktat/MacDiktatController.h"
 
+#include "diktat/TextEinfueger.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
 #include "grund/Format.h"
@@ -143,10 +144,20 @@ QCoro::Task<> MacDiktatController::textZustellen(Abbruch abbruch, QString transk
          qint64(Grapheme::anzahl(poliert)), m_laufModus ? m_laufModus->kennung : modus.kennung(), wegLabel,
          quelleImProtokoll(m_laufModus), automatik ? ModusAutomatik::kennung(m_laufKontext->kategorie) : strich,
          automatik ? m_laufKontext->bundleID.value_or(strich) : strich}));
-    if (zugestellt)
+    zustellungBeenden(zugestellt);
+}
+
+void MacDiktatController::zustellungBeenden(bool zugestellt)
+{
+    if (zugestellt) {
         endphase(Phase::fertig(), 0.8);
-    else
-        endphase(Phase::fehler(QString()), 4.0);
+        return;
+    }
+    // The insertion told why in the overlay; the tray's status lines keep it (a text left on the
+    // clipboard must not go unnoticed when no overlay could show it).
+    if (TextEinfueger::letzteWarnung)
+        setLetzteMotorMeldung(TextEinfueger::letzteWarnung);
+    endphase(Phase::fehler(QString()), 4.0);
 }
 
 QCoro::Task<> MacDiktatController::bearbeitungAbschliessen(Abbruch abbruch, QString anweisung, QString motorLabel)
@@ -166,8 +177,5 @@ QCoro::Task<> MacDiktatController::bearbeitungAbschliessen(Abbruch abbruch, QStr
     const bool zugestellt = co_await zustellung(paket);
     if (!w.gilt() || !m_phase.ist(Phase::Fall::verarbeitet))
         co_return;
-    if (zugestellt)
-        endphase(Phase::fertig(), 0.8);
-    else
-        endphase(Phase::fehler(QString()), 4.0);
+    zustellungBeenden(zugestellt);
 }

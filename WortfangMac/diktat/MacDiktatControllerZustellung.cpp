@@ -21,18 +21,6 @@ QDateTime zustellZeit()
     return Zustellplattform::aktuell().uhr->jetzt();
 }
 
-// Newest first, at most 500; written before the paste and whatever its outcome.
-void verlaufEintragen(MacVerlaufEintrag eintrag)
-{
-    MacVerlaufStore& store = MacVerlaufStore::shared();
-    QList<MacVerlaufEintrag> liste = store.eintraege();
-    liste.prepend(std::move(eintrag));
-    if (liste.size() > MacVerlaufStore::obergrenze)
-        liste.resize(MacVerlaufStore::obergrenze);
-    store.setEintraege(std::move(liste));
-    store.sichern();
-}
-
 void mitschreiben(const MacDiktatController::Zustellpaket& p)
 {
     if (!Mitschrift::aktiv() || !Mitschrift::modi().contains(p.modus.kennung()))
@@ -59,6 +47,17 @@ std::optional<MailStuecke::Rolle> vorigeRolle(const MacDiktatController::Zustell
 }
 
 } // namespace
+
+void MacDiktatController::verlaufEintragen(MacVerlaufEintrag eintrag)
+{
+    MacVerlaufStore& store = MacVerlaufStore::shared();
+    QList<MacVerlaufEintrag> liste = store.eintraege();
+    liste.prepend(std::move(eintrag));
+    if (liste.size() > MacVerlaufStore::obergrenze)
+        liste.resize(MacVerlaufStore::obergrenze);
+    store.setEintraege(std::move(liste));
+    store.sichern();
+}
 
 void MacDiktatController::zustellungEinrichten()
 {
@@ -93,7 +92,7 @@ QCoro::Task<bool> MacDiktatController::zustellen(Zustellpaket p)
                                            p.modus.kennung(), p.sprache});
     }
 
-    if (OnboardingFenster::istSchluesselfenster()) {
+    if (m_umgebung.onboardingVorn && m_umgebung.onboardingVorn()) {
         DiagnoseLog::schreiben(QStringLiteral("Zustellung: Einrichtungsfenster aktiv — Text nur in der Vorschau"));
         TextEinfueger::letztesMailStueck.reset();
         mitschreiben(p);

@@ -1,6 +1,8 @@
 #pragma once
 
-// Synthetic keystrokes into the focused window. Main thread.
+// Synthetic keystrokes into the focused window. Main thread. They need no accessibility right: on
+// X11 (and XWayland) the XTest extension sends them; reading the target is another matter
+// (Bedienungshilfen).
 class Tastatur {
 public:
     enum class Taste {
@@ -10,6 +12,8 @@ public:
     };
 
     virtual ~Tastatur() = default;
+    // Whether keystrokes can be sent at all (the display has XTest).
+    virtual bool verfuegbar() const = 0;
     // Releases the modifiers the user still holds, then presses and releases the combination.
     // True when every event could be made and sent.
     virtual bool druecken(Taste taste, bool terminal) = 0;

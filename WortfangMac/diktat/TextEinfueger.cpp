@@ -32,6 +32,12 @@ void hinweis(const QString& text, HinweisArt art, std::optional<OverlayAktion> a
     OverlayFenster::shared().hinweis(text, art, std::move(aktion));
 }
 
+void warnen(const QString& text, std::optional<OverlayAktion> aktion = std::nullopt)
+{
+    letzteWarnung = text;
+    hinweis(text, HinweisArt::warnung, std::move(aktion));
+}
+
 void kopiertMelden()
 {
     hinweis(uebersetzt("In Zwischenablage kopiert"), HinweisArt::info);
@@ -121,6 +127,7 @@ QCoro::Task<bool> einfuegen(QString text, std::optional<Ziel> ziel, std::optiona
 
     letztesZiel.reset();
     einfuegeID.reset();
+    letzteWarnung.reset();
     const QString fuerNutzer = kopierText.value_or(text);
 
     if (UserDefaults::standard().boolean(QStringLiteral("nurZwischenablage"))) {
@@ -128,28 +135,25 @@ QCoro::Task<bool> einfuegen(QString text, std::optional<Ziel> ziel, std::optiona
         kopiertMelden();
         co_return true;
     }
-    if (!co_await p.bedienungshilfen->vertraut()) {
+    // Keystrokes need XTest, not the accessibility bus: without the bus the paste goes ahead and
+    // only what reads the target's contents knows less.
+    if (!p.tastatur->verfuegbar()) {
         p.ablage->schreiben(Zwischenablage::fuerNutzer(fuerNutzer));
-        hinweis(uebersetzt("Wortfang darf noch nicht tippen — der Text liegt in der Zwischenablage (mit Strg+V "
-                           "einfügen). Erteile das Bedienungshilfen-Recht:"),
-                HinweisArt::warnung, OverlayAktion{uebersetzt("Recht öffnen"), [] {
-                                                       Systemeinstellungen::datenschutzOeffnen(
-                                                           Systemeinstellungen::Bereich::bedienungshilfen);
-                                                   }});
+        warnen(uebersetzt("Wortfang kann hier keine Tasten senden (XTest fehlt) — der Text liegt in der "
+                          "Zwischenablage (mit Strg+V einfügen)."));
         co_return false;
     }
     if (co_await sichereEingabeAktiv()) {
         p.ablage->schreiben(Zwischenablage::fuerNutzer(fuerNutzer));
         if (const std::optional<QString> name = sichereEingabeBesitzer()) {
-            hinweis(formatiert(
-                        uebersetzt("Ein anderes Programm blockiert gerade die Tastatureingabe (sichere Eingabe). Der "
-                                   "Text liegt in der Zwischenablage — mit Strg+V einfügen. Verursacher: %1$@"),
-                        {*name}),
-                    HinweisArt::warnung);
+            warnen(formatiert(
+                uebersetzt(
+                    "Ein anderes Programm blockiert gerade die Tastatureingabe (sichere Eingabe). Der Text liegt "
+                    "in der Zwischenablage — mit Strg+V einfügen. Verursacher: %1$@"),
+                {*name}));
         } else {
-            hinweis(uebersetzt("Ein anderes Programm blockiert gerade die Tastatureingabe (sichere Eingabe). Der Text "
-                               "liegt in der Zwischenablage — mit Strg+V einfügen."),
-                    HinweisArt::warnung);
+            warnen(uebersetzt("Ein anderes Programm blockiert gerade die Tastatureingabe (sichere Eingabe). Der Text "
+                              "liegt in der Zwischenablage — mit Strg+V einfügen."));
         }
         co_return false;
     }
@@ -301,11 +305,11 @@ std::optional<QString> sichereEingabeBesitzer()
 
 void zielUnsicherMelden(const QString& kopierText)
 {
-    hinweis(uebersetzt("Ziel nicht sicher — der Text bleibt im Verlauf."), HinweisArt::warnung,
-            OverlayAktion{uebersetzt("Text kopieren"), [kopierText] {
-                              Zustellplattform::aktuell().ablage->schreiben(Zwischenablage::schlicht(kopierText));
-                              kopiertMelden();
-                          }});
+    warnen(uebersetzt("Ziel nicht sicher — der Text bleibt im Verlauf."),
+           OverlayAktion{uebersetzt("Text kopieren"), [kopierText] {
+                             Zustellplattform::aktuell().ablage->schreiben(Zwischenablage::schlicht(kopierText));
+                             kopiertMelden();
+                         }});
 }
 
 } // namespace TextEinfueger

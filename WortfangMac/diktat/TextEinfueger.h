@@ -43,6 +43,9 @@ inline MacSatzanschluss<MacAXIdentitaet> satzanschluss;
 inline std::optional<MailStuecke::Einfuegung> letztesMailStueck;
 inline std::optional<QString> letztesRoh;
 inline std::optional<QString> letztesPoliert;
+// The warning the last insertion showed (the text left on the clipboard, an unsure target); none
+// when it showed none. The controller keeps it for the tray's status lines when the paste failed.
+inline std::optional<QString> letzteWarnung;
 // The one automatic-send sequence, made on first use.
 MacAutoReturnFolge& autoReturnFolge();
 

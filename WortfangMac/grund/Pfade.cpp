@@ -1,8 +1,10 @@
 #include "grund/Pfade.h"
 
+#include "grund/linux/Dateirechte.h"
+
 #include <QDir>
-#include <QFile>
-#include <QStandardPaths>
+#include <QMutex>
+#include <QSet>
 
 namespace {
 
@@ -20,23 +22,26 @@ QString xdg(const char* variable, const QString& ersatzUnterHeim)
     return Pfade::heimOrdner() + u'/' + ersatzUnterHeim;
 }
 
-QString angelegt(const QString& pfad)
-{
-    QDir().mkpath(pfad);
-    return pfad;
-}
-
-QString privatAngelegt(const QString& pfad)
-{
-    if (!QDir().mkpath(pfad))
-        return {};
-    QFile::setPermissions(pfad, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return pfad;
-}
-
 } // namespace
 
 namespace Pfade {
+
+QString privat(const QString& pfad)
+{
+    // Each folder is made private once per process; later calls only look whether it is still there
+    // and still private (a test or the user may have removed or widened it).
+    static QMutex sperre;
+    static QSet<QString> erledigt;
+    const QString sauber = QDir::cleanPath(pfad);
+    QMutexLocker halter(&sperre);
+    const int modus = Dateirechte::modus(sauber);
+    if (modus >= 0 && !(modus & 077) && erledigt.contains(sauber))
+        return sauber;
+    if (!Dateirechte::privatAnlegen(sauber))
+        return {};
+    erledigt.insert(sauber);
+    return sauber;
+}
 
 QString heimOrdner()
 {
@@ -48,34 +53,48 @@ QString heimOrdner()
 
 QString datenOrdner()
 {
-    return angelegt(xdg("XDG_DATA_HOME", QStringLiteral(".local/share")) + QStringLiteral("/Wortfang"));
+    const QString pfad = xdg("XDG_DATA_HOME", QStringLiteral(".local/share")) + QStringLiteral("/Wortfang");
+    privat(pfad);
+    return pfad;
 }
 
 QString konfigOrdner()
 {
-    return angelegt(xdg("XDG_CONFIG_HOME", QStringLiteral(".config")) + QStringLiteral("/Wortfang"));
+    const QString pfad = xdg("XDG_CONFIG_HOME", QStringLiteral(".config")) + QStringLiteral("/Wortfang");
+    privat(pfad);
+    return pfad;
 }
 
 QString absturzOrdner()
 {
-    return angelegt(xdg("XDG_STATE_HOME", QStringLiteral(".local/state")) +
-                    QStringLiteral("/Wortfang/Absturzberichte"));
+    const QString wortfang = xdg("XDG_STATE_HOME", QStringLiteral(".local/state")) + QStringLiteral("/Wortfang");
+    privat(wortfang);
+    const QString pfad = wortfang + QStringLiteral("/Absturzberichte");
+    privat(pfad);
+    return pfad;
 }
 
 QString cacheOrdner()
 {
-    return angelegt(xdg("XDG_CACHE_HOME", QStringLiteral(".cache")) + QStringLiteral("/Wortfang"));
+    const QString pfad = xdg("XDG_CACHE_HOME", QStringLiteral(".cache")) + QStringLiteral("/Wortfang");
+    privat(pfad);
+    return pfad;
+}
+
+QString laufzeitOrdner()
+{
+    const QString laufzeit = umgebung("XDG_RUNTIME_DIR");
+    if (!laufzeit.isEmpty() && QDir::isAbsolutePath(laufzeit) && QDir(laufzeit).exists()) {
+        const QString pfad = privat(QDir::cleanPath(laufzeit) + QStringLiteral("/wortfang"));
+        if (!pfad.isEmpty())
+            return pfad;
+    }
+    return privat(cacheOrdner() + QStringLiteral("/tmp"));
 }
 
 QString tempOrdner()
 {
-    const QString laufzeit = umgebung("XDG_RUNTIME_DIR");
-    if (!laufzeit.isEmpty() && QDir::isAbsolutePath(laufzeit) && QDir(laufzeit).exists()) {
-        const QString pfad = privatAngelegt(QDir::cleanPath(laufzeit) + QStringLiteral("/wortfang"));
-        if (!pfad.isEmpty())
-            return pfad;
-    }
-    return privatAngelegt(cacheOrdner() + QStringLiteral("/tmp"));
+    return laufzeitOrdner();
 }
 
 } // namespace Pfade

@@ -4,6 +4,11 @@
 
 // Where the application keeps its files on Linux. Every function reads the XDG variables at the
 // moment of the call, so tests can point them at a temporary folder before first use.
+//
+// The folders the program keeps for itself are private: created (and, when an older version left
+// them wider, narrowed) to 0700, with a default ACL that makes every file created in them 0600 and
+// every folder 0700 whatever the umask (see grund/linux/Dateirechte.h). The folders the user chose
+// for documents are not made here.
 namespace Pfade {
 
 // $XDG_DATA_HOME/Wortfang: history, log, rescued recordings, models. Created on demand.
@@ -14,9 +19,14 @@ QString konfigOrdner();
 QString absturzOrdner();
 // $XDG_CACHE_HOME/Wortfang.
 QString cacheOrdner();
-// Private folder (0700) for temporary recordings: $XDG_RUNTIME_DIR/wortfang, else
-// $XDG_CACHE_HOME/Wortfang/tmp. Created on demand; an existing folder is narrowed to 0700.
+// The runtime folder: $XDG_RUNTIME_DIR/wortfang (a tmpfs on desktops: writes there cost no disk),
+// else $XDG_CACHE_HOME/Wortfang/tmp. Temporary recordings and the heartbeat live here.
+QString laufzeitOrdner();
+// The same folder, named for the temporary recordings.
 QString tempOrdner();
+// A private folder of the program at `pfad` (see above); `pfad` itself, or empty when it cannot be
+// made.
+QString privat(const QString& pfad);
 // The user's home folder without a trailing "/".
 QString heimOrdner();
 

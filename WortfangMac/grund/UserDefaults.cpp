@@ -14,8 +14,12 @@
 #include <QMutexLocker>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // File format: a JSON object of key -> value. Texts, switches, integers, lists and dictionaries
 // are plain JSON. What JSON cannot tell apart is tagged: {"@typ": "double" | "daten" | "datum" |
@@ -200,8 +204,13 @@ UserDefaults* UserDefaults::suite(const QString& name)
 }
 
 UserDefaults::UserDefaults(const QString& filePath, QObject* parent)
+    : UserDefaults(filePath, Haltbarkeit::dauerhaft, parent)
+{}
+
+UserDefaults::UserDefaults(const QString& filePath, Haltbarkeit haltbarkeit, QObject* parent)
     : QObject(parent)
     , m_path(filePath)
+    , m_haltbarkeit(haltbarkeit)
 {
     QMutexLocker halter(&m_mutex);
     loadLocked();
@@ -303,30 +312,42 @@ QStringList UserDefaults::loadLocked() const
     QVariantMap neu;
     const FileStamp stempel = stampOf(m_path);
     m_stamp = stempel;
+    m_unlesbar = false;
     if (stempel.size >= 0) {
         QFile datei(m_path);
-        if (datei.open(QIODevice::ReadOnly)) {
-            QJsonParseError fehler{};
-            const QByteArray inhalt = datei.readAll();
-            const QJsonDocument doc = QJsonDocument::fromJson(inhalt, &fehler);
-            if (doc.isObject()) {
-                neu = dekodieren(QJsonValue(doc.object())).toMap();
-            } else if (!inhalt.trimmed().isEmpty()) {
-                // Never overwrite what we cannot read: keep it aside for the user.
-                const QString beiseite =
-                    m_path + QStringLiteral(".defekt-") +
-                    QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-                datei.close();
-                const bool verschoben = QFile::rename(m_path, beiseite);
+        if (!datei.open(QIODevice::ReadOnly)) {
+            // Not taken for empty: what this process knew stays, and nothing is written over the
+            // file. Every read tries again (a changed mode leaves the stamp alone); each state of the
+            // file is reported once.
+            m_unlesbar = true;
+            m_stamp = {};
+            if (m_unlesbarGemeldet != stempel) {
+                m_unlesbarGemeldet = stempel;
                 DiagnoseLog::schreiben(QStringLiteral("Einstellungen: ") + QFileInfo(m_path).fileName() +
-                                       QStringLiteral(" unlesbar (") + fehler.errorString() + QStringLiteral(") — ") +
-                                       (verschoben
-                                            ? QStringLiteral("beiseitegelegt als ") + QFileInfo(beiseite).fileName()
-                                            : QStringLiteral("nicht verschiebbar")));
-                // An unmovable unreadable file keeps its stamp, so it is not reported on every read.
-                if (verschoben)
-                    m_stamp = {};
+                                       QStringLiteral(" nicht lesbar (") + datei.errorString() +
+                                       QStringLiteral(") — bleibt unangetastet, Änderungen werden nicht gespeichert"));
             }
+            return {};
+        }
+        m_unlesbarGemeldet.reset();
+        QJsonParseError fehler{};
+        const QByteArray inhalt = datei.readAll();
+        const QJsonDocument doc = QJsonDocument::fromJson(inhalt, &fehler);
+        if (doc.isObject()) {
+            neu = dekodieren(QJsonValue(doc.object())).toMap();
+        } else if (!inhalt.trimmed().isEmpty()) {
+            // Never overwrite what we cannot read: keep it aside for the user.
+            const QString beiseite = m_path + QStringLiteral(".defekt-") +
+                                     QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+            datei.close();
+            const bool verschoben = QFile::rename(m_path, beiseite);
+            DiagnoseLog::schreiben(QStringLiteral("Einstellungen: ") + QFileInfo(m_path).fileName() +
+                                   QStringLiteral(" unlesbar (") + fehler.errorString() + QStringLiteral(") — ") +
+                                   (verschoben ? QStringLiteral("beiseitegelegt als ") + QFileInfo(beiseite).fileName()
+                                               : QStringLiteral("nicht verschiebbar")));
+            // An unmovable unreadable file keeps its stamp, so it is not reported on every read.
+            if (verschoben)
+                m_stamp = {};
         }
     }
     m_values = neu;
@@ -545,12 +566,20 @@ void UserDefaults::writeLocked(const QString& key, const QVariant& value)
 {
     QFileInfo info(m_path);
     QDir().mkpath(info.absolutePath());
-    QLockFile dateisperre(m_path + QStringLiteral(".lock"));
-    dateisperre.setStaleLockTime(10000);
-    const bool gesperrt = dateisperre.tryLock(5000);
-    if (!gesperrt) {
-        DiagnoseLog::schreiben(QStringLiteral("Einstellungen: Sperre von ") + info.fileName() +
-                               QStringLiteral(" nicht erhalten — schreibe trotzdem"));
+    std::optional<QLockFile> dateisperre;
+    bool gesperrt = false;
+    if (m_haltbarkeit == Haltbarkeit::dauerhaft) {
+        dateisperre.emplace(m_path + QStringLiteral(".lock"));
+        dateisperre->setStaleLockTime(10000);
+        gesperrt = dateisperre->tryLock(5000);
+        if (gesperrt) {
+            // QLockFile creates it with the umask's mode; it names this process, nothing more, but
+            // nothing in the settings folder is for other users.
+            ::chmod(QFile::encodeName(m_path + QStringLiteral(".lock")).constData(), 0600);
+        } else {
+            DiagnoseLog::schreiben(QStringLiteral("Einstellungen: Sperre von ") + info.fileName() +
+                                   QStringLiteral(" nicht erhalten — schreibe trotzdem"));
+        }
     }
     // Merge with what is on disk now, so another process's keys survive this write.
     loadLocked();
@@ -559,22 +588,68 @@ void UserDefaults::writeLocked(const QString& key, const QVariant& value)
     else
         m_values.remove(key);
 
-    QJsonObject wurzel;
-    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
-        wurzel.insert(it.key(), kodieren(it.value()));
-    QSaveFile datei(m_path);
-    bool ok = datei.open(QIODevice::WriteOnly);
-    if (ok) {
-        datei.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        ok = datei.write(QJsonDocument(wurzel).toJson(QJsonDocument::Indented)) >= 0 && datei.commit();
+    if (m_unlesbar) {
+        const FileStamp stempel = stampOf(m_path);
+        if (m_verweigertGemeldet != stempel) {
+            m_verweigertGemeldet = stempel;
+            DiagnoseLog::schreiben(QStringLiteral("Einstellungen: ") + key + QStringLiteral(" nicht gespeichert — ") +
+                                   info.fileName() + QStringLiteral(" ist nicht lesbar und wird nicht überschrieben"));
+        }
+    } else {
+        QJsonObject wurzel;
+        for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
+            wurzel.insert(it.key(), kodieren(it.value()));
+        QString fehler;
+        if (!writeFileLocked(QJsonDocument(wurzel).toJson(QJsonDocument::Indented), &fehler))
+            DiagnoseLog::schreiben(QStringLiteral("Einstellungen: ") + info.fileName() +
+                                   QStringLiteral(" nicht geschrieben: ") + fehler);
+        m_stamp = stampOf(m_path);
     }
-    if (!ok) {
-        DiagnoseLog::schreiben(QStringLiteral("Einstellungen: ") + info.fileName() +
-                               QStringLiteral(" nicht geschrieben: ") + datei.errorString());
-    }
-    m_stamp = stampOf(m_path);
     if (gesperrt)
-        dateisperre.unlock();
+        dateisperre->unlock();
+}
+
+bool UserDefaults::writeFileLocked(const QByteArray& inhalt, QString* fehler)
+{
+    if (m_haltbarkeit == Haltbarkeit::dauerhaft) {
+        QSaveFile datei(m_path);
+        bool ok = datei.open(QIODevice::WriteOnly);
+        if (ok) {
+            datei.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+            ok = datei.write(inhalt) == inhalt.size() && datei.commit();
+        }
+        if (!ok)
+            *fehler = datei.errorString();
+        return ok;
+    }
+    // One writer, no sync: a temporary file beside the target, renamed over it in one step.
+    const QByteArray ziel = QFile::encodeName(m_path);
+    const QByteArray neu = ziel + ".neu-" + QByteArray::number(qint64(::getpid()));
+    const int fd = ::open(neu.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        *fehler = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    qsizetype geschrieben = 0;
+    while (geschrieben < inhalt.size()) {
+        const ssize_t n = ::write(fd, inhalt.constData() + geschrieben, size_t(inhalt.size() - geschrieben));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        geschrieben += n;
+    }
+    const bool vollstaendig = geschrieben == inhalt.size();
+    if (!vollstaendig)
+        *fehler = QString::fromLocal8Bit(std::strerror(errno));
+    ::close(fd);
+    if (!vollstaendig || ::rename(neu.constData(), ziel.constData()) != 0) {
+        if (vollstaendig)
+            *fehler = QString::fromLocal8Bit(std::strerror(errno));
+        ::unlink(neu.constData());
+        return false;
+    }
+    return true;
 }
 
 void UserDefaults::set(const QString& key, const QVariant& value)

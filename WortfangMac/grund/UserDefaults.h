@@ -19,10 +19,18 @@
 //
 // The standard domain and the named suites are process-wide shared instances. Registered
 // defaults answer for keys that are not stored; they are never written to the file.
+//
+// A file that is there but cannot be read (its permissions) is logged and never written over:
+// changes stay in this process until the file can be read again. A file that can be read but not
+// parsed is put aside and logged.
 class UserDefaults : public QObject {
     Q_OBJECT
 public:
     enum class Type { Missing, Bool, Integer, Double, String, Data, Date, Array, Dictionary };
+    // How the file is written: `dauerhaft` under a lock file and synced to disk (settings);
+    // `fluechtig` replaced in one rename, without lock and without a sync (one writer, values not
+    // worth waking a disk for: the heartbeat).
+    enum class Haltbarkeit { dauerhaft, fluechtig };
 
     // The standard domain of the application.
     static UserDefaults& standard();
@@ -34,6 +42,7 @@ public:
 
     // A domain backed by the given file; for tests and tools.
     explicit UserDefaults(const QString& filePath, QObject* parent = nullptr);
+    UserDefaults(const QString& filePath, Haltbarkeit haltbarkeit, QObject* parent = nullptr);
     ~UserDefaults() override;
 
     QString filePath() const;
@@ -91,10 +100,16 @@ private:
     QStringList reloadIfChangedLocked() const;
     QStringList loadLocked() const;
     void writeLocked(const QString& key, const QVariant& value);
+    bool writeFileLocked(const QByteArray& inhalt, QString* fehler);
     void emitChanged(const QStringList& keys) const;
 
     const QString m_path;
+    const Haltbarkeit m_haltbarkeit = Haltbarkeit::dauerhaft;
     mutable QMutex m_mutex;
+    // The file is there but cannot be read; the stamp of the state last reported.
+    mutable bool m_unlesbar = false;
+    mutable std::optional<FileStamp> m_unlesbarGemeldet;
+    std::optional<FileStamp> m_verweigertGemeldet;
     mutable QVariantMap m_values;
     mutable FileStamp m_stamp;
     QVariantMap m_registered;

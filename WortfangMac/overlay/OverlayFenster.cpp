@@ -54,6 +54,8 @@ MacDiktatPhase OverlayFenster::controllerPhase() const
 
 void OverlayFenster::phase(const MacDiktatPhase& neu)
 {
+    if (!anzeigbar())
+        m_ersatz.phase(neu, naechsterFehlerKnopf);
     m_phase = neu;
     switch (neu.fall) {
     case Fall::laedt:
@@ -183,6 +185,8 @@ std::chrono::milliseconds OverlayFenster::aktuelleHinweisDauer() const
 void OverlayFenster::hinweisZeigen(const QString& text, HinweisArt art, std::optional<OverlayAktion> aktion,
                                    std::optional<double> sekunden)
 {
+    if (!anzeigbar())
+        m_ersatz.hinweis(text, art, aktion);
     m_verlauf.append(Hinweis{text, art, aktion, sekunden});
     m_hinweisSekunden = sekunden;
     zustand.setHinweis(text, art, std::move(aktion));

@@ -2,6 +2,7 @@
 
 #include "diktat/MacDiktatPhase.h"
 #include "overlay/BlasenQuittung.h"
+#include "overlay/OverlayErsatz.h"
 #include "overlay/OverlayZustand.h"
 
 #include <QList>
@@ -162,4 +163,6 @@ private:
     QList<Hinweis> m_verlauf;
     // The seconds of the `sekunden` form of the hint shown now.
     std::optional<double> m_hinweisSekunden;
+    // Speaks for the overlay while no panel can show it.
+    OverlayErsatz m_ersatz;
 };

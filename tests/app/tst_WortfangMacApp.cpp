@@ -58,6 +58,7 @@ struct Aufzeichnung {
         s.absturzSchutz = notiz("absturzSchutz");
         s.vorgabenRegistrieren = notiz("vorgabenRegistrieren");
         s.einzelInstanz = notiz("einzelInstanz");
+        s.mitteilungen = notiz("mitteilungen");
         s.herzschlag = notiz("herzschlag");
         s.wache = notiz("wache");
         s.werksvorgaben = notiz("werksvorgaben");
@@ -154,25 +155,24 @@ private Q_SLOTS:
         Aufzeichnung a;
         UserDefaults::standard().set(QStringLiteral("mitschriftModi"), QStringLiteral("note"));
         WortfangMacApp app(a.schritteFuer());
-        const QStringList initialisierer{QStringLiteral("absturzSchutz"),
-                                         QStringLiteral("vorgabenRegistrieren"),
-                                         QStringLiteral("einzelInstanz"),
-                                         QStringLiteral("herzschlag"),
-                                         QStringLiteral("wache"),
-                                         QStringLiteral("werksvorgaben"),
-                                         QStringLiteral("anfrageBeobachten")};
+        const QStringList initialisierer{QStringLiteral("absturzSchutz"), QStringLiteral("vorgabenRegistrieren"),
+                                         QStringLiteral("einzelInstanz"), QStringLiteral("mitteilungen"),
+                                         QStringLiteral("herzschlag"),    QStringLiteral("wache"),
+                                         QStringLiteral("werksvorgaben"), QStringLiteral("anfrageBeobachten")};
         // The start-up task waits for the main thread to be free.
         QCOMPARE(a.schritte, initialisierer);
         QCOMPARE(a.abrufe, 0);
 
         abarbeiten();
+        // The dictation key first, the tray right after it.
         QCOMPARE(a.schritte,
-                 (initialisierer + QStringList{QStringLiteral("bedienungshilfenFrist"), QStringLiteral("kurzbefehle"),
-                                               QStringLiteral("toene"), QStringLiteral("mikrofonWiederherstellen"),
+                 (initialisierer + QStringList{QStringLiteral("kurzbefehle"), QStringLiteral("menueZeigen"),
+                                               QStringLiteral("bedienungshilfenFrist"), QStringLiteral("toene"),
+                                               QStringLiteral("mikrofonWiederherstellen"),
                                                QStringLiteral("containerVorlauf"), QStringLiteral("sprachenLaden"),
                                                QStringLiteral("controllerEinrichten (Status wartet)"),
                                                QStringLiteral("starterWortschatz"), QStringLiteral("wortschatzSync"),
-                                               QStringLiteral("updater"), QStringLiteral("menueZeigen"),
+                                               QStringLiteral("updater"),
                                                // The first-language choice runs after the start-up task.
                                                QStringLiteral("erstsprache")}));
         // The remote-flag fetch ran first (switch missing = on).

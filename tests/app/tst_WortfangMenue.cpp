@@ -70,13 +70,19 @@ class TestWortfangMenue : public QObject {
     std::unique_ptr<MacVerlaufStore> m_verlauf;
     std::unique_ptr<WortfangUpdater> m_updater;
     std::optional<QString> m_bereitschaft;
+    std::optional<QString> m_stoerung;
     std::unique_ptr<WortfangMenue> m;
 
     static UserDefaults& s() { return UserDefaults::standard(); }
 
     WortfangMenue::Quellen quellen()
     {
-        return {m_verlauf.get(), m_updater.get(), m_kurz.get(), &p.uhr, [this](MacMotor) { return m_bereitschaft; }};
+        return {m_verlauf.get(),
+                m_updater.get(),
+                m_kurz.get(),
+                &p.uhr,
+                [this](MacMotor) { return m_bereitschaft; },
+                [this] { return m_stoerung; }};
     }
     Punkt punkt(const Lage& lage, int index) { return m->punkte(lage).at(index); }
     Punkt modusMenue(const Lage& lage) { return punkt(lage, 5); }
@@ -90,6 +96,7 @@ private Q_SLOTS:
         m_verlauf = std::make_unique<MacVerlaufStore>(m_ordner.filePath(u"verlauf.json"_s));
         m_updater = std::make_unique<WortfangUpdater>();
         m_bereitschaft.reset();
+        m_stoerung.reset();
         m = std::make_unique<WortfangMenue>(*p.c, quellen(), WortfangMenue::Handlungen{});
     }
     void cleanup()
@@ -137,6 +144,12 @@ private Q_SLOTS:
         QTest::addRow("nimmtAuf") << Fall::nimmtAuf << u"cloud"_s << keine << u"Nimmt auf … · Whisper lokal"_s;
         QTest::addRow("verarbeitet") << Fall::verarbeitet << u"apple"_s << keine
                                      << u"Wird verarbeitet … · Whisper lokal"_s;
+        // A dictation key held by another program is named first while it lasts; a run still shows
+        // its phase.
+        const std::optional<QString> belegt(u"Alt+Space belegt — anderes Kürzel wählen"_s);
+        QTest::addRow("Kürzel belegt") << Fall::bereit << u"apple"_s << belegt << *belegt;
+        QTest::addRow("Kürzel belegt, Aufnahme")
+            << Fall::nimmtAuf << u"apple"_s << belegt << u"Nimmt auf … · Whisper lokal"_s;
     }
     void statusZeile()
     {
@@ -145,7 +158,10 @@ private Q_SLOTS:
         QFETCH(std::optional<QString>, bereitschaft);
         QFETCH(QString, zeile);
         s().set(u"macMotor"_s, motor);
-        m_bereitschaft = bereitschaft;
+        // The rows of a taken dictation key carry the conflict's line in place of a readiness.
+        const bool belegt = bereitschaft && bereitschaft->contains(u"belegt"_s);
+        m_bereitschaft = belegt ? std::nullopt : bereitschaft;
+        m_stoerung = belegt ? bereitschaft : std::nullopt;
         Lage l = lageIn(fall);
         l.laufenderMotor = MacMotor::whisperLokal;
         QCOMPARE(m->statusZeile(l), zeile);

@@ -117,7 +117,8 @@ private Q_SLOTS:
         QTest::qWait(800);
         quelle.abbauen();
         quelle.stop();
-        QTest::qWait(200); // the flushed tail comes on the delivery thread
+        // A buffer the delivery thread had taken before the source was retired is written by now.
+        LieferSchlange::halEingang().abwarten();
         const auto datei = kette.box.herausnehmen();
         const auto bilanz = datei->schliessen();
 
@@ -209,7 +210,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(kette.empfangen.anzahl() > 0, 5000);
         QVERIFY(PulseTestHilfen::sprechen(QStringLiteral("Links und rechts.")));
         quelle.stop();
-        QTest::qWait(100);
+        // The flushed tail comes on the delivery thread.
+        LieferSchlange::halEingang().abwarten();
         const auto bilanz = datei->schliessen();
         QCOMPARE(bilanz.format, QStringLiteral("44100 Hz/2 Kan."));
         const auto aufnahme = AufnahmeLeser::lesen(bilanz.url);

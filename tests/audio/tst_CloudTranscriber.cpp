@@ -289,6 +289,104 @@ private Q_SLOTS:
         QTRY_COMPARE(server->offeneVerbindungen(), 0); // the upload was given up
     }
 
+    // ---- Keys stay with their origin; what servers send is bounded and masked ----
+
+    void umleitungNimmtDenSchluesselNichtMit_data()
+    {
+        QTest::addColumn<QString>("geheim");
+        QTest::addColumn<QString>("ziel"); // "anderer Port", or an address outside the loopback
+        QTest::addRow("OpenAI, anderer Port") << "sk-geheim-openai-0123456789"
+                                              << "anderer Port";
+        QTest::addRow("ElevenLabs, anderer Port") << "sk_geheim_eleven_0123456789"
+                                                  << "anderer Port";
+        QTest::addRow("OpenAI, fremde Adresse im Klartext") << "sk-geheim-openai-0123456789"
+                                                            << "http://192.0.2.7/v1/audio/transcriptions";
+        QTest::addRow("ElevenLabs, fremde Adresse") << "sk_geheim_eleven_0123456789"
+                                                    << "https://192.0.2.7/v1/speech-to-text";
+    }
+    void umleitungNimmtDenSchluesselNichtMit()
+    {
+        QFETCH(QString, geheim);
+        QFETCH(QString, ziel);
+        schluessel(geheim);
+        // Another server on another port of the same host: another origin.
+        FakeHttpServer anderer;
+        anderer.setBehandlung([](const auto&) { return FakeSprachDienste::openAIText(QStringLiteral("gestohlen")); });
+        const QByteArray wohin = ziel == QStringLiteral("anderer Port")
+                                     ? anderer.adresse(QStringLiteral("/v1/audio/transcriptions")).toEncoded()
+                                     : ziel.toUtf8();
+        server->setBehandlung([wohin](const auto&) {
+            FakeHttpServer::Antwort a;
+            a.status = 307;
+            a.kopfzeilen = {{"Location", wohin}};
+            return a;
+        });
+        QCOMPARE(transkribieren(), Ergebnis(tl::unexpected(CloudTranscriberError::netzOderZeit())));
+        QCOMPARE(server->anfragen().size(), 1);
+        // Nothing went to the other origin: no request at all, so no key.
+        QVERIFY(anderer.anfragen().isEmpty());
+        QVERIFY(LogLeser::meldungen().contains(QStringLiteral("Cloud-Fehler: Umleitung an eine andere Adresse "
+                                                              "verweigert")));
+        for (const QString& zeile : LogLeser::meldungen())
+            QVERIFY2(!zeile.contains(geheim), qPrintable(zeile));
+    }
+
+    void umleitungImSelbenUrsprungGilt()
+    {
+        schluessel(QStringLiteral("sk-geheim-openai-0123456789"));
+        server->setBehandlung([this](const FakeHttpServer::Anfrage& a) {
+            if (a.pfad == "/v1/audio/transcriptions") {
+                FakeHttpServer::Antwort weiter;
+                weiter.status = 307;
+                weiter.kopfzeilen = {{"Location", server->adresse(QStringLiteral("/v2/transcriptions")).toEncoded()}};
+                return weiter;
+            }
+            return FakeSprachDienste::openAIText(QStringLiteral("Hallo"));
+        });
+        QCOMPARE(transkribieren(), Ergebnis(QStringLiteral("Hallo")));
+        QCOMPARE(server->anfragen().size(), 2);
+        QCOMPARE(server->anfragen().last().kopf("Authorization"), QByteArray("Bearer sk-geheim-openai-0123456789"));
+    }
+
+    void zurueckgegebenerSchluesselNurMaskiertImProtokoll_data()
+    {
+        QTest::addColumn<QString>("geheim");
+        QTest::addColumn<QByteArray>("antwort");
+        QTest::addRow("OpenAI") << "sk-proj-AbCdEf0123456789xyzXYZ"
+                                << QByteArray(R"({"error": {"code": "invalid_api_key", "type": "invalid_request_error",
+                                                  "param": "sk-proj-AbCdEf0123456789xyzXYZ",
+                                                  "message": "Incorrect API key provided: sk-proj-AbCdEf0123456789xyzXYZ"}})");
+        QTest::addRow("ElevenLabs") << "sk_0123456789abcdef0123456789abcdef"
+                                    << QByteArray(R"({"detail": {"status": "invalid_api_key",
+                                                      "code": "sk_0123456789abcdef0123456789abcdef"}})");
+    }
+    void zurueckgegebenerSchluesselNurMaskiertImProtokoll()
+    {
+        QFETCH(QString, geheim);
+        QFETCH(QByteArray, antwort);
+        schluessel(geheim);
+        server->antworten(FakeHttpServer::Antwort::json(401, antwort));
+        QCOMPARE(transkribieren(), Ergebnis(tl::unexpected(CloudTranscriberError::badKey(401))));
+        const QStringList zeilen = LogLeser::meldungen();
+        const QString erwartet = geheim.left(4) + QStringLiteral("…");
+        bool maskiertGesehen = false;
+        for (const QString& zeile : zeilen) {
+            QVERIFY2(!zeile.contains(geheim), qPrintable(zeile));
+            maskiertGesehen |= zeile.contains(QStringLiteral(" HTTP 401: ")) && zeile.contains(erwartet);
+        }
+        QVERIFY2(maskiertGesehen, qPrintable(zeilen.join(u'\n')));
+    }
+
+    void uebergrosseAntwortScheitert()
+    {
+        // A transcript of 20 minutes is a few hundred kilobytes: 64 MiB is no transcript.
+        schluessel(QStringLiteral("sk-test"));
+        const QByteArray riesig = "{\"text\": \"" + QByteArray(64 * 1024 * 1024, 'a') + "\"}";
+        server->antworten(FakeHttpServer::Antwort::json(200, riesig));
+        QCOMPARE(transkribieren(), Ergebnis(tl::unexpected(CloudTranscriberError::netzOderZeit())));
+        QVERIFY(LogLeser::meldungen().contains(QStringLiteral("Cloud-Fehler: Antwort größer als 4194304 Bytes")));
+    }
+
     void fristNachDateigroesse_data()
     {
         QTest::addColumn<qint64>("bytes");

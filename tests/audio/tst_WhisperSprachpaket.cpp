@@ -5,6 +5,7 @@
 #include "TestMain.h"
 
 #include "audio/AppleModellStatus.h"
+#include "audio/ModellDownload.h"
 #include "audio/Spracherkennung.h"
 #include "audio/linux/WhisperStromErkenner.h"
 #include "grund/Uhr.h"
@@ -110,6 +111,49 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(paket().modellDatei()));
         QVERIFY(!QFile::exists(paket().modellDatei() + QStringLiteral(".part")));
         QVERIFY(QCoro::waitFor(paket().reservierteSprachen()).isEmpty()); // a failed install reserves nothing
+    }
+
+    void zuGrosseAntwortWirdAbgebrochen_data()
+    {
+        QTest::addColumn<bool>("mitLaenge");
+        QTest::addRow("Länge über der Grenze angekündigt") << true;
+        QTest::addRow("ohne Länge, wächst über die Grenze") << false;
+    }
+    void zuGrosseAntwortWirdAbgebrochen()
+    {
+        // A broken or hostile hub cannot fill the disk: the model card's size (plus a margin) bounds
+        // what is written.
+        QFETCH(bool, mitLaenge);
+        const qint64 grenze = ModellDownload::hoechstens(QFileInfo(testmodell()).size());
+        QByteArray riesig = modellBytes();
+        riesig.append(QByteArray(grenze - riesig.size() + 1024 * 1024, '\0'));
+        hub->setBehandlung([riesig, mitLaenge](const FakeHttpServer::Anfrage&) {
+            FakeHttpServer::Antwort a;
+            a.koerper = riesig;
+            a.art = FakeHttpServer::Antwort::Art::langsam;
+            a.blockGroesse = 1 << 20;
+            a.pauseMs = 5;
+            a.ohneLaenge = !mitLaenge;
+            return a;
+        });
+        const auto r = QCoro::waitFor(Spracherkennung::vorbereiten(QStringLiteral("de-DE"), true, {}));
+        QVERIFY(!r);
+        QVERIFY2(r.error().beschreibung().startsWith(QStringLiteral("Sprachmodell nicht geladen: Antwort größer als "
+                                                                    "erwartet")),
+                 qPrintable(r.error().beschreibung()));
+        QVERIFY(!QFile::exists(paket().modellDatei()));
+        QVERIFY(!QFile::exists(paket().modellDatei() + QStringLiteral(".part")));
+    }
+
+    void gleichzeitigeVorbereitungenTeilenEinenDownload()
+    {
+        // The launch check and a dictation start may ask at once: one transfer, one file.
+        auto erste = Spracherkennung::vorbereiten(QStringLiteral("de-DE"), true, {});
+        auto zweite = Spracherkennung::vorbereiten(QStringLiteral("en-US"), true, {});
+        QVERIFY(QCoro::waitFor(std::move(erste)));
+        QVERIFY(QCoro::waitFor(std::move(zweite)));
+        QCOMPARE(hub->abrufe(QStringLiteral("ggml-base.bin")), 1);
+        QCOMPARE(sha1(paket().modellDatei()), sha1(testmodell()));
     }
 
     void abgeschnittenesModellWirdNichtGeladen()

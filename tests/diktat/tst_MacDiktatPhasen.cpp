@@ -63,7 +63,7 @@ private Q_SLOTS:
 
     void frischerController()
     {
-        MacDiktatController c(MacDiktatController::Umgebung{&p.uhr, &p.mikrofone, &p.motoren});
+        MacDiktatController c(MacDiktatController::Umgebung{&p.uhr, &p.mikrofone, &p.motoren, {}});
         QCOMPARE(c.phase(), MacDiktatPhase::bereit());
         QCOMPARE(c.liveText(), QString());
         QCOMPARE(c.auftrag(), DiktatAuftrag::diktat());

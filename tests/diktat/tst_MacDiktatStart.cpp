@@ -366,15 +366,15 @@ private Q_SLOTS:
 
     void bearbeitenAbgelehnt_data()
     {
-        QTest::addColumn<bool>("recht");
+        QTest::addColumn<bool>("tasten");
         QTest::addColumn<bool>("passwortfeld");
         QTest::addColumn<QString>("weg");
         QTest::addColumn<bool>("token");
         QTest::addColumn<bool>("flagge");
         QTest::addColumn<QString>("hinweis");
-        QTest::addRow("kein Bedienungshilfen-Recht")
+        QTest::addRow("keine Tasten (XTest fehlt)")
             << false << false << "chatgpt" << true << true
-            << "Bearbeiten kann die Auswahl nicht ersetzen — dafür fehlt das Bedienungshilfen-Recht:";
+            << "Bearbeiten kann die Auswahl nicht ersetzen — Wortfang kann hier keine Tasten senden (XTest fehlt).";
         QTest::addRow("sichere Eingabe")
             << true << true << "chatgpt" << true << true
             << "Ein anderes Programm blockiert gerade die Tastatureingabe (sichere Eingabe) — Bearbeiten ist so nicht "
@@ -396,13 +396,13 @@ private Q_SLOTS:
 
     void bearbeitenAbgelehnt()
     {
-        QFETCH(bool, recht);
+        QFETCH(bool, tasten);
         QFETCH(bool, passwortfeld);
         QFETCH(QString, weg);
         QFETCH(bool, token);
         QFETCH(bool, flagge);
         QFETCH(QString, hinweis);
-        p.hilfen.recht = recht;
+        p.tastatur.vorhanden = tasten;
         p.hilfen.passwortfeld = passwortfeld;
         setzen(QStringLiteral("macPolitur"), weg);
         setzen(QStringLiteral("labs.chatgptConnect"), flagge);
@@ -415,7 +415,7 @@ private Q_SLOTS:
         QCOMPARE(p.hinweise(), QStringList{hinweis});
         const auto h = OverlayFenster::shared().aktuellerHinweis();
         QCOMPARE(h->art, HinweisArt::warnung);
-        QCOMPARE(h->aktion.has_value(), !recht);
+        QVERIFY(!h->aktion.has_value());
     }
 
     void bearbeitenAuswahl_data()

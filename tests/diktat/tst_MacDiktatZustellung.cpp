@@ -265,6 +265,45 @@ private Q_SLOTS:
         QCOMPARE(datei.readAll().contains("\"poliert\""), gespeichertPoliert.has_value());
     }
 
+    void verlaufVorDemEinfuegen_data()
+    {
+        QTest::addColumn<bool>("onboarding");
+        QTest::addRow("eingefügt") << false;
+        QTest::addRow("Einrichtungsfenster vorn") << true;
+    }
+    void verlaufVorDemEinfuegen()
+    {
+        // A paste that fails or hangs loses nothing: the history holds the text before the key
+        // goes out, and also when the onboarding window takes the dictation without a paste.
+        QFETCH(bool, onboarding);
+        p.onboardingVorn = onboarding;
+        std::optional<qsizetype> beimTastendruck;
+        p.tastatur.beimDruck = [&](Tastatur::Taste taste) {
+            if (taste == Tastatur::Taste::einfuegen)
+                beimTastendruck = verlauf().size();
+        };
+        QCOMPARE(zustellen(paket(QStringLiteral("Notiz an mich"), DictationMode::note)), std::optional(true));
+        p.tastatur.beimDruck = nullptr;
+        QCOMPARE(beimTastendruck, onboarding ? std::nullopt : std::optional<qsizetype>(1));
+        QCOMPARE(p.tastatur.drucke.isEmpty(), onboarding);
+        QCOMPARE(verlauf().size(), 1);
+        QCOMPARE(verlauf().first().roh, QStringLiteral("Notiz an mich"));
+    }
+
+    void neuesterZuerst()
+    {
+        QCOMPARE(zustellen(paket(QStringLiteral("erstes"))), std::optional(true));
+        p.uhr.vorspulen(5s);
+        QCOMPARE(zustellen(paket(QStringLiteral("zweites"))), std::optional(true));
+        p.uhr.vorspulen(5s);
+        QCOMPARE(zustellen(paket(QStringLiteral("drittes"))), std::optional(true));
+        QStringList reihe;
+        for (const MacVerlaufEintrag& e : verlauf())
+            reihe.append(e.roh);
+        QCOMPARE(reihe, (QStringList{QStringLiteral("drittes"), QStringLiteral("zweites"), QStringLiteral("erstes")}));
+        QVERIFY(verlauf().at(0).datum > verlauf().at(2).datum);
+    }
+
     void verlaufBleibtBei500()
     {
         QList<MacVerlaufEintrag> alt;

@@ -121,6 +121,7 @@ private Q_SLOTS:
         m_ablage.protokollLeeren();
         m_tastatur.drucke.clear();
         m_tastatur.gelingt = true;
+        m_tastatur.vorhanden = true;
         m_tastatur.beimDruck = nullptr;
         m_vorne.programm = Vordergrund::Programm{100, QStringLiteral("org.example.editor"), QStringLiteral("Editor")};
         m_hilfen.recht = true;
@@ -136,6 +137,7 @@ private Q_SLOTS:
         TextEinfueger::satzanschluss.letzte.reset();
         TextEinfueger::letztesMailStueck.reset();
         TextEinfueger::letztesPoliert.reset();
+        TextEinfueger::letzteWarnung.reset();
     }
 
     // Every follow-up of a case runs out before the next one starts.
@@ -219,11 +221,11 @@ private Q_SLOTS:
 
         QTest::addRow("nur Zwischenablage")
             << QStringLiteral("nurZwischenablage") << true << kopiert << HinweisArt::info << QString();
-        QTest::addRow("kein Recht")
-            << QStringLiteral("keinRecht") << false
-            << QStringLiteral("Wortfang darf noch nicht tippen — der Text liegt in der Zwischenablage (mit Strg+V "
-                              "einfügen). Erteile das Bedienungshilfen-Recht:")
-            << HinweisArt::warnung << QStringLiteral("Recht öffnen");
+        QTest::addRow("keine Tasten (XTest fehlt)")
+            << QStringLiteral("keineTasten") << false
+            << QStringLiteral("Wortfang kann hier keine Tasten senden (XTest fehlt) — der Text liegt in der "
+                              "Zwischenablage (mit Strg+V einfügen).")
+            << HinweisArt::warnung << QString();
         QTest::addRow("Passwortfeld")
             << QStringLiteral("passwortfeld") << false
             << QStringLiteral("Ein anderes Programm blockiert gerade die Tastatureingabe (sichere Eingabe). Der Text "
@@ -236,7 +238,7 @@ private Q_SLOTS:
         QFETCH(QString, fall);
         if (fall == QStringLiteral("nurZwischenablage"))
             UserDefaults::standard().set(fall, true);
-        m_hilfen.recht = fall != QStringLiteral("keinRecht");
+        m_tastatur.vorhanden = fall != QStringLiteral("keineTasten");
         m_hilfen.passwortfeld = fall == QStringLiteral("passwortfeld");
 
         starten(QStringLiteral("Text mit Blank"), feld(), false, false, QStringLiteral("Text"));
@@ -251,9 +253,25 @@ private Q_SLOTS:
         QTEST(h->text, "hinweis");
         QTEST(h->art, "art");
         QTEST(h->aktion ? h->aktion->titel : QString(), "knopf");
+        // A warning is kept for the tray's status lines.
+        QCOMPARE(TextEinfueger::letzteWarnung.has_value(), h->art == HinweisArt::warnung);
         // Nothing to restore later.
         m_uhr.vorspulen(5s);
         QCOMPARE(m_ablage.inhalt(), Zwischenablage::fuerNutzer(QStringLiteral("Text")));
+    }
+
+    void einfuegenOhneBedienungshilfenBus()
+    {
+        // Keystrokes need XTest only: without the accessibility bus the target is known by its
+        // program alone (as an unknown target), and the paste goes ahead.
+        m_hilfen.recht = false;
+        Ziel nurProgramm;
+        nurProgramm.pid = 100;
+        m_hilfen.ziel = nurProgramm;
+        einfuegenBisTaste(QStringLiteral("Ohne Bus"), nurProgramm);
+        const QList<TestTastatur::Druck> erwartet{{Tastatur::Taste::einfuegen, false}};
+        QCOMPARE(m_tastatur.drucke, erwartet);
+        QVERIFY(!TextEinfueger::letzteWarnung);
     }
 
     void zielUnsicherVorDemSchreiben_data()
@@ -424,6 +442,7 @@ private Q_SLOTS:
         QTest::addRow("leer") << QStringLiteral("leer") << false;
         QTest::addRow("behalten eingestellt") << QStringLiteral("behalten") << false;
         QTest::addRow("Nutzer kopiert nach dem Paste") << QStringLiteral("neuKopiert") << false;
+        QTest::addRow("Nutzer kopiert während der Sicherung") << QStringLiteral("kopiertWaehrendSicherung") << false;
     }
 
     void rueckgabeRegeln()
@@ -446,14 +465,31 @@ private Q_SLOTS:
             UserDefaults::standard().set(QStringLiteral("zwischenablageBehalten"), true);
         }
         m_ablage.fremdSchreiben(vorher);
-        einfuegenBisTaste(QStringLiteral("Diktat"));
         AblageElement neu;
         neu.setzen(QStringLiteral("text/plain"), "vom Nutzer");
+        if (fall == QStringLiteral("kopiertWaehrendSicherung")) {
+            // The owner of the old content is slow to deliver it; the user copies something else
+            // meanwhile. The old content the read still returns is stale.
+            m_ablage.setHaengt(true);
+            m_ablage.protokollLeeren();
+            starten(QStringLiteral("Diktat"));
+            QVERIFY(QTest::qWaitFor([&] { return m_ablage.laufendeLesungen() == 1; }, 5000));
+            m_ablage.fremdSchreiben(neu);
+            m_ablage.setHaengt(false);
+            QVERIFY(geschriebenMit(QStringLiteral("Diktat")));
+            m_uhr.vorspulen(60ms);
+            QCOMPARE(m_ergebnis, std::optional<bool>(true));
+        } else {
+            einfuegenBisTaste(QStringLiteral("Diktat"));
+        }
         if (fall == QStringLiteral("neuKopiert"))
             m_ablage.fremdSchreiben(neu);
         m_uhr.vorspulen(1500ms);
 
         QFETCH(bool, zurueck);
+        // The content before the dictation comes back only when it was still the content then.
+        if (fall == QStringLiteral("kopiertWaehrendSicherung"))
+            QVERIFY(m_ablage.inhalt() != vorher);
         if (zurueck)
             QCOMPARE(m_ablage.inhalt(), vorher);
         else if (fall == QStringLiteral("neuKopiert"))
@@ -462,7 +498,8 @@ private Q_SLOTS:
             QCOMPARE(m_ablage.inhalt(), Zwischenablage::zumEinfuegen(QStringLiteral("Diktat")));
         // A secret is never read.
         QVERIFY(!m_ablage.gelesen().contains(QStringLiteral("text/plain")) || fall == QStringLiteral("eigenerText") ||
-                fall == QStringLiteral("behalten") || fall == QStringLiteral("neuKopiert"));
+                fall == QStringLiteral("behalten") || fall == QStringLiteral("neuKopiert") ||
+                fall == QStringLiteral("kopiertWaehrendSicherung"));
     }
 
     void haengenderBesitzer()

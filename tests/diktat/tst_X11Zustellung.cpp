@@ -246,8 +246,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("hinweisAnfang");
         QTest::addRow("nur Zwischenablage")
             << QStringLiteral("nurZwischenablage") << true << QStringLiteral("In Zwischenablage kopiert");
-        QTest::addRow("keine Bedienungshilfen")
-            << QStringLiteral("keinRecht") << false << QStringLiteral("Wortfang darf noch nicht tippen");
         QTest::addRow("Passwortfeld") << QStringLiteral("passwort") << false
                                       << QStringLiteral("Ein anderes Programm blockiert gerade die Tastatureingabe");
     }

@@ -1,3 +1,5 @@
+#include "LogLeser.h"
+#include "OhneDateiSonderrechte.h"
 #include "TestMain.h"
 
 #include "grund/UserDefaults.h"
@@ -200,6 +202,64 @@ private Q_SLOTS:
         QCOMPARE(s, UserDefaults::suite(QStringLiteral("de.lorvanke.tondeck.mac.herzschlag")));
         QVERIFY(s->filePath().endsWith(QStringLiteral("/Wortfang/de.lorvanke.tondeck.mac.herzschlag.json")));
         QCOMPARE(UserDefaults::suite(UserDefaults::standardDomainName()), &UserDefaults::standard());
+    }
+
+    void fluechtigOhneSperreUndPrivat()
+    {
+        const QString pfad = datei("herz.json");
+        UserDefaults herz(pfad, UserDefaults::Haltbarkeit::fluechtig);
+        herz.set(QStringLiteral("schlag"), QVariantMap{{QStringLiteral("pid"), 7}, {QStringLiteral("zeit"), 1.5}});
+        herz.set(QStringLiteral("schlag"), QVariantMap{{QStringLiteral("pid"), 8}, {QStringLiteral("zeit"), 2.5}});
+        QVERIFY(!QFile::exists(pfad + QStringLiteral(".lock")));
+        QCOMPARE(QDir(m_ordner.path()).entryList({QStringLiteral("herz.json*")}),
+                 QStringList{QStringLiteral("herz.json")});
+        QCOMPARE(QFile::permissions(pfad) & 0x0077, QFileDevice::Permissions());
+        // Another process reads it as any settings file.
+        const UserDefaults leser(pfad);
+        QCOMPARE(leser.dictionary(QStringLiteral("schlag"))->value(QStringLiteral("pid")).toLongLong(), 8);
+    }
+
+    // Last: it gives up root's file overrides for the rest of the process.
+    void lesegeschuetzteDateiBleibtUnangetastet()
+    {
+        QVERIFY(dateiSonderrechteAblegen());
+        const QString pfad = datei("gesperrt.json");
+        const QByteArray inhalt = "{\n    \"languageCode\": \"fr-FR\"\n}\n";
+        {
+            QFile f(pfad);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(inhalt);
+        }
+        QVERIFY(QFile::setPermissions(pfad, QFileDevice::WriteOwner));
+        LogLeser::leeren();
+
+        UserDefaults s(pfad);
+        QVERIFY(!s.contains(QStringLiteral("languageCode")));
+        QVERIFY(!s.contains(QStringLiteral("languageCode")));
+        s.set(QStringLiteral("languageCode"), QStringLiteral("de-DE"));
+        s.set(QStringLiteral("macMotor"), QStringLiteral("cloud"));
+        // This process goes on with what it set; the file is neither replaced nor put aside.
+        QCOMPARE(s.string(QStringLiteral("macMotor")), std::optional<QString>(QStringLiteral("cloud")));
+        QCOMPARE(QDir(m_ordner.path()).entryList({QStringLiteral("gesperrt.json*")}),
+                 QStringList{QStringLiteral("gesperrt.json")});
+        QVERIFY(QFile::setPermissions(pfad, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QFile f(pfad);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), inhalt);
+
+        // Said once each, however often it was read and written.
+        const QStringList zeilen = LogLeser::meldungen();
+        QCOMPARE(zeilen.filter(QStringLiteral("gesperrt.json nicht lesbar")).size(), 1);
+        QCOMPARE(zeilen
+                     .filter(QStringLiteral("nicht gespeichert — gesperrt.json ist nicht lesbar und wird nicht "
+                                            "überschrieben"))
+                     .size(),
+                 1);
+        // Readable again: its values count, and the next change is written.
+        QCOMPARE(s.string(QStringLiteral("languageCode")), std::optional<QString>(QStringLiteral("fr-FR")));
+        s.set(QStringLiteral("macMotor"), QStringLiteral("whisper"));
+        QCOMPARE(UserDefaults(pfad).string(QStringLiteral("macMotor")),
+                 std::optional<QString>(QStringLiteral("whisper")));
     }
 };
 

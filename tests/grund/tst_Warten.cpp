@@ -23,6 +23,26 @@ QCoro::Task<int> arbeit(Uhr& uhr, std::chrono::milliseconds dauer, Abbruch abbru
     co_return 7;
 }
 
+// The waiting coroutines of the tests own what they use: their parameters live in their frames,
+// and what they write to outlives them (a lambda that captures by reference would be a temporary
+// that dies while its coroutine still waits).
+QCoro::Task<> schlafenMelden(Uhr& uhr, std::chrono::milliseconds dauer, Abbruch abbruch,
+                             std::shared_ptr<std::optional<bool>> ergebnis)
+{
+    *ergebnis = co_await schlafen(uhr, dauer, abbruch);
+}
+
+QCoro::Task<> wettlaufMelden(Uhr& uhr, std::chrono::milliseconds frist, Abbruch aufrufer,
+                             std::chrono::milliseconds arbeitsdauer, std::shared_ptr<Protokoll> protokoll,
+                             std::shared_ptr<std::optional<Wettlauf<int>>> ergebnis)
+{
+    std::function<QCoro::Task<int>(Abbruch)> werk = [&uhr, arbeitsdauer, protokoll](Abbruch a) {
+        return arbeit(uhr, arbeitsdauer, a, protokoll);
+    };
+    auto lauf = gegenFrist<int>(uhr, frist, aufrufer, std::move(werk));
+    *ergebnis = co_await lauf;
+}
+
 } // namespace
 
 class TestWarten : public QObject {
@@ -31,23 +51,23 @@ private Q_SLOTS:
     void schlafenBisZurZeit()
     {
         TestUhr uhr;
-        std::optional<bool> ergebnis;
-        auto task = [&]() -> QCoro::Task<> { ergebnis = co_await schlafen(uhr, 5000ms, Abbruch()); }();
+        auto ergebnis = std::make_shared<std::optional<bool>>();
+        QCoro::Task<> task = schlafenMelden(uhr, 5000ms, Abbruch(), ergebnis);
         uhr.vorspulen(4999ms);
-        QVERIFY(!ergebnis);
+        QVERIFY(!*ergebnis);
         uhr.vorspulen(1ms);
-        QCOMPARE(ergebnis, std::optional<bool>(true));
+        QCOMPARE(*ergebnis, std::optional<bool>(true));
     }
 
     void schlafenAbgebrochen()
     {
         TestUhr uhr;
         Abbruch abbruch;
-        std::optional<bool> ergebnis;
-        auto task = [&]() -> QCoro::Task<> { ergebnis = co_await schlafen(uhr, 5000ms, abbruch); }();
+        auto ergebnis = std::make_shared<std::optional<bool>>();
+        QCoro::Task<> task = schlafenMelden(uhr, 5000ms, abbruch, ergebnis);
         abbruch.abbrechen();
         uhr.vorspulen(0ms);
-        QCOMPARE(ergebnis, std::optional<bool>(false));
+        QCOMPARE(*ergebnis, std::optional<bool>(false));
         QCOMPARE(uhr.laufendeWecker(), 0);
     }
 
@@ -84,18 +104,15 @@ private Q_SLOTS:
         TestUhr uhr;
         Abbruch aufrufer;
         auto protokoll = std::make_shared<Protokoll>();
-        std::optional<Wettlauf<int>> ergebnis;
-        auto task = [&]() -> QCoro::Task<> {
-            ergebnis = co_await gegenFrist<int>(
-                uhr, std::chrono::milliseconds(fristMs), aufrufer, [&uhr, arbeitMs, protokoll](Abbruch a) {
-                    return arbeit(uhr, std::chrono::milliseconds(arbeitMs), a, protokoll);
-                });
-        }();
+        auto gemeldet = std::make_shared<std::optional<Wettlauf<int>>>();
+        QCoro::Task<> task = wettlaufMelden(uhr, std::chrono::milliseconds(fristMs), aufrufer,
+                                            std::chrono::milliseconds(arbeitMs), protokoll, gemeldet);
         if (aufruferBrichtAbNachMs >= 0) {
             uhr.vorspulen(std::chrono::milliseconds(aufruferBrichtAbNachMs));
             aufrufer.abbrechen();
         }
         uhr.vorspulen(20000ms);
+        const std::optional<Wettlauf<int>>& ergebnis = *gemeldet;
         QVERIFY(ergebnis);
         QCOMPARE(int(ergebnis->ausgang), ausgang);
         // The loser is cancelled and still runs to its own end.

@@ -56,6 +56,8 @@ public:
     QList<MacDiktatController::Zustellpaket> zustellungen;
     QList<MacDiktatController::Bearbeitungspaket> bearbeitungen;
     bool zustellErgebnis = true;
+    // The onboarding window is the key window (the delivery then pastes nothing).
+    bool onboardingVorn = false;
 
     // Once per test process, before anything asks for the platform.
     void plattformSetzen() { Zustellplattform::setzen({&ablage, &tastatur, &vorne, &hilfen, &uhr}); }
@@ -90,13 +92,16 @@ public:
             Vordergrund::Programm{100, QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Texteditor")};
         ablage.protokollLeeren();
         tastatur.drucke.clear();
+        tastatur.vorhanden = true;
         TextEinfueger::letztesZiel.reset();
         TextEinfueger::letztesMailStueck.reset();
         TextEinfueger::satzanschluss.letzte.reset();
         zustellungen.clear();
         bearbeitungen.clear();
         zustellErgebnis = true;
-        c = std::make_unique<MacDiktatController>(MacDiktatController::Umgebung{&uhr, &mikrofone, &motoren});
+        onboardingVorn = false;
+        c = std::make_unique<MacDiktatController>(
+            MacDiktatController::Umgebung{&uhr, &mikrofone, &motoren, [this] { return onboardingVorn; }});
         c->onZustellung = [this](MacDiktatController::Zustellpaket p) {
             zustellungen.append(p);
             return antwort(zustellErgebnis);

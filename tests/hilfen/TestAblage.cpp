@@ -2,11 +2,14 @@
 
 #include <QThread>
 
+// A read asks the owner at the moment of the request, as an X11 conversion does: what it delivers
+// later, also after another program took the clipboard meanwhile, is that owner's content.
 class TestAblageLesung final : public AblageLesung {
 public:
     TestAblageLesung(TestAblage& ablage, Abbruch aufgeben)
         : m_ablage(ablage)
         , m_aufgeben(std::move(aufgeben))
+        , m_inhalt(ablage.inhalt())
     {
         ++m_ablage.m_laufend;
     }
@@ -16,9 +19,8 @@ public:
     {
         if (!warten())
             return std::nullopt;
-        QMutexLocker halter(&m_ablage.m_sperre);
         QStringList liste;
-        for (const auto& [typ, _] : m_ablage.m_inhalt.typen)
+        for (const auto& [typ, _] : m_inhalt.typen)
             liste.append(typ);
         return liste;
     }
@@ -27,9 +29,11 @@ public:
     {
         if (!warten())
             return std::nullopt;
-        QMutexLocker halter(&m_ablage.m_sperre);
-        m_ablage.m_gelesen.append(typ);
-        for (const auto& [t, d] : m_ablage.m_inhalt.typen) {
+        {
+            QMutexLocker halter(&m_ablage.m_sperre);
+            m_ablage.m_gelesen.append(typ);
+        }
+        for (const auto& [t, d] : m_inhalt.typen) {
             if (t == typ)
                 return d;
         }
@@ -50,6 +54,7 @@ private:
 
     TestAblage& m_ablage;
     Abbruch m_aufgeben;
+    const AblageElement m_inhalt;
 };
 
 quint64 TestAblage::aenderungen()

@@ -15,6 +15,7 @@ public:
         friend bool operator==(const Druck&, const Druck&) = default;
     };
 
+    bool verfuegbar() const override { return vorhanden; }
     bool druecken(Taste taste, bool terminal) override
     {
         if (!gelingt)
@@ -26,6 +27,8 @@ public:
     }
 
     QList<Druck> drucke;
+    // False: the display has no way to send keystrokes (no XTest).
+    bool vorhanden = true;
     // False: the events cannot be made.
     bool gelingt = true;
     // What the focused program does with the keystroke (e.g. copy its selection).

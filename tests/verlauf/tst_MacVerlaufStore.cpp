@@ -88,6 +88,28 @@ private Q_SLOTS:
         QCOMPARE(zurueck->at(2), bearbeitung);
     }
 
+    void neuesteZuerstInDateiUndStore()
+    {
+        // The history is newest first: in the file as in the store, after saving and after loading.
+        MacVerlaufEintrag alt = eintrag(QStringLiteral("alt"));
+        MacVerlaufEintrag mitte = eintrag(QStringLiteral("mitte"));
+        MacVerlaufEintrag neu = eintrag(QStringLiteral("neu"));
+        mitte.datum = alt.datum.addSecs(60);
+        neu.datum = alt.datum.addSecs(120);
+        {
+            MacVerlaufStore store(datei());
+            store.setEintraege({neu, mitte, alt});
+            store.sichern();
+            store.abwarten();
+        }
+        const QJsonArray liste = QJsonDocument::fromJson(lesen(datei())).array();
+        QCOMPARE(liste.size(), 3);
+        QCOMPARE(liste[0].toObject().value(QStringLiteral("roh")).toString(), QStringLiteral("neu"));
+        QCOMPARE(liste[2].toObject().value(QStringLiteral("roh")).toString(), QStringLiteral("alt"));
+        MacVerlaufStore geladen(datei());
+        QCOMPARE(geladen.eintraege(), (QList<MacVerlaufEintrag>{neu, mitte, alt}));
+    }
+
     void sichernUndLaden()
     {
         QList<MacVerlaufEintrag> liste;

@@ -1,5 +1,6 @@
 #include "app/ansicht/MenueLeiste.h"
 
+#include "app/KuerzelKonflikt.h"
 #include "app/Kurzbefehle.h"
 #include "app/WortfangUpdater.h"
 #include "app/ansicht/MenueSymbol.h"
@@ -29,6 +30,8 @@ MenueLeiste::MenueLeiste(MacDiktatController& controller, QObject* parent)
     connect(&whisper, &WhisperMac::ladendeVarianteGeaendert, this, aufbauen);
     connect(&whisper, &WhisperMac::gewaehlteVarianteGeaendert, this, aufbauen);
     connect(&whisper, &WhisperMac::motorGeaendert, this, aufbauen);
+    // The first line names a taken dictation shortcut while it lasts.
+    connect(&KuerzelKonflikt::shared(), &KuerzelKonflikt::diktatBelegtGeaendert, this, aufbauen);
 }
 
 MenueLeiste::MenueLeiste(MacDiktatController& controller, WortfangMenue::Quellen quellen, QObject* parent)

@@ -3,27 +3,36 @@
 #include "app/EinzelInstanz.h"
 #include "app/HauptthreadWache.h"
 #include "app/Herzschlag.h"
+#include "app/KuerzelKonflikt.h"
+#include "app/KuerzelMeldung.h"
 #include "app/Kurzbefehlaktionen.h"
+#include "app/Kurzbefehle.h"
 #include "app/WortfangUpdater.h"
 #include "app/ansicht/EigenesEinstellungsfenster.h"
 #include "app/ansicht/MenueLeiste.h"
 #include "app/ansicht/WortfangAppDelegate.h"
+#include "app/linux/Fensterverwalter.h"
 #include "app/linux/InstanzDienst.h"
+#include "app/linux/Prozessstart.h"
 #include "app/linux/Signale.h"
 #include "audio/AppleModellStatus.h"
 #include "audio/MacSprachStand.h"
 #include "audio/Spracherkennung.h"
+#include "audio/linux/FfmpegBibliothek.h"
 #include "diktat/MacDiktatController.h"
-#include "einstellungen/ansicht/Einstellungsfenster.h"
 #include "einstellungen/OnboardingFenster.h"
+#include "einstellungen/ansicht/Einstellungsfenster.h"
 #include "einstellungen/ansicht/OnboardingFensterAnzeige.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
+#include "grund/Keychain.h"
 #include "grund/Pfade.h"
 #include "grund/Uhr.h"
 #include "grund/UserDefaults.h"
 #include "grund/Werksvorgaben.h"
+#include "overlay/OverlayErsatz.h"
 #include "overlay/ansicht/OverlayPanelFenster.h"
+#include "overlay/linux/DesktopMitteilung.h"
 #include "textregeln/StarterWortschatz.h"
 #include "verlauf/Wortschatz.h"
 #include "verlauf/WortschatzSync.h"
@@ -31,6 +40,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <unistd.h>
@@ -79,6 +89,13 @@ void onboardingOeffnen()
     OnboardingFenster::zeigen();
 }
 
+// The desktop's notifications, made once for the process.
+DesktopMitteilung& desktopMitteilung()
+{
+    static DesktopMitteilung* mitteilung = new DesktopMitteilung(QCoreApplication::instance());
+    return *mitteilung;
+}
+
 } // namespace
 
 WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
@@ -96,6 +113,7 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
         DiagnoseLog::schreiben(QStringLiteral("Wortfang ") + QStringLiteral(WORTFANG_VERSION) +
                                QStringLiteral(" gestartet (PID ") + QString::number(::getpid()) + u')');
     };
+    s.mitteilungen = [] { OverlayErsatz::setDienst(&desktopMitteilung()); };
     s.herzschlag = [] { Herzschlag::starten(Uhr::system()); };
     s.wache = [] { HauptthreadWache::starten(); };
     s.werksvorgaben = [] { Werksvorgaben::anwenden(UserDefaults::standard(), Werksvorgaben::verlaufURL()); };
@@ -108,6 +126,16 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
     s.kurzbefehle = [] {
         OverlayPanelFenster::installieren();
         Kurzbefehlaktionen::shared().einrichten();
+        Kurzbefehle& k = Kurzbefehle::shared();
+        const QString diktat = QStringLiteral("diktat");
+        KuerzelMeldung::Lage lage;
+        lage.kuerzel = k.kuerzel(diktat);
+        lage.gegriffen = k.gegriffen(diktat).has_value();
+        lage.belegt = KuerzelKonflikt::shared().diktatBelegt();
+        if (lage.belegt)
+            lage.fensterverwalter = Fensterverwalter::name();
+        lage.msSeitStart = Prozessstart::msSeitStart();
+        KuerzelMeldung::melden(lage, &desktopMitteilung());
     };
     s.toene = [] { MacDiktatController::shared().toeneStarten(); };
     // The controller takes the stored microphone ("macMikrofonUID") itself in its set-up below;
@@ -119,7 +147,17 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
     };
     s.modellStatus = &AppleModellStatus::shared();
     s.sprachenLaden = [] { MacSprachStand::shared().laden(); };
-    s.controllerEinrichten = [] { MacDiktatController::shared().einrichten(); };
+    s.controllerEinrichten = [] {
+        // FFmpeg and the keys are read meanwhile on workers, so the first recording does not wait
+        // for the libraries and the first paste not for the Secret Service.
+        FfmpegBibliothek::vorladen();
+        QThreadPool::globalInstance()->start([] {
+            Keychain::vorlesen({Keychain::cloudKonto(), Keychain::cleanupKonto(), Keychain::chatgptZugangKonto(),
+                                Keychain::chatgptErneuerungKonto(), Keychain::chatgptAblaufKonto(),
+                                Keychain::chatgptKontoIdKonto()});
+        });
+        MacDiktatController::shared().einrichten();
+    };
     s.starterWortschatz = [] {
         StarterWortschatz::saeen(StarterWortschatz::Dienste{
             [](const QString& begriff) {
@@ -148,7 +186,11 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
             m->setVerlaufOeffnen([] { MacVerlaufFenster::zeigen(); });
             return m;
         }();
-        return menue->zeigen();
+        const bool gezeigt = menue->zeigen();
+        if (gezeigt)
+            DiagnoseLog::schreiben(QStringLiteral("Start: Menü-Symbol gezeigt (") +
+                                   QString::number(Prozessstart::msSeitStart()) + QStringLiteral(" ms nach Start)"));
+        return gezeigt;
     };
 
     s.ausserhalbProgrammeOrdner = [] { return EinzelInstanz::laeuftAusserhalbProgrammeOrdner(); };
@@ -173,6 +215,7 @@ WortfangMacApp::WortfangMacApp(Schritte schritte)
     m_schritte.absturzSchutz();
     m_schritte.vorgabenRegistrieren();
     m_schritte.einzelInstanz();
+    m_schritte.mitteilungen();
     m_schritte.herzschlag();
     m_schritte.wache();
     m_schritte.werksvorgaben();
@@ -185,9 +228,18 @@ WortfangMacApp::~WortfangMacApp() = default;
 
 void WortfangMacApp::startAufgabe()
 {
+    // The dictation key first: it is what the user reaches for, and the tray right after it; the
+    // rest of the set-up follows in the Parts' order.
+    m_schritte.kurzbefehle();
+    // Without a tray host the application is driven by its hotkeys; its settings open so the user
+    // sees that it runs.
+    if (!m_schritte.menueZeigen() && !m_ohneMenueGemeldet) {
+        m_ohneMenueGemeldet = true;
+        DiagnoseLog::schreiben(QStringLiteral("Menü-Symbol: kein Infobereich gefunden — Einstellungsfenster geöffnet"));
+        m_schritte.eigenesEinstellungsfenster();
+    }
     startBeobachter();
     m_schritte.bedienungshilfenFrist();
-    m_schritte.kurzbefehle();
     m_schritte.toene();
     m_schritte.mikrofonWiederherstellen();
     m_schritte.containerVorlauf();
@@ -223,14 +275,6 @@ void WortfangMacApp::startAufgabe()
 
     m_schritte.wortschatzSync();
     m_schritte.updater();
-
-    // Without a tray host the application is driven by its hotkeys; its settings open so the user
-    // sees that it runs.
-    if (!m_schritte.menueZeigen() && !m_ohneMenueGemeldet) {
-        m_ohneMenueGemeldet = true;
-        DiagnoseLog::schreiben(QStringLiteral("Menü-Symbol: kein Infobereich gefunden — Einstellungsfenster geöffnet"));
-        m_schritte.eigenesEinstellungsfenster();
-    }
 }
 
 void WortfangMacApp::startBeobachter()

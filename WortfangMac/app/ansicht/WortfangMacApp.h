@@ -28,15 +28,18 @@ public:
         std::function<void()> absturzSchutz; // crash reports and SIGTERM through the event loop
         std::function<void()> vorgabenRegistrieren;
         std::function<void()> einzelInstanz; // may end the process after handing over
+        // The desktop notifications that carry the overlay's messages while no panel shows them.
+        std::function<void()> mitteilungen;
         std::function<void()> herzschlag;
         std::function<void()> wache;
         std::function<void()> werksvorgaben; // decides Werksvorgaben::bestand
         std::function<void(WortfangMacApp&)> anfrageBeobachten;
 
-        // The start-up task, in this order (the remote-flag hooks come first, from `uhr` and
-        // `flagsAbruf` below).
-        std::function<void()> bedienungshilfenFrist;
+        // The start-up task, in this order: the shortcuts first (the dictation key is the program's
+        // main entry; says whether it is held), then the tray icon, then the remote-flag hooks (from
+        // `uhr` and `flagsAbruf` below) and the rest.
         std::function<void()> kurzbefehle;
+        std::function<void()> bedienungshilfenFrist;
         std::function<void()> toene;
         std::function<void()> mikrofonWiederherstellen;
         std::function<void()> containerVorlauf;
@@ -49,7 +52,7 @@ public:
         std::function<void()> onboardingZeigen;
         std::function<void()> wortschatzSync;
         std::function<void()> updater;
-        // The tray icon; false when no tray host shows it.
+        // The tray icon, right after the shortcuts; false when no tray host shows it.
         std::function<bool()> menueZeigen;
 
         // What the decisions read.

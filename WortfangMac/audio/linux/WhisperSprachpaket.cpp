@@ -7,12 +7,52 @@
 #include "grund/UserDefaults.h"
 
 #include <QCoroFuture>
+#include <QCoroSignal>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
+
+// One transfer of the model, shared by everyone who asked for it while it runs.
+class SprachpaketDownload : public QObject {
+    Q_OBJECT
+public:
+    std::optional<tl::expected<void, ErkennerFehler>> ergebnis;
+
+    void ende(tl::expected<void, ErkennerFehler> e)
+    {
+        ergebnis = std::move(e);
+        Q_EMIT fertig();
+    }
+
+Q_SIGNALS:
+    void fortschritt(double anteil);
+    void fertig();
+};
 
 namespace {
 
 const QString reserviertSchluessel = QStringLiteral("reserviert");
+
+QCoro::Task<> uebertragen(std::shared_ptr<WhisperSprachpaket> paket, std::shared_ptr<SprachpaketDownload> lauf,
+                          QUrl adresse, QByteArray sha1, qint64 bytes)
+{
+    const QPointer<SprachpaketDownload> melder(lauf.get());
+    std::function<void(double)> fortschritt = [melder](double anteil) {
+        if (melder)
+            Q_EMIT melder->fortschritt(anteil);
+    };
+    auto download =
+        ModellDownload::laden(adresse, paket->modellDatei(), sha1, bytes, std::move(fortschritt), Abbruch::nie());
+    const auto geladen = co_await download;
+    if (!geladen) {
+        lauf->ende(tl::unexpected(
+            ErkennerFehler::plattform(QStringLiteral("Sprachmodell nicht geladen: ") + geladen.error().text)));
+        co_return;
+    }
+    paket->alsGeprueftMerken();
+    paket->vorwaermen();
+    lauf->ende(tl::expected<void, ErkennerFehler>{});
+}
 
 class Download final : public Installationsauftrag {
 public:
@@ -25,16 +65,16 @@ public:
 
     QCoro::Task<tl::expected<void, ErkennerFehler>> herunterladenUndInstallieren(Fortschritt fortschritt) override
     {
-        const std::shared_ptr<WhisperSprachpaket> paket = m_paket;
-        auto download =
-            ModellDownload::laden(m_adresse, paket->modellDatei(), m_sha1, m_bytes, fortschritt, Abbruch::nie());
-        const auto geladen = co_await download;
-        if (!geladen)
-            co_return tl::unexpected(
-                ErkennerFehler::plattform(QStringLiteral("Sprachmodell nicht geladen: ") + geladen.error().text));
-        paket->alsGeprueftMerken();
-        paket->vorwaermen();
-        co_return tl::expected<void, ErkennerFehler>{};
+        const std::shared_ptr<SprachpaketDownload> lauf = m_paket->download(m_adresse, m_sha1, m_bytes);
+        if (lauf->ergebnis)
+            co_return *lauf->ergebnis;
+        QObject empfaenger;
+        QObject::connect(lauf.get(), &SprachpaketDownload::fortschritt, &empfaenger, [fortschritt](double anteil) {
+            if (fortschritt)
+                fortschritt(anteil);
+        });
+        co_await qCoro(lauf.get(), &SprachpaketDownload::fertig);
+        co_return *lauf->ergebnis;
     }
 
 private:
@@ -56,7 +96,7 @@ WhisperSprachpaket::Umgebung WhisperSprachpaket::Umgebung::system()
 WhisperSprachpaket::WhisperSprachpaket(Umgebung umgebung)
     : m_umgebung(std::move(umgebung))
 {
-    QDir().mkpath(m_umgebung.ordner);
+    Pfade::privat(m_umgebung.ordner);
     m_reservierungen = std::make_unique<UserDefaults>(m_umgebung.ordner + QStringLiteral("/reservierungen.json"));
 }
 
@@ -78,6 +118,18 @@ std::optional<WhisperSprachpaket::Stempel> WhisperSprachpaket::stempel() const
 void WhisperSprachpaket::alsGeprueftMerken()
 {
     m_geprueft = stempel();
+}
+
+std::shared_ptr<SprachpaketDownload> WhisperSprachpaket::download(const QUrl& adresse, const QByteArray& sha1,
+                                                                  qint64 bytes)
+{
+    if (std::shared_ptr<SprachpaketDownload> laufend = m_download.lock(); laufend && !laufend->ergebnis)
+        return laufend;
+    auto lauf = std::make_shared<SprachpaketDownload>();
+    m_download = lauf;
+    // The transfer holds the run until it ends; the askers hold it while they wait.
+    uebertragen(shared_from_this(), lauf, adresse, sha1, bytes);
+    return lauf;
 }
 
 QCoro::Task<bool> WhisperSprachpaket::vorhanden()
@@ -168,3 +220,5 @@ QCoro::Task<bool> WhisperSprachpaket::freigeben(QString tag)
     m_reservierungen->set(reserviertSchluessel, liste);
     co_return true;
 }
+
+#include "WhisperSprachpaket.moc"

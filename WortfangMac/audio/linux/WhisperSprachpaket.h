@@ -7,10 +7,12 @@
 #include <QCoroTask>
 #include <QFuture>
 #include <QString>
+#include <QUrl>
 
 #include <memory>
 #include <optional>
 
+class SprachpaketDownload;
 class UserDefaults;
 
 // The speech asset of the on-device recogniser: one multilingual whisper.cpp model shared by all
@@ -53,6 +55,9 @@ public:
     QCoro::Task<bool> vorhanden();
     // After a download: the file is known to be good.
     void alsGeprueftMerken();
+    // The model's download: the one that runs, joined, else a new one. Two preparations may ask at
+    // once (the launch check and a dictation start); they share one transfer into one file.
+    std::shared_ptr<SprachpaketDownload> download(const QUrl& adresse, const QByteArray& sha1, qint64 bytes);
 
 private:
     using Geladen = tl::expected<std::shared_ptr<WhisperMotor>, ErkennerFehler>;
@@ -68,4 +73,5 @@ private:
     std::optional<Stempel> m_geprueft;
     std::shared_ptr<WhisperMotor> m_motor;
     std::optional<QFuture<Geladen>> m_laden;
+    std::weak_ptr<SprachpaketDownload> m_download;
 };

@@ -18,6 +18,7 @@ public:
     XTestTastatur();
     ~XTestTastatur() override;
 
+    bool verfuegbar() const override { return m_bereit; }
     bool druecken(Taste taste, bool terminal) override;
 
 private:

@@ -1,0 +1,71 @@
+// What happens to a dictation when the program ends, and to one a crashed run left behind.
+#include "diktat/MacDiktatController.h"
+
+#include "audio/ActiveFileBox.h"
+#include "audio/DictationAudioFile.h"
+#include "audio/TranscriptionRun.h"
+#include "grund/DiagnoseLog.h"
+#include "grund/Uhr.h"
+#include "textregeln/Zeichenklassen.h"
+#include "verlauf/MacVerlaufStore.h"
+
+#include <QFileInfo>
+#include <QUuid>
+
+void MacDiktatController::beimBeenden()
+{
+    if (!m_phase.laeuft())
+        return;
+    const QString phase =
+        m_phase.ist(Phase::Fall::verarbeitet) ? QStringLiteral("Verarbeitung") : QStringLiteral("Aufnahme");
+    // Nothing of the run may act after this: its tasks end at their next check.
+    for (Aufgabe* feld : {&m_startTask, &m_verarbeitung, &m_maxDauerWache, &m_pufferWache, &m_mitschnittWache,
+                          &m_rueckfrageWache, &m_endphasenRuecksetzer})
+        abbrechenUndLeeren(*feld);
+    inFriedhof(std::move(m_audio));
+
+    // While recording the file is in the box; while the engine works the finish has closed it.
+    std::optional<QString> aufnahme;
+    double sekunden = 0;
+    if (const std::shared_ptr<DictationAudioFile> datei = m_fileBox->herausnehmen()) {
+        const DictationAudioFile::Bilanz bilanz = datei->schliessen();
+        aufnahme = bilanz.url;
+        sekunden = bilanz.sekunden;
+    } else if (m_letzterMitschnitt) {
+        aufnahme = m_letzterMitschnitt;
+        m_letzterMitschnitt.reset();
+    }
+    if (aufnahme) {
+        if (rettungsnetz(*aufnahme))
+            DiagnoseLog::schreiben(QStringLiteral("Beenden während der ") + phase +
+                                   QStringLiteral(": Aufnahme gesichert als letzte-aufnahme.m4a (") +
+                                   QString::number(sekunden, 'f', 1) + QStringLiteral(" s)"));
+        return;
+    }
+    // The on-device engine records no file: its live text is what the user has said so far.
+    const QString text = Zeichenklassen::ohneRand(m_run ? m_run->cancelAndSalvageText() : m_liveText).toString();
+    const QString gesichert = text.isEmpty() ? m_liveText.trimmed() : text;
+    if (gesichert.isEmpty() || m_auftrag.istBearbeitung()) {
+        DiagnoseLog::schreiben(QStringLiteral("Beenden während der ") + phase + QStringLiteral(": nichts zu sichern"));
+        return;
+    }
+    const QString modus = m_laufModus ? m_laufModus->kennung : globalerModus().kennung();
+    verlaufEintragen(MacVerlaufEintrag{QUuid::createUuid(), uhr().jetzt(), gesichert, std::nullopt,
+                                       m_laufenderMotor.label(), modus, m_laufSprache});
+    // The store drains its writer at quit too; this entry may come after that.
+    MacVerlaufStore::shared().abwarten();
+    DiagnoseLog::schreiben(QStringLiteral("Beenden während der ") + phase + QStringLiteral(": Live-Text (") +
+                           QString::number(gesichert.size()) + QStringLiteral(" Zeichen) im Verlauf gesichert"));
+}
+
+void MacDiktatController::liegengebliebeneRetten()
+{
+    const QStringList liegen = DictationAudioFile::liegengeblieben();
+    if (liegen.isEmpty())
+        return;
+    const QFileInfo neueste(liegen.first());
+    const QString zeit = neueste.lastModified().toUTC().toString(Qt::ISODate);
+    if (rettungsnetz(neueste.absoluteFilePath()))
+        DiagnoseLog::schreiben(QStringLiteral("Aufnahme eines abgebrochenen Laufs (") + zeit +
+                               QStringLiteral(") gesichert als letzte-aufnahme.m4a"));
+}
