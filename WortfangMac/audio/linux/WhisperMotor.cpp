@@ -52,13 +52,17 @@ WhisperMotor::~WhisperMotor()
     whisper_free(m_kontext);
 }
 
-tl::expected<std::shared_ptr<WhisperMotor>, QString> WhisperMotor::laden(const QString& pfad)
+tl::expected<std::shared_ptr<WhisperMotor>, QString> WhisperMotor::laden(const QString& pfad,
+                                                                         Aufmerksamkeit aufmerksamkeit)
 {
     protokollStillen();
     whisper_context_params parameter = whisper_context_default_params();
     parameter.use_gpu = false;
-    parameter.flash_attn = false; // slower on the CPU path
-    whisper_context* kontext = whisper_init_from_file_with_params(QFile::encodeName(pfad).constData(), parameter);
+    parameter.flash_attn = aufmerksamkeit != Aufmerksamkeit::klassisch;
+    // No state with the weights: each run and each stream makes its own, so one made here would
+    // only hold its buffers (tens of MB) for nothing.
+    whisper_context* kontext =
+        whisper_init_from_file_with_params_no_state(QFile::encodeName(pfad).constData(), parameter);
     if (!kontext)
         return tl::unexpected(QStringLiteral("whisper.cpp kann das Modell nicht lesen"));
     return std::shared_ptr<WhisperMotor>(new WhisperMotor(kontext));
@@ -168,4 +172,9 @@ QStringList WhisperMotor::sprachen()
 int WhisperMotor::standardThreads()
 {
     return std::clamp(QThread::idealThreadCount(), 1, 4);
+}
+
+int WhisperMotor::liveThreads()
+{
+    return std::clamp(QThread::idealThreadCount() / 2, 1, 4);
 }
