@@ -238,12 +238,6 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
                 QMutexLocker l(&sperre);
-                return geliefertMs >= 8000 || (!liste.isEmpty() && liste.last().endgueltig);
-            }(),
-            60000);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                QMutexLocker l(&sperre);
                 return !liste.isEmpty() && (liste.last().endgueltig || geliefertMs >= 8000);
             }(),
             60000);

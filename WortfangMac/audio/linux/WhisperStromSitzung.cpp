@@ -220,9 +220,7 @@ void WhisperStromSitzung::arbeiten()
             zulauf += p->laenge();
         }
         if (m_nachDekodierung && zulauf > 0) {
-            const bool zurueck = imRueckstand(m_takt, zulauf);
-            if (zurueck != (m_jetzt.fenster != m_jetzt.fenster))
-                m_jetzt = taktFuer(m_takt, zurueck);
+            m_jetzt = taktFuer(m_takt, imRueckstand(m_takt, zulauf));
             m_nachDekodierung = false;
         }
         const qsizetype laenge = qsizetype(offen.size());
