@@ -263,7 +263,6 @@ private Q_SLOTS:
         QCOMPARE(WhisperStromSitzung::taktFuer(voll, false).fenster, voll.fenster);
         // Live threads follow the machine, within bounds.
         const WhisperMotor::Optionen o = WhisperStromSitzung::fensterOptionen(16000, voll, 1500, {}, {});
-        QCOMPARE(o.threads, WhisperMotor::liveThreads());
         QVERIFY(o.threads >= 1 && o.threads <= 4);
     }
 

@@ -6,6 +6,8 @@
 #include <whisper.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <mutex>
 
 namespace {
@@ -176,5 +178,10 @@ int WhisperMotor::standardThreads()
 
 int WhisperMotor::liveThreads()
 {
-    return std::clamp(QThread::idealThreadCount() / 2, 1, 4);
+    // ggml's workers spin while they wait for each other: on cores that are busy with other work
+    // a thread more makes a decode many times slower, not faster. So only idle cores count.
+    const int kerne = QThread::idealThreadCount();
+    double last[1] = {0.0};
+    const int frei = getloadavg(last, 1) == 1 ? kerne - int(std::lround(last[0])) : kerne;
+    return std::clamp(std::min(kerne / 2, frei), 1, 4);
 }

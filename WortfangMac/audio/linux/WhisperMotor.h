@@ -72,7 +72,7 @@ public:
     // The default thread count for a whole recording: min(4, cores).
     static int standardThreads();
     // For the live updates, which share the machine with the recording and the desktop: half the
-    // cores, at least 1 and at most 4.
+    // cores, no more than are idle now (by the load average), at least 1 and at most 4.
     static int liveThreads();
 
 private:
