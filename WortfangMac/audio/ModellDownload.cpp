@@ -1,6 +1,7 @@
 #include "audio/ModellDownload.h"
 
 #include "audio/CloudTranscriber.h"
+#include "audio/PruefVermerk.h"
 #include "grund/Basisadresse.h"
 #include "grund/Pfade.h"
 
@@ -137,6 +138,7 @@ QCoro::Task<tl::expected<void, Fehler>> laden(QUrl adresse, QString ziel, QByteA
                                    QStringLiteral(" B)")});
     if (std::rename(QFile::encodeName(teilPfad).constData(), QFile::encodeName(ziel).constData()) != 0)
         co_return scheitern(Fehler{QStringLiteral("Umbenennen fehlgeschlagen")});
+    PruefVermerk::merken(ziel, sha1);
     co_return tl::expected<void, Fehler>{};
 }
 

@@ -2,7 +2,7 @@
 #include "audio/WhisperMac.h"
 
 #include "audio/ModellDownload.h"
-#include "audio/Pruefsumme.h"
+#include "audio/PruefVermerk.h"
 #include "audio/linux/WhisperMotor.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Format.h"
@@ -52,10 +52,11 @@ QCoro::Task<WhisperLadung::Ergebnis> WhisperMac::initialisieren(QString pfad, QB
 {
     auto abgebrochen = std::make_shared<std::atomic<bool>>(false);
     const quint64 id = abbruch.beiAbbruch(this, [abgebrochen] { abgebrochen->store(true); });
-    // The file is checked before whisper.cpp parses it: whisper.cpp takes even a cut-off file.
+    // The file is checked before whisper.cpp parses it: whisper.cpp takes even a cut-off file. The
+    // note beside the model spares reading it again while its size and time stay the same.
     const QFuture<WhisperLadung::Ergebnis> arbeit =
         imHintergrund([pfad, sha1, abgebrochen]() -> WhisperLadung::Ergebnis {
-            if (!sha1.isEmpty() && !Pruefsumme::stimmt(pfad, sha1, abgebrochen.get())) {
+            if (!sha1.isEmpty() && !PruefVermerk::stimmt(pfad, sha1, abgebrochen.get())) {
                 if (abgebrochen->load())
                     return tl::unexpected(WhisperFehler::abbruch());
                 return tl::unexpected(WhisperFehler::mit(1, QStringLiteral("Prüfsumme stimmt nicht")));

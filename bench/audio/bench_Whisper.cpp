@@ -1,7 +1,11 @@
-// What one live update of the on-device recogniser costs, with tiny- and base-shaped models on two
-// threads; and our Whisper transcription of a recording against whisper.cpp's own command-line
-// example on the same model and file (budget: at most 5 % slower). The models are the generated
-// random-weight ones of the build: their text is meaningless, their shapes and costs are real.
+// What one live update of the on-device recogniser costs (tiny- and base-shaped models, threads,
+// flash attention or not); what loading the model costs with and without the checksum note; and
+// our whole Whisper path against whisper.cpp's own command-line example on the same model and
+// file, each in a process of its own, wall time and peak memory side by side (budget: time ratio
+// at most 1.0, memory within 10 MB plus our process's own baseline). The models are the
+// generated random-weight ones of the build: their text is meaningless, their shapes and costs
+// are real.
+#include "audio/PruefVermerk.h"
 #include "audio/Pruefsumme.h"
 #include "audio/WhisperMac.h"
 #include "audio/linux/WhisperMotor.h"
@@ -11,21 +15,26 @@
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <whisper.h>
 
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
 #include <numbers>
+#include <optional>
 
 namespace {
 
-constexpr int threads = 2;
+extern "C" char** environ;
 
 QString modell(const char* form)
 {
@@ -73,7 +82,10 @@ QString wavSchreiben(const QString& pfad, const std::vector<float>& proben)
 
 void liveUpdate(benchmark::State& state, const char* form)
 {
-    auto motor = WhisperMotor::laden(modell(form));
+    const int threads = int(state.range(1));
+    const bool flash = state.range(2) != 0;
+    auto motor = WhisperMotor::laden(modell(form), flash ? WhisperMotor::Aufmerksamkeit::flash
+                                                         : WhisperMotor::Aufmerksamkeit::klassisch);
     if (!motor) {
         state.SkipWithError("Modell fehlt");
         return;
@@ -91,113 +103,263 @@ void liveUpdate(benchmark::State& state, const char* form)
         auto r = (*motor)->transkribieren(fenster, o, nullptr, platz.get());
         benchmark::DoNotOptimize(r);
     }
-    state.SetLabel(QStringLiteral("%1 s Fenster, %2 Threads").arg(sekunden).arg(threads).toStdString());
+    state.SetLabel(QStringLiteral("%1 s Fenster, %2 Threads, %3")
+                       .arg(sekunden)
+                       .arg(threads)
+                       .arg(flash ? QStringLiteral("Flash-Attention") : QStringLiteral("klassisch"))
+                       .toStdString());
 }
 
-// Our path: WhisperMac::transkribiere on a loaded engine (decoding the file, whisper.cpp with the
-// engine's options, no temperature fallback on either side: random weights would fail every try).
+// A whole recording through the engine with both kinds of attention: what decides the default.
+void aufnahme(benchmark::State& state)
+{
+    const bool flash = state.range(0) != 0;
+    auto motor = WhisperMotor::laden(modell("base"), flash ? WhisperMotor::Aufmerksamkeit::flash
+                                                           : WhisperMotor::Aufmerksamkeit::klassisch);
+    if (!motor) {
+        state.SkipWithError("Modell fehlt");
+        return;
+    }
+    const std::vector<float> proben = stimme(20);
+    WhisperMotor::Optionen o;
+    o.sprache = QStringLiteral("de");
+    o.temperaturSchritt = 0.0f;
+    o.threads = WhisperMotor::standardThreads();
+    for (auto _ : state) {
+        auto r = (*motor)->transkribieren(proben, o, nullptr);
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetLabel(flash ? "Flash-Attention" : "klassisch");
+}
+
+// Loading the model before the engine can run: checksum read every time against the note beside
+// the model, which spares it while the file stays as it was.
+void modellLaden(benchmark::State& state)
+{
+    const bool vermerk = state.range(0) != 0;
+    QTemporaryDir ordner;
+    const QString datei = ordner.filePath(QStringLiteral("ggml-base.bin"));
+    QFile::copy(modell("base"), datei);
+    const QByteArray sha1 = Pruefsumme::sha1(datei).value_or(QByteArray());
+    PruefVermerk::merken(datei, sha1);
+    for (auto _ : state) {
+        const bool gut = vermerk ? PruefVermerk::stimmt(datei, sha1) : Pruefsumme::stimmt(datei, sha1);
+        auto motor = WhisperMotor::laden(datei);
+        if (!gut || !motor) {
+            state.SkipWithError("Modell nicht geladen");
+            return;
+        }
+    }
+    state.SetLabel(vermerk ? "Prüfvermerk" : "Prüfsumme bei jedem Laden");
+}
+
+// Our whole path in a process of its own: WhisperMac loads the model (checksum note, whisper.cpp),
+// decodes the file and transcribes it with the engine's options (no temperature fallback on either
+// side: random weights would fail every try).
 struct Vergleich {
     QTemporaryDir ordner;
     QString wav;
-    std::unique_ptr<WhisperMac> whisper;
+    QString modellOrdner;
+    QByteArray sha1;
 
     Vergleich()
     {
         wav = wavSchreiben(ordner.filePath(QStringLiteral("aufnahme.wav")), stimme(20));
-        WhisperMac::Umgebung u = WhisperMac::Umgebung::system();
-        u.modellOrdner = ordner.filePath(QStringLiteral("Modelle"));
-        for (WhisperModellKarte& k : u.karten)
-            k.sha1 = Pruefsumme::sha1(modell("base")).value_or(QByteArray());
-        u.threads = threads;
-        u.temperaturRueckfall = false;
-        u.schlafSperre = nullptr;
-        UserDefaults::standard().set(QStringLiteral("macWhisperModell"), WhisperModellKarte::klein());
-        whisper = std::make_unique<WhisperMac>(u, UserDefaults::standard());
+        modellOrdner = ordner.filePath(QStringLiteral("Modelle"));
+        sha1 = Pruefsumme::sha1(modell("base")).value_or(QByteArray());
+        auto whisper = erstellen(modellOrdner, sha1);
         const QString ziel = whisper->modellDatei(WhisperModellKarte::klein());
         QDir().mkpath(QFileInfo(ziel).absolutePath());
         QFile::copy(modell("base"), ziel);
-        whisper->ladenFallsNoetig();
-        while (!whisper->istBereit() && !whisper->lastLoadError())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+
+    static std::unique_ptr<WhisperMac> erstellen(const QString& modellOrdner, const QByteArray& sha1)
+    {
+        WhisperMac::Umgebung u = WhisperMac::Umgebung::system();
+        u.modellOrdner = modellOrdner;
+        for (WhisperModellKarte& k : u.karten)
+            k.sha1 = sha1;
+        u.temperaturRueckfall = false;
+        u.schlafSperre = nullptr;
+        UserDefaults::standard().set(QStringLiteral("macWhisperModell"), WhisperModellKarte::klein());
+        return std::make_unique<WhisperMac>(u, UserDefaults::standard());
     }
 };
 
-Vergleich& vergleich()
+// The child's side of `unser`: load, transcribe, report the length of the text.
+int unserLauf(const QString& modellOrdner, const QByteArray& sha1, const QString& wav)
 {
-    static Vergleich v;
-    return v;
+    auto whisper = Vergleich::erstellen(modellOrdner, sha1);
+    whisper->ladenFallsNoetig();
+    while (!whisper->istBereit() && !whisper->lastLoadError())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!whisper->istBereit())
+        return 2;
+    const auto text = QCoro::waitFor(whisper->transkribiere(wav, QStringLiteral("de-DE"), 600));
+    std::printf("%lld\n", text ? (long long)text->size() : -1LL);
+    return text ? 0 : 3;
 }
 
-void unserePipeline(benchmark::State& state)
+struct Lauf {
+    double sekunden = 0;
+    double spitzeMB = 0;
+    bool gut = false;
+};
+
+// Runs a program to its end, its output discarded: wall time from start to exit, peak resident
+// memory as the kernel counted it.
+Lauf ausfuehren(const QStringList& argumente)
 {
-    Vergleich& v = vergleich();
-    if (!v.whisper->istBereit()) {
-        state.SkipWithError("Modell nicht geladen");
-        return;
+    std::vector<QByteArray> roh;
+    for (const QString& a : argumente)
+        roh.push_back(QFile::encodeName(a));
+    std::vector<char*> argv;
+    for (QByteArray& a : roh)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t aktionen;
+    posix_spawn_file_actions_init(&aktionen);
+    posix_spawn_file_actions_addopen(&aktionen, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&aktionen, 2, "/dev/null", O_WRONLY, 0);
+    Lauf lauf;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t kind = 0;
+    if (posix_spawn(&kind, argv[0], &aktionen, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        rusage verbrauch{};
+        if (wait4(kind, &status, 0, &verbrauch) == kind) {
+            lauf.sekunden = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            lauf.spitzeMB = double(verbrauch.ru_maxrss) / 1024.0;
+            lauf.gut = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
     }
-    qsizetype zeichen = 0;
-    for (auto _ : state) {
-        const auto text = QCoro::waitFor(v.whisper->transkribiere(v.wav, QStringLiteral("de-DE"), 600));
-        zeichen = text ? text->size() : -1;
-    }
-    state.counters["Zeichen"] = double(zeichen);
+    posix_spawn_file_actions_destroy(&aktionen);
+    return lauf;
 }
 
-// whisper.cpp's command-line example with the same model, file, language, threads and decoding
-// (greedy, five candidates, no fallback, no flash attention). Its own timings give the time after
-// the model is loaded, which is what our path measures.
-void whisperCli(benchmark::State& state)
+QString selbst;
+
+// Both programs in turns on the same model and file, each with its best settings (whisper-cli's
+// defaults: flash attention, min(4, cores) threads; greedy with five candidates and no fallback on
+// both sides); a first round of each warms the page cache and writes our checksum note.
+void gegenWhisperCli(benchmark::State& state)
 {
     const QString cli = QStringLiteral(WORTFANG_WHISPER_CLI);
     if (cli.isEmpty() || !QFile::exists(cli)) {
-        state.SkipWithError("whisper-cli nicht gebaut");
+        state.SkipWithError("whisper-cli nicht gebaut (-DWORTFANG_WHISPER_CLI=ON)");
         return;
     }
-    Vergleich& v = vergleich();
-    const QRegularExpression gesamt(QStringLiteral("total time =\\s+([0-9.]+) ms"));
-    const QRegularExpression laden(QStringLiteral("load time =\\s+([0-9.]+) ms"));
-    double zeichen = 0;
+    Vergleich v;
+    const QStringList unser{selbst,         QStringLiteral("--lauf"),    QStringLiteral("unser"),
+                            v.modellOrdner, QString::fromLatin1(v.sha1), v.wav};
+    const QStringList ihres{cli,
+                            QStringLiteral("-m"),
+                            modell("base"),
+                            QStringLiteral("-f"),
+                            v.wav,
+                            QStringLiteral("-t"),
+                            QString::number(WhisperMotor::standardThreads()),
+                            QStringLiteral("-l"),
+                            QStringLiteral("de"),
+                            QStringLiteral("-bs"),
+                            QStringLiteral("1"),
+                            QStringLiteral("-bo"),
+                            QStringLiteral("5"),
+                            QStringLiteral("-nf")};
+    const Lauf grund = ausfuehren({selbst, QStringLiteral("--lauf"), QStringLiteral("leer")});
+    if (!ausfuehren(unser).gut || !ausfuehren(ihres).gut) {
+        state.SkipWithError("ein Lauf schlug fehl");
+        return;
+    }
+    std::vector<Lauf> unsere, ihre;
     for (auto _ : state) {
-        QProcess p;
-        p.start(cli, {QStringLiteral("-m"), modell("base"), QStringLiteral("-f"), v.wav, QStringLiteral("-t"),
-                      QString::number(threads), QStringLiteral("-l"), QStringLiteral("de"), QStringLiteral("-bs"),
-                      QStringLiteral("1"), QStringLiteral("-bo"), QStringLiteral("5"), QStringLiteral("-nf"),
-                      QStringLiteral("-nfa")});
-        p.waitForFinished(-1);
-        const QString fehler = QString::fromUtf8(p.readAllStandardError());
-        const auto g = gesamt.match(fehler);
-        const auto l = laden.match(fehler);
-        if (!g.hasMatch() || !l.hasMatch()) {
-            state.SkipWithError("keine Zeiten von whisper-cli");
+        unsere.push_back(ausfuehren(unser));
+        ihre.push_back(ausfuehren(ihres));
+        state.SetIterationTime(unsere.back().sekunden);
+    }
+    auto median = [](std::vector<Lauf> l, double Lauf::*feld) {
+        std::sort(l.begin(), l.end(), [feld](const Lauf& a, const Lauf& b) { return a.*feld < b.*feld; });
+        return l[l.size() / 2].*feld;
+    };
+    const double unsereZeit = median(unsere, &Lauf::sekunden);
+    const double ihreZeit = median(ihre, &Lauf::sekunden);
+    state.counters["unser_ms"] = unsereZeit * 1000;
+    state.counters["cli_ms"] = ihreZeit * 1000;
+    state.counters["verhaeltnis"] = unsereZeit / ihreZeit;
+    state.counters["unser_MB"] = median(unsere, &Lauf::spitzeMB);
+    state.counters["cli_MB"] = median(ihre, &Lauf::spitzeMB);
+    state.counters["grund_MB"] = grund.spitzeMB;
+    state.counters["mehr_MB_ohne_grund"] =
+        median(unsere, &Lauf::spitzeMB) - grund.spitzeMB - median(ihre, &Lauf::spitzeMB);
+}
+
+// Peak memory of loading the model alone, with whisper.cpp's decoding state made beside the weights
+// (what `whisper_init_from_file_with_params` does) against the engine's load without it.
+void ladenSpeicher(benchmark::State& state)
+{
+    const bool mitZustand = state.range(0) != 0;
+    const QStringList lauf{selbst, QStringLiteral("--lauf"), QStringLiteral("laden"), modell("base"),
+                           mitZustand ? QStringLiteral("1") : QStringLiteral("0")};
+    double mb = 0;
+    for (auto _ : state) {
+        const Lauf l = ausfuehren(lauf);
+        if (!l.gut) {
+            state.SkipWithError("Laden schlug fehl");
             return;
         }
-        state.SetIterationTime((g.captured(1).toDouble() - l.captured(1).toDouble()) / 1000.0);
-        // Its text comes with "[00:00:00.000 --> …]  " before each segment.
-        static const QRegularExpression marke(QStringLiteral("^\\[[^\\]]*\\]\\s*"),
-                                              QRegularExpression::MultilineOption);
-        QStringList zeilen =
-            QString::fromUtf8(p.readAllStandardOutput()).remove(marke).split(u'\n', Qt::SkipEmptyParts);
-        for (QString& z : zeilen)
-            z = z.trimmed();
-        zeilen.removeAll(QString());
-        zeichen = double(zeilen.join(u' ').size());
+        state.SetIterationTime(l.sekunden);
+        mb = l.spitzeMB;
     }
-    state.counters["Zeichen"] = zeichen;
+    state.counters["spitze_MB"] = mb;
+    state.SetLabel(mitZustand ? "mit Zustand" : "ohne Zustand");
+}
+
+int ladenLauf(const QString& pfad, bool mitZustand)
+{
+    if (!mitZustand)
+        return WhisperMotor::laden(pfad) ? 0 : 2;
+    whisper_context_params p = whisper_context_default_params();
+    p.use_gpu = false;
+    whisper_context* k = whisper_init_from_file_with_params(QFile::encodeName(pfad).constData(), p);
+    if (!k)
+        return 2;
+    whisper_free(k);
+    return 0;
 }
 
 } // namespace
 
-BENCHMARK_CAPTURE(liveUpdate, tiny, "tiny")->Arg(3)->Arg(8)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK_CAPTURE(liveUpdate, base, "base")->Arg(3)->Arg(8)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(unserePipeline)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(whisperCli)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(ladenSpeicher)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(liveUpdate, tiny, "tiny")
+    ->ArgsProduct({{3, 8}, {2, 4}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
+BENCHMARK_CAPTURE(liveUpdate, base, "base")
+    ->ArgsProduct({{3, 8}, {2, 4}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
+BENCHMARK(aufnahme)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(modellLaden)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(gegenWhisperCli)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir heim; // own settings and data folders, never the user's
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(heim.filePath(QStringLiteral("config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(heim.filePath(QStringLiteral("data"))));
+    const bool kind = argc >= 3 && qstrcmp(argv[1], "--lauf") == 0;
+    std::optional<QTemporaryDir> heim; // own settings and data folders, never the user's
+    if (!kind) {
+        heim.emplace();
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(heim->filePath(QStringLiteral("config"))));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(heim->filePath(QStringLiteral("data"))));
+    }
     QCoreApplication app(argc, argv);
+    if (kind) {
+        if (qstrcmp(argv[2], "unser") == 0 && argc == 6)
+            return unserLauf(QFile::decodeName(argv[3]), QByteArray(argv[4]), QFile::decodeName(argv[5]));
+        if (qstrcmp(argv[2], "laden") == 0 && argc == 5)
+            return ladenLauf(QFile::decodeName(argv[3]), qstrcmp(argv[4], "1") == 0);
+        return 0; // "leer": the process's own baseline
+    }
+    selbst = QCoreApplication::applicationFilePath();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -6,6 +6,7 @@
 
 #include "audio/AppleModellStatus.h"
 #include "audio/ModellDownload.h"
+#include "audio/PruefVermerk.h"
 #include "audio/Spracherkennung.h"
 #include "audio/linux/WhisperStromErkenner.h"
 #include "grund/Uhr.h"
@@ -76,6 +77,8 @@ private Q_SLOTS:
         QVERIFY(texte.last().startsWith(QStringLiteral("Spracherkennung wird geladen … ")));
         QCOMPARE(sha1(paket().modellDatei()), sha1(testmodell()));
         QVERIFY(!QFile::exists(paket().modellDatei() + QStringLiteral(".part")));
+        // The download checked the bytes: a later start need not read them again.
+        QVERIFY(QFile::exists(PruefVermerk::datei(paket().modellDatei())));
         QCOMPARE(QCoro::waitFor(paket().reservierteSprachen()), QStringList{QStringLiteral("de-AT")});
         // Every language shares the one model: a second language downloads nothing.
         texte.clear();

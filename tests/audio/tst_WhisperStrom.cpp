@@ -7,6 +7,7 @@
 #include "audio/TranscriptionRun.h"
 #include "audio/linux/WhisperMotor.h"
 #include "audio/linux/WhisperStromErkenner.h"
+#include "audio/linux/WhisperStromSitzung.h"
 
 #include <QCoroTask>
 #include <QMutex>
@@ -200,6 +201,69 @@ private Q_SLOTS:
         const auto r = (*motor)->transkribieren(proben, o, &abbruch);
         setzer.join();
         QCOMPARE(r, Lauf(tl::unexpected(QStringLiteral("abgebrochen"))));
+    }
+
+    // What arrives during an update is delivered from the result callback, which runs on the
+    // session's worker right after the decode: so the worker's next intake is exactly that. One
+    // step of audio per update keeps up and the window grows to its full 10 s; three steps per
+    // update fall behind and the window is settled at the shorter limit well before the end.
+    void rueckstandKuerztDasFenster_data()
+    {
+        QTest::addColumn<int>("proUpdateMs");
+        QTest::addColumn<bool>("vorDemEndeEndgueltig");
+        QTest::addRow("hält Schritt") << 1000 << false;
+        QTest::addRow("fällt zurück") << 3000 << true;
+    }
+
+    void rueckstandKuerztDasFenster()
+    {
+        QFETCH(int, proUpdateMs);
+        QFETCH(bool, vorDemEndeEndgueltig);
+        auto strom = std::make_shared<EingabeStrom>();
+        QMutex sperre;
+        QList<Ergebnis> liste;
+        int geliefertMs = 1000;
+        auto sitzung = erkenner->sitzung(QStringLiteral("de-DE"));
+        const auto r = QCoro::waitFor(sitzung->starten(strom, [&](const Ergebnis& e) {
+            QMutexLocker l(&sperre);
+            liste.append(e);
+            if (!e.endgueltig && geliefertMs < 8000) {
+                for (int i = 0; i < proUpdateMs; i += 100, geliefertMs += 100)
+                    strom->liefern(stueck(100, true, geliefertMs / 1000.0));
+            }
+        }));
+        QVERIFY(r);
+        for (int i = 0; i < 1000; i += 100)
+            strom->liefern(stueck(100, true, i / 1000.0));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                QMutexLocker l(&sperre);
+                return !liste.isEmpty() && (liste.last().endgueltig || geliefertMs >= 8000);
+            }(),
+            60000);
+        strom->beenden();
+        QVERIFY(QCoro::waitFor(sitzung->abschliessen(Abbruch::nie())));
+        QMutexLocker l(&sperre);
+        QVERIFY(!liste.isEmpty() && liste.last().endgueltig);
+        const auto endgueltige =
+            std::count_if(liste.cbegin(), liste.cend(), [](const Ergebnis& e) { return e.endgueltig; });
+        QCOMPARE(endgueltige > 1, vorDemEndeEndgueltig);
+    }
+
+    void taktImRueckstand()
+    {
+        const WhisperStromSitzung::Takt voll;
+        QVERIFY(!WhisperStromSitzung::imRueckstand(voll, voll.volatil));
+        QVERIFY(WhisperStromSitzung::imRueckstand(voll, voll.volatil + 1600));
+        const WhisperStromSitzung::Takt kurz = WhisperStromSitzung::taktFuer(voll, true);
+        QCOMPARE(kurz.fenster, voll.kurzesFenster);
+        QVERIFY(kurz.schnittBereich < kurz.fenster);
+        QVERIFY(kurz.audioKontext * 320 >= kurz.fenster); // the encoder still sees the whole window
+        QVERIFY(kurz.audioKontext < voll.audioKontext);
+        QCOMPARE(WhisperStromSitzung::taktFuer(voll, false).fenster, voll.fenster);
+        // Live threads follow the machine, within bounds.
+        const WhisperMotor::Optionen o = WhisperStromSitzung::fensterOptionen(16000, voll, 1500, {}, {});
+        QVERIFY(o.threads >= 1 && o.threads <= 4);
     }
 
     void laufMitWhisperUndLiveText()

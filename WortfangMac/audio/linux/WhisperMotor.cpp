@@ -6,6 +6,8 @@
 #include <whisper.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <mutex>
 
 namespace {
@@ -52,13 +54,17 @@ WhisperMotor::~WhisperMotor()
     whisper_free(m_kontext);
 }
 
-tl::expected<std::shared_ptr<WhisperMotor>, QString> WhisperMotor::laden(const QString& pfad)
+tl::expected<std::shared_ptr<WhisperMotor>, QString> WhisperMotor::laden(const QString& pfad,
+                                                                         Aufmerksamkeit aufmerksamkeit)
 {
     protokollStillen();
     whisper_context_params parameter = whisper_context_default_params();
     parameter.use_gpu = false;
-    parameter.flash_attn = false; // slower on the CPU path
-    whisper_context* kontext = whisper_init_from_file_with_params(QFile::encodeName(pfad).constData(), parameter);
+    parameter.flash_attn = aufmerksamkeit != Aufmerksamkeit::klassisch;
+    // No state with the weights: each run and each stream makes its own, so one made here would
+    // only hold its buffers (tens of MB) for nothing.
+    whisper_context* kontext =
+        whisper_init_from_file_with_params_no_state(QFile::encodeName(pfad).constData(), parameter);
     if (!kontext)
         return tl::unexpected(QStringLiteral("whisper.cpp kann das Modell nicht lesen"));
     return std::shared_ptr<WhisperMotor>(new WhisperMotor(kontext));
@@ -168,4 +174,14 @@ QStringList WhisperMotor::sprachen()
 int WhisperMotor::standardThreads()
 {
     return std::clamp(QThread::idealThreadCount(), 1, 4);
+}
+
+int WhisperMotor::liveThreads()
+{
+    // ggml's workers spin while they wait for each other: on cores that are busy with other work
+    // a thread more makes a decode many times slower, not faster. So only idle cores count.
+    const int kerne = QThread::idealThreadCount();
+    double last[1] = {0.0};
+    const int frei = getloadavg(last, 1) == 1 ? kerne - int(std::lround(last[0])) : kerne;
+    return std::clamp(std::min(kerne / 2, frei), 1, 4);
 }

@@ -41,8 +41,14 @@ public:
     WhisperMotor(const WhisperMotor&) = delete;
     WhisperMotor& operator=(const WhisperMotor&) = delete;
 
-    // Blocking. The error text when whisper.cpp refuses the file.
-    static tl::expected<std::shared_ptr<WhisperMotor>, QString> laden(const QString& pfad);
+    // How whisper.cpp computes attention. `standard` is what bench_whisper measured faster on the
+    // CPU path (flash attention: about a fifth faster and less memory for its buffers).
+    enum class Aufmerksamkeit { standard, flash, klassisch };
+
+    // Blocking. The error text when whisper.cpp refuses the file. Loads the weights only: every
+    // transcription brings its own working memory (`Arbeitsplatz`).
+    static tl::expected<std::shared_ptr<WhisperMotor>, QString>
+    laden(const QString& pfad, Aufmerksamkeit aufmerksamkeit = Aufmerksamkeit::standard);
 
     bool mehrsprachig() const;
     int audioKontextMax() const;
@@ -63,8 +69,11 @@ public:
     // Whether whisper.cpp knows a language by its short code ("de"); its table of codes.
     static bool kenntSprache(const QString& code);
     static QStringList sprachen();
-    // The default thread count: min(4, cores).
+    // The default thread count for a whole recording: min(4, cores).
     static int standardThreads();
+    // For the live updates, which share the machine with the recording and the desktop: half the
+    // cores, no more than are idle now (by the load average), at least 1 and at most 4.
+    static int liveThreads();
 
 private:
     explicit WhisperMotor(whisper_context* kontext);

@@ -1,7 +1,7 @@
 #include "audio/linux/WhisperSprachpaket.h"
 
 #include "audio/ModellDownload.h"
-#include "audio/Pruefsumme.h"
+#include "audio/PruefVermerk.h"
 #include "grund/Hintergrund.h"
 #include "grund/Pfade.h"
 #include "grund/UserDefaults.h"
@@ -142,7 +142,7 @@ QCoro::Task<bool> WhisperSprachpaket::vorhanden()
         co_return true;
     const QString datei = modellDatei();
     const QByteArray sha1 = m_umgebung.sha1;
-    const QFuture<bool> pruefung = imHintergrund([datei, sha1] { return Pruefsumme::stimmt(datei, sha1); });
+    const QFuture<bool> pruefung = imHintergrund([datei, sha1] { return PruefVermerk::stimmt(datei, sha1); });
     const bool gut = co_await pruefung;
     if (gut && stempel() == jetzt)
         m_geprueft = jetzt;

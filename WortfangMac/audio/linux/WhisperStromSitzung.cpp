@@ -14,6 +14,7 @@ WhisperStromSitzung::WhisperStromSitzung(std::shared_ptr<WhisperSprachpaket> pak
     : m_paket(std::move(paket))
     , m_tag(std::move(tag))
     , m_takt(takt)
+    , m_jetzt(takt)
 {
     m_whisperSprache = WhisperMac::whisperSprache(m_tag);
     m_ohneLeerzeichen = Sprachprofil(m_tag).schriftbau == Schriftbau::ohneWortgrenzen;
@@ -138,8 +139,22 @@ WhisperMotor::Optionen WhisperStromSitzung::fensterOptionen(qsizetype proben, co
     if (o.audioKontext >= audioKontextMax)
         o.audioKontext = 0;
     o.prompt = std::move(prompt);
-    o.threads = takt.threads;
+    o.threads = takt.threads > 0 ? takt.threads : WhisperMotor::liveThreads();
     return o;
+}
+
+WhisperStromSitzung::Takt WhisperStromSitzung::taktFuer(const Takt& takt, bool imRueckstand)
+{
+    if (!imRueckstand || takt.kurzesFenster <= 0 || takt.kurzesFenster >= takt.fenster)
+        return takt;
+    Takt kurz = takt;
+    kurz.fenster = takt.kurzesFenster;
+    kurz.schnittBereich = std::min(takt.schnittBereich, takt.kurzesFenster / 2);
+    // The encoder's cost follows its frames, not the audio: a shorter window only helps with
+    // fewer of them.
+    const int noetig = int((takt.kurzesFenster + 319) / 320);
+    kurz.audioKontext = std::min(takt.audioKontext, ((noetig + 63) / 64) * 64);
+    return kurz;
 }
 
 tl::expected<QString, QString> WhisperStromSitzung::dekodieren(const std::vector<float>& proben, qsizetype bis)
@@ -147,16 +162,17 @@ tl::expected<QString, QString> WhisperStromSitzung::dekodieren(const std::vector
     bis = std::clamp<qsizetype>(bis, 0, qsizetype(proben.size()));
     std::vector<float> fenster(proben.begin(), proben.begin() + bis);
     // Under a second whisper.cpp gives nothing back; silence after the speech fills it up.
-    if (qsizetype(fenster.size()) < m_takt.mindestlaenge)
-        fenster.resize(std::size_t(m_takt.mindestlaenge), 0.0f);
+    if (qsizetype(fenster.size()) < m_jetzt.mindestlaenge)
+        fenster.resize(std::size_t(m_jetzt.mindestlaenge), 0.0f);
 
     const WhisperMotor::Optionen o =
-        fensterOptionen(qsizetype(fenster.size()), m_takt, m_motor->audioKontextMax(), m_whisperSprache, m_prompt);
+        fensterOptionen(qsizetype(fenster.size()), m_jetzt, m_motor->audioKontextMax(), m_whisperSprache, m_prompt);
     if (!m_arbeitsplatz)
         m_arbeitsplatz = m_motor->arbeitsplatz();
     if (!m_arbeitsplatz)
         return tl::unexpected(QStringLiteral("whisper.cpp: kein Speicher für den Lauf"));
     ++m_dekodierungen;
+    m_nachDekodierung = true;
     const auto segmente = m_motor->transkribieren(fenster, o, &m_abbruch, m_arbeitsplatz.get());
     if (!segmente)
         return tl::unexpected(segmente.error());
@@ -195,11 +211,17 @@ void WhisperStromSitzung::arbeiten()
         const EingabeStrom::Entnahme e = m_strom->entnehmen(std::chrono::milliseconds(100));
         if (m_abbruch.load())
             break;
+        qint64 zulauf = 0;
         for (const PufferRef& p : e.puffer) {
             const float* daten = p->kanal(0);
             offen.insert(offen.end(), daten, daten + p->laenge());
             pause.hinzufuegen(daten, p->laenge());
             neu += p->laenge();
+            zulauf += p->laenge();
+        }
+        if (m_nachDekodierung && zulauf > 0) {
+            m_jetzt = taktFuer(m_takt, imRueckstand(m_takt, zulauf));
+            m_nachDekodierung = false;
         }
         const qsizetype laenge = qsizetype(offen.size());
         if (e.ende) {
@@ -211,24 +233,24 @@ void WhisperStromSitzung::arbeiten()
             }
             break;
         }
-        if (pause.sprache() && pause.stilleAmEnde() >= m_takt.pause) {
-            const qsizetype bis = std::max<qsizetype>(0, laenge - (pause.stilleAmEnde() - m_takt.stilleBehalten));
+        if (pause.sprache() && pause.stilleAmEnde() >= m_jetzt.pause) {
+            const qsizetype bis = std::max<qsizetype>(0, laenge - (pause.stilleAmEnde() - m_jetzt.stilleBehalten));
             const qsizetype gedeckt = volatil && volatilBis == laenge ? laenge : bis;
             if (const auto text = endgueltig(gedeckt))
                 liefern(*text, true);
             fensterNehmen(laenge);
-        } else if (laenge >= m_takt.fenster) {
+        } else if (laenge >= m_jetzt.fenster) {
             if (pause.sprache()) {
-                const qsizetype schnitt = SprachPause::leisesteStelle(offen, laenge - m_takt.schnittBereich, laenge);
+                const qsizetype schnitt = SprachPause::leisesteStelle(offen, laenge - m_jetzt.schnittBereich, laenge);
                 if (const auto text = endgueltig(schnitt))
                     liefern(*text, true);
                 fensterNehmen(schnitt);
             } else {
-                fensterNehmen(laenge - m_takt.stilleBehalten);
+                fensterNehmen(laenge - m_jetzt.stilleBehalten);
             }
-        } else if (!pause.sprache() && laenge > m_takt.volatil) {
-            fensterNehmen(laenge - m_takt.stilleBehalten);
-        } else if (pause.sprache() && neu >= m_takt.volatil) {
+        } else if (!pause.sprache() && laenge > m_jetzt.volatil) {
+            fensterNehmen(laenge - m_jetzt.stilleBehalten);
+        } else if (pause.sprache() && neu >= m_jetzt.volatil) {
             if (const auto r = dekodieren(offen, laenge)) {
                 volatil = *r;
                 volatilBis = laenge;

@@ -34,8 +34,16 @@ public:
         qint64 mindestlaenge = 19200;  // shorter windows are padded with silence (1.2 s)
         qint64 stilleBehalten = 4800;  // silence kept before the next speech (0.3 s)
         int audioKontext = 512;        // encoder frames for windows up to 10.24 s
-        int threads = 2;
+        int threads = 0;               // 0: from the cores (WhisperMotor::liveThreads)
+        // When more than one step of audio came in while an update was decoded, the updates fall
+        // behind the speaker: until they catch up the window is settled at this shorter limit.
+        qint64 kurzesFenster = 80000; // 5 s
     };
+
+    // The pacing while updates keep up, or the shorter one while they fall behind.
+    static Takt taktFuer(const Takt& takt, bool imRueckstand);
+    // Whether `zulauf` samples that came in during one decode mean the updates fall behind.
+    static bool imRueckstand(const Takt& takt, qint64 zulauf) { return zulauf > takt.volatil; }
 
     WhisperSprachpaket& paket() const { return *m_paket; }
 
@@ -67,6 +75,8 @@ private:
     std::shared_ptr<WhisperSprachpaket> m_paket;
     const QString m_tag;
     const Takt m_takt;
+    Takt m_jetzt;                   // m_takt, or its shorter form while updates fall behind (worker only)
+    bool m_nachDekodierung = false; // the next intake is what came in during a decode (worker only)
     std::optional<QString> m_whisperSprache;
     bool m_ohneLeerzeichen = false;
     QString m_prompt;
