@@ -6,6 +6,7 @@
 #include "grund/Einstellungen.h"
 #include "grund/Format.h"
 #include "grund/UserDefaults.h"
+#include "politur/LocalPolishService.h"
 #include "politur/MacPolitur.h"
 #include "textregeln/Zeichenklassen.h"
 

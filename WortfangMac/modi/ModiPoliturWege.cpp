@@ -35,7 +35,7 @@ QString anredeLabel(StilVorgabe::Anrede anrede)
 
 bool hatVoreinstellung(const StilVorgabe& stil, const QString& sprache, const QString& modusId)
 {
-    return StilVorgabe::appleVoreinstellung(stil, sprache, modusId) != StilVorgabe::keineVoreinstellung;
+    return StilVorgabe::appleVoreinstellung(stil, sprache, modusId).has_value();
 }
 
 // The routes of this build. The trial clean-up and the on-device polish go through the dispatch

@@ -149,7 +149,8 @@ public:
             m_tresorErsatz = std::make_unique<Keychain::TresorErsatz>(tresor);
         kurzbefehle = std::make_unique<Kurzbefehle>(UserDefaults::standard(), greifer);
         konflikt = std::make_unique<KuerzelKonflikt>(*kurzbefehle);
-        controller = std::make_unique<MacDiktatController>(MacDiktatController::Umgebung{&uhr, &mikrofone, &motoren});
+        controller =
+            std::make_unique<MacDiktatController>(MacDiktatController::Umgebung{&uhr, &mikrofone, &motoren, {}});
         apple = std::make_unique<AppleModellStatus>(uhr, UserDefaults::standard());
         WhisperMac::Umgebung w;
         w.modellOrdner = modellOrdner.isEmpty() ? ordner.filePath(QStringLiteral("Modelle")) : modellOrdner;

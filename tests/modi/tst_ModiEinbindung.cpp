@@ -81,7 +81,7 @@ private Q_SLOTS:
         Kurzbefehle kurz(s, m_greifer);
         MacVerlaufStore verlauf(m_ordner.filePath(QStringLiteral("verlauf.json")));
         WortfangUpdater updater;
-        WortfangMenue menue(*p.c, {&verlauf, &updater, &kurz, &p.uhr, [](MacMotor) { return std::nullopt; }},
+        WortfangMenue menue(*p.c, {&verlauf, &updater, &kurz, &p.uhr, [](MacMotor) { return std::nullopt; }, {}},
                             WortfangMenue::Handlungen{});
         bool imMenue = false;
         for (const Punkt& e : modusEintraege(menue.punkte()))
