@@ -195,7 +195,9 @@ private Q_SLOTS:
         QTest::addRow("abgebrochen") << QVariant(false) << false << true << true << false << false;
         QTest::addRow("erledigt, außerhalb") << QVariant(true) << true << true << true << true << false;
         QTest::addRow("ohne Tray") << QVariant(true) << false << false << false << false << true;
-        QTest::addRow("außerhalb, ohne Tray") << QVariant(true) << true << false << true << true << true;
+        // The onboarding shows the user that the program runs; the settings do not open beside it.
+        QTest::addRow("außerhalb, ohne Tray") << QVariant(true) << true << false << true << true << false;
+        QTest::addRow("erster Start ohne Tray") << QVariant() << false << false << true << false << false;
     }
     void onboardingUndMenue()
     {

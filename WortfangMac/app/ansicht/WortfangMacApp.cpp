@@ -232,11 +232,17 @@ void WortfangMacApp::startAufgabe()
     // rest of the set-up follows in the Parts' order.
     m_schritte.kurzbefehle();
     // Without a tray host the application is driven by its hotkeys; its settings open so the user
-    // sees that it runs.
+    // sees that it runs, unless the onboarding is about to show that (one window, not two).
     if (!m_schritte.menueZeigen() && !m_ohneMenueGemeldet) {
         m_ohneMenueGemeldet = true;
-        DiagnoseLog::schreiben(QStringLiteral("Menü-Symbol: kein Infobereich gefunden — Einstellungsfenster geöffnet"));
-        m_schritte.eigenesEinstellungsfenster();
+        if (onboardingErledigt() && !m_schritte.ausserhalbProgrammeOrdner()) {
+            DiagnoseLog::schreiben(
+                QStringLiteral("Menü-Symbol: kein Infobereich gefunden — Einstellungsfenster geöffnet"));
+            m_schritte.eigenesEinstellungsfenster();
+        } else {
+            DiagnoseLog::schreiben(
+                QStringLiteral("Menü-Symbol: kein Infobereich gefunden — die Einrichtung zeigt sich"));
+        }
     }
     startBeobachter();
     m_schritte.bedienungshilfenFrist();

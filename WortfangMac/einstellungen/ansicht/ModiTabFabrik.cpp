@@ -1,11 +1,10 @@
 #include "einstellungen/ansicht/ModiTabFabrik.h"
 
-#include <QWidget>
+#include "modi/ansicht/ModiTab.h"
 
 QWidget* modiTabErzeugen(QWidget* eltern)
 {
-    // The modes tab comes with the modes subsystem; until then the tab stays empty.
-    auto* tab = new QWidget(eltern);
+    auto* tab = new ModiTab(eltern);
     tab->setObjectName(QStringLiteral("ModiTab"));
     return tab;
 }
