@@ -84,13 +84,8 @@ std::optional<AudioStartFehler> AudioSource::start()
 
     EingabeMotor& motor = audioEngine();
     const AudioFormat format = motor.eingabeFormat();
-    if (auto fehler = formatPruefen(format)) {
-        // The own path fails only when the sound server cannot be reached; an engine that then
-        // sees no microphone either has no server behind it: say that, not "0 Hz".
-        if (m_aufnahmeweg == wegOhneHAL())
-            return AudioStartFehler(AudioSourceFehler::keinTonserver());
+    if (auto fehler = formatPruefen(format))
         return AudioStartFehler(*fehler);
-    }
     motor.tapInstallieren(tapFrames, format, [fach = std::weak_ptr(m_pufferFach)](const PufferRef& puffer) {
         if (const auto stark = fach.lock())
             stark->liefern(puffer);

@@ -184,7 +184,7 @@ private Q_SLOTS:
         QVERIFY(bisNicht(Fall::verarbeitet));
         QVERIFY(p.ist(Fall::fehler));
         QVERIFY(p.tastatur.drucke.isEmpty());
-        QCOMPARE(p.ablage.inhalt(), Zwischenablage::fuerNutzer(QStringLiteral("hallo welt")));
+        QCOMPARE(p.ablage.inhalt(), Zwischenablage::fuerNutzer(QStringLiteral("Hallo welt.")));
         const QString warnung = QStringLiteral("Wortfang kann hier keine Tasten senden (XTest fehlt) — der Text liegt "
                                                "in der Zwischenablage (mit Strg+V einfügen).");
         // The overlay's warning, a notification without an overlay, and the tray's second line.

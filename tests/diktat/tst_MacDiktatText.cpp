@@ -254,10 +254,9 @@ private Q_SLOTS:
 
     void bearbeitungOhneRoute()
     {
-        // No language-model route is connected: the edit ends in the route's message, nothing pasted.
+        // The chosen route is not signed in: the edit ends in the route's message, nothing pasted.
         p.neu(sagt(QStringLiteral("mach es förmlich")));
         setzen(QStringLiteral("macPolitur"), QStringLiteral("chatgpt"));
-        p.tresor.eintraege.insert(QStringLiteral("chatgpt-refresh-token"), "token");
         p.tastatur.beimDruck = [this](Tastatur::Taste t) {
             if (t != Tastatur::Taste::kopieren)
                 return;

@@ -25,6 +25,8 @@ namespace {
 
 const QString gesagt = QStringLiteral("Hallo, das ist ein Test des Overlays.");
 const QByteArray verstanden = "hallo das ist ein test des overlays";
+// What the default route's text rules make of it.
+const QString eingefuegt = QStringLiteral("Hallo das ist ein test des overlays.");
 
 // The overlay panel of `pid`, as the window manager lists it; none while it was never shown.
 xcb_window_t panelVon(xcb_connection_t* v, qint64 pid)
@@ -197,7 +199,7 @@ private Q_SLOTS:
         QVERIFY(PulseTestHilfen::sprechen(gesagt));
         QTest::qWait(300);
         QVERIFY(taste(QStringLiteral("alt+space")));
-        QVERIFY(ziel.warteAufText(QStringLiteral("zeile"), QString::fromUtf8(verstanden), 60000));
+        QVERIFY(ziel.warteAufText(QStringLiteral("zeile"), eingefuegt, 60000));
 
         // Done: held 0.8 s, faded out, ordered out.
         QTRY_VERIFY_WITH_TIMEOUT(!abgebildet(v, panel), 10000);

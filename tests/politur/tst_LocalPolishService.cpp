@@ -404,9 +404,11 @@ private Q_SLOTS:
                             u"beschlossen dass wir im frühjahr mit der planung anfangen"_s;
         const auto haelften = PoliturNachbereitung::kommaVorKonjunktion(roh);
         QVERIFY(haelften);
-        m_fake->antworten.insert(roh, FakeSprachmodellServer::text(u"Wir haben gestern gesprochen."_s));
+        // Each answer drops one content word: a rewrite, not a reply about something else.
+        const auto ohne = [](QString text, const QString& wort) { return text.remove(u' ' + wort); };
+        m_fake->antworten.insert(roh, FakeSprachmodellServer::text(ohne(roh, u"projekt"_s)));
         m_fake->antworten.insert(haelften->first, FakeSprachmodellServer::text(haelften->first));
-        m_fake->antworten.insert(haelften->second, FakeSprachmodellServer::text(u"Dann haben wir beschlossen."_s));
+        m_fake->antworten.insert(haelften->second, FakeSprachmodellServer::text(ohne(haelften->second, u"planung"_s)));
         const Ergebnis e = polieren(roh, DictationMode::message);
         QCOMPARE(m_fake->prompts(), (QStringList{roh, haelften->first, haelften->second}));
         QCOMPARE(e.text,
