@@ -254,33 +254,20 @@ private Q_SLOTS:
 
     void bearbeitungOhneRoute()
     {
-        // The chosen route is not signed in: the edit ends in the route's message, nothing pasted.
+        // The chosen route is not signed in: the edit is refused before anything is recorded, and
+        // the hint says why.
         p.neu(sagt(QStringLiteral("mach es förmlich")));
         setzen(QStringLiteral("macPolitur"), QStringLiteral("chatgpt"));
-        p.tastatur.beimDruck = [this](Tastatur::Taste t) {
-            if (t != Tastatur::Taste::kopieren)
-                return;
-            AblageElement e;
-            e.setzen(QStringLiteral("text/plain"), "hi anna");
-            p.ablage.fremdSchreiben(e);
-        };
         p.c->bearbeitungStarten();
-        for (int i = 0; i < 400 && p.ist(Fall::laedt); ++i) {
-            QTest::qWait(2);
-            p.uhr.vorspulen(10ms);
-        }
-        QVERIFY(p.warten([this] { return p.ist(Fall::nimmtAuf); }));
-        p.liefern();
-        p.uhr.vorspulen(2s);
-        QVERIFY(p.stoppen());
-        p.tastatur.beimDruck = nullptr;
+        QVERIFY(p.warten([this] {
+            return p.letzterHinweis() ==
+                   QStringLiteral("ChatGPT ist nicht verbunden — Bearbeiten braucht eine funktionierende KI-Politur.");
+        }));
+        QVERIFY(p.ist(Fall::bereit));
+        QVERIFY(p.tastatur.drucke.isEmpty());
         QVERIFY(p.bearbeitungen.isEmpty());
         QVERIFY(p.zustellungen.isEmpty());
-        QCOMPARE(p.phase(), MacDiktatPhase::fehler(QStringLiteral("ChatGPT nicht verbunden — nichts ersetzt.")));
         QVERIFY(!p.c->laufModusVerbraucht());
-        QVERIFY(!p.imProtokoll(QStringLiteral("Signalwort")));
-        p.uhr.vorspulen(4s);
-        QVERIFY(p.ist(Fall::bereit));
         QCOMPARE(p.c->auftrag(), DiktatAuftrag::diktat());
     }
 

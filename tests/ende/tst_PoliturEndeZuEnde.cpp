@@ -138,6 +138,9 @@ private Q_SLOTS:
         s.set(u"macMotor"_s, u"cloud"_s);
         s.set(u"macPolitur"_s, u"key"_s);
         s.set(u"languageCode"_s, u"de-DE"_s);
+        // The chat-message mode: settings written before the first start count as an existing
+        // installation, whose old default was the AI-prompt mode.
+        s.set(u"dictation_mode"_s, u"message"_s);
         Keychain::speichern(schluessel, Keychain::cloudKonto());
         for (const QString& konto : {Keychain::chatgptZugangKonto(), Keychain::chatgptErneuerungKonto(),
                                      Keychain::chatgptAblaufKonto(), Keychain::chatgptKontoIdKonto()})
