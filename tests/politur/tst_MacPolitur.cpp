@@ -8,8 +8,8 @@
 
 #include "grund/Keychain.h"
 #include "grund/UserDefaults.h"
-#include "politur/LocalPolishService.h"
 #include "politur/CleanupService.h"
+#include "politur/LocalPolishService.h"
 #include "politur/MacMotor.h"
 #include "politur/MacPolitur.h"
 #include "politur/linux/LokalerModellServer.h"
