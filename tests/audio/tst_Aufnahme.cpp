@@ -15,6 +15,8 @@
 #include <QMutex>
 #include <QThread>
 
+#include <atomic>
+
 using PulseTestHilfen::hoerendeQuelle;
 using PulseTestHilfen::Modul;
 using PulseTestHilfen::stummeQuelle;
@@ -33,6 +35,7 @@ struct Kette {
     QList<AudioFormat> formate;
     QList<float> pegel;
     quint64 frames = 0;
+    std::atomic<quint64> framesInDatei{0}; // what reached the file while it was in the box
     bool fremderThread = false;
     int aenderungen = 0;
 
@@ -46,6 +49,7 @@ struct Kette {
             if (auto datei = box.file()) {
                 datei->schreiben(*puffer);
                 geschrieben.erhoehen();
+                framesInDatei += puffer->laenge();
             }
             const auto wert = drossel.pegel(*puffer);
             QMutexLocker l(&sperre);
@@ -136,14 +140,16 @@ private Q_SLOTS:
             QVERIFY2(engine ? kette.laengen[i] == 4096 : kette.laengen[i] >= 2048,
                      qPrintable(QString::number(kette.laengen[i])));
 
-        // The file holds every frame that came, and about as much as the wall clock measured.
-        QCOMPARE(bilanz.sekunden, double(kette.frames) / 44100);
+        // The file holds every frame handed to it, and about as much as the wall clock measured. The
+        // sound server may still hand over a buffer after the file was taken out of the box.
+        QCOMPARE(bilanz.sekunden, double(kette.framesInDatei) / 44100);
+        QVERIFY(kette.frames - kette.framesInDatei <= 3 * 4096);
         QVERIFY2(
             bilanz.sekunden > sprechende + 0.3 && bilanz.sekunden < sprechende + 2.5,
             qPrintable(QStringLiteral("%1 s aufgenommen, %2 s bis Sprechende").arg(bilanz.sekunden).arg(sprechende)));
         const auto aufnahme = AufnahmeLeser::lesen(bilanz.url);
         QVERIFY(aufnahme.has_value());
-        QVERIFY(std::abs(double(aufnahme->laenge()) - double(kette.frames)) < 64);
+        QVERIFY(std::abs(double(aufnahme->laenge()) - double(kette.framesInDatei)) < 64);
 
         // Its level shows the speech: quiet before, loud in the middle, quiet after.
         const auto werte = fensterPegel(*aufnahme);
