@@ -130,9 +130,42 @@ bool PulseVerbindung::bereit(int* status)
     return verbinden(status);
 }
 
+bool PulseVerbindung::unterwegs() const
+{
+    if (!m_kontext)
+        return false;
+    const pa_context_state_t zustand = pa_context_get_state(m_kontext);
+    return zustand != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(zustand);
+}
+
 bool PulseVerbindung::verbinden(int* status)
 {
-    trennen();
+    // libpulse cannot drop a context in the middle of its connect (its socket client asserts when
+    // the connection completes afterwards): one still on its way, on a slow machine, is waited for
+    // again instead.
+    if (!unterwegs()) {
+        trennen();
+        if (!anlegen(status))
+            return false;
+    }
+    wartenBis(
+        [this] {
+            const pa_context_state_t zustand = pa_context_get_state(m_kontext);
+            return zustand == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(zustand);
+        },
+        verbindungsFrist);
+    if (pa_context_get_state(m_kontext) != PA_CONTEXT_READY) {
+        if (status)
+            *status = pa_context_errno(m_kontext) ? pa_context_errno(m_kontext) : PA_ERR_TIMEOUT;
+        if (!unterwegs())
+            trennen();
+        return false;
+    }
+    return abonnieren();
+}
+
+bool PulseVerbindung::anlegen(int* status)
+{
     pa_proplist* eigenschaften = pa_proplist_new();
     pa_proplist_sets(eigenschaften, PA_PROP_APPLICATION_NAME, "Wortfang");
     pa_proplist_sets(eigenschaften, PA_PROP_APPLICATION_ID, "de.lorvanke.wortfang");
@@ -151,19 +184,11 @@ bool PulseVerbindung::verbinden(int* status)
         trennen();
         return false;
     }
-    wartenBis(
-        [this] {
-            const pa_context_state_t zustand = pa_context_get_state(m_kontext);
-            return zustand == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(zustand);
-        },
-        verbindungsFrist);
-    if (pa_context_get_state(m_kontext) != PA_CONTEXT_READY) {
-        if (status)
-            *status = pa_context_errno(m_kontext) ? pa_context_errno(m_kontext) : PA_ERR_TIMEOUT;
-        trennen();
-        return false;
-    }
+    return true;
+}
 
+bool PulseVerbindung::abonnieren()
+{
     pa_context_set_subscribe_callback(m_kontext, &PulseVerbindung::ereignis, this);
     m_abonniert = abwarten(pa_context_subscribe(
         m_kontext, pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER), nullptr,

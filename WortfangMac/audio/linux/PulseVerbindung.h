@@ -77,6 +77,12 @@ private:
 
     PulseVerbindung();
     bool verbinden(int* status);
+    // A new context, its connect started.
+    bool anlegen(int* status);
+    // The ready context's change subscription; tells those who watch after a reconnect.
+    bool abonnieren();
+    // Whether the context is still connecting.
+    bool unterwegs() const;
     void trennen();
     // Loop thread.
     static void ereignis(pa_context* kontext, pa_subscription_event_type_t typ, quint32 index, void* selbst);
