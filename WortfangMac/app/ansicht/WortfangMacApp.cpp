@@ -40,8 +40,9 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QThreadPool>
 #include <QWidget>
+
+#include <thread>
 
 #include <unistd.h>
 
@@ -151,11 +152,12 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
         // FFmpeg and the keys are read meanwhile on workers, so the first recording does not wait
         // for the libraries and the first paste not for the Secret Service.
         FfmpegBibliothek::vorladen();
-        QThreadPool::globalInstance()->start([] {
+        // A thread of its own: a slow or locked store must not hold one of the pool's few threads.
+        std::thread([] {
             Keychain::vorlesen({Keychain::cloudKonto(), Keychain::cleanupKonto(), Keychain::chatgptZugangKonto(),
                                 Keychain::chatgptErneuerungKonto(), Keychain::chatgptAblaufKonto(),
                                 Keychain::chatgptKontoIdKonto()});
-        });
+        }).detach();
         MacDiktatController::shared().einrichten();
     };
     s.starterWortschatz = [] {
