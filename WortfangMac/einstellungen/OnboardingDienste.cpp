@@ -9,7 +9,7 @@
 #include "audio/WhisperMac.h"
 #include "diktat/MacDiktatController.h"
 #include "diktat/Zustellplattform.h"
-#include "einstellungen/OnboardingAutostart.h"
+#include "einstellungen/Autostart.h"
 #include "einstellungen/Statuszeile.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Uhr.h"
@@ -84,8 +84,11 @@ OnboardingDienste OnboardingDienste::system()
         QCoreApplication::quit();
         return std::nullopt;
     };
-    d.autostartEintragen = [] {
-        return OnboardingAutostart::eintragen(QCoreApplication::applicationFilePath(), OnboardingAutostart::ordner());
+    // The same entry the settings' switch writes and reads.
+    d.autostartEintragen = []() -> std::optional<QString> {
+        if (const std::optional<Autostart::Fehler> fehler = Autostart::system().setzen(true))
+            return Autostart::fehlerText(*fehler);
+        return std::nullopt;
     };
     d.installationsOrdnerOeffnen = [] {
         const QString ordner = QDir::homePath() + QStringLiteral("/.local/bin");

@@ -1,7 +1,6 @@
 #include "OnboardingPruefstand.h"
 #include "TestMain.h"
 
-#include "einstellungen/OnboardingAutostart.h"
 #include "einstellungen/OnboardingZustand.h"
 
 #include <QGuiApplication>
@@ -376,33 +375,6 @@ private Q_SLOTS:
         QVERIFY(text.endsWith(
             QStringLiteral("Wortfang wieder öffnen: die App noch einmal starten — dann gehen die Einstellungen auf.")));
         QCOMPARE(text.contains(QStringLiteral("Der Modus folgt der App")), saetze == 4);
-    }
-
-    void autostartDatei_data()
-    {
-        QTest::addColumn<QString>("programm");
-        QTest::addColumn<QString>("exec");
-        QTest::addRow("einfach") << QStringLiteral("/home/a/.local/bin/wortfang")
-                                 << QStringLiteral("/home/a/.local/bin/wortfang");
-        QTest::addRow("Leerzeichen") << QStringLiteral("/home/a b/.local/bin/wortfang")
-                                     << QStringLiteral("\"/home/a b/.local/bin/wortfang\"");
-        QTest::addRow("Sonderzeichen") << QStringLiteral("/home/$x\"/%y/wortfang")
-                                       << QStringLiteral("\"/home/\\\\$x\\\\\"/%%y/wortfang\"");
-    }
-    void autostartDatei()
-    {
-        QFETCH(QString, programm);
-        QFETCH(QString, exec);
-        QTemporaryDir ordner;
-        const QString ziel = ordner.filePath(QStringLiteral("autostart"));
-        QCOMPARE(OnboardingAutostart::eintragen(programm, ziel), std::nullopt);
-        QFile datei(ziel + QStringLiteral("/wortfang.desktop"));
-        QVERIFY(datei.open(QIODevice::ReadOnly));
-        const QString inhalt = QString::fromUtf8(datei.readAll());
-        QVERIFY(inhalt.startsWith(QStringLiteral("[Desktop Entry]\n")));
-        QVERIFY2(inhalt.contains(QStringLiteral("\nExec=") + exec + u'\n'), qPrintable(inhalt));
-        // A folder that cannot be made is a clear failure.
-        QVERIFY(OnboardingAutostart::eintragen(programm, QStringLiteral("/proc/nein/autostart")));
     }
 };
 

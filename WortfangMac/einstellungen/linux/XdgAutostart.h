@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-// The start at login as the freedesktop autostart specification has it: the entry
+// The start at login as freedesktop desktops run it: the entry
 // "autostart/wortfang.desktop" in the user's configuration folder wins over one of the same name
 // in the system's configuration folders; an entry with "Hidden=true" or
 // "X-GNOME-Autostart-enabled=false" does not start. Switching on writes the user's entry
@@ -22,7 +22,7 @@ public:
 
     QString eintrag() const; // the user's entry
     static QString dateiName() { return QStringLiteral("wortfang.desktop"); }
-    // The Exec value for a program path: quoted and escaped as the specification demands.
+    // The Exec value for a program path: quoted, with the characters a desktop entry reserves escaped.
     static QString execWert(const QString& programm);
     // Whether an entry's text starts the program: not hidden and not switched off.
     static bool startet(const QByteArray& inhalt);
