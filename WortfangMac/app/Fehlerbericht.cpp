@@ -48,14 +48,6 @@ std::optional<QString> dateiText(const QString& pfad)
 
 namespace Fehlerbericht {
 
-QString mitTilde(const QString& pfad)
-{
-    const QString heim = Pfade::heimOrdner();
-    if (heim.size() > 1 && (pfad == heim || pfad.startsWith(heim + u'/')))
-        return u'~' + pfad.mid(heim.size());
-    return pfad;
-}
-
 std::optional<QString> systemVersion()
 {
     QString distribution;
@@ -165,7 +157,8 @@ QString erstellen(const QList<Zeile>& zeilen, const QDateTime& zeit, const QStri
         text << QStringLiteral("Datei: ") + QFileInfo(*bericht).fileName();
         text << DiagnoseLog::absturzAuszug(*bericht);
     } else {
-        text << QStringLiteral("(keiner von ") + prozessName + QStringLiteral(" in ") + mitTilde(absturzOrdner) + u')';
+        text << QStringLiteral("(keiner von ") + prozessName + QStringLiteral(" in ") + Pfade::mitTilde(absturzOrdner) +
+                    u')';
     }
     return text.join(u'\n') + u'\n';
 }
@@ -186,7 +179,7 @@ QString absturzAuszug(const QString& pfad)
     const QStringList stuecke = alsUtf8(kopf).split(u'\n');
     QString auszug = stuecke.mid(0, maxZeilen).join(u'\n');
     if (groesse > grenze || stuecke.size() > maxZeilen)
-        auszug += QStringLiteral("\n… (gekürzt — die ganze Datei liegt unter ") + Fehlerbericht::mitTilde(pfad) + u')';
+        auszug += QStringLiteral("\n… (gekürzt — die ganze Datei liegt unter ") + Pfade::mitTilde(pfad) + u')';
     return auszug;
 }
 

@@ -23,9 +23,6 @@ std::optional<QString> systemVersion(); // distribution and kernel
 std::optional<QString> prozessorName(); // from /proc/cpuinfo
 std::optional<QString> modellName();    // DMI product name
 
-// A path with the home folder written as "~".
-QString mitTilde(const QString& pfad);
-
 } // namespace Fehlerbericht
 
 namespace DiagnoseLog {

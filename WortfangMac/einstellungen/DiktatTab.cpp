@@ -15,6 +15,7 @@
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
 #include "grund/Format.h"
+#include "grund/Pfade.h"
 #include "grund/SchluesselNachricht.h"
 #include "grund/Uhr.h"
 #include "grund/UserDefaults.h"
@@ -40,17 +41,6 @@ UserDefaults& speicher()
 }
 
 using Stand = Statuszeile::Stand;
-
-// The path with the home folder written as "~".
-QString heimKurz(const QString& pfad)
-{
-    const QString heim = QDir::homePath();
-    if (pfad == heim)
-        return QStringLiteral("~");
-    if (pfad.startsWith(heim + u'/'))
-        return u'~' + pfad.mid(heim.size());
-    return pfad;
-}
 
 } // namespace
 
@@ -405,7 +395,7 @@ QCoro::Task<> DiktatTab::ordnerWaehlen()
     if (!neu.isDir() || !neu.isWritable()) {
         m_mitschriftFehler = true;
         m_mitschriftStand = formatiert(tr("„%1$@“ ist kein beschreibbarer Ordner — die Mitschrift bleibt in %2$@."),
-                                       {heimKurz(*gewaehlt), heimKurz(m_mitschriftOrdner)});
+                                       {Pfade::mitTilde(*gewaehlt), Pfade::mitTilde(m_mitschriftOrdner)});
         DiagnoseLog::schreiben(QStringLiteral("Mitschrift: gewählter Ordner nicht beschreibbar"));
         Q_EMIT geaendert();
         co_return;

@@ -8,6 +8,7 @@
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
 #include "grund/Format.h"
+#include "grund/Pfade.h"
 #include "grund/Uhr.h"
 #include "grund/UserDefaults.h"
 #include "textregeln/ModusAutomatik.h"
@@ -20,17 +21,6 @@ namespace {
 UserDefaults& speicher()
 {
     return UserDefaults::standard();
-}
-
-// The folder as the user knows it: the home folder written as "~".
-QString mitTilde(const QString& pfad)
-{
-    const QString heim = QDir::homePath();
-    if (pfad == heim)
-        return QStringLiteral("~");
-    if (pfad.startsWith(heim + u'/'))
-        return u'~' + pfad.mid(heim.size());
-    return pfad;
 }
 
 } // namespace
@@ -326,7 +316,7 @@ QString OnboardingZustand::abschlussText() const
                          "sich für den Start bei der Anmeldung ein (Autostart; den echten Stand zeigt der Schalter "
                          "unter Einstellungen → Diktat)."));
     // The folder the transcripts really go to, as the user chose it.
-    const QString ordner = mitTilde(Mitschrift::ordner());
+    const QString ordner = Pfade::mitTilde(Mitschrift::ordner());
     if (Mitschrift::aktiv() && Mitschrift::herkunftAktiv())
         saetze.append(formatiert(tr("Deine Notiz-, KI-Prompt- und Transkript-Diktate sammelt es zusätzlich in %1$@ "
                                     "— mit App-Name und Fenstertitel vom Moment des Diktats. Abschaltbar unter "

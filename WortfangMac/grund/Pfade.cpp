@@ -51,6 +51,14 @@ QString heimOrdner()
     return heim;
 }
 
+QString mitTilde(const QString& pfad)
+{
+    const QString heim = heimOrdner();
+    if (heim.size() > 1 && (pfad == heim || pfad.startsWith(heim + u'/')))
+        return u'~' + pfad.mid(heim.size());
+    return pfad;
+}
+
 QString datenOrdner()
 {
     const QString pfad = xdg("XDG_DATA_HOME", QStringLiteral(".local/share")) + QStringLiteral("/Wortfang");

@@ -29,5 +29,7 @@ QString tempOrdner();
 QString privat(const QString& pfad);
 // The user's home folder without a trailing "/".
 QString heimOrdner();
+// A path with the home folder written as "~", as the user reads it.
+QString mitTilde(const QString& pfad);
 
 } // namespace Pfade

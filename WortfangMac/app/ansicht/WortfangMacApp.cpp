@@ -48,16 +48,6 @@
 
 namespace {
 
-QString mitTilde(const QString& pfad)
-{
-    const QString heim = QDir::homePath();
-    if (pfad == heim)
-        return QStringLiteral("~");
-    if (pfad.startsWith(heim + u'/'))
-        return u'~' + pfad.mid(heim.size());
-    return pfad;
-}
-
 // Tool windows, pop-ups and the like are panels: they never stand for a settings window.
 bool istPanel(const QWidget* fenster)
 {
@@ -196,7 +186,7 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
     };
 
     s.ausserhalbProgrammeOrdner = [] { return EinzelInstanz::laeuftAusserhalbProgrammeOrdner(); };
-    s.programmPfad = [] { return mitTilde(QCoreApplication::applicationFilePath()); };
+    s.programmPfad = [] { return Pfade::mitTilde(QCoreApplication::applicationFilePath()); };
     s.einstellungen = &UserDefaults::standard();
     s.uhr = &Uhr::system();
     // The settings window with its tabs; should it not show, the own window follows 0.4 s later.

@@ -5,6 +5,7 @@
 #include "app/ansicht/KurzbefehlRekorder.h"
 #include "einstellungen/ansicht/StatuszeileAnsicht.h"
 #include "einstellungen/ansicht/TabBausteine.h"
+#include "grund/Pfade.h"
 #include "werkbank/WerkbankAussehen.h"
 #include "werkbank/WerkbankFarbBindung.h"
 #include "werkbank/WerkbankFusstext.h"
@@ -27,14 +28,6 @@
 namespace {
 
 using namespace TabBausteine;
-
-QString heimKurz(const QString& pfad)
-{
-    const QString heim = QDir::homePath();
-    if (pfad.startsWith(heim + u'/'))
-        return u'~' + pfad.mid(heim.size());
-    return pfad == heim ? QStringLiteral("~") : pfad;
-}
 
 // A path on one line, shortened at its head so the folder's own name stays readable.
 class PfadEtikett : public QLabel {
@@ -349,7 +342,7 @@ void DiktatTabAnsicht::aktualisieren()
 
     setzenOhneSignal(m_mitschrift, z->mitschriftAktiv());
     m_cloudHinweis->setVisible(z->cloudHinweisSichtbar());
-    static_cast<PfadEtikett*>(m_ordnerPfad)->setPfad(heimKurz(z->mitschriftOrdner()));
+    static_cast<PfadEtikett*>(m_ordnerPfad)->setPfad(Pfade::mitTilde(z->mitschriftOrdner()));
     m_ordnerPfad->setToolTip(z->mitschriftOrdner());
     m_ordnerZeile->setEnabled(z->mitschriftAktiv());
     setzenOhneSignal(m_herkunft, z->mitschriftHerkunft());
