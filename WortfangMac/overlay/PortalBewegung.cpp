@@ -1,16 +1,11 @@
 #include "overlay/PortalBewegung.h"
 
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
+#include "app/linux/PortalEinstellungen.h"
+
 #include <QSettings>
 #include <QStandardPaths>
 
 namespace {
-
-const QString dienst = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString pfad = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString schnittstelle = QStringLiteral("org.freedesktop.portal.Settings");
 
 const QString standardBereich = QStringLiteral("org.freedesktop.appearance");
 const QString standardSchluessel = QStringLiteral("reduced-motion");
@@ -19,12 +14,9 @@ const QString gnomeSchluessel = QStringLiteral("enable-animations");
 const QString kdeBereich = QStringLiteral("org.kde.kdeglobals.KDE");
 const QString kdeSchluessel = QStringLiteral("AnimationDurationFactor");
 
-// Read answers a variant inside a variant (older portals) or a plain variant.
-QVariant auspacken(QVariant wert)
+QVariant auspacken(const QVariant& wert)
 {
-    for (int tiefe = 0; tiefe < 4 && wert.metaType() == QMetaType::fromType<QDBusVariant>(); ++tiefe)
-        wert = qvariant_cast<QDBusVariant>(wert).variant();
-    return wert;
+    return PortalEinstellungen::auspacken(wert);
 }
 
 bool istZahl(const QVariant& wert)
@@ -61,35 +53,14 @@ std::optional<bool> schalter(QString text)
 
 PortalBewegung::PortalBewegung(QDBusConnection bus, QObject* parent)
     : QObject(parent)
-    , m_bus(std::move(bus))
 {
-    if (!m_bus.isConnected())
-        return;
-    m_bus.connect(dienst, pfad, schnittstelle, QStringLiteral("SettingChanged"), this,
-                  SLOT(einstellungGeaendert(QString, QString, QDBusVariant)));
-    lesen(standardBereich, standardSchluessel);
-    lesen(gnomeBereich, gnomeSchluessel);
-    lesen(kdeBereich, kdeSchluessel);
-}
-
-void PortalBewegung::lesen(const QString& bereich, const QString& schluessel)
-{
-    // Asynchronous: a portal started on demand must not hold up the first dictation.
-    QDBusMessage anfrage = QDBusMessage::createMethodCall(dienst, pfad, schnittstelle, QStringLiteral("Read"));
-    anfrage << bereich << schluessel;
-    auto* beobachter = new QDBusPendingCallWatcher(m_bus.asyncCall(anfrage), this);
-    connect(beobachter, &QDBusPendingCallWatcher::finished, this,
-            [this, bereich, schluessel](QDBusPendingCallWatcher* w) {
-                w->deleteLater();
-                const QDBusPendingReply<QDBusVariant> antwort = *w;
-                if (!antwort.isError())
-                    uebernehmen(bereich, schluessel, antwort.argumentAt(0));
+    auto* portal = new PortalEinstellungen(
+        std::move(bus),
+        {{standardBereich, standardSchluessel}, {gnomeBereich, gnomeSchluessel}, {kdeBereich, kdeSchluessel}}, this);
+    connect(portal, &PortalEinstellungen::wert, this,
+            [this](const QString& bereich, const QString& schluessel, const QVariant& wert, bool) {
+                uebernehmen(bereich, schluessel, wert);
             });
-}
-
-void PortalBewegung::einstellungGeaendert(const QString& bereich, const QString& schluessel, const QDBusVariant& wert)
-{
-    uebernehmen(bereich, schluessel, QVariant::fromValue(wert));
 }
 
 void PortalBewegung::uebernehmen(const QString& bereich, const QString& schluessel, const QVariant& wert)

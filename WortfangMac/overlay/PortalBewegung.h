@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDBusConnection>
-#include <QDBusVariant>
 #include <QObject>
 #include <QString>
 
@@ -27,14 +26,9 @@ public:
     // The two files under a configuration folder; none when neither says anything.
     static std::optional<bool> ausDateien(const QString& konfigurationsOrdner);
 
-private Q_SLOTS:
-    void einstellungGeaendert(const QString& bereich, const QString& schluessel, const QDBusVariant& wert);
-
 private:
-    void lesen(const QString& bereich, const QString& schluessel);
     void uebernehmen(const QString& bereich, const QString& schluessel, const QVariant& wert);
 
-    QDBusConnection m_bus;
     std::optional<bool> m_standard;
     std::optional<bool> m_gnome;
     std::optional<bool> m_kde;

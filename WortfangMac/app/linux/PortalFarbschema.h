@@ -3,7 +3,6 @@
 #include "app/FarbschemaQuelle.h"
 
 #include <QDBusConnection>
-#include <QDBusVariant>
 
 // The desktop portal's "color-scheme" of "org.freedesktop.appearance" (0 no preference, 1 dark,
 // 2 light), read once without blocking and followed through its SettingChanged signal. Without a
@@ -18,13 +17,9 @@ public:
     // The portal's number as a scheme; none for a value that is no number.
     static std::optional<Farbschema> ausWert(const QVariant& wert);
 
-private Q_SLOTS:
-    void einstellungGeaendert(const QString& bereich, const QString& schluessel, const QDBusVariant& wert);
-
 private:
     void uebernehmen(std::optional<Farbschema> schema);
 
-    QDBusConnection m_bus;
     std::optional<Farbschema> m_schema;
     bool m_geaendertGemeldet = false;
 };
