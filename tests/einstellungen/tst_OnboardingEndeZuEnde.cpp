@@ -47,7 +47,7 @@ class TestOnboardingEndeZuEnde : public QObject {
     std::unique_ptr<QProcess> starten() const
     {
         QProcessEnvironment env;
-        env.insert(QStringLiteral("WORTFANG_ERKENNER_SKRIPT"), m_ordner.filePath(QStringLiteral("erkenner.json")));
+        erkennerSkriptSetzen(env, m_ordner.path());
         return m_installation.starten(env);
     }
 
@@ -81,11 +81,8 @@ private Q_SLOTS:
         s.set(QStringLiteral("languageCode"), QStringLiteral("de-DE"));
         QFile::remove(Pfade::datenOrdner() + QStringLiteral("/verlauf.json"));
 
-        QFile skript(m_ordner.filePath(QStringLiteral("erkenner.json")));
-        QVERIFY(skript.open(QIODevice::WriteOnly));
-        skript.write(R"({"ergebnisse": [{"abAudioMs": 500, "text": " hallo das ist", "endgueltig": false}],
-                         "abschluss": [{"text": " Hallo, das ist mein erstes Diktat.", "endgueltig": true}]})");
-        skript.close();
+        QVERIFY(erkennerSkriptSchreiben(m_ordner.path(), QStringLiteral(" hallo das ist"),
+                                        QStringLiteral(" Hallo, das ist mein erstes Diktat.")));
         LogLeser::leeren();
     }
 

@@ -136,16 +136,13 @@ private Q_SLOTS:
         s.set(QStringLiteral("macMotor"), QStringLiteral("cloud"));
         s.set(QStringLiteral("languageCode"), QStringLiteral("de-DE"));
         Keychain::speichern(QStringLiteral("sk-test-overlay"), QStringLiteral("cloud-asr-api-key"));
-        QFile skript(m_ordner.filePath(QStringLiteral("erkenner.json")));
-        QVERIFY(skript.open(QIODevice::WriteOnly));
-        skript.write(R"({"ergebnisse": [{"abAudioMs": 500, "text": " hallo das ist", "endgueltig": false}],
-                         "abschluss": [{"text": " hallo das ist ein test", "endgueltig": true}]})");
-        skript.close();
+        QVERIFY(erkennerSkriptSchreiben(m_ordner.path(), QStringLiteral(" hallo das ist"),
+                                        QStringLiteral(" hallo das ist ein test")));
         LogLeser::leeren();
 
         QProcessEnvironment env;
         env.insert(QStringLiteral("WORTFANG_OPENAI_BASIS"), m_server.basis().toString());
-        env.insert(QStringLiteral("WORTFANG_ERKENNER_SKRIPT"), m_ordner.filePath(QStringLiteral("erkenner.json")));
+        erkennerSkriptSetzen(env, m_ordner.path());
         m_wortfang = m_installation.starten(env);
         QVERIFY(m_wortfang->waitForStarted(10000));
         QTRY_COMPARE_WITH_TIMEOUT(busBesitzer(), m_wortfang->processId(), 30000);

@@ -71,7 +71,7 @@ class TestPoliturEndeZuEnde : public QObject {
         for (const char* v : {"WORTFANG_OPENAI_BASIS", "WORTFANG_CHATGPT_BASIS", "WORTFANG_OPENAI_ANMELDUNG_BASIS"})
             env.insert(QString::fromLatin1(v), m_server.basis().toString());
         env.insert(u"WORTFANG_CHATGPT_EMPFANGSPORT"_s, QString::number(m_empfangsport));
-        env.insert(u"WORTFANG_ERKENNER_SKRIPT"_s, m_ordner.filePath(u"erkenner.json"_s));
+        erkennerSkriptSetzen(env, m_ordner.path());
         return env;
     }
 
@@ -146,11 +146,7 @@ private Q_SLOTS:
                                      Keychain::chatgptAblaufKonto(), Keychain::chatgptKontoIdKonto()})
             Keychain::loeschen(konto);
 
-        QFile skript(m_ordner.filePath(u"erkenner.json"_s));
-        QVERIFY(skript.open(QIODevice::WriteOnly));
-        skript.write(R"({"ergebnisse": [{"abAudioMs": 500, "text": " hallo das ist", "endgueltig": false}],
-                         "abschluss": [{"text": " hallo das ist ein test", "endgueltig": true}]})");
-        skript.close();
+        QVERIFY(erkennerSkriptSchreiben(m_ordner.path(), u" hallo das ist"_s, u" hallo das ist ein test"_s));
         LogLeser::leeren();
     }
 

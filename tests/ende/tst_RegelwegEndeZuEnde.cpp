@@ -35,7 +35,7 @@ class TestRegelwegEndeZuEnde : public QObject {
     {
         auto wortfang = m_installation.starten([this] {
             QProcessEnvironment env;
-            env.insert(u"WORTFANG_ERKENNER_SKRIPT"_s, m_ordner.filePath(u"erkenner.json"_s));
+            erkennerSkriptSetzen(env, m_ordner.path());
             return env;
         }());
         if (!wortfang->waitForStarted(10000))
@@ -95,11 +95,8 @@ private Q_SLOTS:
 
         // The on-device recogniser has no model on test machines; its script writes what a real
         // recogniser writes for the spoken sentence: the marks as capitalised words.
-        QFile skript(m_ordner.filePath(u"erkenner.json"_s));
-        QVERIFY(skript.open(QIODevice::WriteOnly));
-        skript.write(R"({"ergebnisse": [{"abAudioMs": 500, "text": " hallo welt", "endgueltig": false}],
-                         "abschluss": [{"text": " hallo welt Fragezeichen wie geht es dir", "endgueltig": true}]})");
-        skript.close();
+        QVERIFY(
+            erkennerSkriptSchreiben(m_ordner.path(), u" hallo welt"_s, u" hallo welt Fragezeichen wie geht es dir"_s));
     }
 
     void cleanupTestCase()

@@ -47,7 +47,7 @@ class TestWortfangEndeZuEnde : public QObject {
     {
         QProcessEnvironment env;
         env.insert(QStringLiteral("WORTFANG_OPENAI_BASIS"), m_server.basis().toString());
-        env.insert(QStringLiteral("WORTFANG_ERKENNER_SKRIPT"), m_ordner.filePath(QStringLiteral("erkenner.json")));
+        erkennerSkriptSetzen(env, m_ordner.path());
         return m_installation.starten(env);
     }
 
@@ -82,11 +82,8 @@ private Q_SLOTS:
                  std::optional<QString>(QStringLiteral("sk-test-ende-zu-ende")));
 
         // The on-device recogniser has no model on test machines; its script gives the live text.
-        QFile skript(m_ordner.filePath(QStringLiteral("erkenner.json")));
-        QVERIFY(skript.open(QIODevice::WriteOnly));
-        skript.write(R"({"ergebnisse": [{"abAudioMs": 500, "text": " hallo das ist", "endgueltig": false}],
-                         "abschluss": [{"text": " hallo das ist ein test", "endgueltig": true}]})");
-        skript.close();
+        QVERIFY(erkennerSkriptSchreiben(m_ordner.path(), QStringLiteral(" hallo das ist"),
+                                        QStringLiteral(" hallo das ist ein test")));
         LogLeser::leeren();
     }
 

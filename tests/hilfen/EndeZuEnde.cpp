@@ -10,9 +10,13 @@
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 #include <cstring>
+#include <optional>
 
 namespace EndeZuEnde {
 
@@ -69,6 +73,36 @@ int aufnahmestroeme(qint64 pid)
 int zaehlen(const QString& meldung)
 {
     return int(LogLeser::meldungen().count(meldung));
+}
+
+namespace {
+
+QString erkennerSkriptPfad(const QString& ordner)
+{
+    return QDir(ordner).filePath(QStringLiteral("erkenner.json"));
+}
+
+QJsonArray zeile(const QString& text, bool endgueltig, std::optional<int> abAudioMs)
+{
+    QJsonObject z{{QStringLiteral("text"), text}, {QStringLiteral("endgueltig"), endgueltig}};
+    if (abAudioMs)
+        z.insert(QStringLiteral("abAudioMs"), *abAudioMs);
+    return QJsonArray{z};
+}
+
+} // namespace
+
+bool erkennerSkriptSchreiben(const QString& ordner, const QString& live, const QString& endgueltig)
+{
+    const QJsonObject skript{{QStringLiteral("ergebnisse"), zeile(live, false, 500)},
+                             {QStringLiteral("abschluss"), zeile(endgueltig, true, std::nullopt)}};
+    QFile datei(erkennerSkriptPfad(ordner));
+    return datei.open(QIODevice::WriteOnly) && datei.write(QJsonDocument(skript).toJson()) > 0;
+}
+
+void erkennerSkriptSetzen(QProcessEnvironment& env, const QString& ordner)
+{
+    env.insert(QStringLiteral("WORTFANG_ERKENNER_SKRIPT"), erkennerSkriptPfad(ordner));
 }
 
 Installation::Installation()

@@ -25,6 +25,12 @@ int aufnahmestroeme(qint64 pid);
 // How often this line stands in the diagnose log of the test's data folder.
 int zaehlen(const QString& meldung);
 
+// The on-device recogniser's script (test machines have no model): `live` half a second into the
+// recording, `endgueltig` at its end, written to <ordner>/erkenner.json; false when it cannot be.
+bool erkennerSkriptSchreiben(const QString& ordner, const QString& live, const QString& endgueltig);
+// The variable that hands the script in <ordner> to the program.
+void erkennerSkriptSetzen(QProcessEnvironment& env, const QString& ordner);
+
 // The program installed by `cmake --install` of this build into <heim>/.local, as the README's
 // start command installs it for a user.
 class Installation {
