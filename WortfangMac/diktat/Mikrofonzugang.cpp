@@ -29,8 +29,12 @@ public:
     {
         // There is no microphone permission outside sandboxes; only a server that turns this
         // process away counts as a refusal.
+        // The connect runs under the loop's lock: started without it, the loop thread can
+        // complete the connection before libpulse has noted its own pending event, and aborts.
+        PulseVerbindung& verbindung = PulseVerbindung::geteilt();
+        PulseVerbindung::Sperre sperre(verbindung);
         int status = 0;
-        if (!PulseVerbindung::geteilt().bereit(&status) && status == PA_ERR_ACCESS)
+        if (!verbindung.bereit(&status) && status == PA_ERR_ACCESS)
             return Erlaubnis::verweigert;
         return Erlaubnis::erlaubt;
     }
