@@ -175,6 +175,9 @@ private Q_SLOTS:
     {
         hub->setArt(QStringLiteral("ggml-small.bin"), FakeModellHub::Art::langsam);
         hub->langsamBlock = 1 << 20;
+        // Long enough between blocks that a busy machine still reads them one by one, each with
+        // its own progress report, instead of several in one go.
+        hub->langsamPauseMs = 40;
         auto w = neu();
         QList<double> anteile;
         QStringList texte;
