@@ -16,6 +16,13 @@ target_compile_definitions(wortfang_optionen INTERFACE
     WORTFANG_UPDATE_FEED="${WORTFANG_UPDATE_FEED}")
 set(CMAKE_AUTOMOC ON)
 
+# Debug information stays in one .dwo file beside each object instead of being copied into every
+# executable that links the libraries: with some 150 test programs that is most of the link time
+# on a small machine and over ten gigabytes of disk. Debuggers find the .dwo files by their path.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(wortfang_optionen INTERFACE $<$<CONFIG:Debug,RelWithDebInfo>:-gsplit-dwarf>)
+endif()
+
 # A compiler cache when one is installed (the build is the same without it). Paths are taken
 # relative to the folder above the clone and the build folder is not hashed, so clones and work
 # trees side by side share their objects; the precompiled headers below need the sloppiness.
