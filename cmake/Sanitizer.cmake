@@ -18,8 +18,11 @@ if(WORTFANG_SANITIZER STREQUAL "address")
         "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=${_san_ordner}/ubsan.supp")
 elseif(WORTFANG_SANITIZER STREQUAL "thread")
     set(_san_optionen -fsanitize=thread)
+    # Qt and GLib are not built with TSan: their locks wait on a futex it cannot see, and the memory
+    # they hand between their own threads (QNetworkAccessManager's, GDBus's) looks unguarded. Their
+    # calls into the C library are therefore not checked; our code and Qt's inline code still are.
     set(WORTFANG_SANITIZER_UMGEBUNG
-        "TSAN_OPTIONS=second_deadlock_stack=1:suppressions=${_san_ordner}/tsan.supp")
+        "TSAN_OPTIONS=second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=${_san_ordner}/tsan.supp")
 elseif(NOT WORTFANG_SANITIZER STREQUAL "")
     message(FATAL_ERROR "WORTFANG_SANITIZER must be address, thread or empty, not '${WORTFANG_SANITIZER}'")
 endif()
