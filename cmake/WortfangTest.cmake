@@ -40,7 +40,10 @@ function(wortfang_test name)
     set_tests_properties(${name} PROPERTIES
         LABELS "${T_LABELS}"
         TIMEOUT ${T_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;WORTFANG_TESTDATEN=${CMAKE_CURRENT_SOURCE_DIR};${WORTFANG_SANITIZER_UMGEBUNG}")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;WORTFANG_TESTDATEN=${CMAKE_CURRENT_SOURCE_DIR}")
+    if(WORTFANG_SANITIZER_UMGEBUNG)
+        set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${WORTFANG_SANITIZER_UMGEBUNG})
+    endif()
     if(T_LOCKS)
         set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${T_LOCKS}")
     endif()
