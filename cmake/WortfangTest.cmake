@@ -29,6 +29,11 @@ function(wortfang_test name)
     if(NOT T_LABELS)
         set(T_LABELS einheit)
     endif()
+    # The folder is a label too, and each folder's tests build as one target (wortfang_tests_<folder>):
+    # a run of a few folders, such as the sanitizer step of CI, builds and selects only those.
+    get_filename_component(_ordner ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    list(APPEND T_LABELS ${_ordner})
+    set_property(GLOBAL APPEND PROPERTY WORTFANG_TESTS_${_ordner} ${name})
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 300)
     endif()
@@ -36,6 +41,9 @@ function(wortfang_test name)
         LABELS "${T_LABELS}"
         TIMEOUT ${T_TIMEOUT}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;WORTFANG_TESTDATEN=${CMAKE_CURRENT_SOURCE_DIR}")
+    if(WORTFANG_SANITIZER_UMGEBUNG)
+        set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${WORTFANG_SANITIZER_UMGEBUNG})
+    endif()
     if(T_LOCKS)
         set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${T_LOCKS}")
     endif()

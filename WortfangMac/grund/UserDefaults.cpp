@@ -18,8 +18,10 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 // File format: a JSON object of key -> value. Texts, switches, integers, lists and dictionaries
 // are plain JSON. What JSON cannot tell apart is tagged: {"@typ": "double" | "daten" | "datum" |
@@ -194,13 +196,14 @@ UserDefaults* UserDefaults::suite(const QString& name)
         return nullptr;
     if (name == standardDomainName())
         return &standard();
+    // Owned here and released at exit: a suite holds nothing that must outlive the program's end.
     static QMutex sperre;
-    static QHash<QString, UserDefaults*> suiten;
+    static std::unordered_map<QString, std::unique_ptr<UserDefaults>> suiten;
     QMutexLocker halter(&sperre);
-    UserDefaults*& eintrag = suiten[name];
+    std::unique_ptr<UserDefaults>& eintrag = suiten[name];
     if (!eintrag)
-        eintrag = new UserDefaults(standardPfad(name));
-    return eintrag;
+        eintrag = std::make_unique<UserDefaults>(standardPfad(name));
+    return eintrag.get();
 }
 
 UserDefaults::UserDefaults(const QString& filePath, QObject* parent)
