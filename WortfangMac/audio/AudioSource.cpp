@@ -84,8 +84,13 @@ std::optional<AudioStartFehler> AudioSource::start()
 
     EingabeMotor& motor = audioEngine();
     const AudioFormat format = motor.eingabeFormat();
-    if (auto fehler = formatPruefen(format))
+    if (auto fehler = formatPruefen(format)) {
+        // Without a sound server the engine sees no device at all and reports 0 Hz and no
+        // channels: that is no fault of the microphone, and the user must hear what to start.
+        if (m_bausteine.tonserverErreichbar && !m_bausteine.tonserverErreichbar())
+            return AudioStartFehler(AudioSourceFehler::keinTonserver());
         return AudioStartFehler(*fehler);
+    }
     motor.tapInstallieren(tapFrames, format, [fach = std::weak_ptr(m_pufferFach)](const PufferRef& puffer) {
         if (const auto stark = fach.lock())
             stark->liefern(puffer);

@@ -143,7 +143,10 @@ QCoro::Task<bool> einfuegen(QString text, std::optional<Ziel> ziel, std::optiona
                           "Zwischenablage (mit Strg+V einfügen)."));
         co_return false;
     }
-    if (co_await sichereEingabeAktiv()) {
+    // Every awaited value is named before it is tested: g++ 12 frees the coroutine's frame too early
+    // when a co_await on a temporary task stands in a condition and the task is resumed later.
+    const bool sichereEingabe = co_await sichereEingabeAktiv();
+    if (sichereEingabe) {
         p.ablage->schreiben(Zwischenablage::fuerNutzer(fuerNutzer));
         if (const std::optional<QString> name = sichereEingabeBesitzer()) {
             warnen(formatiert(
@@ -170,7 +173,8 @@ QCoro::Task<bool> einfuegen(QString text, std::optional<Ziel> ziel, std::optiona
     const quint64 zaehler = p.ablage->aenderungen();
     const auto sofortZurueck = [&] { zurueckschreiben(sicherung.fremd, *p.ablage, zaehler, sicherung.elemente); };
 
-    if (!co_await schlafen(*p.uhr, schreibPause, abbruch)) {
+    const bool ausgeschlafen = co_await schlafen(*p.uhr, schreibPause, abbruch);
+    if (!ausgeschlafen) {
         sofortZurueck();
         co_return false;
     }

@@ -57,6 +57,22 @@ private Q_SLOTS:
         QCOMPARE(quelle.aufnahmeweg(), QStringLiteral("Engine, AUHAL nicht anlegbar"));
     }
 
+    void ohneServerKeinTonserver()
+    {
+        // The real parts, Qt Multimedia included: with nothing to connect to the engine sees no
+        // microphone, and the start names the missing server instead of an empty format.
+        AudioSource quelle(AudioSource::Bausteine::system());
+        const auto fehler = quelle.start();
+        QVERIFY(fehler);
+        QVERIFY(std::holds_alternative<AudioSourceFehler>(*fehler));
+        const AudioSourceFehler& f = std::get<AudioSourceFehler>(*fehler);
+        QCOMPARE(f.fall, AudioSourceFehler::Fall::keinTonserver);
+        QCOMPARE(f.beschreibung(),
+                 std::optional(QStringLiteral(
+                     "Kein Tonserver erreichbar — PulseAudio oder PipeWire starten, dann erneut diktieren.")));
+        QVERIFY(!quelle.isRunning());
+    }
+
     void transport_data()
     {
         QTest::addColumn<QString>("bus");

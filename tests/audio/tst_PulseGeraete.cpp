@@ -166,6 +166,25 @@ private Q_SLOTS:
         QCOMPARE(quelle.eingabeEinheit()->geraetLesen(), std::optional(g->id));
     }
 
+    void ungueltigesFormatBeiErreichbaremServer()
+    {
+        // The server answers, only the engine reports an empty format: the microphone's own error,
+        // not the missing server's.
+        auto motor = std::make_shared<TestEingabeMotor::Zustand>();
+        motor->format = AudioFormat{0, 0};
+        AudioSource::Bausteine b = AudioSource::Bausteine::system();
+        b.halEinheit = [] { return std::unique_ptr<HALEinheit>(); };
+        b.motor = [motor] { return std::make_unique<TestEingabeMotor>(motor); };
+        AudioSource quelle(std::move(b));
+        const auto fehler = quelle.start();
+        QVERIFY(fehler && std::holds_alternative<AudioSourceFehler>(*fehler));
+        const AudioSourceFehler& f = std::get<AudioSourceFehler>(*fehler);
+        QCOMPARE(f.fall, AudioSourceFehler::Fall::ungueltigesEingabeformat);
+        QCOMPARE(f.beschreibung(),
+                 std::optional(QStringLiteral("Mikrofon meldet kein gültiges Format (0 Hz, 0 Kanäle)")));
+        QVERIFY(!motor->laeuft);
+    }
+
     void zuweisungScheitertMitLogzeile_data()
     {
         QTest::addColumn<int>("fall");

@@ -86,7 +86,14 @@ private Q_SLOTS:
                                                             [&](const QString& t, bool) { texte.append(t); })));
         QVERIFY(texte.isEmpty());
         QCOMPARE(hub->abrufe(QStringLiteral("ggml-base.bin")), 1);
-        QVERIFY(QCoro::waitFor(paket().modell()));
+        // Loaded once and kept: every later dictation gets the same model, none loads it again.
+        const auto erstes = QCoro::waitFor(paket().modell());
+        QVERIFY(erstes && *erstes);
+        for (int i = 0; i < 3; ++i) {
+            const auto wieder = QCoro::waitFor(paket().modell());
+            QVERIFY(wieder);
+            QCOMPARE(wieder->get(), erstes->get());
+        }
     }
 
     void falschePruefsummeOderFehlendeDatei_data()

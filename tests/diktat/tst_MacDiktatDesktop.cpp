@@ -102,7 +102,7 @@ private Q_SLOTS:
         p.motoren.whisperIstBereit = true;
         p.motoren.whisperText = text;
 
-        for (int lauf = 0; lauf < 2; ++lauf) {
+        for (int lauf = 0; lauf < 3; ++lauf) {
             QVERIFY(p.starten());
             // Recording without the recogniser; the model is fetched in the background meanwhile.
             QVERIFY(!p.c->run());
@@ -112,9 +112,6 @@ private Q_SLOTS:
             p.uhr.vorspulen(2s);
             p.c->stoppen();
             QVERIFY(bisNicht(Fall::verarbeitet));
-            // Known open fault: the second dictation in a row without the model ends empty.
-            if (lauf == 1)
-                QEXPECT_FAIL("", "second dictation without the on-device model ends without a transcript", Abort);
             QVERIFY2(p.ist(Fall::fertig),
                      qPrintable(QString::number(int(p.c->phase().fall)) + u' ' + p.meldung() + u'\n' +
                                 LogLeser::meldungen().mid(LogLeser::meldungen().size() - 7).join(u'\n')));
@@ -130,7 +127,7 @@ private Q_SLOTS:
         QCOMPARE(p.hinweise().count(hinweis), 1);
         QCOMPARE(m_mitteilungen.texte(), QStringList{hinweis});
         QCOMPARE(zaehlen(LogLeser::meldungen(), QStringLiteral("Live-Text fehlt (Sprachmodell noch nicht geladen)")),
-                 2);
+                 3);
     }
 
     void geraeteErkennungBrauchtIhrModell()
@@ -218,10 +215,6 @@ private Q_SLOTS:
     {
         QFETCH(QString, motor);
         QFETCH(bool, verarbeitung);
-        // Known open fault: quitting while the cloud engine works leaves a sleep whose awaiter is
-        // gone; the test double's timer then resumes freed memory.
-        if (verarbeitung)
-            QSKIP("quit during the cloud engine's work crashes in the test double's sleep");
         setzen(QStringLiteral("macMotor"), motor);
         p.tresor.eintraege.insert(QStringLiteral("cloud-asr-api-key"), "sk-test");
         p.motoren.cloudDauer = 60s;

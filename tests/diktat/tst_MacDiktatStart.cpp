@@ -321,15 +321,34 @@ private Q_SLOTS:
             QCOMPARE(p.c->geraetewahlUebergangen(), rueckfallHinweis);
     }
 
+    void ungueltigesFormatNenntDasMikrofon_data()
+    {
+        QTest::addColumn<bool>("tonserver");
+        QTest::addColumn<QString>("meldung");
+        QTest::addColumn<QString>("protokoll");
+        // A server that answers: the microphone's format is at fault.
+        QTest::addRow("Tonserver da") << true << mikrofonStumm
+                                      << QStringLiteral("AudioSourceFehler.ungueltigesEingabeformat(Mikrofon meldet "
+                                                        "kein gültiges Format (0 Hz, 0 Kanäle))");
+        // None: the same empty format says only that nothing is there to record from.
+        QTest::addRow("kein Tonserver")
+            << false
+            << QStringLiteral("Kein Tonserver erreichbar — PulseAudio oder PipeWire starten, dann erneut diktieren.")
+            << QStringLiteral("AudioSourceFehler.keinTonserver");
+    }
     void ungueltigesFormatNenntDasMikrofon()
     {
+        QFETCH(bool, tonserver);
+        QFETCH(QString, meldung);
+        QFETCH(QString, protokoll);
         p.mikrofone.format = AudioFormat{0, 0};
+        p.mikrofone.tonserver = tonserver;
         p.c->diktatStarten();
         for (int i = 0; i < 3 && p.ist(Fall::laedt); ++i)
             p.uhr.vorspulen(150ms);
-        QCOMPARE(p.phase(), MacDiktatPhase::fehler(mikrofonStumm));
-        QVERIFY(p.imProtokoll(
-            QStringLiteral("Mac-Diktat-Start fehlgeschlagen: AudioSourceFehler.ungueltigesEingabeformat")));
+        QCOMPARE(p.phase(), MacDiktatPhase::fehler(meldung));
+        QCOMPARE(p.c->letzteMotorMeldung(), std::optional(meldung));
+        QVERIFY(p.imProtokoll(QStringLiteral("Mac-Diktat-Start fehlgeschlagen: ") + protokoll));
     }
 
     void liegengebliebeneAufnahmeWirdGeloescht()

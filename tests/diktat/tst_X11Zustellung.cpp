@@ -214,6 +214,52 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return nutzerInhaltZurueck(); }, 5000));
     }
 
+    void einfuegenOhneBedienungshilfen_data()
+    {
+        QTest::addColumn<bool>("gtk");
+        QTest::addRow("Qt") << false;
+        QTest::addRow("GTK") << true;
+    }
+    void einfuegenOhneBedienungshilfen()
+    {
+        // A default GNOME or KDE session: the accessibility bus is off. Nothing of the target can be
+        // read, as with an unknown target, and the paste goes ahead through XTest all the same.
+        QFETCH(bool, gtk);
+        QProcess zenity;
+        qint32 pid = m_qt->pid();
+        if (gtk) {
+            zenity.start(QStringLiteral("zenity"), {QStringLiteral("--entry"), QStringLiteral("--text=Eingabe")});
+            QVERIFY(zenity.waitForStarted());
+            pid = qint32(zenity.processId());
+            QVERIFY(X11Hilfen::aktivieren(pid, 10000));
+            QVERIFY(QTest::qWaitFor([&] { return X11Hilfen::fokusText(pid).has_value(); }, 10000));
+        } else {
+            qtFeld(QStringLiteral("zeile"), QString(), 0);
+        }
+        QVERIFY(X11Hilfen::bedienungshilfenSchalten(false));
+        const std::optional<Ziel> ziel = startZiel();
+        const bool nichtsLesbar = !ziel || !ziel->fokusLesbar;
+        m_ergebnis.reset();
+        const bool geschrieben = einfuegenBisGeschrieben(QStringLiteral("Diktat"), ziel);
+        m_uhr.vorspulen(60ms);
+        const bool fertig = ergebnisAbwarten();
+        QVERIFY(X11Hilfen::bedienungshilfenSchalten(true));
+        QVERIFY(nichtsLesbar);
+        QVERIFY(geschrieben);
+        QVERIFY2(fertig, qPrintable(hinweis()));
+        QCOMPARE(m_ergebnis, std::optional<bool>(true));
+        if (gtk) {
+            // Read back over the bus, which is on again (the entry asks this process for the
+            // clipboard's content while the test waits).
+            QTRY_COMPARE_WITH_TIMEOUT(X11Hilfen::fokusText(pid), std::optional<QString>(QStringLiteral("Diktat")),
+                                      5000);
+            zenity.kill();
+            zenity.waitForFinished();
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(qtText(QStringLiteral("zeile")), QStringLiteral("Diktat"), 5000);
+        }
+    }
+
     void keinReturnInAnderesZiel()
     {
         QProcess zenity;

@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -26,6 +27,18 @@ bool verwalterDa()
 {
     xcb_connection_t* v = xcb_connect(nullptr, nullptr);
     const bool da = XcbWerkzeug::zahl(v, XcbWerkzeug::wurzel(v), "_NET_SUPPORTING_WM_CHECK").has_value();
+    xcb_disconnect(v);
+    return da;
+}
+
+bool trayDa()
+{
+    xcb_connection_t* v = xcb_connect(nullptr, nullptr);
+    const xcb_atom_t auswahl = XcbWerkzeug::atom(v, "_NET_SYSTEM_TRAY_S0");
+    xcb_get_selection_owner_reply_t* antwort =
+        xcb_get_selection_owner_reply(v, xcb_get_selection_owner(v, auswahl), nullptr);
+    const bool da = antwort && antwort->owner != XCB_WINDOW_NONE;
+    std::free(antwort);
     xcb_disconnect(v);
     return da;
 }
@@ -62,6 +75,95 @@ int fensterZahl(qint64 pid, const QString& titel)
     }
     xcb_disconnect(v);
     return zahl;
+}
+
+namespace {
+
+// Every window below `fenster`, depth first.
+void alleFenster(xcb_connection_t* v, xcb_window_t fenster, QList<xcb_window_t>& liste)
+{
+    xcb_query_tree_reply_t* baum = xcb_query_tree_reply(v, xcb_query_tree(v, fenster), nullptr);
+    if (!baum)
+        return;
+    const xcb_window_t* kinder = xcb_query_tree_children(baum);
+    const int anzahl = xcb_query_tree_children_length(baum);
+    for (int i = 0; i < anzahl; ++i) {
+        liste.append(kinder[i]);
+        alleFenster(v, kinder[i], liste);
+    }
+    std::free(baum);
+}
+
+bool sichtbar(xcb_connection_t* v, xcb_window_t f)
+{
+    xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(v, xcb_get_window_attributes(v, f), nullptr);
+    const bool ja = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(a);
+    return ja;
+}
+
+bool gehoert(xcb_connection_t* v, xcb_window_t f, qint64 pid)
+{
+    return XcbWerkzeug::zahl(v, f, "_NET_WM_PID") == std::optional<quint32>(quint32(pid));
+}
+
+} // namespace
+
+std::optional<QPoint> traySymbol(qint64 pid)
+{
+    xcb_connection_t* v = xcb_connect(nullptr, nullptr);
+    const xcb_window_t wurzel = XcbWerkzeug::wurzel(v);
+    std::optional<QPoint> ort;
+    QList<xcb_window_t> fenster;
+    alleFenster(v, wurzel, fenster);
+    for (const xcb_window_t f : std::as_const(fenster)) {
+        // The embedded icon: a window of the program that the tray host took in (its parent is not
+        // the root window).
+        if (!gehoert(v, f, pid) || !sichtbar(v, f))
+            continue;
+        xcb_query_tree_reply_t* baum = xcb_query_tree_reply(v, xcb_query_tree(v, f), nullptr);
+        const bool eingebettet = baum && baum->parent != wurzel;
+        std::free(baum);
+        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(v, xcb_get_geometry(v, f), nullptr);
+        xcb_translate_coordinates_reply_t* t =
+            xcb_translate_coordinates_reply(v, xcb_translate_coordinates(v, f, wurzel, 0, 0), nullptr);
+        if (eingebettet && g && t && g->width > 0 && g->width <= 64)
+            ort = QPoint(t->dst_x + g->width / 2, t->dst_y + g->height / 2);
+        std::free(g);
+        std::free(t);
+        if (ort)
+            break;
+    }
+    xcb_disconnect(v);
+    return ort;
+}
+
+bool menueOffen(qint64 pid)
+{
+    // A popup menu is a window of its own that the window manager leaves alone: a direct child of the
+    // root window with override-redirect set.
+    xcb_connection_t* v = xcb_connect(nullptr, nullptr);
+    bool offen = false;
+    xcb_query_tree_reply_t* baum = xcb_query_tree_reply(v, xcb_query_tree(v, XcbWerkzeug::wurzel(v)), nullptr);
+    const xcb_window_t* kinder = baum ? xcb_query_tree_children(baum) : nullptr;
+    for (int i = 0; baum && i < xcb_query_tree_children_length(baum) && !offen; ++i) {
+        if (!gehoert(v, kinder[i], pid))
+            continue;
+        xcb_get_window_attributes_reply_t* a =
+            xcb_get_window_attributes_reply(v, xcb_get_window_attributes(v, kinder[i]), nullptr);
+        offen = a && a->map_state == XCB_MAP_STATE_VIEWABLE && a->override_redirect;
+        std::free(a);
+    }
+    std::free(baum);
+    xcb_disconnect(v);
+    return offen;
+}
+
+bool klicken(const QPoint& punkt)
+{
+    return QProcess::execute(QStringLiteral("xdotool"),
+                             {QStringLiteral("mousemove"), QString::number(punkt.x()), QString::number(punkt.y()),
+                              QStringLiteral("click"), QStringLiteral("1")}) == 0;
 }
 
 int aufnahmestroeme(qint64 pid)
@@ -166,6 +268,29 @@ Fensterverwaltung::Fensterverwaltung(const QString& ordner, Belegung belegung)
 }
 
 Fensterverwaltung::~Fensterverwaltung()
+{
+    if (m_prozess.state() == QProcess::NotRunning)
+        return;
+    m_prozess.terminate();
+    if (!m_prozess.waitForFinished(5000)) {
+        m_prozess.kill();
+        m_prozess.waitForFinished(3000);
+    }
+}
+
+Infobereich::Infobereich()
+{
+    // The tray of a test that ran before must have gone.
+    (void)QTest::qWaitFor([] { return !trayDa(); }, 10000);
+    m_prozess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_prozess.start(QStringLiteral("trayer"),
+                    {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                     QStringLiteral("right"), QStringLiteral("--expand"), QStringLiteral("false"),
+                     QStringLiteral("--height"), QStringLiteral("24")});
+    m_laeuft = m_prozess.waitForStarted(5000) && QTest::qWaitFor(trayDa, 10000);
+}
+
+Infobereich::~Infobereich()
 {
     if (m_prozess.state() == QProcess::NotRunning)
         return;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QPoint>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 // The real `wortfang` as a user has it, for end-to-end tests in the test environment
 // (scripts/testumgebung.sh): installed into a private home's ~/.local with its desktop file and
@@ -22,6 +24,12 @@ bool fensterDa(qint64 pid, const QString& titel);
 int fensterZahl(qint64 pid, const QString& titel);
 // Record streams of the sound server that the process `pid` holds: one while it records.
 int aufnahmestroeme(qint64 pid);
+// The middle of `pid`'s icon in the tray area, in screen coordinates; none while it has none.
+std::optional<QPoint> traySymbol(qint64 pid);
+// Whether a popup menu of `pid` is on the screen (a mapped override-redirect top-level window).
+bool menueOffen(qint64 pid);
+// A left click at this point of the screen (xdotool).
+bool klicken(const QPoint& punkt);
 // How often this line stands in the diagnose log of the test's data folder.
 int zaehlen(const QString& meldung);
 
@@ -57,6 +65,19 @@ public:
     enum class Belegung { leer, standard };
     explicit Fensterverwaltung(const QString& ordner, Belegung belegung = Belegung::leer);
     ~Fensterverwaltung();
+    bool laeuft() const { return m_laeuft; }
+
+private:
+    QProcess m_prozess;
+    bool m_laeuft = false;
+};
+
+// A panel with a tray area for the test's lifetime: trayer, an XEmbed tray host as lightweight
+// desktops use it (it owns the X selection _NET_SYSTEM_TRAY_S0 that applications look for).
+class Infobereich {
+public:
+    Infobereich();
+    ~Infobereich();
     bool laeuft() const { return m_laeuft; }
 
 private:

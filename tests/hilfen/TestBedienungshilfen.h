@@ -30,7 +30,7 @@ public:
     QCoro::Task<std::optional<QString>> fenstertitel(MacZielApp, bool kurz) override
     {
         titelGelesen.append(kurz);
-        co_return titel;
+        co_return std::optional<QString>(titel); // a copy: co_return moves from a member
     }
 
     bool recht = true;

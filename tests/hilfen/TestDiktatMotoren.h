@@ -39,7 +39,9 @@ public:
         whisperFristen.append(zeitlimitSekunden);
         if (uhr && whisperDauer.count() > 0)
             co_await schlafen(*uhr, whisperDauer, Abbruch::nie());
-        co_return whisperText;
+        // A copy: QCoro moves from a non-const lvalue handed to co_return, which would empty the
+        // answer for every later call.
+        co_return std::optional<QString>(whisperText);
     }
     QCoro::Task<tl::expected<QString, CloudTranscriberError>> cloudTranskribiere(QString datei, QString sprache,
                                                                                  Abbruch abbruch) override
@@ -47,10 +49,13 @@ public:
         Q_UNUSED(sprache);
         cloudDateien.append(datei);
         if (uhr && cloudDauer.count() > 0) {
-            if (!co_await schlafen(*uhr, cloudDauer, abbruch))
+            // Named before it is tested: g++ 12 frees this frame early when a co_await on a temporary
+            // task stands in the condition and a cancellation resumes it later.
+            const bool ausgeschlafen = co_await schlafen(*uhr, cloudDauer, abbruch);
+            if (!ausgeschlafen)
                 co_return tl::unexpected(CloudTranscriberError::netzOderZeit());
         }
-        co_return cloudErgebnis;
+        co_return tl::expected<QString, CloudTranscriberError>(cloudErgebnis);
     }
     void sprachmodellPruefen() override { ++modellPruefungen; }
 };

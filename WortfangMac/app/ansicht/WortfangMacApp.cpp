@@ -40,6 +40,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QWidget>
 
 #include <thread>
@@ -163,7 +164,11 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
     s.updater = [] { WortfangUpdater::shared().starten(); };
     s.menueZeigen = [] {
         static MenueLeiste* menue = [] {
-            auto* m = new MenueLeiste(MacDiktatController::shared(), QCoreApplication::instance());
+            auto* m = new MenueLeiste(MacDiktatController::shared());
+            // Gone while the application is still whole: a menu that had the focus reports its end to
+            // the application, which a child destroyed after ~QApplication no longer has.
+            QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, QCoreApplication::instance(),
+                             [leiste = QPointer<MenueLeiste>(m)] { delete leiste.data(); });
             // The own window to the front when it is showing, else the settings window.
             m->setEinstellungenOeffnen([] {
                 if (EigenesEinstellungsfenster* eigenes = EigenesEinstellungsfenster::offenes();

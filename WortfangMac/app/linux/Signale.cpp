@@ -1,5 +1,6 @@
 #include "app/linux/Signale.h"
 
+#include "grund/DiagnoseLog.h"
 #include "grund/Pfade.h"
 
 #include <QCoreApplication>
@@ -59,6 +60,12 @@ const char* signalName(int sig)
         return "SIGFPE";
     case SIGABRT:
         return "SIGABRT";
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGINT:
+        return "SIGINT";
+    case SIGHUP:
+        return "SIGHUP";
     default:
         return "?";
     }
@@ -150,9 +157,9 @@ void beimAbsturz(int sig)
     ::raise(sig);
 }
 
-void beimBeenden(int)
+void beimBeenden(int sig)
 {
-    const char c = 1;
+    const char c = char(sig);
     [[maybe_unused]] const ssize_t n = ::write(beendenRohr[1], &c, 1);
 }
 
@@ -191,15 +198,18 @@ void beendenUeberEreignisschleife()
         return;
     auto* melder = new QSocketNotifier(beendenRohr[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(melder, &QSocketNotifier::activated, melder, [] {
-        char c;
-        [[maybe_unused]] const ssize_t n = ::read(beendenRohr[0], &c, 1);
+        char c = 0;
+        if (::read(beendenRohr[0], &c, 1) == 1)
+            DiagnoseLog::schreiben(QStringLiteral("Signal ") + QString::fromLatin1(signalName(c)) +
+                                   QStringLiteral(": Wortfang wird beendet"));
         QCoreApplication::quit();
     });
     struct sigaction aktion {};
     aktion.sa_handler = beimBeenden;
     sigemptyset(&aktion.sa_mask);
     aktion.sa_flags = SA_RESTART;
-    for (const int sig : {SIGTERM, SIGINT})
+    // SIGHUP: the session ends (systemd sends it after SIGTERM) or the terminal closes.
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP})
         ::sigaction(sig, &aktion, nullptr);
 }
 

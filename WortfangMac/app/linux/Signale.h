@@ -10,7 +10,8 @@ namespace Signale {
 // take its default course. Call once, early, on the main thread.
 void absturzberichteSchreiben(const QString& prozessName);
 
-// SIGTERM and SIGINT quit the application's event loop instead of killing it mid-write.
+// SIGTERM, SIGINT and SIGHUP quit the application's event loop instead of killing it mid-write
+// (a running dictation is kept at the loop's end); the log names the signal.
 void beendenUeberEreignisschleife();
 
 } // namespace Signale

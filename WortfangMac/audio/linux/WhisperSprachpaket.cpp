@@ -66,15 +66,16 @@ public:
     QCoro::Task<tl::expected<void, ErkennerFehler>> herunterladenUndInstallieren(Fortschritt fortschritt) override
     {
         const std::shared_ptr<SprachpaketDownload> lauf = m_paket->download(m_adresse, m_sha1, m_bytes);
+        // Copies: every installation waiting on the same download reads its result.
         if (lauf->ergebnis)
-            co_return *lauf->ergebnis;
+            co_return tl::expected<void, ErkennerFehler>(*lauf->ergebnis);
         QObject empfaenger;
         QObject::connect(lauf.get(), &SprachpaketDownload::fortschritt, &empfaenger, [fortschritt](double anteil) {
             if (fortschritt)
                 fortschritt(anteil);
         });
         co_await qCoro(lauf.get(), &SprachpaketDownload::fertig);
-        co_return *lauf->ergebnis;
+        co_return tl::expected<void, ErkennerFehler>(*lauf->ergebnis);
     }
 
 private:
@@ -152,8 +153,10 @@ QCoro::Task<bool> WhisperSprachpaket::vorhanden()
 QCoro::Task<tl::expected<std::shared_ptr<WhisperMotor>, ErkennerFehler>> WhisperSprachpaket::modell()
 {
     const std::shared_ptr<WhisperSprachpaket> halter = shared_from_this();
+    // A copy of the member: QCoro moves from a non-const lvalue given to co_return, which would drop
+    // the loaded model and make the next dictation load it again.
     if (m_motor && m_geprueft && m_geprueft == stempel())
-        co_return m_motor;
+        co_return std::shared_ptr<WhisperMotor>(m_motor);
     if (!m_laden || m_laden->isFinished()) {
         auto pruefung = vorhanden();
         if (!co_await pruefung)

@@ -50,7 +50,9 @@ QCoro::Task<bool> AtspiBedienungshilfen::vertraut()
 
 QCoro::Task<bool> AtspiBedienungshilfen::sichereEingabe(std::optional<qint32> vordergrundPid)
 {
-    if (!co_await vertraut())
+    // Named before it is tested: g++ 12 mishandles a co_await on a temporary task in a condition.
+    const bool recht = co_await vertraut();
+    if (!recht)
         co_return false;
     // Lambdas are bound to a name first: GCC 12 destroys the captures of a lambda twice when it is
     // made inside a co_await expression.
@@ -73,7 +75,8 @@ QCoro::Task<MacZielstand<MacAXIdentitaet>> AtspiBedienungshilfen::feldErfassen(M
 
 QCoro::Task<std::optional<QRectF>> AtspiBedienungshilfen::caretRechteck(std::optional<qint32> vordergrundPid)
 {
-    if (!co_await vertraut())
+    const bool recht = co_await vertraut();
+    if (!recht)
         co_return std::nullopt;
     std::function<std::optional<QRectF>()> arbeit = [vordergrundPid]() -> std::optional<QRectF> {
         AtspiZielQuelle quelle(nurPid(vordergrundPid), true);

@@ -1,0 +1,189 @@
+#include "EndeZuEnde.h"
+#include "LogLeser.h"
+#include "PulseTestHilfen.h"
+#include "TestMain.h"
+
+#include "diktat/MacDiktatController.h"
+#include "grund/Pfade.h"
+#include "grund/UserDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <memory>
+
+using namespace EndeZuEnde;
+using namespace Qt::StringLiterals;
+
+// The real, installed `wortfang` on a desktop with a tray (trayer, an XEmbed host), ended in the
+// middle of a recording the ways a desktop ends it: "Beenden" in its tray menu (opened with the left
+// click), the session's SIGTERM (also what a second start sends a copy it replaces), SIGHUP at logout
+// or when its terminal closes, Ctrl+C, and a crash (SIGKILL stands in for it). A recording is never
+// lost: an orderly end keeps it at once and says so in the log; after a crash the next start takes it
+// out of the runtime folder.
+class TestBeendenEndeZuEnde : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_ordner;
+    Installation m_installation;
+    std::unique_ptr<Fensterverwaltung> m_wm;
+    std::unique_ptr<Infobereich> m_tray;
+    std::unique_ptr<QProcess> m_wortfang;
+
+    std::unique_ptr<QProcess> starten() const
+    {
+        QProcessEnvironment env;
+        erkennerSkriptSetzen(env, m_ordner.path());
+        return m_installation.starten(env);
+    }
+    static bool zeileDa(const QString& anfang, const QString& enthaelt = QString())
+    {
+        for (const QString& m : LogLeser::meldungen()) {
+            if (m.startsWith(anfang) && m.contains(enthaelt))
+                return true;
+        }
+        return false;
+    }
+    static QStringList liegende() { return QDir(Pfade::tempOrdner()).entryList({u"diktat-*.m4a"_s}, QDir::Files); }
+    static void protokollZeigen()
+    {
+        for (const QString& m : LogLeser::meldungen())
+            qDebug().noquote() << "Protokoll:" << m;
+    }
+
+    // Starts the program and a recording with its hotkey; false when either does not come.
+    bool aufnehmen()
+    {
+        m_wortfang = starten();
+        if (!m_wortfang->waitForStarted(10000))
+            return false;
+        const qint64 pid = m_wortfang->processId();
+        if (!QTest::qWaitFor([] { return zeileDa(u"Start: Diktat-Kürzel "_s, u" bereit ("_s); }, 30000))
+            return false;
+        if (!taste(u"alt+space"_s))
+            return false;
+        if (!QTest::qWaitFor([pid] { return aufnahmestroeme(pid) > 0; }, 20000))
+            return false;
+        QTest::qWait(1500); // a second and more in the file
+        return true;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!PulseTestHilfen::serverDa() || qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs scripts/testumgebung.sh");
+        QVERIFY(m_ordner.isValid());
+        QVERIFY(m_installation.ok());
+        m_wm = std::make_unique<Fensterverwaltung>(m_ordner.path());
+        QVERIFY(m_wm->laeuft());
+        m_tray = std::make_unique<Infobereich>();
+        QVERIFY(m_tray->laeuft());
+        // The cloud engine records a file beside the recogniser; no key is needed to record.
+        UserDefaults& s = UserDefaults::standard();
+        s.set(u"onboardingErledigt"_s, true);
+        s.set(u"macMotor"_s, u"cloud"_s);
+        s.set(u"languageCode"_s, u"de-DE"_s);
+        QVERIFY(erkennerSkriptSchreiben(m_ordner.path(), u" hallo"_s, u" hallo welt"_s));
+    }
+
+    void init()
+    {
+        LogLeser::leeren();
+        QFile::remove(MacDiktatController::rettungsDatei());
+        for (const QString& datei : liegende())
+            QFile::remove(QDir(Pfade::tempOrdner()).filePath(datei));
+    }
+
+    void cleanup()
+    {
+        if (m_wortfang && m_wortfang->state() != QProcess::NotRunning) {
+            m_wortfang->kill();
+            m_wortfang->waitForFinished(5000);
+        }
+        m_wortfang.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(busBesitzer(), qint64(-1), 10000);
+    }
+
+    void cleanupTestCase()
+    {
+        m_tray.reset();
+        m_wm.reset();
+    }
+
+    void signalWaehrendDerAufnahme_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<QString>("name");
+        QTest::addRow("SIGTERM") << int(SIGTERM) << u"SIGTERM"_s;
+        QTest::addRow("SIGHUP") << int(SIGHUP) << u"SIGHUP"_s;
+        QTest::addRow("SIGINT") << int(SIGINT) << u"SIGINT"_s;
+    }
+    void signalWaehrendDerAufnahme()
+    {
+        QFETCH(int, signal);
+        QFETCH(QString, name);
+        QVERIFY(aufnehmen());
+        ::kill(pid_t(m_wortfang->processId()), signal);
+        QVERIFY(m_wortfang->waitForFinished(20000));
+        QCOMPARE(m_wortfang->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_wortfang->exitCode(), 0);
+        if (!zeileDa(u"Beenden während der Aufnahme: Aufnahme gesichert als letzte-aufnahme.m4a ("_s))
+            protokollZeigen();
+        QVERIFY(zeileDa(u"Signal "_s + name + u": Wortfang wird beendet"_s));
+        QVERIFY(zeileDa(u"Beenden während der Aufnahme: Aufnahme gesichert als letzte-aufnahme.m4a ("_s));
+        QVERIFY(QFileInfo(MacDiktatController::rettungsDatei()).size() > 0);
+        QCOMPARE(liegende(), QStringList());
+    }
+
+    void trayMenueBeendenWaehrendDerAufnahme()
+    {
+        QVERIFY(aufnehmen());
+        const qint64 pid = m_wortfang->processId();
+        QTRY_VERIFY_WITH_TIMEOUT(zeileDa(u"Start: Menü-Symbol gezeigt ("_s), 10000);
+        std::optional<QPoint> symbol;
+        QTRY_VERIFY_WITH_TIMEOUT((symbol = traySymbol(pid)).has_value(), 10000);
+        QVERIFY(!menueOffen(pid));
+        // The left click opens the menu, as the right one does.
+        QVERIFY(klicken(*symbol));
+        QTRY_VERIFY_WITH_TIMEOUT(menueOffen(pid), 10000);
+        // "Beenden" is the menu's last item: up from the top reaches it.
+        QVERIFY(taste(u"Up"_s));
+        QVERIFY(taste(u"Return"_s));
+        QVERIFY(m_wortfang->waitForFinished(20000));
+        QCOMPARE(m_wortfang->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_wortfang->exitCode(), 0);
+        if (!zeileDa(u"Beenden während der Aufnahme: Aufnahme gesichert als letzte-aufnahme.m4a ("_s))
+            protokollZeigen();
+        QVERIFY(zeileDa(u"Beenden während der Aufnahme: Aufnahme gesichert als letzte-aufnahme.m4a ("_s));
+        QVERIFY(QFileInfo(MacDiktatController::rettungsDatei()).size() > 0);
+        QCOMPARE(liegende(), QStringList());
+    }
+
+    void absturzWaehrendDerAufnahme()
+    {
+        QVERIFY(aufnehmen());
+        ::kill(pid_t(m_wortfang->processId()), SIGKILL);
+        QVERIFY(m_wortfang->waitForFinished(10000));
+        QCOMPARE(liegende().size(), 1);
+        QVERIFY(!QFile::exists(MacDiktatController::rettungsDatei()));
+
+        // The next start keeps it where an orderly end would have.
+        m_wortfang = starten();
+        QVERIFY(m_wortfang->waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(zeileDa(u"Aufnahme eines abgebrochenen Laufs ("_s), 30000);
+        QVERIFY(QFileInfo(MacDiktatController::rettungsDatei()).size() > 0);
+        QCOMPARE(liegende(), QStringList());
+        m_wortfang->terminate();
+        QVERIFY(m_wortfang->waitForFinished(20000));
+        QCOMPARE(m_wortfang->exitCode(), 0);
+    }
+};
+
+WORTFANG_TEST_GUI_MAIN(TestBeendenEndeZuEnde)
+#include "tst_BeendenEndeZuEnde.moc"
