@@ -118,8 +118,11 @@ QCoro::Task<tl::expected<Antwort, Fehler>> senden(QNetworkAccessManager& netz, Q
     // Errors below 100 are the connection's own (refused, dropped mid-body, timed out, TLS): the
     // answer is not whole, whatever its status line said.
     const int fehler = int(antwort->error());
-    if (!status.isValid() || (fehler > 0 && fehler < 100))
-        co_return tl::unexpected(Fehler{Fehlerart::netz, antwort->errorString()});
+    if (!status.isValid() || (fehler > 0 && fehler < 100)) {
+        const bool keineVerbindung = antwort->error() == QNetworkReply::ConnectionRefusedError ||
+                                     antwort->error() == QNetworkReply::HostNotFoundError;
+        co_return tl::unexpected(Fehler{Fehlerart::netz, antwort->errorString(), keineVerbindung});
+    }
     Antwort a;
     a.status = status.toInt();
     a.koerper = antwort->readAll();

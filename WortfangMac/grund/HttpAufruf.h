@@ -30,6 +30,9 @@ enum class Fehlerart {
 struct Fehler {
     Fehlerart art = Fehlerart::netz;
     QString text; // for the log; never holds the request's secret
+    // `netz` only: no connection came about at all (refused, no such host), so nothing listens
+    // there; a connection that broke off mid-answer leaves it false.
+    bool keineVerbindung = false;
 };
 
 struct Antwort {

@@ -133,14 +133,15 @@ QCoro::Task<MacPolitur::Ergebnis> MacPolitur::polierenMit(QString text, Dictatio
     case fmLokal: {
         // The local route runs its own time limits and rule road: without a usable model, or when the
         // model fails, the text comes back polished by the rules. No server set up is the usual
-        // state and worth no message; one that is set up but cannot answer says why.
+        // state and worth no message; one that is set up but cannot answer says why, also when it
+        // went away during this very polish.
         const bool modellVersucht = LocalPolishService::modellVersuchen();
-        const std::optional<QString> status = LocalPolishService::rueckfallStatus();
         auto lokal = LocalPolishService::polieren(text, modus, 10.0, sprache, stil, abbruch);
         const LocalPolishService::Ergebnis e = co_await lokal;
         if (e.poliert)
             co_return Ergebnis{e.text, true, std::nullopt};
-        if (modellVersucht)
+        const std::optional<QString> status = LocalPolishService::rueckfallStatus();
+        if (modellVersucht && !status)
             co_return Ergebnis{e.text, false, tr("KI-Politur auf dem Gerät fehlgeschlagen — nur Regeln angewendet")};
         if (!status)
             co_return Ergebnis{e.text, false, std::nullopt};

@@ -40,6 +40,7 @@ public:
     struct Fehler {
         enum class Art : quint8 {
             nichtVerfuegbar, // nothing was sent
+            keineVerbindung, // nothing listens at the address
             netz,            // no answer, or it broke off
             abgebrochen,     // the caller's token
             status,          // an HTTP error status

@@ -12,6 +12,8 @@ using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
 using namespace LocalPolishService;
 
+Q_DECLARE_METATYPE(FakeHttpServer::Antwort)
+
 // The on-device polish against a scripted local model server on 127.0.0.1: prompts and example
 // lists by language and mode, the segments with their fallbacks, the time limits on the test clock,
 // the halving, the formal address and the log lines.
@@ -461,8 +463,10 @@ private Q_SLOTS:
         QCOMPARE(polieren(u"liebe anna danke ihnen"_s, DictationMode::message).text, u"Liebe Anna, danke ihnen."_s);
     }
 
-    // A server that goes down mid-way: the text is never lost, the state tells why.
-    void serverFaelltAus()
+    // A server that accepts and drops every request and whose check hangs: each segment by rules,
+    // the text never lost; the check's limit then marks it unreachable, and the next polish takes
+    // the rule road at once, without a request.
+    void serverAntwortetNicht()
     {
         bereit();
         m_fake->modellAntwort = FakeHttpServer::Antwort::nie();
@@ -470,34 +474,76 @@ private Q_SLOTS:
         const Ergebnis e = polieren(u"ich komme gleich neue zeile bis dann"_s, DictationMode::message);
         QCOMPARE(e.text, u"Ich komme gleich.\nBis dann."_s);
         QVERIFY(!e.poliert);
-        QCOMPARE(m_modell->verfuegbarkeit(), Sprachmodell::Verfuegbarkeit::nichtErreichbar);
-        // Not reachable: the next polish takes the rule road at once, without a request.
+        m_uhr.vorspulen(5s);
+        QTRY_COMPARE(m_modell->verfuegbarkeit(), Sprachmodell::Verfuegbarkeit::nichtErreichbar);
         const int vorher = int(m_fake->chatAnfragen().size());
         QCOMPARE(polieren(u"noch was"_s, DictationMode::message).text, u"Noch was."_s);
         QCOMPARE(int(m_fake->chatAnfragen().size()), vorher);
     }
 
-    // A segment whose answer breaks off mid-body, and one answered with no JSON at all: both by
-    // rules, the segment in between keeps the model's text.
-    void kaputteAntworten()
+    // Nothing listens at the address any more: the first refused segment tells the state why, the
+    // others are not sent, and the whole text comes back by rules with that reason.
+    void serverWeg()
     {
-        QVERIFY(p.aufbauen());
-        FakeHttpServer::Antwort abgerissen = FakeSprachmodellServer::text(u"Erstens ist das hier."_s);
-        abgerissen.abbruchNach = 12;
-        m_fake->antworten.insert(u"erstens"_s, abgerissen);
-        m_fake->antworten.insert(u"zweitens bitte"_s, FakeSprachmodellServer::text(u"Zweitens, bitte."_s));
-        m_fake->antworten.insert(u"drittens"_s, FakeHttpServer::Antwort::text(200, "<html>kein JSON</html>"));
-        // The failures change the state; the checks they start are held back so it can be seen.
-        m_fake->modellAntwort = FakeHttpServer::Antwort::nie();
-        const Ergebnis e = polieren(u"erstens neue zeile zweitens bitte neue zeile drittens"_s, DictationMode::message);
-        QEXPECT_FAIL("", "a broken answer sends the next segment to the rules as well", Abort);
-        QCOMPARE(e.text, u"Erstens.\nZweitens, bitte.\nDrittens."_s);
-        QVERIFY(e.poliert);
+        bereit();
+        m_fake.reset();
+        const Ergebnis e =
+            polieren(u"ich komme gleich neue zeile bis dann neue zeile tschüss"_s, DictationMode::message);
+        QCOMPARE(e.text, u"Ich komme gleich.\nBis dann.\nTschüss."_s);
+        QVERIFY(!e.poliert);
+        QCOMPARE(m_modell->verfuegbarkeit(), Sprachmodell::Verfuegbarkeit::nichtErreichbar);
+        QCOMPARE(rueckfallStatus(), u"Lokales Sprachmodell nicht erreichbar"_s);
         const QStringList log = polierLog();
-        QCOMPARE(log.size(), 2);
-        QVERIFY(log[0].startsWith(u"Segment-Fehler "));
-        QVERIFY(log[1].startsWith(u"Segment-Fehler keine Chat-Antwort"));
-        QCOMPARE(m_modell->verfuegbarkeit(), Sprachmodell::Verfuegbarkeit::keinOpenAIServer);
+        QCOMPARE(log.size(), 4);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(log[i].startsWith(u"Segment-Fehler ") && log[i].endsWith(u" — Mini-Politur für dieses Segment"),
+                     qPrintable(log[i]));
+        QCOMPARE(log[1], u"Segment-Fehler Sprachmodell-Server nichtErreichbar — Mini-Politur für dieses Segment"_s);
+        QCOMPARE(log[3], u"fehlgeschlagen/Timeout/Meta — Mini-Politur verwendet"_s);
+    }
+
+    // One segment's answer is unusable in one way or another: that segment by rules, the ones
+    // before and after it keep the model's text, and the server stays available.
+    void einSegmentKaputt_data()
+    {
+        QTest::addColumn<FakeHttpServer::Antwort>("antwort");
+        QTest::addColumn<QString>("logAnfang");
+        const QString meta = u"Meta-Antwort erkannt — Mini-Politur für dieses Segment"_s;
+        FakeHttpServer::Antwort abgerissen = FakeSprachmodellServer::text(u"Du holst Milch."_s);
+        abgerissen.abbruchNach = 12;
+        QTest::addRow("bricht mitten ab") << abgerissen << u"Segment-Fehler "_s;
+        QTest::addRow("verbindung weg") << FakeSprachmodellServer::abgebrochen() << u"Segment-Fehler "_s;
+        QTest::addRow("leer") << FakeSprachmodellServer::text(QString()) << meta;
+        QTest::addRow("kein json") << FakeHttpServer::Antwort::text(200, "<html>kein JSON</html>", "text/html")
+                                   << u"Segment-Fehler keine Chat-Antwort"_s;
+        QTest::addRow("serverfehler") << FakeHttpServer::Antwort::json(500, R"({"error":{"message":"x"}})")
+                                      << u"Segment-Fehler HTTP 500"_s;
+        QTest::addRow("meta") << FakeSprachmodellServer::text(u"Gerne! Was soll ich mit der Milch machen?"_s) << meta;
+        // Endless: the body keeps coming without a length until the cap ends it.
+        FakeHttpServer::Antwort endlos = FakeHttpServer::Antwort::inTeilen(
+            200, QList<QByteArray>(40, QByteArray(64 * 1024, ' ')), 1, "application/json");
+        endlos.ohneLaenge = true;
+        QTest::addRow("endlos") << endlos << u"Segment-Fehler Antwort größer als"_s;
+    }
+
+    void einSegmentKaputt()
+    {
+        QFETCH(FakeHttpServer::Antwort, antwort);
+        QFETCH(QString, logAnfang);
+        bereit();
+        m_fake->antworten.insert(u"ich kaufe brot"_s, FakeSprachmodellServer::text(u"Ich kaufe Brot."_s));
+        m_fake->antworten.insert(u"du holst milch"_s, antwort);
+        m_fake->antworten.insert(u"wir backen kuchen"_s, FakeSprachmodellServer::text(u"Wir backen Kuchen."_s));
+        const Ergebnis e = polieren(u"ich kaufe brot neue zeile du holst milch neue zeile wir backen kuchen"_s,
+                                    DictationMode::message);
+        QCOMPARE(e.text, u"Ich kaufe Brot.\nDu holst milch.\nWir backen Kuchen."_s);
+        QVERIFY(e.poliert);
+        QVERIFY(m_fake->prompts().contains(u"wir backen kuchen"_s));
+        const QStringList log = polierLog();
+        QCOMPARE(log.size(), 1);
+        QVERIFY2(log[0].startsWith(logAnfang) && log[0].endsWith(u" — Mini-Politur für dieses Segment"),
+                 qPrintable(log[0]));
+        QCOMPARE(m_modell->verfuegbarkeit(), Sprachmodell::Verfuegbarkeit::verfuegbar);
     }
 
     // An answer that never ends (sent in parts past the limit) and one past the size cap.

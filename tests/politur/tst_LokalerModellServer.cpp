@@ -235,18 +235,22 @@ private Q_SLOTS:
         QCOMPARE(f.server.anfragen().last().kopf("Content-Type"), "application/json");
     }
 
-    // A failed request tells the state what is wrong and starts a check.
-    void fehlerAendernDenStand_data()
+    // A failed request starts a check. The state changes at once only on the server's own word
+    // about itself; one answer that broke off or came malformed leaves it to the check, so the next
+    // segment still asks.
+    void fehlerUndStand_data()
     {
-        QTest::addColumn<int>("art"); // status, or -1 dropped, -2 not JSON
+        QTest::addColumn<int>("art"); // status, or -1 dropped, -2 not JSON, -3 broken off mid-body
         QTest::addColumn<int>("stand");
         QTest::addRow("laedt") << 503 << int(V::laedt);
         QTest::addRow("modell fehlt") << 404 << int(V::modellUnbekannt);
-        QTest::addRow("abgebrochen") << -1 << int(V::nichtErreichbar);
-        QTest::addRow("kein json") << -2 << int(V::keinOpenAIServer);
+        QTest::addRow("serverfehler") << 500 << int(V::verfuegbar);
+        QTest::addRow("abgebrochen") << -1 << int(V::verfuegbar);
+        QTest::addRow("kein json") << -2 << int(V::verfuegbar);
+        QTest::addRow("mitten im koerper") << -3 << int(V::verfuegbar);
     }
 
-    void fehlerAendernDenStand()
+    void fehlerUndStand()
     {
         QFETCH(int, art);
         QFETCH(int, stand);
@@ -256,16 +260,39 @@ private Q_SLOTS:
         QTRY_COMPARE(s.verfuegbarkeit(), V::verfuegbar);
         // The check that follows answers slowly, so the state the failure set can be seen.
         f.modellAntwort = FakeHttpServer::Antwort::nie();
-        if (art == -1)
+        if (art == -1) {
             f.standard = FakeSprachmodellServer::abgebrochen();
-        else if (art == -2)
+        } else if (art == -2) {
             f.standard = FakeHttpServer::Antwort::text(200, "<html>hallo</html>", "text/html");
-        else
+        } else if (art == -3) {
+            f.standard = FakeSprachmodellServer::text(u"Hallo Welt, wie geht es?"_s);
+            f.standard->abbruchNach = 10;
+        } else {
             f.standard = FakeHttpServer::Antwort::json(art, "{\"error\":{\"message\":\"model 'x' not found\"}}");
+        }
         const auto antwort = QCoro::waitFor(s.antworten({}, u"x"_s, {}, Abbruch::nie()));
         QVERIFY(!antwort);
         QCOMPARE(s.verfuegbarkeit(), V(stand));
         QTRY_COMPARE(f.modellAbfragen(), 2);
+        // A request while the check runs goes out as long as the state allows it.
+        const int vorher = int(f.chatAnfragen().size());
+        QVERIFY(!QCoro::waitFor(s.antworten({}, u"y"_s, {}, Abbruch::nie())));
+        QCOMPARE(int(f.chatAnfragen().size()) > vorher, V(stand) == V::verfuegbar);
+    }
+
+    // Nothing listens at the address any more: unreachable at once, and nothing more is sent.
+    void verweigerteAnfrage()
+    {
+        auto f = std::make_unique<FakeSprachmodellServer>();
+        adresseSetzen(f->adresse());
+        LokalerModellServer s(m_uhr);
+        QTRY_COMPARE(s.verfuegbarkeit(), V::verfuegbar);
+        f.reset();
+        const auto antwort = QCoro::waitFor(s.antworten({}, u"x"_s, {}, Abbruch::nie()));
+        QCOMPARE(antwort.error().art, Sprachmodell::Fehler::Art::keineVerbindung);
+        QCOMPARE(s.verfuegbarkeit(), V::nichtErreichbar);
+        QCOMPARE(QCoro::waitFor(s.antworten({}, u"x"_s, {}, Abbruch::nie())).error().art,
+                 Sprachmodell::Fehler::Art::nichtVerfuegbar);
     }
 
     void abbruchBeendetDieAnfrage()

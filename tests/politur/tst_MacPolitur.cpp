@@ -19,6 +19,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <memory>
+
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
 using Antwort = FakeHttpServer::Antwort;
@@ -182,7 +184,7 @@ private Q_SLOTS:
     // when one is set up but cannot answer; the model's text when it can.
     void lokalerWeg_data()
     {
-        QTest::addColumn<QString>("server"); // "": none set, "tot", "fehler", "gut"
+        QTest::addColumn<QString>("server"); // "": none set, "tot", "weg" (after its check), "fehler", "gut"
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("poliert");
         QTest::addColumn<std::optional<QString>>("meldung");
@@ -192,6 +194,9 @@ private Q_SLOTS:
         QTest::addRow("server aus") << QStringLiteral("tot") << regeln << false
                                     << O(QStringLiteral(
                                            "Lokales Sprachmodell nicht erreichbar — nur Regeln angewendet"));
+        QTest::addRow("server geht weg") << QStringLiteral("weg") << regeln << false
+                                         << O(QStringLiteral(
+                                                "Lokales Sprachmodell nicht erreichbar — nur Regeln angewendet"));
         QTest::addRow("modell scheitert")
             << QStringLiteral("fehler") << regeln << false
             << O(QStringLiteral("KI-Politur auf dem Gerät fehlgeschlagen — nur Regeln angewendet"));
@@ -206,7 +211,8 @@ private Q_SLOTS:
         QFETCH(bool, poliert);
         QFETCH(std::optional<QString>, meldung);
         TestUhr uhr;
-        FakeSprachmodellServer fake;
+        auto besitz = std::make_unique<FakeSprachmodellServer>();
+        FakeSprachmodellServer& fake = *besitz;
         if (server == QStringLiteral("tot"))
             fake.modellAntwort = FakeSprachmodellServer::abgebrochen();
         else if (server == QStringLiteral("fehler"))
@@ -222,13 +228,16 @@ private Q_SLOTS:
         LokalerModellServer modell(uhr);
         LocalPolishService::ModellErsatz ersatz(modell);
         QTRY_VERIFY(modell.verfuegbarkeit() != Sprachmodell::Verfuegbarkeit::ungeprueft);
+        // Gone between its last check and this dictation: nothing listens at the address.
+        if (server == QStringLiteral("weg"))
+            besitz.reset();
         const auto e =
             polieren(QStringLiteral("hallo welt Fragezeichen wie geht es dir Komma alles gut"), DictationMode::message);
         QCOMPARE(e.text, text);
         QCOMPARE(e.poliert, poliert);
         QCOMPARE(e.meldung, meldung);
         if (server.isEmpty())
-            QVERIFY(fake.server.anfragen().isEmpty());
+            QVERIFY(besitz->server.anfragen().isEmpty());
     }
 
     void systemeinstellungenStatt()

@@ -238,7 +238,8 @@ QCoro::Task<Sprachmodell::Antwort> LokalerModellServer::antworten(LocalPolishSer
                                                                   Abbruch abbruch)
 {
     if (m_stand != Verfuegbarkeit::verfuegbar && m_stand != Verfuegbarkeit::ungeprueft)
-        co_return tl::unexpected(Fehler{Fehler::Art::nichtVerfuegbar, 0, standName(m_stand)});
+        co_return tl::unexpected(
+            Fehler{Fehler::Art::nichtVerfuegbar, 0, u"Sprachmodell-Server "_s + standName(m_stand)});
     const QPointer<LokalerModellServer> selbst(this);
     const QNetworkRequest anfrage = jsonAnfrage(Basisadresse::mitPfad(m_basis, u"/v1/chat/completions"_s));
     const QByteArray koerper = anfrageKoerper(modellName(), sitzung, prompt, optionen);
@@ -257,6 +258,9 @@ QCoro::Task<Sprachmodell::Antwort> LokalerModellServer::antworten(LocalPolishSer
             fehler = Fehler{Fehler::Art::zuGross, 0, ergebnis.error().text};
             break;
         case HttpAufruf::Fehlerart::netz:
+            fehler = Fehler{ergebnis.error().keineVerbindung ? Fehler::Art::keineVerbindung : Fehler::Art::netz, 0,
+                            ergebnis.error().text};
+            break;
         case HttpAufruf::Fehlerart::umleitung:
             fehler = Fehler{Fehler::Art::netz, 0, ergebnis.error().text};
             break;
@@ -282,8 +286,12 @@ QCoro::Task<Sprachmodell::Antwort> LokalerModellServer::antworten(LocalPolishSer
 
 void LokalerModellServer::nachFehler(const Fehler& fehler, const QByteArray& koerper)
 {
+    // Only what speaks for the whole server changes the state at once: nothing listening at the
+    // address, or the server's own word about itself. One answer that broke off, came malformed or
+    // too long says nothing about the next one; the check below decides, and until it has, the
+    // following segments still ask the model.
     switch (fehler.art) {
-    case Fehler::Art::netz:
+    case Fehler::Art::keineVerbindung:
         setzen(Verfuegbarkeit::nichtErreichbar);
         break;
     case Fehler::Art::status:
@@ -294,9 +302,8 @@ void LokalerModellServer::nachFehler(const Fehler& fehler, const QByteArray& koe
         else if (fehler.status == 404)
             setzen(Verfuegbarkeit::keinOpenAIServer);
         break;
+    case Fehler::Art::netz:
     case Fehler::Art::antwort:
-        setzen(Verfuegbarkeit::keinOpenAIServer);
-        break;
     case Fehler::Art::nichtVerfuegbar:
     case Fehler::Art::abgebrochen:
     case Fehler::Art::zuGross:

@@ -18,8 +18,10 @@ class Wecker;
 //
 // Lives on the main thread for the whole process. Its availability is a cached state, checked by
 // GET /v1/models (5 s at most) at start, every 30 s while an address is set, after a failed request
-// and when either setting changes. Requests are POST /v1/chat/completions, cancelled through their
-// token; the answer is read up to 2 MiB.
+// and when either setting changes. A failed request sets the state itself only when nothing
+// listens at the address or the server says what it lacks (loading, unknown model); an answer
+// that broke off or came malformed is left to the check, so the next segment still asks. Requests
+// are POST /v1/chat/completions, cancelled through their token; the answer is read up to 2 MiB.
 class LokalerModellServer : public Sprachmodell {
     Q_OBJECT
 public:
