@@ -1,55 +1,23 @@
 #include "einstellungen/Anbindungen.h"
 
-#include "grund/DiagnoseLog.h"
-#include "grund/Einstellungen.h"
-#include "grund/Format.h"
 #include "grund/UserDefaults.h"
 #include "politur/ChatGPTAuth.h"
 #include "politur/LocalPolishService.h"
+#include "politur/SchluesselTest.h"
 #include "verlauf/Wortschatz.h"
 #include "verlauf/WortschatzSync.h"
 
-#include <QCoreApplication>
 #include <QObject>
-
-namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Anbindungen", text);
-}
-
-// The checks a key passes before any provider is asked: empty, and not one of the three forms.
-std::optional<SchluesselPruefung> formPruefen(const QString& schluessel)
-{
-    if (schluessel.isEmpty())
-        return SchluesselPruefung{tr("Kein Schlüssel eingetragen."), 2};
-    if (!Einstellungen::istOpenAISchluessel(schluessel) && !Einstellungen::istElevenLabsSchluessel(schluessel) &&
-        !Einstellungen::istGoogleSchluessel(schluessel))
-        return SchluesselPruefung{
-            tr("Unbekanntes Format — erwartet sk-… (OpenAI), AIza… (Gemini) oder sk_… (ElevenLabs)."), 2};
-    return std::nullopt;
-}
-
-// The ChatGPT login of this build knows only whether tokens are stored; the sign-in itself comes
-// with the ChatGPT route.
-std::optional<QString>& chatgptStatus()
-{
-    static std::optional<QString> text;
-    return text;
-}
-
-} // namespace
 
 Anbindungen Anbindungen::system()
 {
     Anbindungen a;
     a.schluessellage = &Schluessellage::lesen;
+    // Asked of the provider itself; a test still running when the tab goes finishes on its own.
     a.schluesselPruefen = [](QString schluessel) -> QCoro::Task<SchluesselPruefung> {
-        const QString s = schluessel.trimmed();
-        if (const std::optional<SchluesselPruefung> form = formPruefen(s))
-            co_return *form;
-        co_return SchluesselPruefung{tr("Gesichert — die Prüfung beim Anbieter fehlt dieser Ausgabe noch."), 1};
+        auto pruefung = SchluesselTest::pruefen(std::move(schluessel), Abbruch::nie());
+        const SchluesselTest::Ergebnis ergebnis = co_await pruefung;
+        co_return SchluesselPruefung{ergebnis.text, int(ergebnis.ausgang)};
     };
 
     a.lokalesModellGrund = [] { return LocalPolishService::nichtVerfuegbarGrund(); };
@@ -57,16 +25,25 @@ Anbindungen Anbindungen::system()
         co_return LocalPolishService::nichtVerfuegbarGrund();
     };
 
-    a.chatgptVerbunden = [] { return ChatGPTAuth::hatRefreshToken(); };
-    a.chatgptAnmeldeAdresse = []() -> std::optional<QUrl> { return std::nullopt; };
-    a.chatgptStatusText = [] { return chatgptStatus(); };
-    a.chatgptAnmeldungStarten = [] {
-        DiagnoseLog::schreiben(QStringLiteral("ChatGPT-Auth: Anmeldung in dieser Ausgabe nicht verfügbar"));
-        chatgptStatus() = tr("Die Anmeldung mit ChatGPT fehlt dieser Ausgabe noch.");
+    a.chatgptVerbunden = [] { return ChatGPTAuth::shared().isConnected(); };
+    a.chatgptAnmeldeAdresse = []() -> std::optional<QUrl> {
+        const QUrl adresse = ChatGPTAuth::shared().pendingAuthURL();
+        if (adresse.isEmpty())
+            return std::nullopt;
+        return adresse;
     };
-    a.chatgptCodeEinloesen = [](QString) -> QCoro::Task<> { co_return; };
-    a.chatgptGetrennt = [] {};
-    a.chatgptBeobachten = [](QObject*, std::function<void()>) {};
+    a.chatgptStatusText = [] { return ChatGPTAuth::shared().status(); };
+    a.chatgptAnmeldungStarten = [] { ChatGPTAuth::shared().anmeldungStarten(); };
+    a.chatgptCodeEinloesen = [](QString eingabe) -> QCoro::Task<> {
+        co_await ChatGPTAuth::shared().eingefuegtenCodeEinloesen(std::move(eingabe));
+    };
+    a.chatgptGetrennt = [] { ChatGPTAuth::shared().setIsConnected(false); };
+    a.chatgptBeobachten = [](QObject* kontext, std::function<void()> handler) {
+        ChatGPTAuth& auth = ChatGPTAuth::shared();
+        QObject::connect(&auth, &ChatGPTAuth::isConnectedChanged, kontext, handler);
+        QObject::connect(&auth, &ChatGPTAuth::pendingAuthURLChanged, kontext, handler);
+        QObject::connect(&auth, &ChatGPTAuth::statusChanged, kontext, handler);
+    };
 
     a.begriffAufnehmen = [](QString begriff) -> std::optional<Lernhinweis> {
         const Wortschatz::Aufnahme aufnahme = Wortschatz::begriffAufnehmen(begriff, UserDefaults::standard());
