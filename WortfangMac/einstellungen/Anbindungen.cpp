@@ -1,11 +1,10 @@
 #include "einstellungen/Anbindungen.h"
 
 #include "grund/DiagnoseLog.h"
-#include "grund/Einstellungen.h"
-#include "grund/Format.h"
 #include "grund/UserDefaults.h"
 #include "politur/ChatGPTAuth.h"
 #include "politur/LocalPolishService.h"
+#include "politur/SchluesselTest.h"
 #include "verlauf/Wortschatz.h"
 #include "verlauf/WortschatzSync.h"
 
@@ -17,18 +16,6 @@ namespace {
 QString tr(const char* text)
 {
     return QCoreApplication::translate("Anbindungen", text);
-}
-
-// The checks a key passes before any provider is asked: empty, and not one of the three forms.
-std::optional<SchluesselPruefung> formPruefen(const QString& schluessel)
-{
-    if (schluessel.isEmpty())
-        return SchluesselPruefung{tr("Kein Schlüssel eingetragen."), 2};
-    if (!Einstellungen::istOpenAISchluessel(schluessel) && !Einstellungen::istElevenLabsSchluessel(schluessel) &&
-        !Einstellungen::istGoogleSchluessel(schluessel))
-        return SchluesselPruefung{
-            tr("Unbekanntes Format — erwartet sk-… (OpenAI), AIza… (Gemini) oder sk_… (ElevenLabs)."), 2};
-    return std::nullopt;
 }
 
 // The ChatGPT login of this build knows only whether tokens are stored; the sign-in itself comes
@@ -45,11 +32,11 @@ Anbindungen Anbindungen::system()
 {
     Anbindungen a;
     a.schluessellage = &Schluessellage::lesen;
+    // Asked of the provider itself; a test still running when the tab goes finishes on its own.
     a.schluesselPruefen = [](QString schluessel) -> QCoro::Task<SchluesselPruefung> {
-        const QString s = schluessel.trimmed();
-        if (const std::optional<SchluesselPruefung> form = formPruefen(s))
-            co_return *form;
-        co_return SchluesselPruefung{tr("Gesichert — die Prüfung beim Anbieter fehlt dieser Ausgabe noch."), 1};
+        auto pruefung = SchluesselTest::pruefen(std::move(schluessel), Abbruch::nie());
+        const SchluesselTest::Ergebnis ergebnis = co_await pruefung;
+        co_return SchluesselPruefung{ergebnis.text, int(ergebnis.ausgang)};
     };
 
     a.lokalesModellGrund = [] { return LocalPolishService::nichtVerfuegbarGrund(); };

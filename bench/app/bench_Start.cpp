@@ -45,14 +45,14 @@ struct Schreibtisch {
     QTemporaryDir ordner;
     Installation installation;
     std::unique_ptr<Fensterverwaltung> wm;
-    std::unique_ptr<Infobereich> tray;
+    std::unique_ptr<XembedInfobereich> tray;
 
     Schreibtisch()
     {
         if (!ordner.isValid() || !installation.ok())
             return;
         wm = std::make_unique<Fensterverwaltung>(ordner.path());
-        tray = std::make_unique<Infobereich>();
+        tray = std::make_unique<XembedInfobereich>();
         // A user past the onboarding: the start shows the tray icon and no window.
         UserDefaults::standard().set(u"onboardingErledigt"_s, true);
     }

@@ -32,7 +32,7 @@ class TestBeendenEndeZuEnde : public QObject {
     QTemporaryDir m_ordner;
     Installation m_installation;
     std::unique_ptr<Fensterverwaltung> m_wm;
-    std::unique_ptr<Infobereich> m_tray;
+    std::unique_ptr<XembedInfobereich> m_tray;
     std::unique_ptr<QProcess> m_wortfang;
 
     std::unique_ptr<QProcess> starten() const
@@ -82,7 +82,7 @@ private Q_SLOTS:
         QVERIFY(m_installation.ok());
         m_wm = std::make_unique<Fensterverwaltung>(m_ordner.path());
         QVERIFY(m_wm->laeuft());
-        m_tray = std::make_unique<Infobereich>();
+        m_tray = std::make_unique<XembedInfobereich>();
         QVERIFY(m_tray->laeuft());
         // The cloud engine records a file beside the recogniser; no key is needed to record.
         UserDefaults& s = UserDefaults::standard();

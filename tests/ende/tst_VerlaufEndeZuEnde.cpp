@@ -6,13 +6,10 @@
 #include "grund/UserDefaults.h"
 #include "verlauf/MacVerlaufEintrag.h"
 
-#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
-#include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QDBusVariant>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -22,72 +19,6 @@
 using namespace EndeZuEnde;
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// The tray host of a desktop panel, as an application sees it on the session bus: the
-// StatusNotifierWatcher with a host registered. Items that register are noted by their service.
-class TrayHost : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
-    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostDa)
-    Q_PROPERTY(int ProtocolVersion READ protokoll)
-    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ eintraege)
-public:
-    bool hostDa() const { return true; }
-    int protokoll() const { return 0; }
-    QStringList eintraege() const { return m_eintraege; }
-
-public Q_SLOTS:
-    void RegisterStatusNotifierItem(const QString& dienst)
-    {
-        m_eintraege.append(dienst);
-        Q_EMIT StatusNotifierItemRegistered(dienst);
-    }
-    void RegisterStatusNotifierHost(const QString&) {}
-
-Q_SIGNALS:
-    void StatusNotifierItemRegistered(const QString& dienst);
-
-private:
-    QStringList m_eintraege;
-};
-
-// One item of an exported menu (com.canonical.dbusmenu).
-struct MenuePunkt {
-    int id = 0;
-    QVariantMap eigenschaften;
-    QList<MenuePunkt> kinder;
-};
-
-void lesen(const QDBusArgument& arg, MenuePunkt& punkt)
-{
-    arg.beginStructure();
-    arg >> punkt.id >> punkt.eigenschaften;
-    arg.beginArray();
-    while (!arg.atEnd()) {
-        QDBusVariant kindVariante;
-        arg >> kindVariante;
-        MenuePunkt kind;
-        lesen(kindVariante.variant().value<QDBusArgument>(), kind);
-        punkt.kinder.append(kind);
-    }
-    arg.endArray();
-    arg.endStructure();
-}
-
-std::optional<int> finden(const MenuePunkt& punkt, const QString& text)
-{
-    if (punkt.eigenschaften.value(u"label"_s).toString() == text)
-        return punkt.id;
-    for (const MenuePunkt& kind : punkt.kinder) {
-        if (const auto id = finden(kind, text))
-            return id;
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
 // The history window of the real, installed `wortfang`, opened the way a user opens it: through the
 // item "Verlauf …" of the tray menu, which the desktop's panel shows from the menu the application
 // exports on the session bus. Runs on a session bus of its own, where the test is the panel.
@@ -96,7 +27,7 @@ class TestVerlaufEndeZuEnde : public QObject {
 
     QTemporaryDir m_ordner;
     Installation m_installation;
-    TrayHost m_host;
+    Infobereich m_host;
     std::unique_ptr<Fensterverwaltung> m_wm;
     std::unique_ptr<QProcess> m_wortfang;
 
@@ -109,10 +40,7 @@ private Q_SLOTS:
         QVERIFY(bus.isConnected());
         QVERIFY(m_ordner.isValid());
         QVERIFY(m_installation.ok());
-        QVERIFY(bus.registerObject(u"/StatusNotifierWatcher"_s, &m_host,
-                                   QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
-                                       QDBusConnection::ExportAllProperties));
-        QVERIFY(bus.registerService(u"org.kde.StatusNotifierWatcher"_s));
+        QVERIFY(m_host.anmelden());
         m_wm = std::make_unique<Fensterverwaltung>(m_ordner.path());
         QVERIFY(m_wm->laeuft());
 
@@ -163,32 +91,12 @@ private Q_SLOTS:
         QVERIFY(!fensterDa(pid, u"Verlauf"_s));
 
         // The panel asks for the menu and the user picks "Verlauf …".
-        const auto klicken = [&]() -> bool {
-            QDBusMessage vorher =
-                QDBusMessage::createMethodCall(dienst, menuePfad, u"com.canonical.dbusmenu"_s, u"AboutToShow"_s);
-            vorher << 0;
-            QDBusConnection::sessionBus().call(vorher);
-            QDBusMessage anfrage =
-                QDBusMessage::createMethodCall(dienst, menuePfad, u"com.canonical.dbusmenu"_s, u"GetLayout"_s);
-            anfrage << 0 << -1 << QStringList();
-            const QDBusMessage antwort = QDBusConnection::sessionBus().call(anfrage);
-            if (antwort.type() != QDBusMessage::ReplyMessage || antwort.arguments().size() < 2)
-                return false;
-            MenuePunkt wurzel;
-            lesen(antwort.arguments().at(1).value<QDBusArgument>(), wurzel);
-            const std::optional<int> id = finden(wurzel, u"Verlauf …"_s);
-            if (!id)
-                return false;
-            QDBusMessage ereignis =
-                QDBusMessage::createMethodCall(dienst, menuePfad, u"com.canonical.dbusmenu"_s, u"Event"_s);
-            ereignis << *id << u"clicked"_s << QVariant::fromValue(QDBusVariant(QString())) << 0u;
-            return QDBusConnection::sessionBus().call(ereignis).type() == QDBusMessage::ReplyMessage;
-        };
-        QVERIFY(QTest::qWaitFor(klicken, 20000));
+        const auto waehlen = [&] { return m_host.waehlen(u"Verlauf …"_s); };
+        QVERIFY(QTest::qWaitFor(waehlen, 20000));
         QTRY_VERIFY_WITH_TIMEOUT(fensterDa(pid, u"Verlauf"_s), 15000);
 
         // Picked again: the same window comes to the front, no second one.
-        QVERIFY(klicken());
+        QVERIFY(waehlen());
         QTest::qWait(500);
         QCOMPARE(fensterZahl(pid, u"Verlauf"_s), 1);
         QCOMPARE(m_wortfang->state(), QProcess::Running);

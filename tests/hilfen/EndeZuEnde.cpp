@@ -6,8 +6,14 @@
 #include "app/linux/InstanzDienst.h"
 #include "diktat/linux/XcbWerkzeug.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -159,13 +165,6 @@ bool menueOffen(qint64 pid)
     return offen;
 }
 
-bool klicken(const QPoint& punkt)
-{
-    return QProcess::execute(QStringLiteral("xdotool"),
-                             {QStringLiteral("mousemove"), QString::number(punkt.x()), QString::number(punkt.y()),
-                              QStringLiteral("click"), QStringLiteral("1")}) == 0;
-}
-
 int aufnahmestroeme(qint64 pid)
 {
     const QString liste = PulseTestHilfen::pactl({QStringLiteral("list"), QStringLiteral("source-outputs")});
@@ -205,6 +204,264 @@ bool erkennerSkriptSchreiben(const QString& ordner, const QString& live, const Q
 void erkennerSkriptSetzen(QProcessEnvironment& env, const QString& ordner)
 {
     env.insert(QStringLiteral("WORTFANG_ERKENNER_SKRIPT"), erkennerSkriptPfad(ordner));
+}
+
+// ---- Tray host ----
+
+namespace {
+
+// One item of an exported menu (com.canonical.dbusmenu).
+struct MenuePunkt {
+    int id = 0;
+    QVariantMap eigenschaften;
+    QList<MenuePunkt> kinder;
+};
+
+void lesen(const QDBusArgument& arg, MenuePunkt& punkt)
+{
+    arg.beginStructure();
+    arg >> punkt.id >> punkt.eigenschaften;
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        QDBusVariant kindVariante;
+        arg >> kindVariante;
+        MenuePunkt kind;
+        lesen(kindVariante.variant().value<QDBusArgument>(), kind);
+        punkt.kinder.append(kind);
+    }
+    arg.endArray();
+    arg.endStructure();
+}
+
+std::optional<int> finden(const MenuePunkt& punkt, const QString& text)
+{
+    if (punkt.eigenschaften.value(QStringLiteral("label")).toString() == text)
+        return punkt.id;
+    for (const MenuePunkt& kind : punkt.kinder) {
+        if (const auto id = finden(kind, text))
+            return id;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool Infobereich::anmelden()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    return bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), this,
+                              QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
+                                  QDBusConnection::ExportAllProperties) &&
+           bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher"));
+}
+
+void Infobereich::RegisterStatusNotifierItem(const QString& dienst)
+{
+    m_eintraege.append(dienst);
+    Q_EMIT StatusNotifierItemRegistered(dienst);
+}
+
+bool Infobereich::waehlen(const QString& text) const
+{
+    if (m_eintraege.isEmpty())
+        return false;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QString dienst = m_eintraege.first();
+    QDBusInterface symbol(dienst, QStringLiteral("/StatusNotifierItem"), QStringLiteral("org.kde.StatusNotifierItem"),
+                          bus);
+    const QString pfad = symbol.property("Menu").value<QDBusObjectPath>().path();
+    if (pfad.isEmpty())
+        return false;
+    const QString menue = QStringLiteral("com.canonical.dbusmenu");
+    QDBusMessage vorher = QDBusMessage::createMethodCall(dienst, pfad, menue, QStringLiteral("AboutToShow"));
+    vorher << 0;
+    bus.call(vorher);
+    QDBusMessage anfrage = QDBusMessage::createMethodCall(dienst, pfad, menue, QStringLiteral("GetLayout"));
+    anfrage << 0 << -1 << QStringList();
+    const QDBusMessage antwort = bus.call(anfrage);
+    if (antwort.type() != QDBusMessage::ReplyMessage || antwort.arguments().size() < 2)
+        return false;
+    MenuePunkt wurzel;
+    lesen(antwort.arguments().at(1).value<QDBusArgument>(), wurzel);
+    const std::optional<int> id = finden(wurzel, text);
+    if (!id)
+        return false;
+    QDBusMessage ereignis = QDBusMessage::createMethodCall(dienst, pfad, menue, QStringLiteral("Event"));
+    ereignis << *id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(QString())) << 0u;
+    return bus.call(ereignis).type() == QDBusMessage::ReplyMessage;
+}
+
+// ---- Accessibility bus ----
+
+namespace {
+
+const QString accessible = QStringLiteral("org.a11y.atspi.Accessible");
+constexpr uint zustandSichtbar = 30;
+
+QDBusConnection atspiBus()
+{
+    static const QDBusConnection bus = [] {
+        const QDBusMessage frage =
+            QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                           QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
+        const QDBusMessage antwort = QDBusConnection::sessionBus().call(frage);
+        return QDBusConnection::connectToBus(antwort.arguments().value(0).toString(),
+                                             QStringLiteral("endezuende-bedienungshilfen"));
+    }();
+    return bus;
+}
+
+std::optional<QVariant> rufen(const QString& bus, const QString& pfad, const QString& schnittstelle,
+                              const QString& methode, const QVariantList& argumente = {})
+{
+    QDBusMessage m = QDBusMessage::createMethodCall(bus, pfad, schnittstelle, methode);
+    m.setArguments(argumente);
+    const QDBusMessage antwort = atspiBus().call(m, QDBus::Block, 5000);
+    if (antwort.type() != QDBusMessage::ReplyMessage || antwort.arguments().isEmpty())
+        return std::nullopt;
+    return antwort.arguments().constFirst();
+}
+
+std::optional<QVariant> eigenschaft(const QString& bus, const QString& pfad, const QString& schnittstelle,
+                                    const QString& name)
+{
+    const auto wert = rufen(bus, pfad, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                            {schnittstelle, name});
+    if (!wert)
+        return std::nullopt;
+    return wert->value<QDBusVariant>().variant();
+}
+
+QList<std::pair<QString, QString>> kinder(const QString& bus, const QString& pfad)
+{
+    QList<std::pair<QString, QString>> liste;
+    const auto wert = rufen(bus, pfad, accessible, QStringLiteral("GetChildren"));
+    if (!wert)
+        return liste;
+    const QDBusArgument arg = wert->value<QDBusArgument>();
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        QString kindBus;
+        QDBusObjectPath kindPfad;
+        arg.beginStructure();
+        arg >> kindBus >> kindPfad;
+        arg.endStructure();
+        liste.append({kindBus, kindPfad.path()});
+    }
+    arg.endArray();
+    return liste;
+}
+
+bool sichtbar(const QString& bus, const QString& pfad)
+{
+    const auto wert = rufen(bus, pfad, accessible, QStringLiteral("GetState"));
+    const QList<uint> bits = wert ? qdbus_cast<QList<uint>>(*wert) : QList<uint>();
+    return !bits.isEmpty() && (bits.constFirst() & (1u << zustandSichtbar));
+}
+
+QRect rechteck(const QString& bus, const QString& pfad)
+{
+    const auto wert = rufen(bus, pfad, QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GetExtents"),
+                            {QVariant::fromValue(uint(0))});
+    if (!wert)
+        return {};
+    int x = 0, y = 0, b = 0, h = 0;
+    const QDBusArgument arg = wert->value<QDBusArgument>();
+    arg.beginStructure();
+    arg >> x >> y >> b >> h;
+    arg.endStructure();
+    return QRect(x, y, b, h);
+}
+
+std::optional<Bedienelement> suchen(const QString& bus, const QString& pfad, const QRect& sicht, const QRect& fenster,
+                                    uint rolle, const std::function<bool(const QString&)>& passt)
+{
+    for (const auto& [kindBus, kindPfad] : kinder(bus, pfad)) {
+        if (!sichtbar(kindBus, kindPfad))
+            continue;
+        const uint kindRolle = rufen(kindBus, kindPfad, accessible, QStringLiteral("GetRole")).value_or(0u).toUInt();
+        const QRect kindRechteck = rechteck(kindBus, kindPfad);
+        if (kindRolle == rolle &&
+            passt(eigenschaft(kindBus, kindPfad, accessible, QStringLiteral("Name")).value_or(QString()).toString()))
+            return Bedienelement{kindBus, kindPfad, kindRechteck, sicht, fenster.isValid() ? fenster : kindRechteck};
+        // Every widget clips its children, a scroll area to the part it shows.
+        const QRect kindSicht = kindRechteck.isValid() ? sicht & kindRechteck : sicht;
+        if (auto gefunden =
+                suchen(kindBus, kindPfad, kindSicht, fenster.isValid() ? fenster : kindRechteck, rolle, passt))
+            return gefunden;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<Bedienelement> element(qint64 pid, uint rolle, const std::function<bool(const QString&)>& passt)
+{
+    const QDBusConnection bus = atspiBus();
+    if (!bus.isConnected())
+        return std::nullopt;
+    const QString wurzel = QStringLiteral("/org/a11y/atspi/accessible/root");
+    for (const auto& [app, pfad] : kinder(QStringLiteral("org.a11y.atspi.Registry"), wurzel)) {
+        const auto appPid = bus.interface()->servicePid(app);
+        if (!appPid.isValid() || qint64(appPid.value()) != pid)
+            continue;
+        if (auto gefunden = suchen(app, pfad, QRect(-100000, -100000, 200000, 200000), QRect(), rolle, passt))
+            return gefunden;
+    }
+    return std::nullopt;
+}
+
+std::optional<Bedienelement> element(qint64 pid, uint rolle, const QString& name)
+{
+    return element(pid, rolle, [&name](const QString& n) { return n == name; });
+}
+
+std::optional<int> zeichenzahl(const Bedienelement& feld)
+{
+    const auto zahl =
+        eigenschaft(feld.bus, feld.pfad, QStringLiteral("org.a11y.atspi.Text"), QStringLiteral("CharacterCount"));
+    if (!zahl)
+        return std::nullopt;
+    return zahl->toInt();
+}
+
+std::optional<Bedienelement> insBild(qint64 pid, uint rolle, const QString& name)
+{
+    for (int schritt = 0; schritt < 100; ++schritt) {
+        const std::optional<Bedienelement> e = element(pid, rolle, name);
+        if (!e || e->ganzSichtbar())
+            return e;
+        // On the scroll bar at the window's right edge, low down: no control turns the wheel into a
+        // change of its own value there.
+        const QPoint ueberLeiste(e->fenster.right() - 4, e->fenster.bottom() - 40);
+        const QString knopf = e->rechteck.top() > e->sichtbar.top() ? QStringLiteral("5") : QStringLiteral("4");
+        if (QProcess::execute(QStringLiteral("xdotool"),
+                              {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(ueberLeiste.x()),
+                               QString::number(ueberLeiste.y()), QStringLiteral("click"), knopf}) != 0)
+            return std::nullopt;
+        const bool bewegt = QTest::qWaitFor(
+            [&] {
+                const auto jetzt = element(pid, rolle, name);
+                return jetzt && jetzt->rechteck != e->rechteck;
+            },
+            5000);
+        if (!bewegt)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool klicken(QPoint punkt)
+{
+    return QProcess::execute(QStringLiteral("xdotool"),
+                             {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(punkt.x()),
+                              QString::number(punkt.y()), QStringLiteral("click"), QStringLiteral("1")}) == 0;
+}
+
+bool tippen(const QString& text)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                                         QStringLiteral("20"), QStringLiteral("--"), text}) == 0;
 }
 
 Installation::Installation()
@@ -278,7 +535,7 @@ Fensterverwaltung::~Fensterverwaltung()
     }
 }
 
-Infobereich::Infobereich()
+XembedInfobereich::XembedInfobereich()
 {
     // The tray of a test that ran before must have gone.
     (void)QTest::qWaitFor([] { return !trayDa(); }, 10000);
@@ -290,7 +547,7 @@ Infobereich::Infobereich()
     m_laeuft = m_prozess.waitForStarted(5000) && QTest::qWaitFor(trayDa, 10000);
 }
 
-Infobereich::~Infobereich()
+XembedInfobereich::~XembedInfobereich()
 {
     if (m_prozess.state() == QProcess::NotRunning)
         return;

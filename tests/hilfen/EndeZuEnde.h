@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QObject>
 #include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -28,8 +32,6 @@ int aufnahmestroeme(qint64 pid);
 std::optional<QPoint> traySymbol(qint64 pid);
 // Whether a popup menu of `pid` is on the screen (a mapped override-redirect top-level window).
 bool menueOffen(qint64 pid);
-// A left click at this point of the screen (xdotool).
-bool klicken(const QPoint& punkt);
 // How often this line stands in the diagnose log of the test's data folder.
 int zaehlen(const QString& meldung);
 
@@ -38,6 +40,66 @@ int zaehlen(const QString& meldung);
 bool erkennerSkriptSchreiben(const QString& ordner, const QString& live, const QString& endgueltig);
 // The variable that hands the script in <ordner> to the program.
 void erkennerSkriptSetzen(QProcessEnvironment& env, const QString& ordner);
+
+// The tray host of a desktop panel as an application sees it on the session bus: the
+// StatusNotifierWatcher with a host registered. Items that register are noted by their service.
+class Infobereich : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostDa)
+    Q_PROPERTY(int ProtocolVersion READ protokoll)
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ eintraege)
+public:
+    // Takes the watcher's name and object on the session bus; false when that fails.
+    bool anmelden();
+    bool hostDa() const { return true; }
+    int protokoll() const { return 0; }
+    QStringList eintraege() const { return m_eintraege; }
+    // What the panel does when the user picks the item labelled `text` from the menu of the first
+    // registered item: asks for the menu, then sends the click. False when there is no such item.
+    bool waehlen(const QString& text) const;
+
+public Q_SLOTS:
+    void RegisterStatusNotifierItem(const QString& dienst);
+    void RegisterStatusNotifierHost(const QString&) {}
+
+Q_SIGNALS:
+    void StatusNotifierItemRegistered(const QString& dienst);
+
+private:
+    QStringList m_eintraege;
+};
+
+// A control in the windows of a program as the accessibility bus shows it.
+struct Bedienelement {
+    QString bus;
+    QString pfad;
+    QRect rechteck; // on the screen
+    QRect sichtbar; // what the elements around it show of the screen
+    QRect fenster;  // its top-level window
+    bool ganzSichtbar() const { return sichtbar.contains(rechteck); }
+    QPoint mitte() const { return rechteck.center(); }
+};
+
+// Roles of the accessibility bus.
+namespace Rolle {
+inline constexpr uint beschriftung = 29;
+inline constexpr uint seitenreiter = 37;
+inline constexpr uint passwortfeld = 40;
+inline constexpr uint knopf = 43;
+} // namespace Rolle
+
+// The first shown element of the program `pid` with this role whose name `passt`.
+std::optional<Bedienelement> element(qint64 pid, uint rolle, const std::function<bool(const QString&)>& passt);
+std::optional<Bedienelement> element(qint64 pid, uint rolle, const QString& name);
+// The characters in a text element, as the program reports them.
+std::optional<int> zeichenzahl(const Bedienelement& feld);
+// The element brought wholly into view as a user does it: the mouse wheel over the bar of its
+// scroll area until it is shown. None when it cannot be found or brought there.
+std::optional<Bedienelement> insBild(qint64 pid, uint rolle, const QString& name);
+// Real pointer and keyboard input through XTest: a left click at `punkt`, `text` typed.
+bool klicken(QPoint punkt);
+bool tippen(const QString& text);
 
 // The program installed by `cmake --install` of this build into <heim>/.local, as the README's
 // start command installs it for a user.
@@ -74,10 +136,10 @@ private:
 
 // A panel with a tray area for the test's lifetime: trayer, an XEmbed tray host as lightweight
 // desktops use it (it owns the X selection _NET_SYSTEM_TRAY_S0 that applications look for).
-class Infobereich {
+class XembedInfobereich {
 public:
-    Infobereich();
-    ~Infobereich();
+    XembedInfobereich();
+    ~XembedInfobereich();
     bool laeuft() const { return m_laeuft; }
 
 private:

@@ -125,6 +125,8 @@ void ModellkartenTabAnsicht::aufbauen()
         r->setContentsMargins(0, 6, 0, 0);
         r->setSpacing(9);
         m_sichern = new WerkbankTaste(tr("Sichern & testen"));
+        // A button's text counts "&" as a mnemonic mark and drops it from the spoken name.
+        m_sichern->setAccessibleName(tr("Sichern & testen"));
         connect(m_sichern, &WerkbankTaste::clicked, z, [z] { QCoro::Task<> t = z->sichernUndTesten(); });
         r->addWidget(m_sichern);
         m_laeuft = new QProgressBar;
