@@ -65,7 +65,6 @@ WhisperMac::Umgebung WhisperMac::Umgebung::system()
     u.arbeitsspeicher = physischerSpeicher();
     u.uhr = &Uhr::system();
     u.schlafSperre = &SchlafSperre::system();
-    u.threads = WhisperMotor::standardThreads();
     return u;
 }
 
@@ -82,8 +81,6 @@ WhisperMac::WhisperMac(Umgebung umgebung, UserDefaults& defaults, QObject* paren
 {
     if (!m_umgebung.uhr)
         m_umgebung.uhr = &Uhr::system();
-    if (m_umgebung.threads <= 0)
-        m_umgebung.threads = WhisperMotor::standardThreads();
     m_statusText = QStringLiteral("Kein Whisper-Modell geladen — Modell wählen und laden.");
 
     // Ids of earlier versions name the same two models.

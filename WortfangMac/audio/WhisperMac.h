@@ -46,7 +46,7 @@ public:
         quint64 arbeitsspeicher = 0;      // installed physical memory in bytes
         Uhr* uhr = nullptr;
         SchlafSperre* schlafSperre = nullptr;
-        int threads = 0;                 // whisper.cpp threads; 0: min(4, cores)
+        int threads = 0;                 // whisper.cpp threads; 0: from the cores and load at each run
         bool temperaturRueckfall = true; // the 0.2 steps after a failed decode (tests switch them off)
 
         static Umgebung system();

@@ -50,8 +50,11 @@ QCoro::Task<std::optional<QString>> WhisperMac::transkription(QString datei, QSt
     // The vocabulary prompt is counted, not sent: primed decoding made Whisper repeat the terms.
     const QStringList begriffe = Einstellungen::eigenerWortschatz();
     const int promptTokens = begriffe.isEmpty() ? 0 : motor->promptTokens(WhisperDecodierung::promptText(begriffe));
+    // Threads chosen now, not at start-up: the load may have changed since.
+    const int threads =
+        m_umgebung.threads > 0 ? m_umgebung.threads : WhisperMotor::threads(WhisperMotor::Einsatz::aufnahme);
     const WhisperMotor::Optionen optionen =
-        WhisperDecodierung::optionen(whisper, m_umgebung.threads, m_umgebung.temperaturRueckfall);
+        WhisperDecodierung::optionen(whisper, threads, m_umgebung.temperaturRueckfall);
 
     auto abbruch = std::make_shared<std::atomic<bool>>(false);
     QFuture<Lauf> arbeit = imHintergrund([datei, motor, optionen, abbruch]() -> Lauf {

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 #include <whisper.h>
@@ -35,6 +36,13 @@
 namespace {
 
 extern "C" char** environ;
+
+// The threads both sides of a comparison get: whisper-cli's own default, min(4, cores), fixed for
+// the run so that the load of a shared machine cannot give one side fewer than the other.
+int vergleichsThreads()
+{
+    return std::clamp(QThread::idealThreadCount(), 1, 4);
+}
 
 QString modell(const char* form)
 {
@@ -124,7 +132,7 @@ void aufnahme(benchmark::State& state)
     WhisperMotor::Optionen o;
     o.sprache = QStringLiteral("de");
     o.temperaturSchritt = 0.0f;
-    o.threads = WhisperMotor::standardThreads();
+    o.threads = vergleichsThreads();
     for (auto _ : state) {
         auto r = (*motor)->transkribieren(proben, o, nullptr);
         benchmark::DoNotOptimize(r);
@@ -173,9 +181,10 @@ struct Vergleich {
         QFile::copy(modell("base"), ziel);
     }
 
-    static std::unique_ptr<WhisperMac> erstellen(const QString& modellOrdner, const QByteArray& sha1)
+    static std::unique_ptr<WhisperMac> erstellen(const QString& modellOrdner, const QByteArray& sha1, int threads = 0)
     {
         WhisperMac::Umgebung u = WhisperMac::Umgebung::system();
+        u.threads = threads;
         u.modellOrdner = modellOrdner;
         for (WhisperModellKarte& k : u.karten)
             k.sha1 = sha1;
@@ -187,9 +196,9 @@ struct Vergleich {
 };
 
 // The child's side of `unser`: load, transcribe, report the length of the text.
-int unserLauf(const QString& modellOrdner, const QByteArray& sha1, const QString& wav)
+int unserLauf(const QString& modellOrdner, const QByteArray& sha1, const QString& wav, int threads)
 {
-    auto whisper = Vergleich::erstellen(modellOrdner, sha1);
+    auto whisper = Vergleich::erstellen(modellOrdner, sha1, threads);
     whisper->ladenFallsNoetig();
     while (!whisper->istBereit() && !whisper->lastLoadError())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -250,15 +259,17 @@ void gegenWhisperCli(benchmark::State& state)
         return;
     }
     Vergleich v;
+    const QString threads = QString::number(vergleichsThreads());
     const QStringList unser{selbst,         QStringLiteral("--lauf"),    QStringLiteral("unser"),
-                            v.modellOrdner, QString::fromLatin1(v.sha1), v.wav};
+                            v.modellOrdner, QString::fromLatin1(v.sha1), v.wav,
+                            threads};
     const QStringList ihres{cli,
                             QStringLiteral("-m"),
                             modell("base"),
                             QStringLiteral("-f"),
                             v.wav,
                             QStringLiteral("-t"),
-                            QString::number(WhisperMotor::standardThreads()),
+                            threads,
                             QStringLiteral("-l"),
                             QStringLiteral("de"),
                             QStringLiteral("-bs"),
@@ -353,8 +364,9 @@ int main(int argc, char** argv)
     }
     QCoreApplication app(argc, argv);
     if (kind) {
-        if (qstrcmp(argv[2], "unser") == 0 && argc == 6)
-            return unserLauf(QFile::decodeName(argv[3]), QByteArray(argv[4]), QFile::decodeName(argv[5]));
+        if (qstrcmp(argv[2], "unser") == 0 && argc == 7)
+            return unserLauf(QFile::decodeName(argv[3]), QByteArray(argv[4]), QFile::decodeName(argv[5]),
+                             QByteArray(argv[6]).toInt());
         if (qstrcmp(argv[2], "laden") == 0 && argc == 5)
             return ladenLauf(QFile::decodeName(argv[3]), qstrcmp(argv[4], "1") == 0);
         return 0; // "leer": the process's own baseline

@@ -477,6 +477,45 @@ private Q_SLOTS:
                  QStringLiteral(" Fachbegriffe: A, B, C."));
     }
 
+    // Threads for a run from the cores the process may use and the one-minute load: a whole
+    // recording takes the idle cores, the live updates at most half the cores; never below 1 or
+    // above 4; an unknown load counts as idle.
+    void threadWahl_data()
+    {
+        QTest::addColumn<WhisperMotor::Einsatz>("einsatz");
+        QTest::addColumn<int>("kerne");
+        QTest::addColumn<std::optional<double>>("last");
+        QTest::addColumn<int>("threads");
+        const auto aufnahme = WhisperMotor::Einsatz::aufnahme;
+        const auto live = WhisperMotor::Einsatz::live;
+        const std::optional<double> unbekannt;
+        QTest::newRow("aufnahme 8 kerne ruhig") << aufnahme << 8 << std::optional(0.1) << 4;
+        QTest::newRow("aufnahme 2 kerne ruhig") << aufnahme << 2 << std::optional(0.0) << 2;
+        QTest::newRow("aufnahme 3 kerne, last unbekannt") << aufnahme << 3 << unbekannt << 3;
+        QTest::newRow("aufnahme 1 kern") << aufnahme << 1 << std::optional(0.0) << 1;
+        QTest::newRow("aufnahme 8 kerne, 5.6 belegt") << aufnahme << 8 << std::optional(5.6) << 2;
+        QTest::newRow("aufnahme 6 kerne, 3.4 belegt") << aufnahme << 6 << std::optional(3.4) << 3;
+        QTest::newRow("aufnahme 8 kerne, überlastet") << aufnahme << 8 << std::optional(12.0) << 1;
+        QTest::newRow("aufnahme 16 kerne, 10 belegt") << aufnahme << 16 << std::optional(10.0) << 4;
+        QTest::newRow("aufnahme kerne unbekannt") << aufnahme << 0 << unbekannt << 1;
+        QTest::newRow("live 8 kerne ruhig") << live << 8 << std::optional(0.0) << 4;
+        QTest::newRow("live 4 kerne ruhig") << live << 4 << std::optional(0.0) << 2;
+        QTest::newRow("live 2 kerne ruhig") << live << 2 << std::optional(0.0) << 1;
+        QTest::newRow("live 1 kern") << live << 1 << unbekannt << 1;
+        QTest::newRow("live 8 kerne, 5.6 belegt") << live << 8 << std::optional(5.6) << 2;
+        QTest::newRow("live 16 kerne, 13 belegt") << live << 16 << std::optional(13.0) << 3;
+        QTest::newRow("live 6 kerne, überlastet") << live << 6 << std::optional(9.0) << 1;
+    }
+
+    void threadWahl()
+    {
+        QFETCH(WhisperMotor::Einsatz, einsatz);
+        QFETCH(int, kerne);
+        QFETCH(std::optional<double>, last);
+        QFETCH(int, threads);
+        QCOMPARE(WhisperMotor::threads(einsatz, kerne, last), threads);
+    }
+
     void transkription()
     {
         auto w = neu();

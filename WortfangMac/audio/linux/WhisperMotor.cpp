@@ -171,17 +171,20 @@ QStringList WhisperMotor::sprachen()
     return codes;
 }
 
-int WhisperMotor::standardThreads()
-{
-    return std::clamp(QThread::idealThreadCount(), 1, 4);
-}
-
-int WhisperMotor::liveThreads()
+int WhisperMotor::threads(Einsatz einsatz, int kerne, std::optional<double> last)
 {
     // ggml's workers spin while they wait for each other: on cores that are busy with other work
-    // a thread more makes a decode many times slower, not faster. So only idle cores count.
-    const int kerne = QThread::idealThreadCount();
+    // a thread more makes a decode many times slower, not faster. So only idle cores count; at
+    // most four, as whisper.cpp's own tools choose.
+    kerne = std::max(1, kerne);
+    const int anteil = einsatz == Einsatz::live ? kerne / 2 : kerne;
+    const int frei = last ? kerne - int(std::lround(std::max(0.0, *last))) : kerne;
+    return std::clamp(std::min(anteil, frei), 1, 4);
+}
+
+int WhisperMotor::threads(Einsatz einsatz)
+{
     double last[1] = {0.0};
-    const int frei = getloadavg(last, 1) == 1 ? kerne - int(std::lround(last[0])) : kerne;
-    return std::clamp(std::min(kerne / 2, frei), 1, 4);
+    return threads(einsatz, QThread::idealThreadCount(),
+                   getloadavg(last, 1) == 1 ? std::optional<double>(last[0]) : std::nullopt);
 }

@@ -69,11 +69,15 @@ public:
     // Whether whisper.cpp knows a language by its short code ("de"); its table of codes.
     static bool kenntSprache(const QString& code);
     static QStringList sprachen();
-    // The default thread count for a whole recording: min(4, cores).
-    static int standardThreads();
-    // For the live updates, which share the machine with the recording and the desktop: half the
-    // cores, no more than are idle now (by the load average), at least 1 and at most 4.
-    static int liveThreads();
+    // What a run is for, which decides its share of the cores: a whole recording, which the user
+    // waits for, may take all idle cores; the live updates share the machine with the recording
+    // and the desktop and take at most half of them.
+    enum class Einsatz { aufnahme, live };
+    // Threads for a run started now, from this machine's cores and load.
+    static int threads(Einsatz einsatz);
+    // The choice itself: the cores the process may use, the one-minute load average if known.
+    // Only idle cores count; at least 1 and at most 4.
+    static int threads(Einsatz einsatz, int kerne, std::optional<double> last);
 
 private:
     explicit WhisperMotor(whisper_context* kontext);

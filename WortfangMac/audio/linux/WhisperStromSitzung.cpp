@@ -139,7 +139,7 @@ WhisperMotor::Optionen WhisperStromSitzung::fensterOptionen(qsizetype proben, co
     if (o.audioKontext >= audioKontextMax)
         o.audioKontext = 0;
     o.prompt = std::move(prompt);
-    o.threads = takt.threads > 0 ? takt.threads : WhisperMotor::liveThreads();
+    o.threads = takt.threads > 0 ? takt.threads : WhisperMotor::threads(WhisperMotor::Einsatz::live);
     return o;
 }
 

@@ -34,7 +34,7 @@ public:
         qint64 mindestlaenge = 19200;  // shorter windows are padded with silence (1.2 s)
         qint64 stilleBehalten = 4800;  // silence kept before the next speech (0.3 s)
         int audioKontext = 512;        // encoder frames for windows up to 10.24 s
-        int threads = 0;               // 0: from the cores (WhisperMotor::liveThreads)
+        int threads = 0;               // 0: from the cores and load (WhisperMotor::threads)
         // When more than one step of audio came in while an update was decoded, the updates fall
         // behind the speaker: until they catch up the window is settled at this shorter limit.
         qint64 kurzesFenster = 80000; // 5 s
