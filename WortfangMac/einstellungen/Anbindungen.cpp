@@ -1,6 +1,5 @@
 #include "einstellungen/Anbindungen.h"
 
-#include "grund/DiagnoseLog.h"
 #include "grund/UserDefaults.h"
 #include "politur/ChatGPTAuth.h"
 #include "politur/LocalPolishService.h"
@@ -8,25 +7,7 @@
 #include "verlauf/Wortschatz.h"
 #include "verlauf/WortschatzSync.h"
 
-#include <QCoreApplication>
 #include <QObject>
-
-namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Anbindungen", text);
-}
-
-// The ChatGPT login of this build knows only whether tokens are stored; the sign-in itself comes
-// with the ChatGPT route.
-std::optional<QString>& chatgptStatus()
-{
-    static std::optional<QString> text;
-    return text;
-}
-
-} // namespace
 
 Anbindungen Anbindungen::system()
 {
@@ -44,16 +25,25 @@ Anbindungen Anbindungen::system()
         co_return LocalPolishService::nichtVerfuegbarGrund();
     };
 
-    a.chatgptVerbunden = [] { return ChatGPTAuth::hatRefreshToken(); };
-    a.chatgptAnmeldeAdresse = []() -> std::optional<QUrl> { return std::nullopt; };
-    a.chatgptStatusText = [] { return chatgptStatus(); };
-    a.chatgptAnmeldungStarten = [] {
-        DiagnoseLog::schreiben(QStringLiteral("ChatGPT-Auth: Anmeldung in dieser Ausgabe nicht verfügbar"));
-        chatgptStatus() = tr("Die Anmeldung mit ChatGPT fehlt dieser Ausgabe noch.");
+    a.chatgptVerbunden = [] { return ChatGPTAuth::shared().isConnected(); };
+    a.chatgptAnmeldeAdresse = []() -> std::optional<QUrl> {
+        const QUrl adresse = ChatGPTAuth::shared().pendingAuthURL();
+        if (adresse.isEmpty())
+            return std::nullopt;
+        return adresse;
     };
-    a.chatgptCodeEinloesen = [](QString) -> QCoro::Task<> { co_return; };
-    a.chatgptGetrennt = [] {};
-    a.chatgptBeobachten = [](QObject*, std::function<void()>) {};
+    a.chatgptStatusText = [] { return ChatGPTAuth::shared().status(); };
+    a.chatgptAnmeldungStarten = [] { ChatGPTAuth::shared().anmeldungStarten(); };
+    a.chatgptCodeEinloesen = [](QString eingabe) -> QCoro::Task<> {
+        co_await ChatGPTAuth::shared().eingefuegtenCodeEinloesen(std::move(eingabe));
+    };
+    a.chatgptGetrennt = [] { ChatGPTAuth::shared().setIsConnected(false); };
+    a.chatgptBeobachten = [](QObject* kontext, std::function<void()> handler) {
+        ChatGPTAuth& auth = ChatGPTAuth::shared();
+        QObject::connect(&auth, &ChatGPTAuth::isConnectedChanged, kontext, handler);
+        QObject::connect(&auth, &ChatGPTAuth::pendingAuthURLChanged, kontext, handler);
+        QObject::connect(&auth, &ChatGPTAuth::statusChanged, kontext, handler);
+    };
 
     a.begriffAufnehmen = [](QString begriff) -> std::optional<Lernhinweis> {
         const Wortschatz::Aufnahme aufnahme = Wortschatz::begriffAufnehmen(begriff, UserDefaults::standard());

@@ -1,14 +1,20 @@
 // The polish tab's state and rules: the route, the ChatGPT login (the login page opened once, the
 // pasted code handed over as typed, disconnecting), the own key's row, and the local language-model
 // server's address, model and check.
+#include "../politur/KIDienstAntworten.h"
+#include "../politur/PoliturTestHilfen.h"
 #include "EinstellungsPruefstand.h"
+#include "FakeHttpServer.h"
 #include "TestMain.h"
 
 #include "einstellungen/PoliturTab.h"
 #include "grund/SchluesselNachricht.h"
+#include "politur/ChatGPTAuth.h"
 
 #include <QGuiApplication>
 #include <QLocale>
+#include <QTcpSocket>
+#include <QUrlQuery>
 
 class TestPoliturTab : public QObject {
     Q_OBJECT
@@ -168,6 +174,61 @@ private Q_SLOTS:
         QVERIFY(tab.pruefungOK());
         QVERIFY(tab.pruefErgebnis()->startsWith(QStringLiteral("Verbunden")));
         QVERIFY(!tab.pruefungLaeuft());
+    }
+
+    // The application's own login behind the tab: "Verbinden" opens the login page once, the
+    // browser's return to the loopback receiver has the code exchanged, and the tab shows itself
+    // connected without being asked again; "Trennen" ends it.
+    void anmeldungDerAnwendung()
+    {
+        FakeHttpServer anmeldestelle;
+        anmeldestelle.setBehandlung([](const FakeHttpServer::Anfrage& a) {
+            if (a.pfad == "/oauth/token")
+                return KIDienstAntworten::token(KIDienstAntworten::zugangsToken(QStringLiteral("acc-tab")),
+                                                QStringLiteral("erneuerung-tab"), 3600);
+            return FakeHttpServer::Antwort::text(404, "");
+        });
+        qputenv("WORTFANG_OPENAI_ANMELDUNG_BASIS", anmeldestelle.basis().toString().toUtf8());
+        qputenv("WORTFANG_CHATGPT_EMPFANGSPORT", QByteArray::number(PoliturTestHilfen::freierPort()));
+        EinstellungsUmgebung u = p.umgebung();
+        const Anbindungen anwendung = Anbindungen::system();
+        u.anbindungen.chatgptVerbunden = anwendung.chatgptVerbunden;
+        u.anbindungen.chatgptAnmeldeAdresse = anwendung.chatgptAnmeldeAdresse;
+        u.anbindungen.chatgptStatusText = anwendung.chatgptStatusText;
+        u.anbindungen.chatgptAnmeldungStarten = anwendung.chatgptAnmeldungStarten;
+        u.anbindungen.chatgptCodeEinloesen = anwendung.chatgptCodeEinloesen;
+        u.anbindungen.chatgptGetrennt = anwendung.chatgptGetrennt;
+        u.anbindungen.chatgptBeobachten = anwendung.chatgptBeobachten;
+        PoliturTab tab(u);
+        QVERIFY(!tab.chatgptVerbunden());
+
+        tab.verbinden();
+        QCOMPARE(p.flaeche.geoeffnet.size(), 1);
+        const QUrl seite = p.flaeche.geoeffnet.first();
+        QCOMPARE(seite.path(), QStringLiteral("/oauth/authorize"));
+        QCOMPARE(tab.anmeldeAdresse(), std::optional(seite));
+
+        // The browser comes back to the receiver with the code.
+        const QUrlQuery anfrage(seite);
+        const QUrl rueckruf(anfrage.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
+        QTcpSocket browser;
+        QByteArray zurueck;
+        connect(&browser, &QTcpSocket::readyRead, this, [&] { zurueck += browser.readAll(); });
+        browser.connectToHost(QHostAddress::LocalHost, quint16(rueckruf.port()));
+        QVERIFY(browser.waitForConnected(5000));
+        browser.write("GET " + rueckruf.path().toUtf8() +
+                      "?code=ac_tab&state=" + anfrage.queryItemValue(QStringLiteral("state")).toUtf8() +
+                      " HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n");
+        QTRY_VERIFY_WITH_TIMEOUT(zurueck.contains("Verbunden"), 20000);
+        QTRY_VERIFY(tab.chatgptVerbunden());
+        QCOMPARE(anmeldestelle.anfrageZeilen(), QList<QByteArray>{"POST /oauth/token"});
+        QCOMPARE(p.flaeche.geoeffnet.size(), 1);
+        QCOMPARE(Keychain::lesen(Keychain::chatgptKontoIdKonto()), std::optional(QStringLiteral("acc-tab")));
+
+        tab.trennen();
+        QVERIFY(!tab.chatgptVerbunden());
+        QVERIFY(!ChatGPTAuth::shared().isConnected());
+        QVERIFY(!ChatGPTAuth::hatRefreshToken());
     }
 };
 
