@@ -190,6 +190,8 @@ void BM_StoppBisEinfuegen(benchmark::State& state)
         QString warum;
         const auto zeile = bank->diktieren(warum);
         if (!zeile) {
+            for (const QString& m : LogLeser::meldungen())
+                std::fprintf(stderr, "log: %s\n", qPrintable(m));
             state.SkipWithError(qPrintable(warum));
             return;
         }
