@@ -10,6 +10,7 @@
 #include "diktat/MacDiktatPhase.h"
 #include "diktat/MacZielApp.h"
 #include "diktat/MacZielstand.h"
+#include "diktat/Stufenzeiten.h"
 #include "grund/Abbruch.h"
 #include "grund/DictationMode.h"
 #include "politur/MacMotor.h"
@@ -122,6 +123,8 @@ public:
         std::optional<MailStuecke::Rolle> rolle;
         std::optional<Ziel> ziel;
         QString sprache;
+        // The dictation's stage times; the delivery adds its stages when there are any.
+        std::shared_ptr<Stufenzeiten> stufen;
     };
     // What the edit callback gets for a finished edit.
     struct Bearbeitungspaket {
@@ -357,11 +360,11 @@ private:
     static void verlaufEintragen(MacVerlaufEintrag eintrag);
 
     // Finish, first half (MacDiktatControllerAbschluss.cpp).
-    QCoro::Task<> abschliessenUndZustellen(Abbruch abbruch, double dauer, QDateTime endzeit);
+    QCoro::Task<> abschliessenUndZustellen(Abbruch abbruch, double dauer, QDateTime endzeit, Stufenzeiten stufen);
     QCoro::Task<FinishAusgang> finishRennen(std::shared_ptr<TranscriptionRun> run, double frist, Abbruch abbruch);
     // Finish, second half (MacDiktatControllerText.cpp).
     QCoro::Task<> textZustellen(Abbruch abbruch, QString transkript, QString motorLabel, std::optional<QString> meldung,
-                                double dauer, QDateTime endzeit);
+                                double dauer, QDateTime endzeit, Stufenzeiten stufen);
     QCoro::Task<> bearbeitungAbschliessen(Abbruch abbruch, QString anweisung, QString motorLabel);
     // The end phase after the delivery callback: done, or failed with the insertion's warning kept.
     void zustellungBeenden(bool zugestellt);

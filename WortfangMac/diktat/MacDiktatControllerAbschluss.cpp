@@ -67,7 +67,8 @@ QCoro::Task<MacDiktatController::FinishAusgang> MacDiktatController::finishRenne
     co_return FinishAusgang{Rennausgang::frist, QString(), QString()};
 }
 
-QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, double dauer, QDateTime endzeit)
+QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, double dauer, QDateTime endzeit,
+                                                            Stufenzeiten stufen)
 {
     const SchwacherBesitzer<MacDiktatController> w(this, abbruch);
     inFriedhof(std::move(m_audio));
@@ -126,6 +127,7 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
     std::optional<DictationAudioFile::Bilanz> bilanz;
     if (const std::shared_ptr<DictationAudioFile> datei = m_fileBox->herausnehmen()) {
         bilanz = datei->schliessen();
+        stufen.bis(Stufenzeiten::Stufe::datei, stufen.beginn());
         m_letzterMitschnitt = bilanz->url;
         const int fehlend = datei->schreibfehler() + datei->formatAbweichungen();
         if (fehlend >= 1)
@@ -151,8 +153,10 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
                     QStringLiteral("WhisperMac übersprungen: Aufnahme < 0,7 s (Halluzinations-Schutz)"));
                 zuKurz = true;
             } else if (m_umgebung.motoren->whisperBereit()) {
+                const Stufenzeiten::Zeitpunkt motorBeginn = stufen.jetzt();
                 const std::optional<QString> text = co_await m_umgebung.motoren->whisperTranskribiere(
                     bilanz->url, m_laufSprache, std::max(60.0, 0.15 * dauer));
+                stufen.bis(Stufenzeiten::Stufe::motor, motorBeginn);
                 // A discard during the wait has kept the recording; nothing here may touch it.
                 if (!w.gilt() || !m_phase.ist(Phase::Fall::verarbeitet))
                     co_return;
@@ -182,7 +186,9 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
         } else if (m_laufenderMotor == MacMotor::cloud && n > 0) {
             const std::optional<QString> schluessel = Einstellungen::openAISchluessel();
             if (schluessel && !schluessel->isEmpty()) {
+                const Stufenzeiten::Zeitpunkt motorBeginn = stufen.jetzt();
                 const auto text = co_await m_umgebung.motoren->cloudTranskribiere(bilanz->url, m_laufSprache, abbruch);
+                stufen.bis(Stufenzeiten::Stufe::motor, motorBeginn);
                 if (!w.gilt() || !m_phase.ist(Phase::Fall::verarbeitet))
                     co_return;
                 if (!text) {
@@ -202,6 +208,9 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
         else
             QFile::remove(bilanz->url);
         m_letzterMitschnitt.reset();
+    } else {
+        // Without a file the stage ends with the recogniser's finish.
+        stufen.bis(Stufenzeiten::Stufe::datei, stufen.beginn());
     }
 
     // G. One fallback message per run.
@@ -233,7 +242,7 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
     }
 
     if (!getrimmt.isEmpty()) {
-        co_await textZustellen(abbruch, getrimmt, motorLabel, rueckfall, dauer, endzeit);
+        co_await textZustellen(abbruch, getrimmt, motorLabel, rueckfall, dauer, endzeit, stufen);
         co_return;
     }
 

@@ -74,6 +74,7 @@ void MacDiktatController::stoppen()
     rueckfrageBeenden();
     if (!m_phase.ist(Phase::Fall::nimmtAuf))
         return;
+    const Stufenzeiten stufen(uhr());
     abbrechenUndLeeren(m_maxDauerWache);
     abbrechenUndLeeren(m_pufferWache);
     abbrechenUndLeeren(m_mitschnittWache);
@@ -85,7 +86,7 @@ void MacDiktatController::stoppen()
     const QDateTime endzeit = uhr().jetzt();
     const Abbruch abbruch;
     m_verarbeitung = abbruch;
-    abschliessenUndZustellen(abbruch, dauer, endzeit);
+    abschliessenUndZustellen(abbruch, dauer, endzeit, stufen);
 }
 
 void MacDiktatController::abbrechen(bool bestaetigt)

@@ -36,9 +36,12 @@ QString quelleImProtokoll(const std::optional<MacDiktatController::LaufModus>& m
 } // namespace
 
 QCoro::Task<> MacDiktatController::textZustellen(Abbruch abbruch, QString transkript, QString motorLabel,
-                                                 std::optional<QString> meldung, double dauer, QDateTime endzeit)
+                                                 std::optional<QString> meldung, double dauer, QDateTime endzeit,
+                                                 Stufenzeiten stufen)
 {
+    using Stufe = Stufenzeiten::Stufe;
     const SchwacherBesitzer<MacDiktatController> w(this, abbruch);
+    const Stufenzeiten::Zeitpunkt regelnBeginn = stufen.jetzt();
     Einstellungen::modusKennungenMigrieren();
     const QList<Ersetzungsregel> regeln = Ersetzungsregel::laden(UserDefaults::standard());
     const Sprachprofil profil(m_laufSprache);
@@ -69,12 +72,14 @@ QCoro::Task<> MacDiktatController::textZustellen(Abbruch abbruch, QString transk
     const DictationMode modus = m_laufModus ? DictationMode::aus(m_laufModus->kennung).value_or(DictationMode::message)
                                             : DictationMode::message;
     const MacPolitur weg = MacPolitur::aktuell();
-    const Zeitpunkt politurBeginn = jetzt();
+    stufen.bis(Stufe::regeln, regelnBeginn);
+    const Zeitpunkt politurBeginn = stufen.jetzt();
     const std::optional<QString> keinStil;
     const MacPolitur::Ergebnis politur =
         co_await MacPolitur::polieren(roh, modus, keinStil, weg, m_laufSprache, abbruch);
     if (!w.gilt())
         co_return;
+    stufen.bis(Stufe::politur, politurBeginn);
     const double dt = double((jetzt() - politurBeginn).count()) / 1e9;
     QString wegLabel = QStringLiteral("roh");
     if (modus == DictationMode::raw) {
@@ -90,7 +95,9 @@ QCoro::Task<> MacDiktatController::textZustellen(Abbruch abbruch, QString transk
         DiagnoseLog::schreiben(
             formatiert(QStringLiteral("Politur-Rückfall: %@ → roh nach %.2f s"), {weg.kennung(), dt}));
     }
+    const Stufenzeiten::Zeitpunkt zweiteRegeln = stufen.jetzt();
     QString poliert = Ersetzungsregel::anwenden(regeln, politur.text, profil);
+    stufen.bis(Stufe::regeln, zweiteRegeln);
     if (!w.gilt() || !m_phase.ist(Phase::Fall::verarbeitet))
         co_return;
 
@@ -105,6 +112,7 @@ QCoro::Task<> MacDiktatController::textZustellen(Abbruch abbruch, QString transk
     setLiveText(QString());
 
     std::optional<MailStuecke::Rolle> rolle;
+    const Stufenzeiten::Zeitpunkt mailBeginn = stufen.jetzt();
     if (modus == DictationMode::email) {
         if (MailStuecke::grussErkennen(poliert))
             rolle = MailStuecke::Rolle::gruss;
@@ -114,6 +122,7 @@ QCoro::Task<> MacDiktatController::textZustellen(Abbruch abbruch, QString transk
             rolle = MailStuecke::Rolle::rumpf;
         poliert = MailStuecke::formatieren(poliert, *rolle);
     }
+    stufen.bis(Stufe::regeln, mailBeginn);
 
     Zustellpaket paket;
     paket.roh = roh;
@@ -126,6 +135,7 @@ QCoro::Task<> MacDiktatController::textZustellen(Abbruch abbruch, QString transk
     paket.rolle = rolle;
     paket.ziel = m_laufZiel;
     paket.sprache = m_laufSprache;
+    paket.stufen = std::make_shared<Stufenzeiten>(stufen);
     const Zustellung zustellung = onZustellung;
     const bool zugestellt = co_await zustellung(paket);
     if (!w.gilt() || !m_phase.ist(Phase::Fall::verarbeitet))
@@ -144,6 +154,7 @@ QCoro::Task<> MacDiktatController::textZustellen(Abbruch abbruch, QString transk
          qint64(Grapheme::anzahl(poliert)), m_laufModus ? m_laufModus->kennung : modus.kennung(), wegLabel,
          quelleImProtokoll(m_laufModus), automatik ? ModusAutomatik::kennung(m_laufKontext->kategorie) : strich,
          automatik ? m_laufKontext->bundleID.value_or(strich) : strich}));
+    DiagnoseLog::schreiben(paket.stufen->zeile());
     zustellungBeenden(zugestellt);
 }
 

@@ -88,8 +88,12 @@ QCoro::Task<bool> MacDiktatController::zustellen(Zustellpaket p)
         std::optional<QString> poliert;
         if (p.poliert != p.roh)
             poliert = p.poliert;
+        const std::optional<Stufenzeiten::Zeitpunkt> verlaufBeginn =
+            p.stufen ? std::optional(p.stufen->jetzt()) : std::nullopt;
         verlaufEintragen(MacVerlaufEintrag{QUuid::createUuid(), zustellZeit(), roh, poliert, p.motorLabel,
                                            p.modus.kennung(), p.sprache});
+        if (verlaufBeginn)
+            p.stufen->bis(Stufenzeiten::Stufe::verlauf, *verlaufBeginn);
     }
 
     if (m_umgebung.onboardingVorn && m_umgebung.onboardingVorn()) {
@@ -101,7 +105,8 @@ QCoro::Task<bool> MacDiktatController::zustellen(Zustellpaket p)
 
     const bool autoSend = DiktatTab::autoSendAktiv(p.modus) && (!m_laufModus || m_laufModus->autoSendErlaubt);
     const std::optional<QString> kopierText = p.poliert;
-    const bool eingefuegt = co_await TextEinfueger::einfuegen(text, p.ziel, kopierText, autoSend, false);
+    const bool eingefuegt =
+        co_await TextEinfueger::einfuegen(text, p.ziel, kopierText, autoSend, false, Abbruch::nie(), p.stufen.get());
 
     // Only a real paste continues an e-mail; a paste in another mode ends the chain.
     if (eingefuegt && !UserDefaults::standard().boolean(QStringLiteral("nurZwischenablage"))) {

@@ -2,6 +2,7 @@
 
 #include "diktat/Ablage.h"
 #include "diktat/Bedienungshilfen.h"
+#include "diktat/Stufenzeiten.h"
 #include "diktat/Tastatur.h"
 #include "diktat/Vordergrund.h"
 #include "diktat/Ziellisten.h"
@@ -76,6 +77,28 @@ QCoro::Task<> abholungAbwarten(Ablage& ablage, Uhr& uhr, std::chrono::millisecon
     co_await qCoro(&ziel, &Zielsignal::fertig);
 }
 
+// The stage clock of a dictation's paste; a paste of its own (the paste-last command, an edit) is not
+// measured.
+class Stoppuhr {
+public:
+    explicit Stoppuhr(Stufenzeiten* stufen)
+        : m_stufen(stufen)
+        , m_seit(stufen ? stufen->jetzt() : Stufenzeiten::Zeitpunkt{})
+    {}
+    // Ends `stufe` here; the next one begins.
+    void weiter(Stufenzeiten::Stufe stufe)
+    {
+        if (!m_stufen)
+            return;
+        m_stufen->bis(stufe, m_seit);
+        m_seit = m_stufen->jetzt();
+    }
+
+private:
+    Stufenzeiten* m_stufen;
+    Stufenzeiten::Zeitpunkt m_seit;
+};
+
 QCoro::Task<> zielVergessen(QUuid id)
 {
     co_await schlafen(*Zustellplattform::aktuell().uhr, zielGedaechtnis, Abbruch::nie());
@@ -110,11 +133,13 @@ MacAutoReturnFolge& autoReturnFolge()
 }
 
 QCoro::Task<bool> einfuegen(QString text, std::optional<Ziel> ziel, std::optional<QString> kopierText, bool autoSend,
-                            bool ersetzen, Abbruch abbruch)
+                            bool ersetzen, Abbruch abbruch, Stufenzeiten* stufen)
 {
+    using Stufe = Stufenzeiten::Stufe;
     if (text.isEmpty() || abbruch.abgebrochen())
         co_return false;
     Zustellplattform& p = Zustellplattform::aktuell();
+    Stoppuhr stoppuhr(stufen);
 
     // No co_await inside a conditional or logical expression: GCC 12 mishandles the temporaries there.
     std::optional<Ziel> erwartet = std::move(ziel);
@@ -131,7 +156,9 @@ QCoro::Task<bool> einfuegen(QString text, std::optional<Ziel> ziel, std::optiona
     const QString fuerNutzer = kopierText.value_or(text);
 
     if (UserDefaults::standard().boolean(QStringLiteral("nurZwischenablage"))) {
+        stoppuhr.weiter(Stufe::ziel);
         p.ablage->schreiben(Zwischenablage::fuerNutzer(fuerNutzer));
+        stoppuhr.weiter(Stufe::zwischenablage);
         kopiertMelden();
         co_return true;
     }
@@ -168,16 +195,19 @@ QCoro::Task<bool> einfuegen(QString text, std::optional<Ziel> ziel, std::optiona
         co_return false;
     }
 
+    stoppuhr.weiter(Stufe::ziel);
     const Sicherung sicherung = co_await sicherungAnstossen(*p.ablage, abbruch);
     p.ablage->schreiben(Zwischenablage::zumEinfuegen(text));
     const quint64 zaehler = p.ablage->aenderungen();
     const auto sofortZurueck = [&] { zurueckschreiben(sicherung.fremd, *p.ablage, zaehler, sicherung.elemente); };
+    stoppuhr.weiter(Stufe::zwischenablage);
 
     const bool ausgeschlafen = co_await schlafen(*p.uhr, schreibPause, abbruch);
     if (!ausgeschlafen) {
         sofortZurueck();
         co_return false;
     }
+    stoppuhr.weiter(Stufe::pause);
     const std::optional<QRectF> ort = co_await zustellortErmitteln();
 
     // Second verification, right before the keystroke.
@@ -194,7 +224,9 @@ QCoro::Task<bool> einfuegen(QString text, std::optional<Ziel> ziel, std::optiona
     }
 
     OverlayFenster::shared().zustellort = ort;
-    if (!befehlVSenden()) {
+    const bool gesendet = befehlVSenden();
+    stoppuhr.weiter(Stufe::tasten);
+    if (!gesendet) {
         sofortZurueck();
         zielUnsicherMelden(fuerNutzer);
         co_return false;

@@ -19,6 +19,7 @@
 
 class Ablage;
 class AblageLesung;
+class Stufenzeiten;
 
 // Puts a finished text into the focused field of the frontmost program the way a user would: the
 // text goes onto the clipboard marked as transient, Ctrl+V is pressed, Return follows when the text
@@ -61,10 +62,12 @@ inline constexpr std::chrono::milliseconds sicherungsFrist{1000};
 // Pastes `text`. `ziel`: the target captured at dictation or edit start; none captures the current
 // one. `kopierText`: what goes onto the clipboard when no paste is attempted and what "Text
 // kopieren" copies (none: `text`). `autoSend`: press Return after the paste. `ersetzen`: the paste
-// replaces a selection (an edit): strict target comparison, no sentence record. True when Ctrl+V was
-// pressed, or in copy-only mode. Never throws; a refused paste shows its own hint.
+// replaces a selection (an edit): strict target comparison, no sentence record. `stufen`: the
+// dictation's stage times, which get the target checks, the clipboard, the pause and the keystrokes;
+// it must outlive the await. True when Ctrl+V was pressed, or in copy-only mode. Never throws; a
+// refused paste shows its own hint.
 QCoro::Task<bool> einfuegen(QString text, std::optional<Ziel> ziel, std::optional<QString> kopierText, bool autoSend,
-                            bool ersetzen, Abbruch abbruch = Abbruch::nie());
+                            bool ersetzen, Abbruch abbruch = Abbruch::nie(), Stufenzeiten* stufen = nullptr);
 
 // The paste-last and copy-last commands of the hotkeys and the menu.
 void letztesDiktatEinfuegen();

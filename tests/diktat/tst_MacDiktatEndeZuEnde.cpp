@@ -3,6 +3,7 @@
 #include "LogLeser.h"
 #include "PulseTestHilfen.h"
 #include "StandardLeeren.h"
+#include "StufenLeser.h"
 #include "TestAblage.h"
 #include "TestBedienungshilfen.h"
 #include "TestMain.h"
@@ -16,6 +17,7 @@
 #include "audio/SkriptErkenner.h"
 #include "audio/linux/AufnahmeLeser.h"
 #include "diktat/MacDiktatController.h"
+#include "diktat/Stufenzeiten.h"
 #include "diktat/Zustellplattform.h"
 #include "grund/Keychain.h"
 #include "grund/Pfade.h"
@@ -150,6 +152,12 @@ private Q_SLOTS:
 
         QVERIFY(imProtokoll(QStringLiteral("Mitschnitt an Cloud (eigener Schlüssel): ")));
         QVERIFY(imProtokoll(QStringLiteral("Tempo: ")));
+        // One stage line for the one dictation; on the real clock the stages, each cut to whole
+        // milliseconds, stay within the total.
+        const QList<QList<StufenLeser::Stufe>> stufen = StufenLeser::ausProtokoll();
+        QCOMPARE(stufen.size(), 1);
+        QCOMPARE(stufen.first().size(), Stufenzeiten::anzahl + 1);
+        QVERIFY(StufenLeser::summe(stufen.first()) <= stufen.first().last().ms);
         QTest::qWait(2500); // the clipboard comes back and the sources are released
 
         // Every key the dictation needed was asked of the store once, however often it was used.

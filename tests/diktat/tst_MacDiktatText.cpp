@@ -206,6 +206,29 @@ private Q_SLOTS:
         QTest::addRow("nicht eingefügt") << false << false << " · nicht eingefügt · ";
     }
 
+    void stufenzeileNebenDemTempo()
+    {
+        diktieren(QStringLiteral("hallo welt"));
+        setzen(QStringLiteral("macMotor"), QStringLiteral("whisper"));
+        p.motoren.whisperIstBereit = true;
+        p.motoren.whisperText = QStringLiteral("hallo welt");
+        p.motoren.whisperDauer = 1500ms;
+        QVERIFY(p.starten());
+        p.liefern(3);
+        p.uhr.vorspulen(2s);
+        p.c->stoppen();
+        QVERIFY(DiktatPruefstand::warten([&] { return p.motoren.whisperDateien.size() == 1; }));
+        p.uhr.vorspulen(1500ms);
+        QVERIFY(DiktatPruefstand::warten([&] { return !p.ist(Fall::verarbeitet); }));
+        QVERIFY(p.ist(Fall::fertig));
+        // Only the engine took time on the test clock; the delivery here is the test's own.
+        QCOMPARE(DiktatPruefstand::protokollZeile(QStringLiteral("Stufen: ")),
+                 QStringLiteral("Stufen: Datei 0 ms · Motor 1500 ms · Regeln 0 ms · Politur 0 ms · Verlauf 0 ms · "
+                                "Ziel 0 ms · Zwischenablage 0 ms · Pause 0 ms · Tasten 0 ms · gesamt 1500 ms"));
+        QVERIFY(tempo().startsWith(QStringLiteral("Tempo: 1.50 s bis zum Text · Whisper · eingefügt")));
+        QVERIFY(paket().stufen);
+    }
+
     void zustellungErfolglos()
     {
         QFETCH(bool, ergebnis);
@@ -248,6 +271,7 @@ private Q_SLOTS:
         p.uhr.vorspulen(5s);
         QVERIFY(p.ist(Fall::bereit));
         QVERIFY(!p.imProtokoll(QStringLiteral("Tempo: ")));
+        QVERIFY(!p.imProtokoll(QStringLiteral("Stufen: ")));
     }
 
     // ---- Edit road ----

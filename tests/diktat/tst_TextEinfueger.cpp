@@ -1,6 +1,7 @@
 #include "AblageInhalte.h"
 #include "LogLeser.h"
 #include "StandardLeeren.h"
+#include "StufenLeser.h"
 #include "TestAblage.h"
 #include "TestBedienungshilfen.h"
 #include "TestMain.h"
@@ -8,6 +9,7 @@
 #include "TestUhr.h"
 #include "TestVordergrund.h"
 
+#include "diktat/Stufenzeiten.h"
 #include "diktat/TextEinfueger.h"
 #include "diktat/Zustellplattform.h"
 #include "diktat/Zwischenablage.h"
@@ -63,11 +65,12 @@ class TestTextEinfueger : public QObject {
     TestVordergrund m_vorne;
     TestBedienungshilfen m_hilfen;
     std::optional<bool> m_ergebnis;
+    Stufenzeiten* m_stufen = nullptr;
 
     QCoro::Task<> laufen(QString t, std::optional<Ziel> ziel, bool autoSend, bool ersetzen,
                          std::optional<QString> kopie, Abbruch abbruch)
     {
-        m_ergebnis = co_await TextEinfueger::einfuegen(t, ziel, kopie, autoSend, ersetzen, abbruch);
+        m_ergebnis = co_await TextEinfueger::einfuegen(t, ziel, kopie, autoSend, ersetzen, abbruch, m_stufen);
     }
     void starten(const QString& t, std::optional<Ziel> ziel = feld(), bool autoSend = false, bool ersetzen = false,
                  std::optional<QString> kopie = std::nullopt, Abbruch abbruch = Abbruch::nie())
@@ -141,7 +144,11 @@ private Q_SLOTS:
     }
 
     // Every follow-up of a case runs out before the next one starts.
-    void cleanup() { m_uhr.vorspulen(200s); }
+    void cleanup()
+    {
+        m_stufen = nullptr;
+        m_uhr.vorspulen(200s);
+    }
 
     void einfuegenUndZurueckgeben()
     {
@@ -178,6 +185,27 @@ private Q_SLOTS:
         m_uhr.vorspulen(1ms);
         QVERIFY(!TextEinfueger::letztesZiel);
         QVERIFY(!TextEinfueger::einfuegeID);
+    }
+
+    void jederSchrittInSeinerStufe()
+    {
+        // Each read of the target takes 10 ms: the check before the clipboard is the target's
+        // stage, the one after the pause belongs to the keystrokes.
+        m_hilfen.erfassungsDauer = 10ms;
+        Stufenzeiten stufen(m_uhr);
+        m_stufen = &stufen;
+        starten(QStringLiteral("Guten Morgen"));
+        QVERIFY(QTest::qWaitFor([&] { return m_hilfen.erfassungen.size() == 1; }, 5000));
+        m_uhr.vorspulen(10ms);
+        QVERIFY(geschrieben());
+        m_uhr.vorspulen(60ms);
+        QVERIFY(QTest::qWaitFor([&] { return m_hilfen.erfassungen.size() == 2; }, 5000));
+        m_uhr.vorspulen(10ms);
+        QCOMPARE(m_ergebnis, std::optional<bool>(true));
+        m_uhr.vorspulen(5ms); // after the paste: in no stage, only in the total
+        QCOMPARE(stufen.zeile(), QStringLiteral("Stufen: Datei 0 ms · Motor 0 ms · Regeln 0 ms · Politur 0 ms · "
+                                                "Verlauf 0 ms · Ziel 10 ms · Zwischenablage 0 ms · Pause 60 ms · "
+                                                "Tasten 10 ms · gesamt 85 ms"));
     }
 
     void terminalBekommtStrgUmschaltV()

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <chrono>
+
+class Uhr;
+
+// Where the time of one dictation goes, from the stop key to the paste: each stage's time on the
+// monotonic clock, added up where a stage runs more than once (the rules run before and after the
+// polish). A stage that did not run counts zero. Every mark takes the clock the dictation began
+// with, so the stages and the total share one time line.
+class Stufenzeiten {
+public:
+    enum class Stufe { datei, motor, regeln, politur, verlauf, ziel, zwischenablage, pause, tasten };
+    static constexpr int anzahl = 9;
+    using Zeitpunkt = std::chrono::nanoseconds;
+
+    // Begins at the clock's present moment (the stop key).
+    explicit Stufenzeiten(const Uhr& uhr);
+
+    Zeitpunkt jetzt() const;
+    Zeitpunkt beginn() const { return m_beginn; }
+    // Adds the time from `von` until now to the stage.
+    void bis(Stufe stufe, Zeitpunkt von);
+    void hinzufuegen(Stufe stufe, std::chrono::nanoseconds dauer);
+    std::chrono::nanoseconds dauer(Stufe stufe) const { return m_dauer[std::size_t(stufe)]; }
+
+    // The stage's name in the log line.
+    static QString name(Stufe stufe);
+    // "Stufen: Datei 12 ms · Motor 47 ms · … · gesamt 131 ms", the total ending now. Whole
+    // milliseconds cut off, never rounded up, so the stages never add up to more than the total.
+    QString zeile() const;
+
+private:
+    const Uhr* m_uhr;
+    Zeitpunkt m_beginn;
+    std::array<std::chrono::nanoseconds, anzahl> m_dauer{};
+};
