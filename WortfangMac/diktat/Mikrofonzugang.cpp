@@ -28,9 +28,13 @@ public:
     Erlaubnis erlaubnis() override
     {
         // There is no microphone permission outside sandboxes; only a server that turns this
-        // process away counts as a refusal.
+        // process away counts as a refusal. Asked under the connection's lock like every other
+        // use of it: a connect begun beside one still under way on another thread makes libpulse
+        // abort the program.
+        PulseVerbindung& verbindung = PulseVerbindung::geteilt();
+        PulseVerbindung::Sperre sperre(verbindung);
         int status = 0;
-        if (!PulseVerbindung::geteilt().bereit(&status) && status == PA_ERR_ACCESS)
+        if (!verbindung.bereit(&status) && status == PA_ERR_ACCESS)
             return Erlaubnis::verweigert;
         return Erlaubnis::erlaubt;
     }
