@@ -28,9 +28,9 @@ public:
     Erlaubnis erlaubnis() override
     {
         // There is no microphone permission outside sandboxes; only a server that turns this
-        // process away counts as a refusal.
-        // The connect runs under the loop's lock: started without it, the loop thread can
-        // complete the connection before libpulse has noted its own pending event, and aborts.
+        // process away counts as a refusal. Asked under the connection's lock like every other
+        // use of it: a connect begun beside one still under way on another thread makes libpulse
+        // abort the program.
         PulseVerbindung& verbindung = PulseVerbindung::geteilt();
         PulseVerbindung::Sperre sperre(verbindung);
         int status = 0;

@@ -99,9 +99,10 @@ private Q_SLOTS:
         QVERIFY(m_wortfang->waitForStarted(10000));
         const qint64 pid = m_wortfang->processId();
         QTRY_VERIFY_WITH_TIMEOUT(fensterDa(pid, einrichten), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(fensterAktivGemeldet(pid, einrichten), std::optional<bool>(true), 30000);
 
-        // A program opened after the window keeps the focus while the window checks the rights
-        // once a second.
+        // A program opened after the window (once it has come up and taken the focus) keeps the
+        // focus while the window checks the rights once a second.
         Zielprozess ziel;
         QVERIFY(ziel.bereit());
         QVERIFY(X11Hilfen::aktivieren(ziel.pid()));

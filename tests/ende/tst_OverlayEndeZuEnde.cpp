@@ -149,6 +149,8 @@ private Q_SLOTS:
         // Without a tray host the start-up opens the settings window, which takes the focus: let it
         // come before the target is focused, so only the overlay could take it afterwards.
         QTRY_VERIFY_WITH_TIMEOUT(fensterDa(m_wortfang->processId(), QStringLiteral("Wortfang")), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(fensterAktivGemeldet(m_wortfang->processId(), QStringLiteral("Wortfang")),
+                                  std::optional<bool>(true), 30000);
     }
 
     void cleanupTestCase()
@@ -171,6 +173,9 @@ private Q_SLOTS:
         Zielprozess ziel;
         QVERIFY(ziel.bereit());
         QVERIFY(X11Hilfen::aktivieren(ziel.pid()));
+        // The key goes once the program has seen its window lose the focus.
+        QTRY_COMPARE_WITH_TIMEOUT(fensterAktivGemeldet(pid, QStringLiteral("Wortfang")), std::optional<bool>(false),
+                                  30000);
         xcb_connection_t* v = xcb_connect(nullptr, nullptr);
         const auto trennen = qScopeGuard([v] { xcb_disconnect(v); });
         QVERIFY(!xcb_connection_has_error(v));

@@ -45,11 +45,15 @@ class TestRegelwegEndeZuEnde : public QObject {
         [&] {
             QTRY_COMPARE_WITH_TIMEOUT(busBesitzer(), pid, 30000);
             // Without a tray host the start-up opens the settings window; the target gets the focus
-            // after it, as a user would click into it.
+            // after it, as a user would click into it once the window has come up and taken it.
             QTRY_VERIFY_WITH_TIMEOUT(fensterDa(pid, u"Wortfang"_s), 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(fensterAktivGemeldet(pid, u"Wortfang"_s), std::optional<bool>(true), 30000);
             Zielprozess ziel;
             QVERIFY(ziel.bereit());
             QVERIFY(X11Hilfen::aktivieren(ziel.pid()));
+            // The key goes once the program has seen its window lose the focus, as it would for a
+            // user who clicked into the target and then reached for the keys.
+            QTRY_COMPARE_WITH_TIMEOUT(fensterAktivGemeldet(pid, u"Wortfang"_s), std::optional<bool>(false), 30000);
             QVERIFY(taste(u"alt+space"_s));
             QTRY_VERIFY_WITH_TIMEOUT(aufnahmestroeme(pid) > 0, 20000);
             QTest::qWait(500); // the first buffers are in

@@ -124,6 +124,9 @@ private Q_SLOTS:
         QCOMPARE(busBesitzer(), pid);
         QTRY_COMPARE_WITH_TIMEOUT(zaehlen(QStringLiteral("Start: Einstellungen angefragt (zweiter Start)")), 1, 10000);
         QCOMPARE(zaehlen(ohneMenue), 1);
+        // The window brought to the front has the focus before the next step gives it to a target.
+        QTRY_COMPARE_WITH_TIMEOUT(fensterAktivGemeldet(pid, QStringLiteral("Wortfang")), std::optional<bool>(true),
+                                  30000);
     }
 
     void diktatPerTasteInsZielprogramm()
@@ -132,6 +135,9 @@ private Q_SLOTS:
         Zielprozess ziel;
         QVERIFY(ziel.bereit());
         QVERIFY(X11Hilfen::aktivieren(ziel.pid()));
+        // The key goes once the program has seen its window lose the focus.
+        QTRY_COMPARE_WITH_TIMEOUT(fensterAktivGemeldet(m_wortfang->processId(), QStringLiteral("Wortfang")),
+                                  std::optional<bool>(false), 30000);
         QCOMPARE(aufnahmestroeme(m_wortfang->processId()), 0);
 
         QVERIFY(taste(QStringLiteral("alt+space")));

@@ -4,6 +4,7 @@
 #include "PulseTestHilfen.h"
 
 #include "app/linux/InstanzDienst.h"
+#include "diktat/linux/AtspiArbeiter.h"
 #include "diktat/linux/XcbWerkzeug.h"
 
 #include <QDBusArgument>
@@ -21,8 +22,12 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <atspi/atspi-constants.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 namespace EndeZuEnde {
@@ -113,6 +118,57 @@ bool gehoert(xcb_connection_t* v, xcb_window_t f, qint64 pid)
     return XcbWerkzeug::zahl(v, f, "_NET_WM_PID") == std::optional<quint32>(quint32(pid));
 }
 
+QList<MacAXIdentitaet> kinder(AtspiArbeiter& arbeiter, const MacAXIdentitaet& element, bool& ok)
+{
+    const QDBusMessage antwort = arbeiter.rufen(element.bus, element.pfad, QStringLiteral("org.a11y.atspi.Accessible"),
+                                                QStringLiteral("GetChildren"));
+    QList<MacAXIdentitaet> liste;
+    ok = ok && antwort.type() == QDBusMessage::ReplyMessage && !antwort.arguments().isEmpty();
+    if (!ok)
+        return liste;
+    const QDBusArgument argument = antwort.arguments().constFirst().value<QDBusArgument>();
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QString bus;
+        QDBusObjectPath pfad;
+        argument.beginStructure();
+        argument >> bus >> pfad;
+        argument.endStructure();
+        liste.append(MacAXIdentitaet{bus, pfad.path()});
+    }
+    argument.endArray();
+    return liste;
+}
+
+std::optional<bool> fensterAktivLesen(qint64 pid, const QString& titel)
+{
+    AtspiArbeiter& arbeiter = AtspiArbeiter::shared();
+    if (!arbeiter.bereit())
+        return std::nullopt;
+    bool ok = true;
+    const MacAXIdentitaet registry{QStringLiteral("org.a11y.atspi.Registry"),
+                                   QStringLiteral("/org/a11y/atspi/accessible/root")};
+    for (const MacAXIdentitaet& programm : kinder(arbeiter, registry, ok)) {
+        if (arbeiter.prozess(programm.bus) != std::optional<qint32>(qint32(pid)))
+            continue;
+        for (const MacAXIdentitaet& fenster : kinder(arbeiter, programm, ok)) {
+            const QVariant name =
+                arbeiter.eigenschaft(fenster, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Name"));
+            if (!name.isValid() || name.toString() != titel)
+                continue;
+            const QDBusMessage antwort = arbeiter.rufen(
+                fenster.bus, fenster.pfad, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetState"));
+            if (antwort.type() != QDBusMessage::ReplyMessage || antwort.arguments().isEmpty())
+                return std::nullopt;
+            const QList<uint> woerter = qdbus_cast<QList<uint>>(antwort.arguments().constFirst());
+            if (woerter.isEmpty())
+                return std::nullopt;
+            return (woerter.constFirst() & (1u << ATSPI_STATE_ACTIVE)) != 0;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<QPoint> traySymbol(qint64 pid)
@@ -163,6 +219,22 @@ bool menueOffen(qint64 pid)
     std::free(baum);
     xcb_disconnect(v);
     return offen;
+}
+
+std::optional<bool> fensterAktivGemeldet(qint64 pid, const QString& titel)
+{
+    auto ergebnis = std::make_shared<std::optional<bool>>();
+    auto fertig = std::make_shared<std::atomic<bool>>(false);
+    AtspiArbeiter::shared().einreihen([pid, titel, ergebnis, fertig] {
+        // A busy program answers late; the test waits for the answer rather than the product's limit.
+        AtspiArbeiter::shared().setZeitlimit(5000);
+        *ergebnis = fensterAktivLesen(pid, titel);
+        AtspiArbeiter::shared().setZeitlimit(AtspiArbeiter::nachrichtenLimitMs);
+        *fertig = true;
+    });
+    if (!QTest::qWaitFor([&] { return fertig->load(); }, 30000))
+        return std::nullopt;
+    return *ergebnis;
 }
 
 int aufnahmestroeme(qint64 pid)

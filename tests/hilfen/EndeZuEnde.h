@@ -26,6 +26,12 @@ qint64 busBesitzer();
 bool fensterDa(qint64 pid, const QString& titel);
 // How many such windows it lists.
 int fensterZahl(qint64 pid, const QString& titel);
+// Whether the program `pid` itself reports its top-level window with this title as the active one,
+// read on the accessibility bus; none when that cannot be read. A window shown at start-up asks for
+// the focus only once the program has handled its mapping, which on a busy machine comes well
+// after the window manager listed it (or even focused it); and a program learns late that its
+// window lost the focus. What the program reports here is what it has handled.
+std::optional<bool> fensterAktivGemeldet(qint64 pid, const QString& titel);
 // Record streams of the sound server that the process `pid` holds: one while it records.
 int aufnahmestroeme(qint64 pid);
 // The middle of `pid`'s icon in the tray area, in screen coordinates; none while it has none.

@@ -1,11 +1,17 @@
 #include "TestMain.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 
 TestOrdner::TestOrdner()
 {
     const QString basis = m_ordner.path();
+    // For looking into a failed run afterwards (settings, diagnose log, history).
+    if (qEnvironmentVariableIsSet("WORTFANG_TESTORDNER_BEHALTEN")) {
+        m_ordner.setAutoRemove(false);
+        qDebug().noquote() << "Testordner bleibt:" << basis;
+    }
     const auto setzen = [&](const char* variable, const QString& unterordner) {
         const QString pfad = basis + u'/' + unterordner;
         QDir().mkpath(pfad);
