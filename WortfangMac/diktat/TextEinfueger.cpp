@@ -170,10 +170,13 @@ QCoro::Task<bool> einfuegen(QString text, std::optional<Ziel> ziel, std::optiona
                           "Zwischenablage (mit Strg+V einfügen)."));
         co_return false;
     }
-    // Every awaited value is named before it is tested: g++ 12 frees the coroutine's frame too early
-    // when a co_await on a temporary task stands in a condition and the task is resumed later.
-    const bool sichereEingabe = co_await sichereEingabeAktiv();
-    if (sichereEingabe) {
+    // The secure-input check and the first verification ask the target at the same time: each is a
+    // round trip through the accessibility bus, and neither needs the other's answer.
+    QCoro::Task<bool> passwortFrage = sichereEingabeAktiv();
+    QCoro::Task<std::optional<Ziel>> vorherFrage = zielErfassen(ersetzen);
+    const bool passwort = co_await passwortFrage;
+    const std::optional<Ziel> vorher = co_await vorherFrage;
+    if (passwort) {
         p.ablage->schreiben(Zwischenablage::fuerNutzer(fuerNutzer));
         if (const std::optional<QString> name = sichereEingabeBesitzer()) {
             warnen(formatiert(
@@ -189,7 +192,6 @@ QCoro::Task<bool> einfuegen(QString text, std::optional<Ziel> ziel, std::optiona
     }
 
     // First verification, before the clipboard is touched.
-    const std::optional<Ziel> vorher = co_await zielErfassen(ersetzen);
     if (!zielSicher(erwartet, vorher, ersetzen)) {
         zielUnsicherMelden(fuerNutzer);
         co_return false;
@@ -202,20 +204,25 @@ QCoro::Task<bool> einfuegen(QString text, std::optional<Ziel> ziel, std::optiona
     const auto sofortZurueck = [&] { zurueckschreiben(sicherung.fremd, *p.ablage, zaehler, sicherung.elemente); };
     stoppuhr.weiter(Stufe::zwischenablage);
 
-    const bool ausgeschlafen = co_await schlafen(*p.uhr, schreibPause, abbruch);
-    if (!ausgeschlafen) {
+    // The caret only places the overlay: it is read during the pause, not after it.
+    QCoro::Task<std::optional<QRectF>> ortFrage = zustellortErmitteln();
+    const bool gewartet = co_await schlafen(*p.uhr, schreibPause, abbruch);
+    if (gewartet)
+        stoppuhr.weiter(Stufe::pause);
+    const std::optional<QRectF> ort = co_await ortFrage;
+    if (!gewartet) {
         sofortZurueck();
         co_return false;
     }
-    stoppuhr.weiter(Stufe::pause);
-    const std::optional<QRectF> ort = co_await zustellortErmitteln();
 
-    // Second verification, right before the keystroke.
-    const std::optional<Ziel> nachher = co_await zielErfassen(ersetzen);
-    bool gut = !abbruch.abgebrochen() && p.ablage->aenderungen() == zaehler &&
-               zielSicher(erwartet, nachher, ersetzen) && vordergrundPasst(nachher ? nachher : erwartet);
-    if (gut)
-        gut = !co_await sichereEingabeAktiv();
+    // Second verification and secure-input check, together, right before the keystroke.
+    QCoro::Task<std::optional<Ziel>> nachherFrage = zielErfassen(ersetzen);
+    QCoro::Task<bool> passwortDanachFrage = sichereEingabeAktiv();
+    const std::optional<Ziel> nachher = co_await nachherFrage;
+    const bool passwortDanach = co_await passwortDanachFrage;
+    const bool gut = !abbruch.abgebrochen() && p.ablage->aenderungen() == zaehler &&
+                     zielSicher(erwartet, nachher, ersetzen) && vordergrundPasst(nachher ? nachher : erwartet) &&
+                     !passwortDanach;
     if (!gut) {
         sofortZurueck();
         if (!abbruch.abgebrochen())
