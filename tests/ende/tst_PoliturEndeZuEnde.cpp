@@ -91,6 +91,10 @@ class TestPoliturEndeZuEnde : public QObject {
         if (!ziel.bereit() || !X11Hilfen::aktivieren(ziel.pid()))
             return false;
         const qint64 pid = m_wortfang->processId();
+        // The key goes once the program has seen its own window lose the focus, as for a user who
+        // clicked into the target and then reached for the keys.
+        if (!QTest::qWaitFor([&] { return fensterAktivGemeldet(pid, u"Wortfang"_s) == std::optional(false); }, 30000))
+            return false;
         if (!taste(u"alt+space"_s) || !QTest::qWaitFor([&] { return aufnahmestroeme(pid) > 0; }, 20000))
             return false;
         QTest::qWait(500); // the first buffers are in
@@ -192,6 +196,11 @@ private Q_SLOTS:
         m_wortfang = m_installation.starten(umgebung());
         QVERIFY(m_wortfang->waitForStarted(10000));
         QTRY_COMPARE_WITH_TIMEOUT(busBesitzer(), m_wortfang->processId(), 30000);
+        // Without a tray host the start-up opens the settings window and gives it the focus; the
+        // targets take it over only after that.
+        QTRY_VERIFY_WITH_TIMEOUT(fensterDa(m_wortfang->processId(), u"Wortfang"_s), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(fensterAktivGemeldet(m_wortfang->processId(), u"Wortfang"_s), std::optional(true),
+                                  30000);
         // Both usable routes' connections are opened at start.
         QTRY_COMPARE_WITH_TIMEOUT(anfragenAn("HEAD /v1/models").size(), 1, 30000);
         QTRY_COMPARE_WITH_TIMEOUT(anfragenAn("HEAD /backend-api/").size(), 1, 10000);
