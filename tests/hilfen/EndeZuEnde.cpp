@@ -42,6 +42,39 @@ bool verwalterDa()
     return da;
 }
 
+// Whether another client holds Alt+Space on the root window: a grab of it is refused then.
+bool altLeertasteGehalten()
+{
+    xcb_connection_t* v = xcb_connect(nullptr, nullptr);
+    const xcb_setup_t* setup = xcb_get_setup(v);
+    xcb_keycode_t code = 0;
+    xcb_get_keyboard_mapping_reply_t* karte = xcb_get_keyboard_mapping_reply(
+        v, xcb_get_keyboard_mapping(v, setup->min_keycode, quint8(setup->max_keycode - setup->min_keycode + 1)),
+        nullptr);
+    if (karte) {
+        const xcb_keysym_t* symbole = xcb_get_keyboard_mapping_keysyms(karte);
+        const int je = karte->keysyms_per_keycode;
+        const int anzahl = xcb_get_keyboard_mapping_keysyms_length(karte);
+        for (int i = 0; je > 0 && i < anzahl && code == 0; ++i) {
+            if (symbole[i] == 0x20) // XK_space
+                code = xcb_keycode_t(setup->min_keycode + i / je);
+        }
+        std::free(karte);
+    }
+    bool gehalten = false;
+    if (code != 0) {
+        const xcb_window_t wurzel = XcbWerkzeug::wurzel(v);
+        xcb_generic_error_t* fehler = xcb_request_check(
+            v, xcb_grab_key_checked(v, 1, wurzel, XCB_MOD_MASK_1, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        gehalten = fehler != nullptr;
+        std::free(fehler);
+        if (!gehalten)
+            xcb_ungrab_key(v, code, wurzel, XCB_MOD_MASK_1);
+    }
+    xcb_disconnect(v);
+    return gehalten;
+}
+
 bool trayDa()
 {
     xcb_connection_t* v = xcb_connect(nullptr, nullptr);
@@ -594,6 +627,10 @@ Fensterverwaltung::Fensterverwaltung(const QString& ordner, Belegung belegung)
     m_prozess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_prozess.start(QStringLiteral("openbox"), argumente);
     m_laeuft = m_prozess.waitForStarted(5000) && QTest::qWaitFor(verwalterDa, 10000);
+    // Openbox announces itself before it grabs its key bindings; with the stock ones a program
+    // started now must find Alt+Space taken.
+    if (m_laeuft && belegung == Belegung::standard)
+        m_laeuft = QTest::qWaitFor(altLeertasteGehalten, 10000);
 }
 
 Fensterverwaltung::~Fensterverwaltung()
