@@ -107,30 +107,7 @@ class TestEinstellungenEndeZuEnde : public QObject {
         return QTest::qWaitFor([&] { return element(pid(), Rolle::beschriftung, ergebnis).has_value(); }, 30000);
     }
 
-    // One dictation by the hotkey into a fresh target program; true when `erwartet` arrived.
-    bool diktieren(const QString& erwartet)
-    {
-        Zielprozess ziel;
-        if (!ziel.bereit() || !X11Hilfen::aktivieren(ziel.pid()))
-            return false;
-        if (!taste(u"alt+space"_s) || !QTest::qWaitFor([&] { return aufnahmestroeme(pid()) > 0; }, 20000))
-            return false;
-        QTest::qWait(500); // the first buffers are in
-        if (!PulseTestHilfen::sprechen(gesagt))
-            return false;
-        QTest::qWait(300);
-        if (!taste(u"alt+space"_s))
-            return false;
-        const bool angekommen = ziel.warteAufText(u"zeile"_s, erwartet, 60000);
-        if (!angekommen) {
-            for (const QString& m : LogLeser::meldungen())
-                qDebug().noquote() << "Protokoll:" << m;
-            qDebug() << "Feld:" << ziel.zustand();
-        }
-        const bool mikrofonFrei = QTest::qWaitFor([&] { return aufnahmestroeme(pid()) == 0; }, 10000);
-        QTest::qWait(2000); // the user's clipboard comes back before the target goes
-        return angekommen && mikrofonFrei && ziel.zustand().value(u"zeile"_s).toString() == erwartet;
-    }
+    bool diktieren(const QString& erwartet) { return EndeZuEnde::diktieren(pid(), gesagt, erwartet); }
 
     // The key in the store, the provider's test asked with it, and the next dictation sending it.
     void schluesselGilt(const QString& schluessel)

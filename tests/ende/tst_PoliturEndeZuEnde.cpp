@@ -84,34 +84,13 @@ class TestPoliturEndeZuEnde : public QObject {
         return liste;
     }
 
-    // One dictation by the hotkey into a fresh target program; true when `erwartet` arrived.
+    // The key goes once the program has seen its own start-up window lose the focus, as for a user
+    // who clicked into the target and then reached for the keys.
     bool diktieren(const QString& erwartet)
     {
-        Zielprozess ziel;
-        if (!ziel.bereit() || !X11Hilfen::aktivieren(ziel.pid()))
-            return false;
         const qint64 pid = m_wortfang->processId();
-        // The key goes once the program has seen its own window lose the focus, as for a user who
-        // clicked into the target and then reached for the keys.
-        if (!QTest::qWaitFor([&] { return fensterAktivGemeldet(pid, u"Wortfang"_s) == std::optional(false); }, 30000))
-            return false;
-        if (!taste(u"alt+space"_s) || !QTest::qWaitFor([&] { return aufnahmestroeme(pid) > 0; }, 20000))
-            return false;
-        QTest::qWait(500); // the first buffers are in
-        if (!PulseTestHilfen::sprechen(gesagt))
-            return false;
-        QTest::qWait(300);
-        if (!taste(u"alt+space"_s))
-            return false;
-        const bool angekommen = ziel.warteAufText(u"zeile"_s, erwartet, 60000);
-        if (!angekommen) {
-            for (const QString& m : LogLeser::meldungen())
-                qDebug().noquote() << "Protokoll:" << m;
-            qDebug() << "Feld:" << ziel.zustand();
-        }
-        const bool mikrofonFrei = QTest::qWaitFor([&] { return aufnahmestroeme(pid) == 0; }, 10000);
-        QTest::qWait(2000); // the user's clipboard comes back before the target goes
-        return angekommen && mikrofonFrei && ziel.zustand().value(u"zeile"_s).toString() == erwartet;
+        return EndeZuEnde::diktieren(
+            pid, gesagt, erwartet, [pid] { return fensterAktivGemeldet(pid, u"Wortfang"_s) == std::optional(false); });
     }
 
 private Q_SLOTS:

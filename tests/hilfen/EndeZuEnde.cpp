@@ -2,6 +2,7 @@
 
 #include "LogLeser.h"
 #include "PulseTestHilfen.h"
+#include "X11Hilfen.h"
 
 #include "app/linux/InstanzDienst.h"
 #include "diktat/linux/AtspiArbeiter.h"
@@ -274,6 +275,32 @@ int aufnahmestroeme(qint64 pid)
 {
     const QString liste = PulseTestHilfen::pactl({QStringLiteral("list"), QStringLiteral("source-outputs")});
     return int(liste.count(QStringLiteral("application.process.id = \"%1\"").arg(pid)));
+}
+
+bool diktieren(qint64 pid, const QString& gesagt, const QString& erwartet, const std::function<bool()>& bereit)
+{
+    Zielprozess ziel;
+    if (!ziel.bereit() || !X11Hilfen::aktivieren(ziel.pid()))
+        return false;
+    if (bereit && !QTest::qWaitFor(bereit, 30000))
+        return false;
+    if (!taste(QStringLiteral("alt+space")) || !QTest::qWaitFor([&] { return aufnahmestroeme(pid) > 0; }, 20000))
+        return false;
+    QTest::qWait(500); // the first buffers are in
+    if (!PulseTestHilfen::sprechen(gesagt))
+        return false;
+    QTest::qWait(300);
+    if (!taste(QStringLiteral("alt+space")))
+        return false;
+    const bool angekommen = ziel.warteAufText(QStringLiteral("zeile"), erwartet, 60000);
+    if (!angekommen) {
+        for (const QString& m : LogLeser::meldungen())
+            qDebug().noquote() << "Protokoll:" << m;
+        qDebug() << "Feld:" << ziel.zustand();
+    }
+    const bool mikrofonFrei = QTest::qWaitFor([&] { return aufnahmestroeme(pid) == 0; }, 10000);
+    QTest::qWait(2000); // the user's clipboard comes back before the target goes
+    return angekommen && mikrofonFrei && ziel.zustand().value(QStringLiteral("zeile")).toString() == erwartet;
 }
 
 int zaehlen(const QString& meldung)

@@ -38,6 +38,11 @@ int aufnahmestroeme(qint64 pid);
 std::optional<QPoint> traySymbol(qint64 pid);
 // Whether a popup menu of `pid` is on the screen (a mapped override-redirect top-level window).
 bool menueOffen(qint64 pid);
+// One dictation by the hotkey into a fresh target program: `gesagt` spoken into the virtual
+// microphone of the program `pid`; true when `erwartet` arrived in the target's line and the
+// microphone is free again. `bereit`, when given, is waited for once the target has the focus and
+// before the key goes. On a miss the diagnose log and the field go to the test's output.
+bool diktieren(qint64 pid, const QString& gesagt, const QString& erwartet, const std::function<bool()>& bereit = {});
 // How often this line stands in the diagnose log of the test's data folder.
 int zaehlen(const QString& meldung);
 
