@@ -86,6 +86,15 @@ struct Bank {
             fehler = QStringLiteral("wortfang did not start");
             return;
         }
+        // The window takes the focus once it is mapped; the target gets it after that.
+        if (!QTest::qWaitFor(
+                [pid] {
+                    return EndeZuEnde::fensterAktivGemeldet(pid, QStringLiteral("Wortfang")) == std::optional(true);
+                },
+                30000)) {
+            fehler = QStringLiteral("wortfang's window never active");
+            return;
+        }
         ziel = std::make_unique<Zielprozess>();
         if (!ziel->bereit())
             fehler = QStringLiteral("no target program");
@@ -124,6 +133,15 @@ struct Bank {
             return std::nullopt;
         }
         const qint64 pid = wortfang->processId();
+        // The key goes once the program has seen its own window lose the focus.
+        if (!QTest::qWaitFor(
+                [pid] {
+                    return EndeZuEnde::fensterAktivGemeldet(pid, QStringLiteral("Wortfang")) == std::optional(false);
+                },
+                30000)) {
+            warum = QStringLiteral("wortfang's window kept the focus");
+            return std::nullopt;
+        }
         const int zeilenVorher = int(StufenLeser::ausProtokoll().size());
         const int textVorher = eingefuegt();
         EndeZuEnde::taste(QStringLiteral("alt+space"));
