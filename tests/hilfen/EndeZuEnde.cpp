@@ -43,6 +43,18 @@ bool verwalterDa()
     return da;
 }
 
+// A helper program of the test (window manager, tray) asked to end, killed when it does not.
+void hilfsprogrammBeenden(QProcess& prozess)
+{
+    if (prozess.state() == QProcess::NotRunning)
+        return;
+    prozess.terminate();
+    if (!prozess.waitForFinished(5000)) {
+        prozess.kill();
+        prozess.waitForFinished(3000);
+    }
+}
+
 // Whether another client holds Alt+Space on the root window: a grab of it is refused then.
 bool altLeertasteGehalten()
 {
@@ -662,13 +674,7 @@ Fensterverwaltung::Fensterverwaltung(const QString& ordner, Belegung belegung)
 
 Fensterverwaltung::~Fensterverwaltung()
 {
-    if (m_prozess.state() == QProcess::NotRunning)
-        return;
-    m_prozess.terminate();
-    if (!m_prozess.waitForFinished(5000)) {
-        m_prozess.kill();
-        m_prozess.waitForFinished(3000);
-    }
+    hilfsprogrammBeenden(m_prozess);
 }
 
 XembedInfobereich::XembedInfobereich()
@@ -685,13 +691,7 @@ XembedInfobereich::XembedInfobereich()
 
 XembedInfobereich::~XembedInfobereich()
 {
-    if (m_prozess.state() == QProcess::NotRunning)
-        return;
-    m_prozess.terminate();
-    if (!m_prozess.waitForFinished(5000)) {
-        m_prozess.kill();
-        m_prozess.waitForFinished(3000);
-    }
+    hilfsprogrammBeenden(m_prozess);
 }
 
 } // namespace EndeZuEnde
