@@ -28,9 +28,11 @@ namespace {
 
 TresorZwischenspeicher& secretService()
 {
-    static SecretServiceTresor dienstTresor(dienst());
-    static TresorZwischenspeicher zwischenspeicher(dienstTresor);
-    return zwischenspeicher;
+    // Never destroyed: the start-up's key warm-up runs on a detached thread that may still be
+    // inside a read when a quick quit runs the destructors of statics.
+    static auto* dienstTresor = new SecretServiceTresor(dienst());
+    static auto* zwischenspeicher = new TresorZwischenspeicher(*dienstTresor);
+    return *zwischenspeicher;
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "grund/Keychain.h"
 #include "grund/UserDefaults.h"
 
+#include <QProcess>
+
 // Runs against the real Secret Service of the test environment (gnome-keyring).
 class TestKeychain : public QObject {
     Q_OBJECT
@@ -73,6 +75,20 @@ private Q_SLOTS:
             Keychain::tresor().hinzufuegen(Keychain::chatgptAblaufKonto(), gespeichert.toUtf8());
         }
         QCOMPARE(Keychain::chatgptAblauf(), erwartet);
+    }
+
+    // Readers still busy when the process ends (the start-up's warm-up runs on a detached thread):
+    // the store is not torn down under them.
+    void leserBeimBeenden()
+    {
+        for (int lauf = 0; lauf < 5; ++lauf) {
+            QProcess p;
+            p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p.start(QStringLiteral(KEYCHAIN_LESER), {});
+            QVERIFY(p.waitForFinished(60000));
+            QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(p.exitCode(), 0);
+        }
     }
 };
 
