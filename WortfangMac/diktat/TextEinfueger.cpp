@@ -9,6 +9,7 @@
 #include "diktat/Zustellplattform.h"
 #include "diktat/Zwischenablage.h"
 #include "einstellungen/Systemeinstellungen.h"
+#include "grund/DiagnoseLog.h"
 #include "grund/Format.h"
 #include "grund/UserDefaults.h"
 #include "grund/Warten.h"
@@ -111,7 +112,9 @@ QCoro::Task<> zielVergessen(QUuid id)
 QCoro::Task<> spaeterZurueckschreiben(Sicherung sicherung, quint64 zaehler, bool autoSend)
 {
     Zustellplattform& p = Zustellplattform::aktuell();
-    co_await schlafen(*p.uhr, rueckgabeVerzug, Abbruch::nie());
+    const bool gewartet = co_await schlafen(*p.uhr, rueckgabeVerzug, Abbruch::nie());
+    if (!gewartet)
+        co_return; // the program ends
     if (autoSend)
         co_await autoReturnFolge().abwarten();
     if (p.ablage->aenderungen() == zaehler)
@@ -193,7 +196,7 @@ QCoro::Task<bool> einfuegen(QString text, std::optional<Ziel> ziel, std::optiona
 
     // First verification, before the clipboard is touched.
     if (!zielSicher(erwartet, vorher, ersetzen)) {
-        zielUnsicherMelden(fuerNutzer);
+        zielUnsicherMelden(fuerNutzer, QStringLiteral("Ziel vor dem Einfügen gewechselt"));
         co_return false;
     }
 
@@ -220,13 +223,19 @@ QCoro::Task<bool> einfuegen(QString text, std::optional<Ziel> ziel, std::optiona
     QCoro::Task<bool> passwortDanachFrage = sichereEingabeAktiv();
     const std::optional<Ziel> nachher = co_await nachherFrage;
     const bool passwortDanach = co_await passwortDanachFrage;
-    const bool gut = !abbruch.abgebrochen() && p.ablage->aenderungen() == zaehler &&
-                     zielSicher(erwartet, nachher, ersetzen) && vordergrundPasst(nachher ? nachher : erwartet) &&
-                     !passwortDanach;
-    if (!gut) {
+    QString grund;
+    if (p.ablage->aenderungen() != zaehler)
+        grund = QStringLiteral("Zwischenablage während der Pause geändert");
+    else if (!zielSicher(erwartet, nachher, ersetzen))
+        grund = QStringLiteral("Ziel während der Pause gewechselt");
+    else if (!vordergrundPasst(nachher ? nachher : erwartet))
+        grund = QStringLiteral("Vordergrund ist nicht das Ziel");
+    else if (passwortDanach)
+        grund = QStringLiteral("sichere Eingabe während der Pause");
+    if (abbruch.abgebrochen() || !grund.isEmpty()) {
         sofortZurueck();
         if (!abbruch.abgebrochen())
-            zielUnsicherMelden(fuerNutzer);
+            zielUnsicherMelden(fuerNutzer, grund);
         co_return false;
     }
 
@@ -235,7 +244,7 @@ QCoro::Task<bool> einfuegen(QString text, std::optional<Ziel> ziel, std::optiona
     stoppuhr.weiter(Stufe::tasten);
     if (!gesendet) {
         sofortZurueck();
-        zielUnsicherMelden(fuerNutzer);
+        zielUnsicherMelden(fuerNutzer, QStringLiteral("Tastendruck nicht gesendet"));
         co_return false;
     }
 
@@ -258,7 +267,9 @@ QCoro::Task<bool> einfuegen(QString text, std::optional<Ziel> ziel, std::optiona
 QCoro::Task<> autoReturnSchritt(quint64 zaehler, std::optional<Ziel> erwartet)
 {
     Zustellplattform& p = Zustellplattform::aktuell();
-    co_await schlafen(*p.uhr, returnVerzug, Abbruch::nie());
+    const bool gewartet = co_await schlafen(*p.uhr, returnVerzug, Abbruch::nie());
+    if (!gewartet)
+        co_return; // the program ends: no keystroke on the way out
     const std::optional<Ziel> jetzt = co_await zielErfassen(false);
     bool gut = p.ablage->aenderungen() == zaehler && !(jetzt && jetzt->ausgeschlossen) &&
                (!erwartet || erwartet->passt(jetzt)) && vordergrundPasst(jetzt ? jetzt : erwartet);
@@ -346,8 +357,10 @@ std::optional<QString> sichereEingabeBesitzer()
     return std::nullopt;
 }
 
-void zielUnsicherMelden(const QString& kopierText)
+void zielUnsicherMelden(const QString& kopierText, const QString& grund)
 {
+    // The reason only, never the text: the log goes into error reports.
+    DiagnoseLog::schreiben(QStringLiteral("Einfügen abgelehnt: ") + grund);
     warnen(uebersetzt("Ziel nicht sicher — der Text bleibt im Verlauf."),
            OverlayAktion{uebersetzt("Text kopieren"), [kopierText] {
                              Zustellplattform::aktuell().ablage->schreiben(Zwischenablage::schlicht(kopierText));

@@ -87,7 +87,7 @@ QCoro::Task<bool> sichereEingabeAktiv();
 // The program holding secure input; always none here (a password field has no owner to name).
 std::optional<QString> sichereEingabeBesitzer();
 // The target warning with its "Text kopieren" action.
-void zielUnsicherMelden(const QString& kopierText);
+void zielUnsicherMelden(const QString& kopierText, const QString& grund);
 // The automatic Return after a paste, run by `autoReturnFolge`.
 QCoro::Task<> autoReturnSchritt(quint64 zaehler, std::optional<Ziel> erwartet);
 

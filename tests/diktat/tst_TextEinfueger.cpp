@@ -328,6 +328,9 @@ private Q_SLOTS:
         QVERIFY(m_ablage.geschrieben().isEmpty());
         QCOMPARE(hinweis(), zielUnsicher);
         QCOMPARE(OverlayFenster::shared().aktuellerHinweis()->art, HinweisArt::warnung);
+        // The refusal's reason is in the log, the text is not.
+        QVERIFY(LogLeser::meldungen().contains(QStringLiteral("Einfügen abgelehnt: Ziel vor dem Einfügen gewechselt")));
+        QVERIFY(!LogLeser::meldungen().join(u'\n').contains(QStringLiteral("Hallo")));
 
         // "Text kopieren" puts the copy text on the clipboard without markers.
         QVERIFY(OverlayFenster::shared().aktionAusloesen());
@@ -340,13 +343,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fall");
         QTest::addColumn<bool>("nutzerInhaltZurueck");
         QTest::addColumn<QString>("hinweis");
-        QTest::addRow("anderes Fenster") << QStringLiteral("fenster") << true << zielUnsicher;
-        QTest::addRow("eigene App vorne") << QStringLiteral("eigeneApp") << true << zielUnsicher;
-        QTest::addRow("anderes Programm vorne") << QStringLiteral("programm") << true << zielUnsicher;
-        QTest::addRow("Passwortfeld") << QStringLiteral("passwort") << true << zielUnsicher;
-        QTest::addRow("fremder Eintrag") << QStringLiteral("fremd") << false << zielUnsicher;
-        QTest::addRow("abgebrochen") << QStringLiteral("abbruch") << true << QString();
-        QTest::addRow("Tasten nicht erzeugbar") << QStringLiteral("tasten") << true << zielUnsicher;
+        QTest::addColumn<QString>("grund");
+        QTest::addRow("anderes Fenster") << QStringLiteral("fenster") << true << zielUnsicher
+                                         << QStringLiteral("Ziel während der Pause gewechselt");
+        QTest::addRow("eigene App vorne") << QStringLiteral("eigeneApp") << true << zielUnsicher
+                                          << QStringLiteral("Ziel während der Pause gewechselt");
+        QTest::addRow("anderes Programm vorne") << QStringLiteral("programm") << true << zielUnsicher
+                                                << QStringLiteral("Ziel während der Pause gewechselt");
+        QTest::addRow("Passwortfeld") << QStringLiteral("passwort") << true << zielUnsicher
+                                      << QStringLiteral("sichere Eingabe während der Pause");
+        QTest::addRow("fremder Eintrag") << QStringLiteral("fremd") << false << zielUnsicher
+                                         << QStringLiteral("Zwischenablage während der Pause geändert");
+        QTest::addRow("abgebrochen") << QStringLiteral("abbruch") << true << QString() << QString();
+        QTest::addRow("Tasten nicht erzeugbar")
+            << QStringLiteral("tasten") << true << zielUnsicher << QStringLiteral("Tastendruck nicht gesendet");
     }
 
     void nachDemSchreibenAbgebrochen()
@@ -381,6 +391,10 @@ private Q_SLOTS:
         QCOMPARE(m_ablage.inhalt(), nutzerInhaltZurueck ? nutzerInhalt() : anderes);
         QTEST(hinweis(), "hinweis");
         QVERIFY(!TextEinfueger::letztesZiel);
+        QFETCH(QString, grund);
+        const QStringList abgelehnt = LogLeser::meldungen().filter(QStringLiteral("Einfügen abgelehnt"));
+        QCOMPARE(abgelehnt,
+                 grund.isEmpty() ? QStringList() : QStringList{QStringLiteral("Einfügen abgelehnt: ") + grund});
     }
 
     void automatischSenden()
