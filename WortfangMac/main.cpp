@@ -1,6 +1,7 @@
 #include "app/ansicht/WortfangMacApp.h"
 #include "app/linux/Anzeige.h"
 #include "grund/DiagnoseLog.h"
+#include "grund/Feierabend.h"
 
 #include <QApplication>
 
@@ -23,5 +24,7 @@ int main(int argc, char** argv)
     // A menu-bar application: closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     WortfangMacApp wortfang;
-    return anwendung.exec();
+    const int ausgang = anwendung.exec();
+    Feierabend::ausrufen();
+    return ausgang;
 }

@@ -98,8 +98,8 @@ QCoro::Task<> AppleModellStatus::erstspracheFrist()
 {
     QPointer<AppleModellStatus> selbst(this);
     auto frist = schlafen(m_uhr, std::chrono::seconds(5), Abbruch::nie());
-    co_await frist;
-    if (!selbst || !m_wartetAufErstsprache)
+    const bool abgelaufen = co_await frist;
+    if (!abgelaufen || !selbst || !m_wartetAufErstsprache)
         co_return;
     m_spracheBeiFrist = aktuelleSprache();
     m_wartetAufErstsprache = false;

@@ -3,6 +3,7 @@
 #include "audio/CloudTranscriber.h"
 #include "audio/PruefVermerk.h"
 #include "grund/Basisadresse.h"
+#include "grund/Feierabend.h"
 #include "grund/Pfade.h"
 
 #include <QCoroNetworkReply>
@@ -105,12 +106,15 @@ QCoro::Task<tl::expected<void, Fehler>> laden(QUrl adresse, QString ziel, QByteA
                              fortschritt(std::clamp(double(empfangen) / double(nenner), 0.0, 1.0));
                      });
     const quint64 abbruchId = abbruch.beiAbbruch(antwort, [r = antwort.data()] { r->abort(); });
+    // A download still running when the program ends stops like a cancelled one: its part file goes.
+    const quint64 endeId = Feierabend::abbruch().beiAbbruch(antwort, [r = antwort.data()] { r->abort(); });
 
     if (!antwort->isFinished()) {
         auto fertig = qCoro(antwort.data(), &QNetworkReply::finished);
         co_await fertig;
     }
     abbruch.loesen(abbruchId);
+    Feierabend::abbruch().loesen(endeId);
     if (antwort->bytesAvailable() > 0 && !transfer->zuGross)
         Q_EMIT antwort->readyRead();
     transfer->teil.close();

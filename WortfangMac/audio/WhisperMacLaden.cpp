@@ -196,17 +196,23 @@ QCoro::Task<> WhisperMac::ladeFristWaechter(int generation, QString variante)
     const Abbruch lebensdauer = m_lebensdauer;
     {
         auto frist = schlafen(uhr, std::chrono::seconds(600), lebensdauer);
-        co_await frist;
+        const bool fristUm = co_await frist;
+        if (!fristUm)
+            co_return; // cancelled, or the program ends
     }
     bool downloadLief = false;
     while (selbst && aktuell(generation) && m_downloadFortschritt.contains(variante)) {
         downloadLief = true;
         auto takt = schlafen(uhr, std::chrono::seconds(30), lebensdauer);
-        co_await takt;
+        const bool taktUm = co_await takt;
+        if (!taktUm)
+            co_return; // cancelled, or the program ends
     }
     if (downloadLief && selbst && aktuell(generation)) {
         auto nachlauf = schlafen(uhr, std::chrono::seconds(600), lebensdauer);
-        co_await nachlauf;
+        const bool nachlaufUm = co_await nachlauf;
+        if (!nachlaufUm)
+            co_return; // cancelled, or the program ends
     }
     if (!selbst || !aktuell(generation) || !m_loadTask || m_loadedKit)
         co_return;

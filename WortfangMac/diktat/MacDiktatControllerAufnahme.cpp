@@ -62,8 +62,8 @@ QCoro::Task<> MacDiktatController::aufnahmeBeginnen(Abbruch abbruch)
         DiagnoseLog::schreiben(QStringLiteral("Aufnahmekette scheiterte beim Start (") +
                                StartFehler::ausQuelle(gebaut.error()).protokoll +
                                QStringLiteral(") — zweiter Anlauf mit demselben Gerät"));
-        co_await schlafen(uhr(), anlaufPause, Abbruch::nie());
-        if (!w.gilt() || !m_phase.ist(Phase::Fall::laedt))
+        const bool gewartet = co_await schlafen(uhr(), anlaufPause, Abbruch::nie());
+        if (!gewartet || !w.gilt() || !m_phase.ist(Phase::Fall::laedt))
             co_return;
         gebaut = aufnahmeketteBauen();
         if (!gebaut) {
@@ -75,8 +75,8 @@ QCoro::Task<> MacDiktatController::aufnahmeBeginnen(Abbruch abbruch)
             DiagnoseLog::schreiben(QStringLiteral("Aufnahmekette scheiterte auch im zweiten Anlauf (") +
                                    StartFehler::ausQuelle(gebaut.error()).protokoll +
                                    QStringLiteral(") — dritter Anlauf mit ") + rueckfall->name);
-            co_await schlafen(uhr(), anlaufPause, Abbruch::nie());
-            if (!w.gilt() || !m_phase.ist(Phase::Fall::laedt))
+            const bool nochmalGewartet = co_await schlafen(uhr(), anlaufPause, Abbruch::nie());
+            if (!nochmalGewartet || !w.gilt() || !m_phase.ist(Phase::Fall::laedt))
                 co_return;
             m_geraetewahlUebergangen = true;
             m_rueckfallMikrofon = rueckfall;

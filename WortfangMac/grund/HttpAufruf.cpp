@@ -1,12 +1,14 @@
 #include "grund/HttpAufruf.h"
 
 #include "grund/Basisadresse.h"
+#include "grund/Warten.h"
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <memory>
 
@@ -91,8 +93,10 @@ QCoro::Task<tl::expected<Antwort, Fehler>> senden(QNetworkAccessManager& netz, Q
     anfrage.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     absichern(anfrage, optionen.geheimnis);
     QPointer<QNetworkReply> antwort = netz.sendCustomRequest(anfrage, methode, koerper);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> besitz(antwort.data(),
-                                                                    [](QNetworkReply* r) { r->deleteLater(); });
+    const auto besitz = qScopeGuard([antwort] {
+        if (antwort)
+            antwort->deleteLater();
+    });
     umleitungenPruefen(antwort, optionen.geheimnis);
     QObject::connect(antwort.data(), &QNetworkReply::downloadProgress, antwort.data(),
                      [r = antwort.data(), grenze = optionen.hoechstGroesse](qint64 empfangen, qint64 angekuendigt) {
@@ -102,9 +106,18 @@ QCoro::Task<tl::expected<Antwort, Fehler>> senden(QNetworkAccessManager& netz, Q
                          }
                      });
     const quint64 id = abbruch.beiAbbruch(antwort, [r = antwort.data()] { r->abort(); });
-    if (!antwort->isFinished())
-        co_await qCoro(antwort.data(), &QNetworkReply::finished);
+    if (!antwort->isFinished()) {
+        // A reply can also go without finishing, with the access manager that owns it; waiting
+        // for `finished` alone would then wait for ever.
+        Zielsignal ende;
+        QObject::connect(antwort.data(), &QNetworkReply::finished, &ende, [&ende] { ende.melden(1); });
+        QObject::connect(antwort.data(), &QObject::destroyed, &ende, [&ende] { ende.melden(0); });
+        const int wie = co_await qCoro(&ende, &Zielsignal::fertig);
+        (void)wie;
+    }
     abbruch.loesen(id);
+    if (!antwort)
+        co_return tl::unexpected(Fehler{Fehlerart::abgebrochen, QStringLiteral("Abgebrochen")});
 
     if (umgeleitet(antwort))
         co_return tl::unexpected(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "grund/Abbruch.h"
+#include "grund/Feierabend.h"
 #include "grund/Uhr.h"
 
 #include <QCoroSignal>
@@ -35,7 +36,8 @@ private:
     int m_ausgang = 0;
 };
 
-// Sleeps on the given clock. True when the time passed, false when the token was cancelled first.
+// Sleeps on the given clock. True when the time passed, false when the token was cancelled first or
+// the program ends (Feierabend).
 QCoro::Task<bool> schlafen(Uhr& uhr, std::chrono::milliseconds dauer, Abbruch abbruch);
 
 // How a race of work against a deadline ended. A lost race and the caller's own cancellation are
@@ -79,7 +81,7 @@ QCoro::Task<Wettlauf<T>> gegenFrist(Uhr& uhr, std::chrono::milliseconds frist, A
     auto ziel = std::make_shared<Zielsignal>();
     const Abbruch arbeitsAbbruch = aufrufer.kind();
 
-    if (aufrufer.abgebrochen())
+    if (aufrufer.abgebrochen() || Feierabend::abbruch().abgebrochen())
         co_return Wettlauf<T>{Ausgang::abgebrochen, std::nullopt};
 
     // Eager task, dropped at once: it keeps running on its own and frees itself when done.
@@ -89,6 +91,7 @@ QCoro::Task<Wettlauf<T>> gegenFrist(Uhr& uhr, std::chrono::milliseconds frist, A
     Zielsignal* z = ziel.get();
     QObject::connect(wecker.get(), &Wecker::abgelaufen, z, [z] { z->melden(int(Ausgang::fristAbgelaufen)); });
     const quint64 id = aufrufer.beiAbbruch(z, [z] { z->melden(int(Ausgang::abgebrochen)); });
+    const quint64 endeId = Feierabend::abbruch().beiAbbruch(z, [z] { z->melden(int(Ausgang::abgebrochen)); });
     if (!ziel->entschieden())
         wecker->starten(frist, false);
 
@@ -97,6 +100,7 @@ QCoro::Task<Wettlauf<T>> gegenFrist(Uhr& uhr, std::chrono::milliseconds frist, A
     if (!ziel->entschieden())
         ausgang = co_await qCoro(z, &Zielsignal::fertig);
     aufrufer.loesen(id);
+    Feierabend::abbruch().loesen(endeId);
     wecker->anhalten();
     if (ausgang != int(Ausgang::gewonnen)) {
         arbeitsAbbruch.abbrechen();

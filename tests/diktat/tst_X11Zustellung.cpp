@@ -406,7 +406,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     TestX11Zustellung test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return testLaufen(test, argc, argv);
 }
 
 #include "tst_X11Zustellung.moc"

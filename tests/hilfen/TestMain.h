@@ -1,5 +1,7 @@
 #pragma once
 
+#include "grund/Feierabend.h"
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +17,15 @@ private:
     QTemporaryDir m_ordner;
 };
 
+// Runs the test object, then ends what still waits, as the program does once its loop has ended:
+// a task a test left waiting is then finished, not left behind as a leak.
+inline int testLaufen(QObject& test, int argc, char** argv)
+{
+    const int ausgang = QTest::qExec(&test, argc, argv);
+    Feierabend::ausrufen();
+    return ausgang;
+}
+
 #define WORTFANG_TEST_MAIN_MIT(AppTyp, Klasse)                                                                         \
     int main(int argc, char** argv)                                                                                    \
     {                                                                                                                  \
@@ -22,7 +33,7 @@ private:
         AppTyp app(argc, argv);                                                                                        \
         Klasse test;                                                                                                   \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
-        return QTest::qExec(&test, argc, argv);                                                                        \
+        return testLaufen(test, argc, argv);                                                                           \
     }
 
 // For units without a display.

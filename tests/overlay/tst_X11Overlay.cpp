@@ -253,7 +253,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     TestX11Overlay test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return testLaufen(test, argc, argv);
 }
 
 #include "tst_X11Overlay.moc"

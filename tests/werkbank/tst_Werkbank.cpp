@@ -381,7 +381,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     TestWerkbank test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return testLaufen(test, argc, argv);
 }
 
 #include "tst_Werkbank.moc"
