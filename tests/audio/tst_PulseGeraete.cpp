@@ -12,6 +12,8 @@
 
 #include <QTemporaryDir>
 
+#include <memory>
+
 using PulseTestHilfen::hoerendeQuelle;
 using PulseTestHilfen::Modul;
 using PulseTestHilfen::stummeQuelle;
@@ -95,8 +97,11 @@ private Q_SLOTS:
 
     void aenderungenDerListe()
     {
-        int meldungen = 0;
-        MacAudio::geraeteBeobachten([&meldungen] { ++meldungen; });
+        // The observer stays registered for the process: it counts into memory of its own, not
+        // into this function's frame.
+        auto zaehler = std::make_shared<int>(0);
+        MacAudio::geraeteBeobachten([zaehler] { ++*zaehler; });
+        int& meldungen = *zaehler;
         QTest::qWait(200);
         meldungen = 0;
         {

@@ -21,7 +21,8 @@ void ModiKopf::setAblesung(const QString& ablesung)
     m_ablesung = ablesung;
     auto* neu = new WerkbankZonenkopf(m_titel, ablesung, this);
     if (m_kopf) {
-        layout()->replaceWidget(m_kopf, neu);
+        // The layout hands back the old item; it is the caller's to delete.
+        delete layout()->replaceWidget(m_kopf, neu);
         delete m_kopf;
     } else {
         layout()->addWidget(neu);
