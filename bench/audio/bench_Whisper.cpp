@@ -7,7 +7,9 @@
 // are real.
 #include "audio/PruefVermerk.h"
 #include "audio/Pruefsumme.h"
+#include "audio/WhisperLadung.h"
 #include "audio/WhisperMac.h"
+#include "audio/linux/FfmpegBibliothek.h"
 #include "audio/linux/WhisperMotor.h"
 #include "audio/linux/WhisperStromSitzung.h"
 #include "grund/UserDefaults.h"
@@ -15,6 +17,7 @@
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -175,6 +178,8 @@ struct Vergleich {
         wav = wavSchreiben(ordner.filePath(QStringLiteral("aufnahme.wav")), stimme(20));
         modellOrdner = ordner.filePath(QStringLiteral("Modelle"));
         sha1 = Pruefsumme::sha1(modell("base")).value_or(QByteArray());
+        // Written here once: the runs in their own processes share these settings and only read them.
+        UserDefaults::standard().set(QStringLiteral("macWhisperModell"), WhisperModellKarte::klein());
         auto whisper = erstellen(modellOrdner, sha1);
         const QString ziel = whisper->modellDatei(WhisperModellKarte::klein());
         QDir().mkpath(QFileInfo(ziel).absolutePath());
@@ -190,7 +195,6 @@ struct Vergleich {
             k.sha1 = sha1;
         u.temperaturRueckfall = false;
         u.schlafSperre = nullptr;
-        UserDefaults::standard().set(QStringLiteral("macWhisperModell"), WhisperModellKarte::klein());
         return std::make_unique<WhisperMac>(u, UserDefaults::standard());
     }
 };
@@ -199,9 +203,14 @@ struct Vergleich {
 int unserLauf(const QString& modellOrdner, const QByteArray& sha1, const QString& wav, int threads)
 {
     auto whisper = Vergleich::erstellen(modellOrdner, sha1, threads);
-    whisper->ladenFallsNoetig();
-    while (!whisper->istBereit() && !whisper->lastLoadError())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const std::shared_ptr<WhisperLadung> ladung = whisper->ladenFallsNoetig();
+    // As at the program's start: FFmpeg, which reads the recordings, loads while the model does.
+    FfmpegBibliothek::vorladen();
+    if (ladung->laeuft()) {
+        QEventLoop schleife;
+        QObject::connect(ladung.get(), &WhisperLadung::fertig, &schleife, &QEventLoop::quit);
+        schleife.exec();
+    }
     if (!whisper->istBereit())
         return 2;
     const auto text = QCoro::waitFor(whisper->transkribiere(wav, QStringLiteral("de-DE"), 600));
@@ -277,7 +286,11 @@ void gegenWhisperCli(benchmark::State& state)
                             QStringLiteral("-bo"),
                             QStringLiteral("5"),
                             QStringLiteral("-nf")};
-    const Lauf grund = ausfuehren({selbst, QStringLiteral("--lauf"), QStringLiteral("leer")});
+    // Our process's baseline is the program as it idles before a dictation: Qt, and FFmpeg, which
+    // the program loads after its start because every recording is written and read with it.
+    // whisper-cli reads WAV by itself and has no such share; both figures are reported.
+    const Lauf leer = ausfuehren({selbst, QStringLiteral("--lauf"), QStringLiteral("leer")});
+    const Lauf grund = ausfuehren({selbst, QStringLiteral("--lauf"), QStringLiteral("ruhend")});
     if (!ausfuehren(unser).gut || !ausfuehren(ihres).gut) {
         state.SkipWithError("ein Lauf schlug fehl");
         return;
@@ -299,6 +312,8 @@ void gegenWhisperCli(benchmark::State& state)
     state.counters["verhaeltnis"] = unsereZeit / ihreZeit;
     state.counters["unser_MB"] = median(unsere, &Lauf::spitzeMB);
     state.counters["cli_MB"] = median(ihre, &Lauf::spitzeMB);
+    state.counters["leer_MB"] = leer.spitzeMB;
+    state.counters["ffmpeg_MB"] = grund.spitzeMB - leer.spitzeMB;
     state.counters["grund_MB"] = grund.spitzeMB;
     state.counters["mehr_MB_ohne_grund"] =
         median(unsere, &Lauf::spitzeMB) - grund.spitzeMB - median(ihre, &Lauf::spitzeMB);
@@ -369,7 +384,9 @@ int main(int argc, char** argv)
                              QByteArray(argv[6]).toInt());
         if (qstrcmp(argv[2], "laden") == 0 && argc == 5)
             return ladenLauf(QFile::decodeName(argv[3]), qstrcmp(argv[4], "1") == 0);
-        return 0; // "leer": the process's own baseline
+        if (qstrcmp(argv[2], "ruhend") == 0)
+            return FfmpegBibliothek::laden() ? 0 : 2;
+        return 0; // "leer": Qt alone
     }
     selbst = QCoreApplication::applicationFilePath();
     benchmark::Initialize(&argc, argv);
