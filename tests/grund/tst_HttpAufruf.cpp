@@ -142,6 +142,24 @@ private Q_SLOTS:
         QCOMPARE(abgebrochen.error().art, Fehlerart::abgebrochen);
     }
 
+    // The access manager goes while its request still waits for an answer (its owner was deleted):
+    // the call ends as cancelled instead of waiting for a `finished` that never comes.
+    void zugangVerschwindet()
+    {
+        FakeHttpServer server;
+        server.antworten(FakeHttpServer::Antwort::nie());
+        auto netz = std::make_unique<QNetworkAccessManager>();
+        std::optional<Ergebnis> ergebnis;
+        auto lauf = [](QNetworkAccessManager& n, QUrl adresse, std::optional<Ergebnis>& ziel) -> QCoro::Task<> {
+            ziel = co_await HttpAufruf::senden(n, "GET", QNetworkRequest(adresse), {}, Abbruch(), {});
+        }(*netz, server.basis(), ergebnis);
+        QTRY_VERIFY(server.anfragen().size() == 1);
+        netz.reset();
+        QTRY_VERIFY(ergebnis.has_value());
+        QVERIFY(!*ergebnis);
+        QCOMPARE(ergebnis->error().art, Fehlerart::abgebrochen);
+    }
+
     void maske_data()
     {
         QTest::addColumn<QString>("text");

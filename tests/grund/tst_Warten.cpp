@@ -1,6 +1,7 @@
 #include "TestMain.h"
 #include "TestUhr.h"
 
+#include "grund/Feierabend.h"
 #include "grund/Warten.h"
 
 #include <QCoroTask>
@@ -137,6 +138,32 @@ private Q_SLOTS:
         SchwacherBesitzer<QObject> zweiter(besitzer, Abbruch());
         delete besitzer;
         QVERIFY(!zweiter.gilt());
+    }
+
+    // Last: the program's end is for good. What still waits when the event loop is over (a sleep of
+    // an hour, work raced against a deadline that never comes) is woken as cancelled and runs to
+    // its end; a wait begun afterwards ends at once.
+    void programmendeWecktWasWartet()
+    {
+        TestUhr uhr;
+        auto schlaf = std::make_shared<std::optional<bool>>();
+        QCoro::Task<> schlaefer = schlafenMelden(uhr, std::chrono::hours(1), Abbruch::nie(), schlaf);
+        auto protokoll = std::make_shared<Protokoll>();
+        auto wettlauf = std::make_shared<std::optional<Wettlauf<int>>>();
+        QCoro::Task<> rennen =
+            wettlaufMelden(uhr, std::chrono::hours(1), Abbruch::nie(), std::chrono::hours(2), protokoll, wettlauf);
+        QVERIFY(!*schlaf && !*wettlauf);
+
+        Feierabend::ausrufen();
+        QCOMPARE(*schlaf, std::optional<bool>(false));
+        QVERIFY(wettlauf->has_value());
+        QCOMPARE((*wettlauf)->ausgang, Ausgang::abgebrochen);
+        // The raced work saw its own token cancelled and ended too.
+        QVERIFY(protokoll->beendet && protokoll->sahAbbruch);
+
+        auto danach = std::make_shared<std::optional<bool>>();
+        QCoro::Task<> spaet = schlafenMelden(uhr, 10ms, Abbruch::nie(), danach);
+        QCOMPARE(*danach, std::optional<bool>(false));
     }
 };
 
