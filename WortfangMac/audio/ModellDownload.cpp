@@ -3,11 +3,9 @@
 #include "audio/CloudTranscriber.h"
 #include "audio/PruefVermerk.h"
 #include "grund/Basisadresse.h"
-#include "grund/Feierabend.h"
+#include "grund/HttpAufruf.h"
 #include "grund/Pfade.h"
 
-#include <QCoroNetworkReply>
-#include <QCoroSignal>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -16,6 +14,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <cstdio>
 #include <memory>
@@ -70,8 +69,10 @@ QCoro::Task<tl::expected<void, Fehler>> laden(QUrl adresse, QString ziel, QByteA
     anfrage.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     anfrage.setTransferTimeout(60000); // a stalled transfer ends after a minute without data
     QPointer<QNetworkReply> antwort = CloudTranscriber::sitzung().get(anfrage);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> besitz(antwort.data(),
-                                                                    [](QNetworkReply* r) { r->deleteLater(); });
+    const auto besitz = qScopeGuard([antwort] {
+        if (antwort)
+            antwort->deleteLater();
+    });
 
     QObject::connect(antwort, &QNetworkReply::readyRead, antwort, [transfer, grenze, r = antwort.data()] {
         if (transfer->zuGross)
@@ -106,15 +107,15 @@ QCoro::Task<tl::expected<void, Fehler>> laden(QUrl adresse, QString ziel, QByteA
                              fortschritt(std::clamp(double(empfangen) / double(nenner), 0.0, 1.0));
                      });
     const quint64 abbruchId = abbruch.beiAbbruch(antwort, [r = antwort.data()] { r->abort(); });
-    // A download still running when the program ends stops like a cancelled one: its part file goes.
-    const quint64 endeId = Feierabend::abbruch().beiAbbruch(antwort, [r = antwort.data()] { r->abort(); });
-
-    if (!antwort->isFinished()) {
-        auto fertig = qCoro(antwort.data(), &QNetworkReply::finished);
-        co_await fertig;
-    }
+    // A download still running when the program ends is aborted there and stops like a cancelled
+    // one: its part file goes.
+    const bool beendet = co_await HttpAufruf::abwarten(antwort);
     abbruch.loesen(abbruchId);
-    Feierabend::abbruch().loesen(endeId);
+    if (!beendet) {
+        transfer->teil.close();
+        QFile::remove(teilPfad);
+        co_return tl::unexpected(Fehler{QStringLiteral("Abgebrochen"), true});
+    }
     if (antwort->bytesAvailable() > 0 && !transfer->zuGross)
         Q_EMIT antwort->readyRead();
     transfer->teil.close();

@@ -80,7 +80,7 @@ QCoro::Task<> MacDiktatController::textZustellen(Abbruch abbruch, QString transk
     if (!w.gilt())
         co_return;
     stufen.bis(Stufe::politur, politurBeginn);
-    const double dt = double((jetzt() - politurBeginn).count()) / 1e9;
+    const double dt = std::chrono::duration<double>(stufen.dauer(Stufe::politur)).count();
     QString wegLabel = QStringLiteral("roh");
     if (modus == DictationMode::raw) {
         wegLabel = QStringLiteral("roh");

@@ -88,12 +88,10 @@ QCoro::Task<bool> MacDiktatController::zustellen(Zustellpaket p)
         std::optional<QString> poliert;
         if (p.poliert != p.roh)
             poliert = p.poliert;
-        const std::optional<Stufenzeiten::Zeitpunkt> verlaufBeginn =
-            p.stufen ? std::optional(p.stufen->jetzt()) : std::nullopt;
+        Stufenmarke marke(p.stufen.get());
         verlaufEintragen(MacVerlaufEintrag{QUuid::createUuid(), zustellZeit(), roh, poliert, p.motorLabel,
                                            p.modus.kennung(), p.sprache});
-        if (verlaufBeginn)
-            p.stufen->bis(Stufenzeiten::Stufe::verlauf, *verlaufBeginn);
+        marke.weiter(Stufenzeiten::Stufe::verlauf);
     }
 
     if (m_umgebung.onboardingVorn && m_umgebung.onboardingVorn()) {

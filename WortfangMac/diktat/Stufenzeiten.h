@@ -38,3 +38,24 @@ private:
     Zeitpunkt m_beginn;
     std::array<std::chrono::nanoseconds, anzahl> m_dauer{};
 };
+
+// A running mark on a dictation's stage times, which may be absent (a paste or an edit of its own
+// is not measured): `weiter` ends a stage here, and the next one begins.
+class Stufenmarke {
+public:
+    explicit Stufenmarke(Stufenzeiten* stufen)
+        : m_stufen(stufen)
+        , m_seit(stufen ? stufen->jetzt() : Stufenzeiten::Zeitpunkt{})
+    {}
+    void weiter(Stufenzeiten::Stufe stufe)
+    {
+        if (!m_stufen)
+            return;
+        m_stufen->bis(stufe, m_seit);
+        m_seit = m_stufen->jetzt();
+    }
+
+private:
+    Stufenzeiten* m_stufen;
+    Stufenzeiten::Zeitpunkt m_seit;
+};

@@ -78,28 +78,6 @@ QCoro::Task<> abholungAbwarten(Ablage& ablage, Uhr& uhr, std::chrono::millisecon
     co_await qCoro(&ziel, &Zielsignal::fertig);
 }
 
-// The stage clock of a dictation's paste; a paste of its own (the paste-last command, an edit) is not
-// measured.
-class Stoppuhr {
-public:
-    explicit Stoppuhr(Stufenzeiten* stufen)
-        : m_stufen(stufen)
-        , m_seit(stufen ? stufen->jetzt() : Stufenzeiten::Zeitpunkt{})
-    {}
-    // Ends `stufe` here; the next one begins.
-    void weiter(Stufenzeiten::Stufe stufe)
-    {
-        if (!m_stufen)
-            return;
-        m_stufen->bis(stufe, m_seit);
-        m_seit = m_stufen->jetzt();
-    }
-
-private:
-    Stufenzeiten* m_stufen;
-    Stufenzeiten::Zeitpunkt m_seit;
-};
-
 QCoro::Task<> zielVergessen(QUuid id)
 {
     co_await schlafen(*Zustellplattform::aktuell().uhr, zielGedaechtnis, Abbruch::nie());
@@ -142,7 +120,7 @@ QCoro::Task<bool> einfuegen(QString text, std::optional<Ziel> ziel, std::optiona
     if (text.isEmpty() || abbruch.abgebrochen())
         co_return false;
     Zustellplattform& p = Zustellplattform::aktuell();
-    Stoppuhr stoppuhr(stufen);
+    Stufenmarke marke(stufen);
 
     // No co_await inside a conditional or logical expression: GCC 12 mishandles the temporaries there.
     std::optional<Ziel> erwartet = std::move(ziel);
@@ -159,9 +137,9 @@ QCoro::Task<bool> einfuegen(QString text, std::optional<Ziel> ziel, std::optiona
     const QString fuerNutzer = kopierText.value_or(text);
 
     if (UserDefaults::standard().boolean(QStringLiteral("nurZwischenablage"))) {
-        stoppuhr.weiter(Stufe::ziel);
+        marke.weiter(Stufe::ziel);
         p.ablage->schreiben(Zwischenablage::fuerNutzer(fuerNutzer));
-        stoppuhr.weiter(Stufe::zwischenablage);
+        marke.weiter(Stufe::zwischenablage);
         kopiertMelden();
         co_return true;
     }
@@ -200,18 +178,18 @@ QCoro::Task<bool> einfuegen(QString text, std::optional<Ziel> ziel, std::optiona
         co_return false;
     }
 
-    stoppuhr.weiter(Stufe::ziel);
+    marke.weiter(Stufe::ziel);
     const Sicherung sicherung = co_await sicherungAnstossen(*p.ablage, abbruch);
     p.ablage->schreiben(Zwischenablage::zumEinfuegen(text));
     const quint64 zaehler = p.ablage->aenderungen();
     const auto sofortZurueck = [&] { zurueckschreiben(sicherung.fremd, *p.ablage, zaehler, sicherung.elemente); };
-    stoppuhr.weiter(Stufe::zwischenablage);
+    marke.weiter(Stufe::zwischenablage);
 
     // The caret only places the overlay: it is read during the pause, not after it.
     QCoro::Task<std::optional<QRectF>> ortFrage = zustellortErmitteln();
     const bool gewartet = co_await schlafen(*p.uhr, schreibPause, abbruch);
     if (gewartet)
-        stoppuhr.weiter(Stufe::pause);
+        marke.weiter(Stufe::pause);
     const std::optional<QRectF> ort = co_await ortFrage;
     if (!gewartet) {
         sofortZurueck();
@@ -241,7 +219,7 @@ QCoro::Task<bool> einfuegen(QString text, std::optional<Ziel> ziel, std::optiona
 
     OverlayFenster::shared().zustellort = ort;
     const bool gesendet = befehlVSenden();
-    stoppuhr.weiter(Stufe::tasten);
+    marke.weiter(Stufe::tasten);
     if (!gesendet) {
         sofortZurueck();
         zielUnsicherMelden(fuerNutzer, QStringLiteral("Tastendruck nicht gesendet"));

@@ -1,10 +1,10 @@
 #include "grund/HttpAufruf.h"
 
 #include "grund/Basisadresse.h"
+#include "grund/Feierabend.h"
 #include "grund/Warten.h"
 
 #include <QCoreApplication>
-#include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -82,6 +82,21 @@ bool umgeleitet(const QNetworkReply* antwort)
     return antwort->property(umgeleitetMerkmal).toBool();
 }
 
+QCoro::Task<bool> abwarten(QPointer<QNetworkReply> antwort)
+{
+    if (!antwort)
+        co_return false;
+    if (antwort->isFinished())
+        co_return true;
+    const quint64 endeId = Feierabend::abbruch().beiAbbruch(antwort, [r = antwort.data()] { r->abort(); });
+    Zielsignal ende;
+    QObject::connect(antwort.data(), &QNetworkReply::finished, &ende, [&ende] { ende.melden(1); });
+    QObject::connect(antwort.data(), &QObject::destroyed, &ende, [&ende] { ende.melden(0); });
+    const int wie = co_await qCoro(&ende, &Zielsignal::fertig);
+    Feierabend::abbruch().loesen(endeId);
+    co_return wie == 1;
+}
+
 QCoro::Task<tl::expected<Antwort, Fehler>> senden(QNetworkAccessManager& netz, QByteArray methode,
                                                   QNetworkRequest anfrage, QByteArray koerper, Abbruch abbruch,
                                                   Optionen optionen)
@@ -106,17 +121,9 @@ QCoro::Task<tl::expected<Antwort, Fehler>> senden(QNetworkAccessManager& netz, Q
                          }
                      });
     const quint64 id = abbruch.beiAbbruch(antwort, [r = antwort.data()] { r->abort(); });
-    if (!antwort->isFinished()) {
-        // A reply can also go without finishing, with the access manager that owns it; waiting
-        // for `finished` alone would then wait for ever.
-        Zielsignal ende;
-        QObject::connect(antwort.data(), &QNetworkReply::finished, &ende, [&ende] { ende.melden(1); });
-        QObject::connect(antwort.data(), &QObject::destroyed, &ende, [&ende] { ende.melden(0); });
-        const int wie = co_await qCoro(&ende, &Zielsignal::fertig);
-        (void)wie;
-    }
+    const bool beendet = co_await abwarten(antwort);
     abbruch.loesen(id);
-    if (!antwort)
+    if (!beendet)
         co_return tl::unexpected(Fehler{Fehlerart::abgebrochen, QStringLiteral("Abgebrochen")});
 
     if (umgeleitet(antwort))

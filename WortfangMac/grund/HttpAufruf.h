@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QCoroTask>
 #include <QNetworkRequest>
+#include <QPointer>
 
 #include <tl/expected.hpp>
 
@@ -64,6 +65,11 @@ void absichern(QNetworkRequest& anfrage, Geheimnis geheimnis);
 // and marks it (`umgeleitet`).
 void umleitungenPruefen(QNetworkReply* antwort, Geheimnis geheimnis);
 bool umgeleitet(const QNetworkReply* antwort);
+
+// Waits until `antwort` has finished: true; false when it went without finishing, with the access
+// manager that owned it (a wait for `finished` alone would then never end). A reply still running
+// when the program ends is aborted (Feierabend), so no wait outlives the program.
+QCoro::Task<bool> abwarten(QPointer<QNetworkReply> antwort);
 
 // Whether a redirect from `von` to `nach` may be followed.
 bool umleitungErlaubt(const QUrl& von, const QUrl& nach, Geheimnis geheimnis);

@@ -168,10 +168,8 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        if (m_wortfang && m_wortfang->state() != QProcess::NotRunning) {
-            m_wortfang->kill();
-            m_wortfang->waitForFinished(5000);
-        }
+        if (m_wortfang)
+            hilfsprogrammBeenden(*m_wortfang);
         Keychain::loeschen(Keychain::cloudKonto());
         X11Hilfen::bedienungshilfenSchalten(false);
         m_wm.reset();

@@ -155,13 +155,8 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        if (m_wortfang && m_wortfang->state() != QProcess::NotRunning) {
-            m_wortfang->terminate();
-            if (!m_wortfang->waitForFinished(20000)) {
-                m_wortfang->kill();
-                m_wortfang->waitForFinished(5000);
-            }
-        }
+        if (m_wortfang)
+            hilfsprogrammBeenden(*m_wortfang, 20000);
         Keychain::loeschen(QStringLiteral("cloud-asr-api-key"));
         X11Hilfen::bedienungshilfenSchalten(false);
         m_wm.reset();

@@ -45,11 +45,8 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        if (m_wortfang && m_wortfang->state() != QProcess::NotRunning) {
-            m_wortfang->terminate();
-            if (!m_wortfang->waitForFinished(20000))
-                m_wortfang->kill();
-        }
+        if (m_wortfang)
+            hilfsprogrammBeenden(*m_wortfang, 20000);
         m_wm.reset();
     }
 

@@ -63,13 +63,8 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        if (m_wortfang && m_wortfang->state() != QProcess::NotRunning) {
-            m_wortfang->terminate();
-            if (!m_wortfang->waitForFinished(10000)) {
-                m_wortfang->kill();
-                m_wortfang->waitForFinished(5000);
-            }
-        }
+        if (m_wortfang)
+            hilfsprogrammBeenden(*m_wortfang, 10000);
         m_wm.reset();
     }
 

@@ -43,18 +43,6 @@ bool verwalterDa()
     return da;
 }
 
-// A helper program of the test (window manager, tray) asked to end, killed when it does not.
-void hilfsprogrammBeenden(QProcess& prozess)
-{
-    if (prozess.state() == QProcess::NotRunning)
-        return;
-    prozess.terminate();
-    if (!prozess.waitForFinished(5000)) {
-        prozess.kill();
-        prozess.waitForFinished(3000);
-    }
-}
-
 // Whether another client holds Alt+Space on the root window: a grab of it is refused then.
 bool altLeertasteGehalten()
 {
@@ -101,6 +89,17 @@ bool trayDa()
 }
 
 } // namespace
+
+void hilfsprogrammBeenden(QProcess& prozess, int fristMs)
+{
+    if (prozess.state() == QProcess::NotRunning)
+        return;
+    prozess.terminate();
+    if (!prozess.waitForFinished(fristMs)) {
+        prozess.kill();
+        prozess.waitForFinished(5000);
+    }
+}
 
 bool taste(const QString& folge)
 {

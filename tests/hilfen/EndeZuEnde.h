@@ -38,6 +38,9 @@ int aufnahmestroeme(qint64 pid);
 std::optional<QPoint> traySymbol(qint64 pid);
 // Whether a popup menu of `pid` is on the screen (a mapped override-redirect top-level window).
 bool menueOffen(qint64 pid);
+// A process of the test (the program, a window manager, a tray) asked to end, killed when it has
+// not ended within `fristMs`.
+void hilfsprogrammBeenden(QProcess& prozess, int fristMs = 5000);
 // One dictation by the hotkey into a fresh target program: `gesagt` spoken into the virtual
 // microphone of the program `pid`; true when `erwartet` arrived in the target's line and the
 // microphone is free again. `bereit`, when given, is waited for once the target has the focus and
