@@ -16,6 +16,8 @@
 #include <QFutureWatcher>
 #include <QPointer>
 
+#include <future>
+
 namespace {
 
 using Lauf = tl::expected<QStringList, QString>;
@@ -58,12 +60,16 @@ QCoro::Task<std::optional<QString>> WhisperMac::transkription(QString datei, QSt
 
     auto abbruch = std::make_shared<std::atomic<bool>>(false);
     QFuture<Lauf> arbeit = imHintergrund([datei, motor, optionen, abbruch]() -> Lauf {
+        // whisper.cpp's working memory is made while the file is read: each takes tens of ms.
+        std::future<std::unique_ptr<WhisperMotor::Arbeitsplatz>> platz =
+            std::async(std::launch::async, [motor] { return motor->arbeitsplatz(); });
         auto audio = AufnahmeLeser::lesen(datei, AudioFormat::sprache());
+        const std::unique_ptr<WhisperMotor::Arbeitsplatz> arbeitsplatz = platz.get();
         if (!audio)
             return tl::unexpected(audio.error());
         const float* proben = audio->kanal(0);
         const std::vector<float> mono(proben, proben + audio->laenge());
-        return motor->transkribieren(mono, optionen, abbruch.get());
+        return motor->transkribieren(mono, optionen, abbruch.get(), arbeitsplatz.get());
     });
 
     auto ziel = std::make_shared<Zielsignal>();

@@ -1,10 +1,10 @@
 // What one live update of the on-device recogniser costs (tiny- and base-shaped models, threads,
-// flash attention or not); what loading the model costs with and without the checksum note; and
-// our whole Whisper path against whisper.cpp's own command-line example on the same model and
-// file, each in a process of its own, wall time and peak memory side by side (budget: time ratio
-// at most 1.0, memory within 10 MB plus our process's own baseline). The models are the
-// generated random-weight ones of the build: their text is meaningless, their shapes and costs
-// are real.
+// flash attention or not); what loading the model costs with whisper.cpp's reader and ours, and
+// with and without the checksum note; and our whole Whisper path against whisper.cpp's own
+// command-line example on the same model and file, each in a process of its own, wall time and
+// peak memory side by side (budget: time ratio at most 1.0, memory within 10 MB plus our
+// process's own baseline). The models are the generated random-weight ones of the build: their
+// text is meaningless, their shapes and costs are real.
 #include "audio/PruefVermerk.h"
 #include "audio/Pruefsumme.h"
 #include "audio/WhisperLadung.h"
@@ -288,19 +288,34 @@ void gegenWhisperCli(benchmark::State& state)
                             QStringLiteral("-nf")};
     // Our process's baseline is the program as it idles before a dictation: Qt, and FFmpeg, which
     // the program loads after its start because every recording is written and read with it.
-    // whisper-cli reads WAV by itself and has no such share; both figures are reported.
+    // whisper-cli reads WAV by itself and has no such share; both figures are reported, for the
+    // memory and for the time such a process takes to start and end.
     const Lauf leer = ausfuehren({selbst, QStringLiteral("--lauf"), QStringLiteral("leer")});
-    const Lauf grund = ausfuehren({selbst, QStringLiteral("--lauf"), QStringLiteral("ruhend")});
+    std::vector<Lauf> grundLaeufe;
+    for (int i = 0; i < 5; ++i)
+        grundLaeufe.push_back(ausfuehren({selbst, QStringLiteral("--lauf"), QStringLiteral("ruhend")}));
+    const Lauf grund = grundLaeufe.back();
     if (!ausfuehren(unser).gut || !ausfuehren(ihres).gut) {
         state.SkipWithError("ein Lauf schlug fehl");
         return;
     }
+    // In pairs, the order turning from pair to pair, so that a machine that slows down or speeds
+    // up during the run weighs on both sides alike; the median of the pairs' ratios is reported
+    // beside the ratio of the medians.
     std::vector<Lauf> unsere, ihre;
+    std::vector<double> paare;
     for (auto _ : state) {
-        unsere.push_back(ausfuehren(unser));
-        ihre.push_back(ausfuehren(ihres));
+        if (paare.size() % 2 == 0) {
+            unsere.push_back(ausfuehren(unser));
+            ihre.push_back(ausfuehren(ihres));
+        } else {
+            ihre.push_back(ausfuehren(ihres));
+            unsere.push_back(ausfuehren(unser));
+        }
+        paare.push_back(unsere.back().sekunden / ihre.back().sekunden);
         state.SetIterationTime(unsere.back().sekunden);
     }
+    std::sort(paare.begin(), paare.end());
     auto median = [](std::vector<Lauf> l, double Lauf::*feld) {
         std::sort(l.begin(), l.end(), [feld](const Lauf& a, const Lauf& b) { return a.*feld < b.*feld; });
         return l[l.size() / 2].*feld;
@@ -310,6 +325,10 @@ void gegenWhisperCli(benchmark::State& state)
     state.counters["unser_ms"] = unsereZeit * 1000;
     state.counters["cli_ms"] = ihreZeit * 1000;
     state.counters["verhaeltnis"] = unsereZeit / ihreZeit;
+    state.counters["verhaeltnis_paare"] = paare[paare.size() / 2];
+    const double grundZeit = median(grundLaeufe, &Lauf::sekunden);
+    state.counters["grund_ms"] = grundZeit * 1000;
+    state.counters["verhaeltnis_ohne_grund"] = (unsereZeit - grundZeit) / ihreZeit;
     state.counters["unser_MB"] = median(unsere, &Lauf::spitzeMB);
     state.counters["cli_MB"] = median(ihre, &Lauf::spitzeMB);
     state.counters["leer_MB"] = leer.spitzeMB;
@@ -340,6 +359,38 @@ void ladenSpeicher(benchmark::State& state)
     state.SetLabel(mitZustand ? "mit Zustand" : "ohne Zustand");
 }
 
+// Reading the weights, each load in a fresh process as at the program's start: whisper.cpp's own
+// file reader, one read after the other on one thread, against the engine's reader, which splits
+// large reads over the cores. Neither makes a decoding state.
+void modellLesen(benchmark::State& state)
+{
+    const bool eigener = state.range(0) != 0;
+    const QStringList lauf{selbst, QStringLiteral("--lauf"), QStringLiteral("lesen"), modell("base"),
+                           eigener ? QStringLiteral("1") : QStringLiteral("0")};
+    for (auto _ : state) {
+        const Lauf l = ausfuehren(lauf);
+        if (!l.gut) {
+            state.SkipWithError("Laden schlug fehl");
+            return;
+        }
+        state.SetIterationTime(l.sekunden);
+    }
+    state.SetLabel(eigener ? "ModellLeser, geteilt" : "whisper.cpp, ein Thread");
+}
+
+int lesenLauf(const QString& pfad, bool eigener)
+{
+    if (eigener)
+        return WhisperMotor::laden(pfad) ? 0 : 2;
+    whisper_context_params p = whisper_context_default_params();
+    p.use_gpu = false;
+    whisper_context* k = whisper_init_from_file_with_params_no_state(QFile::encodeName(pfad).constData(), p);
+    if (!k)
+        return 2;
+    whisper_free(k);
+    return 0;
+}
+
 int ladenLauf(const QString& pfad, bool mitZustand)
 {
     if (!mitZustand)
@@ -366,7 +417,8 @@ BENCHMARK_CAPTURE(liveUpdate, base, "base")
     ->MinTime(2);
 BENCHMARK(aufnahme)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(modellLaden)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(gegenWhisperCli)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(modellLesen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
+BENCHMARK(gegenWhisperCli)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 
 int main(int argc, char** argv)
 {
@@ -382,6 +434,8 @@ int main(int argc, char** argv)
         if (qstrcmp(argv[2], "unser") == 0 && argc == 7)
             return unserLauf(QFile::decodeName(argv[3]), QByteArray(argv[4]), QFile::decodeName(argv[5]),
                              QByteArray(argv[6]).toInt());
+        if (qstrcmp(argv[2], "lesen") == 0 && argc == 5)
+            return lesenLauf(QFile::decodeName(argv[3]), qstrcmp(argv[4], "1") == 0);
         if (qstrcmp(argv[2], "laden") == 0 && argc == 5)
             return ladenLauf(QFile::decodeName(argv[3]), qstrcmp(argv[4], "1") == 0);
         if (qstrcmp(argv[2], "ruhend") == 0)

@@ -1,6 +1,7 @@
 #include "audio/linux/WhisperMotor.h"
 
-#include <QFile>
+#include "audio/linux/ModellLeser.h"
+
 #include <QThread>
 
 #include <whisper.h>
@@ -61,10 +62,20 @@ tl::expected<std::shared_ptr<WhisperMotor>, QString> WhisperMotor::laden(const Q
     whisper_context_params parameter = whisper_context_default_params();
     parameter.use_gpu = false;
     parameter.flash_attn = aufmerksamkeit != Aufmerksamkeit::klassisch;
+    // The reader's threads wait on the file and memory, they do not spin like ggml's: busy cores
+    // slow them down less, so the load does not count them.
+    const std::unique_ptr<ModellLeser> leser =
+        ModellLeser::oeffnen(pfad, std::clamp(QThread::idealThreadCount(), 1, 4));
+    if (!leser)
+        return tl::unexpected(QStringLiteral("Modelldatei nicht lesbar"));
+    whisper_model_loader loader = leser->loader();
     // No state with the weights: each run and each stream makes its own, so one made here would
     // only hold its buffers (tens of MB) for nothing.
-    whisper_context* kontext =
-        whisper_init_from_file_with_params_no_state(QFile::encodeName(pfad).constData(), parameter);
+    whisper_context* kontext = whisper_init_with_params_no_state(&loader, parameter);
+    if (kontext && leser->abgeschnitten()) {
+        whisper_free(kontext);
+        return tl::unexpected(QStringLiteral("Modelldatei ist unvollständig"));
+    }
     if (!kontext)
         return tl::unexpected(QStringLiteral("whisper.cpp kann das Modell nicht lesen"));
     return std::shared_ptr<WhisperMotor>(new WhisperMotor(kontext));

@@ -14,8 +14,9 @@ struct whisper_context;
 struct whisper_state;
 
 // A loaded whisper.cpp model. Made by `laden` from a file whose checksum the caller has already
-// checked (whisper.cpp takes even a truncated file for a model). Thread-safe: every transcription
-// works in a state of its own, so several may run at once on one model.
+// checked: a file that ends too early is refused here, but whisper.cpp takes any bytes of the
+// right length for weights. Thread-safe: every transcription works in a state of its own, so
+// several may run at once on one model.
 class WhisperMotor {
 public:
     // What a transcription asks of whisper.cpp (greedy decoding).
@@ -45,8 +46,9 @@ public:
     // CPU path (flash attention: about a fifth faster and less memory for its buffers).
     enum class Aufmerksamkeit { standard, flash, klassisch };
 
-    // Blocking. The error text when whisper.cpp refuses the file. Loads the weights only: every
-    // transcription brings its own working memory (`Arbeitsplatz`).
+    // Blocking; reads the file with several threads. The error text when the file cannot be read,
+    // ends too early or whisper.cpp refuses it. Loads the weights only: every transcription brings
+    // its own working memory (`Arbeitsplatz`).
     static tl::expected<std::shared_ptr<WhisperMotor>, QString>
     laden(const QString& pfad, Aufmerksamkeit aufmerksamkeit = Aufmerksamkeit::standard);
 
