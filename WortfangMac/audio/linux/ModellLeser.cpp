@@ -40,10 +40,8 @@ std::unique_ptr<ModellLeser> ModellLeser::oeffnen(const QString& pfad, int threa
 ModellLeser::ModellLeser(int datei, long long groesse, int threads)
     : m_datei(datei)
     , m_groesse(groesse)
-{
-    for (int i = 1; i < threads; ++i)
-        m_helfer.emplace_back([this] { helfen(); });
-}
+    , m_helferZahl(threads - 1)
+{}
 
 ModellLeser::~ModellLeser()
 {
@@ -123,6 +121,11 @@ bool ModellLeser::pufferFuellen()
 
 bool ModellLeser::geteiltLesen(char* ziel, std::size_t laenge)
 {
+    // The helpers start with the first weights, not with the file: the header and the vocabulary
+    // before them are read on this thread alone, and a thread started meanwhile could wait for the
+    // dynamic loader (FFmpeg's libraries load while the model does).
+    while (int(m_helfer.size()) < m_helferZahl)
+        m_helfer.emplace_back([this] { helfen(); });
     std::unique_lock<std::mutex> lock(m_sperre);
     m_fehler = false;
     for (std::size_t ab = 0; ab < laenge; ab += teilGroesse)
@@ -155,8 +158,8 @@ std::size_t ModellLeser::lesen(char* ziel, std::size_t laenge)
         gut = pufferFuellen();
         gelesen += ausPuffer(ziel + gelesen, vorhanden);
     } else if (vorhanden > 0) {
-        gut = vorhanden < abTeilen || m_helfer.empty() ? teilLesen({ziel + gelesen, vorhanden, m_position})
-                                                       : geteiltLesen(ziel + gelesen, vorhanden);
+        gut = vorhanden < abTeilen || m_helferZahl == 0 ? teilLesen({ziel + gelesen, vorhanden, m_position})
+                                                        : geteiltLesen(ziel + gelesen, vorhanden);
         m_position += (long long)vorhanden;
         gelesen += vorhanden;
     }

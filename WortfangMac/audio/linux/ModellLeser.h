@@ -70,5 +70,6 @@ private:
     int m_ausstehend = 0;
     bool m_fehler = false;
     bool m_schluss = false;
+    int m_helferZahl = 0;
     std::vector<std::thread> m_helfer;
 };
