@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -124,8 +125,14 @@ bool ModellLeser::geteiltLesen(char* ziel, std::size_t laenge)
     // The helpers start with the first weights, not with the file: the header and the vocabulary
     // before them are read on this thread alone, and a thread started meanwhile could wait for the
     // dynamic loader (FFmpeg's libraries load while the model does).
-    while (int(m_helfer.size()) < m_helferZahl)
-        m_helfer.emplace_back([this] { helfen(); });
+    while (int(m_helfer.size()) < m_helferZahl) {
+        try {
+            m_helfer.emplace_back([this] { helfen(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the ones there are read the rest, this one at least.
+            m_helferZahl = int(m_helfer.size());
+        }
+    }
     std::unique_lock<std::mutex> lock(m_sperre);
     m_fehler = false;
     for (std::size_t ab = 0; ab < laenge; ab += teilGroesse)
