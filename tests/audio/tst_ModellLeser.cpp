@@ -130,7 +130,7 @@ private Q_SLOTS:
         QVERIFY(modell.size() > 1024);
 
         const auto ganz = WhisperMotor::laden(datei(modell));
-        QVERIFY2(ganz, qPrintable(ganz.error()));
+        QVERIFY2(ganz, qPrintable(ganz ? QString() : ganz.error()));
         QVERIFY((*ganz)->mehrsprachig());
 
         // Cut inside the last weights: whisper.cpp's own reader would take this for a model.
