@@ -11,6 +11,10 @@ WerkbankTaste::WerkbankTaste(const QString& beschriftung, QWidget* parent)
     , m_animation(new QVariantAnimation(this))
 {
     setText(beschriftung);
+    // The label is drawn as it stands, so its "&" is a character, not a mnemonic: Qt would bind
+    // Alt and the next character to the button ("Laden & auswählen" to Alt+Space, the window
+    // menu's key, starting a download).
+    setShortcut(QKeySequence());
     setFont(WerkbankTastenStil::schrift());
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_animation->setEasingCurve(Farbpalette::bewegung().kurve);

@@ -277,6 +277,14 @@ private Q_SLOTS:
         QCOMPARE(geklickt.size(), 1);
     }
 
+    // QAbstractButton would bind Alt+Space to a label with "& " in it.
+    void kaufmannsUndIstKeinKuerzel()
+    {
+        WerkbankTaste taste(QStringLiteral("Laden & auswählen"));
+        QVERIFY(taste.shortcut().isEmpty());
+        QCOMPARE(taste.text(), QStringLiteral("Laden & auswählen"));
+    }
+
     void segmentWahl()
     {
         auto* segment =
