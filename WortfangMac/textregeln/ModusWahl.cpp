@@ -91,3 +91,9 @@ std::optional<ModusWahl::Signalwort> ModusWahl::signalwortErkennen(const QString
     }
     return std::nullopt;
 }
+
+void ModusWahl::vorbereiten()
+{
+    signalwortMuster(Strenge::nachsichtig);
+    signalwortMuster(Strenge::streng);
+}

@@ -42,4 +42,9 @@ std::optional<Signalwort> signalwortErkennen(const QString& text, Strenge streng
 // The compiled patterns in table order (built once per strictness and kept).
 const QList<std::pair<DictationMode, std::shared_ptr<const Muster>>>& signalwortMuster(Strenge strenge);
 
+// Compiles the patterns of both strictnesses. Case-insensitive patterns over whole Unicode
+// classes take ICU tens of milliseconds to build, which the first dictation would otherwise
+// wait for; the start-up calls this on a worker. Any thread.
+void vorbereiten();
+
 } // namespace ModusWahl

@@ -3,6 +3,8 @@
 #include "textregeln/ModusWahl.h"
 #include "textregeln/Muster.h"
 
+#include <thread>
+
 using namespace Qt::StringLiterals;
 using ModusWahl::Strenge;
 
@@ -12,6 +14,19 @@ class TestModusWahl : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // First, while no pattern is built yet: the start-up's worker builds them while a dictation
+    // already asks for them, and both see the whole table.
+    void vorbereitenNebenDemErstenDiktat()
+    {
+        std::thread arbeiter([] { ModusWahl::vorbereiten(); });
+        const auto signal = ModusWahl::signalwortErkennen(u"als Mail hallo Anna"_s, Strenge::nachsichtig);
+        arbeiter.join();
+        QVERIFY(signal);
+        QCOMPARE(int(signal->modus.fall()), int(DictationMode::email));
+        QCOMPARE(signal->rest, u"Hallo Anna"_s);
+        QCOMPARE(ModusWahl::signalwortMuster(Strenge::streng).size(), 5);
+    }
+
     void signalwort_data()
     {
         QTest::addColumn<QString>("text");

@@ -25,6 +25,7 @@
 #include "einstellungen/ansicht/OnboardingFensterAnzeige.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
+#include "grund/Hintergrund.h"
 #include "grund/Keychain.h"
 #include "grund/Pfade.h"
 #include "grund/Uhr.h"
@@ -33,6 +34,7 @@
 #include "overlay/OverlayErsatz.h"
 #include "overlay/ansicht/OverlayPanelFenster.h"
 #include "overlay/linux/DesktopMitteilung.h"
+#include "textregeln/ModusWahl.h"
 #include "textregeln/StarterWortschatz.h"
 #include "verlauf/Wortschatz.h"
 #include "verlauf/WortschatzSync.h"
@@ -140,9 +142,11 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
     s.modellStatus = &AppleModellStatus::shared();
     s.sprachenLaden = [] { MacSprachStand::shared().laden(); };
     s.controllerEinrichten = [] {
-        // FFmpeg and the keys are read meanwhile on workers, so the first recording does not wait
-        // for the libraries and the first paste not for the Secret Service.
+        // FFmpeg, the keys and the signal-word patterns are made ready meanwhile on workers, so the
+        // first recording does not wait for the libraries, the first paste not for the Secret
+        // Service and the first text not for ICU.
         FfmpegBibliothek::vorladen();
+        imHintergrund([] { ModusWahl::vorbereiten(); });
         // A thread of its own: a slow or locked store must not hold one of the pool's few threads.
         std::thread([] {
             Keychain::vorlesen({Keychain::cloudKonto(), Keychain::cleanupKonto(), Keychain::chatgptZugangKonto(),
