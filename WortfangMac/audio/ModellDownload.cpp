@@ -14,7 +14,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QScopeGuard>
 
 #include <cstdio>
 #include <memory>
@@ -69,10 +68,7 @@ QCoro::Task<tl::expected<void, Fehler>> laden(QUrl adresse, QString ziel, QByteA
     anfrage.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     anfrage.setTransferTimeout(60000); // a stalled transfer ends after a minute without data
     QPointer<QNetworkReply> antwort = CloudTranscriber::sitzung().get(anfrage);
-    const auto besitz = qScopeGuard([antwort] {
-        if (antwort)
-            antwort->deleteLater();
-    });
+    const auto besitz = HttpAufruf::besitzen(antwort);
 
     QObject::connect(antwort, &QNetworkReply::readyRead, antwort, [transfer, grenze, r = antwort.data()] {
         if (transfer->zuGross)

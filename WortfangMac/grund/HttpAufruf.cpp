@@ -8,7 +8,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
-#include <QScopeGuard>
 
 #include <memory>
 
@@ -108,10 +107,7 @@ QCoro::Task<tl::expected<Antwort, Fehler>> senden(QNetworkAccessManager& netz, Q
     anfrage.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     absichern(anfrage, optionen.geheimnis);
     QPointer<QNetworkReply> antwort = netz.sendCustomRequest(anfrage, methode, koerper);
-    const auto besitz = qScopeGuard([antwort] {
-        if (antwort)
-            antwort->deleteLater();
-    });
+    const auto besitz = besitzen(antwort);
     umleitungenPruefen(antwort, optionen.geheimnis);
     QObject::connect(antwort.data(), &QNetworkReply::downloadProgress, antwort.data(),
                      [r = antwort.data(), grenze = optionen.hoechstGroesse](qint64 empfangen, qint64 angekuendigt) {

@@ -4,8 +4,10 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <tl/expected.hpp>
 
@@ -70,6 +72,16 @@ bool umgeleitet(const QNetworkReply* antwort);
 // manager that owned it (a wait for `finished` alone would then never end). A reply still running
 // when the program ends is aborted (Feierabend), so no wait outlives the program.
 QCoro::Task<bool> abwarten(QPointer<QNetworkReply> antwort);
+
+// The caller's hold on `antwort`: when it goes, so does the reply (later, and only if its access
+// manager has not taken it already).
+inline auto besitzen(QPointer<QNetworkReply> antwort)
+{
+    return qScopeGuard([antwort] {
+        if (antwort)
+            antwort->deleteLater();
+    });
+}
 
 // Whether a redirect from `von` to `nach` may be followed.
 bool umleitungErlaubt(const QUrl& von, const QUrl& nach, Geheimnis geheimnis);

@@ -338,66 +338,59 @@ void gegenWhisperCli(benchmark::State& state)
         median(unsere, &Lauf::spitzeMB) - grund.spitzeMB - median(ihre, &Lauf::spitzeMB);
 }
 
+// How a child loads the base model: the engine's load (its reader, no decoding state), or
+// whisper.cpp's own file reader without or with the decoding state made beside the weights.
+constexpr const char* motorLaden = "motor";
+constexpr const char* whisperOhneZustand = "ohneZustand";
+constexpr const char* whisperMitZustand = "mitZustand";
+
+// Loads the base model in a fresh process per iteration, as at the program's start, and times it;
+// the last run, or nothing when a load failed (the benchmark is then skipped).
+std::optional<Lauf> inProzessenLaden(benchmark::State& state, const char* art)
+{
+    const QStringList lauf{selbst, QStringLiteral("--lauf"), QStringLiteral("laden"), modell("base"),
+                           QString::fromLatin1(art)};
+    Lauf letzter;
+    for (auto _ : state) {
+        letzter = ausfuehren(lauf);
+        if (!letzter.gut) {
+            state.SkipWithError("Laden schlug fehl");
+            return std::nullopt;
+        }
+        state.SetIterationTime(letzter.sekunden);
+    }
+    return letzter;
+}
+
 // Peak memory of loading the model alone, with whisper.cpp's decoding state made beside the weights
 // (what `whisper_init_from_file_with_params` does) against the engine's load without it.
 void ladenSpeicher(benchmark::State& state)
 {
     const bool mitZustand = state.range(0) != 0;
-    const QStringList lauf{selbst, QStringLiteral("--lauf"), QStringLiteral("laden"), modell("base"),
-                           mitZustand ? QStringLiteral("1") : QStringLiteral("0")};
-    double mb = 0;
-    for (auto _ : state) {
-        const Lauf l = ausfuehren(lauf);
-        if (!l.gut) {
-            state.SkipWithError("Laden schlug fehl");
-            return;
-        }
-        state.SetIterationTime(l.sekunden);
-        mb = l.spitzeMB;
-    }
-    state.counters["spitze_MB"] = mb;
+    if (const auto l = inProzessenLaden(state, mitZustand ? whisperMitZustand : motorLaden))
+        state.counters["spitze_MB"] = l->spitzeMB;
     state.SetLabel(mitZustand ? "mit Zustand" : "ohne Zustand");
 }
 
-// Reading the weights, each load in a fresh process as at the program's start: whisper.cpp's own
-// file reader, one read after the other on one thread, against the engine's reader, which splits
-// large reads over the cores. Neither makes a decoding state.
+// Reading the weights: whisper.cpp's own file reader, one read after the other on one thread,
+// against the engine's reader, which splits large reads over the cores. Neither makes a decoding
+// state.
 void modellLesen(benchmark::State& state)
 {
     const bool eigener = state.range(0) != 0;
-    const QStringList lauf{selbst, QStringLiteral("--lauf"), QStringLiteral("lesen"), modell("base"),
-                           eigener ? QStringLiteral("1") : QStringLiteral("0")};
-    for (auto _ : state) {
-        const Lauf l = ausfuehren(lauf);
-        if (!l.gut) {
-            state.SkipWithError("Laden schlug fehl");
-            return;
-        }
-        state.SetIterationTime(l.sekunden);
-    }
+    inProzessenLaden(state, eigener ? motorLaden : whisperOhneZustand);
     state.SetLabel(eigener ? "ModellLeser, geteilt" : "whisper.cpp, ein Thread");
 }
 
-int lesenLauf(const QString& pfad, bool eigener)
+int ladenLauf(const QString& pfad, const QByteArray& art)
 {
-    if (eigener)
+    if (art == motorLaden)
         return WhisperMotor::laden(pfad) ? 0 : 2;
     whisper_context_params p = whisper_context_default_params();
     p.use_gpu = false;
-    whisper_context* k = whisper_init_from_file_with_params_no_state(QFile::encodeName(pfad).constData(), p);
-    if (!k)
-        return 2;
-    whisper_free(k);
-    return 0;
-}
-
-int ladenLauf(const QString& pfad, bool mitZustand)
-{
-    if (!mitZustand)
-        return WhisperMotor::laden(pfad) ? 0 : 2;
-    whisper_context_params p = whisper_context_default_params();
-    p.use_gpu = false;
-    whisper_context* k = whisper_init_from_file_with_params(QFile::encodeName(pfad).constData(), p);
+    const QByteArray datei = QFile::encodeName(pfad);
+    whisper_context* k = art == whisperMitZustand ? whisper_init_from_file_with_params(datei.constData(), p)
+                                                  : whisper_init_from_file_with_params_no_state(datei.constData(), p);
     if (!k)
         return 2;
     whisper_free(k);
@@ -434,10 +427,8 @@ int main(int argc, char** argv)
         if (qstrcmp(argv[2], "unser") == 0 && argc == 7)
             return unserLauf(QFile::decodeName(argv[3]), QByteArray(argv[4]), QFile::decodeName(argv[5]),
                              QByteArray(argv[6]).toInt());
-        if (qstrcmp(argv[2], "lesen") == 0 && argc == 5)
-            return lesenLauf(QFile::decodeName(argv[3]), qstrcmp(argv[4], "1") == 0);
         if (qstrcmp(argv[2], "laden") == 0 && argc == 5)
-            return ladenLauf(QFile::decodeName(argv[3]), qstrcmp(argv[4], "1") == 0);
+            return ladenLauf(QFile::decodeName(argv[3]), QByteArray(argv[4]));
         if (qstrcmp(argv[2], "ruhend") == 0)
             return FfmpegBibliothek::laden() ? 0 : 2;
         return 0; // "leer": Qt alone

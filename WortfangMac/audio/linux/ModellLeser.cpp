@@ -83,21 +83,28 @@ bool ModellLeser::teilLesen(const Teil& teil) const
     return true;
 }
 
+bool ModellLeser::teilNehmen(std::unique_lock<std::mutex>& lock)
+{
+    if (m_offen.empty())
+        return false;
+    const Teil teil = m_offen.back();
+    m_offen.pop_back();
+    lock.unlock();
+    const bool gut = teilLesen(teil);
+    lock.lock();
+    m_fehler = m_fehler || !gut;
+    if (--m_ausstehend == 0)
+        m_erledigt.notify_all();
+    return true;
+}
+
 void ModellLeser::helfen()
 {
     std::unique_lock<std::mutex> lock(m_sperre);
     for (;;) {
         m_arbeit.wait(lock, [this] { return m_schluss || !m_offen.empty(); });
-        if (m_offen.empty())
+        if (!teilNehmen(lock))
             return;
-        const Teil teil = m_offen.back();
-        m_offen.pop_back();
-        lock.unlock();
-        const bool gut = teilLesen(teil);
-        lock.lock();
-        m_fehler = m_fehler || !gut;
-        if (--m_ausstehend == 0)
-            m_erledigt.notify_all();
     }
 }
 
@@ -140,14 +147,7 @@ bool ModellLeser::geteiltLesen(char* ziel, std::size_t laenge)
     m_ausstehend = int(m_offen.size());
     m_arbeit.notify_all();
     // This thread reads parts too until none is left, then waits for the helpers' last ones.
-    while (!m_offen.empty()) {
-        const Teil teil = m_offen.back();
-        m_offen.pop_back();
-        lock.unlock();
-        const bool gut = teilLesen(teil);
-        lock.lock();
-        m_fehler = m_fehler || !gut;
-        --m_ausstehend;
+    while (teilNehmen(lock)) {
     }
     m_erledigt.wait(lock, [this] { return m_ausstehend == 0; });
     return !m_fehler;

@@ -51,6 +51,8 @@ private:
     bool geteiltLesen(char* ziel, std::size_t laenge);
     // Reads one part completely; false when the file ends before it or cannot be read.
     bool teilLesen(const Teil& teil) const;
+    // Takes one open part and reads it with the lock released; false when none is open.
+    bool teilNehmen(std::unique_lock<std::mutex>& lock);
     void helfen();
 
     int m_datei = -1;
