@@ -199,7 +199,7 @@ Bank* bank = nullptr;
 void BM_Aufnahme(benchmark::State& state)
 {
     if (!bank->fehler.isEmpty()) {
-        state.SkipWithError(bank->fehler.toStdString());
+        state.SkipWithError(bank->fehler.toStdString().c_str());
         return;
     }
     for (auto _ : state) {
@@ -208,7 +208,7 @@ void BM_Aufnahme(benchmark::State& state)
         const auto mit = bank->aufnehmen(true, warum);
         const auto ohne = mit ? bank->aufnehmen(false, warum) : std::nullopt;
         if (!mit || !ohne) {
-            state.SkipWithError(warum.toStdString());
+            state.SkipWithError(warum.toStdString().c_str());
             return;
         }
         state.counters["kern_prozent_mit_overlay"] = mit->first;

@@ -12,8 +12,11 @@
 
 namespace {
 
-// About what a sound card hands over per period; the box merges these into 2048 frames.
-constexpr pa_usec_t blockDauer = 20 * PA_USEC_PER_MSEC;
+// How much the sound server collects before it wakes us: a tenth of a second, the level meter's
+// own rate (capped at the box's capacity, 4096 frames, about 85 ms at 48 kHz). Nothing during a
+// recording needs it sooner; smaller blocks cost a wake-up of this thread and of the delivery
+// queue each.
+constexpr pa_usec_t blockDauer = 100 * PA_USEC_PER_MSEC;
 
 } // namespace
 
