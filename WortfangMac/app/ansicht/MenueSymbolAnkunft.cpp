@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
@@ -48,10 +50,15 @@ MenueSymbolAnkunft::~MenueSymbolAnkunft()
 
 void MenueSymbolAnkunft::eintragGemeldet(const QString& dienst)
 {
-    // Qt registers "org.kde.StatusNotifierItem-<pid>-<n>"; some watchers put the sender in front.
-    const QString eigener =
-        QStringLiteral("org.kde.StatusNotifierItem-") + QString::number(QCoreApplication::applicationPid()) + u'-';
-    if (dienst.contains(eigener))
+    // The item is named by a bus name (the unique name of the connection Qt registered it from, or
+    // "org.kde.StatusNotifierItem-<pid>-<n>"); some watchers add the object path after a slash.
+    // Whose it is, the bus itself knows.
+    const QString name = dienst.section(u'/', 0, 0);
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    if (name.isEmpty() || !bus)
+        return;
+    const QDBusReply<uint> pid = bus->servicePid(name);
+    if (pid.isValid() && qint64(pid.value()) == QCoreApplication::applicationPid())
         fertig(true);
 }
 
