@@ -70,8 +70,7 @@ class TestMenueSymbolAnkunft : public QObject {
     std::unique_ptr<MenueSymbolAnkunft> ankunft(int fristMs)
     {
         m_angekommen = m_ausgeblieben = 0;
-        return std::make_unique<MenueSymbolAnkunft>([this] { ++m_angekommen; }, [this] { ++m_ausgeblieben; },
-                                                    fristMs);
+        return std::make_unique<MenueSymbolAnkunft>([this] { ++m_angekommen; }, [this] { ++m_ausgeblieben; }, fristMs);
     }
 
 private Q_SLOTS:

@@ -247,7 +247,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("feld");
         QTest::addColumn<QString>("hinweisAnfang");
         QTest::addRow("Fokus im Passwortfeld")
-            << QStringLiteral("kennwort") << QStringLiteral("Ein anderes Programm blockiert gerade die Tastatureingabe");
+            << QStringLiteral("kennwort")
+            << QStringLiteral("Ein anderes Programm blockiert gerade die Tastatureingabe");
         QTest::addRow("Fokus in einem anderen Feld") << QStringLiteral("flaeche") << zielUnsicher;
     }
 
