@@ -250,8 +250,17 @@ QList<DiktatTab::Zeile> DiktatTab::statusZeilen() const
     if (m_axVertraut)
         zeilen.append({tr("Bedienungshilfen"), tr("erteilt"), Stand::gut});
     else
-        zeilen.append({tr("Bedienungshilfen"), tr("fehlt — nur Zwischenablage"), Stand::problem});
+        zeilen.append({tr("Bedienungshilfen"), tr("fehlt — nur Zwischenablage"), Stand::problem,
+                       bedienungshilfenFehlenErklaerung()});
     return zeilen;
+}
+
+QString DiktatTab::bedienungshilfenFehlenErklaerung()
+{
+    // Only the accessibility bus tells what kind of field has the focus; without it the paste goes
+    // into a password field as into any other.
+    return tr("Ohne den Bedienungshilfen-Bus erkennt Wortfang kein Passwortfeld: Ein Diktat wird dann auch in "
+              "ein Passwortfeld eingefügt.");
 }
 
 DiktatTab::Zeile DiktatTab::erkennungZeile() const

@@ -27,6 +27,7 @@ public:
         QString titel;
         QString wert;
         Statuszeile::Stand stand = Statuszeile::Stand::offen;
+        QString erklaerung; // the row's tooltip: what its state means for a dictation; may be empty
         friend bool operator==(const Zeile&, const Zeile&) = default;
     };
 
@@ -70,6 +71,8 @@ public:
     QList<Zeile> statusZeilen() const;
     Zeile erkennungZeile() const;
     Zeile politurZeile() const;
+    // The tooltip of the "Bedienungshilfen" row while the accessibility bus is off.
+    static QString bedienungshilfenFehlenErklaerung();
     std::optional<QString> rechteHinweis() const;
     // The conflict hint under the dictation shortcut.
     std::optional<QString> konfliktHinweis() const;

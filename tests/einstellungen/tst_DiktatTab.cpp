@@ -159,7 +159,10 @@ private Q_SLOTS:
                      : Zeile{QStringLiteral("Mikrofon"), QStringLiteral("fehlt"), Stand::problem};
         const Zeile axZeile = ax ? Zeile{QStringLiteral("Bedienungshilfen"), QStringLiteral("erteilt"), Stand::gut}
                                  : Zeile{QStringLiteral("Bedienungshilfen"),
-                                         QStringLiteral("fehlt — nur Zwischenablage"), Stand::problem};
+                                         QStringLiteral("fehlt — nur Zwischenablage"), Stand::problem,
+                                         QStringLiteral("Ohne den Bedienungshilfen-Bus erkennt Wortfang kein "
+                                                        "Passwortfeld: Ein Diktat wird dann auch in ein "
+                                                        "Passwortfeld eingefügt.")};
         QCOMPARE(zeilen.at(2), mikrofonZeile);
         QCOMPARE(zeilen.at(3), axZeile);
         const std::optional<QString> hinweis = t->rechteHinweis();
