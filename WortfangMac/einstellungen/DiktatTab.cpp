@@ -250,13 +250,14 @@ QList<DiktatTab::Zeile> DiktatTab::statusZeilen() const
     if (m_axVertraut)
         zeilen.append({tr("Bedienungshilfen"), tr("erteilt"), Stand::gut});
     else
-        zeilen.append({tr("Bedienungshilfen"), tr("fehlt — nur Zwischenablage"), Stand::problem,
-                       bedienungshilfenFehlenErklaerung()});
+        zeilen.append({tr("Bedienungshilfen"), tr("fehlt — nur Zwischenablage"), Stand::problem});
     return zeilen;
 }
 
-QString DiktatTab::bedienungshilfenFehlenErklaerung()
+std::optional<QString> DiktatTab::bedienungshilfenErklaerung() const
 {
+    if (m_axVertraut)
+        return std::nullopt;
     // Only the accessibility bus tells what kind of field has the focus; without it the paste goes
     // into a password field as into any other.
     return tr("Ohne den Bedienungshilfen-Bus erkennt Wortfang kein Passwortfeld: Ein Diktat wird dann auch in "

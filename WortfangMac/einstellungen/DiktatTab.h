@@ -27,7 +27,6 @@ public:
         QString titel;
         QString wert;
         Statuszeile::Stand stand = Statuszeile::Stand::offen;
-        QString erklaerung; // the row's tooltip: what its state means for a dictation; may be empty
         friend bool operator==(const Zeile&, const Zeile&) = default;
     };
 
@@ -71,8 +70,9 @@ public:
     QList<Zeile> statusZeilen() const;
     Zeile erkennungZeile() const;
     Zeile politurZeile() const;
-    // The tooltip of the "Bedienungshilfen" row while the accessibility bus is off.
-    static QString bedienungshilfenFehlenErklaerung();
+    // The tooltip of the "Bedienungshilfen" row, the last of the status rows: what the missing
+    // accessibility bus means for a dictation; none while the bus is on.
+    std::optional<QString> bedienungshilfenErklaerung() const;
     std::optional<QString> rechteHinweis() const;
     // The conflict hint under the dictation shortcut.
     std::optional<QString> konfliktHinweis() const;

@@ -247,7 +247,7 @@ private Q_SLOTS:
         QVERIFY(d->rechteFuss()->text().startsWith(QStringLiteral("Mikrofon-Recht: ")));
         QCOMPARE(d->statusZeilen().at(2)->stand(), Statuszeile::Stand::problem);
         // The accessibility row says on hover what the missing bus means for a password field.
-        QCOMPARE(d->statusZeilen().at(3)->toolTip(), DiktatTab::bedienungshilfenFehlenErklaerung());
+        QVERIFY(d->statusZeilen().at(3)->toolTip().contains(QStringLiteral("kein Passwortfeld")));
         QVERIFY(d->statusZeilen().at(2)->toolTip().isEmpty());
         QVERIFY(!d->konfliktText()->isVisible());
         p.konflikt->setzeDiktatBelegt(true);

@@ -121,7 +121,9 @@ private Q_SLOTS:
         Zielprozess ziel;
         QVERIFY(ziel.bereit());
         ziel.befehl({{u"befehl"_s, u"text"_s}, {u"feld"_s, u"zeile"_s}, {u"text"_s, auswahl}});
-        ziel.befehl({{u"befehl"_s, u"auswahl"_s}, {u"feld"_s, u"zeile"_s}, {u"anfang"_s, 0},
+        ziel.befehl({{u"befehl"_s, u"auswahl"_s},
+                     {u"feld"_s, u"zeile"_s},
+                     {u"anfang"_s, 0},
                      {u"laenge"_s, int(auswahl.size())}});
         QVERIFY(ziel.warteAufText(u"zeile"_s, auswahl));
         QVERIFY(X11Hilfen::aktivieren(ziel.pid()));

@@ -86,9 +86,8 @@ private Q_SLOTS:
     void wiederholterSatzAusDemCacheUndAbstand()
     {
         // Two custom modes with the same base and sentence, then one with another sentence.
-        s.set(EigenerModus::schluessel,
-              EigenerModus::alsJson({eigener(u"eins"_s, pirat), eigener(u"zwilling"_s, pirat),
-                                     eigener(u"kurz"_s, u"  "_s + knapp + u" "_s)}));
+        s.set(EigenerModus::schluessel, EigenerModus::alsJson({eigener(u"eins"_s, pirat), eigener(u"zwilling"_s, pirat),
+                                                               eigener(u"kurz"_s, u"  "_s + knapp + u" "_s)}));
         ModiMusterplatte platte({&ModiPoliturWege::system(), &m_uhr});
         platte.probeStarten();
         QVERIFY(platte.laeuft());

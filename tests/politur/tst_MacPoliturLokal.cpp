@@ -38,10 +38,7 @@ class TestMacPoliturLokal : public QObject {
 
     LokalesModellPruefstand p;
 
-    static MacPolitur::Bearbeitung bearbeiten()
-    {
-        return QCoro::waitFor(MacPolitur::bearbeiten(auswahl, anweisung));
-    }
+    static MacPolitur::Bearbeitung bearbeiten() { return QCoro::waitFor(MacPolitur::bearbeiten(auswahl, anweisung)); }
 
 private Q_SLOTS:
     void init()
@@ -84,13 +81,12 @@ private Q_SLOTS:
         using O = std::optional<QString>;
         QTest::addRow("getrimmt ersetzt") << FakeSprachmodellServer::text(u"\n  Sehr geehrte Frau Meier,\n"_s)
                                           << u"Sehr geehrte Frau Meier,"_s << true << O() << QString();
-        QTest::addRow("gleich der Auswahl") << FakeSprachmodellServer::text(auswahl) << auswahl << true << O()
-                                            << QString();
+        QTest::addRow("gleich der Auswahl")
+            << FakeSprachmodellServer::text(auswahl) << auswahl << true << O() << QString();
         QTest::addRow("nur Zeilenumbrüche") << FakeSprachmodellServer::text(u"\n\n"_s) << auswahl << false
                                             << O(u"KI lieferte kein Ergebnis — nichts ersetzt."_s) << QString();
         QTest::addRow("Ablehnung") << FakeSprachmodellServer::text(u"Tut mir leid, das kann ich nicht."_s) << auswahl
-                                   << false << O(u"KI antwortete statt zu bearbeiten — nichts ersetzt."_s)
-                                   << QString();
+                                   << false << O(u"KI antwortete statt zu bearbeiten — nichts ersetzt."_s) << QString();
         QTest::addRow("Status 500") << Antwort::json(500, R"({"error":{"code":"intern"}})") << auswahl << false
                                     << O(geraetFehlgeschlagen) << u"HTTP 500"_s;
         QTest::addRow("Verbindung bricht ab") << FakeSprachmodellServer::abgebrochen() << auswahl << false
