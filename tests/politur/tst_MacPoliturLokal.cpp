@@ -77,7 +77,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("geaendert");
         QTest::addColumn<std::optional<QString>>("meldung");
-        QTest::addColumn<QString>("protokoll"); // the log line's reason; empty: none
+        QTest::addColumn<QString>("protokoll"); // what the log line says; empty: no log line
         using O = std::optional<QString>;
         QTest::addRow("getrimmt ersetzt") << FakeSprachmodellServer::text(u"\n  Sehr geehrte Frau Meier,\n"_s)
                                           << u"Sehr geehrte Frau Meier,"_s << true << O() << QString();
@@ -89,8 +89,10 @@ private Q_SLOTS:
                                    << false << O(u"KI antwortete statt zu bearbeiten — nichts ersetzt."_s) << QString();
         QTest::addRow("Status 500") << Antwort::json(500, R"({"error":{"code":"intern"}})") << auswahl << false
                                     << O(geraetFehlgeschlagen) << u"HTTP 500"_s;
-        QTest::addRow("Verbindung bricht ab") << FakeSprachmodellServer::abgebrochen() << auswahl << false
-                                              << O(geraetFehlgeschlagen) << u"Sprachmodell"_s;
+        Antwort abgerissen = FakeSprachmodellServer::text(u"Sehr geehrte Frau Meier"_s);
+        abgerissen.abbruchNach = 20;
+        QTest::addRow("Antwort bricht ab")
+            << abgerissen << auswahl << false << O(geraetFehlgeschlagen) << protokollAnfang;
         QTest::addRow("kein Chat-Format") << Antwort::json(200, R"({"ergebnis":"x"})") << auswahl << false
                                           << O(geraetFehlgeschlagen) << u"keine Chat-Antwort"_s;
     }
