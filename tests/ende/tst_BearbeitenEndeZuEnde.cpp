@@ -131,7 +131,11 @@ private Q_SLOTS:
 
         // The edit key, the instruction spoken, the edit key again.
         QVERIFY(taste(u"ctrl+alt+space"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(aufnahmestroeme(pid) > 0, 20000);
+        if (!QTest::qWaitFor([pid] { return aufnahmestroeme(pid) > 0; }, 20000)) {
+            for (const QString& m : LogLeser::meldungen())
+                qDebug().noquote() << "Protokoll:" << m;
+            QFAIL("the edit key started no recording");
+        }
         QTest::qWait(500); // the first buffers are in
         QVERIFY(PulseTestHilfen::sprechen(gesagt));
         QTest::qWait(300);
