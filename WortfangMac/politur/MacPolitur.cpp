@@ -88,7 +88,7 @@ std::optional<MacPolitur::Hindernis> MacPolitur::hindernis(MacPolitur weg)
     case fmLokal:
         if (LocalPolishService::istVerfuegbar())
             return std::nullopt;
-        return Hindernis{Hindernis::Art::lokalesModell, lokalerGrund()};
+        return Hindernis{Hindernis::Art::lokalesModell, LocalPolishService::kurzstatus()};
     case chatgpt:
         if (ChatGPTAuth::hatRefreshToken() && RemoteFlags::chatgptConnect())
             return std::nullopt;
@@ -161,8 +161,13 @@ QCoro::Task<MacPolitur::Bearbeitung> MacPolitur::bearbeitenMit(QString text, QSt
         co_return Bearbeitung{text, false, tr("Keine Anweisung verstanden — nichts ersetzt.")};
     const MacPolitur route = aktuell();
     switch (route.fall()) {
-    case fmLokal:
-        co_return Bearbeitung{text, false, lokalerGrund()};
+    case fmLokal: {
+        // The rule road cannot carry out an instruction: without a model there is nothing to ask.
+        if (!LocalPolishService::istVerfuegbar())
+            co_return Bearbeitung{text, false, lokalerGrund()};
+        auto lokal = lokalBearbeiten(text, anweisung, abbruch);
+        co_return co_await lokal;
+    }
     case chatgpt:
     case byoKey:
         break;

@@ -17,6 +17,8 @@
 // retries and applies no rules of its own: the local route brings its own fallbacks (the
 // language-model server on the user's machine when one is set up and answers, else the text
 // rules), the own-key route its retries and key fall-over; the cloud routes run under a limit of 20 s.
+// An edit needs a language model on every route: the local one asks the server on the user's
+// machine (15 s), and without one, or when it fails, nothing is replaced.
 class MacPolitur {
 public:
     enum Fall : quint8 { fmLokal, chatgpt, byoKey };
@@ -45,7 +47,8 @@ public:
             keinSchluessel,        // no key usable for polishing
         };
         Art art;
-        // lokalesModell: the model's reason, with the settings named as on this system; may be none.
+        // lokalesModell: in a few words why the model cannot answer ("Lokales Sprachmodell nicht
+        // erreichbar"); may be none.
         std::optional<QString> grund;
     };
     // None when the route is ready: the local model available; a ChatGPT refresh token stored and
@@ -92,6 +95,12 @@ private:
     static QCoro::Task<Ergebnis> wolkePolieren(MacPolitur weg, QString text, DictationMode modus, QString sprache,
                                                Abbruch abbruch);
     static QCoro::Task<Bearbeitung> wolkeBearbeiten(MacPolitur weg, QString text, QString anweisung, Abbruch abbruch);
+    // The local branch of the edit, with the model available: one request to the language-model
+    // server under a limit of 15 s on the model's clock.
+    static QCoro::Task<Bearbeitung> lokalBearbeiten(QString text, QString anweisung, Abbruch abbruch);
+    // A model's answer to an edit, the same on every route: trimmed; empty or a meta answer
+    // replaces nothing.
+    static Bearbeitung bearbeitungPruefen(const QString& text, const QString& antwort);
 
     Fall m_fall;
 };

@@ -10,7 +10,8 @@
 #include <QCoreApplication>
 
 // The cloud branches of the polish and the edit dispatch: the ChatGPT login and the own key, each
-// under the dispatch's limit of 20 s, every failure turned into its message.
+// under the dispatch's limit of 20 s, every failure turned into its message; and the check of an
+// edit's answer that the local route shares.
 
 namespace {
 
@@ -97,19 +98,25 @@ QCoro::Task<MacPolitur::Bearbeitung> MacPolitur::wolkeBearbeiten(MacPolitur weg,
     };
     auto lauf = CleanupService::mitZeitlimit(wolkenFrist, abbruch, std::move(route));
     const KIErgebnis<QString> ergebnis = co_await lauf;
-    const QString leer = tr("KI lieferte kein Ergebnis — nichts ersetzt.");
     if (!ergebnis) {
+        // A route that reports no text is judged as an empty answer.
         if (istLeeresErgebnis(ergebnis.error()))
-            co_return Bearbeitung{text, false, leer};
+            co_return bearbeitungPruefen(text, QString());
         co_return Bearbeitung{
             text, false,
             formatiert(tr("%1$@ — nichts ersetzt"),
                        {CleanupService::fehlerText(ergebnis.error()).value_or(tr("KI-Bearbeitung fehlgeschlagen"))})};
     }
-    const QString antwort = ergebnis->trimmed();
-    if (antwort.isEmpty())
-        co_return Bearbeitung{text, false, leer};
-    if (CleanupWache::istMetaAntwort(antwort, text, true, false, Einstellungen::sprachCode()))
-        co_return Bearbeitung{text, false, tr("KI antwortete statt zu bearbeiten — nichts ersetzt.")};
-    co_return Bearbeitung{antwort, true, std::nullopt};
+    co_return bearbeitungPruefen(text, *ergebnis);
+}
+
+MacPolitur::Bearbeitung MacPolitur::bearbeitungPruefen(const QString& text, const QString& antwort)
+{
+    const QString bereinigt = antwort.trimmed();
+    if (bereinigt.isEmpty())
+        return Bearbeitung{text, false, tr("KI lieferte kein Ergebnis — nichts ersetzt.")};
+    if (CleanupWache::istMetaAntwort(bereinigt, text, true, false, Einstellungen::sprachCode()))
+        return Bearbeitung{text, false, tr("KI antwortete statt zu bearbeiten — nichts ersetzt.")};
+    // An answer equal to the selection still counts as an edit: the model was asked and agreed.
+    return Bearbeitung{bereinigt, true, std::nullopt};
 }

@@ -247,7 +247,7 @@ WortfangMacApp::~WortfangMacApp() = default;
 void WortfangMacApp::startAufgabe()
 {
     // The dictation key first: it is what the user reaches for, and the tray right after it; the
-    // rest of the set-up follows in the Parts' order.
+    // rest of the set-up follows below.
     m_schritte.kurzbefehle();
     // Without a tray host the application is driven by its hotkeys; its settings open so the user
     // sees that it runs, unless the onboarding is about to show that (one window, not two).
