@@ -106,7 +106,8 @@ bool bleibtWort(Art art, const QString& text, const Treffer& t, bool mitZeichen)
     const QString naechstes = danach.isEmpty() ? QString() : danach.first();
     switch (art) {
     case Art::komma:
-        return kommaAlsWortVorgaenger().contains(davor) || (!mitZeichen && istZahl(wortDavor) && istZahl(naechstes));
+        return kommaIstNomen(davor, QStringView(text).mid(t.ende())) ||
+               (!mitZeichen && istZahl(wortDavor) && istZahl(naechstes));
     case Art::semikolon:
     case Art::strich:
         return kommaAlsWortVorgaenger().contains(davor) || zeichenAlsWortVorgaenger().contains(davor);

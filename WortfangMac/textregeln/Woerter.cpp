@@ -53,6 +53,11 @@ QString normalform(QStringView wort)
     return Zeichenklassen::trimmen(Schreibung::klein(wort), Zeichenklassen::satzzeichen).toString();
 }
 
+QStringView endzeichen(QStringView wort)
+{
+    return wort.mid(Zeichenklassen::trimmenEnde(wort, Zeichenklassen::satzzeichen).size());
+}
+
 QStringList normalformen(const QStringList& woerter)
 {
     QStringList formen;

@@ -18,6 +18,9 @@ QStringList woerterZerlegen(const QString& text);
 // "Hallo," -> "hallo", "„Frau" -> "frau", "Dr." -> "dr"; a piece of punctuation gives "".
 QString normalform(QStringView wort);
 
+// The punctuation written at the end of a word: "Anna," -> ",", "Dr." -> ".", "Anna" -> "".
+QStringView endzeichen(QStringView wort);
+
 // The last word of a text / its first `anzahl` words, as `woerterZerlegen` would give them, without
 // splitting the whole text: the steps that look at the neighbours of one spot call these per spot.
 QString letztesWort(QStringView text);
