@@ -1,6 +1,7 @@
 #include "textregeln/AlleGesprochenenZeichen.h"
 
 #include "textregeln/GesprocheneSatzzeichen.h"
+#include "textregeln/Grapheme.h"
 #include "textregeln/Muster.h"
 #include "textregeln/Schreibung.h"
 #include "textregeln/Sprachprofil.h"
@@ -137,8 +138,11 @@ QString ersetzen(const Gesprochen& g, const QString& text)
             return u","_s;
         case Art::semikolon:
             return u";"_s;
-        case Art::punkt:
-            return u"."_s;
+        case Art::punkt: {
+            // After the recogniser's own "?" or "!" the spoken full stop adds nothing.
+            const QStringView vorher = Grapheme::letztes(QStringView(text).left(t.anfang()));
+            return vorher == u"?" || vorher == u"!" ? QString() : u"."_s;
+        }
         case Art::strich:
             return u" –"_s;
         case Art::klammerAuf:

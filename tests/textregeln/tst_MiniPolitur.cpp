@@ -279,6 +279,19 @@ private Q_SLOTS:
         QTest::addRow("englisch") << u"what time is it question mark new line see you soon"_s << u"en-US"_s
                                   << u"What time is it?\nSee you soon."_s;
         QTest::addRow("leer") << QString() << u"de-DE"_s << QString();
+        // A full stop said after a spoken question or exclamation mark adds nothing.
+        QTest::addRow("punkt nach fragezeichen")
+            << u"Er machte große Augen Fragezeichen Punkt"_s << u"de-DE"_s << u"Er machte große Augen?"_s;
+        QTest::addRow("punkt nach ausrufezeichen")
+            << u"Wirklich Ausrufezeichen Punkt Dann komm"_s << u"de-DE"_s << u"Wirklich! Dann komm."_s;
+        QTest::addRow("punkt nach geschriebenem fragezeichen")
+            << u"Kommst du? Punkt. Ich warte"_s << u"de-DE"_s << u"Kommst du? Ich warte."_s;
+        QTest::addRow("punkt zwoelf nach fragezeichen") << u"Kommst du Fragezeichen Punkt zwölf bin ich da"_s
+                                                        << u"de-DE"_s << u"Kommst du? Punkt zwölf bin ich da."_s;
+        // Short questions by their question word.
+        QTest::addRow("wann") << u"wann arbeitest du eigentlich"_s << u"de-DE"_s << u"Wann arbeitest du eigentlich?"_s;
+        QTest::addRow("wieviele") << u"wieviele kommen morgen"_s << u"de-DE"_s << u"Wieviele kommen morgen?"_s;
+        QTest::addRow("spruch mit wer") << u"wer viel fragt ist dumm"_s << u"de-DE"_s << u"Wer viel fragt ist dumm."_s;
     }
 
     void miniPoliturSaetze()
