@@ -196,8 +196,9 @@ std::optional<Anredezeile> weitererAdressat(const Woerter& w, qsizetype i, int t
 // Whether the word at `i`, after a one-word or adjective opener, is greeted as a name. A recogniser
 // often writes names in lower case, so the capital is not needed where the words around show the
 // salutation ("hallo anna ich komme", "liebe anna komma"). "Liebe" and "Lieber" greet no closing
-// ("Liebe Grüße") and no comparison ("lieber Regen als gar kein Wetter").
-bool istName(const Woerter& w, qsizetype i, const Anredeformel& formel)
+// ("Liebe Grüße") and no comparison ("lieber Regen als gar kein Wetter"). `weitere`: another
+// addressee follows the word.
+bool istName(const Woerter& w, qsizetype i, const Anredeformel& formel, bool weitere)
 {
     const QString& x = w.norm[i];
     if (x.isEmpty())
@@ -209,7 +210,7 @@ bool istName(const Woerter& w, qsizetype i, const Anredeformel& formel)
         return true;
     if (beiwort && w.vergleichAb(i + 1))
         return false;
-    if (w.kommaVor(i + 1) || weitererAdressat(w, i + 1, 0))
+    if (w.kommaVor(i + 1) || weitere)
         return true;
     return formel.woerter.size() > 1 || kannNameSein(w.roh[i]);
 }
@@ -235,13 +236,15 @@ std::optional<Anredezeile> anredeAb(const Woerter& w, qsizetype start, int tiefe
     } else if (gruppenAnreden().contains(x)) {
         text += u' ' + x;
         ++i;
-    } else if (istName(w, i, *formel)) {
+    } else {
+        // Each addressee looks for the next one once; the chain ends after a few.
+        const auto weiter = weitererAdressat(w, i + 1, tiefe);
+        if (!istName(w, i, *formel, weiter.has_value()))
+            return std::nullopt;
         // A piece of punctuation alone ("hallo – wie geht's") is consumed without leaving a blank.
         if (!x.isEmpty())
             text += u' ' + grossAnfang(x);
-        ++i;
-    } else {
-        return std::nullopt;
+        return weiter ? Anredezeile{text + weiter->text, weiter->woerter} : Anredezeile{text, i + 1};
     }
     if (const auto weiter = weitererAdressat(w, i, tiefe))
         return Anredezeile{text + weiter->text, weiter->woerter};
