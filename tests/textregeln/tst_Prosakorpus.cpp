@@ -1,7 +1,8 @@
 // The rule road on German prose that nobody here wrote (see Prosakorpus.h): each sentence as a
 // recogniser delivers it, with its marks spoken, without them, and all in lower case, through the
 // rule-based polish of the message and the e-mail mode. No word may be lost, no spoken mark may
-// stay a word, and no saying may come back laid out as a letter.
+// stay a word, a sentence with its marks spoken and its capitals as written must come back as
+// written, and no saying may come back laid out as a letter.
 //
 // WORTFANG_KORPUS_AUSGABE=<file> writes every input and output there, one per line, so that two
 // versions of the rules can be compared line by line.
@@ -152,7 +153,8 @@ private Q_SLOTS:
         melden(fehler, "Wort verloren");
     }
 
-    // Every mark the speaker said becomes a mark; the sentences hold none of these words.
+    // Every mark the speaker said becomes a mark, also when the recogniser wrote every word in lower
+    // case: no sentence holds these words.
     void keinGesprochenesZeichenBleibt()
     {
         QStringList fehler;
@@ -170,6 +172,27 @@ private Q_SLOTS:
         melden(fehler, "gesprochenes Zeichen als Wort");
     }
 
+    // With its marks spoken and its capitals as written, a sentence comes back exactly as written,
+    // in a message and in an e-mail. (Under the formal address a possessive before a noun takes its
+    // capital, "ihr Team" -> "Ihr Team", as the formal-address rule intends.)
+    void genauWieGeschrieben()
+    {
+        QStringList fehler;
+        int alle = 0;
+        int genau = 0;
+        for (const Fall& f : std::as_const(m_faelle)) {
+            if (f.variante != u"gesprochen" || f.modus == Modus::mailPerSie)
+                continue;
+            ++alle;
+            if (f.ausgabe == f.original)
+                ++genau;
+            else if (!mehrdeutigeKommas().contains(f.original))
+                fehler.append(u"%1: „%2“ -> „%3“"_s.arg(name(f.modus), f.eingabe, zeile(f.ausgabe)));
+        }
+        qInfo("genau wie geschrieben: %d von %d", genau, alle);
+        melden(fehler, "anders als geschrieben");
+    }
+
     // None of these sentences is a letter: none may come back with a salutation line, as long as
     // it does not begin with a greeting word of its own ("Hallo, …").
     void keineAnredeAusProsa()
@@ -182,24 +205,6 @@ private Q_SLOTS:
                 fehler.append(u"%1 %2: „%3“ -> „%4“"_s.arg(f.variante, name(f.modus), f.eingabe, zeile(f.ausgabe)));
         }
         melden(fehler, "Anrede aus einem Satz");
-    }
-
-    // How many sentences with spoken marks come back exactly as written. Real prose has more than the
-    // rules can know (a capital the speaker meant, a mark in a quotation); the share is printed so a
-    // change to the rules shows what it gains or costs, and it may not fall below what was reached.
-    void genauMitGesprochenenZeichen()
-    {
-        int alle = 0;
-        int genau = 0;
-        for (const Fall& f : std::as_const(m_faelle)) {
-            if (f.variante != u"gesprochen" || f.modus != Modus::nachricht)
-                continue;
-            ++alle;
-            if (f.ausgabe == f.original)
-                ++genau;
-        }
-        const double anteil = 100.0 * genau / std::max(alle, 1);
-        qInfo("genau: %d von %d (%.1f %%)", genau, alle, anteil);
     }
 };
 
