@@ -5,7 +5,6 @@
 #include "textregeln/Muster.h"
 #include "textregeln/Schreibung.h"
 #include "textregeln/Sprachprofil.h"
-#include "textregeln/Textnormalisierung.h"
 #include "textregeln/Woerter.h"
 #include "textregeln/Zeichenklassen.h"
 
@@ -80,13 +79,6 @@ const QList<Gesprochen>& gesprochene()
     return liste;
 }
 
-bool istZahl(const QString& wort)
-{
-    const QString n = normalform(wort);
-    return (!n.isEmpty() && Zeichenklassen::zahlzeichen(Zeichenklassen::ersterSkalar(n))) ||
-           Textnormalisierung::istZahlwort(n);
-}
-
 // Whether an adjective stem before "Punkt" shows the noun: "wichtiger", "springende", "nächsten".
 bool punktAdjektiv(const QString& wort)
 {
@@ -108,14 +100,14 @@ bool bleibtWort(Art art, const QString& text, const Treffer& t, bool mitZeichen)
     switch (art) {
     case Art::komma:
         return kommaIstNomen(davor, QStringView(text).mid(t.ende())) ||
-               (!mitZeichen && istZahl(wortDavor) && istZahl(naechstes));
+               (!mitZeichen && istZahlwortOderZahl(wortDavor) && istZahlwortOderZahl(naechstes));
     case Art::semikolon:
     case Art::strich:
         return kommaAlsWortVorgaenger().contains(davor) || zeichenAlsWortVorgaenger().contains(davor);
     case Art::punkt:
         // "Punkt zwölf", "Punkt 3 der Liste", "der 4. Punkt".
-        return punktAlsWortVorgaenger().contains(davor) || punktAdjektiv(davor) || istZahl(wortDavor) ||
-               istZahl(naechstes) || normalform(naechstes) == u"uhr";
+        return punktAlsWortVorgaenger().contains(davor) || punktAdjektiv(davor) || istZahlwortOderZahl(wortDavor) ||
+               istZahlwortOderZahl(naechstes) || normalform(naechstes) == u"uhr";
     case Art::klammerAuf:
     case Art::klammerZu:
     case Art::anfuehrung:

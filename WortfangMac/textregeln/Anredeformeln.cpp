@@ -75,6 +75,17 @@ const QSet<QString>& rumpfAnfaenge()
     return menge;
 }
 
+const QSet<QString>& anredeRollen()
+{
+    static const QSet<QString> menge{
+        u"kolleginnen"_s, u"kollegen"_s,   u"kollegin"_s,   u"kollege"_s,       u"freunde"_s,     u"freundinnen"_s,
+        u"eltern"_s,      u"familie"_s,    u"mitglieder"_s, u"mitarbeitende"_s, u"mitarbeiter"_s, u"mitarbeiterinnen"_s,
+        u"nachbarn"_s,    u"kunden"_s,     u"kundinnen"_s,  u"gäste"_s,         u"teilnehmer"_s,  u"teilnehmerinnen"_s,
+        u"leser"_s,       u"leserinnen"_s, u"team"_s,       u"mama"_s,          u"papa"_s,        u"mutti"_s,
+        u"vati"_s,        u"oma"_s,        u"opa"_s,        u"schatz"_s,        u"tante"_s,       u"onkel"_s};
+    return menge;
+}
+
 qsizetype gesprochenesAnredeende(const QStringList& norm, qsizetype i)
 {
     static const QSet<QString> einzeln{u"komma"_s, u"ausrufezeichen"_s, u"doppelpunkt"_s,  u"fragezeichen"_s,

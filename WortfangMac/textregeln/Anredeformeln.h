@@ -47,6 +47,8 @@ const QSet<QString>& namensPartikel();
 const QSet<QString>& partikelArtikel();
 const QSet<QString>& gruppenAnreden();
 const QSet<QString>& satzanfangWoerter();
+// Role nouns that greet as a name does, also in lower case: "liebe kolleginnen", "hallo team".
+const QSet<QString>& anredeRollen();
 // Words that begin a letter's body right after the name: "hallo anna ich komme".
 const QSet<QString>& rumpfAnfaenge();
 

@@ -195,7 +195,8 @@ std::optional<Anredezeile> weitererAdressat(const Woerter& w, qsizetype i, int t
 
 // Whether the word at `i`, after a one-word or adjective opener, is greeted as a name. A recogniser
 // often writes names in lower case, so the capital is not needed where the words around show the
-// salutation ("hallo anna ich komme", "liebe anna komma"). "Liebe" and "Lieber" greet no closing
+// salutation ("hallo anna ich komme", "liebe anna komma") or for a role ("liebe kollegen"). "Liebe" and "Lieber" greet
+// no closing
 // ("Liebe Grüße") and no comparison ("lieber Regen als gar kein Wetter"). `weitere`: another
 // addressee follows the word.
 bool istName(const Woerter& w, qsizetype i, const Anredeformel& formel, bool weitere)
@@ -212,7 +213,7 @@ bool istName(const Woerter& w, qsizetype i, const Anredeformel& formel, bool wei
         return false;
     if (w.kommaVor(i + 1) || weitere)
         return true;
-    return formel.woerter.size() > 1 || kannNameSein(w.roh[i]);
+    return formel.woerter.size() > 1 || kannNameSein(w.roh[i]) || anredeRollen().contains(x);
 }
 
 std::optional<Anredezeile> anredeAb(const Woerter& w, qsizetype start, int tiefe)
@@ -224,6 +225,21 @@ std::optional<Anredezeile> anredeAb(const Woerter& w, qsizetype start, int tiefe
     qsizetype i = start + formel->woerter.size();
     if (i == w.anzahl())
         return Anredezeile{text, i};
+
+    // The opener names its addressees itself ("Sehr geehrte Damen und Herren"): others may follow.
+    if (anredeTitel().contains(formel->woerter.last())) {
+        const auto weiter = weitererAdressat(w, i, tiefe);
+        return weiter ? Anredezeile{text + weiter->text, weiter->woerter} : Anredezeile{text, i};
+    }
+    // Another salutation right after the opener: "Guten Morgen, liebe Kollegen".
+    const qsizetype j = w.norm[i] == u"komma" ? i + 1 : i;
+    if (tiefe < weitereAdressaten && formelAb(w.norm, j)) {
+        if (const auto zweite = anredeMitAdressat(w, j, tiefe + 1))
+            return Anredezeile{text + u", "_s + kleinerAnfang(zweite->text), zweite->woerter};
+    }
+    // A spoken mark ends the salutation: "Hallo Komma wie geht's".
+    if (gesprochenesAnredeende(w.norm, i) > 0)
+        return istBeiwort(*formel) ? std::nullopt : std::optional(Anredezeile{text, i});
 
     const QString& x = w.norm[i];
     if (anredeTitel().contains(x)) {

@@ -4,7 +4,6 @@
 #include "textregeln/Graphemfolge.h"
 #include "textregeln/Muster.h"
 #include "textregeln/Schreibung.h"
-#include "textregeln/Textnormalisierung.h"
 #include "textregeln/Woerter.h"
 #include "textregeln/Zeichenklassen.h"
 
@@ -211,12 +210,8 @@ QString ohneNachgesprochenenPunkt(const QList<Segment>& liste, const QString& st
     const QStringList woerter = ersteWoerter(stueck, 2);
     if (woerter.isEmpty() || normalform(woerter.first()) != u"punkt")
         return stueck;
-    if (woerter.size() > 1) {
-        const QString naechstes = normalform(woerter[1]);
-        if (naechstes == u"uhr" || Textnormalisierung::istZahlwort(naechstes) ||
-            (!naechstes.isEmpty() && Zeichenklassen::zahlzeichen(Zeichenklassen::ersterSkalar(naechstes))))
-            return stueck;
-    }
+    if (woerter.size() > 1 && (istZahlwortOderZahl(woerter[1]) || normalform(woerter[1]) == u"uhr"))
+        return stueck;
     const qsizetype wortEnde = stueck.indexOf(woerter.first()) + woerter.first().size();
     return Zeichenklassen::ohneRand(QStringView(stueck).mid(wortEnde)).toString();
 }

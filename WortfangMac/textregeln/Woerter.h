@@ -26,6 +26,10 @@ QStringView endzeichen(QStringView wort);
 QString letztesWort(QStringView text);
 QStringList ersteWoerter(QStringView text, qsizetype anzahl);
 
+// Whether a word is a number: written with a number character first ("3", "12:30") or a number
+// word ("zwölf", "dreiundzwanzig").
+bool istZahlwortOderZahl(QStringView wort);
+
 // The normal forms of a list of words.
 QStringList normalformen(const QStringList& woerter);
 

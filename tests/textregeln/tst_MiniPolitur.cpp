@@ -59,6 +59,8 @@ private Q_SLOTS:
         QTest::addRow("name klein mit komma") << u"lieber tom komma danke"_s << A{{u"Lieber Tom"_s, 2}};
         QTest::addRow("name klein vor zeile") << u"liebe anna neue zeile"_s << A{{u"Liebe Anna"_s, 2}};
         QTest::addRow("kein name") << u"hey warte mal"_s << A{};
+        QTest::addRow("rolle klein") << u"liebe kollegen heute gibt es kuchen"_s << A{{u"Liebe Kollegen"_s, 2}};
+        QTest::addRow("rolle im vergleich") << u"lieber kollegen als konkurrenten"_s << A{};
         // "Liebe" and "Lieber" greet nobody in an everyday sentence, a closing or a comparison.
         QTest::addRow("lieber spaet") << u"lieber spät als nie"_s << A{};
         QTest::addRow("liebe als nomen") << u"liebe ist das Wichtigste"_s << A{};
@@ -85,6 +87,14 @@ private Q_SLOTS:
         QTest::addRow("und liebe") << u"Lieber Tom und liebe Anna ich"_s << A{{u"Lieber Tom und liebe Anna"_s, 5}};
         QTest::addRow("und name") << u"hallo anna und tom wie geht's"_s << A{{u"Hallo Anna und Tom"_s, 4}};
         QTest::addRow("und rumpf") << u"hallo anna und danke"_s << A{{u"Hallo Anna"_s, 2}};
+        QTest::addRow("nach damen und herren")
+            << u"Sehr geehrte Damen und Herren, liebe Kolleginnen und Kollegen, wir"_s
+            << A{{u"Sehr geehrte Damen und Herren, liebe Kolleginnen und Kollegen"_s, 9}};
+        QTest::addRow("nach guten morgen")
+            << u"Guten Morgen liebe Kollegen wir"_s << A{{u"Guten Morgen, liebe Kollegen"_s, 4}};
+        QTest::addRow("damen und herren komma")
+            << u"sehr geehrte damen und herren komma wir"_s << A{{u"Sehr geehrte Damen und Herren"_s, 5}};
+        QTest::addRow("gesprochenes komma ohne name") << u"Hallo Komma wie geht's"_s << A{{u"Hallo"_s, 1}};
         QTest::addRow("komma ohne anrede") << u"Liebe Anna, liebe Grüße"_s << A{{u"Liebe Anna"_s, 2}};
     }
 
@@ -252,6 +262,8 @@ private Q_SLOTS:
             << u"Hallo Anna! Ich komme morgen."_s << u"de-DE"_s << u"Hallo Anna,\n\nich komme morgen."_s;
         QTest::addRow("zeile nach anrede") << u"Liebe Anna neue Zeile Wie geht es dir Fragezeichen"_s << u"de-DE"_s
                                            << u"Liebe Anna,\n\nwie geht es dir?"_s;
+        QTest::addRow("komma nach hallo")
+            << u"Hallo Komma wie geht es dir"_s << u"de-DE"_s << u"Hallo,\n\nwie geht es dir?"_s;
         QTest::addRow("nomen bleibt gross")
             << u"Hallo Anna! Frau Meier kommt morgen."_s << u"de-DE"_s << u"Hallo Anna,\n\nFrau Meier kommt morgen."_s;
         QTest::addRow("sie bleibt gross")
