@@ -166,13 +166,20 @@ void kommaBuchstabenlauf(benchmark::State& state)
     zeichenLabel(state);
 }
 
+// `stueck` repeated to at least `zeichen` characters.
+QString wiederholt(const QString& stueck, qsizetype zeichen)
+{
+    QString t;
+    while (t.size() < zeichen)
+        t += stueck;
+    return t;
+}
+
 // A salutation whose addressees run on without end: each is looked at once, and only a few are
 // joined.
 void anredeKette(benchmark::State& state)
 {
-    QString t;
-    while (t.size() < state.range(0))
-        t += u"liebe anna und liebe tom komma lieber herr klein und "_s;
+    const QString t = wiederholt(u"liebe anna und liebe tom komma lieber herr klein und "_s, state.range(0));
     for (auto _ : state)
         benchmark::DoNotOptimize(PoliturNachbereitung::miniPolitur(t, de));
     zeichenLabel(state);
@@ -181,9 +188,7 @@ void anredeKette(benchmark::State& state)
 // Spoken commas after articles and particles, each judged by the words after it.
 void kommaNachArtikel(benchmark::State& state)
 {
-    QString t;
-    while (t.size() < state.range(0))
-        t += u"es tritt ein Komma da das Komma der im Brett "_s;
+    const QString t = wiederholt(u"es tritt ein Komma da das Komma der im Brett "_s, state.range(0));
     for (auto _ : state)
         benchmark::DoNotOptimize(PoliturNachbereitung::miniPoliturSaetze(t, de));
     zeichenLabel(state);
