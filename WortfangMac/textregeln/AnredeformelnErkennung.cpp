@@ -163,7 +163,8 @@ std::optional<Anredezeile> anredeMitAdressat(const Woerter& w, qsizetype start, 
 
 // Another addressee after the one that ends before `i`, as text to append and the index after it:
 // "und" with a name, a title or another salutation ("Liebe Kolleginnen und Kollegen", "Lieber Tom
-// und liebe Anna"), or a comma and another salutation ("Liebe Frau Meier, lieber Herr Klein").
+// und liebe Anna"), or another salutation, after a comma or not ("Liebe Frau Meier, lieber Herr
+// Klein").
 std::optional<Anredezeile> weitererAdressat(const Woerter& w, qsizetype i, int tiefe)
 {
     if (i >= w.anzahl() || tiefe >= weitereAdressaten)
@@ -177,7 +178,7 @@ std::optional<Anredezeile> weitererAdressat(const Woerter& w, qsizetype i, int t
         if (anredeTitel().contains(y)) {
             std::tie(text, ende) = titelkette(w, i + 1);
         } else if (!y.isEmpty() && !satzanfangWoerter().contains(y) && !istGrusswort(y) &&
-                   (w.endetAnrede(ende) || (w.kommaVor(ende) && !w.vergleichAb(ende)))) {
+                   (w.endetAnrede(ende) || anredeRollen().contains(y) || (w.kommaVor(ende) && !w.vergleichAb(ende)))) {
             text = u' ' + grossAnfang(y);
         } else {
             return std::nullopt;
@@ -185,8 +186,7 @@ std::optional<Anredezeile> weitererAdressat(const Woerter& w, qsizetype i, int t
         const auto weiter = weitererAdressat(w, ende, tiefe + 1);
         return Anredezeile{u" und"_s + text + (weiter ? weiter->text : QString()), weiter ? weiter->woerter : ende};
     }
-    if (!w.kommaVor(i))
-        return std::nullopt;
+    // After a comma, or straight on: "Liebe Frau Meier lieber Herr Klein".
     const qsizetype j = w.norm[i] == u"komma" ? i + 1 : i;
     if (const auto zweite = anredeMitAdressat(w, j, tiefe + 1))
         return Anredezeile{u", "_s + kleinerAnfang(zweite->text), zweite->woerter};
@@ -201,9 +201,14 @@ std::optional<Anredezeile> weitererAdressat(const Woerter& w, qsizetype i, int t
 // addressee follows the word.
 bool istName(const Woerter& w, qsizetype i, const Anredeformel& formel, bool weitere)
 {
+    // Words a greeting is often followed by that name nobody: "hallo nochmal, ich wollte …".
+    static const QSet<QString> keinName{u"nochmal"_s, u"nochmals"_s, u"erstmal"_s, u"allerseits"_s,
+                                        u"auch"_s,    u"zurück"_s,   u"wieder"_s};
     const QString& x = w.norm[i];
     if (x.isEmpty())
         return true;
+    if (keinName.contains(x))
+        return false;
     const bool beiwort = istBeiwort(formel);
     if (beiwort && istGrusswort(x))
         return false;

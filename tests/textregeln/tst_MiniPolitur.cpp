@@ -59,6 +59,7 @@ private Q_SLOTS:
         QTest::addRow("name klein mit komma") << u"lieber tom komma danke"_s << A{{u"Lieber Tom"_s, 2}};
         QTest::addRow("name klein vor zeile") << u"liebe anna neue zeile"_s << A{{u"Liebe Anna"_s, 2}};
         QTest::addRow("kein name") << u"hey warte mal"_s << A{};
+        QTest::addRow("nochmal") << u"hallo nochmal ich wollte"_s << A{};
         QTest::addRow("rolle klein") << u"liebe kollegen heute gibt es kuchen"_s << A{{u"Liebe Kollegen"_s, 2}};
         QTest::addRow("rolle im vergleich") << u"lieber kollegen als konkurrenten"_s << A{};
         // "Liebe" and "Lieber" greet nobody in an everyday sentence, a closing or a comparison.
@@ -87,6 +88,10 @@ private Q_SLOTS:
         QTest::addRow("und liebe") << u"Lieber Tom und liebe Anna ich"_s << A{{u"Lieber Tom und liebe Anna"_s, 5}};
         QTest::addRow("und name") << u"hallo anna und tom wie geht's"_s << A{{u"Hallo Anna und Tom"_s, 4}};
         QTest::addRow("und rumpf") << u"hallo anna und danke"_s << A{{u"Hallo Anna"_s, 2}};
+        QTest::addRow("zweite anrede ohne komma")
+            << u"Liebe Frau Meier lieber Herr Klein ich"_s << A{{u"Liebe Frau Meier, lieber Herr Klein"_s, 6}};
+        QTest::addRow("und rolle") << u"Liebe Leserinnen und Leser heute geht es um Kaffee"_s
+                                   << A{{u"Liebe Leserinnen und Leser"_s, 4}};
         QTest::addRow("nach damen und herren")
             << u"Sehr geehrte Damen und Herren, liebe Kolleginnen und Kollegen, wir"_s
             << A{{u"Sehr geehrte Damen und Herren, liebe Kolleginnen und Kollegen"_s, 9}};
@@ -262,6 +267,9 @@ private Q_SLOTS:
             << u"Hallo Anna! Ich komme morgen."_s << u"de-DE"_s << u"Hallo Anna,\n\nich komme morgen."_s;
         QTest::addRow("zeile nach anrede") << u"Liebe Anna neue Zeile Wie geht es dir Fragezeichen"_s << u"de-DE"_s
                                            << u"Liebe Anna,\n\nwie geht es dir?"_s;
+        QTest::addRow("komma vor name im gruss")
+            << u"Hallo Anna Komma ich komme morgen Punkt Viele Grüße Komma Tom"_s << u"de-DE"_s
+            << u"Hallo Anna,\n\nich komme morgen.\n\nViele Grüße\nTom"_s;
         QTest::addRow("komma nach hallo")
             << u"Hallo Komma wie geht es dir"_s << u"de-DE"_s << u"Hallo,\n\nwie geht es dir?"_s;
         QTest::addRow("nomen bleibt gross")
