@@ -152,6 +152,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addRow("Grund mit Rohtext-Ende") << QVariant(u"Kein API-Schlüssel hinterlegt — Rohtext verwendet"_s)
                                                 << u"Kein API-Schlüssel hinterlegt — nichts geändert"_s;
+        QTest::addRow("Grund mit Regel-Ende") << QVariant(u"KI-Dienst antwortete mit Fehler 500 — nur Regeln angewendet"_s)
+                                              << u"KI-Dienst antwortete mit Fehler 500 — nichts geändert"_s;
         QTest::addRow("Grund ohne Ende") << QVariant(u"Zeitüberschreitung"_s)
                                          << u"Zeitüberschreitung — nichts geändert"_s;
         QTest::addRow("ohne Meldung") << QVariant() << u"Politur fehlgeschlagen — nichts geändert"_s;
@@ -208,6 +210,7 @@ private Q_SLOTS:
             QSKIP("this route polishes in this build; the double covers success");
         QString grund = antwort->meldung.value_or(u"Politur fehlgeschlagen"_s);
         grund.remove(u" — Rohtext verwendet"_s);
+        grund.remove(u" — nur Regeln angewendet"_s);
 
         ErneutPolieren p(e, *m_store, {});
         p.setModus(m);
@@ -216,6 +219,7 @@ private Q_SLOTS:
         QTRY_VERIFY(p.fehlertext());
         QCOMPARE(*p.fehlertext(), grund + u" — nichts geändert"_s);
         QVERIFY(!p.fehlertext()->contains(u"Rohtext verwendet"_s));
+        QVERIFY(!p.fehlertext()->contains(u"nur Regeln angewendet"_s));
         QCOMPARE(m_store->eintraege().first(), e);
         if (modus == u"raw")
             QCOMPARE(*p.fehlertext(), u"Politur fehlgeschlagen — nichts geändert"_s);
