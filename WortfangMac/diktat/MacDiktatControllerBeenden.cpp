@@ -9,8 +9,8 @@
 #include "textregeln/Zeichenklassen.h"
 #include "verlauf/MacVerlaufStore.h"
 
-#include <QFileInfo>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QUuid>
 
 #include <algorithm>

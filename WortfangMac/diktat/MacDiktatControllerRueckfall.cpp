@@ -14,7 +14,8 @@
 
 std::optional<QString> MacDiktatController::ohneCloudSchluessel()
 {
-    if (const std::optional<QString> schluessel = Einstellungen::openAISchluessel(); schluessel && !schluessel->isEmpty())
+    if (const std::optional<QString> schluessel = Einstellungen::openAISchluessel();
+        schluessel && !schluessel->isEmpty())
         return std::nullopt;
     if (!CleanupService::aktuellerSchluessel().isEmpty())
         return tr("Der hinterlegte Schlüssel bedient nur die Politur, nicht die Cloud-Erkennung — Geräte-Erkennung "

@@ -215,8 +215,8 @@ QString MacDiktatController::rettungsOrdner()
 std::optional<QString> MacDiktatController::rettungsnetz(const QString& aufnahme, const QDateTime& zeit)
 {
     // Every rescue keeps its own file: a second failure in a row must not replace the first.
-    const auto ziel = Aufnahmeablage::ablegen(aufnahme, rettungsOrdner(),
-                                              QStringLiteral("gerettet-") + zeitstempel(zeit.isValid() ? zeit : uhr().jetzt()));
+    const auto ziel = Aufnahmeablage::ablegen(
+        aufnahme, rettungsOrdner(), QStringLiteral("gerettet-") + zeitstempel(zeit.isValid() ? zeit : uhr().jetzt()));
     if (ziel) {
         Aufnahmeablage::ausduennen(rettungsOrdner(), rettungenHoechstens, *ziel);
         return *ziel;

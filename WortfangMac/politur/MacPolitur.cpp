@@ -164,7 +164,8 @@ QCoro::Task<MacPolitur::Ergebnis> MacPolitur::polierenMit(QString text, Dictatio
 QString MacPolitur::regelPolitur(const QString& text, DictationMode modus, const std::optional<QString>& stil,
                                  const QString& sprache)
 {
-    return LocalPolishService::regelPolitur(text, modus, sprache, StilVorgabe(stil ? *stil : Einstellungen::stilText(modus)));
+    return LocalPolishService::regelPolitur(text, modus, sprache,
+                                            StilVorgabe(stil ? *stil : Einstellungen::stilText(modus)));
 }
 
 QCoro::Task<MacPolitur::Bearbeitung> MacPolitur::bearbeitenMit(QString text, QString anweisung, Abbruch abbruch)

@@ -361,7 +361,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("alterMinuten"); // -1: a dangling link, no date to read
-        QTest::addColumn<bool>("ton"); // the file holds a recording with audio
+        QTest::addColumn<bool>("ton");         // the file holds a recording with audio
         QTest::addColumn<bool>("bleibt");
         QTest::addRow("alte Aufnahme") << QStringLiteral("diktat-1.m4a") << 61 << false << false;
         QTest::addRow("junge Aufnahme") << QStringLiteral("diktat-2.m4a") << 59 << false << true;

@@ -379,15 +379,16 @@ private Q_SLOTS:
         QVERIFY(p.warten([this] { return !p.ist(Fall::verarbeitet); }));
         QVERIFY(p.zustellungen.isEmpty());
         QCOMPARE(p.gerettete().size(), 1);
-        const QString erwartet = QStringLiteral("Nichts verstanden — ") + grund + QStringLiteral(" Die Aufnahme ist als „") +
-                                 p.gerettete().first() + QStringLiteral("“ gesichert.");
+        const QString erwartet = QStringLiteral("Nichts verstanden — ") + grund +
+                                 QStringLiteral(" Die Aufnahme ist als „") + p.gerettete().first() +
+                                 QStringLiteral("“ gesichert.");
         const auto gezeigt = OverlayFenster::shared().aktuellerHinweis();
         QVERIFY(gezeigt);
         QCOMPARE(gezeigt->text, erwartet);
         QCOMPARE(gezeigt->art, HinweisArt::warnung);
         QCOMPARE(gezeigt->aktion->titel, QStringLiteral("Aufnahme zeigen"));
-        const QString label =
-            motor == QStringLiteral("cloud") ? QStringLiteral("Cloud (eigener Schlüssel)") : QStringLiteral("Whisper lokal");
+        const QString label = motor == QStringLiteral("cloud") ? QStringLiteral("Cloud (eigener Schlüssel)")
+                                                               : QStringLiteral("Whisper lokal");
         QVERIFY(p.imProtokoll(QStringLiteral("Motor-Rückfall von ") + label + QStringLiteral(": ") + grund +
                               QStringLiteral(" · Geräte-Erkennung: ") + ersatz));
         QVERIFY(p.imProtokoll(QStringLiteral("Hinweis: ") + erwartet));

@@ -98,8 +98,7 @@ class TestRettungEndeZuEnde : public QObject {
         Zielprozess ziel;
         if (!ziel.bereit() || !X11Hilfen::aktivieren(ziel.pid()))
             return false;
-        if (!QTest::qWaitFor([pid] { return fensterAktivGemeldet(pid, u"Wortfang"_s) == std::optional(false); },
-                             30000))
+        if (!QTest::qWaitFor([pid] { return fensterAktivGemeldet(pid, u"Wortfang"_s) == std::optional(false); }, 30000))
             return false;
         if (!taste(u"alt+space"_s) || !QTest::qWaitFor([pid] { return aufnahmestroeme(pid) > 0; }, 20000))
             return false;

@@ -388,7 +388,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("zeichen"); // 0: the error phase has no text; the hint came before it
         QTest::addColumn<bool>("knopf");
         QTest::addColumn<int>("drueckenNachMs"); // -1: the button is not pressed
-        QTest::addColumn<int>("weg"); // ms from the error phase until the panel is ordered out
+        QTest::addColumn<int>("weg");            // ms from the error phase until the panel is ordered out
         QTest::addRow("kurz") << 17 << false << -1 << 10000;
         QTest::addRow("lang") << 400 << false << -1 << 10000;
         QTest::addRow("Hinweis davor, Fehler ohne Text") << 0 << false << -1 << 10000;

@@ -179,8 +179,8 @@ private Q_SLOTS:
             setzen(QStringLiteral("labs.chatgptConnect"), false);
         }
         // A single blank is a text, so it reaches the route; the rules leave it as it is.
-        const QList<std::pair<QString, QString>> texte{{u"hallo welt das ist ein test"_s, u"Hallo welt das ist ein test."_s},
-                                                       {u" "_s, u" "_s}};
+        const QList<std::pair<QString, QString>> texte{
+            {u"hallo welt das ist ein test"_s, u"Hallo welt das ist ein test."_s}, {u" "_s, u" "_s}};
         for (const auto& [text, regeln] : texte) {
             const auto e = polieren(text, DictationMode::message);
             QCOMPARE(e.poliert, false);
@@ -214,10 +214,9 @@ private Q_SLOTS:
         QTest::addRow("kein Schlüssel") << "key" << QString() << fehler500 << int(DictationMode::note) << QVariant()
                                         << hallo << "Hallo Welt?"
                                         << "Kein API-Schlüssel hinterlegt — nur Regeln angewendet";
-        QTest::addRow("ChatGPT nicht verbunden")
-            << "chatgpt" << QString() << fehler500 << int(DictationMode::aiPrompt) << QVariant() << hallo
-            << "Hallo Welt?"
-            << "ChatGPT nicht verbunden — nur Regeln angewendet";
+        QTest::addRow("ChatGPT nicht verbunden") << "chatgpt" << QString() << fehler500 << int(DictationMode::aiPrompt)
+                                                 << QVariant() << hallo << "Hallo Welt?"
+                                                 << "ChatGPT nicht verbunden — nur Regeln angewendet";
         QTest::addRow("Stil des Prüfstands") << "key"
                                              << "sk-test" << fehler500 << int(DictationMode::message)
                                              << QVariant(u"alles klein"_s) << hallo << "hallo welt?"
@@ -227,8 +226,7 @@ private Q_SLOTS:
             << "Kein API-Schlüssel hinterlegt — nur Regeln angewendet";
         QTest::addRow("E-Mail") << "key"
                                 << "sk-test" << fehler500 << int(DictationMode::email) << QVariant()
-                                << u"hallo anna Komma wie geht es dir Fragezeichen viele grüße bernd"_s
-                                << "EMAIL"
+                                << u"hallo anna Komma wie geht es dir Fragezeichen viele grüße bernd"_s << "EMAIL"
                                 << "KI-Dienst antwortete mit Fehler 500 — nur Regeln angewendet";
     }
 
@@ -246,10 +244,9 @@ private Q_SLOTS:
             this->schluessel(schluessel);
         setzen(u"customStyle"_s, u"alles klein"_s);
         m_server->antworten(antwort);
-        const auto e = QCoro::waitFor(
-            MacPolitur::polieren(gesprochen, DictationMode(DictationMode::Fall(modus)),
-                                 stil.isValid() ? std::optional(stil.toString()) : std::nullopt,
-                                 MacPolitur::aus(weg), u"de-DE"_s));
+        const auto e = QCoro::waitFor(MacPolitur::polieren(
+            gesprochen, DictationMode(DictationMode::Fall(modus)),
+            stil.isValid() ? std::optional(stil.toString()) : std::nullopt, MacPolitur::aus(weg), u"de-DE"_s));
         QCOMPARE(e, (MacPolitur::Ergebnis{text, false, meldung}));
     }
 
