@@ -359,9 +359,10 @@ private Q_SLOTS:
         const QString frueher = QDir(Pfade::datenOrdner()).filePath(QStringLiteral("letzte-aufnahme.m4a"));
         dateiAnlegen(frueher, "alt");
         QStringList gerettet;
-        for (const QByteArray inhalt : {QByteArray("eins"), QByteArray("zwei")}) {
+        for (const QByteArray& inhalt : {QByteArray("eins"), QByteArray("zwei")}) {
             const QString aufnahme =
-                QDir(DictationAudioFile::aufnahmeOrdner()).filePath(QStringLiteral("diktat-") + inhalt + ".m4a");
+                QDir(DictationAudioFile::aufnahmeOrdner())
+                    .filePath(QStringLiteral("diktat-") + QString::fromLatin1(inhalt) + QStringLiteral(".m4a"));
             dateiAnlegen(aufnahme, inhalt);
             const std::optional<QString> ziel = p.c->rettungsnetz(aufnahme);
             QVERIFY(ziel);
