@@ -226,7 +226,8 @@ private Q_SLOTS:
             << "Kein API-Schlüssel hinterlegt — nur Regeln angewendet";
         QTest::addRow("E-Mail") << "key"
                                 << "sk-test" << fehler500 << int(DictationMode::email) << QVariant()
-                                << u"hallo anna Komma wie geht es dir Fragezeichen viele grüße bernd"_s << "EMAIL"
+                                << u"hallo anna Komma wie geht es dir Fragezeichen viele grüße bernd"_s
+                                << u"Hallo anna, wie geht es dir?\n\nViele Grüße\nBernd"_s
                                 << "KI-Dienst antwortete mit Fehler 500 — nur Regeln angewendet";
     }
 
@@ -247,7 +248,9 @@ private Q_SLOTS:
         const auto e = QCoro::waitFor(MacPolitur::polieren(
             gesprochen, DictationMode(DictationMode::Fall(modus)),
             stil.isValid() ? std::optional(stil.toString()) : std::nullopt, MacPolitur::aus(weg), u"de-DE"_s));
-        QCOMPARE(e, (MacPolitur::Ergebnis{text, false, meldung}));
+        QCOMPARE(e.text, text);
+        QVERIFY(!e.poliert);
+        QCOMPARE(e.meldung, std::optional(meldung));
     }
 
     // The local route: the rule road without a model, quietly when none is set up, with the reason
