@@ -184,6 +184,8 @@ private Q_SLOTS:
     void absturzWaehrendDerAufnahme()
     {
         QVERIFY(aufnehmen());
+        // The file is written in fragments: the crash comes once one holds audio.
+        QTRY_VERIFY_WITH_TIMEOUT(!DictationAudioFile::liegengeblieben().isEmpty(), 20000);
         ::kill(pid_t(m_wortfang->processId()), SIGKILL);
         QVERIFY(m_wortfang->waitForFinished(10000));
         QCOMPARE(liegende().size(), 1);
@@ -196,7 +198,9 @@ private Q_SLOTS:
         QVERIFY(QFile::setPermissions(laufzeit.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         m_wortfang = starten(laufzeit.path());
         QVERIFY(m_wortfang->waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(zeileDa(u"Aufnahme eines abgebrochenen Laufs ("_s), 30000);
+        if (!QTest::qWaitFor([] { return zeileDa(u"Aufnahme eines abgebrochenen Laufs ("_s); }, 30000))
+            protokollZeigen();
+        QVERIFY(zeileDa(u"Aufnahme eines abgebrochenen Laufs ("_s));
         QVERIFY(einsGerettet());
         QVERIFY(zeileDa(u"Aufnahme eines abgebrochenen Laufs ("_s, u") gesichert als "_s + gerettete().first()));
         QCOMPARE(liegende(), QStringList());
