@@ -12,9 +12,10 @@
 // The polish route of a dictation, stored under "macPolitur" as "fm" (the local language model),
 // "chatgpt" (the ChatGPT login) or "key" (the user's own key); and the two dispatches that send a
 // text through the route: polishing a dictation and editing a selection by a spoken instruction.
-// Both never fail: a route that cannot run or fails gives the text back with a German message
-// ("— Rohtext verwendet", "— nichts ersetzt."). The dispatch itself never switches routes, never
-// retries and applies no rules of its own: the local route brings its own fallbacks (the
+// Both never fail. A polish that cannot run or fails gives the text back polished by the mode's
+// German rules, with a message ending "— nur Regeln angewendet" (the local route brings that rule
+// road itself); an edit that fails gives the selection back ("— nichts ersetzt."). The dispatch
+// never switches routes and never retries: the local route brings its own fallbacks (the
 // language-model server on the user's machine when one is set up and answers, else the text
 // rules), the own-key route its retries and key fall-over; the cloud routes run under a limit of 20 s.
 // An edit needs a language model on every route: the local one asks the server on the user's
@@ -70,7 +71,8 @@ public:
     };
 
     // Polishes a dictation. `stil` replaces the mode's stored style (only the modes test bench
-    // passes one); `weg` none: the stored route. The raw mode and an empty text come back unchanged.
+    // passes one); `weg` none: the stored route. The raw mode and an empty text come back unchanged;
+    // a failed route gives the rule polish (`poliert` false) and its reason.
     static QCoro::Task<Ergebnis> polieren(QString text, DictationMode modus, std::optional<QString> stil,
                                           std::optional<MacPolitur> weg, QString sprache,
                                           Abbruch abbruch = Abbruch::nie());
@@ -91,6 +93,10 @@ private:
     static QCoro::Task<Ergebnis> polierenMit(QString text, DictationMode modus, std::optional<QString> stil,
                                              std::optional<MacPolitur> weg, QString sprache, Abbruch abbruch);
     static QCoro::Task<Bearbeitung> bearbeitenMit(QString text, QString anweisung, Abbruch abbruch);
+    // The rule road of a dictation whose route failed: the mode's rule polish with its style's form
+    // rules (`stil` when given, else the mode's stored style).
+    static QString regelPolitur(const QString& text, DictationMode modus, const std::optional<QString>& stil,
+                                const QString& sprache);
     // The ChatGPT and own-key branches of the two dispatches.
     static QCoro::Task<Ergebnis> wolkePolieren(MacPolitur weg, QString text, DictationMode modus, QString sprache,
                                                Abbruch abbruch);

@@ -10,8 +10,9 @@
 #include <QCoreApplication>
 
 // The cloud branches of the polish and the edit dispatch: the ChatGPT login and the own key, each
-// under the dispatch's limit of 20 s, every failure turned into its message; and the check of an
-// edit's answer that the local route shares.
+// under the dispatch's limit of 20 s, every failure turned into its message (a failed polish gives
+// the input back; the dispatch polishes it by the rules); and the check of an edit's answer that
+// the local route shares.
 
 namespace {
 
@@ -28,13 +29,14 @@ bool istLeeresErgebnis(const KIFehler& fehler)
     return c && c->fall == CleanupError::Fall::emptyResult;
 }
 
+// The dispatch puts the rule polish in place of the model's text, so every message says so.
 QString polierMeldung(MacPolitur weg, const KIFehler& fehler)
 {
     if (weg == MacPolitur::chatgpt && std::holds_alternative<ChatGPTStreamAntwort::Fehler>(fehler))
-        return tr("Politur unvollständig — Text bleibt wie gesprochen");
+        return tr("Politur unvollständig — nur Regeln angewendet");
     if (const auto* c = std::get_if<CleanupError>(&fehler); c && c->fall == CleanupError::Fall::refused)
-        return tr("KI antwortete statt zu bereinigen — Rohtext verwendet");
-    return formatiert(tr("%1$@ — Rohtext verwendet"),
+        return tr("KI antwortete statt zu bereinigen — nur Regeln angewendet");
+    return formatiert(tr("%1$@ — nur Regeln angewendet"),
                       {CleanupService::fehlerText(fehler).value_or(tr("KI-Politur fehlgeschlagen"))});
 }
 
@@ -67,8 +69,8 @@ QCoro::Task<MacPolitur::Ergebnis> MacPolitur::wolkePolieren(MacPolitur weg, QStr
 {
     if (hindernis(weg)) {
         co_return Ergebnis{text, false,
-                           weg == chatgpt ? tr("ChatGPT nicht verbunden — Rohtext verwendet")
-                                          : tr("Kein API-Schlüssel hinterlegt — Rohtext verwendet")};
+                           weg == chatgpt ? tr("ChatGPT nicht verbunden — nur Regeln angewendet")
+                                          : tr("Kein API-Schlüssel hinterlegt — nur Regeln angewendet")};
     }
     std::function<QCoro::Task<KIErgebnis<QString>>(Abbruch)> route = [weg, text, modus, sprache](Abbruch a) {
         return weg == chatgpt ? CleanupService::bereinigenUeberChatGPT(text, modus, sprache, a)

@@ -153,6 +153,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addRow("Grund mit Rohtext-Ende") << QVariant(u"Kein API-Schlüssel hinterlegt — Rohtext verwendet"_s)
                                                 << u"Kein API-Schlüssel hinterlegt — nichts geändert"_s;
+        QTest::addRow("Grund mit Regel-Ende")
+            << QVariant(u"KI-Dienst antwortete mit Fehler 500 — nur Regeln angewendet"_s)
+            << u"KI-Dienst antwortete mit Fehler 500 — nichts geändert"_s;
         QTest::addRow("Grund ohne Ende") << QVariant(u"Zeitüberschreitung"_s)
                                          << u"Zeitüberschreitung — nichts geändert"_s;
         QTest::addRow("ohne Meldung") << QVariant() << u"Politur fehlgeschlagen — nichts geändert"_s;
