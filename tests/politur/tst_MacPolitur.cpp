@@ -227,7 +227,7 @@ private Q_SLOTS:
         QTest::addRow("E-Mail") << "key"
                                 << "sk-test" << fehler500 << int(DictationMode::email) << QVariant()
                                 << u"hallo anna Komma wie geht es dir Fragezeichen viele grüße bernd"_s
-                                << u"Hallo anna, wie geht es dir?\n\nViele Grüße\nBernd"_s
+                                << u"Hallo Anna,\n\nwie geht es dir?\n\nViele Grüße\nBernd"_s
                                 << "KI-Dienst antwortete mit Fehler 500 — nur Regeln angewendet";
     }
 
