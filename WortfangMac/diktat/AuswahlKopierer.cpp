@@ -63,6 +63,11 @@ QCoro::Task<AuswahlKopierer::Ergebnis> AuswahlKopierer::kopiereAuswahl(std::opti
     if (vorne && erwartetePid && vorne->pid != *erwartetePid)
         co_return Ergebnis::keine();
 
+    // The edit starts on the hotkey's press: until its key is up, its grab would take the copy
+    // keystroke away from the target. A key held past the limit is the user's; the copy goes ahead.
+    for (int i = 0; i < maxLoslassAbfragen && p.tastatur->tasteGehalten(); ++i)
+        co_await schlafen(*p.uhr, 20ms, abbruch);
+
     const quint64 vorher = ablage.aenderungen();
     const bool terminal = vorne && Ziellisten::aufListe(vorne->appID, Ziellisten::terminals());
     p.tastatur->druecken(Tastatur::Taste::kopieren, terminal);

@@ -31,6 +31,7 @@ public:
 
     static constexpr int maxZeichen = 8000;
     static constexpr int maxAbfragen = 20;
+    static constexpr int maxLoslassAbfragen = 50;
 };
 
 // Whether two rectangles differ by more than half a point in x, y, width or height; a pair with an

@@ -17,4 +17,7 @@ public:
     // Releases the modifiers the user still holds, then presses and releases the combination.
     // True when every event could be made and sent.
     virtual bool druecken(Taste taste, bool terminal) = 0;
+    // Whether a key other than a modifier is still down. While the hotkey's own key is held, the
+    // hotkey's grab takes every keystroke, the synthetic ones too, away from the focused window.
+    virtual bool tasteGehalten() = 0;
 };

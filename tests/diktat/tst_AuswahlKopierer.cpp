@@ -71,6 +71,7 @@ private Q_SLOTS:
         m_ablage.protokollLeeren();
         m_tastatur.drucke.clear();
         m_tastatur.beimDruck = nullptr;
+        m_tastatur.gehaltenFuer = 0;
         m_vorne.programm = Vordergrund::Programm{100, QStringLiteral("org.example.editor"), QStringLiteral("Editor")};
     }
 
@@ -115,6 +116,32 @@ private Q_SLOTS:
             QVERIFY(m_ablage.geschrieben().isEmpty());
             QVERIFY(m_uhr.monoton() - start >= 1000ms);
         }
+    }
+
+    // The hotkey's key still down: the copy keystroke waits for its release (the grab would take it),
+    // but not forever: a key held past a second is the user's, and the copy goes ahead.
+    void kopiertNachDemLoslassen_data()
+    {
+        QTest::addColumn<int>("gehalten");
+        QTest::addColumn<int>("beimDruckNochGehalten");
+        QTest::addRow("losgelassen") << 0 << 0;
+        QTest::addRow("noch fünf Abfragen gehalten") << 5 << 0;
+        QTest::addRow("länger gehalten als die Frist") << 1000 << 1000 - AuswahlKopierer::maxLoslassAbfragen;
+    }
+
+    void kopiertNachDemLoslassen()
+    {
+        QFETCH(int, gehalten);
+        QFETCH(int, beimDruckNochGehalten);
+        m_tastatur.gehaltenFuer = gehalten;
+        std::optional<int> beimDruck;
+        m_tastatur.beimDruck = [&](Tastatur::Taste) {
+            beimDruck = m_tastatur.gehaltenFuer;
+            m_ablage.fremdSchreiben(textInhalt(QStringLiteral("Auswahl")));
+        };
+        kopierenLassen(100);
+        QCOMPARE(m_ergebnis, std::optional<Ergebnis>(Ergebnis{Ergebnis::Art::text, QStringLiteral("Auswahl")}));
+        QCOMPARE(beimDruck, std::optional(beimDruckNochGehalten));
     }
 
     void keinTastendruckBeiFalschemProgramm_data()

@@ -26,7 +26,17 @@ public:
         return true;
     }
 
+    bool tasteGehalten() override
+    {
+        if (gehaltenFuer <= 0)
+            return false;
+        --gehaltenFuer;
+        return true;
+    }
+
     QList<Druck> drucke;
+    // How many more questions find the hotkey's key still down.
+    int gehaltenFuer = 0;
     // False: the display has no way to send keystrokes (no XTest).
     bool vorhanden = true;
     // False: the events cannot be made.

@@ -58,25 +58,44 @@ bool XTestTastatur::senden(quint8 art, xcb_keycode_t code)
     return true;
 }
 
-void XTestTastatur::gehalteneLoslassen()
+XTestTastatur::Gedrueckt XTestTastatur::gedrueckt()
 {
+    Gedrueckt ergebnis;
     xcb_query_keymap_reply_t* tasten = xcb_query_keymap_reply(m_verbindung, xcb_query_keymap(m_verbindung), nullptr);
     xcb_get_modifier_mapping_reply_t* belegung =
         xcb_get_modifier_mapping_reply(m_verbindung, xcb_get_modifier_mapping(m_verbindung), nullptr);
     if (tasten && belegung) {
+        const auto unten = [tasten](xcb_keycode_t c) { return (tasten->keys[c / 8] & (1 << (c % 8))) != 0; };
         const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(belegung);
         const int anzahl = xcb_get_modifier_mapping_keycodes_length(belegung);
-        QList<xcb_keycode_t> gedrueckt;
+        QList<xcb_keycode_t> alleUmschalter;
         for (int i = 0; i < anzahl; ++i) {
             const xcb_keycode_t c = codes[i];
-            if (c != 0 && (tasten->keys[c / 8] & (1 << (c % 8))) && !gedrueckt.contains(c))
-                gedrueckt.append(c);
+            if (c == 0)
+                continue;
+            alleUmschalter.append(c);
+            if (unten(c) && !ergebnis.umschalter.contains(c))
+                ergebnis.umschalter.append(c);
         }
-        for (const xcb_keycode_t c : gedrueckt)
-            senden(XCB_KEY_RELEASE, c);
+        for (int c = 8; c < 256 && !ergebnis.andere; ++c)
+            ergebnis.andere = unten(xcb_keycode_t(c)) && !alleUmschalter.contains(xcb_keycode_t(c));
     }
     std::free(tasten);
     std::free(belegung);
+    return ergebnis;
+}
+
+void XTestTastatur::gehalteneLoslassen()
+{
+    for (const xcb_keycode_t c : gedrueckt().umschalter)
+        senden(XCB_KEY_RELEASE, c);
+}
+
+bool XTestTastatur::tasteGehalten()
+{
+    if (!m_bereit || xcb_connection_has_error(m_verbindung))
+        return false;
+    return gedrueckt().andere;
 }
 
 bool XTestTastatur::druecken(Taste taste, bool terminal)

@@ -20,11 +20,18 @@ public:
 
     bool verfuegbar() const override { return m_bereit; }
     bool druecken(Taste taste, bool terminal) override;
+    bool tasteGehalten() override;
 
 private:
     std::optional<xcb_keycode_t> code(quint32 keysym);
     bool senden(quint8 art, xcb_keycode_t code);
     void gehalteneLoslassen();
+    // The keys now down, modifiers and others apart.
+    struct Gedrueckt {
+        QList<xcb_keycode_t> umschalter;
+        bool andere = false;
+    };
+    Gedrueckt gedrueckt();
 
     xcb_connection_t* m_verbindung = nullptr;
     _XCBKeySymbols* m_symbole = nullptr;
