@@ -45,7 +45,7 @@ setsid "$programm" "$@" </dev/null >>"$ausgabe" 2>&1 &
 pid=$!
 
 if [ -n "$laufend" ]; then
-    echo "Wortfang läuft schon (PID $laufend, $programm) und zeigt jetzt seine Einstellungen."
+    echo "Wortfang läuft schon (PID $laufend, $programm) und wurde gebeten, seine Einstellungen zu zeigen."
     stopp_hinweis "$laufend"
     exit 0
 fi
@@ -58,7 +58,7 @@ for _ in $(seq 1 200); do
         wait "$pid" 2>/dev/null || status=$?
         jetzt="$(bus_besitzer)"
         if [ "$status" -eq 0 ] && [ -n "$jetzt" ]; then
-            echo "Wortfang läuft schon (PID $jetzt, $programm) und zeigt jetzt seine Einstellungen."
+            echo "Wortfang läuft schon (PID $jetzt, $programm) und wurde gebeten, seine Einstellungen zu zeigen."
             stopp_hinweis "$jetzt"
             exit 0
         fi
