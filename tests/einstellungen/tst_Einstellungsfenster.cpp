@@ -251,11 +251,18 @@ private Q_SLOTS:
             besucht.append(jetzt);
             if (!seite->isAncestorOf(jetzt))
                 continue;
-            // In view: the control's top lies inside the scrolled area.
+            // In view: the control's top lies inside the scrolled area, and so does its whole
+            // section (header, card, footnotes) where the page can show it whole.
             if (QScrollArea* flaeche = rollbereich(jetzt)) {
+                const QRect sicht = flaeche->viewport()->rect();
                 const QRect r(jetzt->mapTo(flaeche->viewport(), QPoint(0, 0)), jetzt->size());
-                QVERIFY2(flaeche->viewport()->rect().contains(r.topLeft()) && flaeche->viewport()->rect().intersects(r),
-                         qPrintable(beschreibung(jetzt)));
+                QVERIFY2(sicht.contains(r.topLeft()) && sicht.intersects(r), qPrintable(beschreibung(jetzt)));
+                QWidget* abschnitt = jetzt;
+                while (abschnitt->parentWidget() != flaeche->widget())
+                    abschnitt = abschnitt->parentWidget();
+                const QRect a(abschnitt->mapTo(flaeche->viewport(), QPoint(0, 0)), abschnitt->size());
+                if (a.height() <= sicht.height())
+                    QVERIFY2(sicht.contains(a), qPrintable(QStringLiteral("Abschnitt von ") + beschreibung(jetzt)));
             }
             if (zeichnetSelbst(jetzt)) {
                 vorige = jetzt;

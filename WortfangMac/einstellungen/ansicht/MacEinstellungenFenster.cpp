@@ -11,7 +11,9 @@
 #include "werkbank/WerkbankFarbBindung.h"
 #include "werkbank/WerkbankFenster.h"
 
+#include <QApplication>
 #include <QIcon>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -94,6 +96,28 @@ MacEinstellungenFenster* MacEinstellungenFenster::einbetten(QWidget* fenster, Ei
     fenster->resize(breite, hoehe);
     WerkbankFenster::schliesstastenEinrichten(fenster);
     return inhalt;
+}
+
+bool MacEinstellungenFenster::focusNextPrevChild(bool weiter)
+{
+    if (!QWidget::focusNextPrevChild(weiter))
+        return false;
+    QWidget* fokus = QApplication::focusWidget();
+    if (!fokus || !isAncestorOf(fokus))
+        return true;
+    for (QWidget* w = fokus->parentWidget(); w; w = w->parentWidget()) {
+        auto* flaeche = qobject_cast<QScrollArea*>(w);
+        if (!flaeche || !flaeche->widget() || !flaeche->widget()->isAncestorOf(fokus))
+            continue;
+        QWidget* abschnitt = fokus;
+        while (abschnitt->parentWidget() != flaeche->widget())
+            abschnitt = abschnitt->parentWidget();
+        flaeche->ensureWidgetVisible(abschnitt, 0, 0);
+        // A section taller than the page: at least the control itself.
+        flaeche->ensureWidgetVisible(fokus);
+        break;
+    }
+    return true;
 }
 
 void MacEinstellungenFenster::nachVorn(QWidget* fenster)

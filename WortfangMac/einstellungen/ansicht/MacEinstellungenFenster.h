@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QScrollArea;
 class QTabWidget;
 
 // The content of every settings window: the six tabs "Diktat", "Erkennung", "Politur", "Modi",
@@ -30,6 +31,11 @@ public:
     // Shows a window, centred on the screen once its frame is known, and brings it to the front.
     static void zentriertZeigen(QWidget* fenster);
     static void nachVorn(QWidget* fenster);
+
+protected:
+    // Tab and Shift+Tab also bring the whole section of the new control into view (its header and
+    // the footnotes under its card), as far as the page shows it.
+    bool focusNextPrevChild(bool weiter) override;
 
 private:
     QTabWidget* m_tabs;
