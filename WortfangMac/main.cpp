@@ -1,3 +1,4 @@
+#include "app/Tastennamen.h"
 #include "app/ansicht/WortfangMacApp.h"
 #include "app/linux/Anzeige.h"
 #include "grund/DiagnoseLog.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("wortfang"));
     // A menu-bar application: closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+    Tastennamen::installieren();
     WortfangMacApp wortfang;
     const int ausgang = anwendung.exec();
     Feierabend::ausrufen();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds, installs Wortfang into ~/.local (as a user installs it: executable, desktop
-# file, icon) and starts the installed copy in the current desktop session. A second run rebuilds
-# and reinstalls only what changed.
+# file, icon) and starts the installed copy in the current desktop session, detached from this
+# terminal: closing the terminal leaves it running. A second run rebuilds and reinstalls only what
+# changed; when a copy runs already, that copy shows its settings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,4 +15,62 @@ cmake -S . -B "$bau" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWORTFANG_TESTS=OFF -D
 cmake --build "$bau" -j "$(nproc)" --target wortfang
 cmake --install "$bau" >/dev/null
 
-exec "$ziel/bin/wortfang" "$@"
+programm="$ziel/bin/wortfang"
+daten="${XDG_DATA_HOME:-$HOME/.local/share}/Wortfang"
+ausgabe="$daten/ausgabe.log"
+mkdir -p "$daten"
+# The program's own messages go to diagnose.log; this file holds what Qt and the libraries print.
+# Kept small: the previous one moves aside once it passes 1 MB.
+if [ -f "$ausgabe" ] && [ "$(stat -c %s "$ausgabe")" -gt 1048576 ]; then
+    mv -f "$ausgabe" "$daten/ausgabe-alt.log"
+fi
+
+# The process that owns Wortfang's name on the session bus; empty when none (or no bus).
+bus_besitzer() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.GetConnectionUnixProcessID string:de.lorvanke.tondeck.mac 2>/dev/null |
+        awk '/uint32/ { print $2 }' || true
+}
+
+stopp_hinweis() {
+    echo "  Beenden: im Tray-Menü „Beenden“, oder: kill $1"
+    echo "  Meldungen: $daten/diagnose.log (Ausgabe der Bibliotheken: $ausgabe)"
+}
+
+laufend="$(bus_besitzer)"
+
+# Its own session: no terminal, so no SIGHUP when the terminal closes; stdin from nowhere.
+echo "--- Start $(date '+%Y-%m-%d %H:%M:%S') ---" >>"$ausgabe"
+setsid "$programm" "$@" </dev/null >>"$ausgabe" 2>&1 &
+pid=$!
+
+if [ -n "$laufend" ]; then
+    echo "Wortfang läuft schon (PID $laufend, $programm) und wurde gebeten, seine Einstellungen zu zeigen."
+    stopp_hinweis "$laufend"
+    exit 0
+fi
+
+# Up to 20 s for the new copy to take its name on the bus (or to end, which it does when it
+# cannot start or when another copy answered meanwhile).
+for _ in $(seq 1 200); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+        status=0
+        wait "$pid" 2>/dev/null || status=$?
+        jetzt="$(bus_besitzer)"
+        if [ "$status" -eq 0 ] && [ -n "$jetzt" ]; then
+            echo "Wortfang läuft schon (PID $jetzt, $programm) und wurde gebeten, seine Einstellungen zu zeigen."
+            stopp_hinweis "$jetzt"
+            exit 0
+        fi
+        echo "Wortfang hat sich gleich wieder beendet (Status $status). Die letzten Zeilen aus $ausgabe:" >&2
+        tail -n 15 "$ausgabe" >&2 || true
+        exit 1
+    fi
+    if [ "$(bus_besitzer)" = "$pid" ]; then
+        break
+    fi
+    sleep 0.1
+done
+
+echo "Wortfang läuft (PID $pid, $programm), unabhängig von diesem Terminal."
+stopp_hinweis "$pid"

@@ -37,13 +37,25 @@ QString tr(const char* text)
     return QCoreApplication::translate("WortfangMenue", text);
 }
 
-Punkt zeile(const QString& text)
+// A line of text; its tooltip carries the whole text when the line shows less of it.
+Punkt zeile(const QString& text, const QString& ganz)
 {
     Punkt p;
     p.art = Punkt::Art::zeile;
     p.text = text;
     p.aktiv = false;
+    if (ganz != text)
+        p.tipp = ganz;
     return p;
+}
+
+// The first `n` characters (graphemes) of `text` and "…".
+QString abgeschnitten(const QString& text, qsizetype n)
+{
+    const QList<qsizetype> grenzen = Grapheme::grenzen(text);
+    if (n >= grenzen.size() - 1)
+        return text;
+    return text.left(grenzen.at(n)).trimmed() + QStringLiteral("…");
 }
 
 Punkt trenner()
@@ -155,8 +167,10 @@ QList<Punkt> WortfangMenue::punkte(const Lage& lage)
 {
     const bool laeuft = lage.phase.laeuft();
     QList<Punkt> liste;
-    liste.append(zeile(statusZeile(lage)));
-    liste.append(zeile(ergebnisZeile(lage)));
+    const QString status = statusZeile(lage);
+    liste.append(zeile(kurzfassung(status), status));
+    const QString ergebnis = ergebnisZeile(lage);
+    liste.append(zeile(ergebnis, lage.letzteMotorMeldung.value_or(ergebnis)));
     liste.append(trenner());
     liste.append(diktatPunkt(lage));
     liste.append(
@@ -172,8 +186,11 @@ QList<Punkt> WortfangMenue::punkte(const Lage& lage)
     liste.append(befehl(tr("Einstellungen …"), Befehl::einstellungen));
     liste.append(updatePunkt());
     // Without a configured site there is no page to open: no dead link.
-    liste.append(
-        befehl(tr("Hilfe & Kontakt …"), Befehl::hilfe, hilfeAdresse(QStringLiteral(WORTFANG_WEBSEITE)).has_value()));
+    Punkt hilfe =
+        befehl(tr("Hilfe & Kontakt …"), Befehl::hilfe, hilfeAdresse(QStringLiteral(WORTFANG_WEBSEITE)).has_value());
+    if (!hilfe.aktiv)
+        hilfe.tipp = tr("In dieser Ausgabe ist keine Website eingetragen.");
+    liste.append(hilfe);
     liste.append(trenner());
     liste.append(befehl(tr("Beenden"), Befehl::beenden));
     return liste;
@@ -208,6 +225,30 @@ QString WortfangMenue::statusZeile(const Lage& lage) const
     if (!bereitschaft)
         return formatiert(tr("Bereit · %1$@"), {motor.label()});
     return formatiert(tr("%1$@ · %2$@"), {*bereitschaft, motor.label()});
+}
+
+QString WortfangMenue::symbolTipp(const Lage& lage) const
+{
+    return QStringLiteral("Wortfang\n") + statusZeile(lage);
+}
+
+QString WortfangMenue::kurzfassung(const QString& zeile)
+{
+    if (Grapheme::anzahl(zeile) <= statusGrenze)
+        return zeile;
+    const QString trenner = QStringLiteral(" · ");
+    const qsizetype stelle = zeile.lastIndexOf(trenner);
+    const QString motor = stelle > 0 ? zeile.mid(stelle) : QString();
+    QString kopf = stelle > 0 ? zeile.left(stelle) : zeile;
+    for (const QString& ende : {QStringLiteral(" — "), QStringLiteral(" (")}) {
+        const qsizetype bis = kopf.indexOf(ende);
+        if (bis > 0)
+            kopf = kopf.left(bis);
+    }
+    const qsizetype platz = std::max<qsizetype>(1, statusGrenze - Grapheme::anzahl(motor) - 1);
+    if (Grapheme::anzahl(kopf) > platz)
+        kopf = abgeschnitten(kopf, platz);
+    return kopf + motor;
 }
 
 QString WortfangMenue::ergebnisZeile(const Lage& lage) const
@@ -307,7 +348,13 @@ Punkt WortfangMenue::updatePunkt() const
     const std::optional<QString> version = m_quellen.updater ? m_quellen.updater->wartendeVersion() : std::nullopt;
     const QString text =
         version ? formatiert(tr("Version %1$@ installieren …"), {*version}) : tr("Nach Updates suchen …");
-    return befehl(text, Befehl::update, m_quellen.updater && m_quellen.updater->kannPruefen());
+    Punkt p = befehl(text, Befehl::update, m_quellen.updater && m_quellen.updater->kannPruefen());
+    if (!p.aktiv) {
+        const UpdateSteuerung* steuerung = m_quellen.updater ? m_quellen.updater->steuerung() : nullptr;
+        p.tipp = steuerung && steuerung->hatFeed() ? tr("Wortfang sucht gerade nach Updates.")
+                                                   : tr("In dieser Ausgabe ist keine Update-Adresse eingetragen.");
+    }
+    return p;
 }
 
 std::optional<QKeySequence> WortfangMenue::kuerzel(const QString& name) const

@@ -75,6 +75,8 @@ public:
         QList<Punkt> eintraege;
         std::optional<QString> wert; // picker entries: the mode id, or the microphone id (none: default)
         bool gewaehlt = false;
+        // The item's tooltip: the whole text of a shortened line, or why an item cannot be chosen.
+        QString tipp;
     };
 
     // The controller's state as the menu reads it.
@@ -130,9 +132,18 @@ public:
     const Quellen& quellen() const { return m_quellen; }
     MenueSpeichenVorrat& speichenVorrat() { return m_vorrat; }
 
-    // Single rows, for the view's tooltip and for tests.
+    // Single rows, for the view's tooltip and for tests. The menu shows the status line shortened
+    // (`kurzfassung`), the tray icon's tooltip (`symbolTipp`) whole.
     QString statusZeile(const Lage& lage) const;
     QString ergebnisZeile(const Lage& lage) const;
+    QString symbolTipp(const Lage& lage) const;
+
+    // The longest status line the menu shows, in characters: longer ones would stretch the whole
+    // menu across the screen.
+    static constexpr int statusGrenze = 56;
+    // A status line as the menu shows it: whole up to `statusGrenze` characters; else its head
+    // before " — " or " (", with the engine after the last " · " kept; cut with "…" if still too long.
+    static QString kurzfassung(const QString& zeile);
 
     // "jetzt", "vor 5 Minuten", "gestern", "vor 3 Tagen", "letzte Woche", … in German.
     static QString relativesDatum(const QDateTime& datum, const QDateTime& jetzt);

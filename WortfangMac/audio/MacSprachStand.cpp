@@ -2,12 +2,11 @@
 
 #include "audio/SprachErkenner.h"
 #include "grund/Einstellungen.h"
-#include "textregeln/Gebietsschema.h"
+#include "textregeln/Anzeigesprache.h"
 #include "textregeln/Sprachprofil.h"
 
 #include <QCollator>
 #include <QCoroTask>
-#include <QLocale>
 #include <QPointer>
 #include <QTimer>
 
@@ -67,7 +66,7 @@ QStringList MacSprachStand::angebot() const
     for (const QString& tag : basis)
         if (!ergebnis.contains(tag))
             rest.append({sprachName(tag), tag});
-    QCollator vergleich{QLocale()};
+    QCollator vergleich{Anzeigesprache::gebiet()};
     vergleich.setNumericMode(true);
     vergleich.setCaseSensitivity(Qt::CaseInsensitive);
     std::sort(rest.begin(), rest.end(), [&vergleich](const auto& a, const auto& b) {
@@ -81,10 +80,9 @@ QStringList MacSprachStand::angebot() const
 
 QString MacSprachStand::sprachName(const QString& tag)
 {
-    const QString in = QLocale().bcp47Name();
-    QString name = Gebietsschema::anzeigeName(tag, in);
+    QString name = Anzeigesprache::sprachName(tag);
     if (!name.isEmpty())
         return name;
-    name = Gebietsschema::anzeigeName(Sprachprofil(tag).sprachCode, in);
+    name = Anzeigesprache::sprachName(Sprachprofil(tag).sprachCode);
     return name.isEmpty() ? tag : name;
 }

@@ -26,8 +26,8 @@ public:
     // The current language, "de-DE", "en-US", then the other supported languages by display name.
     QStringList angebot() const;
 
-    // The display name of a tag in the current locale: ICU's name of the whole tag, else of its
-    // language, else the tag.
+    // The German display name of a tag, whatever the session's locale: ICU's name of the whole
+    // tag, else of its language, else the tag.
     static QString sprachName(const QString& tag);
 
 Q_SIGNALS:

@@ -7,7 +7,7 @@
 #include "grund/Pfade.h"
 #include "grund/Uhr.h"
 #include "grund/UserDefaults.h"
-#include "textregeln/Gebietsschema.h"
+#include "textregeln/Anzeigesprache.h"
 #include "textregeln/Sprachprofil.h"
 
 #include <QDir>
@@ -41,7 +41,7 @@ QString motorAus(const UserDefaults& defaults)
 // GB with two, trailing zeros dropped.
 QString byteText(qint64 bytes)
 {
-    const QLocale ort;
+    const QLocale ort = Anzeigesprache::gebiet();
     const bool gb = bytes >= 1000LL * 1000 * 1000;
     const double wert = double(bytes) / (gb ? 1e9 : 1e6);
     QString zahl = ort.toString(wert, 'f', gb ? 2 : 1);
@@ -239,7 +239,7 @@ void WhisperMac::sprachHinweisBerechnen()
 {
     const QString code = sprachCode();
     const Sprachprofil profil(code);
-    QString name = Gebietsschema::anzeigeName(profil.sprachCode, QLocale().bcp47Name());
+    QString name = Anzeigesprache::sprachName(profil.sprachCode);
     if (name.isEmpty())
         name = profil.kennung;
 

@@ -2,6 +2,7 @@
 
 #include "audio/WhisperMac.h"
 #include "grund/Format.h"
+#include "textregeln/Anzeigesprache.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -19,7 +20,7 @@ QString tr(const char* text)
 std::pair<QString, QString> anfuehrungBestimmen()
 {
     const QString probe = QStringLiteral("x");
-    const QString umschlossen = QLocale(QStringLiteral("de_DE")).quoteString(probe);
+    const QString umschlossen = Anzeigesprache::gebiet().quoteString(probe);
     const qsizetype stelle = umschlossen.indexOf(probe);
     if (stelle <= 0 || stelle + 1 >= umschlossen.size())
         return {QStringLiteral("„"), QStringLiteral("“")};
@@ -60,8 +61,8 @@ std::optional<Bereitschaft> whisper(const WhisperLage& w)
     const QString vorbereitet = tr("Modell wird vorbereitet (nach Start oder Update ~2–3 Minuten)");
     if (w.downloadFortschritt.contains(variante)) {
         const qint64 prozent = qint64(std::trunc(w.downloadFortschritt.value(variante) * 100));
-        return laeuft(
-            formatiert(tr("Modell wird geladen (%1$@)"), {QLocale().toString(prozent) + QStringLiteral(" %")}));
+        return laeuft(formatiert(tr("Modell wird geladen (%1$@)"),
+                                 {Anzeigesprache::gebiet().toString(prozent) + QStringLiteral(" %")}));
     }
     if (w.ladendeVariante == variante && !w.bereit && !w.ladefehler)
         return laeuft(vorbereitet);

@@ -14,6 +14,7 @@
 #include "grund/Uhr.h"
 #include "grund/UserDefaults.h"
 #include "politur/MacMotor.h"
+#include "textregeln/Anzeigesprache.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
@@ -78,9 +79,8 @@ std::optional<QString> UeberTab::bauDatum() const
     if (!zeit || !zeit->isValid())
         return std::nullopt;
     const QDateTime lokal = zeit->toLocalTime();
-    const QLocale ort;
-    return ort.toString(lokal.date(), QStringLiteral("d. MMM yyyy")) + QStringLiteral(", ") +
-           ort.toString(lokal.time(), QLocale::ShortFormat);
+    return Anzeigesprache::datum(lokal.date()) + QStringLiteral(", ") +
+           Anzeigesprache::gebiet().toString(lokal.time(), QLocale::ShortFormat);
 }
 
 bool UeberTab::kannPruefen() const

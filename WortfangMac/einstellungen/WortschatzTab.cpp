@@ -7,6 +7,7 @@
 #include "grund/Format.h"
 #include "grund/Keychain.h"
 #include "grund/UserDefaults.h"
+#include "textregeln/Anzeigesprache.h"
 #include "textregeln/Sprachprofil.h"
 #include "textregeln/WortschatzVergleich.h"
 
@@ -237,7 +238,7 @@ std::optional<QString> WortschatzTab::letzterAbgleichText() const
     const std::optional<QDateTime> zeit = letzterAbgleich();
     if (!zeit)
         return std::nullopt;
-    return tr("Zuletzt: ") + QLocale().toString(zeit->toLocalTime().time(), QLocale::ShortFormat);
+    return tr("Zuletzt: ") + Anzeigesprache::gebiet().toString(zeit->toLocalTime().time(), QLocale::ShortFormat);
 }
 
 // ---- WebDAV ----

@@ -1,5 +1,7 @@
 #include "overlay/OverlayTexte.h"
 
+#include "textregeln/Anzeigesprache.h"
+
 #include <QCoreApplication>
 #include <QLocale>
 
@@ -13,7 +15,7 @@ QString uebersetzt(const char* text)
 // A count as the user's locale writes it, without digit grouping.
 QString zahl(int n)
 {
-    QLocale ort;
+    QLocale ort = Anzeigesprache::gebiet();
     ort.setNumberOptions(QLocale::OmitGroupSeparator);
     return ort.toString(n);
 }

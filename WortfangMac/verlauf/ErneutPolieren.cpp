@@ -2,7 +2,7 @@
 
 #include "grund/Einstellungen.h"
 #include "grund/Format.h"
-#include "textregeln/Gebietsschema.h"
+#include "textregeln/Anzeigesprache.h"
 #include "verlauf/MacVerlaufStore.h"
 
 #include <QCoreApplication>
@@ -61,7 +61,7 @@ std::optional<QString> ErneutPolieren::sprachHinweis() const
 {
     if (m_eintrag.sprache)
         return std::nullopt;
-    QString name = Gebietsschema::anzeigeName(m_sprache, QLocale().bcp47Name());
+    QString name = Anzeigesprache::sprachName(m_sprache);
     if (name.isEmpty())
         name = m_sprache;
     return formatiert(uebersetzt("Sprache nicht gespeichert — verwendet wird %1$@."), {name});

@@ -3,6 +3,7 @@
 #include "grund/DictationMode.h"
 #include "grund/Format.h"
 #include "grund/UserDefaults.h"
+#include "textregeln/Anzeigesprache.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -35,7 +36,7 @@ QString modusName(const QString& modus)
 
 QString zeilenDatum(const QDateTime& datum)
 {
-    return QLocale().toString(datum.toLocalTime(), QLocale::ShortFormat);
+    return Anzeigesprache::gebiet().toString(datum.toLocalTime(), QLocale::ShortFormat);
 }
 
 QString zeilenInfo(const MacVerlaufEintrag& eintrag)
@@ -46,7 +47,7 @@ QString zeilenInfo(const MacVerlaufEintrag& eintrag)
 QString metaZeile(const MacVerlaufEintrag& eintrag)
 {
     const QDateTime ortszeit = eintrag.datum.toLocalTime();
-    const QLocale ort;
+    const QLocale ort = Anzeigesprache::gebiet();
     const QString zeitpunkt = ort.toString(ortszeit.date(), QLocale::LongFormat) + u", " +
                               ort.toString(ortszeit.time(), QLocale::ShortFormat);
     return formatiert(uebersetzt("%1$@ · %2$@ · %3$@"),

@@ -2,6 +2,7 @@
 
 #include "app/Farbpalette.h"
 #include "werkbank/WerkbankAussehen.h"
+#include "werkbank/WerkbankFokus.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -20,15 +21,28 @@ WerkbankKippschalter::WerkbankKippschalter(const QString& beschriftung, QWidget*
         m_stellung = wert.toReal();
         update();
     });
-    connect(this, &QAbstractButton::toggled, this, &WerkbankKippschalter::wertGeaendert);
     setAccessibleDescription(WerkbankKippStil::zustandsWort(false));
     WerkbankAussehen::nachfuehren(this);
 }
 
+void WerkbankKippschalter::checkStateSet()
+{
+    QAbstractButton::checkStateSet();
+    wertGeaendert(isChecked());
+}
+
+void WerkbankKippschalter::nextCheckState()
+{
+    QAbstractButton::nextCheckState();
+    wertGeaendert(isChecked());
+}
+
 void WerkbankKippschalter::wertGeaendert(bool wert)
 {
-    setAccessibleDescription(WerkbankKippStil::zustandsWort(wert));
     const qreal ziel = wert ? 1.0 : 0.0;
+    if (m_stellung == ziel && m_animation->state() != QAbstractAnimation::Running)
+        return;
+    setAccessibleDescription(WerkbankKippStil::zustandsWort(wert));
     m_animation->stop();
     if (!isVisible()) {
         m_stellung = ziel;
@@ -68,4 +82,9 @@ void WerkbankKippschalter::paintEvent(QPaintEvent*)
     const Erscheinung e = WerkbankAussehen::erscheinung(this);
     WerkbankAussehen::alsEbene(maler, this, stil.bedienbar ? 1.0 : WerkbankAussehen::gesperrtDeckkraft,
                                [&](QPainter& p) { stil.zeichnen(p, rect(), k, e); });
+    // Around the track, in the room the row leaves above and below it.
+    if (WerkbankFokus::zeigen(this)) {
+        const qreal r = WerkbankFokus::ringBreite;
+        WerkbankFokus::ring(maler, QRectF(WerkbankKippStil::spurRahmen(rect())).adjusted(-r, -r, r, r), e);
+    }
 }

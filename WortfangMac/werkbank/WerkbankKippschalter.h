@@ -24,6 +24,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* ereignis) override;
+    // Every setChecked passes through one of these, also one made under a QSignalBlocker (as the
+    // tabs set their switches from the settings), where `toggled` never comes: a click's change
+    // through nextCheckState, any other through checkStateSet.
+    void checkStateSet() override;
+    void nextCheckState() override;
 
 private:
     void wertGeaendert(bool wert);

@@ -2,6 +2,7 @@
 
 #include "app/Farbpalette.h"
 #include "werkbank/WerkbankAussehen.h"
+#include "werkbank/WerkbankFokus.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>
@@ -26,6 +27,17 @@ protected:
     void paintEvent(QPaintEvent*) override {}
     // The control decides the choice; a click never unchecks the chosen segment.
     void nextCheckState() override {}
+    // The control draws the focus of its segments.
+    void focusInEvent(QFocusEvent* ereignis) override
+    {
+        QAbstractButton::focusInEvent(ereignis);
+        parentWidget()->update();
+    }
+    void focusOutEvent(QFocusEvent* ereignis) override
+    {
+        QAbstractButton::focusOutEvent(ereignis);
+        parentWidget()->update();
+    }
 };
 
 } // namespace
@@ -59,6 +71,15 @@ QRect WerkbankSegment::segmentRahmen(int index) const
     const int links = index * width() / n;
     const int rechts = (index + 1) * width() / n;
     return QRect(links, 0, rechts - links, zeilenHoehe);
+}
+
+std::optional<int> WerkbankSegment::fokussiert() const
+{
+    for (int i = 0; i < m_knoepfe.size(); ++i) {
+        if (WerkbankFokus::zeigen(m_knoepfe.at(i)))
+            return i;
+    }
+    return std::nullopt;
 }
 
 std::optional<qreal> WerkbankSegment::markierungX() const
@@ -143,5 +164,7 @@ void WerkbankSegment::paintEvent(QPaintEvent*)
         }
         p.restore();
         WerkbankAussehen::randInnen(p, reihe, WerkbankAussehen::eckRadius, farbe(Farbpalette::tastenKante()));
+        if (const std::optional<int> i = fokussiert())
+            WerkbankFokus::ring(p, QRectF(segmentRahmen(*i)), WerkbankAussehen::erscheinung(this));
     });
 }

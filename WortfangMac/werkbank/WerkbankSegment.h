@@ -30,6 +30,8 @@ public:
     QRect segmentRahmen(int index) const;
     // The left edge of the highlight now (it moves during an animation); none without a choice.
     std::optional<qreal> markierungX() const;
+    // The segment that shows the keyboard focus (each is reached by Tab and chosen by Space).
+    std::optional<int> fokussiert() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -2,6 +2,7 @@
 
 #include "app/Farbpalette.h"
 #include "werkbank/WerkbankAussehen.h"
+#include "werkbank/WerkbankFokus.h"
 
 #include <QPainter>
 #include <QVariantAnimation>
@@ -61,4 +62,8 @@ void WerkbankTaste::paintEvent(QPaintEvent*)
     const Erscheinung e = WerkbankAussehen::erscheinung(this);
     WerkbankAussehen::alsEbene(maler, this, stil.bedienbar ? 1.0 : WerkbankAussehen::gesperrtDeckkraft,
                                [&](QPainter& p) { stil.zeichnen(p, rect(), k, e); });
+    // The button fills its widget: the ring lies on the face, over its hairline.
+    if (WerkbankFokus::zeigen(this))
+        WerkbankFokus::ring(
+            maler, QRectF(0, m_gedrueckt * WerkbankTastenStil::sockel, width(), WerkbankTastenStil::flaechenHoehe), e);
 }

@@ -354,7 +354,10 @@ private Q_SLOTS:
         QVERIFY(fenster->isVisible());
         QCOMPARE(fenster->objectName(), QStringLiteral("wortfang_Settings_rueckweg"));
         QCOMPARE(fenster->windowTitle(), QStringLiteral("Wortfang"));
-        QCOMPARE(fenster->minimumSize(), fenster->maximumSize()); // not resizable
+        // The tabs' size at least; larger when the user makes it so.
+        QCOMPARE(fenster->size(), QSize(560, 620));
+        QCOMPARE(fenster->minimumSize(), QSize(560, 620));
+        QVERIFY(fenster->maximumSize().height() > 620);
         QVERIFY(fenster->windowFlags().testFlag(Qt::WindowCloseButtonHint));
         QVERIFY(fenster->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(!fenster->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));

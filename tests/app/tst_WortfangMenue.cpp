@@ -169,6 +169,38 @@ private Q_SLOTS:
     }
 
     // The readiness of the cloud engine as the application reads it, from the secret store.
+    // A long status would stretch the whole menu: the menu shows its head and the engine, the item's
+    // tooltip and the tray icon's tooltip the whole line.
+    void langeStatusZeile_data()
+    {
+        QTest::addColumn<QString>("bereitschaft");
+        QTest::addColumn<QString>("gezeigt");
+        QTest::addRow("kurz genug") << u"Modellstatus wird geprüft …"_s
+                                    << u"Modellstatus wird geprüft … · Geräte-Erkennung"_s;
+        QTest::addRow("Gedankenstrich")
+            << u"Sprachmodell nicht bereit — Wortfang versucht es beim ersten Diktat erneut."_s
+            << u"Sprachmodell nicht bereit · Geräte-Erkennung"_s;
+        QTest::addRow("Klammer") << u"Modell wird vorbereitet (nach Start oder Update ~2–3 Minuten)"_s
+                                 << u"Modell wird vorbereitet · Geräte-Erkennung"_s;
+        QTest::addRow("ohne Einschnitt") << u"Ein ungewöhnlich langer Bereitschaftstext ohne jeden Einschnitt darin"_s
+                                         << u"Ein ungewöhnlich langer Bereitschaft… · Geräte-Erkennung"_s;
+    }
+    void langeStatusZeile()
+    {
+        QFETCH(QString, bereitschaft);
+        QFETCH(QString, gezeigt);
+        s().set(u"macMotor"_s, u"apple"_s);
+        m_bereitschaft = bereitschaft;
+        const Lage l = lageIn(Fall::bereit);
+        const QString ganz = bereitschaft + u" · Geräte-Erkennung"_s;
+        QCOMPARE(m->statusZeile(l), ganz);
+        const Punkt zeile = punkt(l, 0);
+        QCOMPARE(zeile.text, gezeigt);
+        QVERIFY(zeile.text.size() <= WortfangMenue::statusGrenze);
+        QCOMPARE(zeile.tipp, gezeigt == ganz ? QString() : ganz);
+        QCOMPARE(m->symbolTipp(l), u"Wortfang\n"_s + ganz);
+    }
+
     void cloudBereitschaft_data()
     {
         QTest::addColumn<QString>("konto");
@@ -474,6 +506,10 @@ private Q_SLOTS:
     void updatePunkt()
     {
         QCOMPARE(punkt(lageIn(Fall::bereit), 14).text, u"Nach Updates suchen …"_s);
+        // Disabled items say why.
+        QCOMPARE(punkt(lageIn(Fall::bereit), 14).tipp, u"In dieser Ausgabe ist keine Update-Adresse eingetragen."_s);
+        const Punkt hilfe = punkt(lageIn(Fall::bereit), 15);
+        QCOMPARE(hilfe.tipp, hilfe.aktiv ? QString() : u"In dieser Ausgabe ist keine Website eingetragen."_s);
         m_updater->updateGefunden({u"2.1"_s, u"210"_s, {}, {}}, false);
         const Punkt u = punkt(lageIn(Fall::bereit), 14);
         QCOMPARE(u.text, u"Version 2.1 installieren …"_s);
@@ -578,6 +614,8 @@ private Q_SLOTS:
                     continue;
                 QCOMPARE(QString(a->text()).replace(u"&&"_s, u"&"_s), pt.text);
                 QCOMPARE(a->isEnabled(), pt.aktiv);
+                if (!pt.tipp.isEmpty())
+                    QCOMPARE(a->toolTip(), pt.tipp);
                 QCOMPARE(a->shortcut(), pt.kuerzel.value_or(QKeySequence()));
                 QCOMPARE(a->menu() != nullptr, pt.art == Punkt::Art::untermenue);
                 if (!a->menu())

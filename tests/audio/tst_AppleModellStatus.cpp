@@ -67,7 +67,8 @@ class TestAppleModellStatus : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { QLocale::setDefault(QLocale(QStringLiteral("de_DE"))); }
+    // An English session: language names and their order are German all the same.
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
     void init()
     {

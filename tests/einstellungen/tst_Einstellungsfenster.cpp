@@ -1,10 +1,13 @@
-// The settings window offscreen: six tabs in their order at a fixed 560 × 620, each tab in the light
-// and the dark appearance against its reference image, and the controls driven by clicks and keys.
+// The settings window offscreen: six tabs in their order at 560 × 620 (larger on request, never
+// smaller), each tab in the light and the dark appearance against its reference image, the controls
+// driven by clicks and keys, and the keyboard: every control reached by Tab, scrolled into view and
+// marked while it has the focus; Escape and Ctrl+W close the window.
 #include "Bildvergleich.h"
 #include "EinstellungsPruefstand.h"
 #include "TestMain.h"
 
 #include "app/Farbpalette.h"
+#include "app/ansicht/KurzbefehlRekorder.h"
 #include "einstellungen/ansicht/DiktatTabAnsicht.h"
 #include "einstellungen/ansicht/MacEinstellungenFenster.h"
 #include "einstellungen/ansicht/ModellkartenTabAnsicht.h"
@@ -34,6 +37,7 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QStyleOptionButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 Q_DECLARE_METATYPE(Erscheinung)
@@ -42,6 +46,49 @@ namespace {
 
 // Clicks where a user would: a radio button on its mark and label, which may not reach its middle
 // when the row stretches it.
+// A widget as a failure names it.
+QString beschreibung(const QWidget* w)
+{
+    QString text = QString::fromLatin1(w->metaObject()->className());
+    if (const auto* knopf = qobject_cast<const QAbstractButton*>(w))
+        text += QStringLiteral(" „") + knopf->text() + QStringLiteral("“");
+    if (!w->accessibleName().isEmpty())
+        text += QStringLiteral(" (") + w->accessibleName() + u')';
+    return text;
+}
+
+// The scroll area whose content holds `w`; none outside one.
+QScrollArea* rollbereich(QWidget* w)
+{
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (auto* flaeche = qobject_cast<QScrollArea*>(p); flaeche && flaeche->viewport()->isAncestorOf(w))
+            return flaeche;
+    }
+    return nullptr;
+}
+
+// The kit's controls that draw themselves, and so their focus.
+bool zeichnetSelbst(const QWidget* w)
+{
+    return qobject_cast<const WerkbankKippschalter*>(w) || qobject_cast<const WerkbankTaste*>(w) ||
+           qobject_cast<const VerweisZeile*>(w);
+}
+
+// Whether the image holds the accent colour of the focus mark (give or take antialiasing).
+bool hatAkzent(const QImage& bild)
+{
+    const QColor akzent = Farbpalette::akzent().hell;
+    for (int y = 0; y < bild.height(); ++y) {
+        for (int x = 0; x < bild.width(); ++x) {
+            const QColor c = bild.pixelColor(x, y);
+            if (std::abs(c.red() - akzent.red()) <= 6 && std::abs(c.green() - akzent.green()) <= 6 &&
+                std::abs(c.blue() - akzent.blue()) <= 6)
+                return true;
+        }
+    }
+    return false;
+}
+
 void klicken(QAbstractButton* knopf)
 {
     QVERIFY(knopf);
@@ -100,7 +147,7 @@ private Q_SLOTS:
     }
     void cleanup() { fenster.reset(); }
 
-    void sechsTabsFesteGroesse()
+    void sechsTabsGroesse()
     {
         MacEinstellungenFenster* f = oeffnen();
         QStringList titel;
@@ -111,9 +158,130 @@ private Q_SLOTS:
         for (int i = 0; i < f->tabs()->count(); ++i) {
             zeigeTab(i);
             QCOMPARE(f->size(), QSize(560, 620));
-            QCOMPARE(f->minimumSize(), f->maximumSize());
+            QCOMPARE(f->minimumSize(), QSize(560, 620));
         }
         QCOMPARE(f->tabs()->widget(3)->objectName(), QStringLiteral("ModiTab"));
+
+        // A larger window gives the tabs more room; it never gets smaller than the tabs' size.
+        zeigeTab(1);
+        auto* flaeche = tab<ModellkartenTabAnsicht>()->findChild<QScrollArea*>();
+        const int vorher = flaeche->viewport()->height();
+        f->resize(760, 900);
+        p.abarbeiten();
+        QCOMPARE(f->size(), QSize(760, 900));
+        QCOMPARE(flaeche->viewport()->height(), vorher + 280);
+        f->resize(400, 300);
+        QCOMPARE(f->size(), QSize(560, 620));
+    }
+
+    // The real window around the tabs: Escape and Ctrl+W close it, unless a shortcut recorder has
+    // the focus (it records Escape as the cancel key).
+    void schliesstasten_data()
+    {
+        QTest::addColumn<int>("taste");
+        QTest::addColumn<bool>("strg");
+        QTest::addColumn<bool>("imRekorder");
+        QTest::addColumn<bool>("schliesst");
+        QTest::addRow("Escape") << int(Qt::Key_Escape) << false << false << true;
+        QTest::addRow("Strg+W") << int(Qt::Key_W) << true << false << true;
+        QTest::addRow("W allein") << int(Qt::Key_W) << false << false << false;
+        QTest::addRow("Escape im Rekorder") << int(Qt::Key_Escape) << false << true << false;
+    }
+    void schliesstasten()
+    {
+        QFETCH(int, taste);
+        QFETCH(bool, strg);
+        QFETCH(bool, imRekorder);
+        QFETCH(bool, schliesst);
+        QWidget aussen;
+        MacEinstellungenFenster* inhalt = MacEinstellungenFenster::einbetten(&aussen, p.umgebung());
+        aussen.show();
+        QApplication::setActiveWindow(&aussen);
+        QVERIFY(QTest::qWaitForWindowActive(&aussen));
+        QCOMPARE(aussen.size(), QSize(560, 620));
+        // The keyboard starts on the tabs.
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(inhalt->tabs()->tabBar()));
+        if (imRekorder) {
+            auto* rekorder = inhalt->findChild<KurzbefehlRekorder*>();
+            QVERIFY(rekorder);
+            rekorder->setFocus(Qt::MouseFocusReason);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(taste), strg ? Qt::ControlModifier : Qt::NoModifier);
+        p.abarbeiten();
+        QCOMPARE(aussen.isVisible(), !schliesst);
+    }
+
+    // From the tab bar, Tab visits every control of a tab, brings each into the scrolled view and
+    // shows the focus on it; no field keeps the Tab key.
+    void tastaturErreichtAlles_data()
+    {
+        QTest::addColumn<int>("index");
+        const QStringList namen{QStringLiteral("Diktat"), QStringLiteral("Erkennung"),  QStringLiteral("Politur"),
+                                QStringLiteral("Modi"),   QStringLiteral("Wortschatz"), QStringLiteral("Über")};
+        for (int i = 0; i < namen.size(); ++i)
+            QTest::addRow("%s", qPrintable(namen.at(i))) << i;
+    }
+    void tastaturErreichtAlles()
+    {
+        QFETCH(int, index);
+        p.tresor.eintraege.insert(Keychain::cloudKonto(), "sk-proj-tastatur1234");
+        s.set(QStringLiteral("mitschriftAus"), false);
+        MacEinstellungenFenster* f = oeffnen();
+        QApplication::setActiveWindow(f);
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        zeigeTab(index);
+        QWidget* seite = f->tabs()->widget(index);
+        QWidget* leiste = f->tabs()->tabBar();
+        leiste->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), leiste);
+
+        QList<QWidget*> besucht;
+        QWidget* vorige = nullptr;
+        QImage vorigesMitFokus;
+        for (int schritt = 0; schritt < 200; ++schritt) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* jetzt = QApplication::focusWidget();
+            QVERIFY(jetzt);
+            // The control left behind no longer shows the focus.
+            if (vorige && !vorigesMitFokus.isNull())
+                QVERIFY2(vorige->grab().toImage() != vorigesMitFokus, qPrintable(beschreibung(vorige)));
+            vorige = nullptr;
+            if (jetzt == leiste || besucht.contains(jetzt))
+                break;
+            besucht.append(jetzt);
+            if (!seite->isAncestorOf(jetzt))
+                continue;
+            // In view: the control's top lies inside the scrolled area, and so does its whole
+            // section (header, card, footnotes) where the page can show it whole.
+            if (QScrollArea* flaeche = rollbereich(jetzt)) {
+                const QRect sicht = flaeche->viewport()->rect();
+                const QRect r(jetzt->mapTo(flaeche->viewport(), QPoint(0, 0)), jetzt->size());
+                QVERIFY2(sicht.contains(r.topLeft()) && sicht.intersects(r), qPrintable(beschreibung(jetzt)));
+                QWidget* abschnitt = jetzt;
+                while (abschnitt->parentWidget() != flaeche->widget())
+                    abschnitt = abschnitt->parentWidget();
+                const QRect a(abschnitt->mapTo(flaeche->viewport(), QPoint(0, 0)), abschnitt->size());
+                if (a.height() <= sicht.height())
+                    QVERIFY2(sicht.contains(a), qPrintable(QStringLiteral("Abschnitt von ") + beschreibung(jetzt)));
+            }
+            if (zeichnetSelbst(jetzt)) {
+                vorige = jetzt;
+                vorigesMitFokus = jetzt->grab().toImage();
+                QVERIFY2(hatAkzent(vorigesMitFokus), qPrintable(beschreibung(jetzt)));
+            }
+        }
+
+        for (QWidget* w : seite->findChildren<QWidget*>()) {
+            // Every control that takes the focus at all (a click included); selectable texts are no
+            // controls.
+            if (w->focusPolicy() == Qt::NoFocus || !w->isVisibleTo(seite) || !w->isEnabled() || w->focusProxy() ||
+                qobject_cast<QLabel*>(w))
+                continue;
+            // The choices of a group of radio buttons take one Tab stop; the arrows move among them.
+            if (auto* radio = qobject_cast<QRadioButton*>(w); radio && !radio->isChecked())
+                continue;
+            QVERIFY2(besucht.contains(w), qPrintable(QStringLiteral("nicht erreicht: ") + beschreibung(w)));
+        }
     }
 
     void bilder_data()

@@ -11,13 +11,18 @@
 #include "einstellungen/ansicht/OnboardingStatusZeile.h"
 #include "einstellungen/ansicht/OnboardingView.h"
 #include "einstellungen/ansicht/OnboardingVorschau.h"
+#include "einstellungen/ansicht/SprachWahl.h"
 #include "werkbank/WerkbankAussehen.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QToolButton>
 
 #include <memory>
 
@@ -106,6 +111,100 @@ private Q_SLOTS:
         QVERIFY(!OnboardingFenster::offen());
         QVERIFY(s.boolean(QStringLiteral("onboardingErledigt")));
         QCOMPARE(m_o.aufrufe.count(QStringLiteral("autostart")), 1);
+    }
+
+    // Escape and Ctrl+W close the window as its close button does: the onboarding is not finished.
+    void schliesstasten_data()
+    {
+        QTest::addColumn<bool>("strg");
+        QTest::addRow("Escape") << false;
+        QTest::addRow("Strg+W") << true;
+    }
+    void schliesstasten()
+    {
+        QFETCH(bool, strg);
+        OnboardingFenster::zeigen();
+        QWidget* fenster = m_anzeige->fenster();
+        QApplication::setActiveWindow(fenster);
+        QVERIFY(QTest::qWaitForWindowActive(fenster));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : fenster,
+                        strg ? Qt::Key_W : Qt::Key_Escape, strg ? Qt::ControlModifier : Qt::NoModifier);
+        QTRY_COMPARE(onboardingFenster(), 0);
+        QVERIFY(!OnboardingFenster::offen());
+        QVERIFY(!s.isStored(QStringLiteral("onboardingErledigt")));
+    }
+
+    // "Ändern" opens the languages by their German names in a list with a search field, whatever the
+    // session's locale; typing filters, Return chooses, Escape closes the list but not the window.
+    void spracheSuchenUndWaehlen()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        OnboardingFenster::zeigen();
+        QWidget* fenster = m_anzeige->fenster();
+        QApplication::setActiveWindow(fenster);
+        QVERIFY(QTest::qWaitForWindowActive(fenster));
+        auto* r = seite<OnboardingRechteSeite>();
+        QVERIFY(r);
+        QCOMPARE(r->sprache()->text(), QStringLiteral("Sprache: Deutsch (Deutschland)"));
+
+        klicken(r->sprachKnopf());
+        auto* wahl = qobject_cast<SprachWahl*>(QApplication::activePopupWidget());
+        QVERIFY(wahl);
+        QCOMPARE(wahl->sichtbare().first(), QStringLiteral("de-DE"));
+        QCOMPARE(wahl->markierte(), QStringLiteral("de-DE"));
+        QCOMPARE(wahl->liste()->model()->index(0, 0).data().toString(), QStringLiteral("Deutsch (Deutschland)"));
+        QVERIFY(wahl->sichtbare().contains(QStringLiteral("en-US")));
+        QTRY_VERIFY(wahl->suchfeld()->hasFocus());
+        QTest::keyClick(wahl->suchfeld(), Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QVERIFY(fenster->isVisible());
+
+        klicken(r->sprachKnopf());
+        wahl = qobject_cast<SprachWahl*>(QApplication::activePopupWidget());
+        QVERIFY(wahl);
+        QTest::keyClicks(wahl->suchfeld(), QStringLiteral("osterr"));
+        QCOMPARE(wahl->sichtbare(), QStringList{QStringLiteral("de-AT")});
+        QTest::keyClick(wahl->suchfeld(), Qt::Key_Return);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(s.string(QStringLiteral("languageCode")), std::optional<QString>(QStringLiteral("de-AT")));
+        QTRY_COMPARE(r->sprache()->text(), QStringLiteral("Sprache: Deutsch (Österreich)"));
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void sprachWahlFiltert_data()
+    {
+        QTest::addColumn<QString>("suche");
+        QTest::addColumn<QStringList>("sichtbar");
+        const QStringList alle{QStringLiteral("de-DE"), QStringLiteral("en-US"), QStringLiteral("de-AT"),
+                               QStringLiteral("de-CH"), QStringLiteral("fr-FR"), QStringLiteral("en-GB")};
+        QTest::addRow("leer") << QString() << alle;
+        QTest::addRow("Name") << QStringLiteral("englisch") << QStringList{alle.at(1), alle.at(5)};
+        QTest::addRow("Kennung, andere Schreibung") << QStringLiteral("EN-gb") << QStringList{alle.at(5)};
+        QTest::addRow("Land") << QStringLiteral(" schweiz ") << QStringList{alle.at(3)};
+        QTest::addRow("ohne Umlaut") << QStringLiteral("franzosisch") << QStringList{alle.at(4)};
+        QTest::addRow("nichts") << QStringLiteral("xyz") << QStringList{};
+    }
+    void sprachWahlFiltert()
+    {
+        QFETCH(QString, suche);
+        QFETCH(QStringList, sichtbar);
+        SprachWahl wahl({QStringLiteral("de-DE"), QStringLiteral("en-US"), QStringLiteral("de-AT"),
+                         QStringLiteral("de-CH"), QStringLiteral("fr-FR"), QStringLiteral("en-GB")},
+                        QStringLiteral("de-DE"));
+        wahl.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wahl));
+        QSignalSpy gewaehlt(&wahl, &SprachWahl::gewaehlt);
+        QTest::keyClicks(wahl.suchfeld(), suche);
+        QCOMPARE(wahl.sichtbare(), sichtbar);
+        // Down moves to the second match; Return chooses the marked one, or nothing without a match.
+        QTest::keyClick(wahl.suchfeld(), Qt::Key_Down);
+        QTest::keyClick(wahl.suchfeld(), Qt::Key_Return);
+        if (sichtbar.isEmpty()) {
+            QCOMPARE(gewaehlt.size(), 0);
+            return;
+        }
+        QCOMPARE(gewaehlt.size(), 1);
+        QCOMPARE(gewaehlt.at(0).at(0).toString(), sichtbar.at(std::min<qsizetype>(1, sichtbar.size() - 1)));
     }
 
     void fertigAusDemBauOrdner()

@@ -18,7 +18,8 @@ class TestUeberTab : public QObject {
     UserDefaults& s = UserDefaults::standard();
 
 private Q_SLOTS:
-    void initTestCase() { QLocale::setDefault(QLocale(QStringLiteral("de_DE"))); }
+    // The session's locale as on a desktop without a German one: the tab speaks German all the same.
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
     void init() { p.neu(); }
 
     void version()
@@ -64,7 +65,7 @@ private Q_SLOTS:
         const QDateTime zeit(QDate(2026, 3, 3), QTime(9, 5, 59), QTimeZone::systemTimeZone());
         QLocale::setDefault(QLocale(QStringLiteral("ar_EG"))); // other digits: the name keeps ASCII
         const QString name = UeberTab::berichtDateiname(zeit);
-        QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+        QLocale::setDefault(QLocale::c());
         QCOMPARE(name, QStringLiteral("Wortfang-Fehlerbericht-2026-03-03-0905.txt"));
     }
 

@@ -16,6 +16,7 @@
 #include "overlay/ansicht/OverlayPanelFenster.h"
 #include "overlay/ansicht/OverlayTaste.h"
 #include "overlay/ansicht/OverlayView.h"
+#include "overlay/ansicht/X11Fensterzustand.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -96,6 +97,27 @@ protected:
         return QObject::eventFilter(o, e);
     }
 };
+
+// Whether the server holds the window's pixels all opaque (a 32-bit window: the alpha byte of each).
+bool ganzDeckend(QWidget* fenster)
+{
+    xcb_connection_t* v = verbindung();
+    auto* bild = xcb_get_image_reply(v,
+                                     xcb_get_image(v, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(fenster->winId()), 0, 0,
+                                                   quint16(fenster->width()), quint16(fenster->height()), ~0u),
+                                     nullptr);
+    if (!bild)
+        return false;
+    // A window without an alpha channel is opaque by nature.
+    bool deckend = true;
+    const int schritt = bild->depth == 32 ? 4 : 0;
+    const uint8_t* daten = xcb_get_image_data(bild);
+    const int laenge = xcb_get_image_data_length(bild);
+    for (int i = 3; schritt && deckend && i < laenge; i += schritt)
+        deckend = daten[i] == 0xff;
+    free(bild);
+    return deckend;
+}
 
 } // namespace
 
@@ -188,6 +210,47 @@ private Q_SLOTS:
         m_uhr.vorspulen(1s);
         QTRY_VERIFY_WITH_TIMEOUT(!abgebildet(m_panel), 5000);
         QVERIFY(zielHatFokus());
+    }
+
+    // Without a compositing manager the X server shows translucent pixels black: the panel then
+    // draws on an opaque ground. A compositor that owns _NET_WM_CM_S0 at the next showing lets the
+    // desktop show through again.
+    void ohneCompositorDeckend()
+    {
+        standardLeeren();
+        QVERIFY(!X11Fensterzustand::compositorLaeuft());
+        const auto zeigen = [this] {
+            m_steuerung.phaseWert = MacDiktatPhase::laedt();
+            m_overlay->phase(MacDiktatPhase::laedt());
+        };
+        const auto wegnehmen = [this] {
+            m_steuerung.phaseWert = MacDiktatPhase::bereit();
+            m_overlay->phase(MacDiktatPhase::bereit());
+            m_uhr.vorspulen(1s);
+            QTRY_VERIFY_WITH_TIMEOUT(!abgebildet(m_panel), 5000);
+        };
+        zeigen();
+        QVERIFY(m_panel);
+        QTRY_VERIFY_WITH_TIMEOUT(abgebildet(m_panel), 10000);
+        QVERIFY(m_panel->deckend());
+        // Every pixel of the window on the server is opaque, none black for want of a compositor.
+        QTRY_VERIFY_WITH_TIMEOUT(ganzDeckend(m_panel), 5000);
+        wegnehmen();
+
+        xcb_connection_t* v = verbindung();
+        const xcb_window_t besitzer = xcb_generate_id(v);
+        xcb_create_window(v, XCB_COPY_FROM_PARENT, besitzer, XcbWerkzeug::wurzel(v), 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_set_selection_owner(v, besitzer, XcbWerkzeug::atom(v, "_NET_WM_CM_S0"), XCB_CURRENT_TIME);
+        abgleichen();
+        QVERIFY(X11Fensterzustand::compositorLaeuft());
+        zeigen();
+        QTRY_VERIFY_WITH_TIMEOUT(abgebildet(m_panel), 10000);
+        QVERIFY(!m_panel->deckend());
+        wegnehmen();
+        xcb_destroy_window(v, besitzer);
+        abgleichen();
+        QVERIFY(!X11Fensterzustand::compositorLaeuft());
     }
 
     void klickDurchUndAufDenKnopf()

@@ -26,8 +26,10 @@
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -152,6 +154,50 @@ private Q_SLOTS:
         QVERIFY(!aktion(mehr, u"Alle löschen"_s)->isEnabled());
         QTest::keyClick(f.liste()->ansicht(), Qt::Key_Down);
         QCOMPARE(f.zustand().auswahlID(), std::nullopt);
+    }
+
+    // Opened centred; Escape and Ctrl+W close it, also from the search field; an open question
+    // takes Escape for itself first.
+    void schliessenUndMitte_data()
+    {
+        QTest::addColumn<bool>("strg");
+        QTest::addColumn<bool>("frageOffen");
+        QTest::addRow("Escape") << false << false;
+        QTest::addRow("Strg+W") << true << false;
+        QTest::addRow("Escape bei offener Frage") << false << true;
+    }
+    void schliessenUndMitte()
+    {
+        QFETCH(bool, strg);
+        QFETCH(bool, frageOffen);
+        QPointer<MacVerlaufFenster> f = MacVerlaufFenster::zeigen();
+        QVERIFY(QTest::qWaitForWindowExposed(f.data()));
+        QCOMPARE(f->size(), QSize(720, 460));
+        const QPoint mitte = QGuiApplication::primaryScreen()->availableGeometry().center();
+        QVERIFY2((f->frameGeometry().center() - mitte).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("Mitte bei %1,%2")
+                                .arg(f->frameGeometry().center().x())
+                                .arg(f->frameGeometry().center().y())));
+        // A second request brings the same window forward.
+        QCOMPARE(MacVerlaufFenster::zeigen(), f.data());
+
+        QApplication::setActiveWindow(f);
+        QVERIFY(QTest::qWaitForWindowActive(f.data()));
+        f->suchfeld()->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(f->suchfeld(), u"anna"_s);
+        if (frageOffen) {
+            QPointer<QMessageBox> frage = f->alleLoeschenFragen();
+            QVERIFY(QTest::qWaitForWindowExposed(frage.data()));
+            QApplication::setActiveWindow(frage);
+            QTest::keyClick(frage, Qt::Key_Escape);
+            QTRY_VERIFY(!frage);
+            QVERIFY(f && f->isVisible());
+            f->close();
+        } else {
+            QTest::keyClick(f->suchfeld(), strg ? Qt::Key_W : Qt::Key_Escape,
+                            strg ? Qt::ControlModifier : Qt::NoModifier);
+        }
+        QTRY_VERIFY(!f);
     }
 
     void sucheUndAuswahl()

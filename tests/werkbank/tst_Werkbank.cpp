@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -243,6 +244,52 @@ private Q_SLOTS:
         QTRY_COMPARE(schalter->stellung(), 1.0);
     }
 
+    // The tabs set their switches from the settings with the signals blocked; the knob and the
+    // track colours follow all the same, shown or not yet shown.
+    void kippschalterFolgtStillGesetztemWert_data()
+    {
+        QTest::addColumn<Erscheinung>("erscheinung");
+        QTest::addColumn<bool>("vorDemZeigen");
+        for (Erscheinung e : {Erscheinung::hell, Erscheinung::dunkel}) {
+            QTest::addRow("%s, gezeigt", qPrintable(nameVon(e))) << e << false;
+            QTest::addRow("%s, vor dem Zeigen", qPrintable(nameVon(e))) << e << true;
+        }
+    }
+    void kippschalterFolgtStillGesetztemWert()
+    {
+        QFETCH(Erscheinung, erscheinung);
+        QFETCH(bool, vorDemZeigen);
+        auto* schalter = new WerkbankKippschalter(QStringLiteral("Töne"));
+        const auto setzen = [schalter](bool wert) {
+            const QSignalBlocker stumm(schalter);
+            schalter->setChecked(wert);
+        };
+        if (vorDemZeigen)
+            setzen(true);
+        auto fenster = buehne(schalter, erscheinung, 266);
+        if (!vorDemZeigen)
+            setzen(true);
+        QTRY_COMPARE(schalter->stellung(), 1.0);
+        QCOMPARE(schalter->accessibleDescription(), QStringLiteral("AN"));
+
+        // Knob at the right end of the track, the track in the accent colours.
+        const QRect spur = WerkbankKippStil::spurRahmen(schalter->rect());
+        const auto farbeBei = [schalter](QPoint p) { return schalter->grab().toImage().pixelColor(p); };
+        const QPoint knopfRechts(spur.right() - 2 - 3, spur.top() + 2 + 3);
+        const QPoint knopfLinks(spur.left() + 2 + 3, spur.top() + 2 + 3);
+        const QColor knopf = Farbpalette::knopf().fuer(erscheinung);
+        QCOMPARE(farbeBei(knopfRechts), knopf);
+        QVERIFY(farbeBei(knopfLinks) != knopf);
+        QCOMPARE(farbeBei(QPoint(spur.center().x(), spur.top())), Farbpalette::akzent().fuer(erscheinung));
+
+        setzen(false);
+        QTRY_COMPARE(schalter->stellung(), 0.0);
+        QCOMPARE(schalter->accessibleDescription(), QStringLiteral("AUS"));
+        QCOMPARE(farbeBei(knopfLinks), knopf);
+        QVERIFY(farbeBei(knopfRechts) != knopf);
+        QCOMPARE(farbeBei(QPoint(spur.center().x(), spur.top())), Farbpalette::kante().fuer(erscheinung));
+    }
+
     void kippschalterLangeBeschriftungBricht()
     {
         auto* schalter = new WerkbankKippschalter(
@@ -257,6 +304,74 @@ private Q_SLOTS:
         auto* kurz = new WerkbankKippschalter(QStringLiteral("A"));
         auto fenster2 = buehne(kurz, Erscheinung::hell, 240);
         QCOMPARE(kurz->height(), WerkbankKippStil::mindestHoehe);
+    }
+
+    // The kit's controls draw their own keyboard focus: a ring in the accent colour once the window
+    // is worked by keyboard, none for a mouse user, gone when the focus moves on.
+    void fokusSichtbar_data()
+    {
+        QTest::addColumn<QString>("art");
+        QTest::addColumn<Erscheinung>("erscheinung");
+        for (const char* art : {"kippschalter", "taste", "segment"}) {
+            for (Erscheinung e : {Erscheinung::hell, Erscheinung::dunkel})
+                QTest::addRow("%s-%s", art, qPrintable(nameVon(e))) << QString::fromLatin1(art) << e;
+        }
+    }
+    void fokusSichtbar()
+    {
+        QFETCH(QString, art);
+        QFETCH(Erscheinung, erscheinung);
+        auto* stueck = new QWidget;
+        auto* stapel = new QVBoxLayout(stueck);
+        auto* davor = new QLineEdit;
+        stapel->addWidget(davor);
+        QWidget* bedienung = nullptr;
+        QPoint ringPunkt;
+        if (art == QLatin1String("kippschalter")) {
+            auto* schalter = new WerkbankKippschalter(QStringLiteral("Töne"));
+            bedienung = schalter;
+        } else if (art == QLatin1String("taste")) {
+            bedienung = new WerkbankTaste(QStringLiteral("Prüfen"));
+        } else {
+            bedienung = new WerkbankSegment({QStringLiteral("Alle"), QStringLiteral("Heute")}, 0);
+        }
+        stapel->addWidget(bedienung);
+        stapel->addWidget(new QLineEdit);
+        auto fenster = buehne(stueck, erscheinung, 300);
+        QApplication::setActiveWindow(fenster.get());
+        QVERIFY(QTest::qWaitForWindowActive(fenster.get()));
+        if (art == QLatin1String("kippschalter"))
+            ringPunkt = QPoint(WerkbankKippStil::spurRahmen(bedienung->rect()).center().x(),
+                               WerkbankKippStil::spurRahmen(bedienung->rect()).top() - 1);
+        else if (art == QLatin1String("taste"))
+            ringPunkt = QPoint(bedienung->width() / 2, 1);
+        else
+            ringPunkt = QPoint(static_cast<WerkbankSegment*>(bedienung)->segmentRahmen(0).center().x(), 1);
+        const QColor akzent = Farbpalette::akzent().fuer(erscheinung);
+        const auto farbe = [&] { return bedienung->grab().toImage().pixelColor(ringPunkt); };
+
+        // By mouse: focused, but no ring.
+        if (art != QLatin1String("segment")) {
+            QTest::mouseClick(bedienung, Qt::LeftButton, {}, QPoint(2, bedienung->height() / 2));
+            QVERIFY(bedienung->hasFocus());
+            QVERIFY(farbe() != akzent);
+        }
+        davor->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(davor, Qt::Key_Tab);
+        QVERIFY(bedienung->isAncestorOf(QApplication::focusWidget()) || bedienung->hasFocus());
+        QCOMPARE(farbe(), akzent);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (art == QLatin1String("segment")) {
+            // The second segment next; Space chooses it; then out.
+            auto* segment = static_cast<WerkbankSegment*>(bedienung);
+            QCOMPARE(segment->fokussiert(), std::optional<int>(1));
+            QVERIFY(farbe() != akzent);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            QCOMPARE(segment->auswahl(), 1);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QVERIFY(!bedienung->isAncestorOf(QApplication::focusWidget()) && !bedienung->hasFocus());
+        QVERIFY(farbe() != akzent);
     }
 
     void tasteDrueckenUndSperren()
@@ -351,7 +466,11 @@ private Q_SLOTS:
             auto* stapel = new QVBoxLayout(stueck);
             stapel->setContentsMargins(0, 0, 0, 0);
             auto* an = new WerkbankKippschalter(QStringLiteral("Töne abspielen"));
-            an->setChecked(true);
+            {
+                // As the tabs set a switch from the settings.
+                const QSignalBlocker stumm(an);
+                an->setChecked(true);
+            }
             auto* gesperrt = new WerkbankKippschalter(QStringLiteral("Gesperrt"));
             gesperrt->setChecked(true);
             gesperrt->setEnabled(false);

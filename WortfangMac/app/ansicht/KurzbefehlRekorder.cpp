@@ -2,6 +2,9 @@
 
 #include "app/Kurzbefehle.h"
 
+#include <QKeyEvent>
+#include <QScopedValueRollback>
+
 KurzbefehlRekorder::KurzbefehlRekorder(const QString& name, Kurzbefehle& kurzbefehle, QWidget* parent)
     : QKeySequenceEdit(parent)
     , m_name(name)
@@ -9,11 +12,19 @@ KurzbefehlRekorder::KurzbefehlRekorder(const QString& name, Kurzbefehle& kurzbef
 {
     setClearButtonEnabled(true);
     anzeigen();
-    connect(this, &QKeySequenceEdit::editingFinished, this, &KurzbefehlRekorder::uebernehmen);
+    // An edit that ends without a key (only modifiers pressed, as before Shift+Tab, then the focus
+    // left) keeps the stored shortcut.
+    connect(this, &QKeySequenceEdit::editingFinished, this, [this] {
+        if (keySequence().isEmpty())
+            anzeigen();
+        else
+            uebernehmen();
+    });
     // The clear button empties the sequence without finishing an edit. A recording also starts
-    // with an empty sequence, but its first key has arrived by the time the event is handled.
+    // with an empty sequence, at its first key (a lone Shift too, as before Shift+Tab): that is no
+    // removal.
     connect(this, &QKeySequenceEdit::keySequenceChanged, this, [this](const QKeySequence& folge) {
-        if (!folge.isEmpty())
+        if (!folge.isEmpty() || m_tasteLaeuft)
             return;
         QMetaObject::invokeMethod(
             this,
@@ -62,6 +73,21 @@ void KurzbefehlRekorder::uebernehmen()
     m_kurzbefehle.setzen(m_name, neu);
     anzeigen();
     Q_EMIT kuerzelGeaendert();
+}
+
+bool KurzbefehlRekorder::event(QEvent* ereignis)
+{
+    if (ereignis->type() == QEvent::KeyPress) {
+        const auto* taste = static_cast<QKeyEvent*>(ereignis);
+        const bool nurUmschalt = (taste->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier;
+        if (nurUmschalt && (taste->key() == Qt::Key_Tab || taste->key() == Qt::Key_Backtab)) {
+            focusNextPrevChild(taste->key() == Qt::Key_Tab && !(taste->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+        const QScopedValueRollback<bool> aufnahme(m_tasteLaeuft, true);
+        return QKeySequenceEdit::event(ereignis);
+    }
+    return QKeySequenceEdit::event(ereignis);
 }
 
 void KurzbefehlRekorder::focusInEvent(QFocusEvent* ereignis)

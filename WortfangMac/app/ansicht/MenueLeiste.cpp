@@ -41,6 +41,8 @@ MenueLeiste::MenueLeiste(MacDiktatController& controller, WortfangMenue::Quellen
     , m_menue(std::make_unique<QMenu>())
 {
     m_menue->setTitle(QStringLiteral("Wortfang"));
+    // The shortened lines carry their whole text, the disabled items their reason, as tooltips.
+    m_menue->setToolTipsVisible(true);
     connect(m_menue.get(), &QMenu::aboutToShow, this, &MenueLeiste::neuAufbauen);
     connect(m_menue.get(), &QMenu::aboutToHide, this, [this] {
         if (m_veraltet)
@@ -150,7 +152,13 @@ void MenueLeiste::symbolSetzen()
         return;
     const MenueSymbol::Bild& bild = MenueSymbol::bild(MenueSymbol::zustand(m_controller.phase()));
     m_tray->setIcon(bild.icon);
-    m_tray->setToolTip(bild.beschreibung);
+    tippSetzen();
+}
+
+void MenueLeiste::tippSetzen()
+{
+    if (m_tray)
+        m_tray->setToolTip(m_modell.symbolTipp(WortfangMenue::Lage::von(m_controller)));
 }
 
 void MenueLeiste::neuAufbauen()
@@ -163,6 +171,7 @@ void MenueLeiste::neuAufbauen()
     for (QActionGroup* gruppe : m_menue->findChildren<QActionGroup*>(QString(), Qt::FindDirectChildrenOnly))
         delete gruppe;
     fuellen(*m_menue, m_modell.punkte());
+    tippSetzen();
 }
 
 void MenueLeiste::fuellen(QMenu& menue, const QList<Punkt>& punkte)
@@ -175,6 +184,7 @@ void MenueLeiste::fuellen(QMenu& menue, const QList<Punkt>& punkte)
         case Punkt::Art::untermenue: {
             QMenu* unter = menue.addMenu(menueText(punkt.text));
             unter->setEnabled(punkt.aktiv);
+            unter->setToolTipsVisible(true);
             fuellen(*unter, punkt.eintraege);
             break;
         }
@@ -183,6 +193,8 @@ void MenueLeiste::fuellen(QMenu& menue, const QList<Punkt>& punkte)
         case Punkt::Art::wahl: {
             QAction* aktion = menue.addAction(menueText(punkt.text));
             aktion->setEnabled(punkt.aktiv);
+            if (!punkt.tipp.isEmpty())
+                aktion->setToolTip(punkt.tipp);
             if (punkt.kuerzel) {
                 // Shown only: the grab lives with the hotkeys, so the menu must not take the keys.
                 aktion->setShortcut(*punkt.kuerzel);

@@ -52,6 +52,8 @@ private:
     void verbinden();
     void spaeterAufbauen();
     void symbolSetzen();
+    // The icon's tooltip: the status line, whole.
+    void tippSetzen();
     void fuellen(QMenu& menue, const QList<WortfangMenue::Punkt>& punkte);
 
     MacDiktatController& m_controller;

@@ -114,10 +114,9 @@ void DiktatTabAnsicht::aufbauen()
         const auto rekorder = [&](const QString& name) -> QWidget* {
             if (!kurzbefehle)
                 return new QLabel(QStringLiteral("—"));
+            // Reached by Tab like every control; the window starts with the focus on its tab bar, for
+            // while a recorder has the focus the global shortcuts are let go.
             auto* r = new KurzbefehlRekorder(name, *kurzbefehle);
-            // Showing the window must not put a recorder in focus: while it has the focus, the
-            // global shortcuts are let go.
-            r->setFocusPolicy(Qt::ClickFocus);
             r->setMinimumWidth(160);
             r->setObjectName(name);
             return r;

@@ -9,10 +9,12 @@
 #include "einstellungen/ansicht/UeberTabAnsicht.h"
 #include "einstellungen/ansicht/WortschatzTabAnsicht.h"
 #include "werkbank/WerkbankFarbBindung.h"
+#include "werkbank/WerkbankFenster.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QIcon>
-#include <QScreen>
+#include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -56,7 +58,9 @@ MacEinstellungenFenster::MacEinstellungenFenster(EinstellungsUmgebung umgebung, 
     if (!umgebung.dialoge)
         umgebung.dialoge = &QtDialoge::shared();
     setObjectName(QStringLiteral("MacEinstellungenFenster"));
-    setFixedSize(breite, hoehe);
+    // The tabs scroll; a user who wants more of them at once can make the window larger.
+    setMinimumSize(breite, hoehe);
+    resize(breite, hoehe);
     setAutoFillBackground(true);
     farbenBinden(this);
 
@@ -73,35 +77,55 @@ MacEinstellungenFenster::MacEinstellungenFenster(EinstellungsUmgebung umgebung, 
     m_tabs->addTab(modiTabErzeugen(nullptr), symbol("preferences-other"), tr("Modi"));
     m_tabs->addTab(new WortschatzTabAnsicht(umgebung), symbol("accessories-dictionary"), tr("Wortschatz"));
     m_tabs->addTab(new UeberTabAnsicht(umgebung), symbol("help-about"), tr("Über"));
+    // The keyboard starts on the tabs, never in a field: a shortcut recorder with the focus would let
+    // the global shortcuts go.
+    m_tabs->tabBar()->setFocus(Qt::OtherFocusReason);
 }
 
 MacEinstellungenFenster* MacEinstellungenFenster::einbetten(QWidget* fenster)
 {
-    auto* inhalt = new MacEinstellungenFenster(fenster);
+    return einbetten(fenster, EinstellungsUmgebung::system());
+}
+
+MacEinstellungenFenster* MacEinstellungenFenster::einbetten(QWidget* fenster, EinstellungsUmgebung umgebung)
+{
+    auto* inhalt = new MacEinstellungenFenster(std::move(umgebung), fenster);
     auto* stapel = new QVBoxLayout(fenster);
     stapel->setContentsMargins(0, 0, 0, 0);
     stapel->addWidget(inhalt);
-    // Titled, closable and miniaturisable, never resizable.
-    stapel->setSizeConstraint(QLayout::SetFixedSize);
+    fenster->resize(breite, hoehe);
+    WerkbankFenster::schliesstastenEinrichten(fenster);
     return inhalt;
+}
+
+bool MacEinstellungenFenster::focusNextPrevChild(bool weiter)
+{
+    if (!QWidget::focusNextPrevChild(weiter))
+        return false;
+    QWidget* fokus = QApplication::focusWidget();
+    if (!fokus || !isAncestorOf(fokus))
+        return true;
+    for (QWidget* w = fokus->parentWidget(); w; w = w->parentWidget()) {
+        auto* flaeche = qobject_cast<QScrollArea*>(w);
+        if (!flaeche || !flaeche->widget() || !flaeche->widget()->isAncestorOf(fokus))
+            continue;
+        QWidget* abschnitt = fokus;
+        while (abschnitt->parentWidget() != flaeche->widget())
+            abschnitt = abschnitt->parentWidget();
+        flaeche->ensureWidgetVisible(abschnitt, 0, 0);
+        // A section taller than the page: at least the control itself.
+        flaeche->ensureWidgetVisible(fokus);
+        break;
+    }
+    return true;
 }
 
 void MacEinstellungenFenster::nachVorn(QWidget* fenster)
 {
-    fenster->show();
-    fenster->raise();
-    fenster->activateWindow();
+    WerkbankFenster::nachVorn(fenster);
 }
 
 void MacEinstellungenFenster::zentriertZeigen(QWidget* fenster)
 {
-    fenster->adjustSize();
-    fenster->show();
-    // Centred once it is shown, when the frame around it is known.
-    if (QScreen* schirm = QGuiApplication::primaryScreen()) {
-        QRect rahmen = fenster->frameGeometry();
-        rahmen.moveCenter(schirm->availableGeometry().center());
-        fenster->move(rahmen.topLeft());
-    }
-    nachVorn(fenster);
+    WerkbankFenster::zentriertZeigen(fenster);
 }

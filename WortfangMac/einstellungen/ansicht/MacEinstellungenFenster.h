@@ -4,12 +4,13 @@
 
 #include <QWidget>
 
+class QScrollArea;
 class QTabWidget;
 
 // The content of every settings window: the six tabs "Diktat", "Erkennung", "Politur", "Modi",
-// "Wortschatz" and "Über" on the palette's ground and ink, at a fixed 560 × 620 whichever tab shows.
-// Holds no state of its own: each tab reads and writes its settings and follows its objects. Which
-// tab shows is not stored. Main thread; made anew with each window.
+// "Wortschatz" and "Über" on the palette's ground and ink, 560 × 620 whichever tab shows; the window
+// can be made larger (the tabs scroll) but not smaller. Holds no state of its own: each tab reads and writes its
+// settings and follows its objects. Which tab shows is not stored. Main thread; made anew with each window.
 class MacEinstellungenFenster : public QWidget {
     Q_OBJECT
 public:
@@ -23,11 +24,18 @@ public:
 
     QTabWidget* tabs() const { return m_tabs; }
 
-    // Puts a new settings view into `fenster` and fixes the window to its size.
+    // Puts a new settings view into `fenster`, sizes the window to it, and lets Escape and Ctrl+W
+    // close the window.
     static MacEinstellungenFenster* einbetten(QWidget* fenster);
+    static MacEinstellungenFenster* einbetten(QWidget* fenster, EinstellungsUmgebung umgebung);
     // Shows a window, centred on the screen once its frame is known, and brings it to the front.
     static void zentriertZeigen(QWidget* fenster);
     static void nachVorn(QWidget* fenster);
+
+protected:
+    // Tab and Shift+Tab also bring the whole section of the new control into view (its header and
+    // the footnotes under its card), as far as the page shows it.
+    bool focusNextPrevChild(bool weiter) override;
 
 private:
     QTabWidget* m_tabs;

@@ -3,17 +3,18 @@
 #include "app/Farbpalette.h"
 #include "einstellungen/ansicht/OnboardingView.h"
 #include "werkbank/WerkbankFarbBindung.h"
+#include "werkbank/WerkbankFenster.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 
 namespace {
 
-// The window: Return not taken by a field presses the footer button; there is no other key.
+// The window: Return not taken by a field presses the footer button; Escape and Ctrl+W close it
+// (without finishing the onboarding, as the close button does).
 class Fenster : public QWidget {
 public:
     Fenster()
@@ -75,15 +76,8 @@ void OnboardingFensterAnzeige::oeffnen(std::function<void()> fertig)
     stapel->addWidget(ansicht);
     m_fenster = fenster;
     m_ansicht = ansicht;
-    fenster->adjustSize();
-    if (const QScreen* schirm = QGuiApplication::primaryScreen()) {
-        QRect r = fenster->frameGeometry();
-        r.moveCenter(schirm->availableGeometry().center());
-        fenster->move(r.topLeft());
-    }
-    fenster->show();
-    fenster->raise();
-    fenster->activateWindow();
+    WerkbankFenster::schliesstastenEinrichten(fenster);
+    WerkbankFenster::zentriertZeigen(fenster);
 }
 
 OnboardingView* OnboardingFensterAnzeige::ansicht() const
@@ -93,11 +87,8 @@ OnboardingView* OnboardingFensterAnzeige::ansicht() const
 
 void OnboardingFensterAnzeige::vorholen()
 {
-    if (!m_fenster)
-        return;
-    m_fenster->show();
-    m_fenster->raise();
-    m_fenster->activateWindow();
+    if (m_fenster)
+        WerkbankFenster::nachVorn(m_fenster);
 }
 
 void OnboardingFensterAnzeige::schliessen()

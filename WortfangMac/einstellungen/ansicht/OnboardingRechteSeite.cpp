@@ -5,13 +5,12 @@
 #include "einstellungen/OnboardingZustand.h"
 #include "einstellungen/ansicht/OnboardingBausteine.h"
 #include "einstellungen/ansicht/OnboardingStatusZeile.h"
+#include "einstellungen/ansicht/SprachWahl.h"
 #include "werkbank/WerkbankFarbBindung.h"
 
-#include <QActionGroup>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -62,9 +61,7 @@ OnboardingRechteSeite::OnboardingRechteSeite(OnboardingZustand& zustand, QWidget
     m_sprache = zeile(QString(), this);
     m_sprachKnopf = new QToolButton(this);
     m_sprachKnopf->setText(tr("Ändern"));
-    m_sprachKnopf->setPopupMode(QToolButton::InstantPopup);
-    m_sprachKnopf->setMenu(new QMenu(tr("Sprache"), m_sprachKnopf));
-    connect(m_sprachKnopf->menu(), &QMenu::aboutToShow, this, &OnboardingRechteSeite::sprachMenueFuellen);
+    connect(m_sprachKnopf, &QToolButton::clicked, this, &OnboardingRechteSeite::sprachWahlOeffnen);
     sprachReihe->addWidget(m_sprache);
     sprachReihe->addWidget(m_sprachKnopf);
     sprachReihe->addStretch(1);
@@ -120,19 +117,11 @@ OnboardingRechteSeite::OnboardingRechteSeite(OnboardingZustand& zustand, QWidget
     aktualisieren();
 }
 
-void OnboardingRechteSeite::sprachMenueFuellen()
+SprachWahl* OnboardingRechteSeite::sprachWahlOeffnen()
 {
-    QMenu* menue = m_sprachKnopf->menu();
-    menue->clear();
-    auto* gruppe = new QActionGroup(menue);
-    const QString aktuell = m_zustand.sprache();
-    for (const QString& kennung : MacSprachStand::shared().angebot()) {
-        QAction* a = menue->addAction(MacSprachStand::sprachName(kennung));
-        a->setCheckable(true);
-        a->setChecked(kennung == aktuell);
-        gruppe->addAction(a);
-        connect(a, &QAction::triggered, this, [this, kennung] { m_zustand.spracheSetzen(kennung); });
-    }
+    SprachWahl* wahl = SprachWahl::aufklappen(m_sprachKnopf, MacSprachStand::shared().angebot(), m_zustand.sprache());
+    connect(wahl, &SprachWahl::gewaehlt, this, [this](const QString& kennung) { m_zustand.spracheSetzen(kennung); });
+    return wahl;
 }
 
 void OnboardingRechteSeite::aktualisieren()

@@ -8,6 +8,7 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QToolButton;
+class SprachWahl;
 
 // The welcome page: how dictation works, the dictation language with its picker, the microphone
 // and the accessibility rows with what it takes to grant them, and the browser-tab switch while
@@ -35,9 +36,10 @@ public:
     QLabel* axErklaerung() const { return m_axErklaerung; }
     QCheckBox* browserTabs() const { return m_browserTabs; }
 
-private:
-    void sprachMenueFuellen();
+    // "Ändern": the searchable list of languages below the button; a choice sets the language.
+    SprachWahl* sprachWahlOeffnen();
 
+private:
     OnboardingZustand& m_zustand;
     QLabel* m_willkommen;
     QLabel* m_sprache;

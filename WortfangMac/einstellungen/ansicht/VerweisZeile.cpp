@@ -3,9 +3,11 @@
 #include "app/Farbpalette.h"
 #include "werkbank/WerkbankAussehen.h"
 #include "werkbank/WerkbankFarbBindung.h"
+#include "werkbank/WerkbankFokus.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 
 VerweisZeile::VerweisZeile(const QString& titel, const QString& ziel, const QString& zeichen, QWidget* parent)
     : QAbstractButton(parent)
@@ -45,7 +47,11 @@ QSize VerweisZeile::sizeHint() const
 
 void VerweisZeile::paintEvent(QPaintEvent*)
 {
-    // The labels draw the row; the button itself is the click area.
+    // The labels draw the row; the button itself is the click area and draws only its focus.
+    if (WerkbankFokus::zeigen(this)) {
+        QPainter maler(this);
+        WerkbankFokus::zeile(maler, QRectF(rect()), WerkbankAussehen::erscheinung(this));
+    }
 }
 
 void VerweisZeile::resizeEvent(QResizeEvent* ereignis)

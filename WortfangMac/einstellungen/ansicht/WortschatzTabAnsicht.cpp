@@ -97,6 +97,8 @@ void WortschatzTabAnsicht::aufbauen()
         m_vokabular = new QPlainTextEdit;
         m_vokabular->setPlaceholderText(tr("Vercel, Supabase, Claude Code …"));
         m_vokabular->setAccessibleName(tr("Wörterbuch"));
+        // Terms are separated by commas; Tab leaves the field like any other.
+        m_vokabular->setTabChangesFocus(true);
         const int zeile = m_vokabular->fontMetrics().lineSpacing();
         m_vokabular->setMinimumHeight(4 * zeile + 12);
         m_vokabular->setMaximumHeight(12 * zeile + 12);

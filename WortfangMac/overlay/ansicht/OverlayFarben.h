@@ -6,6 +6,11 @@
 // colour each element of the overlay uses.
 namespace OverlayFarben {
 
+// Behind everything where no compositor lets the desktop show through.
+inline const Farbe& grund()
+{
+    return Farbpalette::grund();
+}
 inline const Farbe& flaeche()
 {
     return Farbpalette::flaeche();

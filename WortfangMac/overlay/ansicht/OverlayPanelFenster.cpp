@@ -4,12 +4,15 @@
 #include "overlay/ControllerSteuerung.h"
 #include "overlay/OverlayFenster.h"
 #include "overlay/PortalBewegung.h"
+#include "overlay/ansicht/OverlayFarben.h"
 #include "overlay/ansicht/OverlayView.h"
 #include "overlay/ansicht/QuittungsLeiste.h"
 #include "overlay/ansicht/X11Fensterzustand.h"
+#include "werkbank/WerkbankAussehen.h"
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QWindow>
@@ -62,12 +65,23 @@ void OverlayPanelFenster::vorholen()
     m_deckkraft->stop();
     m_fertig = {};
     setWindowOpacity(0.0);
+    // Asked at every showing: a compositor may have started or ended since.
+    if (const bool deckend = !X11Fensterzustand::compositorLaeuft(); deckend != m_deckend) {
+        m_deckend = deckend;
+        update();
+    }
     if (!isVisible())
         X11Fensterzustand::aufAllenArbeitsflaechen(this);
     show();
     raise();
     // The native window may be new: it takes the mouse setting now.
     mausDurchlassen(m_durchlassen);
+}
+
+void OverlayPanelFenster::paintEvent(QPaintEvent*)
+{
+    if (m_deckend)
+        QPainter(this).fillRect(rect(), WerkbankAussehen::farbe(this, OverlayFarben::grund()));
 }
 
 void OverlayPanelFenster::wegnehmen()

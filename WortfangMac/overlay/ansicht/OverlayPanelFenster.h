@@ -13,10 +13,10 @@ class QPropertyAnimation;
 class QuittungsLeiste;
 
 // The floating overlay panel on the desktop: a frameless tool window above all others, on every
-// workspace, with a transparent background, that never takes the keyboard focus (a panel that did
-// would make the paste land in it) and lets clicks through while it shows no button. It hosts the
-// overlay view at a width of 400 and the confirmation bar's own window. Made by the overlay window
-// at its first fade-in, kept for the process. Main thread.
+// workspace, with a transparent background (an opaque ground while no compositor runs), that never takes the keyboard
+// focus (a panel that did would make the paste land in it) and lets clicks through while it shows no button. It hosts
+// the overlay view at a width of 400 and the confirmation bar's own window. Made by the overlay window at its first
+// fade-in, kept for the process. Main thread.
 class OverlayPanelFenster final : public QWidget, public OverlayPanel {
     Q_OBJECT
 public:
@@ -30,6 +30,8 @@ public:
     OverlayView* ansicht() const { return m_ansicht; }
     QuittungsLeiste* leiste() const { return m_leiste.get(); }
     bool mausWirdDurchgelassen() const { return m_durchlassen; }
+    // Drawn on an opaque ground: no compositor ran when the panel last came forward.
+    bool deckend() const { return m_deckend; }
 
     bool kannZeigen() const override;
     bool sichtbar() const override { return isVisible(); }
@@ -47,10 +49,14 @@ public:
     void leisteAusblenden(std::chrono::milliseconds dauer, Fertig fertig) override;
     void leisteEntfernen() override;
 
+protected:
+    void paintEvent(QPaintEvent* ereignis) override;
+
 private:
     OverlayView* m_ansicht;
     QPropertyAnimation* m_deckkraft;
     Fertig m_fertig;
     bool m_durchlassen = true;
+    bool m_deckend = false;
     std::unique_ptr<QuittungsLeiste> m_leiste;
 };

@@ -6,8 +6,26 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+namespace {
+
+// The screen of the display the application opened, as X names it: ":0.1" is screen 1.
+int bildschirmNummer()
+{
+    const QByteArray anzeige = qgetenv("DISPLAY");
+    const qsizetype doppelpunkt = anzeige.lastIndexOf(':');
+    const qsizetype punkt = anzeige.indexOf('.', doppelpunkt + 1);
+    if (doppelpunkt < 0 || punkt < 0)
+        return 0;
+    bool ok = false;
+    const int nummer = anzeige.mid(punkt + 1).toInt(&ok);
+    return ok && nummer >= 0 ? nummer : 0;
+}
+
+} // namespace
 
 namespace X11Fensterzustand {
 
@@ -39,6 +57,23 @@ void aufAllenArbeitsflaechen(QWidget* fenster)
     }
     xcb_change_property(v, XCB_PROP_MODE_REPLACE, w, zustand, XCB_ATOM_ATOM, 32, quint32(atome.size()), atome.data());
     xcb_flush(v);
+}
+
+bool compositorLaeuft()
+{
+    auto* anwendung = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    auto* x11 = anwendung ? anwendung->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection())
+        return true;
+    xcb_connection_t* v = x11->connection();
+    const xcb_atom_t auswahl = XcbWerkzeug::atom(v, "_NET_WM_CM_S" + QByteArray::number(bildschirmNummer()));
+    if (auswahl == XCB_ATOM_NONE)
+        return false;
+    xcb_get_selection_owner_reply_t* antwort =
+        xcb_get_selection_owner_reply(v, xcb_get_selection_owner(v, auswahl), nullptr);
+    const bool besetzt = antwort && antwort->owner != XCB_NONE;
+    std::free(antwort);
+    return besetzt;
 }
 
 } // namespace X11Fensterzustand

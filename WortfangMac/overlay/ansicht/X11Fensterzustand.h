@@ -11,4 +11,9 @@ namespace X11Fensterzustand {
 // maps the window.
 void aufAllenArbeitsflaechen(QWidget* fenster);
 
+// Whether a compositing manager runs for the application's X screen: it owns the selection
+// _NET_WM_CM_S<screen>. Without one the X server shows the translucent pixels of a window black.
+// Off X11 true: Wayland always composites, and offscreen draws into images.
+bool compositorLaeuft();
+
 } // namespace X11Fensterzustand

@@ -9,6 +9,7 @@
 #include "verlauf/ansicht/VerlaufSymbol.h"
 #include "werkbank/WerkbankAussehen.h"
 #include "werkbank/WerkbankFarbBindung.h"
+#include "werkbank/WerkbankFenster.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -102,6 +103,7 @@ MacVerlaufFenster::MacVerlaufFenster(MacVerlaufStore& store, ErneutPolieren::Pol
     connect(m_suche, &QLineEdit::textChanged, m_zustand, &VerlaufFensterZustand::setSuchtext);
     connect(m_zustand, &VerlaufFensterZustand::auswahlGeaendert, this, &MacVerlaufFenster::detailZeigen);
     detailZeigen();
+    WerkbankFenster::schliesstastenEinrichten(this);
 }
 
 MacVerlaufFenster::~MacVerlaufFenster() = default;
@@ -109,13 +111,13 @@ MacVerlaufFenster::~MacVerlaufFenster() = default;
 MacVerlaufFenster* MacVerlaufFenster::zeigen()
 {
     QPointer<MacVerlaufFenster>& fenster = offenesFenster();
-    if (!fenster) {
-        fenster = new MacVerlaufFenster(MacVerlaufStore::shared());
-        fenster->setAttribute(Qt::WA_DeleteOnClose);
+    if (fenster) {
+        WerkbankFenster::nachVorn(fenster);
+        return fenster;
     }
-    fenster->show();
-    fenster->raise();
-    fenster->activateWindow();
+    fenster = new MacVerlaufFenster(MacVerlaufStore::shared());
+    fenster->setAttribute(Qt::WA_DeleteOnClose);
+    WerkbankFenster::zentriertZeigen(fenster);
     return fenster;
 }
 

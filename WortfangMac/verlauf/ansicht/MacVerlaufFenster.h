@@ -28,7 +28,8 @@ public:
 
     static QString kennung() { return QStringLiteral("verlauf"); }
 
-    // The tray's "Verlauf …": the open window to the front, else a new one on the shared store.
+    // The tray's "Verlauf …": the open window to the front, else a new one on the shared store,
+    // centred on the screen. Escape and Ctrl+W close it.
     static MacVerlaufFenster* zeigen();
 
     VerlaufFensterZustand& zustand() const { return *m_zustand; }
