@@ -82,6 +82,10 @@ bool mitNutzerraum()
     return nutzerraum;
 }
 
+// Without root the namespace is entered before `main`: the kernel grants a user namespace only to a
+// process with one thread, and QtTest starts its watchdog thread before the first test function.
+[[maybe_unused]] const bool vorMain = ::geteuid() != 0 && mitNutzerraum();
+
 } // namespace
 
 KleinesDateisystem::KleinesDateisystem(int kibibyte)

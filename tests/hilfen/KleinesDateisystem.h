@@ -6,8 +6,9 @@
 // A file system of its own for a test, small enough to fill: a tmpfs mounted in a mount namespace
 // of the calling thread, which the threads it starts afterwards share and the rest of the machine
 // never sees. As root that needs nothing more; otherwise it takes a user namespace, which the
-// kernel grants only while the process has a single thread. Without either there is none, and
-// `grund` says why (the test skips).
+// kernel grants only while the process has a single thread: a test program that links this file
+// enters it before `main` (with its own user and group ids mapped to themselves, and no rights
+// raised but while mounting). Without either there is none, and `grund` says why (the test skips).
 //
 // Made, filled and dropped on the thread that runs the test.
 class KleinesDateisystem {
