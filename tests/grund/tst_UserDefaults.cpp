@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <cerrno>
+
 class TestUserDefaults : public QObject {
     Q_OBJECT
 
