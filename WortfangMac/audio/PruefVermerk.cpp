@@ -1,12 +1,13 @@
 #include "audio/PruefVermerk.h"
 
 #include "audio/Pruefsumme.h"
+#include "grund/AtomareDatei.h"
+#include "grund/DiagnoseLog.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -28,14 +29,15 @@ std::optional<Stempel> stempel(const QString& modell)
 
 void schreiben(const QString& modell, const QByteArray& sha1, const Stempel& s)
 {
-    QSaveFile f(PruefVermerk::datei(modell));
-    if (!f.open(QIODevice::WriteOnly))
-        return; // without the note the next load checks the file again; nothing is lost
     const QJsonObject o{{QStringLiteral("sha1"), QString::fromLatin1(sha1.toLower())},
                         {QStringLiteral("groesse"), s.groesse},
                         {QStringLiteral("geaendert"), s.geaendert}};
-    f.write(QJsonDocument(o).toJson(QJsonDocument::Compact));
-    f.commit();
+    const QString ziel = PruefVermerk::datei(modell);
+    // No sync: a note lost in a crash only costs the next load one more check of the file.
+    const AtomareDatei::Vorgaben vorgaben{AtomareDatei::Haltbarkeit::fluechtig, 0600};
+    if (const auto fehler = AtomareDatei::schreiben(ziel, QJsonDocument(o).toJson(QJsonDocument::Compact), vorgaben))
+        DiagnoseLog::schreiben(QStringLiteral("Prüfvermerk: ") + QFileInfo(ziel).fileName() +
+                               QStringLiteral(" nicht geschrieben: ") + fehler->grund());
 }
 
 bool vermerkt(const QString& modell, const QByteArray& erwartet, const Stempel& s)

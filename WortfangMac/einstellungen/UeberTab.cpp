@@ -5,6 +5,7 @@
 #include "app/WortfangUpdater.h"
 #include "diktat/MacDiktatController.h"
 #include "einstellungen/Dialoge.h"
+#include "grund/AtomareDatei.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
 #include "grund/Format.h"
@@ -22,7 +23,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -208,13 +208,13 @@ UeberTab::BerichtAblage UeberTab::berichtAblegen(const QString& ziel, const QLis
                                                  const QString& prozess, const QDateTime& datum)
 {
     const QString text = Fehlerbericht::erstellen(kopf, datum, Pfade::absturzOrdner(), prozess);
-    QSaveFile datei(ziel);
-    const QByteArray bytes = text.toUtf8();
-    if (datei.open(QIODevice::WriteOnly) && datei.write(bytes) == bytes.size() && datei.commit())
+    const auto fehler = AtomareDatei::schreiben(ziel, text.toUtf8());
+    if (!fehler)
         return {ziel, QString()};
-    DiagnoseLog::schreiben(QStringLiteral("Fehlerbericht nicht gesichert — ") + QString::number(int(datei.error())) +
-                           u' ' + datei.errorString());
-    return {std::nullopt, datei.errorString()};
+    DiagnoseLog::schreiben(QStringLiteral("Fehlerbericht nicht gesichert — errno ") +
+                           QString::number(fehler->fehlernummer) + QStringLiteral(" · nicht geschrieben: ") +
+                           fehler->grund());
+    return {std::nullopt, fehler->grund()};
 }
 
 QCoro::Task<> UeberTab::berichtSichern()

@@ -1,7 +1,10 @@
 #include "grund/UserDefaults.h"
 
+#include "grund/AtomareDatei.h"
 #include "grund/DiagnoseLog.h"
+#include "grund/Format.h"
 #include "grund/Pfade.h"
+#include "grund/Speicherwarnung.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,15 +15,10 @@
 #include <QJsonObject>
 #include <QLockFile>
 #include <QMutexLocker>
-#include <QSaveFile>
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <unordered_map>
 
 // File format: a JSON object of key -> value. Texts, switches, integers, lists and dictionaries
@@ -329,6 +327,10 @@ QStringList UserDefaults::loadLocked() const
                 DiagnoseLog::schreiben(QStringLiteral("Einstellungen: ") + QFileInfo(m_path).fileName() +
                                        QStringLiteral(" nicht lesbar (") + datei.errorString() +
                                        QStringLiteral(") — bleibt unangetastet, Änderungen werden nicht gespeichert"));
+                warnen(Speicherwarnung::Art::einstellungenNichtLesbar,
+                       formatiert(tr("Die Einstellungen sind nicht lesbar (%1$@) — Änderungen werden nicht "
+                                     "gespeichert. Die Rechte von %2$@ prüfen."),
+                                  {datei.errorString(), Pfade::mitTilde(m_path)}));
             }
             return {};
         }
@@ -349,12 +351,31 @@ QStringList UserDefaults::loadLocked() const
                                    (verschoben ? QStringLiteral("beiseitegelegt als ") + QFileInfo(beiseite).fileName()
                                                : QStringLiteral("nicht verschiebbar")));
             // An unmovable unreadable file keeps its stamp, so it is not reported on every read.
-            if (verschoben)
+            if (verschoben) {
                 m_stamp = {};
+                warnen(Speicherwarnung::Art::einstellungenBeiseite,
+                       formatiert(tr("Die Einstellungen waren beschädigt und liegen jetzt in „%1$@“ — Wortfang "
+                                     "beginnt mit den Standardwerten."),
+                                  {Pfade::mitTilde(beiseite)}));
+            }
         }
+    }
+    // Changes whose save failed stay in effect in this process until a save succeeds.
+    for (auto it = m_ausstehend.cbegin(); it != m_ausstehend.cend(); ++it) {
+        if (it.value().isValid())
+            neu.insert(it.key(), it.value());
+        else
+            neu.remove(it.key());
     }
     m_values = neu;
     return unterschiede(vorher, neu);
+}
+
+void UserDefaults::warnen(Speicherwarnung::Art art, const QString& text) const
+{
+    // The heartbeat and other volatile suites are the program's own business.
+    if (m_haltbarkeit == Haltbarkeit::dauerhaft)
+        Speicherwarnung::shared().melden(art, text);
 }
 
 QStringList UserDefaults::reloadIfChangedLocked() const
@@ -602,57 +623,26 @@ void UserDefaults::writeLocked(const QString& key, const QVariant& value)
         QJsonObject wurzel;
         for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
             wurzel.insert(it.key(), kodieren(it.value()));
-        QString fehler;
-        if (!writeFileLocked(QJsonDocument(wurzel).toJson(QJsonDocument::Indented), &fehler))
+        const QByteArray inhalt = QJsonDocument(wurzel).toJson(QJsonDocument::Indented);
+        // The settings must survive a crash; the heartbeat is not worth waking a disk for.
+        const AtomareDatei::Vorgaben vorgaben{m_haltbarkeit == Haltbarkeit::dauerhaft
+                                                  ? AtomareDatei::Haltbarkeit::dauerhaft
+                                                  : AtomareDatei::Haltbarkeit::fluechtig,
+                                              0600};
+        if (const auto fehler = AtomareDatei::schreiben(m_path, inhalt, vorgaben)) {
+            m_ausstehend.insert(key, value);
             DiagnoseLog::schreiben(QStringLiteral("Einstellungen: ") + info.fileName() +
-                                   QStringLiteral(" nicht geschrieben: ") + fehler);
+                                   QStringLiteral(" nicht geschrieben: ") + fehler->grund());
+            warnen(Speicherwarnung::Art::einstellungenNichtGesichert,
+                   formatiert(tr("Einstellungen nicht gespeichert: %1$@ — die gespeicherten bleiben, wie sie waren."),
+                              {fehler->grund()}));
+        } else {
+            m_ausstehend.clear();
+        }
         m_stamp = stampOf(m_path);
     }
     if (gesperrt)
         dateisperre->unlock();
-}
-
-bool UserDefaults::writeFileLocked(const QByteArray& inhalt, QString* fehler)
-{
-    if (m_haltbarkeit == Haltbarkeit::dauerhaft) {
-        QSaveFile datei(m_path);
-        bool ok = datei.open(QIODevice::WriteOnly);
-        if (ok) {
-            datei.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-            ok = datei.write(inhalt) == inhalt.size() && datei.commit();
-        }
-        if (!ok)
-            *fehler = datei.errorString();
-        return ok;
-    }
-    // One writer, no sync: a temporary file beside the target, renamed over it in one step.
-    const QByteArray ziel = QFile::encodeName(m_path);
-    const QByteArray neu = ziel + ".neu-" + QByteArray::number(qint64(::getpid()));
-    const int fd = ::open(neu.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        *fehler = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    qsizetype geschrieben = 0;
-    while (geschrieben < inhalt.size()) {
-        const ssize_t n = ::write(fd, inhalt.constData() + geschrieben, size_t(inhalt.size() - geschrieben));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        geschrieben += n;
-    }
-    const bool vollstaendig = geschrieben == inhalt.size();
-    if (!vollstaendig)
-        *fehler = QString::fromLocal8Bit(std::strerror(errno));
-    ::close(fd);
-    if (!vollstaendig || ::rename(neu.constData(), ziel.constData()) != 0) {
-        if (vollstaendig)
-            *fehler = QString::fromLocal8Bit(std::strerror(errno));
-        ::unlink(neu.constData());
-        return false;
-    }
-    return true;
 }
 
 void UserDefaults::set(const QString& key, const QVariant& value)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "grund/Speicherwarnung.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QMutex>
@@ -22,7 +24,10 @@
 //
 // A file that is there but cannot be read (its permissions) is logged and never written over:
 // changes stay in this process until the file can be read again. A file that can be read but not
-// parsed is put aside and logged.
+// parsed is put aside and logged. A save that fails (a full disk, a read-only folder) leaves the
+// file as it was; the change stays in effect in this process and goes into the next save that
+// succeeds. Each of these is told to the user once per run (`Speicherwarnung`), for the durable
+// domains only.
 class UserDefaults : public QObject {
     Q_OBJECT
 public:
@@ -100,7 +105,8 @@ private:
     QStringList reloadIfChangedLocked() const;
     QStringList loadLocked() const;
     void writeLocked(const QString& key, const QVariant& value);
-    bool writeFileLocked(const QByteArray& inhalt, QString* fehler);
+    // Tells the user through the shared warnings; only for the durable domains.
+    void warnen(Speicherwarnung::Art art, const QString& text) const;
     void emitChanged(const QStringList& keys) const;
 
     const QString m_path;
@@ -111,6 +117,9 @@ private:
     mutable std::optional<FileStamp> m_unlesbarGemeldet;
     std::optional<FileStamp> m_verweigertGemeldet;
     mutable QVariantMap m_values;
+    // Changes of this process whose save failed (an invalid value: a removal); laid over what is
+    // read until a save succeeds.
+    QVariantMap m_ausstehend;
     mutable FileStamp m_stamp;
     QVariantMap m_registered;
 };

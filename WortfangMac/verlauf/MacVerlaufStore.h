@@ -9,6 +9,7 @@
 #include <memory>
 
 class LieferSchlange;
+class QJsonArray;
 
 // The history: every finished dictation and edit, newest first, mirrored in "verlauf.json". The
 // list is the truth; callers change it and then call `sichern`, which hands a copy to the writer
@@ -16,8 +17,10 @@ class LieferSchlange;
 // replace the file atomically. At the application's end (and when the store goes) the main thread
 // waits for every queued write.
 //
-// A file that exists but cannot be read is renamed aside ("verlauf.json.unlesbar-<time>") before
-// anything is written, so no save ever replaces entries that merely could not be read.
+// Nothing is replaced that merely could not be read: entries that do not read are written aside,
+// as they stood, into "verlauf.json.unlesbar-<time>" (a JSON array of them) and the others are
+// kept; a file that is no JSON array at all is renamed aside whole. The user is told once
+// (`Speicherwarnung`), and so when a save fails; a failed save leaves the file as it was.
 //
 // One shared instance on the main thread; tests make their own on a file of their choice.
 class MacVerlaufStore : public QObject {
@@ -44,7 +47,8 @@ public:
     void abwarten();
 
     const QString& datei() const { return m_datei; }
-    // Where an unreadable file was put aside at loading; none when there was none.
+    // Where unreadable entries (or the whole unreadable file) were put aside at loading; none when
+    // there were none.
     const std::optional<QString>& beiseite() const { return m_beiseite; }
 
 Q_SIGNALS:
@@ -52,6 +56,8 @@ Q_SIGNALS:
 
 private:
     void laden();
+    QString beiseiteZiel() const;
+    void eintraegeBeiseite(const QJsonArray& schlecht);
     void unlesbarBeiseite(const QString& grund);
 
     const QString m_datei;

@@ -1,5 +1,6 @@
 #include "verlauf/Mitschrift.h"
 
+#include "grund/AtomareDatei.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/LieferSchlange.h"
 #include "grund/Pfade.h"
@@ -12,8 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
 #include <QSemaphore>
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -68,12 +69,29 @@ void ergebnisMelden(std::optional<QString> fehler)
         app, [fehler = std::move(fehler)] { fehlerText = fehler; }, Qt::QueuedConnection);
 }
 
-void fehlschlag(const QString& beschreibung, const QString& datei, int code)
+void fehlschlag(const QString& beschreibung, const QString& datei, const QString& bereich, int code)
 {
     DiagnoseLog::schreiben(QStringLiteral("Mitschrift: Schreiben fehlgeschlagen — ") + beschreibung +
-                           QStringLiteral(" · Ziel: ") + datei + QStringLiteral(" · QFileDevice ") +
+                           QStringLiteral(" · Ziel: ") + datei + QStringLiteral(" · ") + bereich + u' ' +
                            QString::number(code));
     ergebnisMelden(beschreibung);
+}
+
+void fehlschlag(const AtomareDatei::Fehler& fehler, const QString& datei)
+{
+    fehlschlag(fehler.grund(), datei, QStringLiteral("errno"), fehler.fehlernummer);
+}
+
+// The default folder is the program's own: private like its other data folders (an older, wider
+// one is narrowed once). A folder the user chose keeps the mode it has; what is made of it here is
+// private.
+bool ordnerBereit(const QString& ordnerPfad)
+{
+    if (!QDir::isAbsolutePath(ordnerPfad))
+        return QDir().mkpath(ordnerPfad);
+    if (ordnerPfad == Mitschrift::standardOrdner() || !QFileInfo::exists(ordnerPfad))
+        return !Pfade::privat(ordnerPfad).isEmpty();
+    return QFileInfo(ordnerPfad).isDir();
 }
 
 // Leading blanks and tabs of a line.
@@ -107,7 +125,9 @@ bool herkunftAktiv()
 
 QString standardOrdner()
 {
-    static const QString ordner = Pfade::heimOrdner() + QStringLiteral("/Dokumente/Wortfang");
+    // The desktop's documents folder (XDG_DOCUMENTS_DIR in user-dirs.dirs, else ~/Documents).
+    static const QString ordner = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                                                  QStringLiteral("/Wortfang"));
     return ordner;
 }
 
@@ -247,32 +267,24 @@ void schreiben(const QString& text, const QString& modus, const std::optional<QS
 
 void anhaengen(const QString& ordnerPfad, const QString& datei, const QString& kopfText, const QString& inhalt)
 {
-    if (!QDir().mkpath(ordnerPfad)) {
-        fehlschlag(QStringLiteral("Ordner kann nicht angelegt werden"), datei, int(QFileDevice::OpenError));
+    if (!ordnerBereit(ordnerPfad)) {
+        fehlschlag(QStringLiteral("Ordner kann nicht angelegt werden"), datei, QStringLiteral("QFileDevice"),
+                   int(QFileDevice::OpenError));
         return;
     }
     if (!QFileInfo::exists(datei)) {
-        QSaveFile neu(datei);
-        const QByteArray bytes = kopfText.toUtf8();
-        if (!neu.open(QIODevice::WriteOnly) || neu.write(bytes) != bytes.size() || !neu.commit()) {
-            fehlschlag(neu.errorString(), datei, int(neu.error()));
+        // Transcripts are the user's own words: owner only, and the header on disk before the first
+        // entry is appended to it.
+        const AtomareDatei::Vorgaben vorgaben{AtomareDatei::Haltbarkeit::dauerhaft, 0600};
+        if (const auto fehler = AtomareDatei::schreiben(datei, kopfText.toUtf8(), vorgaben)) {
+            fehlschlag(*fehler, datei);
             return;
         }
     }
-    QFile f(datei);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        fehlschlag(f.errorString(), datei, int(f.error()));
+    if (const auto fehler = AtomareDatei::anhaengen(datei, inhalt.toUtf8())) {
+        fehlschlag(*fehler, datei);
         return;
     }
-    const QByteArray bytes = inhalt.toUtf8();
-    if (f.write(bytes) != bytes.size()) {
-        const QString beschreibung = f.errorString();
-        const int code = int(f.error());
-        f.close();
-        fehlschlag(beschreibung, datei, code);
-        return;
-    }
-    f.close();
     ergebnisMelden(std::nullopt);
 }
 

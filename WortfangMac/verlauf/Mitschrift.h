@@ -9,7 +9,9 @@
 
 // Daily transcript files ("Format v1"): when switched on, every delivered dictation in the modes
 // note, AI prompt and raw is appended as a Markdown entry to "<yyyy-MM-dd>-mac.md" in the chosen
-// folder. Files are only created and appended to. `schreiben` formats on the main thread and
+// folder. Files are only created and appended to, owner only (0600); the default folder is private
+// (0700) like the program's other data folders. An append that fails part-way is taken back, so
+// the file keeps its old bytes. `schreiben` formats on the main thread and
 // appends on a writer thread of its own; at the application's end the main thread waits at most
 // 3 s for it, and only when this process wrote anything.
 namespace Mitschrift {
@@ -20,7 +22,8 @@ bool herkunftAktiv();
 
 // "mitschriftOrdner" when it holds a non-empty text, else `standardOrdner`. Read at every call.
 QString ordner();
-// ~/Dokumente/Wortfang.
+// "Wortfang" in the desktop's documents folder (XDG_DOCUMENTS_DIR, else ~/Documents), computed
+// once per process.
 QString standardOrdner();
 // The mode ids that get entries: "note", "ai_prompt", "raw".
 const QSet<QString>& modi();

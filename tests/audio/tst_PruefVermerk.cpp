@@ -1,5 +1,7 @@
 // The checksum note beside a model: used while the file keeps its size and time, never trusted
 // beyond them, and never for another expected checksum.
+#include "KleinesDateisystem.h"
+#include "LogLeser.h"
 #include "TestMain.h"
 #include "audio/PruefVermerk.h"
 #include "audio/Pruefsumme.h"
@@ -10,6 +12,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
 
 namespace {
 
@@ -36,6 +40,32 @@ class TestPruefVermerk : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // First: without root a user namespace is only granted while the process has one thread.
+    void vollePlatteBehaeltDenVermerk()
+    {
+        KleinesDateisystem platte;
+        if (!platte.bereit())
+            QSKIP(qPrintable(platte.grund()));
+        const QString modell = platte.pfad() + QStringLiteral("/ggml-klein.bin");
+        const QByteArray klein = inhalt.left(20000);
+        QVERIFY(schreiben(modell, klein, QDateTime::currentDateTime().addSecs(-60)));
+        PruefVermerk::merken(modell, sha1Von(klein));
+        QFile f(PruefVermerk::datei(modell));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray vorher = f.readAll();
+        f.close();
+        QVERIFY(platte.fuellen());
+        LogLeser::leeren();
+
+        // A second download of the same variant, noted on a full disk.
+        PruefVermerk::merken(modell, sha1Von("eine andere Fassung"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), vorher);
+        const QString zeile =
+            QStringLiteral("Prüfvermerk: ggml-klein.bin.geprueft nicht geschrieben: ") + qt_error_string(ENOSPC);
+        QCOMPARE(LogLeser::meldungen().filter(zeile), QStringList{zeile});
+    }
+
     // After a confirmed check the file is changed in one way; what the next check says shows
     // whether the note was used (it can only say "good" for bytes it never read) or not.
     void naechstePruefung_data()

@@ -11,6 +11,8 @@
 #include <QLocale>
 #include <QTimeZone>
 
+#include <cerrno>
+
 class TestUeberTab : public QObject {
     Q_OBJECT
 
@@ -145,7 +147,7 @@ private Q_SLOTS:
         QCoro::waitFor(tab.berichtSichern());
         QTRY_VERIFY(!tab.berichtLaeuft());
         QVERIFY(tab.berichtFehlgeschlagen());
-        QVERIFY(tab.berichtQuittung()->startsWith(QStringLiteral("Fehlerbericht nicht gesichert: ")));
+        QCOMPARE(*tab.berichtQuittung(), QStringLiteral("Fehlerbericht nicht gesichert: ") + qt_error_string(ENOENT));
         QVERIFY(p.flaeche.gezeigt.isEmpty());
         QVERIFY(LogLeser::meldungen().join(u'\n').contains(QStringLiteral("Fehlerbericht nicht gesichert — ")));
     }

@@ -1,6 +1,7 @@
 // The start at login as an XDG autostart entry: written with the installed program, removed again,
-// a system entry hidden, a build folder refused, an unwritable folder reported.
+// a system entry hidden, a build folder refused, an unwritable folder reported and an old entry kept.
 #include "LogLeser.h"
+#include "OhneDateiSonderrechte.h"
 #include "TestMain.h"
 
 #include "einstellungen/linux/XdgAutostart.h"
@@ -8,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <cerrno>
 
 namespace {
 
@@ -139,6 +142,28 @@ private Q_SLOTS:
         XdgAutostart a = autostart(installiert());
         QCOMPARE(a.setzen(true), std::optional(Autostart::Fehler::nichtSchreibbar));
         QVERIFY(!a.aktiv());
+        QCOMPARE(LogLeser::meldungen().filter(QStringLiteral("/autostart nicht anzulegen")).size(), 1);
+    }
+
+    // Last: it gives up root's file overrides for the rest of the process.
+    void vorhandenerEintragBleibtBeimFehlschlag()
+    {
+        // The entry's folder is read-only: the old entry stays as it was, and the reason is logged.
+        QVERIFY(dateiSonderrechteAblegen());
+        XdgAutostart a = autostart(installiert());
+        const QByteArray alt = "[Desktop Entry]\nType=Application\nName=alt\n";
+        QVERIFY(schreiben(a.eintrag(), alt));
+        const QString autostartOrdner = konfig() + QStringLiteral("/autostart");
+        QVERIFY(QFile::setPermissions(autostartOrdner, QFile::ReadOwner | QFile::ExeOwner));
+        const std::optional<Autostart::Fehler> fehler = a.setzen(true);
+        QVERIFY(QFile::setPermissions(autostartOrdner, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QCOMPARE(fehler, std::optional(Autostart::Fehler::nichtSchreibbar));
+        QCOMPARE(lesen(a.eintrag()), alt);
+        QCOMPARE(
+            LogLeser::meldungen()
+                .filter(QStringLiteral("Autostart: wortfang.desktop nicht geschrieben: ") + qt_error_string(EACCES))
+                .size(),
+            1);
     }
 };
 

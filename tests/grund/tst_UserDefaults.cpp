@@ -1,5 +1,7 @@
+#include "KleinesDateisystem.h"
 #include "LogLeser.h"
 #include "OhneDateiSonderrechte.h"
+#include "SpeicherwarnungLeser.h"
 #include "TestMain.h"
 
 #include "grund/UserDefaults.h"
@@ -10,13 +12,67 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <cerrno>
+
 class TestUserDefaults : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_ordner;
     QString datei(const char* name) const { return m_ordner.filePath(QString::fromLatin1(name)); }
 
+    static QByteArray lesen(const QString& pfad)
+    {
+        QFile f(pfad);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
+    }
+
 private Q_SLOTS:
+    void init()
+    {
+        LogLeser::leeren();
+        Speicherwarnung::shared().vergessen();
+    }
+
+    // First: without root a user namespace is only granted while the process has one thread.
+    void vollePlatteBehaeltDieDatei()
+    {
+        KleinesDateisystem platte;
+        if (!platte.bereit())
+            QSKIP(qPrintable(platte.grund()));
+        const QString pfad = platte.pfad() + QStringLiteral("/einstellungen.json");
+        UserDefaults s(pfad);
+        s.set(QStringLiteral("customVocabulary"), QStringLiteral("Wortfang, Nextcloud"));
+        s.set(QStringLiteral("onboardingErledigt"), true);
+        const QByteArray vorher = lesen(pfad);
+        QVERIFY(platte.fuellen());
+
+        s.set(QStringLiteral("languageCode"), QStringLiteral("fr-FR"));
+        s.remove(QStringLiteral("onboardingErledigt"));
+        QCOMPARE(lesen(pfad), vorher);
+        const QString grund = qt_error_string(ENOSPC);
+        QCOMPARE(LogLeser::meldungen().filter(QStringLiteral("Einstellungen: einstellungen.json nicht geschrieben: ") +
+                                              grund),
+                 (QStringList(2, QStringLiteral("Einstellungen: einstellungen.json nicht geschrieben: ") + grund)));
+        // Told once, with the reason, however often it failed.
+        QCOMPARE(Speicherwarnung::shared().gemeldet().size(), 1);
+        const std::optional<QString> warnung = speicherwarnung(Speicherwarnung::Art::einstellungenNichtGesichert);
+        QVERIFY(warnung && warnung->contains(grund));
+        // This process goes on with the changes, and a fresh reader sees the file as it was.
+        QCOMPARE(s.string(QStringLiteral("languageCode")), std::optional<QString>(QStringLiteral("fr-FR")));
+        QVERIFY(!s.contains(QStringLiteral("onboardingErledigt")));
+        QCOMPARE(UserDefaults(pfad).switchValue(QStringLiteral("onboardingErledigt")), std::optional<bool>(true));
+
+        // With room again the next save carries the earlier changes too.
+        platte.freigeben();
+        s.set(QStringLiteral("macMotor"), QStringLiteral("whisper"));
+        const UserDefaults danach(pfad);
+        QCOMPARE(danach.string(QStringLiteral("languageCode")), std::optional<QString>(QStringLiteral("fr-FR")));
+        QVERIFY(!danach.contains(QStringLiteral("onboardingErledigt")));
+        QCOMPARE(danach.string(QStringLiteral("macMotor")), std::optional<QString>(QStringLiteral("whisper")));
+        QCOMPARE(danach.string(QStringLiteral("customVocabulary")),
+                 std::optional<QString>(QStringLiteral("Wortfang, Nextcloud")));
+    }
+
     void typenUeberstehenNeustart()
     {
         const QString pfad = datei("typen.json");
@@ -176,6 +232,19 @@ private Q_SLOTS:
         QFile alt(m_ordner.filePath(beiseite.first()));
         QVERIFY(alt.open(QIODevice::ReadOnly));
         QCOMPARE(alt.readAll(), QByteArray("{ \"a\": 1, kaputt"));
+        const std::optional<QString> warnung = speicherwarnung(Speicherwarnung::Art::einstellungenBeiseite);
+        QVERIFY(warnung && warnung->contains(beiseite.first()));
+        // The heartbeat is the program's own business: put aside, but not worth a word to the user.
+        Speicherwarnung::shared().vergessen();
+        const QString herz = datei("herz-kaputt.json");
+        {
+            QFile f(herz);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("kaputt");
+        }
+        UserDefaults fluechtig(herz, UserDefaults::Haltbarkeit::fluechtig);
+        QCOMPARE(QDir(m_ordner.path()).entryList({QStringLiteral("herz-kaputt.json.defekt-*")}).size(), 1);
+        QVERIFY(Speicherwarnung::shared().gemeldet().isEmpty());
     }
 
     void suitenNamen_data()
@@ -255,11 +324,21 @@ private Q_SLOTS:
                                             "überschrieben"))
                      .size(),
                  1);
+        const std::optional<QString> warnung = speicherwarnung(Speicherwarnung::Art::einstellungenNichtLesbar);
+        QVERIFY(warnung && warnung->contains(pfad.section(u'/', -1)));
         // Readable again: its values count, and the next change is written.
         QCOMPARE(s.string(QStringLiteral("languageCode")), std::optional<QString>(QStringLiteral("fr-FR")));
         s.set(QStringLiteral("macMotor"), QStringLiteral("whisper"));
         QCOMPARE(UserDefaults(pfad).string(QStringLiteral("macMotor")),
                  std::optional<QString>(QStringLiteral("whisper")));
+
+        // A folder the user made read-only: the save is refused, the file stays, the user is told.
+        const QByteArray vorher = lesen(pfad);
+        QVERIFY(QFile::setPermissions(m_ordner.path(), QFile::ReadOwner | QFile::ExeOwner));
+        s.set(QStringLiteral("macMotor"), QStringLiteral("cloud"));
+        QVERIFY(QFile::setPermissions(m_ordner.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QCOMPARE(lesen(pfad), vorher);
+        QVERIFY(speicherwarnung(Speicherwarnung::Art::einstellungenNichtGesichert));
     }
 };
 

@@ -1,4 +1,6 @@
+#include "KleinesDateisystem.h"
 #include "LogLeser.h"
+#include "SpeicherwarnungLeser.h"
 #include "TestMain.h"
 
 #include "verlauf/MacVerlaufStore.h"
@@ -9,6 +11,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+
+#include <cerrno>
 
 namespace {
 
@@ -51,6 +55,70 @@ private Q_SLOTS:
         QDir(m_ordner.path()).removeRecursively();
         QDir().mkpath(m_ordner.path());
         LogLeser::leeren();
+        Speicherwarnung::shared().vergessen();
+    }
+
+    // First: without root a user namespace is only granted while the process has one thread.
+    void vollePlatteBehaeltDieDatei()
+    {
+        KleinesDateisystem platte;
+        if (!platte.bereit())
+            QSKIP(qPrintable(platte.grund()));
+        const QString pfad = platte.pfad() + QStringLiteral("/verlauf.json");
+        // The store's writer thread starts after the mount, so it writes into the small file system.
+        MacVerlaufStore store(pfad);
+        store.setEintraege({eintrag(QStringLiteral("zwei")), eintrag(QStringLiteral("eins"))});
+        store.sichern();
+        store.abwarten();
+        const QByteArray vorher = lesen(pfad);
+        QCOMPARE(MacVerlaufEintrag::dekodieren(vorher)->size(), 2);
+        QVERIFY(platte.fuellen());
+
+        for (const char* roh : {"drei", "vier"}) {
+            store.setEintraege(QList<MacVerlaufEintrag>{eintrag(QString::fromLatin1(roh))} + store.eintraege());
+            store.sichern();
+        }
+        store.abwarten();
+        QCOMPARE(lesen(pfad), vorher);
+        QCOMPARE(store.eintraege().size(), 4);
+        const QString zeile = QStringLiteral("MacVerlaufStore: Schreiben fehlgeschlagen — verlauf.json nicht "
+                                             "geschrieben: ") +
+                              qt_error_string(ENOSPC);
+        QCOMPARE(LogLeser::meldungen().filter(zeile), QStringList(2, zeile));
+        QCOMPARE(Speicherwarnung::shared().gemeldet().size(), 1);
+        const std::optional<QString> warnung = speicherwarnung(Speicherwarnung::Art::verlaufNichtGesichert);
+        QVERIFY(warnung && warnung->contains(qt_error_string(ENOSPC)));
+        QCOMPARE(QDir(platte.pfad()).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("fueller"), QStringLiteral("verlauf.json")}));
+
+        // With room again the next save holds all of them.
+        platte.freigeben();
+        store.sichern();
+        store.abwarten();
+        QCOMPARE(MacVerlaufEintrag::dekodieren(lesen(pfad)), std::optional(store.eintraege()));
+    }
+
+    void unlesbarerEintragAufVollerPlatte()
+    {
+        // No room for a side file: the whole file is moved aside (a rename needs none), the good
+        // entries stay in the history.
+        KleinesDateisystem platte;
+        if (!platte.bereit())
+            QSKIP(qPrintable(platte.grund()));
+        const QString pfad = platte.pfad() + QStringLiteral("/verlauf.json");
+        const MacVerlaufEintrag gut = eintrag(QStringLiteral("gut"));
+        const QByteArray inhalt =
+            "[" + QJsonDocument(gut.alsJson()).toJson(QJsonDocument::Compact) + ",{\"id\":\"kaputt\"}]";
+        schreiben(pfad, inhalt);
+        QVERIFY(platte.fuellen());
+        MacVerlaufStore store(pfad);
+        store.abwarten();
+        QCOMPARE(store.eintraege(), QList<MacVerlaufEintrag>{gut});
+        QVERIFY(store.beiseite());
+        QCOMPARE(lesen(*store.beiseite()), inhalt);
+        QVERIFY(!QFile::exists(pfad));
+        QVERIFY(speicherwarnung(Speicherwarnung::Art::verlaufBeiseite));
+        QVERIFY(speicherwarnung(Speicherwarnung::Art::verlaufNichtGesichert));
     }
 
     void datumAbNullpunkt2001()
@@ -162,21 +230,64 @@ private Q_SLOTS:
         QCOMPARE(MacVerlaufEintrag::dekodieren(lesen(datei()))->first(), erwartet);
     }
 
+    // Entries that do not read are kept aside, the others stay in the history.
+    void unlesbareEintraegeBleibenErhalten_data()
+    {
+        QTest::addColumn<QByteArrayList>("schlecht");
+        QTest::addRow("ohne motorLabel") << QByteArrayList{
+            "{\"id\":\"E621E1F8-C36C-495A-93FC-0C247A3E6E5F\",\"datum\":1,\"roh\":\"a\",\"modus\":\"raw\"}"};
+        QTest::addRow("datum als Text") << QByteArrayList{
+            "{\"id\":\"E621E1F8-C36C-495A-93FC-0C247A3E6E5F\",\"datum\":\"gestern\",\"roh\":\"a\","
+            "\"motorLabel\":\"Apple\",\"modus\":\"raw\"}"};
+        QTest::addRow("keine UUID") << QByteArrayList{
+            "{\"id\":\"7\",\"datum\":1,\"roh\":\"a\",\"motorLabel\":\"Apple\",\"modus\":\"raw\"}"};
+        QTest::addRow("kein Objekt, zweimal") << QByteArrayList{"17", "[\"roh\"]"};
+    }
+
+    void unlesbareEintraegeBleibenErhalten()
+    {
+        QFETCH(QByteArrayList, schlecht);
+        // Good and bad entries interleaved, newest first.
+        const QList<MacVerlaufEintrag> gut{eintrag(QStringLiteral("neu")), eintrag(QStringLiteral("mitte")),
+                                           eintrag(QStringLiteral("alt"))};
+        QByteArrayList elemente;
+        for (qsizetype i = 0; i < gut.size(); ++i) {
+            elemente.append(QJsonDocument(gut[i].alsJson()).toJson(QJsonDocument::Compact));
+            if (i < schlecht.size())
+                elemente.append(schlecht[i]);
+        }
+        schreiben(datei(), '[' + elemente.join(',') + ']');
+
+        MacVerlaufStore store(datei());
+        store.abwarten();
+        QCOMPARE(store.eintraege(), gut);
+        QVERIFY(store.beiseite());
+        QVERIFY(QFileInfo(*store.beiseite()).fileName().startsWith(QStringLiteral("verlauf.json.unlesbar-")));
+        QJsonArray erwartet;
+        for (const QByteArray& e : schlecht)
+            erwartet.append(QJsonDocument::fromJson("[" + e + "]").array().first());
+        QCOMPARE(QJsonDocument::fromJson(lesen(*store.beiseite())).array(), erwartet);
+        // The file now holds the good ones only, so the next start finds nothing to set aside.
+        QCOMPARE(MacVerlaufEintrag::dekodieren(lesen(datei())), std::optional(gut));
+        const std::optional<QString> warnung = speicherwarnung(Speicherwarnung::Art::verlaufBeiseite);
+        QVERIFY(warnung);
+        QVERIFY(warnung->startsWith(schlecht.size() == 1
+                                        ? QStringLiteral("Ein Eintrag ")
+                                        : QString::number(schlecht.size()) + QStringLiteral(" Einträge ")));
+        QVERIFY(warnung->contains(QFileInfo(*store.beiseite()).fileName()));
+        MacVerlaufStore wieder(datei());
+        QCOMPARE(wieder.eintraege(), gut);
+        QCOMPARE(QDir(m_ordner.path()).entryList({QStringLiteral("verlauf.json.unlesbar-*")}).size(), 1);
+    }
+
     void unlesbareDateiBleibtErhalten_data()
     {
         QTest::addColumn<QByteArray>("inhalt");
-        QTest::addRow("ohne motorLabel") << QByteArray(
-            "[{\"id\":\"E621E1F8-C36C-495A-93FC-0C247A3E6E5F\",\"datum\":1,\"roh\":\"a\",\"modus\":\"raw\"}]");
-        QTest::addRow("datum als Text") << QByteArray(
-            "[{\"id\":\"E621E1F8-C36C-495A-93FC-0C247A3E6E5F\",\"datum\":\"gestern\",\"roh\":\"a\","
-            "\"motorLabel\":\"Apple\",\"modus\":\"raw\"}]");
-        QTest::addRow("keine UUID") << QByteArray(
-            "[{\"id\":\"7\",\"datum\":1,\"roh\":\"a\",\"motorLabel\":\"Apple\",\"modus\":\"raw\"}]");
         QTest::addRow("kein Array") << QByteArray("{\"roh\":\"a\"}");
         QTest::addRow("abgeschnitten") << QByteArray("[{\"id\":\"E621E1F8-C36C-495A-93FC-0C247A3E6E5F\",\"da");
     }
 
-    // The next save must not replace entries that could merely not be read.
+    // What is no array of entries at all is set aside whole; the next save must not replace it.
     void unlesbareDateiBleibtErhalten()
     {
         QFETCH(QByteArray, inhalt);
@@ -190,6 +301,8 @@ private Q_SLOTS:
         for (const QString& m : LogLeser::meldungen())
             geloggt |= m.startsWith(QStringLiteral("MacVerlaufStore: verlauf.json unlesbar ("));
         QVERIFY(geloggt);
+        const std::optional<QString> warnung = speicherwarnung(Speicherwarnung::Art::verlaufBeiseite);
+        QVERIFY(warnung && warnung->contains(QFileInfo(*store.beiseite()).fileName()));
         store.setEintraege({eintrag(QStringLiteral("neu"))});
         store.sichern();
         store.abwarten();
@@ -220,8 +333,10 @@ private Q_SLOTS:
         store.abwarten();
         bool geloggt = false;
         for (const QString& m : LogLeser::meldungen())
-            geloggt |= m.startsWith(QStringLiteral("MacVerlaufStore: Schreiben fehlgeschlagen — "));
+            geloggt |= m.startsWith(QStringLiteral("MacVerlaufStore: Schreiben fehlgeschlagen — verlauf.json nicht "
+                                                   "geschrieben: "));
         QVERIFY(geloggt);
+        QVERIFY(speicherwarnung(Speicherwarnung::Art::verlaufNichtGesichert));
         QCOMPARE(store.eintraege().size(), 1);
     }
 };

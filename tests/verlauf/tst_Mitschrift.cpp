@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 Q_DECLARE_METATYPE(std::optional<QString>)
 
 class TestMitschrift : public QObject {
@@ -16,7 +18,13 @@ class TestMitschrift : public QObject {
 
     QTemporaryDir m_basis;
     QString m_ordner;
+    QString m_dokumente;
 
+    static int modus(const QString& pfad)
+    {
+        struct stat st {};
+        return ::stat(QFile::encodeName(pfad).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    }
     static QString lesen(const QString& pfad)
     {
         QFile f(pfad);
@@ -36,6 +44,17 @@ class TestMitschrift : public QObject {
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        ::umask(022);
+        // The desktop's documents folder, as xdg-user-dirs records it (read once per process).
+        m_dokumente = m_basis.filePath(QStringLiteral("Papiere"));
+        QFile verzeichnisse(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/user-dirs.dirs"));
+        QVERIFY(verzeichnisse.open(QIODevice::WriteOnly));
+        verzeichnisse.write("XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\nXDG_DOCUMENTS_DIR=\"" +
+                            QFile::encodeName(m_dokumente) + "\"\n");
+    }
+
     void init()
     {
         standardLeeren();
@@ -69,9 +88,51 @@ private Q_SLOTS:
         QCOMPARE(Mitschrift::ordner(), m_ordner);
         UserDefaults::standard().set(QStringLiteral("mitschriftOrdner"), QString());
         QCOMPARE(Mitschrift::ordner(), Mitschrift::standardOrdner());
-        QVERIFY(Mitschrift::standardOrdner().endsWith(QStringLiteral("/Dokumente/Wortfang")));
+        QCOMPARE(Mitschrift::standardOrdner(), m_dokumente + QStringLiteral("/Wortfang"));
         QCOMPARE(Mitschrift::modi(),
                  (QSet<QString>{QStringLiteral("note"), QStringLiteral("ai_prompt"), QStringLiteral("raw")}));
+    }
+
+    // Transcripts are private like the program's other data; a folder the user chose and made
+    // keeps its mode.
+    void rechte_data()
+    {
+        QTest::addColumn<bool>("standard");
+        QTest::addColumn<int>("vorher"); // the folder's mode before; -1: not there
+        QTest::addColumn<int>("ordnerDanach");
+        QTest::addRow("Standardordner neu") << true << -1 << 0700;
+        QTest::addRow("Standardordner einer älteren Fassung") << true << 0755 << 0700;
+        QTest::addRow("gewählter Ordner neu") << false << -1 << 0700;
+        QTest::addRow("gewählter Ordner vorhanden") << false << 0755 << 0755;
+    }
+
+    void rechte()
+    {
+        QFETCH(bool, standard);
+        QFETCH(int, vorher);
+        QFETCH(int, ordnerDanach);
+        const QString ordner = standard ? Mitschrift::standardOrdner() : m_ordner;
+        QDir(ordner).removeRecursively();
+        if (standard)
+            UserDefaults::standard().set(QStringLiteral("mitschriftOrdner"), QString());
+        const QString alt = ordner + QStringLiteral("/2020-01-01-mac.md");
+        if (vorher >= 0) {
+            QVERIFY(QDir().mkpath(ordner));
+            QVERIFY(::chmod(QFile::encodeName(ordner).constData(), mode_t(vorher)) == 0);
+            QFile f(alt);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const QDateTime zeit = QDateTime::currentDateTime();
+        Mitschrift::schreiben(QStringLiteral("Text"), QStringLiteral("Notiz"), std::nullopt, zeit);
+        fertig();
+        QCOMPARE(Mitschrift::ordner(), ordner);
+        QCOMPARE(Mitschrift::eintraege(zeit), 1);
+        QCOMPARE(modus(ordner), ordnerDanach);
+        QCOMPARE(modus(QDir(ordner).filePath(Mitschrift::tagesSchluessel(zeit, QTimeZone::systemTimeZone()) +
+                                             QStringLiteral("-mac.md"))),
+                 0600);
+        if (vorher >= 0)
+            QCOMPARE(modus(alt), ordnerDanach == 0700 ? 0600 : 0644);
     }
 
     void maskieren_data()

@@ -29,10 +29,12 @@
 #include "grund/Hintergrund.h"
 #include "grund/Keychain.h"
 #include "grund/Pfade.h"
+#include "grund/Speicherwarnung.h"
 #include "grund/Uhr.h"
 #include "grund/UserDefaults.h"
 #include "grund/Werksvorgaben.h"
 #include "overlay/OverlayErsatz.h"
+#include "overlay/OverlayFenster.h"
 #include "overlay/ansicht/OverlayPanelFenster.h"
 #include "overlay/linux/DesktopMitteilung.h"
 #include "textregeln/ModusWahl.h"
@@ -108,7 +110,14 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
         DiagnoseLog::schreiben(QStringLiteral("Wortfang ") + QStringLiteral(WORTFANG_VERSION) +
                                QStringLiteral(" gestartet (PID ") + QString::number(::getpid()) + u')');
     };
-    s.mitteilungen = [] { OverlayErsatz::setDienst(&desktopMitteilung()); };
+    s.mitteilungen = [] {
+        OverlayErsatz::setDienst(&desktopMitteilung());
+        // Settings or history that could not be saved or read: a warning in the overlay, or a
+        // desktop notification while no overlay can show it.
+        Speicherwarnung::shared().empfangen(QCoreApplication::instance(), [](const QString& text) {
+            OverlayFenster::shared().hinweis(text, HinweisArt::warnung);
+        });
+    };
     s.herzschlag = [] { Herzschlag::starten(Uhr::system()); };
     s.wache = [] { HauptthreadWache::starten(); };
     s.werksvorgaben = [] { Werksvorgaben::anwenden(UserDefaults::standard(), Werksvorgaben::verlaufURL()); };

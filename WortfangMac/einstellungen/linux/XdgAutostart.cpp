@@ -1,13 +1,13 @@
 #include "einstellungen/linux/XdgAutostart.h"
 
 #include "app/EinzelInstanz.h"
+#include "grund/AtomareDatei.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Pfade.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -144,11 +144,16 @@ std::optional<Autostart::Fehler> XdgAutostart::schreiben(bool versteckt)
             "Comment=Diktat per Tastenkürzel\nIcon=wortfang\nTerminal=false\nExec=" + execWert(m_programm).toUtf8() +
             "\nX-GNOME-Autostart-enabled=true\n";
     }
-    if (!QDir().mkpath(m_konfigOrdner + QStringLiteral("/autostart")))
+    if (!QDir().mkpath(m_konfigOrdner + QStringLiteral("/autostart"))) {
+        DiagnoseLog::schreiben(QStringLiteral("Autostart: Ordner ") + Pfade::mitTilde(m_konfigOrdner) +
+                               QStringLiteral("/autostart nicht anzulegen"));
         return Fehler::nichtSchreibbar;
-    QSaveFile datei(eintrag());
-    if (!datei.open(QIODevice::WriteOnly) || datei.write(text) != text.size() || !datei.commit())
+    }
+    if (const auto fehler = AtomareDatei::schreiben(eintrag(), text)) {
+        DiagnoseLog::schreiben(QStringLiteral("Autostart: ") + dateiName() + QStringLiteral(" nicht geschrieben: ") +
+                               fehler->grund());
         return Fehler::nichtSchreibbar;
+    }
     return std::nullopt;
 }
 

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// Writes a file as a whole, or not at all: the new content goes into a temporary file beside the
+// target, every write, the flush and the close are checked, and only then is it renamed over the
+// target. Whatever fails on the way (a full disk, a read-only folder, a missing folder), the old
+// file stays byte for byte and the temporary file is removed. QSaveFile is not used: with a full
+// disk it can commit an empty file and report success.
+//
+// A symbolic link at the target is followed, so the file it points to is replaced and the link
+// stays. Blocking; callable from any thread.
+namespace AtomareDatei {
+
+enum class Haltbarkeit {
+    // Synced to disk before and after the rename: what the user set or dictated survives a crash
+    // or a power cut (settings, history).
+    dauerhaft,
+    // Renamed without a sync: cheap, and a crash may leave the old state (a note that can be made
+    // again, a heartbeat).
+    fluechtig,
+};
+
+struct Vorgaben {
+    Haltbarkeit haltbarkeit = Haltbarkeit::dauerhaft;
+    // The mode of the written file; none: the old file's mode, or for a new file what the folder's
+    // umask or default ACL gives.
+    std::optional<int> modus;
+};
+
+// The step that failed and the system's error number.
+struct Fehler {
+    enum class Schritt { anlegen, schreiben, sichern, ersetzen };
+    Schritt schritt = Schritt::schreiben;
+    int fehlernummer = 0;
+
+    // The system's description of the error ("No space left on device"), in the user's language
+    // where the system has it.
+    QString grund() const;
+};
+
+std::optional<Fehler> schreiben(const QString& pfad, const QByteArray& inhalt, const Vorgaben& vorgaben = {});
+
+// Appends `inhalt` to an existing file, all of it or nothing: when a write fails part-way, the file
+// is cut back to its old length. Not synced. `anlegen` when the file cannot be opened.
+std::optional<Fehler> anhaengen(const QString& pfad, const QByteArray& inhalt);
+
+} // namespace AtomareDatei
