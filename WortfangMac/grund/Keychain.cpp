@@ -20,6 +20,14 @@ QString statusText(TresorStatus status)
     return QString::number(int(status));
 }
 
+// Whatever the store holds for us is masked in every log line from then on; the token's expiry
+// time is no secret.
+void maskieren(const QString& wert, const QString& konto)
+{
+    if (konto != Keychain::chatgptAblaufKonto())
+        DiagnoseLog::geheimnisMerken(wert);
+}
+
 } // namespace
 
 namespace Keychain {
@@ -73,6 +81,7 @@ std::optional<QString> lesen(const QString& konto)
     QString text = utf8.decode(*gelesen.daten);
     if (utf8.hasError())
         return std::nullopt;
+    maskieren(text, konto);
     return text;
 }
 
@@ -83,6 +92,7 @@ void speichern(const QString& wert, const QString& konto)
         loeschen(konto);
         return;
     }
+    maskieren(getrimmt, konto);
     const QByteArray daten = getrimmt.toUtf8();
     const TresorStatus aktualisiert = tresor().aktualisieren(konto, daten);
     if (aktualisiert != TresorStatus::nichtGefunden) {

@@ -9,7 +9,8 @@ class GeheimTresor;
 
 // The user's secrets (API keys, login tokens), only in the platform's secret store under the
 // service "de.lorvanke.tondeck". Synchronous, stateless, callable from any thread. Values are
-// never logged; failed writes log the numeric status.
+// never logged: each one read or stored is masked in every log line (DiagnoseLog); failed writes
+// log the numeric status.
 namespace Keychain {
 
 inline QString dienst()

@@ -1,3 +1,4 @@
+#include "EndlosServer.h"
 #include "KIDienstAntworten.h"
 #include "LogLeser.h"
 #include "PoliturTestHilfen.h"
@@ -339,6 +340,38 @@ private Q_SLOTS:
         QVERIFY(!e);
         QVERIFY(std::holds_alternative<AndererFehler>(e.error()));
         QCOMPARE(m_server->anfragen().size(), 2);
+    }
+
+    // An answer that never ends, at the network's full speed: each attempt holds no more than the
+    // cap and fails naming it.
+    void endloseAntwort_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("status");
+        QTest::addRow("OpenAI") << u"sk-endlos"_s << 200;
+        QTest::addRow("Gemini") << u"AIzaEndlos"_s << 200;
+        QTest::addRow("Fehlerstatus") << u"sk-endlos"_s << 500;
+    }
+    void endloseAntwort()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, status);
+        schluessel(key);
+        EndlosServer::Antwort antwort =
+            EndlosServer::Antwort::endlos("application/json", R"({"choices":[{"message":{"content":")", "Text ");
+        antwort.status = status;
+        EndlosServer endlos(antwort);
+        qputenv("WORTFANG_OPENAI_BASIS", endlos.basis().toString().toUtf8());
+        qputenv("WORTFANG_GEMINI_BASIS", endlos.basis().toString().toUtf8());
+        const Speicherspitze spitze;
+        if (!spitze.verfuegbar())
+            QSKIP("no /proc/self/clear_refs to measure the peak");
+        const KIErgebnis<QString> e = bereinigen();
+        const qint64 zuwachs = spitze.zuwachs();
+        qInfo("peak growth %lld KiB, %lld KiB sent", zuwachs / 1024, endlos.gesendet() / 1024);
+        QVERIFY2(zuwachs < 2 * 1024 * 1024 + Speicherspitze::spielraum, qPrintable(QString::number(zuwachs)));
+        QCOMPARE(e, KIErgebnis<QString>(tl::unexpected(KIFehler(AndererFehler{u"Antwort größer als 2 MiB"_s}))));
+        QCOMPARE(endlos.anfragen(), 2); // the one retry after a failed request
     }
 
     void schluesselWechselUndSelbstheilung()
