@@ -6,6 +6,7 @@
 #include "grund/Einstellungen.h"
 #include "grund/Hintergrund.h"
 #include "grund/HttpAufruf.h"
+#include "grund/Keychain.h"
 #include "grund/RemoteFlags.h"
 #include "grund/Uhr.h"
 #include "grund/Warten.h"
@@ -148,9 +149,16 @@ QCoro::Task<Antwort> openAI(QString schluessel, QString datei, Abbruch abbruch,
 
 QCoro::Task<Antwort> anfragen(QString datei, Abbruch abbruch, std::shared_ptr<HttpAufruf::Netzwarten> netzwarten)
 {
-    // The secret store may take a moment; the main thread does not wait for it.
-    const QFuture<std::optional<QString>> lesen = imHintergrund([] { return Einstellungen::openAISchluessel(); });
-    const std::optional<QString> schluessel = co_await lesen;
+    // The secret store may take a moment; the main thread does not wait for it. Keys it has read
+    // before (the dictation's own check read them a moment ago) are taken at once: a trip to a
+    // worker and back costs the dictation more than the read.
+    std::optional<QString> schluessel;
+    if (Keychain::ohneWarten({Keychain::cloudKonto(), Keychain::cleanupKonto()})) {
+        schluessel = Einstellungen::openAISchluessel();
+    } else {
+        const QFuture<std::optional<QString>> lesen = imHintergrund([] { return Einstellungen::openAISchluessel(); });
+        schluessel = co_await lesen;
+    }
     if (!schluessel || schluessel->isEmpty())
         co_return tl::unexpected(Fehlschlag(CloudTranscriberError::missingKey()));
     if (abbruch.abgebrochen())

@@ -27,8 +27,8 @@ public:
     cloudTranskribiere(QString datei, QString sprache, Abbruch abbruch,
                        std::shared_ptr<HttpAufruf::Netzwarten> netzwarten) override
     {
-        co_return co_await CloudTranscriber::transkribiere(datei, sprache, std::nullopt, abbruch, nullptr,
-                                                           std::move(netzwarten));
+        auto lauf = CloudTranscriber::transkribiere(datei, sprache, std::nullopt, abbruch, nullptr, netzwarten);
+        co_return co_await lauf;
     }
     void sprachmodellPruefen() override { AppleModellStatus::shared().pruefen(); }
 };

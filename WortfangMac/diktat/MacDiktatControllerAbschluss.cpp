@@ -188,8 +188,9 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
             if (schluessel && !schluessel->isEmpty()) {
                 const auto netzwarten = std::make_shared<HttpAufruf::Netzwarten>();
                 const Stufenzeiten::Zeitpunkt motorBeginn = stufen.jetzt();
-                const auto text =
-                    co_await m_umgebung.motoren->cloudTranskribiere(bilanz->url, m_laufSprache, abbruch, netzwarten);
+                // A named task: g++ 12 destroys temporaries of a co_await expression twice.
+                auto anfrage = m_umgebung.motoren->cloudTranskribiere(bilanz->url, m_laufSprache, abbruch, netzwarten);
+                const auto text = co_await anfrage;
                 stufen.bis(Stufenzeiten::Stufe::motor, motorBeginn);
                 // The server's time is not the program's: the engine keeps only its own work.
                 stufen.umbuchen(Stufenzeiten::Stufe::motor, Stufenzeiten::Stufe::netz, netzwarten->dauer);

@@ -229,8 +229,8 @@ void geheimnisMerken(const QString& wert)
     std::lock_guard<std::mutex> halter(g.sperre);
     if (g.werte.contains(wert))
         return;
-    const auto stelle = std::find_if(g.werte.begin(), g.werte.end(),
-                                     [&](const QString& w) { return w.size() < wert.size(); });
+    const auto stelle =
+        std::find_if(g.werte.begin(), g.werte.end(), [&](const QString& w) { return w.size() < wert.size(); });
     g.werte.insert(stelle, wert);
 }
 

@@ -61,9 +61,9 @@ struct Netzwarten {
 
 struct Optionen {
     Geheimnis geheimnis = Geheimnis::ja;
-    qint64 hoechstGroesse = 8 * 1024 * 1024; // bytes of the answer body
-    int transferZeitlimitMs = 60000;         // no byte moving for this long ends the request
-    std::shared_ptr<Netzwarten> netzwarten;  // none: not measured
+    qint64 hoechstGroesse = 8 * 1024 * 1024;     // bytes of the answer body
+    int transferZeitlimitMs = 60000;             // no byte moving for this long ends the request
+    std::shared_ptr<Netzwarten> netzwarten = {}; // none: not measured
 };
 
 QCoro::Task<tl::expected<Antwort, Fehler>> senden(QNetworkAccessManager& netz, QByteArray methode,
@@ -86,7 +86,8 @@ bool umgeleitet(const QNetworkReply* antwort);
 // at the network's speed whatever the caller's cap, so an endless answer would fill the memory
 // before the caller saw a byte. The caller must then read on every `readyRead`.
 void pufferBegrenzen(QNetworkReply* antwort);
-// Adds the reply's time on the network to `netzwarten` when it finishes.
+// Adds the reply's time on the network to `netzwarten` when it finishes. Qt says when the first
+// byte of a body went out; a request without a body is not measured.
 void netzwartenMessen(QNetworkReply* antwort, std::shared_ptr<Netzwarten> netzwarten);
 
 // Waits until `antwort` has finished: true; false when it went without finishing, with the access

@@ -8,6 +8,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 
@@ -61,6 +62,14 @@ void vorlesen(const QStringList& konten)
 {
     for (const QString& konto : konten)
         (void)tresor().lesen(konto);
+}
+
+bool ohneWarten(const QStringList& konten)
+{
+    if (ersatz.load())
+        return true;
+    return std::all_of(konten.cbegin(), konten.cend(),
+                       [](const QString& konto) { return secretService().gemerkt(konto); });
 }
 
 TresorErsatz::TresorErsatz(GeheimTresor& neu)

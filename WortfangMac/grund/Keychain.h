@@ -67,6 +67,9 @@ void vergessen();
 // Reads these accounts once so later reads need not wait on the store; for a background thread at
 // start-up.
 void vorlesen(const QStringList& konten);
+// Whether reading these accounts waits on nothing: each was read before (or a test's store is in
+// place). Then a caller on the main thread may read them there rather than on a worker.
+bool ohneWarten(const QStringList& konten);
 
 // Replaces the store for the lifetime of this object (tests only).
 class TresorErsatz {

@@ -59,6 +59,8 @@ struct Bank {
             fehler = QStringLiteral("installation failed");
             return;
         }
+        // Like the real service, the stand-in keeps the connection open for the next request.
+        server.setOffenHalten(true);
         server.setBehandlung([](const FakeHttpServer::Anfrage&) {
             return FakeHttpServer::Antwort::json(200, "{\"text\":\"" + verstanden + "\"}");
         });

@@ -37,10 +37,11 @@ namespace {
 const QString diktat = u"Treffen mit Frau Albers am Dienstag"_s;
 const QString vokabel = u"Quellwerk-Albers"_s;
 
-// The request as the server saw it, every header and the body, as an echo server sends it back.
+// The request as the server saw it, the end of its body (where the user's text stands) first, then
+// every header and the whole body, as an echo server sends it back.
 QByteArray echo(const FakeHttpServer::Anfrage& a)
 {
-    QByteArray text = "Fehler bei Eingabe: " + a.methode + ' ' + a.pfad + '\n';
+    QByteArray text = "Fehler bei Eingabe: " + a.koerper.right(160) + '\n' + a.methode + ' ' + a.pfad + '\n';
     for (const auto& [name, wert] : a.kopfzeilen)
         text += name + ": " + wert + '\n';
     return text + a.koerper;
@@ -71,7 +72,6 @@ class TestProtokollOhneInhalt : public QObject {
                 QVERIFY2(!text.contains(g.mid(4)), qPrintable(log));
         }
     }
-
 
     // Each client's request against its echo server, failing there; the secrets it carried are
     // left in `m_geheim`.
@@ -119,7 +119,8 @@ class TestProtokollOhneInhalt : public QObject {
         LokalerModellServer modell(m_uhr);
         QTRY_COMPARE(modell.verfuegbarkeit(), Sprachmodell::Verfuegbarkeit::verfuegbar);
         const LocalPolishService::ModellErsatz ersatz(modell);
-        const auto ergebnis = QCoro::waitFor(LocalPolishService::polieren(diktat, DictationMode::message, 10, u"de-DE"_s));
+        const auto ergebnis =
+            QCoro::waitFor(LocalPolishService::polieren(diktat, DictationMode::message, 10, u"de-DE"_s));
         QVERIFY(!ergebnis.poliert);
         QVERIFY(server.anfragen().size() >= 2);
     }
@@ -132,7 +133,8 @@ class TestProtokollOhneInhalt : public QObject {
         FakeHttpServer server;
         server.setBehandlung([](const FakeHttpServer::Anfrage& a) {
             if (a.methode == "PROPFIND")
-                return Antwort::text(207, "<d:multistatus xmlns:d=\"DAV:\"><d:getetag>\"1\"</d:getetag></d:multistatus>",
+                return Antwort::text(207,
+                                     "<d:multistatus xmlns:d=\"DAV:\"><d:getetag>\"1\"</d:getetag></d:multistatus>",
                                      "application/xml");
             const QJsonArray liste{vokabel, diktat, QString::fromUtf8(echo(a))};
             return Antwort::json(200, QJsonDocument(liste).toJson());
@@ -191,9 +193,8 @@ private Q_SLOTS:
     void ohneInhalt_data()
     {
         QTest::addColumn<QString>("client");
-        for (const char* client :
-             {"Politur mit Schlüssel", "Politur über ChatGPT", "lokales Sprachmodell", "Wortschatz über WebDAV",
-              "Transkription", "Schlüsseltest"})
+        for (const char* client : {"Politur mit Schlüssel", "Politur über ChatGPT", "lokales Sprachmodell",
+                                   "Wortschatz über WebDAV", "Transkription", "Schlüsseltest"})
             QTest::newRow(client) << QString::fromUtf8(client);
     }
     void ohneInhalt()

@@ -1,8 +1,8 @@
+#include "EndlosServer.h"
 #include "ErkennungsHilfen.h"
 #include "FakeModellHub.h"
 #include "LogLeser.h"
 #include "StandardLeeren.h"
-#include "EndlosServer.h"
 #include "TestMain.h"
 
 #include "audio/AppleModellStatus.h"
@@ -168,8 +168,8 @@ private Q_SLOTS:
     void endloseAntwort()
     {
         QFETCH(qint64, angekuendigt);
-        EndlosServer::Antwort antwort = EndlosServer::Antwort::endlos("application/octet-stream", "ggml",
-                                                                      QByteArray(65536, '\x5a'));
+        EndlosServer::Antwort antwort =
+            EndlosServer::Antwort::endlos("application/octet-stream", "ggml", QByteArray(65536, '\x5a'));
         antwort.angekuendigt = angekuendigt;
         EndlosServer endlos(antwort);
         qputenv("WORTFANG_MODELL_BASIS", endlos.basis().toString().toUtf8());
@@ -182,8 +182,9 @@ private Q_SLOTS:
         qInfo("peak growth %lld KiB, %lld KiB sent", zuwachs / 1024, endlos.gesendet() / 1024);
         QVERIFY2(zuwachs < Speicherspitze::spielraum, qPrintable(QString::number(zuwachs)));
         QVERIFY(!r);
-        QCOMPARE(r.error().beschreibung(), QStringLiteral("Sprachmodell nicht geladen: Antwort größer als erwartet (über ") +
-                                               QString::number(grenze) + QStringLiteral(" B) — abgebrochen"));
+        QCOMPARE(r.error().beschreibung(),
+                 QStringLiteral("Sprachmodell nicht geladen: Antwort größer als erwartet (über ") +
+                     QString::number(grenze) + QStringLiteral(" B) — abgebrochen"));
         QVERIFY(!QFile::exists(paket().modellDatei()));
         QVERIFY(!QFile::exists(paket().modellDatei() + QStringLiteral(".part")));
     }

@@ -212,9 +212,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("motor");
         QTest::addColumn<QString>("zeile");
-        QTest::addColumn<QString>("tempo");
-        QTest::addRow("Whisper") << QStringLiteral("whisper")
-                                 << QStringLiteral("Motor 1500 ms · Netz 0 ms · ") << QStringLiteral("Whisper");
+        QTest::addColumn<QString>("bezeichnung");
+        QTest::addRow("Whisper") << QStringLiteral("whisper") << QStringLiteral("Motor 1500 ms · Netz 0 ms · ")
+                                 << QStringLiteral("Whisper");
         QTest::addRow("Cloud") << QStringLiteral("cloud") << QStringLiteral("Motor 300 ms · Netz 1200 ms · ")
                                << QStringLiteral("Cloud");
     }
@@ -222,7 +222,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, motor);
         QFETCH(QString, zeile);
-        QFETCH(QString, tempo);
+        QFETCH(QString, bezeichnung);
         diktieren(QStringLiteral("hallo welt"));
         setzen(QStringLiteral("macMotor"), motor);
         p.motoren.whisperIstBereit = true;
@@ -245,7 +245,8 @@ private Q_SLOTS:
                  QStringLiteral("Stufen: Datei 0 ms · ") + zeile +
                      QStringLiteral("Regeln 0 ms · Politur 0 ms · Verlauf 0 ms · Ziel 0 ms · Zwischenablage 0 ms · "
                                     "Pause 0 ms · Tasten 0 ms · gesamt 1500 ms"));
-        QVERIFY2(tempo().startsWith(QStringLiteral("Tempo: 1.50 s bis zum Text · ") + tempo), qPrintable(tempo()));
+        QVERIFY2(tempo().startsWith(QStringLiteral("Tempo: 1.50 s bis zum Text · ") + bezeichnung),
+                 qPrintable(tempo()));
         QVERIFY(paket().stufen);
     }
 

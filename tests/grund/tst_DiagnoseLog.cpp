@@ -137,14 +137,14 @@ private Q_SLOTS:
                                    << QStringLiteral("key sk-k… abgelehnt");
         QTest::addRow("Passwort") << QStringLiteral("Sommer2026!") << QStringLiteral("WebDAV: Sommer2026! falsch")
                                   << QStringLiteral("WebDAV: … falsch");
-        QTest::addRow("kurzer Schlüssel ohne Form") << QStringLiteral("q8s7d6f5") << QStringLiteral("Token q8s7d6f5.")
-                                                    << QStringLiteral("Token ….");
-        QTest::addRow("mehrmals in einer Zeile") << QStringLiteral("Geheim99") << QStringLiteral("a Geheim99 b Geheim99")
-                                                 << QStringLiteral("a … b …");
+        QTest::addRow("kurzer Schlüssel ohne Form")
+            << QStringLiteral("q8s7d6f5") << QStringLiteral("Token q8s7d6f5.") << QStringLiteral("Token ….");
+        QTest::addRow("mehrmals in einer Zeile")
+            << QStringLiteral("Geheim99") << QStringLiteral("a Geheim99 b Geheim99") << QStringLiteral("a … b …");
         QTest::addRow("enthält ein früheres") << QStringLiteral("Sommer2026!-Zusatz")
                                               << QStringLiteral("a Sommer2026!-Zusatz b") << QStringLiteral("a … b");
-        QTest::addRow("zu kurz, um zu zählen") << QStringLiteral("abc") << QStringLiteral("abc bleibt")
-                                               << QStringLiteral("abc bleibt");
+        QTest::addRow("zu kurz, um zu zählen")
+            << QStringLiteral("abc") << QStringLiteral("abc bleibt") << QStringLiteral("abc bleibt");
     }
     void geheimnisseNachWert()
     {
@@ -165,10 +165,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("wert");
         QTest::addColumn<bool>("gespeichert"); // else read
         QTest::addColumn<bool>("maskiert");
-        QTest::addRow("Schlüssel gelesen") << Keychain::cloudKonto() << QStringLiteral("sk-gelesen-4711") << false
-                                           << true;
-        QTest::addRow("Passwort gespeichert") << Keychain::webdavKonto() << QStringLiteral("pw-gespeichert")
-                                              << true << true;
+        QTest::addRow("Schlüssel gelesen")
+            << Keychain::cloudKonto() << QStringLiteral("sk-gelesen-4711") << false << true;
+        QTest::addRow("Passwort gespeichert")
+            << Keychain::webdavKonto() << QStringLiteral("pw-gespeichert") << true << true;
         QTest::addRow("Token gelesen") << Keychain::chatgptZugangKonto() << QStringLiteral("tok.en.wert") << false
                                        << true;
         QTest::addRow("Ablauf bleibt") << Keychain::chatgptAblaufKonto() << QStringLiteral("1767225600") << false

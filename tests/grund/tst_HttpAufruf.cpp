@@ -125,8 +125,8 @@ private Q_SLOTS:
         const Geheimnis ja = Geheimnis::ja;
         const Geheimnis nein = Geheimnis::nein;
         zeile("Schlüssel: gleicher Ursprung", "https://api.openai.com/v1/a", "https://api.openai.com/v1/b", ja, true);
-        zeile("Schlüssel: Rechnername in anderer Schreibung", "https://api.openai.com/a", "https://API.OpenAI.com/b", ja,
-              true);
+        zeile("Schlüssel: Rechnername in anderer Schreibung", "https://api.openai.com/a", "https://API.OpenAI.com/b",
+              ja, true);
         zeile("Schlüssel: Standardport ausgeschrieben", "https://api.openai.com/a", "https://api.openai.com:443/b", ja,
               true);
         zeile("Schlüssel: anderer Rechner, gleiches Schema und Port", "https://api.openai.com/a",
@@ -224,6 +224,34 @@ private Q_SLOTS:
         QVERIFY(server.gesendet() > grenze);
     }
 
+    // The network wait of a request: from the first byte sent to the last one received, so at least
+    // the server's own delay before its answer, and never more than the whole request took.
+    void netzwartenImGanzen()
+    {
+        const QByteArray methode = "POST";
+        const QByteArray koerper(200000, 'a');
+        FakeHttpServer server;
+        FakeHttpServer::Antwort antwort = FakeHttpServer::Antwort::json(200, R"({"text":"ok"})");
+        antwort.verzoegerungMs = 100;
+        server.antworten(antwort);
+        HttpAufruf::Optionen optionen;
+        optionen.geheimnis = Geheimnis::nein;
+        optionen.netzwarten = std::make_shared<HttpAufruf::Netzwarten>();
+        std::optional<Ergebnis> ergebnis;
+        const auto anfang = std::chrono::steady_clock::now();
+        auto lauf = [](QNetworkAccessManager& netz, QUrl adresse, QByteArray m, QByteArray k, HttpAufruf::Optionen o,
+                       std::optional<Ergebnis>& ziel) -> QCoro::Task<> {
+            ziel = co_await HttpAufruf::senden(netz, m, QNetworkRequest(adresse), k, Abbruch(), o);
+        }(m_netz, server.basis(), methode, koerper, optionen, ergebnis);
+        QTRY_VERIFY(ergebnis.has_value());
+        const auto gesamt = std::chrono::steady_clock::now() - anfang;
+        QVERIFY(*ergebnis);
+        QCOMPARE(server.anfragen().first().koerper.size(), koerper.size());
+        const std::chrono::nanoseconds netz = optionen.netzwarten->dauer;
+        QVERIFY2(netz >= std::chrono::milliseconds(100), qPrintable(QString::number(netz.count())));
+        QVERIFY(netz <= gesamt);
+    }
+
     void fehlerUndStatus()
     {
         FakeHttpServer server;
@@ -280,17 +308,16 @@ private Q_SLOTS:
         QTest::addRow("Pfad bleibt") << QStringLiteral("/v1/audio/transcriptions")
                                      << QStringLiteral("/v1/audio/transcriptions");
         // Keys without a known prefix: long random runs, from 24 characters on.
-        QTest::addRow("ohne Präfix, 24 Zeichen") << QStringLiteral("key Zx81Qw7Lp0Rt5Yh2Nb6Vc3Mk ok")
-                                                << QStringLiteral("key Zx81… ok");
-        QTest::addRow("ohne Präfix, 39 Zeichen")
-            << QStringLiteral("x-api-key: Ab3dEf9hIjKlMnOpQrStUvWxYz0123456789abc")
-            << QStringLiteral("x-api-key: Ab3d…");
-        QTest::addRow("ohne Präfix, eine Ziffer") << QStringLiteral("token AbCdEfGhIjKlMnOpQrStUvW7xY.")
-                                                  << QStringLiteral("token AbCd….");
-        QTest::addRow("ohne Präfix, ohne Ziffer") << QStringLiteral("Bearer AbCdEfGhIjKlMnOpQrStUvWxYzAbCdEfGh")
-                                                  << QStringLiteral("Bearer AbCd…");
-        QTest::addRow("23 Zeichen bleiben") << QStringLiteral("Zx81Qw7Lp0Rt5Yh2Nb6Vc3M")
-                                            << QStringLiteral("Zx81Qw7Lp0Rt5Yh2Nb6Vc3M");
+        QTest::addRow("ohne Präfix, 24 Zeichen")
+            << QStringLiteral("key Zx81Qw7Lp0Rt5Yh2Nb6Vc3Mk ok") << QStringLiteral("key Zx81… ok");
+        QTest::addRow("ohne Präfix, 39 Zeichen") << QStringLiteral("x-api-key: Ab3dEf9hIjKlMnOpQrStUvWxYz0123456789abc")
+                                                 << QStringLiteral("x-api-key: Ab3d…");
+        QTest::addRow("ohne Präfix, eine Ziffer")
+            << QStringLiteral("token AbCdEfGhIjKlMnOpQrStUvW7xY.") << QStringLiteral("token AbCd….");
+        QTest::addRow("ohne Präfix, ohne Ziffer")
+            << QStringLiteral("Bearer AbCdEfGhIjKlMnOpQrStUvWxYzAbCdEfGh") << QStringLiteral("Bearer AbCd…");
+        QTest::addRow("23 Zeichen bleiben")
+            << QStringLiteral("Zx81Qw7Lp0Rt5Yh2Nb6Vc3M") << QStringLiteral("Zx81Qw7Lp0Rt5Yh2Nb6Vc3M");
         QTest::addRow("langes Wort bleibt") << QStringLiteral("Donaudampfschifffahrtsgesellschaftskapitän")
                                             << QStringLiteral("Donaudampfschifffahrtsgesellschaftskapitän");
     }
@@ -318,9 +345,9 @@ private Q_SLOTS:
         QTest::addRow("Echo als Text") << QByteArray("Fehler bei Eingabe: Treffen am Dienstag auth=Bearer sk-proj-x")
                                        << QByteArray("text/plain")
                                        << QStringLiteral("ohne Code (text/plain, 61 Bytes)");
-        QTest::addRow("Wortschatz als JSON-Liste") << QByteArray(R"(["Kubernetes","Frau Dr. Albers"])")
-                                                   << QByteArray("application/json")
-                                                   << QStringLiteral("ohne Code (application/json, 32 Bytes)");
+        QTest::addRow("Wortschatz als JSON-Liste")
+            << QByteArray(R"(["Kubernetes","Frau Dr. Albers"])") << QByteArray("application/json")
+            << QStringLiteral("ohne Code (application/json, 32 Bytes)");
         QTest::addRow("Text in der Art") << QByteArray("<html>x</html>") << QByteArray("text/html Treffen am Dienstag")
                                          << QStringLiteral("ohne Code (unbekannte Art, 14 Bytes)");
         QTest::addRow("leer") << QByteArray() << QByteArray() << QStringLiteral("ohne Code (ohne Art, 0 Bytes)");

@@ -176,12 +176,12 @@ private Q_SLOTS:
         QTest::addColumn<KIFehler>("fehler");
         QTest::addColumn<QString>("protokoll");
         const QString zuGross = u"ChatGPT-Cleanup: Antwort größer als 4 MiB — abgebrochen"_s;
-        QTest::addRow("Ereignisse ohne Abschluss") << 200 << K::delta(u"Hallo "_s)
-                                                  << KIFehler(ChatGPTStreamAntwort::Fehler::unvollstaendig) << zuGross;
-        QTest::addRow("eine Zeile ohne Ende") << 200 << QByteArray(4096, 'x')
-                                             << KIFehler(ChatGPTStreamAntwort::Fehler::unvollstaendig) << zuGross;
+        QTest::addRow("Ereignisse ohne Abschluss")
+            << 200 << K::delta(u"Hallo "_s) << KIFehler(ChatGPTStreamAntwort::Fehler::unvollstaendig) << zuGross;
+        QTest::addRow("eine Zeile ohne Ende")
+            << 200 << QByteArray(4096, 'x') << KIFehler(ChatGPTStreamAntwort::Fehler::unvollstaendig) << zuGross;
         QTest::addRow("Fehlertext ohne Ende") << 502 << QByteArray("rate ") << KIFehler(ChatGPTError::badResponse(502))
-                                             << u"ChatGPT-Cleanup HTTP 502: ohne Code"_s;
+                                              << u"ChatGPT-Cleanup HTTP 502: ohne Code"_s;
     }
     void endloseAntwort()
     {

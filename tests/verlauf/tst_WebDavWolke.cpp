@@ -239,7 +239,7 @@ private Q_SLOTS:
             int abgewiesen = 0;
         };
         auto stand = std::make_shared<Stand>();
-        const auto etag = [](int fassung) { return '"' + QByteArray::number(fassung) + '"'; };
+        const auto etag = [](int fassung) { return QByteArray("\"" + QByteArray::number(fassung) + "\""); };
         m_server->setBehandlung([stand, etag](const FakeHttpServer::Anfrage& a) {
             if (a.methode == "PROPFIND")
                 return propfind(etag(stand->fassung));
@@ -266,7 +266,8 @@ private Q_SLOTS:
 
         QVERIFY(stand->abgewiesen >= 1);
         for (const int fassung : stand->ueberschrieben)
-            QVERIFY2(stand->gelesen.contains(fassung), qPrintable(u"Fassung %1 überschrieben, nie gelesen"_s.arg(fassung)));
+            QVERIFY2(stand->gelesen.contains(fassung),
+                     qPrintable(u"Fassung %1 überschrieben, nie gelesen"_s.arg(fassung)));
         QVERIFY(sync.letzterFehler());
     }
 

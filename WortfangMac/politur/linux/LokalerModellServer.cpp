@@ -157,8 +157,7 @@ QCoro::Task<> LokalerModellServer::pruefung(Abbruch abbruch, quint64 generation)
     }
     const std::optional<QStringList> modelle = antwort.status == 200 ? modelleAus(antwort.koerper) : std::nullopt;
     if (!modelle) {
-        DiagnoseLog::schreiben(u"LocalPolish: /v1/models HTTP %1 "_s.arg(antwort.status) +
-                               antwort.fuerLog());
+        DiagnoseLog::schreiben(u"LocalPolish: /v1/models HTTP %1 "_s.arg(antwort.status) + antwort.fuerLog());
         selbst->setzen(Verfuegbarkeit::keinOpenAIServer);
         co_return;
     }
@@ -277,15 +276,14 @@ QCoro::Task<Sprachmodell::Antwort> LokalerModellServer::antworten(LocalPolishSer
         co_return tl::unexpected(fehler);
     }
     if (ergebnis->status != 200) {
-        fehler = Fehler{Fehler::Art::status, ergebnis->status,
-                        u"HTTP %1 "_s.arg(ergebnis->status) + ergebnis->fuerLog()};
+        fehler =
+            Fehler{Fehler::Art::status, ergebnis->status, u"HTTP %1 "_s.arg(ergebnis->status) + ergebnis->fuerLog()};
         selbst->nachFehler(fehler, ergebnis->koerper);
         co_return tl::unexpected(fehler);
     }
     const std::optional<QString> inhalt = inhaltAus(ergebnis->koerper);
     if (!inhalt) {
-        fehler = Fehler{Fehler::Art::antwort, 200,
-                        u"keine Chat-Antwort: "_s + ergebnis->fuerLog()};
+        fehler = Fehler{Fehler::Art::antwort, 200, u"keine Chat-Antwort: "_s + ergebnis->fuerLog()};
         selbst->nachFehler(fehler, ergebnis->koerper);
         co_return tl::unexpected(fehler);
     }

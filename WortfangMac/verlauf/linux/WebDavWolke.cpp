@@ -156,8 +156,9 @@ QCoro::Task<tl::expected<HttpAufruf::Antwort, Fehler>> WebDavWolke::senden(QByte
     case HttpAufruf::Fehlerart::abgebrochen:
         co_return tl::unexpected(fehler(Fehlerart::abgebrochen, uebersetzt("Abgebrochen")));
     case HttpAufruf::Fehlerart::zuGross:
-        co_return tl::unexpected(fehler(Fehlerart::zuGross, uebersetzt("Antwort des WebDAV-Servers größer als %1")
-                                                                .arg(HttpAufruf::groesseText(grenze))));
+        co_return tl::unexpected(
+            fehler(Fehlerart::zuGross,
+                   uebersetzt("Antwort des WebDAV-Servers größer als %1").arg(HttpAufruf::groesseText(grenze))));
     case HttpAufruf::Fehlerart::umleitung:
         co_return tl::unexpected(fehler(
             Fehlerart::umleitung, uebersetzt("Der WebDAV-Server leitet an eine andere Adresse um — nicht gefolgt")));
@@ -244,8 +245,7 @@ QCoro::Task<tl::expected<WebDavWolke::Abzug, Fehler>> WebDavWolke::einmalHolen(Z
         co_return tl::unexpected(statusFehler(antwort->status));
     std::optional<WortschatzDatensatz> datensatz = WortschatzDatensatz::dekodieren(antwort->koerper);
     if (!datensatz) {
-        DiagnoseLog::schreiben(QStringLiteral("Wortschatz: Datensatz unlesbar: ") +
-                               antwort->fuerLog());
+        DiagnoseLog::schreiben(QStringLiteral("Wortschatz: Datensatz unlesbar: ") + antwort->fuerLog());
         co_return tl::unexpected(
             fehler(Fehlerart::unlesbar, uebersetzt("Der Datensatz auf dem WebDAV-Server ist kein gültiges JSON")));
     }
