@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <map>
@@ -37,14 +38,53 @@ namespace {
 const QString diktat = u"Treffen mit Frau Albers am Dienstag"_s;
 const QString vokabel = u"Quellwerk-Albers"_s;
 
-// The request as the server saw it, the end of its body (where the user's text stands) first, then
-// every header and the whole body, as an echo server sends it back.
+// Every text in a JSON value.
+QStringList texte(const QJsonValue& wert)
+{
+    QStringList liste;
+    if (wert.isString())
+        liste.append(wert.toString());
+    else if (wert.isArray())
+        for (const QJsonValue& v : wert.toArray())
+            liste += texte(v);
+    else if (wert.isObject())
+        for (const QJsonValue& v : wert.toObject())
+            liste += texte(v);
+    return liste;
+}
+
+// The user's input in a chat request: the texts of the last message whose role is "user".
+QString eingabe(const QJsonValue& wert)
+{
+    QString letzte;
+    const auto nehmen = [&letzte](const QString& gefunden) {
+        if (!gefunden.isEmpty())
+            letzte = gefunden;
+    };
+    if (wert.isArray()) {
+        for (const QJsonValue& v : wert.toArray())
+            nehmen(eingabe(v));
+    } else if (wert.isObject()) {
+        const QJsonObject o = wert.toObject();
+        if (o.value(u"role"_s) == u"user"_s)
+            return texte(o).join(u' ');
+        for (const QJsonValue& v : o)
+            nehmen(eingabe(v));
+    }
+    return letzte;
+}
+
+// The request as a server that echoes it sends it back: the user's input first (or the body when
+// it is no chat request), then every header, then the whole body.
 QByteArray echo(const FakeHttpServer::Anfrage& a)
 {
-    QByteArray text = "Fehler bei Eingabe: " + a.koerper.right(160) + '\n' + a.methode + ' ' + a.pfad + '\n';
+    const QJsonDocument d = QJsonDocument::fromJson(a.koerper);
+    const QString text = eingabe(d.isObject() ? QJsonValue(d.object()) : QJsonValue(d.array()));
+    QByteArray antwort =
+        "Fehler bei Eingabe: " + (text.isEmpty() ? a.koerper : text.toUtf8()) + '\n' + a.methode + ' ' + a.pfad + '\n';
     for (const auto& [name, wert] : a.kopfzeilen)
-        text += name + ": " + wert + '\n';
-    return text + a.koerper;
+        antwort += name + ": " + wert + '\n';
+    return antwort + a.koerper;
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include <QCoroTask>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QThread>
 
 using HttpAufruf::Fehlerart;
 using HttpAufruf::Geheimnis;
@@ -222,6 +224,33 @@ private Q_SLOTS:
         QCOMPARE(e.error().art, Fehlerart::zuGross);
         QCOMPARE(e.error().text, QStringLiteral("Antwort größer als 4 MiB"));
         QVERIFY(server.gesendet() > grenze);
+    }
+
+    // What Qt's network thread reads ahead of a reply whose reader bounds it: one block at a time,
+    // however fast the answer comes and however slowly it is read.
+    void vorauslesenBegrenzt()
+    {
+        EndlosServer server(EndlosServer::Antwort::endlos("application/octet-stream", "", QByteArray(65536, 'x')));
+        QVERIFY(server.laeuft());
+        QNetworkRequest anfrage(server.basis());
+        QNetworkReply* antwort = m_netz.get(anfrage);
+        const auto besitz = HttpAufruf::besitzen(antwort);
+        HttpAufruf::pufferBegrenzen(antwort);
+        qint64 hoechstens = 0;
+        qint64 gelesen = 0;
+        connect(antwort, &QNetworkReply::readyRead, this, [&] {
+            hoechstens = std::max(hoechstens, antwort->bytesAvailable());
+            gelesen += antwort->readAll().size();
+            // A slow reader: the network thread has all the time it wants to run ahead.
+            QThread::msleep(2);
+            if (gelesen > 8 * 1024 * 1024)
+                antwort->abort();
+        });
+        // An event loop that never sleeps between events: the bound must hold from the first byte.
+        QSignalSpy fertig(antwort, &QNetworkReply::finished);
+        QVERIFY(fertig.wait(20000));
+        QVERIFY(gelesen > 8 * 1024 * 1024);
+        QVERIFY2(hoechstens <= 64 * 1024, qPrintable(QString::number(hoechstens)));
     }
 
     // The network wait of a request: from the first byte sent to the last one received, so at least
