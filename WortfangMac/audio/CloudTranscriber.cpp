@@ -6,6 +6,7 @@
 #include "grund/Einstellungen.h"
 #include "grund/Hintergrund.h"
 #include "grund/HttpAufruf.h"
+#include "grund/Keychain.h"
 #include "grund/RemoteFlags.h"
 #include "grund/Uhr.h"
 #include "grund/Warten.h"
@@ -84,10 +85,11 @@ CloudTranscriberError fehlerFuer(const HttpAufruf::Antwort& a, CloudASRProvider 
 // Sends a finished request and reads the answer the same way for both services; `dienst` names
 // the service in the log.
 QCoro::Task<Antwort> auswerten(QNetworkRequest anfrage, QByteArray koerper, Abbruch abbruch, CloudASRProvider anbieter,
-                               QString dienst)
+                               QString dienst, std::shared_ptr<HttpAufruf::Netzwarten> netzwarten)
 {
     HttpAufruf::Optionen optionen;
     optionen.hoechstGroesse = CloudTranscriber::hoechsteAntwort;
+    optionen.netzwarten = std::move(netzwarten);
     auto sendung = HttpAufruf::senden(CloudTranscriber::sitzung(), "POST", anfrage, koerper, abbruch, optionen);
     const auto a = co_await sendung;
     if (!a)
@@ -99,7 +101,8 @@ QCoro::Task<Antwort> auswerten(QNetworkRequest anfrage, QByteArray koerper, Abbr
     co_return tl::unexpected(Fehlschlag(fehlerFuer(*a, anbieter)));
 }
 
-QCoro::Task<Antwort> elevenLabs(QString schluessel, QString datei, Abbruch abbruch)
+QCoro::Task<Antwort> elevenLabs(QString schluessel, QString datei, Abbruch abbruch,
+                                std::shared_ptr<HttpAufruf::Netzwarten> netzwarten)
 {
     MultipartBody body;
     body.feld(QStringLiteral("model_id"), RemoteFlags::elevenScribeModel());
@@ -112,11 +115,13 @@ QCoro::Task<Antwort> elevenLabs(QString schluessel, QString datei, Abbruch abbru
     anfrage.setRawHeader("xi-api-key", schluessel.toUtf8());
     // The body first: it sets the request's Content-Type, which the copy passed on must carry.
     const QByteArray koerper = body.anwenden(anfrage);
-    auto antwort = auswerten(anfrage, koerper, abbruch, CloudASRProvider::elevenLabs, QStringLiteral("ElevenLabs"));
+    auto antwort = auswerten(anfrage, koerper, abbruch, CloudASRProvider::elevenLabs, QStringLiteral("ElevenLabs"),
+                             std::move(netzwarten));
     co_return co_await antwort;
 }
 
-QCoro::Task<Antwort> openAI(QString schluessel, QString datei, Abbruch abbruch)
+QCoro::Task<Antwort> openAI(QString schluessel, QString datei, Abbruch abbruch,
+                            std::shared_ptr<HttpAufruf::Netzwarten> netzwarten)
 {
     const QString modell = Einstellungen::cloudTranscribeModel();
     MultipartBody body;
@@ -138,21 +143,29 @@ QCoro::Task<Antwort> openAI(QString schluessel, QString datei, Abbruch abbruch)
     anfrage.setRawHeader("Authorization", "Bearer " + schluessel.toUtf8());
     const QByteArray koerper = body.anwenden(anfrage);
     const QString dienst = QStringLiteral("OpenAI-ASR (") + modell + u')';
-    auto antwort = auswerten(anfrage, koerper, abbruch, CloudASRProvider::openAI, dienst);
+    auto antwort = auswerten(anfrage, koerper, abbruch, CloudASRProvider::openAI, dienst, std::move(netzwarten));
     co_return co_await antwort;
 }
 
-QCoro::Task<Antwort> anfragen(QString datei, Abbruch abbruch)
+QCoro::Task<Antwort> anfragen(QString datei, Abbruch abbruch, std::shared_ptr<HttpAufruf::Netzwarten> netzwarten)
 {
-    // The secret store may take a moment; the main thread does not wait for it.
-    const QFuture<std::optional<QString>> lesen = imHintergrund([] { return Einstellungen::openAISchluessel(); });
-    const std::optional<QString> schluessel = co_await lesen;
+    // The secret store may take a moment; the main thread does not wait for it. Keys it has read
+    // before (the dictation's own check read them a moment ago) are taken at once: a trip to a
+    // worker and back costs the dictation more than the read.
+    std::optional<QString> schluessel;
+    if (Keychain::ohneWarten({Keychain::cloudKonto(), Keychain::cleanupKonto()})) {
+        schluessel = Einstellungen::openAISchluessel();
+    } else {
+        const QFuture<std::optional<QString>> lesen = imHintergrund([] { return Einstellungen::openAISchluessel(); });
+        schluessel = co_await lesen;
+    }
     if (!schluessel || schluessel->isEmpty())
         co_return tl::unexpected(Fehlschlag(CloudTranscriberError::missingKey()));
     if (abbruch.abgebrochen())
         co_return tl::unexpected(Fehlschlag(AndererFehler{QStringLiteral("Abgebrochen")}));
-    auto anfrage = Einstellungen::istElevenLabsSchluessel(*schluessel) ? elevenLabs(*schluessel, datei, abbruch)
-                                                                       : openAI(*schluessel, datei, abbruch);
+    auto anfrage = Einstellungen::istElevenLabsSchluessel(*schluessel)
+                       ? elevenLabs(*schluessel, datei, abbruch, std::move(netzwarten))
+                       : openAI(*schluessel, datei, abbruch, std::move(netzwarten));
     co_return co_await anfrage;
 }
 
@@ -205,12 +218,15 @@ QStringList begriffe(const QStringList& wortschatz)
 
 namespace {
 
-QCoro::Task<tl::expected<QString, CloudTranscriberError>> transkribiereMit(QString datei, double sekunden,
-                                                                           Abbruch abbruch, Uhr& u)
+QCoro::Task<tl::expected<QString, CloudTranscriberError>>
+transkribiereMit(QString datei, double sekunden, Abbruch abbruch, Uhr& u,
+                 std::shared_ptr<HttpAufruf::Netzwarten> netzwarten)
 {
     const auto dauer = std::chrono::milliseconds(qint64(std::max(0.0, sekunden) * 1000.0));
     // Every awaited task is a named local: g++ 12 destroys temporaries of a co_await expression twice.
-    std::function<QCoro::Task<Antwort>(Abbruch)> arbeit = [datei](Abbruch a) { return anfragen(datei, a); };
+    std::function<QCoro::Task<Antwort>(Abbruch)> arbeit = [datei, netzwarten](Abbruch a) {
+        return anfragen(datei, a, netzwarten);
+    };
     auto lauf = gegenFrist<Antwort>(u, dauer, abbruch, std::move(arbeit));
     const Wettlauf<Antwort> w = co_await lauf;
 
@@ -238,11 +254,13 @@ QCoro::Task<tl::expected<QString, CloudTranscriberError>> transkribiereMit(QStri
 // A plain function in front of the coroutine: g++ 12 destroys temporaries of default arguments
 // of a coroutine twice.
 QCoro::Task<tl::expected<QString, CloudTranscriberError>>
-transkribiere(QString datei, QString sprache, std::optional<double> fristSekunden, Abbruch abbruch, Uhr* uhr)
+transkribiere(QString datei, QString sprache, std::optional<double> fristSekunden, Abbruch abbruch, Uhr* uhr,
+              std::shared_ptr<HttpAufruf::Netzwarten> netzwarten)
 {
     Q_UNUSED(sprache); // neither service is told the language
     const double sekunden = fristSekunden.value_or(frist(datei));
-    return transkribiereMit(std::move(datei), sekunden, std::move(abbruch), uhr ? *uhr : Uhr::system());
+    return transkribiereMit(std::move(datei), sekunden, std::move(abbruch), uhr ? *uhr : Uhr::system(),
+                            std::move(netzwarten));
 }
 
 } // namespace CloudTranscriber

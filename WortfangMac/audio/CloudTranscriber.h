@@ -10,10 +10,15 @@
 
 #include <tl/expected.hpp>
 
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
 class Uhr;
+
+namespace HttpAufruf {
+struct Netzwarten;
+}
 
 // Cloud transcription of a finished recording with the user's own key: ElevenLabs speech-to-text
 // for a key with the ElevenLabs prefix, OpenAI audio transcriptions for one with the OpenAI
@@ -32,15 +37,17 @@ class Uhr;
 namespace CloudTranscriber {
 
 // The largest answer read: the transcript of a 20-minute recording is a few hundred kilobytes.
-// A larger one ends the request, as a network failure.
+// A larger one is not read further and ends the request ("Cloud-Fehler: Antwort größer als
+// 4 MiB"), as a network failure.
 inline constexpr qint64 hoechsteAntwort = 4 * 1024 * 1024;
 
 // The recognised text, trimmed. `fristSekunden` none: `frist(datei)`. The language is not sent.
-// A cancelled token ends the call like a passed deadline. `uhr` none: the system clock.
-QCoro::Task<tl::expected<QString, CloudTranscriberError>> transkribiere(QString datei, QString sprache,
-                                                                        std::optional<double> fristSekunden = {},
-                                                                        Abbruch abbruch = Abbruch::nie(),
-                                                                        Uhr* uhr = nullptr);
+// A cancelled token ends the call like a passed deadline. `uhr` none: the system clock. The time
+// the request spent on the network is added to `netzwarten` when given.
+QCoro::Task<tl::expected<QString, CloudTranscriberError>>
+transkribiere(QString datei, QString sprache, std::optional<double> fristSekunden = {},
+              Abbruch abbruch = Abbruch::nie(), Uhr* uhr = nullptr,
+              std::shared_ptr<HttpAufruf::Netzwarten> netzwarten = {});
 
 // The deadline for a file: its size / 80000 + 20 s, at most 90 s (20 s when the size is unknown).
 double frist(const QString& datei);

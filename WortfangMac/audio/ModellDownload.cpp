@@ -69,6 +69,9 @@ QCoro::Task<tl::expected<void, Fehler>> laden(QUrl adresse, QString ziel, QByteA
     anfrage.setTransferTimeout(60000); // a stalled transfer ends after a minute without data
     QPointer<QNetworkReply> antwort = CloudTranscriber::sitzung().get(anfrage);
     const auto besitz = HttpAufruf::besitzen(antwort);
+    // Read ahead no further than one block: the answer goes to the file as it comes, and what is
+    // past the bound is never read at all.
+    HttpAufruf::pufferBegrenzen(antwort);
 
     QObject::connect(antwort, &QNetworkReply::readyRead, antwort, [transfer, grenze, r = antwort.data()] {
         if (transfer->zuGross)

@@ -23,10 +23,12 @@ public:
     {
         co_return co_await WhisperMac::shared().transkribiere(datei, sprache, zeitlimitSekunden);
     }
-    QCoro::Task<tl::expected<QString, CloudTranscriberError>> cloudTranskribiere(QString datei, QString sprache,
-                                                                                 Abbruch abbruch) override
+    QCoro::Task<tl::expected<QString, CloudTranscriberError>>
+    cloudTranskribiere(QString datei, QString sprache, Abbruch abbruch,
+                       std::shared_ptr<HttpAufruf::Netzwarten> netzwarten) override
     {
-        co_return co_await CloudTranscriber::transkribiere(datei, sprache, std::nullopt, abbruch);
+        auto lauf = CloudTranscriber::transkribiere(datei, sprache, std::nullopt, abbruch, nullptr, netzwarten);
+        co_return co_await lauf;
     }
     void sprachmodellPruefen() override { AppleModellStatus::shared().pruefen(); }
 };

@@ -2,12 +2,14 @@
 
 #include "audio/CloudTranscriberError.h"
 #include "grund/Abbruch.h"
+#include "grund/HttpAufruf.h"
 
 #include <QCoroTask>
 #include <QString>
 
 #include <tl/expected.hpp>
 
+#include <memory>
 #include <optional>
 
 // The recognition engines a finished recording can go to besides the on-device run: the local
@@ -26,9 +28,11 @@ public:
     // The transcript (possibly empty), or none when the model is not ready, fails or runs late.
     virtual QCoro::Task<std::optional<QString>> whisperTranskribiere(QString datei, QString sprache,
                                                                      double zeitlimitSekunden) = 0;
-    // The cloud transcript with the deadline the client sets itself.
-    virtual QCoro::Task<tl::expected<QString, CloudTranscriberError>> cloudTranskribiere(QString datei, QString sprache,
-                                                                                         Abbruch abbruch) = 0;
+    // The cloud transcript with the deadline the client sets itself; its time on the network is
+    // added to `netzwarten`.
+    virtual QCoro::Task<tl::expected<QString, CloudTranscriberError>>
+    cloudTranskribiere(QString datei, QString sprache, Abbruch abbruch,
+                       std::shared_ptr<HttpAufruf::Netzwarten> netzwarten) = 0;
     // Checks the on-device speech model of the dictation language (the status shown in settings).
     virtual void sprachmodellPruefen() = 0;
 

@@ -186,9 +186,14 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
         } else if (m_laufenderMotor == MacMotor::cloud && n > 0) {
             const std::optional<QString> schluessel = Einstellungen::openAISchluessel();
             if (schluessel && !schluessel->isEmpty()) {
+                const auto netzwarten = std::make_shared<HttpAufruf::Netzwarten>();
                 const Stufenzeiten::Zeitpunkt motorBeginn = stufen.jetzt();
-                const auto text = co_await m_umgebung.motoren->cloudTranskribiere(bilanz->url, m_laufSprache, abbruch);
+                // A named task: g++ 12 destroys temporaries of a co_await expression twice.
+                auto anfrage = m_umgebung.motoren->cloudTranskribiere(bilanz->url, m_laufSprache, abbruch, netzwarten);
+                const auto text = co_await anfrage;
                 stufen.bis(Stufenzeiten::Stufe::motor, motorBeginn);
+                // The server's time is not the program's: the engine keeps only its own work.
+                stufen.umbuchen(Stufenzeiten::Stufe::motor, Stufenzeiten::Stufe::netz, netzwarten->dauer);
                 if (!w.gilt() || !m_phase.ist(Phase::Fall::verarbeitet))
                     co_return;
                 if (!text) {

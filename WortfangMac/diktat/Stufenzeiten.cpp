@@ -34,6 +34,13 @@ void Stufenzeiten::hinzufuegen(Stufe stufe, std::chrono::nanoseconds dauer)
         m_dauer[std::size_t(stufe)] += dauer;
 }
 
+void Stufenzeiten::umbuchen(Stufe von, Stufe nach, std::chrono::nanoseconds dauer)
+{
+    const std::chrono::nanoseconds teil = std::clamp(dauer, std::chrono::nanoseconds(0), m_dauer[std::size_t(von)]);
+    m_dauer[std::size_t(von)] -= teil;
+    m_dauer[std::size_t(nach)] += teil;
+}
+
 QString Stufenzeiten::name(Stufe stufe)
 {
     switch (stufe) {
@@ -41,6 +48,8 @@ QString Stufenzeiten::name(Stufe stufe)
         return QStringLiteral("Datei");
     case Stufe::motor:
         return QStringLiteral("Motor");
+    case Stufe::netz:
+        return QStringLiteral("Netz");
     case Stufe::regeln:
         return QStringLiteral("Regeln");
     case Stufe::politur:

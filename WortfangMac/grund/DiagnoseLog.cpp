@@ -7,7 +7,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QStringList>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -127,8 +129,9 @@ bool istSchluesselZeichen(QChar c)
            u == u'+' || u == u'/' || u == u'=' || u == u'.';
 }
 
-// Whether a run of key characters looks like a key: a known prefix, or long and made of letters
-// and digits mixed (words, paths and version numbers are not).
+// Whether a run of key characters looks like a key: a known prefix, or long and random-looking:
+// letters mixed with digits, or both cases in one unbroken run. Words, paths with a version and
+// model names are not.
 bool siehtWieSchluesselAus(QStringView lauf)
 {
     if (lauf.startsWith(u"sk-") || lauf.startsWith(u"sk_") || lauf.startsWith(u"AIza"))
@@ -136,14 +139,67 @@ bool siehtWieSchluesselAus(QStringView lauf)
     if (lauf.size() < 24)
         return false;
     int ziffern = 0;
-    int buchstaben = 0;
+    int gross = 0;
+    int klein = 0;
+    int trenner = 0;
     for (const QChar c : lauf) {
         if (c.isDigit())
             ++ziffern;
-        else if (c.isLetter())
-            ++buchstaben;
+        else if (c.isUpper())
+            ++gross;
+        else if (c.isLower())
+            ++klein;
+        else if (c == u'-' || c == u'_' || c == u'.' || c == u'/')
+            ++trenner;
     }
-    return ziffern >= 2 && buchstaben >= 8;
+    const int buchstaben = gross + klein;
+    if (buchstaben < 8)
+        return false;
+    if (ziffern >= 2 || (ziffern == 1 && trenner == 0))
+        return true;
+    return lauf.size() >= 32 && trenner == 0 && gross >= 4 && klein >= 4;
+}
+
+// The secrets remembered so far, longest first (one may contain another), under the log's lock.
+struct Geheimnisse {
+    std::mutex sperre;
+    QStringList werte;
+};
+
+Geheimnisse& geheimnisse()
+{
+    static Geheimnisse g;
+    return g;
+}
+
+// A stored secret in a line: its first four characters where it has the form of a key (as the
+// pattern mask shows keys), else nothing of it.
+QString nachWertMaskiert(QString zeile, const QStringList& werte)
+{
+    for (const QString& wert : werte) {
+        if (!zeile.contains(wert))
+            continue;
+        const QString ersatz = siehtWieSchluesselAus(wert) ? wert.left(4) + u'…' : QStringLiteral("…");
+        zeile.replace(wert, ersatz);
+    }
+    return zeile;
+}
+
+// The content type of an answer when it has the form of one ("text/html", parameters dropped).
+QString inhaltsartFuerLog(const QByteArray& inhaltsart)
+{
+    const qsizetype semikolon = inhaltsart.indexOf(';');
+    const QByteArray art = (semikolon < 0 ? inhaltsart : inhaltsart.left(semikolon)).trimmed().toLower();
+    if (art.isEmpty())
+        return QStringLiteral("ohne Art");
+    const qsizetype strich = art.indexOf('/');
+    bool form = art.size() <= 64 && strich > 0 && strich < art.size() - 1 && art.count('/') == 1;
+    for (const char c : art) {
+        const bool zeichen = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' || c == '-' || c == '+' ||
+                             c == '.' || c == '_';
+        form = form && zeichen;
+    }
+    return form ? QString::fromLatin1(art) : QStringLiteral("unbekannte Art");
 }
 
 } // namespace
@@ -152,11 +208,30 @@ namespace DiagnoseLog {
 
 void schreiben(const QString& meldung)
 {
+    QString text = meldung;
+    {
+        Geheimnisse& g = geheimnisse();
+        std::lock_guard<std::mutex> halter(g.sperre);
+        text = nachWertMaskiert(std::move(text), g.werte);
+    }
     static std::mutex sperre;
     std::lock_guard<std::mutex> halter(sperre);
     const QString zeit = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
-    const QByteArray zeile = (u'[' + zeit + QStringLiteral("] ") + meldung + u'\n').toUtf8();
+    const QByteArray zeile = (u'[' + zeit + QStringLiteral("] ") + text + u'\n').toUtf8();
     zeileSchreiben(zeile);
+}
+
+void geheimnisMerken(const QString& wert)
+{
+    if (wert.size() < 4)
+        return;
+    Geheimnisse& g = geheimnisse();
+    std::lock_guard<std::mutex> halter(g.sperre);
+    if (g.werte.contains(wert))
+        return;
+    const auto stelle =
+        std::find_if(g.werte.begin(), g.werte.end(), [&](const QString& w) { return w.size() < wert.size(); });
+    g.werte.insert(stelle, wert);
 }
 
 QString aktuelleDatei()
@@ -197,14 +272,14 @@ QString geheimnisseMaskieren(const QString& text)
     return ergebnis;
 }
 
-QString antwortFuerLog(const QByteArray& koerper)
+QString antwortFuerLog(const QByteArray& koerper, const QByteArray& inhaltsart)
 {
     QJsonParseError fehler;
     const QJsonDocument d = QJsonDocument::fromJson(koerper, &fehler);
-    if (fehler.error == QJsonParseError::NoError && d.isObject())
-        return fehlerKern(d.object());
-    QString text = QString::fromUtf8(koerper.left(200)).simplified();
-    return text.isEmpty() ? QStringLiteral("ohne Inhalt") : geheimnisseMaskieren(text);
+    const bool objekt = fehler.error == QJsonParseError::NoError && d.isObject();
+    return fehlerKern(objekt ? std::optional(d.object()) : std::nullopt) + QStringLiteral(" (") +
+           inhaltsartFuerLog(inhaltsart) + QStringLiteral(", ") + QString::number(koerper.size()) +
+           QStringLiteral(" Bytes)");
 }
 
 QString fehlerKern(const std::optional<QJsonObject>& objekt)

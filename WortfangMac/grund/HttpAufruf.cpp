@@ -1,6 +1,7 @@
 #include "grund/HttpAufruf.h"
 
 #include "grund/Basisadresse.h"
+#include "grund/DiagnoseLog.h"
 #include "grund/Feierabend.h"
 #include "grund/Warten.h"
 
@@ -9,19 +10,66 @@
 #include <QNetworkReply>
 #include <QPointer>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace HttpAufruf {
 
 namespace {
 
 const char* const umgeleitetMerkmal = "wortfangUmleitungVerweigert";
-const char* const zuGrossMerkmal = "wortfangZuGross";
+// What Qt's network thread may read ahead for one reply; the reader takes it on every readyRead.
+constexpr qint64 vorausLesen = 64 * 1024;
 
 int standardPort(const QUrl& u)
 {
     return u.port(u.scheme() == QLatin1String("https") ? 443 : 80);
 }
+
+Fehler abgebrochen()
+{
+    return Fehler{Fehlerart::abgebrochen, QStringLiteral("Abgebrochen")};
+}
+
+Fehler zuGross(qint64 grenze)
+{
+    return Fehler{Fehlerart::zuGross, QStringLiteral("Antwort größer als ") + groesseText(grenze)};
+}
+
+// The body of one reply, taken as it arrives. It never holds more than `grenze` bytes: an answer
+// that announces more, or brings more, aborts the reply before the bytes past the cap are read.
+struct Koerper {
+    qint64 grenze = 0;
+    bool ohneKoerper = false; // HEAD: the announced length is the resource's, no body comes
+    QByteArray daten;
+    bool zuGross = false;
+
+    void nehmen(QNetworkReply* r)
+    {
+        if (zuGross)
+            return;
+        const QVariant laenge = r->header(QNetworkRequest::ContentLengthHeader);
+        const qint64 angekuendigt = laenge.isValid() && !ohneKoerper ? laenge.toLongLong() : -1;
+        const qint64 verfuegbar = r->bytesAvailable();
+        if (angekuendigt > grenze || daten.size() + verfuegbar > grenze) {
+            zuGross = true;
+            r->abort();
+            return;
+        }
+        if (verfuegbar <= 0)
+            return;
+        // Room for the whole body at once, the announced length or else the cap: memory the body
+        // does not fill is never touched, and a body that grows is never copied to a larger block
+        // (which would hold it twice for a moment). Then straight into it, one copy.
+        const qsizetype bisher = daten.size();
+        if (daten.capacity() == 0)
+            daten.reserve(angekuendigt >= 0 ? angekuendigt : grenze);
+        daten.resize(bisher + verfuegbar);
+        const qint64 gelesen = r->read(daten.data() + bisher, verfuegbar);
+        daten.resize(bisher + std::max<qint64>(gelesen, 0));
+    }
+};
 
 } // namespace
 
@@ -33,16 +81,37 @@ QByteArray Antwort::kopf(const QByteArray& name) const
     return {};
 }
 
+QString Antwort::fuerLog() const
+{
+    return DiagnoseLog::antwortFuerLog(koerper, kopf("Content-Type"));
+}
+
 bool umleitungErlaubt(const QUrl& von, const QUrl& nach, Geheimnis geheimnis)
 {
     if (!nach.isValid())
         return false;
+    const bool selberRechner = nach.host().compare(von.host(), Qt::CaseInsensitive) == 0;
     if (geheimnis == Geheimnis::ja) {
-        return nach.scheme() == von.scheme() && nach.host().compare(von.host(), Qt::CaseInsensitive) == 0 &&
-               standardPort(nach) == standardPort(von) && Basisadresse::zulaessig(nach);
+        return nach.scheme() == von.scheme() && selberRechner && standardPort(nach) == standardPort(von) &&
+               Basisadresse::zulaessig(nach);
     }
-    return !(von.scheme() == QLatin1String("https") && nach.scheme() != QLatin1String("https")) &&
-           (nach.scheme() == QLatin1String("https") || nach.scheme() == QLatin1String("http"));
+    if (nach.scheme() == QLatin1String("https"))
+        return true;
+    // Plain http only where it started, and only on this machine: a local server's redirect must
+    // not carry the request's body (dictated text) into the network unencrypted.
+    return nach.scheme() == QLatin1String("http") && von.scheme() == QLatin1String("http") && selberRechner &&
+           Basisadresse::zulaessig(nach);
+}
+
+QString groesseText(qint64 bytes)
+{
+    constexpr qint64 kib = 1024;
+    constexpr qint64 mib = 1024 * kib;
+    if (bytes >= mib && bytes % mib == 0)
+        return QString::number(bytes / mib) + QStringLiteral(" MiB");
+    if (bytes >= kib && bytes % kib == 0)
+        return QString::number(bytes / kib) + QStringLiteral(" KiB");
+    return QString::number(bytes) + QStringLiteral(" Bytes");
 }
 
 QNetworkAccessManager* neueSitzung()
@@ -81,6 +150,39 @@ bool umgeleitet(const QNetworkReply* antwort)
     return antwort->property(umgeleitetMerkmal).toBool();
 }
 
+void pufferBegrenzen(QNetworkReply* antwort)
+{
+    // Qt hands the limit to its network thread only once that thread holds the reply's request:
+    // told before, the limit is lost, and the answer then streams in at the network's speed. So it
+    // is told again when a new connection starts, when the body starts going out and with the
+    // answer's head (a reused connection), whichever comes first; telling it again changes nothing.
+    const auto begrenzen = [antwort] { antwort->setReadBufferSize(vorausLesen); };
+    begrenzen();
+    QObject::connect(antwort, &QNetworkReply::socketStartedConnecting, antwort, begrenzen);
+    QObject::connect(antwort, &QNetworkReply::uploadProgress, antwort, begrenzen);
+    QObject::connect(antwort, &QNetworkReply::metaDataChanged, antwort, begrenzen);
+}
+
+void netzwartenMessen(QNetworkReply* antwort, std::shared_ptr<Netzwarten> netzwarten)
+{
+    using Zeit = std::chrono::steady_clock;
+    // The first sign that bytes went out: upload progress for a body, else the request sent.
+    auto erstesByte = std::make_shared<std::optional<Zeit::time_point>>();
+    const auto gesendet = [erstesByte] {
+        if (!*erstesByte)
+            *erstesByte = Zeit::now();
+    };
+    QObject::connect(antwort, &QNetworkReply::uploadProgress, antwort, [gesendet](qint64 bytes, qint64) {
+        if (bytes > 0)
+            gesendet();
+    });
+    QObject::connect(antwort, &QNetworkReply::requestSent, antwort, gesendet);
+    QObject::connect(antwort, &QNetworkReply::finished, antwort, [erstesByte, netzwarten] {
+        if (*erstesByte)
+            netzwarten->dauer += Zeit::now() - **erstesByte;
+    });
+}
+
 QCoro::Task<bool> abwarten(QPointer<QNetworkReply> antwort)
 {
     if (!antwort)
@@ -101,7 +203,7 @@ QCoro::Task<tl::expected<Antwort, Fehler>> senden(QNetworkAccessManager& netz, Q
                                                   Optionen optionen)
 {
     if (abbruch.abgebrochen())
-        co_return tl::unexpected(Fehler{Fehlerart::abgebrochen, QStringLiteral("Abgebrochen")});
+        co_return tl::unexpected(abgebrochen());
     anfrage.setTransferTimeout(optionen.transferZeitlimitMs);
     anfrage.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     anfrage.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
@@ -109,27 +211,30 @@ QCoro::Task<tl::expected<Antwort, Fehler>> senden(QNetworkAccessManager& netz, Q
     QPointer<QNetworkReply> antwort = netz.sendCustomRequest(anfrage, methode, koerper);
     const auto besitz = besitzen(antwort);
     umleitungenPruefen(antwort, optionen.geheimnis);
-    QObject::connect(antwort.data(), &QNetworkReply::downloadProgress, antwort.data(),
-                     [r = antwort.data(), grenze = optionen.hoechstGroesse](qint64 empfangen, qint64 angekuendigt) {
-                         if (empfangen > grenze || angekuendigt > grenze) {
-                             r->setProperty(zuGrossMerkmal, true);
-                             r->abort();
-                         }
-                     });
-    const quint64 id = abbruch.beiAbbruch(antwort, [r = antwort.data()] { r->abort(); });
+    pufferBegrenzen(antwort);
+    if (optionen.netzwarten)
+        netzwartenMessen(antwort, optionen.netzwarten);
+    auto gelesen = std::make_shared<Koerper>();
+    gelesen->grenze = optionen.hoechstGroesse;
+    gelesen->ohneKoerper = methode == "HEAD";
+    QNetworkReply* r = antwort.data();
+    // The announced length is judged before the first byte of the body.
+    QObject::connect(r, &QNetworkReply::metaDataChanged, r, [r, gelesen] { gelesen->nehmen(r); });
+    QObject::connect(r, &QNetworkReply::readyRead, r, [r, gelesen] { gelesen->nehmen(r); });
+    QObject::connect(r, &QNetworkReply::redirected, r, [gelesen] { gelesen->daten.clear(); });
+    const quint64 id = abbruch.beiAbbruch(antwort, [r] { r->abort(); });
     const bool beendet = co_await abwarten(antwort);
     abbruch.loesen(id);
     if (!beendet)
-        co_return tl::unexpected(Fehler{Fehlerart::abgebrochen, QStringLiteral("Abgebrochen")});
+        co_return tl::unexpected(abgebrochen());
 
     if (umgeleitet(antwort))
         co_return tl::unexpected(
             Fehler{Fehlerart::umleitung, QStringLiteral("Umleitung an eine andere Adresse verweigert")});
-    if (antwort->property(zuGrossMerkmal).toBool())
-        co_return tl::unexpected(
-            Fehler{Fehlerart::zuGross, QStringLiteral("Antwort größer als %1 Bytes").arg(optionen.hoechstGroesse)});
+    if (gelesen->zuGross)
+        co_return tl::unexpected(zuGross(optionen.hoechstGroesse));
     if (abbruch.abgebrochen())
-        co_return tl::unexpected(Fehler{Fehlerart::abgebrochen, QStringLiteral("Abgebrochen")});
+        co_return tl::unexpected(abgebrochen());
     const QVariant status = antwort->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // Errors below 100 are the connection's own (refused, dropped mid-body, timed out, TLS): the
     // answer is not whole, whatever its status line said.
@@ -139,12 +244,12 @@ QCoro::Task<tl::expected<Antwort, Fehler>> senden(QNetworkAccessManager& netz, Q
                                      antwort->error() == QNetworkReply::HostNotFoundError;
         co_return tl::unexpected(Fehler{Fehlerart::netz, antwort->errorString(), keineVerbindung});
     }
+    gelesen->nehmen(antwort);
+    if (gelesen->zuGross)
+        co_return tl::unexpected(zuGross(optionen.hoechstGroesse));
     Antwort a;
     a.status = status.toInt();
-    a.koerper = antwort->readAll();
-    if (a.koerper.size() > optionen.hoechstGroesse)
-        co_return tl::unexpected(
-            Fehler{Fehlerart::zuGross, QStringLiteral("Antwort größer als %1 Bytes").arg(optionen.hoechstGroesse)});
+    a.koerper = std::move(gelesen->daten);
     for (const auto& paar : antwort->rawHeaderPairs())
         a.kopfzeilen.append(paar);
     co_return a;

@@ -8,6 +8,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 
@@ -18,6 +19,14 @@ std::atomic<GeheimTresor*> ersatz{nullptr};
 QString statusText(TresorStatus status)
 {
     return QString::number(int(status));
+}
+
+// Whatever the store holds for us is masked in every log line from then on; the token's expiry
+// time is no secret.
+void maskieren(const QString& wert, const QString& konto)
+{
+    if (konto != Keychain::chatgptAblaufKonto())
+        DiagnoseLog::geheimnisMerken(wert);
 }
 
 } // namespace
@@ -55,6 +64,14 @@ void vorlesen(const QStringList& konten)
         (void)tresor().lesen(konto);
 }
 
+bool ohneWarten(const QStringList& konten)
+{
+    if (ersatz.load())
+        return true;
+    return std::all_of(konten.cbegin(), konten.cend(),
+                       [](const QString& konto) { return secretService().gemerkt(konto); });
+}
+
 TresorErsatz::TresorErsatz(GeheimTresor& neu)
     : m_vorher(ersatz.exchange(&neu))
 {}
@@ -73,6 +90,7 @@ std::optional<QString> lesen(const QString& konto)
     QString text = utf8.decode(*gelesen.daten);
     if (utf8.hasError())
         return std::nullopt;
+    maskieren(text, konto);
     return text;
 }
 
@@ -83,6 +101,7 @@ void speichern(const QString& wert, const QString& konto)
         loeschen(konto);
         return;
     }
+    maskieren(getrimmt, konto);
     const QByteArray daten = getrimmt.toUtf8();
     const TresorStatus aktualisiert = tresor().aktualisieren(konto, daten);
     if (aktualisiert != TresorStatus::nichtGefunden) {

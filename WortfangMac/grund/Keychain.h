@@ -9,7 +9,8 @@ class GeheimTresor;
 
 // The user's secrets (API keys, login tokens), only in the platform's secret store under the
 // service "de.lorvanke.tondeck". Synchronous, stateless, callable from any thread. Values are
-// never logged; failed writes log the numeric status.
+// never logged: each one read or stored is masked in every log line (DiagnoseLog); failed writes
+// log the numeric status.
 namespace Keychain {
 
 inline QString dienst()
@@ -66,6 +67,9 @@ void vergessen();
 // Reads these accounts once so later reads need not wait on the store; for a background thread at
 // start-up.
 void vorlesen(const QStringList& konten);
+// Whether reading these accounts waits on nothing: each was read before (or a test's store is in
+// place). Then a caller on the main thread may read them there rather than on a worker.
+bool ohneWarten(const QStringList& konten);
 
 // Replaces the store for the lifetime of this object (tests only).
 class TresorErsatz {

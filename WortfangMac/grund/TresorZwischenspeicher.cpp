@@ -37,6 +37,12 @@ TresorStatus TresorZwischenspeicher::loeschen(const QString& konto)
     return status;
 }
 
+bool TresorZwischenspeicher::gemerkt(const QString& konto)
+{
+    const QMutexLocker sperre(&m_sperre);
+    return m_gelesen.contains(konto);
+}
+
 void TresorZwischenspeicher::vergessen()
 {
     const QMutexLocker sperre(&m_sperre);

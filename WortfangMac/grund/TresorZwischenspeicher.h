@@ -22,6 +22,8 @@ public:
     TresorStatus loeschen(const QString& konto) override;
 
     void vergessen();
+    // Whether `lesen` answers this account from memory, without asking the store.
+    bool gemerkt(const QString& konto);
 
 private:
     void merken(const QString& konto, const Gelesen& gelesen);

@@ -89,7 +89,7 @@ private:
             return;
         }
         if (m_gelesen > hoechstStrom) {
-            entscheiden(tl::unexpected(KIFehler(ChatGPTStreamAntwort::Fehler::unvollstaendig)));
+            zuGross();
             return;
         }
         zeilenSammeln(neu, false);
@@ -141,7 +141,15 @@ private:
         if (m_strom.abgeschlossen())
             entscheiden(endtext());
         else if (m_strom.umfang() > hoechstStrom)
-            entscheiden(tl::unexpected(KIFehler(ChatGPTStreamAntwort::Fehler::unvollstaendig)));
+            zuGross();
+    }
+
+    // A stream past its cap is not read further; what came is no whole answer.
+    void zuGross()
+    {
+        DiagnoseLog::schreiben(u"ChatGPT-Cleanup: Antwort größer als "_s + HttpAufruf::groesseText(hoechstStrom) +
+                               u" — abgebrochen"_s);
+        entscheiden(tl::unexpected(KIFehler(ChatGPTStreamAntwort::Fehler::unvollstaendig)));
     }
 
     KIErgebnis<QString> endtext() const
@@ -284,6 +292,7 @@ QCoro::Task<KIErgebnis<QString>> senden(QString text, QString entwickler, QStrin
 
     QNetworkReply* antwort = CleanupService::sitzung().post(anfrage, koerper(text, entwickler));
     HttpAufruf::umleitungenPruefen(antwort, HttpAufruf::Geheimnis::ja);
+    HttpAufruf::pufferBegrenzen(antwort);
     auto leser = std::make_unique<StromLeser>(antwort);
     StromLeser* l = leser.get();
     const quint64 id = abbruch.beiAbbruch(l, [l] { l->abbrechen(); });

@@ -179,7 +179,7 @@ QCoro::Task<KIErgebnis<QString>> senden(Anbieter anbieter, QString schluessel, Q
 
     if (a->status != 200) {
         DiagnoseLog::schreiben(protokoll + u' ' + name(anbieter) + u" HTTP "_s + QString::number(a->status) + u": "_s +
-                               DiagnoseLog::antwortFuerLog(a->koerper));
+                               a->fuerLog());
         const Abbildung abbildung = fehlerAbbilden(anbieter, a->status, a->koerper);
         CleanupService::letztenFehlerMerken(abbildung.text);
         co_return tl::unexpected(KIFehler(abbildung.fehler));

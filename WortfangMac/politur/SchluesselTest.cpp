@@ -45,11 +45,6 @@ QString netzwerkfehler(const KIFehler& fehler)
 // What a request brought: an answer with a status, or no answer at all.
 using Antwort = KIErgebnis<HttpAufruf::Antwort>;
 
-QString kopf(const QByteArray& koerper)
-{
-    return DiagnoseLog::geheimnisseMaskieren(QString::fromUtf8(koerper).left(160));
-}
-
 } // namespace
 
 QString kontingentText(const QByteArray& koerper, bool openAI)
@@ -133,12 +128,12 @@ QCoro::Task<Ergebnis> stufeZwei(QString schluessel, bool openAI, Abbruch abbruch
         co_return Ergebnis{kontingentText(a->koerper, openAI), Ausgang::eingeschraenkt};
     const QString status = QString::number(a->status);
     if (a->status == 401 || a->status == 403) {
-        DiagnoseLog::schreiben(u"Schlüsseltest Stufe 2 abgelehnt (HTTP "_s + status + u"): "_s + kopf(a->koerper));
+        DiagnoseLog::schreiben(u"Schlüsseltest Stufe 2 abgelehnt (HTTP "_s + status + u"): "_s + a->fuerLog());
         co_return Ergebnis{tr("Schlüssel gültig (keine Berechtigung für die KI-Politur — für die Cloud-Erkennung "
                               "reicht er)"),
                            Ausgang::gueltig};
     }
-    DiagnoseLog::schreiben(u"Schlüsseltest Stufe 2 unklar (HTTP "_s + status + u"): "_s + kopf(a->koerper));
+    DiagnoseLog::schreiben(u"Schlüsseltest Stufe 2 unklar (HTTP "_s + status + u"): "_s + a->fuerLog());
     co_return Ergebnis{ohnePruefung, Ausgang::gueltig};
 }
 

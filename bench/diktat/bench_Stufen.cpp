@@ -3,8 +3,10 @@
 // on-device recogniser scripted, the cloud engine answered at once by a server on 127.0.0.1, a
 // target window that takes the paste). Each dictation's stage line is read from the diagnose log;
 // the counters are the medians of each stage, and the program's own share: the total less the
-// server's round trip (the engine stage), the fixed pause before the keystroke, and nothing for
-// the target's fetch of the clipboard, which comes after the keystroke that ends the total.
+// network wait of the engine's request (first byte sent to last byte received, the "Netz" stage)
+// and the fixed pause before the keystroke. The engine stage's own work (building the upload,
+// setting up the connection, reading the answer) is the program's, and counted. Nothing is counted
+// for the target's fetch of the clipboard, which comes after the keystroke that ends the total.
 //
 // Run inside the test environment: scripts/testumgebung.sh build/bench/diktat/bench_stufen
 #include "EndeZuEnde.h"
@@ -57,6 +59,8 @@ struct Bank {
             fehler = QStringLiteral("installation failed");
             return;
         }
+        // Like the real service, the stand-in keeps the connection open for the next request.
+        server.setOffenHalten(true);
         server.setBehandlung([](const FakeHttpServer::Anfrage&) {
             return FakeHttpServer::Antwort::json(200, "{\"text\":\"" + verstanden + "\"}");
         });
@@ -222,7 +226,7 @@ void BM_StoppBisEinfuegen(benchmark::State& state)
     for (const QList<StufenLeser::Stufe>& zeile : zeilen) {
         for (const StufenLeser::Stufe& s : zeile)
             stufen[s.name].push_back(double(s.ms));
-        eigen.push_back(double(wert(zeile, QStringLiteral("gesamt")) - wert(zeile, QStringLiteral("Motor")) -
+        eigen.push_back(double(wert(zeile, QStringLiteral("gesamt")) - wert(zeile, QStringLiteral("Netz")) -
                                wert(zeile, QStringLiteral("Pause"))));
         std::fprintf(stderr, "eigen %4.0f ms | %s\n", eigen.back(), qPrintable(alsText(zeile)));
     }

@@ -1,3 +1,4 @@
+#include "EndlosServer.h"
 #include "FakeSprachDienste.h"
 #include "LogLeser.h"
 #include "StandardLeeren.h"
@@ -377,14 +378,41 @@ private Q_SLOTS:
         QVERIFY2(maskiertGesehen, qPrintable(zeilen.join(u'\n')));
     }
 
-    void uebergrosseAntwortScheitert()
+    // An answer that never ends, at the network's full speed: the client holds no more than its
+    // cap, stops reading there and says so in the log; the user hears of a failed request.
+    void endloseAntwort_data()
     {
-        // A transcript of 20 minutes is a few hundred kilobytes: 64 MiB is no transcript.
-        schluessel(QStringLiteral("sk-test"));
-        const QByteArray riesig = "{\"text\": \"" + QByteArray(64 * 1024 * 1024, 'a') + "\"}";
-        server->antworten(FakeHttpServer::Antwort::json(200, riesig));
+        QTest::addColumn<QString>("geheim");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<qint64>("angekuendigt");
+        QTest::addRow("OpenAI") << QStringLiteral("sk-test-endlos") << 200 << qint64(0);
+        QTest::addRow("ElevenLabs") << QStringLiteral("sk_test_endlos") << 200 << qint64(0);
+        QTest::addRow("Fehlerstatus") << QStringLiteral("sk-test-endlos") << 500 << qint64(0);
+        QTest::addRow("angekündigt 64 MiB") << QStringLiteral("sk-test-endlos") << 200 << qint64(64 << 20);
+    }
+    void endloseAntwort()
+    {
+        QFETCH(QString, geheim);
+        QFETCH(int, status);
+        QFETCH(qint64, angekuendigt);
+        schluessel(geheim);
+        EndlosServer::Antwort antwort =
+            EndlosServer::Antwort::endlos("application/json", "{\"text\": \"", QByteArray(4096, 'a'));
+        antwort.status = status;
+        antwort.angekuendigt = angekuendigt;
+        EndlosServer endlos(antwort);
+        qputenv("WORTFANG_OPENAI_BASIS", endlos.basis().toString().toUtf8());
+        qputenv("WORTFANG_ELEVENLABS_BASIS", endlos.basis().toString().toUtf8());
+        const Speicherspitze spitze;
+        if (!spitze.verfuegbar())
+            QSKIP("no /proc/self/clear_refs to measure the peak");
         QCOMPARE(transkribieren(), Ergebnis(tl::unexpected(CloudTranscriberError::netzOderZeit())));
-        QVERIFY(LogLeser::meldungen().contains(QStringLiteral("Cloud-Fehler: Antwort größer als 4194304 Bytes")));
+        const qint64 zuwachs = spitze.zuwachs();
+        qInfo("peak growth %lld KiB, %lld KiB sent", zuwachs / 1024, endlos.gesendet() / 1024);
+        QVERIFY2(zuwachs < CloudTranscriber::hoechsteAntwort + Speicherspitze::spielraum,
+                 qPrintable(QString::number(zuwachs)));
+        QVERIFY(LogLeser::meldungen().contains(QStringLiteral("Cloud-Fehler: Antwort größer als 4 MiB")));
+        QCOMPARE(endlos.anfragen(), 1);
     }
 
     void fristNachDateigroesse_data()

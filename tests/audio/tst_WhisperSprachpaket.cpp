@@ -1,3 +1,4 @@
+#include "EndlosServer.h"
 #include "ErkennungsHilfen.h"
 #include "FakeModellHub.h"
 #include "LogLeser.h"
@@ -151,6 +152,39 @@ private Q_SLOTS:
         QVERIFY2(r.error().beschreibung().startsWith(QStringLiteral("Sprachmodell nicht geladen: Antwort größer als "
                                                                     "erwartet")),
                  qPrintable(r.error().beschreibung()));
+        QVERIFY(!QFile::exists(paket().modellDatei()));
+        QVERIFY(!QFile::exists(paket().modellDatei() + QStringLiteral(".part")));
+    }
+
+    // A hub whose answer never ends, at the network's full speed: the download stops at the model
+    // card's size (plus its margin), says so, keeps no part file and holds no more than a block in
+    // memory while it writes.
+    void endloseAntwort_data()
+    {
+        QTest::addColumn<qint64>("angekuendigt");
+        QTest::addRow("ohne Länge") << qint64(0);
+        QTest::addRow("mit Länge über der Grenze") << qint64(10) * 1024 * 1024 * 1024;
+    }
+    void endloseAntwort()
+    {
+        QFETCH(qint64, angekuendigt);
+        EndlosServer::Antwort antwort =
+            EndlosServer::Antwort::endlos("application/octet-stream", "ggml", QByteArray(65536, '\x5a'));
+        antwort.angekuendigt = angekuendigt;
+        EndlosServer endlos(antwort);
+        qputenv("WORTFANG_MODELL_BASIS", endlos.basis().toString().toUtf8());
+        const qint64 grenze = ModellDownload::hoechstens(QFileInfo(testmodell()).size());
+        const Speicherspitze spitze;
+        if (!spitze.verfuegbar())
+            QSKIP("no /proc/self/clear_refs to measure the peak");
+        const auto r = QCoro::waitFor(Spracherkennung::vorbereiten(QStringLiteral("de-DE"), true, {}));
+        const qint64 zuwachs = spitze.zuwachs();
+        qInfo("peak growth %lld KiB, %lld KiB sent", zuwachs / 1024, endlos.gesendet() / 1024);
+        QVERIFY2(zuwachs < Speicherspitze::spielraum, qPrintable(QString::number(zuwachs)));
+        QVERIFY(!r);
+        QCOMPARE(r.error().beschreibung(),
+                 QStringLiteral("Sprachmodell nicht geladen: Antwort größer als erwartet (über ") +
+                     QString::number(grenze) + QStringLiteral(" B) — abgebrochen"));
         QVERIFY(!QFile::exists(paket().modellDatei()));
         QVERIFY(!QFile::exists(paket().modellDatei() + QStringLiteral(".part")));
     }

@@ -206,26 +206,47 @@ private Q_SLOTS:
         QTest::addRow("nicht eingefügt") << false << false << " · nicht eingefügt · ";
     }
 
+    // Only the engine takes time on the test clock (the delivery here is the test's own); of the
+    // cloud engine's time, what the request reports as its network wait is its own stage.
+    void stufenzeileNebenDemTempo_data()
+    {
+        QTest::addColumn<QString>("motor");
+        QTest::addColumn<QString>("zeile");
+        QTest::addColumn<QString>("bezeichnung");
+        QTest::addRow("Whisper") << QStringLiteral("whisper") << QStringLiteral("Motor 1500 ms · Netz 0 ms · ")
+                                 << QStringLiteral("Whisper");
+        QTest::addRow("Cloud") << QStringLiteral("cloud") << QStringLiteral("Motor 300 ms · Netz 1200 ms · ")
+                               << QStringLiteral("Cloud");
+    }
     void stufenzeileNebenDemTempo()
     {
+        QFETCH(QString, motor);
+        QFETCH(QString, zeile);
+        QFETCH(QString, bezeichnung);
         diktieren(QStringLiteral("hallo welt"));
-        setzen(QStringLiteral("macMotor"), QStringLiteral("whisper"));
+        setzen(QStringLiteral("macMotor"), motor);
         p.motoren.whisperIstBereit = true;
         p.motoren.whisperText = QStringLiteral("hallo welt");
         p.motoren.whisperDauer = 1500ms;
+        p.motoren.cloudErgebnis = QStringLiteral("hallo welt");
+        p.motoren.cloudDauer = 1500ms;
+        p.motoren.cloudNetz = 1200ms;
+        p.tresor.eintraege.insert(Keychain::cloudKonto(), "sk-test-1234567890");
         QVERIFY(p.starten());
         p.liefern(3);
         p.uhr.vorspulen(2s);
         p.c->stoppen();
-        QVERIFY(DiktatPruefstand::warten([&] { return p.motoren.whisperDateien.size() == 1; }));
+        QVERIFY(DiktatPruefstand::warten(
+            [&] { return p.motoren.whisperDateien.size() + p.motoren.cloudDateien.size() == 1; }));
         p.uhr.vorspulen(1500ms);
         QVERIFY(DiktatPruefstand::warten([&] { return !p.ist(Fall::verarbeitet); }));
         QVERIFY(p.ist(Fall::fertig));
-        // Only the engine took time on the test clock; the delivery here is the test's own.
         QCOMPARE(DiktatPruefstand::protokollZeile(QStringLiteral("Stufen: ")),
-                 QStringLiteral("Stufen: Datei 0 ms · Motor 1500 ms · Regeln 0 ms · Politur 0 ms · Verlauf 0 ms · "
-                                "Ziel 0 ms · Zwischenablage 0 ms · Pause 0 ms · Tasten 0 ms · gesamt 1500 ms"));
-        QVERIFY(tempo().startsWith(QStringLiteral("Tempo: 1.50 s bis zum Text · Whisper · eingefügt")));
+                 QStringLiteral("Stufen: Datei 0 ms · ") + zeile +
+                     QStringLiteral("Regeln 0 ms · Politur 0 ms · Verlauf 0 ms · Ziel 0 ms · Zwischenablage 0 ms · "
+                                    "Pause 0 ms · Tasten 0 ms · gesamt 1500 ms"));
+        QVERIFY2(tempo().startsWith(QStringLiteral("Tempo: 1.50 s bis zum Text · ") + bezeichnung),
+                 qPrintable(tempo()));
         QVERIFY(paket().stufen);
     }
 

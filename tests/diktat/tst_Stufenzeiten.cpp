@@ -40,16 +40,16 @@ private Q_SLOTS:
         vergehen(uhr, z, Stufe::zwischenablage, 2ms);
         vergehen(uhr, z, Stufe::pause, 60ms);
         uhr.vorspulen(1ms);
-        QCOMPARE(z.zeile(), QStringLiteral("Stufen: Datei 12 ms · Motor 47 ms · Regeln 3 ms · Politur 0 ms · "
-                                           "Verlauf 3 ms · Ziel 7 ms · Zwischenablage 2 ms · Pause 60 ms · "
-                                           "Tasten 5 ms · gesamt 144 ms"));
+        QCOMPARE(z.zeile(), QStringLiteral("Stufen: Datei 12 ms · Motor 47 ms · Netz 0 ms · Regeln 3 ms · "
+                                           "Politur 0 ms · Verlauf 3 ms · Ziel 7 ms · Zwischenablage 2 ms · "
+                                           "Pause 60 ms · Tasten 5 ms · gesamt 144 ms"));
         const auto gelesen = StufenLeser::lesen(z.zeile());
         QVERIFY(gelesen);
         QStringList namen;
         for (const StufenLeser::Stufe& s : *gelesen)
             namen.append(s.name);
         QCOMPARE(namen.join(u','),
-                 QStringLiteral("Datei,Motor,Regeln,Politur,Verlauf,Ziel,Zwischenablage,Pause,Tasten,gesamt"));
+                 QStringLiteral("Datei,Motor,Netz,Regeln,Politur,Verlauf,Ziel,Zwischenablage,Pause,Tasten,gesamt"));
         QCOMPARE(StufenLeser::summe(*gelesen), 139);
     }
 
@@ -83,6 +83,37 @@ private Q_SLOTS:
         QVERIFY2(StufenLeser::summe(*gelesen) <= gelesen->last().ms, qPrintable(z.zeile()));
         for (int i = 0; i < Stufenzeiten::anzahl; ++i)
             QCOMPARE(gelesen->at(i).ms, std::chrono::duration_cast<std::chrono::milliseconds>(jeStufe).count());
+    }
+
+    // The network wait measured inside the engine's run moves out of it, never more than it took:
+    // the stages still add up to no more than the total.
+    void netzAusDemMotor_data()
+    {
+        QTest::addColumn<std::chrono::nanoseconds>("netz");
+        QTest::addColumn<qint64>("motor");
+        QTest::addColumn<qint64>("netzMs");
+        QTest::addRow("ein Teil") << std::chrono::nanoseconds(30ms) << qint64(10) << qint64(30);
+        QTest::addRow("alles") << std::chrono::nanoseconds(40ms) << qint64(0) << qint64(40);
+        QTest::addRow("mehr als der Motor") << std::chrono::nanoseconds(55ms) << qint64(0) << qint64(40);
+        QTest::addRow("nichts") << std::chrono::nanoseconds(0) << qint64(40) << qint64(0);
+        QTest::addRow("rückwärts") << std::chrono::nanoseconds(-5ms) << qint64(40) << qint64(0);
+    }
+    void netzAusDemMotor()
+    {
+        QFETCH(std::chrono::nanoseconds, netz);
+        QFETCH(qint64, motor);
+        QFETCH(qint64, netzMs);
+        TestUhr uhr;
+        Stufenzeiten z(uhr);
+        vergehen(uhr, z, Stufe::motor, 40ms);
+        z.umbuchen(Stufe::motor, Stufe::netz, netz);
+        vergehen(uhr, z, Stufe::regeln, 2ms);
+        const auto gelesen = StufenLeser::lesen(z.zeile());
+        QVERIFY(gelesen);
+        QCOMPARE(gelesen->at(1), (StufenLeser::Stufe{QStringLiteral("Motor"), motor}));
+        QCOMPARE(gelesen->at(2), (StufenLeser::Stufe{QStringLiteral("Netz"), netzMs}));
+        QCOMPARE(StufenLeser::summe(*gelesen), 42);
+        QCOMPARE(gelesen->last().ms, 42);
     }
 
     void rueckwaertsGehtNichtAb()

@@ -290,9 +290,10 @@ private Q_SLOTS:
         m_uhr.vorspulen(10ms);
         QCOMPARE(m_ergebnis, std::optional<bool>(true));
         m_uhr.vorspulen(5ms); // after the paste: in no stage, only in the total
-        QCOMPARE(stufen.zeile(), QStringLiteral("Stufen: Datei 0 ms · Motor 0 ms · Regeln 0 ms · Politur 0 ms · "
-                                                "Verlauf 0 ms · Ziel 10 ms · Zwischenablage 0 ms · Pause 60 ms · "
-                                                "Tasten 10 ms · gesamt 85 ms"));
+        QCOMPARE(stufen.zeile(),
+                 QStringLiteral("Stufen: Datei 0 ms · Motor 0 ms · Netz 0 ms · Regeln 0 ms · Politur 0 ms · "
+                                "Verlauf 0 ms · Ziel 10 ms · Zwischenablage 0 ms · Pause 60 ms · "
+                                "Tasten 10 ms · gesamt 85 ms"));
     }
 
     void terminalBekommtStrgUmschaltV()

@@ -2,6 +2,7 @@
 // tail; removed from both accounts; bad keys and a refusing secret store change nothing), the
 // language support and its texts, the Whisper card's rows and status.
 #include "EinstellungsPruefstand.h"
+#include "FakeHttpServer.h"
 #include "TestMain.h"
 
 #include "einstellungen/ModellkartenTab.h"
@@ -21,6 +22,7 @@ Q_DECLARE_METATYPE(WhisperLage)
 Q_DECLARE_METATYPE(Stand)
 Q_DECLARE_METATYPE(MacMotor)
 Q_DECLARE_METATYPE(TresorStatus)
+Q_DECLARE_METATYPE(FakeHttpServer::Antwort)
 
 namespace {
 
@@ -84,6 +86,55 @@ private Q_SLOTS:
         QCOMPARE(tab.cloudTestErgebnis(),
                  std::optional<QString>(QStringLiteral("Schlüssel abgelehnt (HTTP 401). (endet auf …9876)")));
         QVERIFY(!tab.cloudTestOK());
+    }
+
+    // "Sichern & testen" with the program's own key test, asked of a stand-in of the provider: the
+    // stored key goes to both stages, and only a usable key counts as tested.
+    void sichernUndTestenBeimDienst_data()
+    {
+        QTest::addColumn<QList<FakeHttpServer::Antwort>>("antworten");
+        QTest::addColumn<QString>("ergebnis");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("anfragen");
+        using A = FakeHttpServer::Antwort;
+        const A liste = A::json(200, R"({"object":"list","data":[]})");
+        const A antwort = A::json(200, R"({"choices":[{"message":{"role":"assistant","content":"Hi"}}]})");
+        QTest::addRow("einsatzbereit") << QList<A>{liste, antwort}
+                                       << QStringLiteral("Schlüssel gültig und einsatzbereit (endet auf …4321)") << true
+                                       << 2;
+        QTest::addRow("abgelehnt")
+            << QList<A>{A::json(401, R"({"error":{"code":"invalid_api_key"}})")}
+            << QStringLiteral("Der Dienst lehnt den Schlüssel ab (HTTP 401) — bitte neu erzeugen und vollständig "
+                              "einfügen. (endet auf …4321)")
+            << false << 1;
+        QTest::addRow("ohne Guthaben")
+            << QList<A>{liste, A::json(429, R"({"error":{"code":"insufficient_quota"}})")}
+            << QStringLiteral("Schlüssel gültig, aber kein Guthaben auf dem Konto — im OpenAI-Konto aufladen (endet "
+                              "auf …4321)")
+            << false << 2;
+    }
+    void sichernUndTestenBeimDienst()
+    {
+        QFETCH(QList<FakeHttpServer::Antwort>, antworten);
+        QFETCH(QString, ergebnis);
+        QFETCH(bool, ok);
+        QFETCH(int, anfragen);
+        FakeHttpServer server;
+        server.skript(antworten);
+        qputenv("WORTFANG_OPENAI_BASIS", server.basis().toString().toUtf8());
+        const auto zurueck = qScopeGuard([] { qunsetenv("WORTFANG_OPENAI_BASIS"); });
+        EinstellungsUmgebung umgebung = p.umgebung();
+        umgebung.anbindungen.schluesselPruefen = Anbindungen::system().schluesselPruefen;
+        ModellkartenTab tab(umgebung);
+        tab.schluesselEingabeGeaendert(QStringLiteral(" sk-proj-abcd4321 "));
+        QCoro::waitFor(tab.sichernUndTesten());
+        QCOMPARE(gespeichert(Keychain::cloudKonto()), std::optional<QString>(QStringLiteral("sk-proj-abcd4321")));
+        QCOMPARE(tab.cloudTestErgebnis(), std::optional<QString>(ergebnis));
+        QCOMPARE(tab.cloudTestOK(), ok);
+        QVERIFY(!tab.cloudTestLaeuft());
+        QCOMPARE(server.anfragen().size(), anfragen);
+        for (const FakeHttpServer::Anfrage& a : server.anfragen())
+            QCOMPARE(a.kopf("Authorization"), QByteArray("Bearer sk-proj-abcd4321"));
     }
 
     void leeresFeldEntferntBeideKonten()

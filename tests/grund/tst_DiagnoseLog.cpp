@@ -1,6 +1,8 @@
 #include "TestMain.h"
+#include "TestTresor.h"
 
 #include "grund/DiagnoseLog.h"
+#include "grund/Keychain.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,6 +123,73 @@ private Q_SLOTS:
         static const QRegularExpression form(QStringLiteral(R"(^\[[^\]]+\] Faden \d Zeile \d+ #{40}$)"));
         for (qsizetype i = 0; i + 1 < zeilen.size(); ++i)
             QVERIFY2(form.match(QString::fromUtf8(zeilen.at(i))).hasMatch(), zeilen.at(i).constData());
+    }
+
+    // A secret the program holds is masked in every line, whatever built the line: a key keeps its
+    // first four characters, any other secret shows nothing of itself. Secrets stay remembered from
+    // row to row, as in the program.
+    void geheimnisseNachWert_data()
+    {
+        QTest::addColumn<QString>("geheimnis");
+        QTest::addColumn<QString>("meldung");
+        QTest::addColumn<QString>("erwartet");
+        QTest::addRow("Schlüssel") << QStringLiteral("sk-kurz-12345") << QStringLiteral("key sk-kurz-12345 abgelehnt")
+                                   << QStringLiteral("key sk-k… abgelehnt");
+        QTest::addRow("Passwort") << QStringLiteral("Sommer2026!") << QStringLiteral("WebDAV: Sommer2026! falsch")
+                                  << QStringLiteral("WebDAV: … falsch");
+        QTest::addRow("kurzer Schlüssel ohne Form")
+            << QStringLiteral("q8s7d6f5") << QStringLiteral("Token q8s7d6f5.") << QStringLiteral("Token ….");
+        QTest::addRow("mehrmals in einer Zeile")
+            << QStringLiteral("Geheim99") << QStringLiteral("a Geheim99 b Geheim99") << QStringLiteral("a … b …");
+        QTest::addRow("enthält ein früheres") << QStringLiteral("Sommer2026!-Zusatz")
+                                              << QStringLiteral("a Sommer2026!-Zusatz b") << QStringLiteral("a … b");
+        QTest::addRow("zu kurz, um zu zählen")
+            << QStringLiteral("abc") << QStringLiteral("abc bleibt") << QStringLiteral("abc bleibt");
+    }
+    void geheimnisseNachWert()
+    {
+        QFETCH(QString, geheimnis);
+        QFETCH(QString, meldung);
+        QFETCH(QString, erwartet);
+        DiagnoseLog::geheimnisMerken(geheimnis);
+        DiagnoseLog::schreiben(meldung);
+        const QString text = QString::fromUtf8(inhalt(DiagnoseLog::aktuelleDatei()));
+        QVERIFY2(text.endsWith(QStringLiteral("] ") + erwartet + u'\n'), qPrintable(text));
+    }
+
+    // What the secret store hands out or takes in is a secret for the log from then on, whatever
+    // line it later turns up in; the token's expiry time is none.
+    void schluesselbundWerteMaskiert_data()
+    {
+        QTest::addColumn<QString>("konto");
+        QTest::addColumn<QString>("wert");
+        QTest::addColumn<bool>("gespeichert"); // else read
+        QTest::addColumn<bool>("maskiert");
+        QTest::addRow("Schlüssel gelesen")
+            << Keychain::cloudKonto() << QStringLiteral("sk-gelesen-4711") << false << true;
+        QTest::addRow("Passwort gespeichert")
+            << Keychain::webdavKonto() << QStringLiteral("pw-gespeichert") << true << true;
+        QTest::addRow("Token gelesen") << Keychain::chatgptZugangKonto() << QStringLiteral("tok.en.wert") << false
+                                       << true;
+        QTest::addRow("Ablauf bleibt") << Keychain::chatgptAblaufKonto() << QStringLiteral("1767225600") << false
+                                       << false;
+    }
+    void schluesselbundWerteMaskiert()
+    {
+        QFETCH(QString, konto);
+        QFETCH(QString, wert);
+        QFETCH(bool, gespeichert);
+        QFETCH(bool, maskiert);
+        TestTresor tresor;
+        const Keychain::TresorErsatz ersatz(tresor);
+        if (gespeichert) {
+            Keychain::speichern(wert, konto);
+        } else {
+            tresor.eintraege.insert(konto, wert.toUtf8());
+            QCOMPARE(Keychain::lesen(konto), std::optional(wert));
+        }
+        DiagnoseLog::schreiben(QStringLiteral("Antwort: ") + wert);
+        QCOMPARE(QString::fromUtf8(inhalt(DiagnoseLog::aktuelleDatei())).contains(wert), !maskiert);
     }
 
     void fehlerKern_data()

@@ -1,3 +1,4 @@
+#include "EndlosServer.h"
 #include "FakeHttpServer.h"
 #include "TestMain.h"
 
@@ -7,6 +8,8 @@
 #include <QCoroTask>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QThread>
 
 using HttpAufruf::Fehlerart;
 using HttpAufruf::Geheimnis;
@@ -26,7 +29,8 @@ FakeHttpServer::Antwort umleitung(int status, const QByteArray& ziel)
 } // namespace
 
 // The one place for requests to outside services: redirects with and without a secret, the cap
-// on the answer, a connection dropped mid-body, cancellation; the log's mask for secrets.
+// on the answer (also against an endless one at full speed), a connection dropped mid-body,
+// cancellation; the log's mask for secrets and what of an answer reaches the log.
 class TestHttpAufruf : public QObject {
     Q_OBJECT
 
@@ -51,16 +55,25 @@ class TestHttpAufruf : public QObject {
     }
 
 private Q_SLOTS:
+    // Live redirects on this machine. "localhost" names another host than "127.0.0.1" while it
+    // reaches the same servers, so a redirect that wrongly leaves its host shows as a request there.
     void umleitungen_data()
     {
         QTest::addColumn<Geheimnis>("geheimnis");
-        QTest::addColumn<QString>("ziel"); // "gleich", "anderer Port", or an address
+        // "gleich", "anderer Port", "anderer Rechner" (same port), "anderer Rechner und Port", or an address
+        QTest::addColumn<QString>("ziel");
         QTest::addColumn<bool>("gefolgt");
         QTest::addRow("Schlüssel, gleicher Ursprung") << Geheimnis::ja << QStringLiteral("gleich") << true;
         QTest::addRow("Schlüssel, anderer Port") << Geheimnis::ja << QStringLiteral("anderer Port") << false;
+        QTest::addRow("Schlüssel, anderer Rechner, gleiches Schema und gleicher Port")
+            << Geheimnis::ja << QStringLiteral("anderer Rechner") << false;
         QTest::addRow("Schlüssel, fremder Rechner im Klartext")
             << Geheimnis::ja << QStringLiteral("http://192.0.2.7/v1") << false;
         QTest::addRow("ohne Schlüssel, anderer Port") << Geheimnis::nein << QStringLiteral("anderer Port") << true;
+        QTest::addRow("ohne Schlüssel, anderer Rechner im Klartext")
+            << Geheimnis::nein << QStringLiteral("anderer Rechner und Port") << false;
+        QTest::addRow("ohne Schlüssel, fremder Rechner im Klartext")
+            << Geheimnis::nein << QStringLiteral("http://192.0.2.7/v1") << false;
     }
     void umleitungen()
     {
@@ -71,10 +84,18 @@ private Q_SLOTS:
         FakeHttpServer anderer;
         anderer.antworten(FakeHttpServer::Antwort::json(200, R"({"ort":"anderer"})"));
         QByteArray location = ziel.toUtf8();
+        auto aufLocalhost = [](QUrl u) {
+            u.setHost(QStringLiteral("localhost"));
+            return u.toEncoded();
+        };
         if (ziel == QLatin1String("gleich"))
             location = server.adresse(QStringLiteral("/ziel")).toEncoded();
         else if (ziel == QLatin1String("anderer Port"))
             location = anderer.adresse(QStringLiteral("/ziel")).toEncoded();
+        else if (ziel == QLatin1String("anderer Rechner"))
+            location = aufLocalhost(server.adresse(QStringLiteral("/ziel")));
+        else if (ziel == QLatin1String("anderer Rechner und Port"))
+            location = aufLocalhost(anderer.adresse(QStringLiteral("/ziel")));
         server.setBehandlung([&](const FakeHttpServer::Anfrage& a) {
             return a.pfad == "/start" ? umleitung(307, location)
                                       : FakeHttpServer::Antwort::json(200, R"({"ort":"gleich"})");
@@ -82,13 +103,57 @@ private Q_SLOTS:
 
         const Ergebnis e = senden(server.adresse(QStringLiteral("/start")), geheimnis);
         QCOMPARE(e.has_value(), gefolgt);
-        if (!gefolgt)
+        if (!gefolgt) {
             QCOMPARE(e.error().art, Fehlerart::umleitung);
+            // Nothing went anywhere after the refused hop: neither the key nor the body.
+            QCOMPARE(server.anfrageZeilen(), QList<QByteArray>{"POST /start"});
+            QVERIFY(anderer.anfragen().isEmpty());
+        }
         // No request with a key ever reaches another origin.
-        for (const FakeHttpServer::Anfrage& a : anderer.anfragen())
-            QVERIFY(a.kopf("Authorization").isEmpty() || geheimnis == Geheimnis::nein);
         if (geheimnis == Geheimnis::ja)
             QVERIFY(anderer.anfragen().isEmpty());
+    }
+
+    // The redirect rules themselves, each branch once.
+    void umleitungsRegeln_data()
+    {
+        QTest::addColumn<QString>("von");
+        QTest::addColumn<QString>("nach");
+        QTest::addColumn<Geheimnis>("geheimnis");
+        QTest::addColumn<bool>("erlaubt");
+        const auto zeile = [](const char* name, const char* von, const char* nach, Geheimnis g, bool erlaubt) {
+            QTest::addRow("%s", name) << QString::fromLatin1(von) << QString::fromLatin1(nach) << g << erlaubt;
+        };
+        const Geheimnis ja = Geheimnis::ja;
+        const Geheimnis nein = Geheimnis::nein;
+        zeile("Schlüssel: gleicher Ursprung", "https://api.openai.com/v1/a", "https://api.openai.com/v1/b", ja, true);
+        zeile("Schlüssel: Rechnername in anderer Schreibung", "https://api.openai.com/a", "https://API.OpenAI.com/b",
+              ja, true);
+        zeile("Schlüssel: Standardport ausgeschrieben", "https://api.openai.com/a", "https://api.openai.com:443/b", ja,
+              true);
+        zeile("Schlüssel: anderer Rechner, gleiches Schema und Port", "https://api.openai.com/a",
+              "https://files.example.org/a", ja, false);
+        zeile("Schlüssel: anderer Port", "https://api.openai.com/a", "https://api.openai.com:8443/a", ja, false);
+        zeile("Schlüssel: anderes Schema", "http://127.0.0.1:8080/a", "https://127.0.0.1:8080/a", ja, false);
+        zeile("ohne Schlüssel: https überall hin", "https://a.example.org/x", "https://b.example.org/y", nein, true);
+        zeile("ohne Schlüssel: von http auf https", "http://127.0.0.1:8080/x", "https://b.example.org/y", nein, true);
+        zeile("ohne Schlüssel: von https zurück auf http", "https://a.example.org/x", "http://a.example.org/y", nein,
+              false);
+        zeile("ohne Schlüssel: Klartext, gleicher Rechner, anderer Port", "http://127.0.0.1:8080/x",
+              "http://127.0.0.1:9090/y", nein, true);
+        zeile("ohne Schlüssel: Klartext an fremden Rechner", "http://127.0.0.1:8080/x", "http://192.0.2.7/y", nein,
+              false);
+        zeile("ohne Schlüssel: Klartext an anderen Namen", "http://127.0.0.1:8080/x", "http://localhost:8080/y", nein,
+              false);
+        zeile("ohne Schlüssel: anderes Protokoll", "http://127.0.0.1:8080/x", "ftp://127.0.0.1/y", nein, false);
+    }
+    void umleitungsRegeln()
+    {
+        QFETCH(QString, von);
+        QFETCH(QString, nach);
+        QFETCH(Geheimnis, geheimnis);
+        QFETCH(bool, erlaubt);
+        QCOMPARE(HttpAufruf::umleitungErlaubt(QUrl(von), QUrl(nach), geheimnis), erlaubt);
     }
 
     void antwortGrenzen_data()
@@ -114,10 +179,106 @@ private Q_SLOTS:
         server.antworten(a);
         const Ergebnis e = senden(server.basis(), Geheimnis::ja, 100000);
         QCOMPARE(e.has_value(), angenommen);
-        if (!angenommen)
+        if (!angenommen) {
             QCOMPARE(e.error().art, Fehlerart::zuGross);
-        else
+            QCOMPARE(e.error().text, QStringLiteral("Antwort größer als 100000 Bytes"));
+        } else {
             QCOMPARE(e->koerper.size(), groesse);
+        }
+    }
+
+    // An answer that never ends, at the network's full speed: what the request holds stays within
+    // its cap, and the cap's error names it.
+    void endloseAntwort_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<qint64>("angekuendigt");
+        QTest::addRow("ohne Länge") << 200 << qint64(0);
+        QTest::addRow("Fehlerstatus") << 500 << qint64(0);
+        QTest::addRow("falsche kleine Länge") << 200 << qint64(1000);
+    }
+    void endloseAntwort()
+    {
+        QFETCH(int, status);
+        QFETCH(qint64, angekuendigt);
+        constexpr qint64 grenze = 4 * 1024 * 1024;
+        EndlosServer::Antwort antwort = EndlosServer::Antwort::endlos("text/plain", "", QByteArray(4096, 'x'));
+        antwort.status = status;
+        antwort.angekuendigt = angekuendigt;
+        EndlosServer server(antwort);
+        QVERIFY(server.laeuft());
+        const Speicherspitze spitze;
+        if (!spitze.verfuegbar())
+            QSKIP("no /proc/self/clear_refs to measure the peak");
+        const Ergebnis e = senden(server.basis(), Geheimnis::nein, grenze);
+        const qint64 zuwachs = spitze.zuwachs();
+        qInfo("peak growth %lld KiB, %lld KiB sent", zuwachs / 1024, server.gesendet() / 1024);
+        QVERIFY2(zuwachs < grenze + Speicherspitze::spielraum, qPrintable(QString::number(zuwachs)));
+        if (angekuendigt > 0) {
+            // A body that says its length is taken at its word: the rest is no part of it.
+            QVERIFY(e);
+            QCOMPARE(e->koerper.size(), angekuendigt);
+            return;
+        }
+        QVERIFY(!e);
+        QCOMPARE(e.error().art, Fehlerart::zuGross);
+        QCOMPARE(e.error().text, QStringLiteral("Antwort größer als 4 MiB"));
+        QVERIFY(server.gesendet() > grenze);
+    }
+
+    // What Qt's network thread reads ahead of a reply whose reader bounds it: one block at a time,
+    // however fast the answer comes and however slowly it is read.
+    void vorauslesenBegrenzt()
+    {
+        EndlosServer server(EndlosServer::Antwort::endlos("application/octet-stream", "", QByteArray(65536, 'x')));
+        QVERIFY(server.laeuft());
+        QNetworkRequest anfrage(server.basis());
+        QNetworkReply* antwort = m_netz.get(anfrage);
+        const auto besitz = HttpAufruf::besitzen(antwort);
+        HttpAufruf::pufferBegrenzen(antwort);
+        qint64 hoechstens = 0;
+        qint64 gelesen = 0;
+        connect(antwort, &QNetworkReply::readyRead, this, [&] {
+            hoechstens = std::max(hoechstens, antwort->bytesAvailable());
+            gelesen += antwort->readAll().size();
+            // A slow reader: the network thread has all the time it wants to run ahead.
+            QThread::msleep(2);
+            if (gelesen > 8 * 1024 * 1024)
+                antwort->abort();
+        });
+        // An event loop that never sleeps between events: the bound must hold from the first byte.
+        QSignalSpy fertig(antwort, &QNetworkReply::finished);
+        QVERIFY(fertig.wait(20000));
+        QVERIFY(gelesen > 8 * 1024 * 1024);
+        QVERIFY2(hoechstens <= 64 * 1024, qPrintable(QString::number(hoechstens)));
+    }
+
+    // The network wait of a request: from the first byte sent to the last one received, so at least
+    // the server's own delay before its answer, and never more than the whole request took.
+    void netzwartenImGanzen()
+    {
+        const QByteArray methode = "POST";
+        const QByteArray koerper(200000, 'a');
+        FakeHttpServer server;
+        FakeHttpServer::Antwort antwort = FakeHttpServer::Antwort::json(200, R"({"text":"ok"})");
+        antwort.verzoegerungMs = 100;
+        server.antworten(antwort);
+        HttpAufruf::Optionen optionen;
+        optionen.geheimnis = Geheimnis::nein;
+        optionen.netzwarten = std::make_shared<HttpAufruf::Netzwarten>();
+        std::optional<Ergebnis> ergebnis;
+        const auto anfang = std::chrono::steady_clock::now();
+        auto lauf = [](QNetworkAccessManager& netz, QUrl adresse, QByteArray m, QByteArray k, HttpAufruf::Optionen o,
+                       std::optional<Ergebnis>& ziel) -> QCoro::Task<> {
+            ziel = co_await HttpAufruf::senden(netz, m, QNetworkRequest(adresse), k, Abbruch(), o);
+        }(m_netz, server.basis(), methode, koerper, optionen, ergebnis);
+        QTRY_VERIFY(ergebnis.has_value());
+        const auto gesamt = std::chrono::steady_clock::now() - anfang;
+        QVERIFY(*ergebnis);
+        QCOMPARE(server.anfragen().first().koerper.size(), koerper.size());
+        const std::chrono::nanoseconds netz = optionen.netzwarten->dauer;
+        QVERIFY2(netz >= std::chrono::milliseconds(100), qPrintable(QString::number(netz.count())));
+        QVERIFY(netz <= gesamt);
     }
 
     void fehlerUndStatus()
@@ -175,6 +336,19 @@ private Q_SLOTS:
                                         << QStringLiteral("invalid_request_error model gpt-4o-mini-transcribe");
         QTest::addRow("Pfad bleibt") << QStringLiteral("/v1/audio/transcriptions")
                                      << QStringLiteral("/v1/audio/transcriptions");
+        // Keys without a known prefix: long random runs, from 24 characters on.
+        QTest::addRow("ohne Präfix, 24 Zeichen")
+            << QStringLiteral("key Zx81Qw7Lp0Rt5Yh2Nb6Vc3Mk ok") << QStringLiteral("key Zx81… ok");
+        QTest::addRow("ohne Präfix, 39 Zeichen") << QStringLiteral("x-api-key: Ab3dEf9hIjKlMnOpQrStUvWxYz0123456789abc")
+                                                 << QStringLiteral("x-api-key: Ab3d…");
+        QTest::addRow("ohne Präfix, eine Ziffer")
+            << QStringLiteral("token AbCdEfGhIjKlMnOpQrStUvW7xY.") << QStringLiteral("token AbCd….");
+        QTest::addRow("ohne Präfix, ohne Ziffer")
+            << QStringLiteral("Bearer AbCdEfGhIjKlMnOpQrStUvWxYzAbCdEfGh") << QStringLiteral("Bearer AbCd…");
+        QTest::addRow("23 Zeichen bleiben")
+            << QStringLiteral("Zx81Qw7Lp0Rt5Yh2Nb6Vc3M") << QStringLiteral("Zx81Qw7Lp0Rt5Yh2Nb6Vc3M");
+        QTest::addRow("langes Wort bleibt") << QStringLiteral("Donaudampfschifffahrtsgesellschaftskapitän")
+                                            << QStringLiteral("Donaudampfschifffahrtsgesellschaftskapitän");
     }
     void maske()
     {
@@ -183,13 +357,36 @@ private Q_SLOTS:
         QCOMPARE(DiagnoseLog::geheimnisseMaskieren(text), erwartet);
     }
 
-    void echoDesSchluesselsImFehlerKern()
+    // What of an answer reaches the log: its JSON error core, content type and length, never what
+    // it says, however it says it.
+    void antwortImLog_data()
     {
-        const QByteArray koerper = R"({"error":{"code":"invalid_api_key","param":"sk-live-0123456789abcdef"}})";
-        const QString kern = DiagnoseLog::antwortFuerLog(koerper);
-        QVERIFY2(!kern.contains(QStringLiteral("0123456789")), qPrintable(kern));
-        QVERIFY(kern.contains(QStringLiteral("code=invalid_api_key")));
-        QVERIFY(!DiagnoseLog::antwortFuerLog("<html>key AIzaSyA1b2C3d4E5f6G7h8 bad</html>").contains(u"A1b2"));
+        QTest::addColumn<QByteArray>("koerper");
+        QTest::addColumn<QByteArray>("art");
+        QTest::addColumn<QString>("erwartet");
+        QTest::addRow("Fehlerobjekt") << QByteArray(R"({"error":{"code":"invalid_api_key","type":"auth"}})")
+                                      << QByteArray("application/json")
+                                      << QStringLiteral("code=invalid_api_key type=auth (application/json, 50 Bytes)");
+        QTest::addRow("Schlüssel im Fehlerobjekt")
+            << QByteArray(R"({"error":{"code":"invalid_api_key","param":"sk-live-0123456789abcdef"}})")
+            << QByteArray("application/json; charset=utf-8")
+            << QStringLiteral("code=invalid_api_key param=sk-l… (application/json, 71 Bytes)");
+        QTest::addRow("Echo als Text") << QByteArray("Fehler bei Eingabe: Treffen am Dienstag auth=Bearer sk-proj-x")
+                                       << QByteArray("text/plain")
+                                       << QStringLiteral("ohne Code (text/plain, 61 Bytes)");
+        QTest::addRow("Wortschatz als JSON-Liste")
+            << QByteArray(R"(["Kubernetes","Frau Dr. Albers"])") << QByteArray("application/json")
+            << QStringLiteral("ohne Code (application/json, 32 Bytes)");
+        QTest::addRow("Text in der Art") << QByteArray("<html>x</html>") << QByteArray("text/html Treffen am Dienstag")
+                                         << QStringLiteral("ohne Code (unbekannte Art, 14 Bytes)");
+        QTest::addRow("leer") << QByteArray() << QByteArray() << QStringLiteral("ohne Code (ohne Art, 0 Bytes)");
+    }
+    void antwortImLog()
+    {
+        QFETCH(QByteArray, koerper);
+        QFETCH(QByteArray, art);
+        QFETCH(QString, erwartet);
+        QCOMPARE(DiagnoseLog::antwortFuerLog(koerper, art), erwartet);
     }
 };
 

@@ -147,6 +147,7 @@ void FakeHttpServer::verbindung()
 {
     while (QTcpSocket* s = m_server.nextPendingConnection()) {
         ++m_offen;
+        ++m_verbindungen;
         s->setProperty("puffer", QByteArray());
         connect(s, &QTcpSocket::readyRead, this, [this, s] { lesen(s); });
         connect(s, &QTcpSocket::disconnected, this, [this, s] {
@@ -182,7 +183,9 @@ void FakeHttpServer::lesen(QTcpSocket* s)
     if (puffer.size() < kopfEnde + 4 + laenge)
         return;
     a.koerper = puffer.mid(kopfEnde + 4, laenge);
-    s->setProperty("beantwortet", true);
+    s->setProperty("beantwortet", !m_offenHalten);
+    // A connection kept open reads its next request from what follows this one.
+    s->setProperty("puffer", puffer.mid(kopfEnde + 4 + laenge));
     m_anfragen.append(a);
     Q_EMIT angefragt();
     antworten(s, a);
@@ -223,9 +226,9 @@ void FakeHttpServer::senden(QTcpSocket* s, const Antwort& a)
     QByteArray kopf = "HTTP/1.1 " + QByteArray::number(a.status) + ' ' + grund(a.status) + "\r\n";
     for (const auto& [n, w] : a.kopfzeilen)
         kopf += n + ": " + w + "\r\n";
-    if (!a.ohneLaenge && a.art != Antwort::Art::teile)
+    if ((!a.ohneLaenge && a.art != Antwort::Art::teile) || m_offenHalten)
         kopf += "Content-Length: " + QByteArray::number(koerper.size()) + "\r\n";
-    kopf += "Connection: close\r\n\r\n";
+    kopf += m_offenHalten ? "\r\n" : "Connection: close\r\n\r\n";
     s->write(kopf);
     koerperSenden(s, a);
 }
@@ -246,8 +249,9 @@ void FakeHttpServer::koerperSenden(QTcpSocket* s, const Antwort& a)
     auto rest = std::make_shared<QList<QByteArray>>(stuecke);
     auto gesendet = std::make_shared<qint64>(0);
     QPointer<QTcpSocket> ziel(s);
+    const bool offenHalten = m_offenHalten;
     // One step: the next piece, cut where the connection is to drop. True while more is to come.
-    auto schritt = [rest, gesendet, ziel, a]() {
+    auto schritt = [rest, gesendet, ziel, a, offenHalten]() {
         if (!ziel)
             return false;
         QByteArray stueck = rest->isEmpty() ? QByteArray() : rest->takeFirst();
@@ -260,7 +264,8 @@ void FakeHttpServer::koerperSenden(QTcpSocket* s, const Antwort& a)
         ziel->write(stueck);
         *gesendet += stueck.size();
         if (rest->isEmpty()) {
-            ziel->disconnectFromHost();
+            if (!offenHalten)
+                ziel->disconnectFromHost();
             return false;
         }
         return true;

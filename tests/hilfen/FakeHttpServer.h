@@ -15,7 +15,8 @@ class QTcpSocket;
 // The one HTTP/1.1 server on 127.0.0.1 for tests of network clients: it records every request
 // byte for byte and answers as the test's handler (or a script of answers) says: any status with
 // its reason, after a delay, in parts with pauses between them, never, or dropping the connection
-// mid-body. One request per connection ("Connection: close"). Lives on the test's thread.
+// mid-body. One request per connection ("Connection: close"), unless it keeps connections open as
+// the real services do (`setOffenHalten`). Lives on the test's thread.
 class FakeHttpServer : public QObject {
     Q_OBJECT
 public:
@@ -74,6 +75,11 @@ public:
     int offeneVerbindungen() const { return m_offen; }
     // Answers the requests held back by a "nie" answer after all.
     void nachreichen(const Antwort& antwort);
+    // Keeps each connection open after an answer for the client's next request (HTTP/1.1
+    // keep-alive); answers then always carry their length.
+    void setOffenHalten(bool offen) { m_offenHalten = offen; }
+    // Connections accepted so far.
+    int verbindungen() const { return m_verbindungen; }
 
 Q_SIGNALS:
     void angefragt();
@@ -91,4 +97,6 @@ private:
     QList<Anfrage> m_anfragen;
     QList<QPointer<QTcpSocket>> m_zurueckgehalten;
     int m_offen = 0;
+    int m_verbindungen = 0;
+    bool m_offenHalten = false;
 };

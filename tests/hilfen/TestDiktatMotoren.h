@@ -24,6 +24,7 @@ public:
 
     tl::expected<QString, CloudTranscriberError> cloudErgebnis = QString();
     std::chrono::milliseconds cloudDauer{0};
+    std::chrono::milliseconds cloudNetz{0}; // of cloudDauer, the part reported as the network's
     QStringList cloudDateien;
 
     int modellPruefungen = 0;
@@ -43,11 +44,14 @@ public:
         // answer for every later call.
         co_return std::optional<QString>(whisperText);
     }
-    QCoro::Task<tl::expected<QString, CloudTranscriberError>> cloudTranskribiere(QString datei, QString sprache,
-                                                                                 Abbruch abbruch) override
+    QCoro::Task<tl::expected<QString, CloudTranscriberError>>
+    cloudTranskribiere(QString datei, QString sprache, Abbruch abbruch,
+                       std::shared_ptr<HttpAufruf::Netzwarten> netzwarten) override
     {
         Q_UNUSED(sprache);
         cloudDateien.append(datei);
+        if (netzwarten)
+            netzwarten->dauer += cloudNetz;
         if (uhr && cloudDauer.count() > 0) {
             // Named before it is tested: g++ 12 frees this frame early when a co_await on a temporary
             // task stands in the condition and a cancellation resumes it later.

@@ -237,17 +237,27 @@ private Q_SLOTS:
         QTRY_VERIFY(QTcpServer().listen(QHostAddress::LocalHost, m_port));
     }
 
+    // Only a callback with a code and this attempt's state reaches the exchange. "STATE" stands for
+    // the attempt's own state.
+    void falscherState_data()
+    {
+        QTest::addColumn<QString>("abfrage");
+        QTest::addRow("fremder state") << u"code=C&state=fremd"_s;
+        QTest::addRow("code ohne state") << u"code=C"_s;
+        QTest::addRow("leerer state") << u"code=C&state="_s;
+        QTest::addRow("ohne code (abgelehnt)") << u"error=access_denied&state=STATE"_s;
+    }
     void falscherState()
     {
+        QFETCH(QString, abfrage);
         auth().anmeldungStarten();
-        QCOMPARE(seitenText(anfragen(m_port, rueckruf(u"code=C&state=fremd"_s))), gescheitert);
+        abfrage.replace(u"STATE"_s, *auth().state());
+        QCOMPARE(seitenText(anfragen(m_port, rueckruf(abfrage))), gescheitert);
         QCOMPARE(auth().status(), std::optional(u"Login-Antwort passte nicht zum laufenden Versuch — bitte erneut."_s));
         QVERIFY(auth().statusIstFehler());
         QVERIFY(m_server->anfragen().isEmpty());
+        QVERIFY(!auth().isConnected());
         QVERIFY(auth().empfaengerLaeuft());
-        // Without a code (the user declined) the same.
-        QCOMPARE(seitenText(anfragen(m_port, rueckruf(u"error=access_denied&state="_s + *auth().state()))),
-                 gescheitert);
         // A later right answer still completes the attempt.
         QCOMPARE(seitenText(anfragen(m_port, rueckruf(u"code=C&state="_s + *auth().state()))), erfolg);
         QVERIFY(auth().isConnected());

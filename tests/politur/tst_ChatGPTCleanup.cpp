@@ -1,3 +1,4 @@
+#include "EndlosServer.h"
 #include "KIDienstAntworten.h"
 #include "LogLeser.h"
 #include "PoliturTestHilfen.h"
@@ -164,6 +165,44 @@ private Q_SLOTS:
         m_backend = {antwort};
         QCOMPARE(bereinigen(), KIErgebnis<QString>(tl::unexpected(fehler)));
         QCOMPARE(m_server->anfragen().size(), 1);
+    }
+
+    // A stream that never ends, at the network's full speed: read no further than its cap (the
+    // stream's 4 MiB, an error text's 4000 characters), and the cap named in the log.
+    void endloseAntwort_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("block");
+        QTest::addColumn<KIFehler>("fehler");
+        QTest::addColumn<QString>("protokoll");
+        const QString zuGross = u"ChatGPT-Cleanup: Antwort größer als 4 MiB — abgebrochen"_s;
+        QTest::addRow("Ereignisse ohne Abschluss")
+            << 200 << K::delta(u"Hallo "_s) << KIFehler(ChatGPTStreamAntwort::Fehler::unvollstaendig) << zuGross;
+        QTest::addRow("eine Zeile ohne Ende")
+            << 200 << QByteArray(4096, 'x') << KIFehler(ChatGPTStreamAntwort::Fehler::unvollstaendig) << zuGross;
+        QTest::addRow("Fehlertext ohne Ende") << 502 << QByteArray("rate ") << KIFehler(ChatGPTError::badResponse(502))
+                                              << u"ChatGPT-Cleanup HTTP 502: ohne Code"_s;
+    }
+    void endloseAntwort()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, block);
+        QFETCH(KIFehler, fehler);
+        QFETCH(QString, protokoll);
+        anmelden(u"zugang-1"_s, jetzt() + 3600);
+        EndlosServer::Antwort antwort = EndlosServer::Antwort::endlos("text/event-stream", "", block);
+        antwort.status = status;
+        EndlosServer endlos(antwort);
+        qputenv("WORTFANG_CHATGPT_BASIS", endlos.basis().toString().toUtf8());
+        const Speicherspitze spitze;
+        if (!spitze.verfuegbar())
+            QSKIP("no /proc/self/clear_refs to measure the peak");
+        QCOMPARE(bereinigen(), KIErgebnis<QString>(tl::unexpected(fehler)));
+        const qint64 zuwachs = spitze.zuwachs();
+        qInfo("peak growth %lld KiB, %lld KiB sent", zuwachs / 1024, endlos.gesendet() / 1024);
+        QVERIFY2(zuwachs < 4 * 1024 * 1024 + Speicherspitze::spielraum, qPrintable(QString::number(zuwachs)));
+        QVERIFY2(LogLeser::meldungen().contains(protokoll), qPrintable(LogLeser::meldungen().join(u'\n')));
+        QCOMPARE(endlos.anfragen(), 1);
     }
 
     void zeilenUeberTeilgrenzen()

@@ -1,3 +1,4 @@
+#include "EndlosServer.h"
 #include "KIDienstAntworten.h"
 #include "LogLeser.h"
 #include "PoliturTestHilfen.h"
@@ -163,35 +164,40 @@ private Q_SLOTS:
             << u"sk-a"_s << K::openAIFehler(429, u"insufficient_quota"_s, u"insufficient_quota"_s)
             << KIFehler(CleanupError::keinGuthaben())
             << u"OpenAI-Guthaben aufgebraucht — bitte im OpenAI-Konto aufladen"_s
-            << u"Cleanup OpenAI HTTP 429: code=insufficient_quota type=insufficient_quota"_s;
-        QTest::addRow("OpenAI 401") << u"sk-a"_s
-                                    << K::openAIFehler(401, u"invalid_request_error"_s, u"invalid_api_key"_s)
-                                    << KIFehler(CleanupError::badKey(401)) << ungueltig
-                                    << u"Cleanup OpenAI HTTP 401: code=invalid_api_key type=invalid_request_error"_s;
-        QTest::addRow("OpenAI 403") << u"sk-a"_s << K::openAIFehler(403, u"permission_error"_s, QString())
-                                    << KIFehler(CleanupError::badKey(403)) << ungueltig
-                                    << u"Cleanup OpenAI HTTP 403: type=permission_error"_s;
-        QTest::addRow("OpenAI 429") << u"sk-a"_s << K::openAIFehler(429, u"requests"_s, u"rate_limit_exceeded"_s)
-                                    << KIFehler(CleanupError::tageslimit()) << limit
-                                    << u"Cleanup OpenAI HTTP 429: code=rate_limit_exceeded type=requests"_s;
+            << u"Cleanup OpenAI HTTP 429: code=insufficient_quota type=insufficient_quota (application/json, 131 Bytes)"_s;
+        QTest::addRow("OpenAI 401")
+            << u"sk-a"_s << K::openAIFehler(401, u"invalid_request_error"_s, u"invalid_api_key"_s)
+            << KIFehler(CleanupError::badKey(401)) << ungueltig
+            << u"Cleanup OpenAI HTTP 401: code=invalid_api_key type=invalid_request_error (application/json, 131 "
+               u"Bytes)"_s;
+        QTest::addRow("OpenAI 403")
+            << u"sk-a"_s << K::openAIFehler(403, u"permission_error"_s, QString())
+            << KIFehler(CleanupError::badKey(403)) << ungueltig
+            << u"Cleanup OpenAI HTTP 403: type=permission_error (application/json, 113 Bytes)"_s;
+        QTest::addRow("OpenAI 429")
+            << u"sk-a"_s << K::openAIFehler(429, u"requests"_s, u"rate_limit_exceeded"_s)
+            << KIFehler(CleanupError::tageslimit()) << limit
+            << u"Cleanup OpenAI HTTP 429: code=rate_limit_exceeded type=requests (application/json, 122 Bytes)"_s;
         QTest::addRow("OpenAI 404") << u"sk-a"_s << Antwort::text(404, "nicht da: sk-proj-abcdefghijklmnop")
                                     << KIFehler(CleanupError::badResponse(404)) << u"OpenAI antwortete mit Fehler 404"_s
-                                    << u"Cleanup OpenAI HTTP 404: nicht da: sk-p…"_s;
+                                    << u"Cleanup OpenAI HTTP 404: ohne Code (text/plain, 34 Bytes)"_s;
         QTest::addRow("Gemini 400 Schlüssel")
             << u"AIzaG"_s << K::geminiFehler(400, u"INVALID_ARGUMENT"_s, u"API_KEY_INVALID"_s)
-            << KIFehler(CleanupError::badKey(400)) << ungueltig << u"Cleanup Gemini HTTP 400: code=400"_s;
+            << KIFehler(CleanupError::badKey(400)) << ungueltig
+            << u"Cleanup Gemini HTTP 400: code=400 (application/json, 119 Bytes)"_s;
         QTest::addRow("Gemini 400 anderes")
             << u"AIzaG"_s << K::geminiFehler(400, u"INVALID_ARGUMENT"_s) << KIFehler(CleanupError::badResponse(400))
-            << u"Gemini antwortete mit Fehler 400"_s << u"Cleanup Gemini HTTP 400: code=400"_s;
+            << u"Gemini antwortete mit Fehler 400"_s
+            << u"Cleanup Gemini HTTP 400: code=400 (application/json, 78 Bytes)"_s;
         QTest::addRow("Gemini 403") << u"AIzaG"_s << K::geminiFehler(403, u"PERMISSION_DENIED"_s)
                                     << KIFehler(CleanupError::badKey(403)) << ungueltig
-                                    << u"Cleanup Gemini HTTP 403: code=403"_s;
+                                    << u"Cleanup Gemini HTTP 403: code=403 (application/json, 79 Bytes)"_s;
         QTest::addRow("Gemini erschöpft")
             << u"AIzaG"_s << K::geminiFehler(400, u"RESOURCE_EXHAUSTED"_s) << KIFehler(CleanupError::tageslimit())
-            << limit << u"Cleanup Gemini HTTP 400: code=400"_s;
+            << limit << u"Cleanup Gemini HTTP 400: code=400 (application/json, 80 Bytes)"_s;
         QTest::addRow("Gemini 429") << u"AIzaG"_s << K::geminiFehler(429, u"RESOURCE_EXHAUSTED"_s)
                                     << KIFehler(CleanupError::tageslimit()) << limit
-                                    << u"Cleanup Gemini HTTP 429: code=429"_s;
+                                    << u"Cleanup Gemini HTTP 429: code=429 (application/json, 80 Bytes)"_s;
     }
 
     void fehlerTabelle()
@@ -341,6 +347,38 @@ private Q_SLOTS:
         QCOMPARE(m_server->anfragen().size(), 2);
     }
 
+    // An answer that never ends, at the network's full speed: each attempt holds no more than the
+    // cap and fails naming it.
+    void endloseAntwort_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("status");
+        QTest::addRow("OpenAI") << u"sk-endlos"_s << 200;
+        QTest::addRow("Gemini") << u"AIzaEndlos"_s << 200;
+        QTest::addRow("Fehlerstatus") << u"sk-endlos"_s << 500;
+    }
+    void endloseAntwort()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, status);
+        schluessel(key);
+        EndlosServer::Antwort antwort =
+            EndlosServer::Antwort::endlos("application/json", R"({"choices":[{"message":{"content":")", "Text ");
+        antwort.status = status;
+        EndlosServer endlos(antwort);
+        qputenv("WORTFANG_OPENAI_BASIS", endlos.basis().toString().toUtf8());
+        qputenv("WORTFANG_GEMINI_BASIS", endlos.basis().toString().toUtf8());
+        const Speicherspitze spitze;
+        if (!spitze.verfuegbar())
+            QSKIP("no /proc/self/clear_refs to measure the peak");
+        const KIErgebnis<QString> e = bereinigen();
+        const qint64 zuwachs = spitze.zuwachs();
+        qInfo("peak growth %lld KiB, %lld KiB sent", zuwachs / 1024, endlos.gesendet() / 1024);
+        QVERIFY2(zuwachs < 2 * 1024 * 1024 + Speicherspitze::spielraum, qPrintable(QString::number(zuwachs)));
+        QCOMPARE(e, KIErgebnis<QString>(tl::unexpected(KIFehler(AndererFehler{u"Antwort größer als 2 MiB"_s}))));
+        QCOMPARE(endlos.anfragen(), 2); // the one retry after a failed request
+    }
+
     void schluesselWechselUndSelbstheilung()
     {
         schluessel(u"sk-alt"_s, u"sk-neu"_s);
@@ -421,8 +459,10 @@ private Q_SLOTS:
                  fehler(CleanupError::badKey(401)));
         QCOMPARE(m_server->anfragen().size(), 1);
         QCOMPARE(m_tresor.eintraege.value(Keychain::cleanupKonto()), QByteArray("sk-alt"));
-        QCOMPARE(LogLeser::meldungen(),
-                 QStringList{u"Chat OpenAI HTTP 401: code=invalid_api_key type=invalid_request_error"_s});
+        QCOMPARE(
+            LogLeser::meldungen(),
+            QStringList{u"Chat OpenAI HTTP 401: code=invalid_api_key type=invalid_request_error (application/json, 131 "
+                        u"Bytes)"_s});
 
         m_server->antworten(K::openAIFehler(500, u"server_error"_s, QString()));
         QCOMPARE(QCoro::waitFor(KIChat::senden(u"System"_s, u"Nutzer"_s, Abbruch())),

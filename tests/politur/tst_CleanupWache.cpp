@@ -61,6 +61,10 @@ private Q_SLOTS:
         QTest::addRow("wenig Überschneidung")
             << u"Montag Dienstag Mittwoch Donnerstag Freitag Samstag Sonntag hallo"_s
             << u"projekt bericht zahlen montag dienstag budget"_s << false << false << de << true;
+        // One input word inside five reply words is one shared word, not five.
+        QTest::addRow("ein Wort in vielen Antwortwörtern")
+            << u"Projektplan, Projektleitung, Projektteam, Projektziel, Projektphase."_s
+            << u"projekt bericht zahlen montag dienstag budget"_s << false << false << de << true;
         QTest::addRow("halbe Überschneidung")
             << u"Projekt Bericht Zahlen morgen früh abgeben."_s << u"projekt bericht zahlen montag dienstag budget"_s
             << false << false << de << false;
@@ -104,6 +108,10 @@ private Q_SLOTS:
         QCOMPARE(CleanupWache::gemeinsameWoerter({u"haus"_s, u"garten"_s, u"zaun"_s},
                                                  {u"hausboot"_s, u"garten"_s, u"himmel"_s}),
                  2);
+        // However many reply words contain it, an input word counts once.
+        QCOMPARE(CleanupWache::gemeinsameWoerter({u"haus"_s, u"garten"_s},
+                                                 {u"hausboot"_s, u"haustür"_s, u"hausmeister"_s, u"baum"_s}),
+                 1);
     }
 
     void markerFehlen()

@@ -1,3 +1,4 @@
+#include "EndlosServer.h"
 #include "FakeSprachmodellServer.h"
 #include "LogLeser.h"
 #include "StandardLeeren.h"
@@ -278,6 +279,43 @@ private Q_SLOTS:
         const int vorher = int(f.chatAnfragen().size());
         QVERIFY(!QCoro::waitFor(s.antworten({}, u"y"_s, {}, Abbruch::nie())));
         QCOMPARE(int(f.chatAnfragen().size()) > vorher, V(stand) == V::verfuegbar);
+    }
+
+    // An answer that never ends, at the network's full speed: no more than the cap is held, the
+    // request fails naming it; a model list without end is no model server.
+    void endloseAntwort_data()
+    {
+        QTest::addColumn<QByteArray>("endlos"); // the path answered without end
+        QTest::addColumn<int>("stand");
+        QTest::addRow("Modellliste") << QByteArray("/v1/models") << int(V::keinOpenAIServer);
+        QTest::addRow("Chat") << QByteArray("/v1/chat/completions") << int(V::verfuegbar);
+    }
+    void endloseAntwort()
+    {
+        QFETCH(QByteArray, endlos);
+        QFETCH(int, stand);
+        EndlosServer server([endlos](const QByteArray&, const QByteArray& pfad) {
+            if (pfad == endlos)
+                return EndlosServer::Antwort::endlos("application/json", R"({"data":[)", R"({"id":"modell"},)");
+            return EndlosServer::Antwort::fertig(200, "application/json", R"({"data":[{"id":"testmodell"}]})");
+        });
+        const Speicherspitze spitze;
+        if (!spitze.verfuegbar())
+            QSKIP("no /proc/self/clear_refs to measure the peak");
+        adresseSetzen(server.basis().toString());
+        LokalerModellServer s(m_uhr);
+        QTRY_COMPARE(s.verfuegbarkeit(), V(stand));
+        if (endlos == "/v1/chat/completions") {
+            const auto antwort = QCoro::waitFor(s.antworten({}, u"x"_s, {}, Abbruch::nie()));
+            QVERIFY(!antwort);
+            QCOMPARE(antwort.error().art, Sprachmodell::Fehler::Art::zuGross);
+            QCOMPARE(antwort.error().text, u"Antwort größer als 2 MiB"_s);
+        } else {
+            QVERIFY(LogLeser::meldungen().contains(u"LocalPolish: /v1/models: Antwort größer als 2 MiB"_s));
+        }
+        const qint64 zuwachs = spitze.zuwachs();
+        qInfo("peak growth %lld KiB, %lld KiB sent", zuwachs / 1024, server.gesendet() / 1024);
+        QVERIFY2(zuwachs < 2 * 1024 * 1024 + Speicherspitze::spielraum, qPrintable(QString::number(zuwachs)));
     }
 
     // Nothing listens at the address any more: unreachable at once, and nothing more is sent.

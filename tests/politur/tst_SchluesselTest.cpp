@@ -133,14 +133,15 @@ private Q_SLOTS:
             << u"AIzaG"_s << ok << K::geminiFehler(403, u"PERMISSION_DENIED"_s)
             << u"Schlüssel gültig (keine Berechtigung für die KI-Politur — für die "
                u"Cloud-Erkennung reicht er)"_s
-            << A::gueltig << u"Schlüsseltest Stufe 2 abgelehnt (HTTP 403): {\"error\":{\"code\":403,"_s;
+            << A::gueltig << u"Schlüsseltest Stufe 2 abgelehnt (HTTP 403): code=403 (application/json, 79 Bytes)"_s;
         QTest::addRow("Stufe 2 erschöpft") << u"AIzaG"_s << ok << K::geminiFehler(400, u"RESOURCE_EXHAUSTED"_s)
                                            << googleQuote << A::eingeschraenkt << QString();
         QTest::addRow("Stufe 2 gebremst") << u"AIzaG"_s << ok << K::geminiFehler(429, u"RESOURCE_EXHAUSTED"_s)
                                           << googleQuote << A::eingeschraenkt << QString();
-        QTest::addRow("Stufe 2 unklar") << u"sk-a"_s << ok << Antwort::text(404, "model sk-abcdefghijklmnopqrstu")
-                                        << u"Schlüssel gültig (Guthaben nicht prüfbar)"_s << A::gueltig
-                                        << u"Schlüsseltest Stufe 2 unklar (HTTP 404): model sk-a…"_s;
+        QTest::addRow("Stufe 2 unklar")
+            << u"sk-a"_s << ok << Antwort::text(404, "model sk-abcdefghijklmnopqrstu")
+            << u"Schlüssel gültig (Guthaben nicht prüfbar)"_s << A::gueltig
+            << u"Schlüsseltest Stufe 2 unklar (HTTP 404): ohne Code (text/plain, 30 Bytes)"_s;
         QTest::addRow("Stufe 2 unerreichbar")
             << u"sk-a"_s << ok << abgerissen() << u"Schlüssel gültig (Guthaben nicht prüfbar)"_s << A::gueltig
             << QString();
@@ -161,7 +162,7 @@ private Q_SLOTS:
             QVERIFY2(zeilen.isEmpty(), qPrintable(zeilen.join(u'|')));
         } else {
             QCOMPARE(zeilen.size(), 1);
-            QVERIFY2(zeilen.first().startsWith(protokoll), qPrintable(zeilen.first()));
+            QCOMPARE(zeilen.first(), protokoll);
         }
     }
 

@@ -1,4 +1,5 @@
 #include "AufgabeAbwarten.h"
+#include "EndlosServer.h"
 #include "FakeHttpServer.h"
 #include "StandardLeeren.h"
 #include "TestMain.h"
@@ -7,11 +8,13 @@
 
 #include "grund/Keychain.h"
 #include "grund/UserDefaults.h"
+#include "verlauf/WortschatzSync.h"
 #include "verlauf/linux/WebDavWolke.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -224,6 +227,50 @@ private Q_SLOTS:
         QCOMPARE(zeilen().size(), 6);
     }
 
+    // Another device saves during every read of this one. After its merge the device saves with the
+    // tag from before its last read, so the server refuses the save (412) instead of letting it
+    // overwrite a version this device never read.
+    void aenderungWaehrendJedesLesens()
+    {
+        struct Stand {
+            int fassung = 1;
+            QList<int> gelesen;
+            QList<int> ueberschrieben;
+            int abgewiesen = 0;
+        };
+        auto stand = std::make_shared<Stand>();
+        const auto etag = [](int fassung) { return QByteArray("\"" + QByteArray::number(fassung) + "\""); };
+        m_server->setBehandlung([stand, etag](const FakeHttpServer::Anfrage& a) {
+            if (a.methode == "PROPFIND")
+                return propfind(etag(stand->fassung));
+            if (a.methode == "GET") {
+                stand->gelesen.append(stand->fassung);
+                const Antwort antwort = get(datensatzJson(u"Fassung %1"_s.arg(stand->fassung)));
+                ++stand->fassung; // saved by the other device while this answer was on its way
+                return antwort;
+            }
+            if (a.methode == "PUT" && a.kopf("If-Match") == etag(stand->fassung)) {
+                stand->ueberschrieben.append(stand->fassung++);
+                return Antwort::text(204, "");
+            }
+            ++stand->abgewiesen;
+            return Antwort::text(412, "");
+        });
+        QTemporaryDir ordner;
+        UserDefaults einstellungen(ordner.filePath(u"geraet.json"_s));
+        einstellungen.set(WortschatzSync::schalterSchluessel, true);
+        WortschatzSync sync(einstellungen, m_uhr, std::make_unique<WebDavWolke>(m_uhr));
+        einstellungen.set(WortschatzSync::vokabularSchluessel, u"Docker, Kubernetes"_s);
+        sync.lokaleAenderung(WortschatzSync::Teil::vokabular);
+        QVERIFY(abwarten(sync.abgleichen(), 20000));
+
+        QVERIFY(stand->abgewiesen >= 1);
+        for (const int fassung : stand->ueberschrieben)
+            QVERIFY2(stand->gelesen.contains(fassung),
+                     qPrintable(u"Fassung %1 überschrieben, nie gelesen"_s.arg(fassung)));
+        QVERIFY(sync.letzterFehler());
+    }
+
     void holenMitETagImAbruf()
     {
         // Nextcloud tags its GET answers: no second PROPFIND.
@@ -251,7 +298,7 @@ private Q_SLOTS:
                              << u"Der WebDAV-Server meldet einen Fehler (HTTP 500)"_s;
         QTest::addRow("zu groß") << QList<Antwort>{propfind("\"1\""),
                                                    get(QByteArray(WebDavWolke::hoechstGroesse + 1, ' '))}
-                                 << Fehlerart::zuGross << u"Datensatz auf dem WebDAV-Server größer als 2 MB"_s;
+                                 << Fehlerart::zuGross << u"Antwort des WebDAV-Servers größer als 2 MiB"_s;
         QTest::addRow("ohne Versionskennung")
             << QList<Antwort>{propfind(""), get(datensatzJson(u"x"_s)), propfind("")} << Fehlerart::server
             << u"Der WebDAV-Server nennt keine Versionskennung (ETag) — ohne sie wird nicht gespeichert"_s;
@@ -268,6 +315,51 @@ private Q_SLOTS:
         QVERIFY(geholt && !*geholt);
         QCOMPARE(geholt->error().art, art);
         QCOMPARE(geholt->error().beschreibung, beschreibung);
+    }
+
+    // An answer that never ends, at the network's full speed: no more than the cap is held, and
+    // the sync hears "too big", naming the cap, not a time-out.
+    void endloseAntwort_data()
+    {
+        QTest::addColumn<QByteArray>("methode"); // the request answered without end
+        QTest::addColumn<qint64>("grenze");
+        QTest::addColumn<QString>("beschreibung");
+        QTest::addRow("Kontostatus") << QByteArray("PROPFIND") << qint64(256 * 1024)
+                                     << u"Antwort des WebDAV-Servers größer als 256 KiB"_s;
+        QTest::addRow("Datensatz") << QByteArray("GET") << WebDavWolke::hoechstGroesse
+                                   << u"Antwort des WebDAV-Servers größer als 2 MiB"_s;
+    }
+    void endloseAntwort()
+    {
+        QFETCH(QByteArray, methode);
+        QFETCH(qint64, grenze);
+        QFETCH(QString, beschreibung);
+        const QByteArray tag = propfind("\"1\"").koerper;
+        EndlosServer server([methode, tag](const QByteArray& m, const QByteArray&) {
+            if (m == methode)
+                return EndlosServer::Antwort::endlos("application/xml", "<d:multistatus>", "<d:response/>");
+            return EndlosServer::Antwort::fertig(207, "application/xml", tag);
+        });
+        einrichten(server.adresse(u"/dav"_s).toString());
+        const Speicherspitze spitze;
+        if (!spitze.verfuegbar())
+            QSKIP("no /proc/self/clear_refs to measure the peak");
+        WebDavWolke wolke(m_uhr);
+        std::optional<WortschatzWolke::Fehler> fehler;
+        if (methode == "PROPFIND") {
+            const auto status = abwarten(wolke.kontoStatus(Abbruch()));
+            QVERIFY(status && !*status);
+            fehler = status->error();
+        } else {
+            const auto geholt = abwarten(wolke.holen(Abbruch()));
+            QVERIFY(geholt && !*geholt);
+            fehler = geholt->error();
+        }
+        const qint64 zuwachs = spitze.zuwachs();
+        qInfo("peak growth %lld KiB, %lld KiB sent", zuwachs / 1024, server.gesendet() / 1024);
+        QVERIFY2(zuwachs < grenze + Speicherspitze::spielraum, qPrintable(QString::number(zuwachs)));
+        QCOMPARE(fehler->art, Fehlerart::zuGross);
+        QCOMPARE(fehler->beschreibung, beschreibung);
     }
 
     void umleitungWirdNichtGefolgt()

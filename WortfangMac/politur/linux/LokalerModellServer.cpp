@@ -138,6 +138,14 @@ QCoro::Task<> LokalerModellServer::pruefung(Abbruch abbruch, quint64 generation)
         co_return;
     selbst->m_prueftGerade = false;
 
+    if (lauf.ausgang == Ausgang::gewonnen && !*lauf.wert &&
+        (lauf.wert->error().art == HttpAufruf::Fehlerart::zuGross ||
+         lauf.wert->error().art == HttpAufruf::Fehlerart::umleitung)) {
+        // It answered, but not as a model server does: endlessly, or by sending us elsewhere.
+        DiagnoseLog::schreiben(u"LocalPolish: /v1/models: "_s + lauf.wert->error().text);
+        selbst->setzen(Verfuegbarkeit::keinOpenAIServer);
+        co_return;
+    }
     if (lauf.ausgang != Ausgang::gewonnen || !*lauf.wert) {
         selbst->setzen(Verfuegbarkeit::nichtErreichbar);
         co_return;
@@ -149,8 +157,7 @@ QCoro::Task<> LokalerModellServer::pruefung(Abbruch abbruch, quint64 generation)
     }
     const std::optional<QStringList> modelle = antwort.status == 200 ? modelleAus(antwort.koerper) : std::nullopt;
     if (!modelle) {
-        DiagnoseLog::schreiben(u"LocalPolish: /v1/models HTTP %1 "_s.arg(antwort.status) +
-                               DiagnoseLog::antwortFuerLog(antwort.koerper));
+        DiagnoseLog::schreiben(u"LocalPolish: /v1/models HTTP %1 "_s.arg(antwort.status) + antwort.fuerLog());
         selbst->setzen(Verfuegbarkeit::keinOpenAIServer);
         co_return;
     }
@@ -269,15 +276,14 @@ QCoro::Task<Sprachmodell::Antwort> LokalerModellServer::antworten(LocalPolishSer
         co_return tl::unexpected(fehler);
     }
     if (ergebnis->status != 200) {
-        fehler = Fehler{Fehler::Art::status, ergebnis->status,
-                        u"HTTP %1 "_s.arg(ergebnis->status) + DiagnoseLog::antwortFuerLog(ergebnis->koerper)};
+        fehler =
+            Fehler{Fehler::Art::status, ergebnis->status, u"HTTP %1 "_s.arg(ergebnis->status) + ergebnis->fuerLog()};
         selbst->nachFehler(fehler, ergebnis->koerper);
         co_return tl::unexpected(fehler);
     }
     const std::optional<QString> inhalt = inhaltAus(ergebnis->koerper);
     if (!inhalt) {
-        fehler = Fehler{Fehler::Art::antwort, 200,
-                        u"keine Chat-Antwort: "_s + DiagnoseLog::antwortFuerLog(ergebnis->koerper)};
+        fehler = Fehler{Fehler::Art::antwort, 200, u"keine Chat-Antwort: "_s + ergebnis->fuerLog()};
         selbst->nachFehler(fehler, ergebnis->koerper);
         co_return tl::unexpected(fehler);
     }

@@ -107,7 +107,10 @@ tl::expected<WebDavWolke::Ziel, Fehler> WebDavWolke::ziel() const
         if (!zugang.passwort)
             return tl::unexpected(
                 fehler(Fehlerart::nichtAngemeldet, uebersetzt("Kein WebDAV-Passwort im Schlüsselbund gespeichert")));
-        z.anmeldung = QByteArrayLiteral("Basic ") + (zugang.benutzer + u':' + *zugang.passwort).toUtf8().toBase64();
+        const QByteArray anmeldung = (zugang.benutzer + u':' + *zugang.passwort).toUtf8().toBase64();
+        // The password in the form it travels in is as secret as the password.
+        DiagnoseLog::geheimnisMerken(QString::fromLatin1(anmeldung));
+        z.anmeldung = QByteArrayLiteral("Basic ") + anmeldung;
     }
     return z;
 }
@@ -155,7 +158,7 @@ QCoro::Task<tl::expected<HttpAufruf::Antwort, Fehler>> WebDavWolke::senden(QByte
     case HttpAufruf::Fehlerart::zuGross:
         co_return tl::unexpected(
             fehler(Fehlerart::zuGross,
-                   uebersetzt("Datensatz auf dem WebDAV-Server größer als %1 MB").arg(grenze / (1024 * 1024))));
+                   uebersetzt("Antwort des WebDAV-Servers größer als %1").arg(HttpAufruf::groesseText(grenze))));
     case HttpAufruf::Fehlerart::umleitung:
         co_return tl::unexpected(fehler(
             Fehlerart::umleitung, uebersetzt("Der WebDAV-Server leitet an eine andere Adresse um — nicht gefolgt")));
@@ -242,8 +245,7 @@ QCoro::Task<tl::expected<WebDavWolke::Abzug, Fehler>> WebDavWolke::einmalHolen(Z
         co_return tl::unexpected(statusFehler(antwort->status));
     std::optional<WortschatzDatensatz> datensatz = WortschatzDatensatz::dekodieren(antwort->koerper);
     if (!datensatz) {
-        DiagnoseLog::schreiben(QStringLiteral("Wortschatz: Datensatz unlesbar: ") +
-                               DiagnoseLog::antwortFuerLog(antwort->koerper));
+        DiagnoseLog::schreiben(QStringLiteral("Wortschatz: Datensatz unlesbar: ") + antwort->fuerLog());
         co_return tl::unexpected(
             fehler(Fehlerart::unlesbar, uebersetzt("Der Datensatz auf dem WebDAV-Server ist kein gültiges JSON")));
     }
