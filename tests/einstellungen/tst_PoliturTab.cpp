@@ -176,6 +176,29 @@ private Q_SLOTS:
         QVERIFY(!tab.pruefungLaeuft());
     }
 
+    // A check's result speaks of the address it checked: a refused or another address takes it away,
+    // so no old "nicht erreichbar" stands beside the new address or its error.
+    void pruefErgebnisGehoertZurAdresse_data()
+    {
+        QTest::addColumn<QString>("neu");
+        QTest::addColumn<bool>("bleibt");
+        QTest::addRow("abgelehnte Adresse") << QStringLiteral("192.168.1.5:8080") << false;
+        QTest::addRow("andere Adresse") << QStringLiteral("http://127.0.0.1:11434") << false;
+        QTest::addRow("dieselbe Adresse") << QStringLiteral(" http://127.0.0.1:8080 ") << true;
+    }
+    void pruefErgebnisGehoertZurAdresse()
+    {
+        QFETCH(QString, neu);
+        QFETCH(bool, bleibt);
+        PoliturTab tab(p.umgebung());
+        QVERIFY(tab.setLokalesModellAdresse(QStringLiteral("http://127.0.0.1:8080")));
+        p.lokalerGrundNachPruefung = QStringLiteral("Lokales Sprachmodell nicht erreichbar");
+        QCoro::waitFor(tab.verbindungPruefen());
+        QVERIFY(tab.pruefErgebnis().has_value());
+        tab.setLokalesModellAdresse(neu);
+        QCOMPARE(tab.pruefErgebnis().has_value(), bleibt);
+    }
+
     // The application's own login behind the tab: "Verbinden" opens the login page once, the
     // browser's return to the loopback receiver has the code exchanged, and the tab shows itself
     // connected without being asked again; "Trennen" ends it.

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScrollBar>
 #include <QVariantAnimation>
 
 #include <memory>
@@ -204,6 +205,36 @@ private Q_SLOTS:
         QCOMPARE(tab->pruefsatzFeld()->text(), QString());
         QCOMPARE(tab->pruefsatzKopf()->ablesung(), QStringLiteral("WERKSEINSTELLUNG"));
         QVERIFY(tab->leerenKnopf()->isHidden());
+    }
+
+    // The test sentence's box shows every line of what it holds: the example text while empty, a
+    // typed sentence of three lines, up to its four lines at most.
+    void pruefsatzFeldZeigtAlleZeilen_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addRow("leer: das Beispiel") << QString();
+        QTest::addRow("drei Zeilen getippt") << ModiMusterplatte::beispielsatz();
+        QTest::addRow("eine Zeile") << QStringLiteral("hallo");
+    }
+    void pruefsatzFeldZeigtAlleZeilen()
+    {
+        QFETCH(QString, text);
+        ModiTab* tab = nullptr;
+        const auto w = fenster(tab);
+        ModiTextfeld* feld = tab->pruefsatzFeld();
+        if (!text.isEmpty()) {
+            feld->setFocus();
+            QTest::keyClicks(feld, text);
+        }
+        QApplication::processEvents();
+        const QString gezeigt = text.isEmpty() ? feld->placeholderText() : text;
+        const QFontMetrics mass(feld->font());
+        const QRect noetig =
+            mass.boundingRect(QRect(0, 0, feld->viewport()->width(), 100000), Qt::TextWordWrap | Qt::AlignTop, gezeigt);
+        QVERIFY2(noetig.height() > mass.lineSpacing() || text.size() < 10, "the sample wraps");
+        QVERIFY2(feld->viewport()->height() >= noetig.height(),
+                 qPrintable(QStringLiteral("%1 < %2").arg(feld->viewport()->height()).arg(noetig.height())));
+        QVERIFY(!feld->verticalScrollBar()->isVisible());
     }
 
     void hinweiseUnterDenErgebnissen()

@@ -196,8 +196,8 @@ private Q_SLOTS:
         QTRY_COMPARE(s.verfuegbarkeit(), V::modellUnbekannt);
         LocalPolishService::ModellErsatz ersatz(s);
         QCOMPARE(LocalPolishService::nichtVerfuegbarGrund(),
-                 u"Der lokale Sprachmodell-Server kennt das Modell „fehlt“ nicht — Modellnamen in den Einstellungen "
-                 u"prüfen."_s);
+                 u"Der lokale Sprachmodell-Server kennt das Modell „fehlt“ nicht — das Feld „Modell“ unter "
+                 u"Einstellungen → Politur prüfen."_s);
         UserDefaults::standard().set(u"lokalesModellAdresse"_s, QString());
         QCOMPARE(s.verfuegbarkeit(), V::keineAdresse);
         QCOMPARE(m_uhr.laufendeWecker(), 0);
