@@ -400,8 +400,8 @@ private Q_SLOTS:
                "möglich.";
         QTest::addRow("lokales Modell fehlt")
             << true << false << "fm" << false << true
-            << "Kein lokales Sprachmodell eingerichtet — Adresse eines lokalen Sprachmodell-Servers in den "
-               "Einstellungen eintragen.";
+            << "Kein lokales Sprachmodell eingerichtet — Adresse eines lokalen Sprachmodell-Servers im Feld "
+               "„Adresse“ unter Einstellungen → Politur eintragen.";
         QTest::addRow("ChatGPT ohne Anmeldung")
             << true << false << "chatgpt" << false << true
             << "ChatGPT ist nicht verbunden — Bearbeiten braucht eine funktionierende KI-Politur.";

@@ -39,10 +39,45 @@ QList<MacVerlaufEintrag> verlauf()
     return MacVerlaufEintrag::dekodieren(f.readAll()).value_or(QList<MacVerlaufEintrag>());
 }
 
+// How many lines of the diagnose log begin with `anfang`.
+int zeilenMit(const QString& anfang)
+{
+    int n = 0;
+    for (const QString& zeile : LogLeser::meldungen())
+        n += zeile.startsWith(anfang);
+    return n;
+}
+
 // A label of the program whose text contains `teil`.
 std::optional<Bedienelement> beschriftung(qint64 pid, const QString& teil)
 {
     return element(pid, Rolle::beschriftung, [&](const QString& n) { return n.contains(teil); });
+}
+
+// The element brought wholly into view as a user does it in the onboarding window: the mouse
+// wheel over the page (its scroll bar sits inside the window's margin, out of the reach of the
+// shared helper's wheel at the window's edge).
+std::optional<Bedienelement> aufDerSeite(qint64 pid, uint rolle, const QString& name)
+{
+    for (int schritt = 0; schritt < 40; ++schritt) {
+        const std::optional<Bedienelement> e = element(pid, rolle, name);
+        if (!e || e->ganzSichtbar())
+            return e;
+        const QPoint seite(e->fenster.left() + 30, e->fenster.top() + e->fenster.height() / 2);
+        const QString rad = e->rechteck.top() > e->sichtbar.top() ? u"5"_s : u"4"_s;
+        if (QProcess::execute(u"xdotool"_s, {u"mousemove"_s, u"--sync"_s, QString::number(seite.x()),
+                                             QString::number(seite.y()), u"click"_s, rad}) != 0)
+            return std::nullopt;
+        const bool bewegt = QTest::qWaitFor(
+            [&] {
+                const auto jetzt = element(pid, rolle, name);
+                return jetzt && jetzt->rechteck != e->rechteck;
+            },
+            5000);
+        if (!bewegt)
+            return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -181,19 +216,21 @@ private Q_SLOTS:
         keineTechnikWorte();
 
         // Once more: the download is tried again and fails the same way.
-        const int versuche = zaehlen(u"Sprachmodell: Download fehlgeschlagen — "_s);
+        const int versuche = zeilenMit(u"Sprachmodell: Download fehlgeschlagen — "_s);
         QVERIFY(versuche >= 1);
-        std::optional<Bedienelement> erneut = insBild(pid(), Rolle::knopf, u"Erneut versuchen"_s);
+        std::optional<Bedienelement> erneut = aufDerSeite(pid(), Rolle::knopf, u"Erneut versuchen"_s);
         QVERIFY(erneut && klicken(erneut->mitte()));
-        QTRY_VERIFY_WITH_TIMEOUT(zaehlen(u"Sprachmodell: Download fehlgeschlagen — "_s) > versuche, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(zeilenMit(u"Sprachmodell: Download fehlgeschlagen — "_s) > versuche, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(beschriftung(pid(), warum), 20000);
 
-        // The cloud with the user's key.
-        const std::optional<Bedienelement> feld = insBild(pid(), Rolle::passwortfeld, u"API-Schlüssel"_s);
-        QVERIFY(feld && klicken(feld->mitte()));
+        // The cloud with the user's key; the ways come back with the page's next refresh.
+        std::optional<Bedienelement> feld;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return (feld = aufDerSeite(pid(), Rolle::passwortfeld, u"API-Schlüssel"_s)).has_value(); }, 10000));
+        QVERIFY(klicken(feld->mitte()));
         QVERIFY(tippen(u"sk-erststart-4711"_s));
         QTRY_COMPARE_WITH_TIMEOUT(zeichenzahl(*feld), std::optional<int>(17), 10000);
-        const std::optional<Bedienelement> knopf = insBild(pid(), Rolle::knopf, u"Sichern & Cloud nutzen"_s);
+        const std::optional<Bedienelement> knopf = aufDerSeite(pid(), Rolle::knopf, u"Sichern & Cloud nutzen"_s);
         QVERIFY(knopf && klicken(knopf->mitte()));
         QTRY_VERIFY_WITH_TIMEOUT(beschriftung(pid(), u"Die Cloud-Erkennung ist jetzt dein Motor"_s), 30000);
         QVERIFY(beschriftung(pid(), u"(endet auf …4711)"_s));

@@ -213,7 +213,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addRow("leer: das Beispiel") << QString();
-        QTest::addRow("drei Zeilen getippt") << ModiMusterplatte::beispielsatz();
+        QTest::addRow("drei Zeilen getippt")
+            << QStringLiteral("ok kurz zum projekt carport das angebot fuer schmidt muss bis freitag raus die neue "
+                              "zeichnung musst du noch pruefen und ruf bitte frau mueller wegen dem termin zurueck");
         QTest::addRow("eine Zeile") << QStringLiteral("hallo");
     }
     void pruefsatzFeldZeigtAlleZeilen()

@@ -54,8 +54,8 @@ private Q_SLOTS:
         QVERIFY(!LocalPolishService::istVerfuegbar());
         QVERIFY(!LocalPolishService::modellVersuchen());
         QCOMPARE(LocalPolishService::nichtVerfuegbarGrund(),
-                 u"Kein lokales Sprachmodell eingerichtet — Adresse eines lokalen Sprachmodell-Servers in den "
-                 u"Einstellungen eintragen."_s);
+                 u"Kein lokales Sprachmodell eingerichtet — Adresse eines lokalen Sprachmodell-Servers im Feld "
+                 u"„Adresse“ unter Einstellungen → Politur eintragen."_s);
         QCOMPARE(LocalPolishService::rueckfallStatus(), std::nullopt);
         // Nothing is sent anywhere: a request fails before any network.
         const auto antwort = QCoro::waitFor(s.antworten({}, u"x"_s, {}, Abbruch::nie()));
