@@ -167,7 +167,7 @@ QString PoliturTab::schluesselZeilenText() const
 {
     if (m_schluessel.politur)
         return Statuszeile::schluesselText(m_schluessel);
-    return tr("Kein Schlüssel hinterlegt — im Tab „Erkennung“ eintragen.");
+    return tr("Kein Schlüssel hinterlegt — im Tab „Erkennung“ ins Feld „API-Schlüssel“ eintragen.");
 }
 
 // ---- Local language model ----

@@ -121,7 +121,7 @@ private Q_SLOTS:
         tab.schluesselPruefen();
         QVERIFY(!tab.schluesselVorhanden());
         QCOMPARE(tab.schluesselZeilenText(),
-                 QStringLiteral("Kein Schlüssel hinterlegt — im Tab „Erkennung“ eintragen."));
+                 QStringLiteral("Kein Schlüssel hinterlegt — im Tab „Erkennung“ ins Feld „API-Schlüssel“ eintragen."));
         // A key for recognition only leaves the row open.
         p.tresor.eintraege.insert(Keychain::cloudKonto(), "sk_elevenlabs");
         SchluesselNachricht::shared().senden();

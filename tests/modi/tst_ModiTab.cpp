@@ -237,6 +237,9 @@ private Q_SLOTS:
         QVERIFY2(feld->viewport()->height() >= noetig.height(),
                  qPrintable(QStringLiteral("%1 < %2").arg(feld->viewport()->height()).arg(noetig.height())));
         QVERIFY(!feld->verticalScrollBar()->isVisible());
+        // And the rows below make room for it.
+        QWidget* platte = feld->parentWidget();
+        QVERIFY(feld->geometry().bottom() < tab->probeKnopf()->mapTo(platte, QPoint(0, 0)).y());
     }
 
     void hinweiseUnterDenErgebnissen()
@@ -365,6 +368,21 @@ private Q_SLOTS:
             f->clearFocus();
         QTRY_VERIFY(ruhig(w.get()));
         BILD_PRUEFEN(w.get(), QStringLiteral("modi-") + Bildvergleich::nameVon(erscheinung));
+    }
+
+    // The bench as it first comes: the test sentence's box with the whole example text.
+    void bildschirmfotosLeer_data() { bildschirmfotos_data(); }
+    void bildschirmfotosLeer()
+    {
+        QFETCH(Erscheinung, erscheinung);
+        ModiTab* tab = nullptr;
+        const auto w = fenster(tab, erscheinung, 280);
+        if (QWidget* f = QApplication::focusWidget())
+            f->clearFocus();
+        QTRY_VERIFY(ruhig(w.get()));
+        // The box's new height moves the rows below it in a posted layout pass.
+        QApplication::processEvents();
+        BILD_PRUEFEN(w.get(), QStringLiteral("modi-leer-") + Bildvergleich::nameVon(erscheinung));
     }
 };
 
