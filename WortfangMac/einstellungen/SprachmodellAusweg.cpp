@@ -39,15 +39,6 @@ QCoro::Task<SprachmodellAusweg::Ergebnis> SprachmodellAusweg::systemUebernehmen(
     co_return SprachmodellAusweg::Uebernahme{false, karte.titel};
 }
 
-SprachmodellAusweg::Dienste SprachmodellAusweg::Dienste::system(Dialoge* dialoge)
-{
-    Dienste d;
-    d.erneutVersuchen = [] { AppleModellStatus::shared().pruefen(); };
-    d.dialoge = dialoge;
-    d.uebernehmen = &SprachmodellAusweg::systemUebernehmen;
-    return d;
-}
-
 SprachmodellAusweg::SprachmodellAusweg(Dienste dienste, QObject* parent)
     : QObject(parent)
     , m_dienste(std::move(dienste))

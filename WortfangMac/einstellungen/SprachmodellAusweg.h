@@ -31,11 +31,8 @@ public:
     struct Dienste {
         std::function<void()> erneutVersuchen;
         Dialoge* dialoge = nullptr;
-        // Takes the file as the model it is and puts it to use.
+        // Takes the file as the model it is and puts it to use (`systemUebernehmen` in the application).
         std::function<QCoro::Task<Ergebnis>(QString pfad)> uebernehmen;
-
-        // The speech-model status, the shared Whisper engine and the stored engine.
-        static Dienste system(Dialoge* dialoge);
     };
     // Takes a file for the application's speech model or one of its Whisper cards and puts it to
     // use: the speech model is checked again, a Whisper model is chosen and becomes the engine.
