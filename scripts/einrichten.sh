@@ -18,6 +18,8 @@ pakete=(
     # test environment and its tools
     xvfb xauth x11-utils xdotool openbox trayer zenity dbus dbus-x11 libsecret-tools
     pulseaudio pulseaudio-utils espeak-ng sox lighttpd lighttpd-mod-webdav curl
+    # German prose for the text rules' corpus check (tests/textregeln/Prosakorpus.h)
+    fortunes-de
 )
 
 fehlend=()

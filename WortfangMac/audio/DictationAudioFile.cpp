@@ -40,7 +40,7 @@ QString DictationAudioFile::Bilanz::beschreibung() const
 }
 
 DictationAudioFile::DictationAudioFile(const AudioFormat& format)
-    : DictationAudioFile(format, Pfade::tempOrdner(), standardFabrik())
+    : DictationAudioFile(format, aufnahmeOrdner(), standardFabrik())
 {}
 
 DictationAudioFile::DictationAudioFile(const AudioFormat& format, const QString& ordner,
@@ -174,15 +174,28 @@ int DictationAudioFile::geschrieben() const
     return m_geschrieben;
 }
 
+QString DictationAudioFile::aufnahmeOrdner()
+{
+    return Pfade::privat(Pfade::datenOrdner() + QStringLiteral("/laufend"));
+}
+
+QString DictationAudioFile::frueherOrdner()
+{
+    return Pfade::tempOrdner();
+}
+
 void DictationAudioFile::aufraeumen(double alterSekunden)
 {
-    aufraeumen(alterSekunden, Pfade::tempOrdner(), QDateTime::currentDateTimeUtc());
+    const QDateTime jetzt = QDateTime::currentDateTimeUtc();
+    aufraeumen(alterSekunden, aufnahmeOrdner(), jetzt);
+    aufraeumen(alterSekunden, frueherOrdner(), jetzt);
 }
 
 void DictationAudioFile::aufraeumen(double alterSekunden, const QString& ordner, const QDateTime& jetzt)
 {
+    // An empty name would be the working folder.
     const QDir verzeichnis(ordner);
-    if (!verzeichnis.exists())
+    if (ordner.isEmpty() || !verzeichnis.exists())
         return;
     const QDateTime grenze = jetzt.addMSecs(-qint64(alterSekunden * 1000));
     const auto eintraege = verzeichnis.entryInfoList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -192,14 +205,21 @@ void DictationAudioFile::aufraeumen(double alterSekunden, const QString& ordner,
         // A date that cannot be read (a dangling link) counts as long ago; removing a link removes
         // only the link.
         const QDateTime geaendert = eintrag.lastModified();
-        if (!geaendert.isValid() || geaendert < grenze)
-            QFile::remove(eintrag.absoluteFilePath());
+        if (geaendert.isValid() && geaendert >= grenze)
+            continue;
+        if (const std::optional<double> sekunden = AufnahmeLeser::dauer(eintrag.absoluteFilePath());
+            sekunden && *sekunden > 0)
+            continue;
+        QFile::remove(eintrag.absoluteFilePath());
     }
 }
 
 QStringList DictationAudioFile::liegengeblieben(const QString& ordner)
 {
-    const QDir verzeichnis(ordner.isEmpty() ? Pfade::tempOrdner() : ordner);
+    const QString pfad = ordner.isEmpty() ? aufnahmeOrdner() : ordner;
+    if (pfad.isEmpty())
+        return {};
+    const QDir verzeichnis(pfad);
     QStringList ergebnis;
     const auto eintraege =
         verzeichnis.entryInfoList({QStringLiteral("diktat-*.m4a")}, QDir::Files | QDir::NoDotAndDotDot, QDir::Time);

@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-// The recording file of one dictation: AAC in "diktat-<UUID>.m4a" in the private temporary folder
+// The recording file of one dictation: AAC in "diktat-<UUID>.m4a" in the private recording folder
 // (0700; the file itself 0600). Made on the main thread with the format the controller expects;
 // the delivery thread writes every buffer; the main thread closes it. One lock serialises all
 // three; a buffer that comes after the close is dropped. Problems never stop the recording: they
@@ -36,8 +36,8 @@ public:
         bool operator==(const Bilanz&) const = default;
     };
 
-    // Opens the file in the private temporary folder. Never fails: without a usable format the
-    // first buffer opens it.
+    // Opens the file in the recording folder. Never fails: without a usable format the first buffer
+    // opens it.
     explicit DictationAudioFile(const AudioFormat& format);
     // For tests: another folder and writer.
     DictationAudioFile(const AudioFormat& format, const QString& ordner, AudioDateiSchreiber::Fabrik fabrik);
@@ -61,11 +61,19 @@ public:
     // The FFmpeg writer.
     static AudioDateiSchreiber::Fabrik standardFabrik();
 
-    // Deletes "diktat-*.m4a" in the private temporary folder whose modification time is more than
-    // `alterSekunden` ago or cannot be read. Errors are ignored, nothing is logged.
+    // Where running recordings are written: "laufend" in the data folder, private. Not the runtime
+    // folder: a reboot or a power cut empties that, and with it a recording a crash left behind.
+    static QString aufnahmeOrdner();
+    // Where earlier versions wrote them (the runtime folder); their leftovers are looked for there.
+    static QString frueherOrdner();
+
+    // Deletes "diktat-*.m4a" in the recording folder and the earlier one whose modification time is
+    // more than `alterSekunden` ago or cannot be read, unless it holds audio: a recording a crash
+    // left behind whose rescue failed stays for the next start. Errors are ignored, nothing is
+    // logged.
     static void aufraeumen(double alterSekunden);
     static void aufraeumen(double alterSekunden, const QString& ordner, const QDateTime& jetzt);
-    // Recordings that a run which never ended (a crash, a kill) left in `ordner` (the temporary
+    // Recordings that a run which never ended (a crash, a kill) left in `ordner` (the recording
     // folder when empty): "diktat-…m4a" files that hold audio, newest first. The files are
     // fragmented, so what was written up to the last fragment reads back.
     static QStringList liegengeblieben(const QString& ordner = QString());

@@ -173,6 +173,8 @@ public:
     static constexpr std::chrono::milliseconds friedhofFrist{2000};
     static constexpr double stilleSchwelle = 0.01;
     static constexpr int neuaufbauDeckel = 3;
+    // Rescued recordings kept, the newest first.
+    static constexpr int rettungenHoechstens = 20;
 
     static MacDiktatController& shared();
     explicit MacDiktatController(Umgebung umgebung, QObject* parent = nullptr);
@@ -228,11 +230,12 @@ public:
     // crashed run left behind, clean-ups; and what happens to a running dictation at quit.
     void einrichten();
     // At quit (the end of the event loop: "Beenden", SIGTERM, logout): a running recording is
-    // closed and kept as the rescued recording, the on-device engine's live text goes into the
+    // closed and kept with the rescued recordings, the on-device engine's live text goes into the
     // history; both are logged. Takes a few milliseconds; the run's tasks are cancelled.
     void beimBeenden();
-    // The newest recording a run that never ended left in the temporary folder becomes the rescued
-    // recording (at launch, before the temporary clean-up).
+    // Every recording a run that never ended (a crash, a kill, a power cut) left in the recording
+    // folder, or in the runtime folder where earlier versions wrote them, is kept with the rescued
+    // recordings (at launch, before the clean-up of old recordings).
     void liegengebliebeneRetten();
     void mikrofoneAktualisieren();
     // The menu's choice (none: system default); while recording the dictation restarts on it.
@@ -245,8 +248,11 @@ public:
     void toeneStarten();
 
     // ---- Recordings ----
-    // Moves a recording to "letzte-aufnahme.m4a" in the data folder; its path, or none.
-    std::optional<QString> rettungsnetz(const QString& aufnahme);
+    // Moves a recording into the folder of rescued recordings as "gerettet-<zeitstempel>.m4a" (the
+    // time of `zeit`, now when invalid), never over an earlier one, and keeps the newest
+    // `rettungenHoechstens` there. Its path, or none (logged; the recording then stays where it
+    // was). Earlier versions kept one rescue as "letzte-aufnahme.m4a"; that file is left alone.
+    std::optional<QString> rettungsnetz(const QString& aufnahme, const QDateTime& zeit = QDateTime());
     // Shows the file selected in the file manager (through the shared Arbeitsflaeche).
     static void aufnahmeZeigen(const QString& datei);
     // Removes kept discards older than 24 hours, then the oldest beyond 12 files or 60 MB.
@@ -254,9 +260,9 @@ public:
     static void verworfeneAufraeumen(const QString& ordner, const QDateTime& jetzt);
     // "yyyy-MM-dd-HHmmss" in local time.
     static QString zeitstempel(const QDateTime& zeit);
-    // The folder of kept discards and the rescue file.
+    // The folders of kept discards and of rescued recordings, in the data folder.
     static QString verworfenOrdner();
-    static QString rettungsDatei();
+    static QString rettungsOrdner();
 
     // ---- Inspection (tests, diagnosis) ----
     const std::optional<DiktatKontext>& laufKontext() const { return m_laufKontext; }
@@ -362,6 +368,14 @@ private:
     // Finish, first half (MacDiktatControllerAbschluss.cpp).
     QCoro::Task<> abschliessenUndZustellen(Abbruch abbruch, double dauer, QDateTime endzeit, Stufenzeiten stufen);
     QCoro::Task<FinishAusgang> finishRennen(std::shared_ptr<TranscriptionRun> run, double frist, Abbruch abbruch);
+    // The finish's fallback messages (MacDiktatControllerRueckfall.cpp). Why the cloud engine had no
+    // key to work with; none when it has one.
+    static std::optional<QString> ohneCloudSchluessel();
+    // Logs which engine failed and why, and what the on-device recogniser had in its place.
+    void motorRueckfallProtokollieren(const QString& meldung, bool mitLauf, const QString& transkript);
+    // The hint of a run without text whose recording was rescued as `datei`, with the fallback's
+    // reason when there was one.
+    static QString gesichertHinweis(bool zuKurz, const std::optional<QString>& grund, const QString& datei);
     // Finish, second half (MacDiktatControllerText.cpp).
     QCoro::Task<> textZustellen(Abbruch abbruch, QString transkript, QString motorLabel, std::optional<QString> meldung,
                                 double dauer, QDateTime endzeit, Stufenzeiten stufen);
@@ -417,6 +431,8 @@ private:
     std::optional<QString> m_spracheGemessenFuer;
     bool m_geraeteBeobachterLaeuft = false;
     bool m_ohneLiveTextGemeldet = false;
+    // Why this run records without the on-device recogniser; none while it has one.
+    std::optional<QString> m_ohneLiveTextGrund;
 
     // The audio chain; the box and counters are shared with the buffer callbacks.
     std::unique_ptr<AudioSource> m_audio;

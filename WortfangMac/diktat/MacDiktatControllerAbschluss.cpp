@@ -11,12 +11,12 @@
 #include "grund/Uhr.h"
 #include "grund/Warten.h"
 #include "overlay/OverlayFenster.h"
-#include "politur/CleanupService.h"
 #include "textregeln/Grapheme.h"
 #include "textregeln/Zeichenklassen.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <charconv>
@@ -203,9 +203,12 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
         // F. The recording's fate, decided once.
         if (n == 0 || (m_pegelSpitze && *m_pegelSpitze < stilleSchwelle))
             QFile::remove(bilanz->url);
-        else if (ohneRand(transkript).isEmpty() || (haengt && motorLabel == QStringLiteral("Apple")))
+        else if (ohneRand(transkript).isEmpty() || (haengt && motorLabel == QStringLiteral("Apple"))) {
             gerettetNach = rettungsnetz(bilanz->url);
-        else
+            if (gerettetNach)
+                DiagnoseLog::schreiben(QStringLiteral("Rettungsnetz: Aufnahme gesichert als ") +
+                                       QFileInfo(*gerettetNach).fileName());
+        } else
             QFile::remove(bilanz->url);
         m_letzterMitschnitt.reset();
     } else {
@@ -218,17 +221,16 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
     if (!rueckfall && haengt && motorLabel == QStringLiteral("Apple"))
         rueckfall =
             tr("Abschluss der Geräte-Erkennung hing — sichtbarer Live-Text eingefügt, Ende evtl. unvollständig.");
-    if (!rueckfall && m_laufenderMotor == MacMotor::cloud) {
-        const std::optional<QString> schluessel = Einstellungen::openAISchluessel();
-        if (!schluessel || schluessel->isEmpty())
-            rueckfall = CleanupService::aktuellerSchluessel().isEmpty()
-                            ? tr("Cloud-Erkennung ist an, aber der API-Schlüssel fehlt — Geräte-Erkennung verwendet.")
-                            : tr("Der hinterlegte Schlüssel bedient nur die Politur, nicht die Cloud-Erkennung — "
-                                 "Geräte-Erkennung verwendet.");
-    }
+    // Why the chosen engine could not give the text, also where the stall's message is the one shown.
+    const std::optional<QString> motorRueckfall =
+        meldung ? meldung : (m_laufenderMotor == MacMotor::cloud ? ohneCloudSchluessel() : std::nullopt);
+    if (!rueckfall)
+        rueckfall = motorRueckfall;
 
     if (!w.gilt() || !m_phase.ist(Phase::Fall::verarbeitet))
         co_return;
+    if (motorRueckfall)
+        motorRueckfallProtokollieren(*motorRueckfall, run != nullptr, transkript);
 
     // Silence guard: a text recognised in silence is not trusted.
     QString getrimmt = ohneRand(transkript);
@@ -252,9 +254,10 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
     setLiveText(QString());
     if (gerettetNach) {
         const QString datei = *gerettetNach;
-        OverlayFenster::shared().hinweis(zuKurz ? tr("Aufnahme zu kurz (unter 0,7 s) — die Aufnahme ist gesichert.")
-                                                : tr("Nichts verstanden — die Aufnahme ist gesichert."),
-                                         HinweisArt::warnung,
+        const QString hinweis = gesichertHinweis(zuKurz, rueckfall, QFileInfo(datei).fileName());
+        // The log keeps what the user was told, also where no overlay shows it.
+        DiagnoseLog::schreiben(QStringLiteral("Hinweis: ") + hinweis);
+        OverlayFenster::shared().hinweis(hinweis, HinweisArt::warnung,
                                          OverlayAktion{tr("Aufnahme zeigen"), [datei] { aufnahmeZeigen(datei); }});
         endphase(Phase::fehler(QString()), 4.0);
         co_return;

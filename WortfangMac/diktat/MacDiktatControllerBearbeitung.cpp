@@ -27,10 +27,13 @@ std::optional<QString> routeUnbrauchbar()
         return std::nullopt;
     switch (hindernis->art) {
     case MacPolitur::Hindernis::Art::lokalesModell:
-        if (hindernis->grund)
-            return *hindernis->grund;
-        return MacDiktatController::tr(
-            "Lokales Sprachmodell ist nicht verfügbar — Bearbeiten braucht eine funktionierende KI-Politur.");
+        // The local route's rule road polishes without a model but cannot carry out an
+        // instruction: the hint names what makes editing work, and only that.
+        return formatiert(
+            MacDiktatController::tr("%1$@ — Bearbeiten braucht ein Sprachmodell: im Tab „Politur“ einen "
+                                    "erreichbaren lokalen Sprachmodell-Server eintragen oder „ChatGPT-Abo“ bzw. "
+                                    "„Eigener Schlüssel“ als Politur-Weg wählen."),
+            {hindernis->grund.value_or(MacDiktatController::tr("Lokales Sprachmodell nicht verfügbar"))});
     case MacPolitur::Hindernis::Art::chatgptNichtVerbunden:
         return MacDiktatController::tr(
             "ChatGPT ist nicht verbunden — Bearbeiten braucht eine funktionierende KI-Politur.");

@@ -9,8 +9,11 @@
 #include "textregeln/Zeichenklassen.h"
 #include "verlauf/MacVerlaufStore.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QUuid>
+
+#include <algorithm>
 
 void MacDiktatController::beimBeenden()
 {
@@ -36,10 +39,10 @@ void MacDiktatController::beimBeenden()
         m_letzterMitschnitt.reset();
     }
     if (aufnahme) {
-        if (rettungsnetz(*aufnahme))
+        if (const std::optional<QString> ziel = rettungsnetz(*aufnahme))
             DiagnoseLog::schreiben(QStringLiteral("Beenden während der ") + phase +
-                                   QStringLiteral(": Aufnahme gesichert als letzte-aufnahme.m4a (") +
-                                   QString::number(sekunden, 'f', 1) + QStringLiteral(" s)"));
+                                   QStringLiteral(": Aufnahme gesichert als ") + QFileInfo(*ziel).fileName() +
+                                   QStringLiteral(" (") + QString::number(sekunden, 'f', 1) + QStringLiteral(" s)"));
         return;
     }
     // The on-device engine records no file: its live text is what the user has said so far.
@@ -60,12 +63,19 @@ void MacDiktatController::beimBeenden()
 
 void MacDiktatController::liegengebliebeneRetten()
 {
-    const QStringList liegen = DictationAudioFile::liegengeblieben();
-    if (liegen.isEmpty())
-        return;
-    const QFileInfo neueste(liegen.first());
-    const QString zeit = neueste.lastModified().toUTC().toString(Qt::ISODate);
-    if (rettungsnetz(neueste.absoluteFilePath()))
-        DiagnoseLog::schreiben(QStringLiteral("Aufnahme eines abgebrochenen Laufs (") + zeit +
-                               QStringLiteral(") gesichert als letzte-aufnahme.m4a"));
+    QStringList liegen = DictationAudioFile::liegengeblieben();
+    if (const QString frueher = DictationAudioFile::frueherOrdner(); !frueher.isEmpty())
+        liegen += DictationAudioFile::liegengeblieben(frueher);
+    std::sort(liegen.begin(), liegen.end(), [](const QString& a, const QString& b) {
+        return QFileInfo(a).lastModified() < QFileInfo(b).lastModified();
+    });
+    // Oldest first, so that the thinning-out after each rescue keeps the newest.
+    for (const QString& pfad : std::as_const(liegen)) {
+        const QDateTime geaendert = QFileInfo(pfad).lastModified();
+        // Named for when it was last written: the time of the crash.
+        if (const std::optional<QString> ziel = rettungsnetz(pfad, geaendert))
+            DiagnoseLog::schreiben(QStringLiteral("Aufnahme eines abgebrochenen Laufs (") +
+                                   geaendert.toUTC().toString(Qt::ISODate) + QStringLiteral(") gesichert als ") +
+                                   QFileInfo(*ziel).fileName());
+    }
 }

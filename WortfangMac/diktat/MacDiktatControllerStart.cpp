@@ -95,6 +95,7 @@ QCoro::Task<> MacDiktatController::startAufgabe(Abbruch abbruch, std::optional<V
 QCoro::Task<> MacDiktatController::aufnahmeStarten(Abbruch abbruch)
 {
     const SchwacherBesitzer<MacDiktatController> w(this, abbruch);
+    m_ohneLiveTextGrund.reset();
     const QString tag = laufspracheAus(m_laufSprache);
     const bool still = m_spracheInstalliert && m_spracheGemessenFuer == tag;
     // For Whisper and the cloud the on-device recogniser only gives the live text and the fallback
@@ -158,6 +159,8 @@ void MacDiktatController::ohneLiveText(const ErkennerFehler& fehler)
 {
     DiagnoseLog::schreiben(QStringLiteral("Live-Text fehlt (") + fehler.beschreibung() + QStringLiteral(") — ") +
                            m_laufenderMotor.label() + QStringLiteral(" nimmt ohne Geräte-Erkennung auf"));
+    // Kept for the finish: when the chosen engine fails too, its log says why nothing could stand in.
+    m_ohneLiveTextGrund = fehler.beschreibung();
     // A missing model is fetched in the background meanwhile, with its progress in the status.
     if (fehler.modellFehlt)
         m_umgebung.motoren->sprachmodellPruefen();

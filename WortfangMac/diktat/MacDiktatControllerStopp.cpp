@@ -5,6 +5,7 @@
 #include "audio/DictationAudioFile.h"
 #include "audio/PufferZaehler.h"
 #include "audio/TranscriptionRun.h"
+#include "diktat/Aufnahmeablage.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Pfade.h"
 #include "grund/Uhr.h"
@@ -15,57 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-
-namespace {
-
-std::filesystem::path pfad(const QString& datei)
-{
-    return std::filesystem::path(QFile::encodeName(datei).toStdString());
-}
-
-// Moves `quelle` to `ziel`, replacing `ziel` only once the new content lies complete beside it.
-// On failure the source and any earlier `ziel` stay as they were.
-bool verschieben(const QString& quelle, const QString& ziel, QString& fehler)
-{
-    namespace fs = std::filesystem;
-    const QFileInfo info(ziel);
-    const QString neben = info.absoluteDir().filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".teil-") +
-                                                      QUuid::createUuid().toString(QUuid::WithoutBraces));
-    std::error_code ec;
-    bool kopiert = false;
-    fs::rename(pfad(quelle), pfad(neben), ec);
-    if (ec) {
-        // Another file system: copy, and drop the source only when everything went well.
-        ec.clear();
-        fs::copy_file(pfad(quelle), pfad(neben), ec);
-        if (ec) {
-            fehler = QString::fromStdString(ec.message());
-            fs::remove(pfad(neben), ec);
-            return false;
-        }
-        kopiert = true;
-    }
-    fs::rename(pfad(neben), pfad(ziel), ec);
-    if (ec) {
-        fehler = QString::fromStdString(ec.message());
-        std::error_code zurueck;
-        if (kopiert)
-            fs::remove(pfad(neben), zurueck);
-        else
-            fs::rename(pfad(neben), pfad(quelle), zurueck);
-        return false;
-    }
-    if (kopiert)
-        fs::remove(pfad(quelle), ec);
-    return true;
-}
-
-} // namespace
 
 // ---- Stop and the discard question -----------------------------------------------------------------
 
@@ -195,23 +148,14 @@ std::optional<QString> MacDiktatController::verworfeneSichern()
 
 std::optional<QString> MacDiktatController::verworfenAblegen(const QString& aufnahme)
 {
-    const QString ordner = verworfenOrdner();
-    QString fehler;
-    if (!Pfade::privat(ordner).isEmpty()) {
-        const QString basis = QStringLiteral("verworfen-") + zeitstempel(uhr().jetzt());
-        // Names have a resolution of one second; a second discard in the same second gets a number.
-        QString ziel = QDir(ordner).filePath(basis + QStringLiteral(".m4a"));
-        for (int n = 2; QFileInfo::exists(ziel); ++n)
-            ziel = QDir(ordner).filePath(basis + u'-' + QString::number(n) + QStringLiteral(".m4a"));
-        if (verschieben(aufnahme, ziel, fehler)) {
-            verworfeneAufraeumen();
-            return ziel;
-        }
-    } else {
-        fehler = QStringLiteral("Ordner ") + ordner + QStringLiteral(" nicht anlegbar");
+    const auto ziel =
+        Aufnahmeablage::ablegen(aufnahme, verworfenOrdner(), QStringLiteral("verworfen-") + zeitstempel(uhr().jetzt()));
+    if (ziel) {
+        verworfeneAufraeumen();
+        return *ziel;
     }
-    // The recording stays where it was; the clean-up of temporary recordings takes it later.
-    DiagnoseLog::schreiben(QStringLiteral("Verwurf-Netz: Übernahme gescheitert — ") + fehler);
+    // The recording stays where it was: the next start keeps it with the rescued ones.
+    DiagnoseLog::schreiben(QStringLiteral("Verwurf-Netz: Übernahme gescheitert — ") + ziel.error());
     return std::nullopt;
 }
 
@@ -263,20 +207,22 @@ QString MacDiktatController::verworfenOrdner()
     return QDir(Pfade::datenOrdner()).filePath(QStringLiteral("verworfen"));
 }
 
-QString MacDiktatController::rettungsDatei()
+QString MacDiktatController::rettungsOrdner()
 {
-    return QDir(Pfade::datenOrdner()).filePath(QStringLiteral("letzte-aufnahme.m4a"));
+    return QDir(Pfade::datenOrdner()).filePath(QStringLiteral("gerettet"));
 }
 
-std::optional<QString> MacDiktatController::rettungsnetz(const QString& aufnahme)
+std::optional<QString> MacDiktatController::rettungsnetz(const QString& aufnahme, const QDateTime& zeit)
 {
-    const QString ziel = rettungsDatei();
-    QString fehler;
-    QDir().mkpath(QFileInfo(ziel).absolutePath());
-    // The earlier rescue is replaced only by a complete new one.
-    if (verschieben(aufnahme, ziel, fehler))
-        return ziel;
-    DiagnoseLog::schreiben(QStringLiteral("Rettungsnetz fehlgeschlagen: ") + fehler);
+    // Every rescue keeps its own file: a second failure in a row must not replace the first.
+    const auto ziel = Aufnahmeablage::ablegen(
+        aufnahme, rettungsOrdner(), QStringLiteral("gerettet-") + zeitstempel(zeit.isValid() ? zeit : uhr().jetzt()));
+    if (ziel) {
+        Aufnahmeablage::ausduennen(rettungsOrdner(), rettungenHoechstens, *ziel);
+        return *ziel;
+    }
+    // The recording stays in the recording folder, where the next start finds it again.
+    DiagnoseLog::schreiben(QStringLiteral("Rettungsnetz fehlgeschlagen: ") + ziel.error());
     return std::nullopt;
 }
 

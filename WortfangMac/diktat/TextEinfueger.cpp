@@ -13,6 +13,7 @@
 #include "grund/Format.h"
 #include "grund/UserDefaults.h"
 #include "grund/Warten.h"
+#include "overlay/FunkePreset.h"
 #include "overlay/OverlayFenster.h"
 
 #include <QCoreApplication>
@@ -51,6 +52,38 @@ std::optional<qint32> vorderePid(Vordergrund& vordergrund)
     if (!vorne)
         return std::nullopt;
     return vorne->pid;
+}
+
+// The target's program has ended, or no window is in front any more: a keystroke would reach no
+// one. Only a target known from the start can be gone.
+bool zielWeg(const std::optional<Ziel>& erwartet)
+{
+    if (!erwartet || erwartet->pid <= 0)
+        return false;
+    Vordergrund& vordergrund = *Zustellplattform::aktuell().vordergrund;
+    return !vordergrund.aktuell() || !vordergrund.laeuft(erwartet->pid);
+}
+
+// Tells the user where the text is when its target has gone: on the clipboard (`inAblage`, then
+// the caller has put it there) or, when another program's newer content holds the clipboard, only
+// in the history with the copy action.
+void zielWegMelden(const QString& kopierText, bool inAblage)
+{
+    DiagnoseLog::schreiben(QStringLiteral("Einfügen abgelehnt: Ziel nicht mehr da"));
+    if (inAblage) {
+        warnen(uebersetzt("Ziel nicht mehr da — der Text liegt in der Zwischenablage und im Verlauf."));
+        return;
+    }
+    warnen(uebersetzt("Ziel nicht mehr da — der Text bleibt im Verlauf."),
+           OverlayAktion{uebersetzt("Text kopieren"), [kopierText] {
+                             Zustellplattform::aktuell().ablage->schreiben(Zwischenablage::schlicht(kopierText));
+                             kopiertMelden();
+                         }});
+}
+
+QCoro::Task<std::optional<QRectF>> keinOrt()
+{
+    co_return std::nullopt;
 }
 
 // The check of a snapshot against the expected target, before and after the write.
@@ -151,8 +184,9 @@ QCoro::Task<bool> einfuegen(QString text, std::optional<Ziel> ziel, std::optiona
                           "Zwischenablage (mit Strg+V einfügen)."));
         co_return false;
     }
-    // The secure-input check and the first verification ask the target at the same time: each is a
-    // round trip through the accessibility bus, and neither needs the other's answer.
+    // The secure-input check and the first verification go to the accessibility worker together;
+    // neither needs the other's answer, and both are answered from what the worker already knows
+    // unless the target reported a change since the start.
     QCoro::Task<bool> passwortFrage = sichereEingabeAktiv();
     QCoro::Task<std::optional<Ziel>> vorherFrage = zielErfassen(ersetzen);
     const bool passwort = co_await passwortFrage;
@@ -172,7 +206,13 @@ QCoro::Task<bool> einfuegen(QString text, std::optional<Ziel> ziel, std::optiona
         co_return false;
     }
 
-    // First verification, before the clipboard is touched.
+    // First verification, before the clipboard is touched. A target that has gone gets the text on
+    // the clipboard, as when no paste is possible at all.
+    if (zielWeg(erwartet)) {
+        p.ablage->schreiben(Zwischenablage::fuerNutzer(fuerNutzer));
+        zielWegMelden(fuerNutzer, true);
+        co_return false;
+    }
     if (!zielSicher(erwartet, vorher, ersetzen)) {
         zielUnsicherMelden(fuerNutzer, QStringLiteral("Ziel vor dem Einfügen gewechselt"));
         co_return false;
@@ -185,8 +225,10 @@ QCoro::Task<bool> einfuegen(QString text, std::optional<Ziel> ziel, std::optiona
     const auto sofortZurueck = [&] { zurueckschreiben(sicherung.fremd, *p.ablage, zaehler, sicherung.elemente); };
     marke.weiter(Stufe::zwischenablage);
 
-    // The caret only places the overlay: it is read during the pause, not after it.
-    QCoro::Task<std::optional<QRectF>> ortFrage = zustellortErmitteln();
+    // The caret only places the confirmation bar: it is read during the pause, not after it, and
+    // only when a bar is to show (by default none).
+    const bool leiste = FunkePresets::leistenDauer(FunkePresets::lesen()).has_value();
+    QCoro::Task<std::optional<QRectF>> ortFrage = leiste ? zustellortErmitteln() : keinOrt();
     const bool gewartet = co_await schlafen(*p.uhr, schreibPause, abbruch);
     if (gewartet)
         marke.weiter(Stufe::pause);
@@ -201,6 +243,14 @@ QCoro::Task<bool> einfuegen(QString text, std::optional<Ziel> ziel, std::optiona
     QCoro::Task<bool> passwortDanachFrage = sichereEingabeAktiv();
     const std::optional<Ziel> nachher = co_await nachherFrage;
     const bool passwortDanach = co_await passwortDanachFrage;
+    if (!abbruch.abgebrochen() && zielWeg(erwartet)) {
+        // Our text stays on the clipboard for the user, unless someone wrote after it (that wins).
+        const bool unsereAblage = p.ablage->aenderungen() == zaehler;
+        if (unsereAblage)
+            p.ablage->schreiben(Zwischenablage::fuerNutzer(fuerNutzer));
+        zielWegMelden(fuerNutzer, unsereAblage);
+        co_return false;
+    }
     QString grund;
     if (p.ablage->aenderungen() != zaehler)
         grund = QStringLiteral("Zwischenablage während der Pause geändert");

@@ -17,4 +17,6 @@ public:
     // None when no window is active or its process is unknown.
     virtual std::optional<Programm> aktuell() = 0;
     virtual qint32 eigenePid() const = 0;
+    // Whether the process still runs (an ended one that its parent has not collected does not).
+    virtual bool laeuft(qint32 pid) const = 0;
 };

@@ -254,6 +254,16 @@ QList<DiktatTab::Zeile> DiktatTab::statusZeilen() const
     return zeilen;
 }
 
+std::optional<QString> DiktatTab::bedienungshilfenErklaerung() const
+{
+    if (m_axVertraut)
+        return std::nullopt;
+    // Only the accessibility bus tells what kind of field has the focus; without it the paste goes
+    // into a password field as into any other.
+    return tr("Ohne den Bedienungshilfen-Bus erkennt Wortfang kein Passwortfeld: Ein Diktat wird dann auch in "
+              "ein Passwortfeld eingefügt.");
+}
+
 DiktatTab::Zeile DiktatTab::erkennungZeile() const
 {
     const MacMotor motor = MacMotor::aus(motorRoh()).value_or(MacMotor::appleLokal);

@@ -70,6 +70,9 @@ public:
     QList<Zeile> statusZeilen() const;
     Zeile erkennungZeile() const;
     Zeile politurZeile() const;
+    // The tooltip of the "Bedienungshilfen" row, the last of the status rows: what the missing
+    // accessibility bus means for a dictation; none while the bus is on.
+    std::optional<QString> bedienungshilfenErklaerung() const;
     std::optional<QString> rechteHinweis() const;
     // The conflict hint under the dictation shortcut.
     std::optional<QString> konfliktHinweis() const;

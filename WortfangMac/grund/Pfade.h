@@ -20,9 +20,10 @@ QString absturzOrdner();
 // $XDG_CACHE_HOME/Wortfang.
 QString cacheOrdner();
 // The runtime folder: $XDG_RUNTIME_DIR/wortfang (a tmpfs on desktops: writes there cost no disk),
-// else $XDG_CACHE_HOME/Wortfang/tmp. Temporary recordings and the heartbeat live here.
+// else $XDG_CACHE_HOME/Wortfang/tmp. The heartbeat lives here; nothing that must survive a reboot
+// (recordings are written under the data folder).
 QString laufzeitOrdner();
-// The same folder, named for the temporary recordings.
+// The same folder, named for short-lived files.
 QString tempOrdner();
 // A private folder of the program at `pfad` (see above); `pfad` itself, or empty when it cannot be
 // made.

@@ -1,6 +1,5 @@
 #include "modi/ModiPoliturWege.h"
 
-#include "grund/Einstellungen.h"
 #include "politur/CleanupService.h"
 #include "textregeln/StilVorgabe.h"
 
@@ -38,8 +37,9 @@ bool hatVoreinstellung(const StilVorgabe& stil, const QString& sprache, const QS
     return StilVorgabe::appleVoreinstellung(stil, sprache, modusId).has_value();
 }
 
-// The routes of this build. The trial clean-up and the on-device polish go through the dispatch
-// with the sentence given, on the route they stand for; the dispatch does its own time limits.
+// The routes of this build. The bench modes and the on-device polish go through the dispatch with
+// the sentence given, which does its own time limits; the custom modes' trials on a cloud route go
+// through the trial clean-up.
 class SystemWege final : public ModiPoliturWege {
 public:
     bool bereit(MacPolitur weg) override { return MacPolitur::bereit(weg); }
@@ -53,25 +53,22 @@ public:
 
     QCoro::Task<Probeschnitt> probeschnitt(QString text, QString satz, DictationMode modus, Abbruch abbruch) override
     {
-        const QString probe = text.trimmed();
-        if (probe.isEmpty())
-            co_return Probeschnitt{};
-        // A stored key goes before the ChatGPT login, whichever route is chosen.
-        std::optional<MacPolitur> weg;
-        if (MacPolitur::bereit(MacPolitur::byoKey))
-            weg = MacPolitur::byoKey;
-        else if (MacPolitur::bereit(MacPolitur::chatgpt))
-            weg = MacPolitur::chatgpt;
-        if (!weg)
+        // The trial clean-up keeps its own cache and spacing: comparing the same sentence again
+        // costs no request, and trials in a row do not hammer the service.
+        const CleanupService::Probeschnitt r =
+            co_await CleanupService::probeschnitt(std::move(text), modus, std::move(satz), std::move(abbruch));
+        using Art = CleanupService::Probeschnitt::Art;
+        switch (r.art) {
+        case Art::ergebnis:
+            co_return Probeschnitt{Probeschnitt::Art::ergebnis, r.text.value_or(QString()), {}};
+        case Art::fehler:
+            co_return Probeschnitt{Probeschnitt::Art::fehler, {}, r.text};
+        case Art::keinWeg:
             co_return Probeschnitt{Probeschnitt::Art::keinWeg, {}, {}};
-        const QString sprache = Einstellungen::spracheOderUnbestimmt(Einstellungen::sprachCode());
-        const MacPolitur::Ergebnis e =
-            co_await MacPolitur::polieren(probe, modus, satz.trimmed(), weg, sprache, abbruch);
-        if (abbruch.abgebrochen())
-            co_return Probeschnitt{};
-        if (e.poliert)
-            co_return Probeschnitt{Probeschnitt::Art::ergebnis, e.text, {}};
-        co_return Probeschnitt{Probeschnitt::Art::fehler, {}, e.meldung};
+        case Art::nichts:
+            break;
+        }
+        co_return Probeschnitt{};
     }
 
     QCoro::Task<Lokal> lokalPolieren(QString text, DictationMode modus, QString sprache, QString satz,

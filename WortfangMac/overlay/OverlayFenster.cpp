@@ -161,7 +161,9 @@ void OverlayFenster::fehlerGeworden(const MacDiktatPhase& p)
     // The staged button serves this one error phase, also when its message is empty.
     naechsterFehlerKnopf.reset();
     einblenden();
-    ausblendenNach(aktuelleHinweisDauer());
+    // Why a run failed is read at leisure: a short message goes as late as a long one, and a
+    // button (a rescued recording to show) waits as long for the user.
+    ausblendenNach(laengsteHaltezeit);
     m_warAktiv = false;
 }
 
@@ -170,10 +172,11 @@ void OverlayFenster::fehlerGeworden(const MacDiktatPhase& p)
 std::chrono::milliseconds OverlayFenster::hinweisDauer(const std::optional<QString>& text, bool mitAktion)
 {
     if (mitAktion)
-        return 10s;
+        return laengsteHaltezeit;
     if (!text)
         return 4s;
-    const double sekunden = std::clamp(double(Grapheme::anzahl(*text)) / 25.0, 4.0, 10.0);
+    const double laengste = std::chrono::duration<double>(laengsteHaltezeit).count();
+    const double sekunden = std::clamp(double(Grapheme::anzahl(*text)) / 25.0, 4.0, laengste);
     return std::chrono::milliseconds(qint64(sekunden * 1000.0 + 0.5));
 }
 

@@ -62,6 +62,9 @@ public:
     static constexpr std::chrono::milliseconds ausblendDauer{180};
     static constexpr std::chrono::milliseconds fertigHalten{800};
     static constexpr std::chrono::milliseconds infoDauer{1200};
+    // The longest a hint stays on its own; a failed run's hint stays that long whatever its length,
+    // unless the user acts on it first.
+    static constexpr std::chrono::milliseconds laengsteHaltezeit{10000};
     // A young choreography holds the fade-out back, retrying at this pace.
     static constexpr std::chrono::milliseconds choreoSchonzeit{700};
     static constexpr std::chrono::milliseconds ausblendWiederholung{50};

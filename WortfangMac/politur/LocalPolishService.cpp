@@ -183,11 +183,22 @@ std::optional<QString> nichtVerfuegbarGrund()
 std::optional<QString> rueckfallStatus()
 {
     using V = Sprachmodell::Verfuegbarkeit;
+    const V v = modell().verfuegbarkeit();
+    if (v == V::ungeprueft || v == V::keineAdresse)
+        return std::nullopt;
+    return kurzstatus();
+}
+
+std::optional<QString> kurzstatus()
+{
+    using V = Sprachmodell::Verfuegbarkeit;
     switch (modell().verfuegbarkeit()) {
     case V::verfuegbar:
-    case V::ungeprueft:
-    case V::keineAdresse:
         return std::nullopt;
+    case V::ungeprueft:
+        return tr("Lokales Sprachmodell wird noch geprüft");
+    case V::keineAdresse:
+        return tr("Kein lokales Sprachmodell eingerichtet");
     case V::adresseUnzulaessig:
         return tr("Adresse des lokalen Sprachmodells nicht erlaubt");
     case V::nichtErreichbar:

@@ -49,8 +49,11 @@ bool istVerfuegbar();
 bool modellVersuchen();
 // Why the model cannot polish now, as the settings and the edit check show it; none when it can.
 std::optional<QString> nichtVerfuegbarGrund();
-// The short status of the polish's fallback message ("Lokales Sprachmodell nicht erreichbar");
-// none when the model can polish or none is set up (the usual state, worth no message).
+// Why the model cannot answer now, in a few words ("Lokales Sprachmodell nicht erreichbar",
+// "Kein lokales Sprachmodell eingerichtet"); none only when it is available.
+std::optional<QString> kurzstatus();
+// The short status of the polish's fallback message; none when the model can polish, is still
+// being checked, or none is set up (the usual state, worth no message).
 std::optional<QString> rueckfallStatus();
 
 // Puts another model in place for its lifetime (tests).

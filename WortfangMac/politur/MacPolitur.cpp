@@ -7,6 +7,7 @@
 #include "politur/ChatGPTAuth.h"
 #include "politur/CleanupService.h"
 #include "politur/LocalPolishService.h"
+#include "textregeln/StilVorgabe.h"
 
 #include <QCoreApplication>
 
@@ -88,7 +89,7 @@ std::optional<MacPolitur::Hindernis> MacPolitur::hindernis(MacPolitur weg)
     case fmLokal:
         if (LocalPolishService::istVerfuegbar())
             return std::nullopt;
-        return Hindernis{Hindernis::Art::lokalesModell, lokalerGrund()};
+        return Hindernis{Hindernis::Art::lokalesModell, LocalPolishService::kurzstatus()};
     case chatgpt:
         if (ChatGPTAuth::hatRefreshToken() && RemoteFlags::chatgptConnect())
             return std::nullopt;
@@ -152,7 +153,19 @@ QCoro::Task<MacPolitur::Ergebnis> MacPolitur::polierenMit(QString text, Dictatio
         break;
     }
     auto wolke = wolkePolieren(route, text, modus, sprache, abbruch);
-    co_return co_await wolke;
+    Ergebnis e = co_await wolke;
+    // Every route falls back the same way: a failed model still leaves the German rules (spoken
+    // punctuation, sentence starts, the mode's layout and form rules), never the raw words.
+    if (!e.poliert)
+        e.text = regelPolitur(text, modus, stil, sprache);
+    co_return e;
+}
+
+QString MacPolitur::regelPolitur(const QString& text, DictationMode modus, const std::optional<QString>& stil,
+                                 const QString& sprache)
+{
+    return LocalPolishService::regelPolitur(text, modus, sprache,
+                                            StilVorgabe(stil ? *stil : Einstellungen::stilText(modus)));
 }
 
 QCoro::Task<MacPolitur::Bearbeitung> MacPolitur::bearbeitenMit(QString text, QString anweisung, Abbruch abbruch)
@@ -161,8 +174,13 @@ QCoro::Task<MacPolitur::Bearbeitung> MacPolitur::bearbeitenMit(QString text, QSt
         co_return Bearbeitung{text, false, tr("Keine Anweisung verstanden — nichts ersetzt.")};
     const MacPolitur route = aktuell();
     switch (route.fall()) {
-    case fmLokal:
-        co_return Bearbeitung{text, false, lokalerGrund()};
+    case fmLokal: {
+        // The rule road cannot carry out an instruction: without a model there is nothing to ask.
+        if (!LocalPolishService::istVerfuegbar())
+            co_return Bearbeitung{text, false, lokalerGrund()};
+        auto lokal = lokalBearbeiten(text, anweisung, abbruch);
+        co_return co_await lokal;
+    }
     case chatgpt:
     case byoKey:
         break;

@@ -12,11 +12,14 @@
 // The polish route of a dictation, stored under "macPolitur" as "fm" (the local language model),
 // "chatgpt" (the ChatGPT login) or "key" (the user's own key); and the two dispatches that send a
 // text through the route: polishing a dictation and editing a selection by a spoken instruction.
-// Both never fail: a route that cannot run or fails gives the text back with a German message
-// ("— Rohtext verwendet", "— nichts ersetzt."). The dispatch itself never switches routes, never
-// retries and applies no rules of its own: the local route brings its own fallbacks (the
+// Both never fail. A polish that cannot run or fails gives the text back polished by the mode's
+// German rules, with a message ending "— nur Regeln angewendet" (the local route brings that rule
+// road itself); an edit that fails gives the selection back ("— nichts ersetzt."). The dispatch
+// never switches routes and never retries: the local route brings its own fallbacks (the
 // language-model server on the user's machine when one is set up and answers, else the text
 // rules), the own-key route its retries and key fall-over; the cloud routes run under a limit of 20 s.
+// An edit needs a language model on every route: the local one asks the server on the user's
+// machine (15 s), and without one, or when it fails, nothing is replaced.
 class MacPolitur {
 public:
     enum Fall : quint8 { fmLokal, chatgpt, byoKey };
@@ -45,7 +48,8 @@ public:
             keinSchluessel,        // no key usable for polishing
         };
         Art art;
-        // lokalesModell: the model's reason, with the settings named as on this system; may be none.
+        // lokalesModell: in a few words why the model cannot answer ("Lokales Sprachmodell nicht
+        // erreichbar"); may be none.
         std::optional<QString> grund;
     };
     // None when the route is ready: the local model available; a ChatGPT refresh token stored and
@@ -67,7 +71,8 @@ public:
     };
 
     // Polishes a dictation. `stil` replaces the mode's stored style (only the modes test bench
-    // passes one); `weg` none: the stored route. The raw mode and an empty text come back unchanged.
+    // passes one); `weg` none: the stored route. The raw mode and an empty text come back unchanged;
+    // a failed route gives the rule polish (`poliert` false) and its reason.
     static QCoro::Task<Ergebnis> polieren(QString text, DictationMode modus, std::optional<QString> stil,
                                           std::optional<MacPolitur> weg, QString sprache,
                                           Abbruch abbruch = Abbruch::nie());
@@ -88,10 +93,20 @@ private:
     static QCoro::Task<Ergebnis> polierenMit(QString text, DictationMode modus, std::optional<QString> stil,
                                              std::optional<MacPolitur> weg, QString sprache, Abbruch abbruch);
     static QCoro::Task<Bearbeitung> bearbeitenMit(QString text, QString anweisung, Abbruch abbruch);
+    // The rule road of a dictation whose route failed: the mode's rule polish with its style's form
+    // rules (`stil` when given, else the mode's stored style).
+    static QString regelPolitur(const QString& text, DictationMode modus, const std::optional<QString>& stil,
+                                const QString& sprache);
     // The ChatGPT and own-key branches of the two dispatches.
     static QCoro::Task<Ergebnis> wolkePolieren(MacPolitur weg, QString text, DictationMode modus, QString sprache,
                                                Abbruch abbruch);
     static QCoro::Task<Bearbeitung> wolkeBearbeiten(MacPolitur weg, QString text, QString anweisung, Abbruch abbruch);
+    // The local branch of the edit, with the model available: one request to the language-model
+    // server under a limit of 15 s on the model's clock.
+    static QCoro::Task<Bearbeitung> lokalBearbeiten(QString text, QString anweisung, Abbruch abbruch);
+    // A model's answer to an edit, the same on every route: trimmed; empty or a meta answer
+    // replaces nothing.
+    static Bearbeitung bearbeitungPruefen(const QString& text, const QString& antwort);
 
     Fall m_fall;
 };

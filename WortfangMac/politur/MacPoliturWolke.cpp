@@ -10,7 +10,9 @@
 #include <QCoreApplication>
 
 // The cloud branches of the polish and the edit dispatch: the ChatGPT login and the own key, each
-// under the dispatch's limit of 20 s, every failure turned into its message.
+// under the dispatch's limit of 20 s, every failure turned into its message (a failed polish gives
+// the input back; the dispatch polishes it by the rules); and the check of an edit's answer that
+// the local route shares.
 
 namespace {
 
@@ -27,13 +29,14 @@ bool istLeeresErgebnis(const KIFehler& fehler)
     return c && c->fall == CleanupError::Fall::emptyResult;
 }
 
+// The dispatch puts the rule polish in place of the model's text, so every message says so.
 QString polierMeldung(MacPolitur weg, const KIFehler& fehler)
 {
     if (weg == MacPolitur::chatgpt && std::holds_alternative<ChatGPTStreamAntwort::Fehler>(fehler))
-        return tr("Politur unvollständig — Text bleibt wie gesprochen");
+        return tr("Politur unvollständig — nur Regeln angewendet");
     if (const auto* c = std::get_if<CleanupError>(&fehler); c && c->fall == CleanupError::Fall::refused)
-        return tr("KI antwortete statt zu bereinigen — Rohtext verwendet");
-    return formatiert(tr("%1$@ — Rohtext verwendet"),
+        return tr("KI antwortete statt zu bereinigen — nur Regeln angewendet");
+    return formatiert(tr("%1$@ — nur Regeln angewendet"),
                       {CleanupService::fehlerText(fehler).value_or(tr("KI-Politur fehlgeschlagen"))});
 }
 
@@ -66,8 +69,8 @@ QCoro::Task<MacPolitur::Ergebnis> MacPolitur::wolkePolieren(MacPolitur weg, QStr
 {
     if (hindernis(weg)) {
         co_return Ergebnis{text, false,
-                           weg == chatgpt ? tr("ChatGPT nicht verbunden — Rohtext verwendet")
-                                          : tr("Kein API-Schlüssel hinterlegt — Rohtext verwendet")};
+                           weg == chatgpt ? tr("ChatGPT nicht verbunden — nur Regeln angewendet")
+                                          : tr("Kein API-Schlüssel hinterlegt — nur Regeln angewendet")};
     }
     std::function<QCoro::Task<KIErgebnis<QString>>(Abbruch)> route = [weg, text, modus, sprache](Abbruch a) {
         return weg == chatgpt ? CleanupService::bereinigenUeberChatGPT(text, modus, sprache, a)
@@ -97,19 +100,25 @@ QCoro::Task<MacPolitur::Bearbeitung> MacPolitur::wolkeBearbeiten(MacPolitur weg,
     };
     auto lauf = CleanupService::mitZeitlimit(wolkenFrist, abbruch, std::move(route));
     const KIErgebnis<QString> ergebnis = co_await lauf;
-    const QString leer = tr("KI lieferte kein Ergebnis — nichts ersetzt.");
     if (!ergebnis) {
+        // A route that reports no text is judged as an empty answer.
         if (istLeeresErgebnis(ergebnis.error()))
-            co_return Bearbeitung{text, false, leer};
+            co_return bearbeitungPruefen(text, QString());
         co_return Bearbeitung{
             text, false,
             formatiert(tr("%1$@ — nichts ersetzt"),
                        {CleanupService::fehlerText(ergebnis.error()).value_or(tr("KI-Bearbeitung fehlgeschlagen"))})};
     }
-    const QString antwort = ergebnis->trimmed();
-    if (antwort.isEmpty())
-        co_return Bearbeitung{text, false, leer};
-    if (CleanupWache::istMetaAntwort(antwort, text, true, false, Einstellungen::sprachCode()))
-        co_return Bearbeitung{text, false, tr("KI antwortete statt zu bearbeiten — nichts ersetzt.")};
-    co_return Bearbeitung{antwort, true, std::nullopt};
+    co_return bearbeitungPruefen(text, *ergebnis);
+}
+
+MacPolitur::Bearbeitung MacPolitur::bearbeitungPruefen(const QString& text, const QString& antwort)
+{
+    const QString bereinigt = antwort.trimmed();
+    if (bereinigt.isEmpty())
+        return Bearbeitung{text, false, tr("KI lieferte kein Ergebnis — nichts ersetzt.")};
+    if (CleanupWache::istMetaAntwort(bereinigt, text, true, false, Einstellungen::sprachCode()))
+        return Bearbeitung{text, false, tr("KI antwortete statt zu bearbeiten — nichts ersetzt.")};
+    // An answer equal to the selection still counts as an edit: the model was asked and agreed.
+    return Bearbeitung{bereinigt, true, std::nullopt};
 }

@@ -1,10 +1,10 @@
 #include "textregeln/AlleGesprochenenZeichen.h"
 
 #include "textregeln/GesprocheneSatzzeichen.h"
+#include "textregeln/Grapheme.h"
 #include "textregeln/Muster.h"
 #include "textregeln/Schreibung.h"
 #include "textregeln/Sprachprofil.h"
-#include "textregeln/Textnormalisierung.h"
 #include "textregeln/Woerter.h"
 #include "textregeln/Zeichenklassen.h"
 
@@ -79,13 +79,6 @@ const QList<Gesprochen>& gesprochene()
     return liste;
 }
 
-bool istZahl(const QString& wort)
-{
-    const QString n = normalform(wort);
-    return (!n.isEmpty() && Zeichenklassen::zahlzeichen(Zeichenklassen::ersterSkalar(n))) ||
-           Textnormalisierung::istZahlwort(n);
-}
-
 // Whether an adjective stem before "Punkt" shows the noun: "wichtiger", "springende", "nächsten".
 bool punktAdjektiv(const QString& wort)
 {
@@ -106,14 +99,15 @@ bool bleibtWort(Art art, const QString& text, const Treffer& t, bool mitZeichen)
     const QString naechstes = danach.isEmpty() ? QString() : danach.first();
     switch (art) {
     case Art::komma:
-        return kommaAlsWortVorgaenger().contains(davor) || (!mitZeichen && istZahl(wortDavor) && istZahl(naechstes));
+        return kommaIstNomen(davor, QStringView(text).mid(t.ende())) ||
+               (!mitZeichen && istZahlwortOderZahl(wortDavor) && istZahlwortOderZahl(naechstes));
     case Art::semikolon:
     case Art::strich:
         return kommaAlsWortVorgaenger().contains(davor) || zeichenAlsWortVorgaenger().contains(davor);
     case Art::punkt:
         // "Punkt zwölf", "Punkt 3 der Liste", "der 4. Punkt".
-        return punktAlsWortVorgaenger().contains(davor) || punktAdjektiv(davor) || istZahl(wortDavor) ||
-               istZahl(naechstes) || normalform(naechstes) == u"uhr";
+        return punktAlsWortVorgaenger().contains(davor) || punktAdjektiv(davor) || istZahlwortOderZahl(wortDavor) ||
+               istZahlwortOderZahl(naechstes) || normalform(naechstes) == u"uhr";
     case Art::klammerAuf:
     case Art::klammerZu:
     case Art::anfuehrung:
@@ -136,8 +130,11 @@ QString ersetzen(const Gesprochen& g, const QString& text)
             return u","_s;
         case Art::semikolon:
             return u";"_s;
-        case Art::punkt:
-            return u"."_s;
+        case Art::punkt: {
+            // After the recogniser's own "?" or "!" the spoken full stop adds nothing.
+            const QStringView vorher = Grapheme::letztes(QStringView(text).left(t.anfang()));
+            return vorher == u"?" || vorher == u"!" ? QString() : u"."_s;
+        }
         case Art::strich:
             return u" –"_s;
         case Art::klammerAuf:

@@ -1,9 +1,5 @@
 #include "textregeln/Anredeformeln.h"
 
-#include "textregeln/Woerter.h"
-#include "textregeln/Zeichenklassen.h"
-#include "textregeln/Zoegerlaute.h"
-
 using namespace Qt::StringLiterals;
 
 namespace PoliturNachbereitung {
@@ -69,96 +65,38 @@ const QSet<QString>& satzanfangWoerter()
     return menge;
 }
 
-namespace {
-
-// A title keeps the full stop it was dictated with: "Dr." stays "Dr.", "Dr" stays "Dr".
-QString titel(const QString& wort, const QString& norm)
+const QSet<QString>& rumpfAnfaenge()
 {
-    const QStringView ohneSchluss = Zeichenklassen::trimmenEnde(wort, Zeichenklassen::satzzeichen);
-    const bool punkt = QStringView(wort).mid(ohneSchluss.size()).startsWith(u'.');
-    return grossAnfang(norm) + (punkt ? u"."_s : QString());
+    static const QSet<QString> menge{
+        u"ich"_s,     u"du"_s,    u"wir"_s,    u"ihr"_s,  u"es"_s,   u"danke"_s,  u"vielen"_s,      u"bitte"_s,
+        u"hier"_s,    u"anbei"_s, u"leider"_s, u"wie"_s,  u"was"_s,  u"wann"_s,   u"warum"_s,       u"wieso"_s,
+        u"weshalb"_s, u"wer"_s,   u"wo"_s,     u"hast"_s, u"habt"_s, u"kannst"_s, u"könnt"_s,       u"könntest"_s,
+        u"würdest"_s, u"bist"_s,  u"seid"_s,   u"ja"_s,   u"nein"_s, u"sorry"_s,  u"entschuldige"_s};
+    return menge;
 }
 
-// A name begins with a capital letter, after any opening mark ("„Anna").
-bool kannNameSein(const QString& wort)
+const QSet<QString>& anredeRollen()
 {
-    const QStringView buchstaben =
-        Zeichenklassen::trimmenAnfang(wort, [](char32_t c) { return !Zeichenklassen::buchstabe(c); });
-    return !buchstaben.isEmpty() && Zeichenklassen::grossbuchstabe(Zeichenklassen::ersterSkalar(buchstaben));
+    static const QSet<QString> menge{
+        u"kolleginnen"_s, u"kollegen"_s,   u"kollegin"_s,   u"kollege"_s,       u"freunde"_s,     u"freundinnen"_s,
+        u"eltern"_s,      u"familie"_s,    u"mitglieder"_s, u"mitarbeitende"_s, u"mitarbeiter"_s, u"mitarbeiterinnen"_s,
+        u"nachbarn"_s,    u"kunden"_s,     u"kundinnen"_s,  u"gäste"_s,         u"teilnehmer"_s,  u"teilnehmerinnen"_s,
+        u"leser"_s,       u"leserinnen"_s, u"team"_s,       u"mama"_s,          u"papa"_s,        u"mutti"_s,
+        u"vati"_s,        u"oma"_s,        u"opa"_s,        u"schatz"_s,        u"tante"_s,       u"onkel"_s};
+    return menge;
 }
 
-} // namespace
-
-std::optional<Anredezeile> regelAnwenden(const QStringList& woerter)
+qsizetype gesprochenesAnredeende(const QStringList& norm, qsizetype i)
 {
-    const QStringList norm = normalformen(woerter);
-    const qsizetype anzahl = norm.size();
-    const Anredeformel* formel = nullptr;
-    for (const Anredeformel& zeile : anredeFormeln()) {
-        if (zeile.woerter.size() <= anzahl && std::equal(zeile.woerter.cbegin(), zeile.woerter.cend(), norm.cbegin())) {
-            formel = &zeile;
-            break;
-        }
-    }
-    if (!formel)
-        return std::nullopt;
-
-    QString ergebnis = formel->schreibweise;
-    qsizetype i = formel->woerter.size();
-    auto anfuegen = [&ergebnis](const QString& wort) {
-        // A piece of punctuation alone ("hallo – wie geht's") is consumed without leaving a blank.
-        if (!wort.isEmpty())
-            ergebnis += u' ' + wort;
-    };
-    if (i == anzahl)
-        return Anredezeile{ergebnis, i};
-
-    const QString& naechstes = norm[i];
-    if (!anredeTitel().contains(naechstes)) {
-        if (satzanfangWoerter().contains(naechstes))
-            return Anredezeile{ergebnis, i};
-        if (gruppenAnreden().contains(naechstes)) {
-            anfuegen(naechstes);
-            return Anredezeile{ergebnis, i + 1};
-        }
-        // A one-word opener is also an everyday word ("lieber spät als nie", "hey, warte"): it
-        // greets only a word that can be a name, written with its capital as dictated. No word is
-        // capitalised to make it a name.
-        if (formel->woerter.size() == 1 && !naechstes.isEmpty() && !kannNameSein(woerter[i]))
-            return std::nullopt;
-        anfuegen(grossAnfang(naechstes));
-        return Anredezeile{ergebnis, i + 1};
-    }
-
-    // Titles and particles. Four of them at most, but a chain that ends in particles runs on to the
-    // surname: "von der Heide" is not cut after "von".
-    qsizetype kette = 0;
-    bool partikelZuletzt = false;
-    for (; i < anzahl; ++i, ++kette) {
-        const QString& w = norm[i];
-        const bool partikel = namensPartikel().contains(w);
-        const bool artikel = partikelZuletzt && partikelArtikel().contains(w);
-        if (kette >= 4 && !(partikelZuletzt && kette < 6 && (partikel || artikel)))
-            break;
-        if (anredeTitel().contains(w) && kette < 4) {
-            anfuegen(titel(woerter[i], w));
-            partikelZuletzt = false;
-        } else if (partikel) {
-            anfuegen(w);
-            partikelZuletzt = true;
-        } else if (artikel) {
-            anfuegen(w);
-        } else {
-            break;
-        }
-    }
-    if (i == anzahl)
-        return Anredezeile{ergebnis, anzahl};
-    // After a particle the next word is the surname, whatever else it could be.
-    if (!partikelZuletzt && satzanfangWoerter().contains(norm[i]))
-        return Anredezeile{ergebnis, i};
-    anfuegen(grossAnfang(norm[i]));
-    return Anredezeile{ergebnis, i + 1};
+    static const QSet<QString> einzeln{u"komma"_s, u"ausrufezeichen"_s, u"doppelpunkt"_s,  u"fragezeichen"_s,
+                                       u"punkt"_s, u"semikolon"_s,      u"zeilenumbruch"_s};
+    if (i >= norm.size())
+        return 0;
+    if (einzeln.contains(norm[i]))
+        return 1;
+    const bool zeile = i + 1 < norm.size() && ((norm[i] == u"neue" && norm[i + 1] == u"zeile") ||
+                                               (norm[i] == u"neuer" && norm[i + 1] == u"absatz"));
+    return zeile ? 2 : 0;
 }
 
 } // namespace PoliturNachbereitung

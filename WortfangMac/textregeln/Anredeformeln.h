@@ -29,10 +29,17 @@ struct Anredezeile {
 // The salutation at the start of `woerter` (whitespace-separated pieces, punctuation attached), or
 // none. After the opener come titles and name particles (at most four, more while particles run
 // on into the surname: "Herr Dr. Prof. von der Heide") and a name; a word that begins the body
-// ("ich", "danke", ...) ends it. Titles keep the dot they were dictated with ("Dr."). A one-word
-// opener ("hallo", "liebe") followed by neither a title, a group ("zusammen"), a body word nor a
-// word dictated with a capital is no salutation: "lieber spät als nie" stays a sentence.
+// ("ich", "danke", ...) ends it. Titles keep the dot they were dictated with ("Dr."). Several
+// addressees are joined: "Liebe Kolleginnen und Kollegen", "Liebe Frau Meier, lieber Herr Klein".
+// After a one-word opener a word is a name when it is written with a capital or when its neighbours
+// show the salutation ("hallo anna ich komme", "liebe anna komma"); "hey warte mal" greets nobody.
+// "Liebe" and "Lieber" need someone to greet: not before a body word ("liebe ist das Wichtigste"),
+// a closing ("Liebe Grüße aus Berlin") or a comparison ("lieber Regen als gar kein Wetter").
 std::optional<Anredezeile> regelAnwenden(const QStringList& woerter);
+
+// How many of the normalised words from `i` are a spoken mark that ends a salutation as its comma
+// would ("Komma", "Ausrufezeichen", "neue Zeile" …): 0, 1 or 2.
+qsizetype gesprochenesAnredeende(const QStringList& norm, qsizetype i);
 
 const QList<Anredeformel>& anredeFormeln();
 const QSet<QString>& anredeTitel();
@@ -40,5 +47,9 @@ const QSet<QString>& namensPartikel();
 const QSet<QString>& partikelArtikel();
 const QSet<QString>& gruppenAnreden();
 const QSet<QString>& satzanfangWoerter();
+// Role nouns that greet as a name does, also in lower case: "liebe kolleginnen", "hallo team".
+const QSet<QString>& anredeRollen();
+// Words that begin a letter's body right after the name: "hallo anna ich komme".
+const QSet<QString>& rumpfAnfaenge();
 
 } // namespace PoliturNachbereitung

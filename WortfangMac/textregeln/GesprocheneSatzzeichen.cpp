@@ -1,8 +1,10 @@
 #include "textregeln/GesprocheneSatzzeichen.h"
 
+#include "textregeln/Hoeflichkeitsform.h"
 #include "textregeln/Muster.h"
 #include "textregeln/Schreibung.h"
 #include "textregeln/Sprachprofil.h"
+#include "textregeln/Woerter.h"
 #include "textregeln/Zeichenklassen.h"
 
 using namespace Qt::StringLiterals;
@@ -26,6 +28,43 @@ const QSet<QString>& kommaAlsWortVorgaenger()
                                      u"mit"_s,   u"ohne"_s,   u"vor"_s,     u"nach"_s, u"hinter"_s, u"zwischen"_s,
                                      u"auf"_s,   u"im"_s,     u"zum"_s,     u"beim"_s, u"vom"_s,    u"ins"_s};
     return menge;
+}
+
+bool kommaIstNomen(const QString& davor, QStringView danach)
+{
+    static const QSet<QString> satzanfang{
+        u"dass"_s,    u"daß"_s,    u"weil"_s,    u"ob"_s,    u"obwohl"_s, u"obgleich"_s, u"falls"_s, u"sobald"_s,
+        u"solange"_s, u"sodass"_s, u"nachdem"_s, u"bevor"_s, u"ehe"_s,    u"damit"_s,    u"wenn"_s,  u"denn"_s,
+        u"sondern"_s, u"jedoch"_s, u"was"_s,     u"wer"_s,   u"wo"_s,     u"warum"_s,    u"wieso"_s, u"weshalb"_s,
+        u"ich"_s,     u"du"_s,     u"er"_s,      u"sie"_s,   u"es"_s,     u"wir"_s,      u"ihr"_s,   u"man"_s};
+    static const QSet<QString> ort{u"oben"_s,   u"unten"_s, u"hinten"_s,  u"vorne"_s,   u"vorn"_s,
+                                   u"drüben"_s, u"drin"_s,  u"drinnen"_s, u"draußen"_s, u"links"_s,
+                                   u"rechts"_s, u"hin"_s,   u"her"_s};
+    static const QSet<QString> relativ{u"der"_s,    u"die"_s,     u"den"_s,     u"denen"_s,   u"deren"_s,
+                                       u"welche"_s, u"welcher"_s, u"welches"_s, u"welchem"_s, u"welchen"_s};
+    static const QSet<QString> relativNachPraeposition{u"das"_s,   u"dem"_s,     u"der"_s,     u"den"_s,    u"die"_s,
+                                                       u"denen"_s, u"welchem"_s, u"welchen"_s, u"welcher"_s};
+    static const QSet<QString> subjekt{u"ich"_s, u"du"_s, u"er"_s, u"sie"_s, u"es"_s, u"wir"_s, u"ihr"_s, u"man"_s};
+    static const QSet<QString> pronomen{u"ich"_s,  u"du"_s,  u"er"_s,   u"sie"_s,   u"es"_s,    u"wir"_s,
+                                        u"ihr"_s,  u"man"_s, u"sich"_s, u"mir"_s,   u"dir"_s,   u"uns"_s,
+                                        u"euch"_s, u"ihm"_s, u"ihn"_s,  u"nicht"_s, u"nichts"_s};
+    if (!kommaAlsWortVorgaenger().contains(davor))
+        return false;
+    const QStringList woerter = normalformen(ersteWoerter(danach, 3));
+    if (woerter.isEmpty())
+        return true;
+    const QString& erstes = woerter.first();
+    const QString zweites = woerter.value(1);
+    if (satzanfang.contains(erstes))
+        return false;
+    if (erstes == u"da")
+        return ort.contains(zweites) || zweites.isEmpty();
+    // A relative clause: "dem, der im Brett …", "das, zu dem du …". A speaker who says the commas
+    // would have said the one before a relative clause about the noun as well.
+    if (relativ.contains(erstes) && (praepositionen().contains(zweites) || pronomen.contains(zweites)))
+        return false;
+    return !(praepositionen().contains(erstes) && relativNachPraeposition.contains(zweites) &&
+             subjekt.contains(woerter.value(2)));
 }
 
 namespace {
@@ -119,7 +158,7 @@ QString gesprochenesKomma(const QString& text, const QString& roh, const QString
         const QString buchstaben = t.in(ergebnis, 1).toString();
         // The exception looks at the whole word: "Das komma fehlt" must not become "Das, fehlt"
         // because the letters "as" are no exception.
-        if (kommaAlsWortVorgaenger().contains(Schreibung::klein(ganzesWort(ergebnis, t.bereich(1)))))
+        if (kommaIstNomen(Schreibung::klein(ganzesWort(ergebnis, t.bereich(1))), QStringView(ergebnis).mid(t.ende())))
             return t.in(ergebnis).toString();
         return QString(buchstaben + u", "_s);
     });

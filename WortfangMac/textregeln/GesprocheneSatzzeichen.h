@@ -19,7 +19,7 @@ QString gesprocheneSatzzeichen(const QString& text);
 // A spoken German "komma" becomes a comma, only for German and only when the raw transcript holds
 // the word (so a model's own use of it is left alone): "ich komme komma aber" -> "ich komme, aber",
 // "Ja. Komma und" -> "Ja, und". After an article or preposition ("ein komma fehlt") the word is
-// the noun and stays.
+// the noun and stays, unless a clause begins after it (`kommaIstNomen`).
 QString gesprochenesKomma(const QString& text, const QString& roh, const QString& sprache);
 
 // Whether `text` holds `wort` as a whole word in any letter case: the neighbours are neither
@@ -30,5 +30,12 @@ bool enthaeltWort(const QString& wort, const QString& text);
 const QList<std::pair<QString, QString>>& gesprocheneZeichen();
 // Words after which "komma" is the noun.
 const QSet<QString>& kommaAlsWortVorgaenger();
+// Whether a spoken "komma" between the word `davor` (normalised) and the text `danach` is the noun:
+// `davor` is one of `kommaAlsWortVorgaenger` ("ein Komma fehlt", "das Komma muss weg") and no clause
+// begins after it. A conjunction, a question word, a subject pronoun, "da" that is no place, or a
+// relative clause ("der im …", "welches du …", "zu dem du …") begin one: the "ein", "auf", "das"
+// before it was a verb's particle or a pronoun ("die Nacht tritt ein Komma da niemand …", "das Komma
+// was sie wissen", "dem Komma der im Brett …").
+bool kommaIstNomen(const QString& davor, QStringView danach);
 
 } // namespace PoliturNachbereitung

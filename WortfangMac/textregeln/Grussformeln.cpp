@@ -133,8 +133,11 @@ Dankesformel dankesformel(const QStringList& woerter)
             continue;
 
         QStringList name;
-        for (qsizetype j = gefunden + k; j < n; ++j)
-            name.append(grossAnfang(norm[j]));
+        for (qsizetype j = gefunden + k; j < n; ++j) {
+            // "Viele Grüße Komma Tom": the comma said before the name is none of it.
+            if (j > gefunden + k || norm[j] != u"komma")
+                name.append(grossAnfang(norm[j]));
+        }
         Dankesformel ergebnis{zeile.schreibweise, name.join(u' '), gefunden};
         if (const auto mitDank = dankVorGruss(norm, gefunden, zeile.schreibweise)) {
             ergebnis.formel = mitDank->first;

@@ -61,6 +61,91 @@ QStringView danach(const QString& text, qsizetype position)
     return QStringView(text).mid(position, 200);
 }
 
+// Finite verb forms of "sie" as "she" or "it", which the polite "Sie" never takes (it goes with
+// "kommen", "haben", "sind"): "kommt", "hat", "kann", "sagte", "wäre".
+bool dritteEinzahl(const QString& wort)
+{
+    static const QSet<QString> unregelmaessig{
+        u"kann"_s, u"muss"_s,  u"will"_s, u"soll"_s,   u"darf"_s, u"mag"_s,   u"weiß"_s,    u"war"_s,  u"sei"_s,
+        u"tut"_s,  u"kam"_s,   u"ging"_s, u"gab"_s,    u"nahm"_s, u"sah"_s,   u"lag"_s,     u"saß"_s,  u"stand"_s,
+        u"fand"_s, u"blieb"_s, u"hieß"_s, u"ließ"_s,   u"rief"_s, u"lief"_s,  u"schrieb"_s, u"trug"_s, u"fuhr"_s,
+        u"bat"_s,  u"las"_s,   u"tat"_s,  u"sprach"_s, u"fiel"_s, u"hielt"_s, u"schlief"_s};
+    // Words ending like such a verb that are none.
+    static const QSet<QString> keinVerb{
+        u"nicht"_s,  u"jetzt"_s,   u"erst"_s,      u"selbst"_s,  u"sonst"_s,  u"oft"_s,     u"bereits"_s,
+        u"direkt"_s, u"sofort"_s,  u"zuerst"_s,    u"zuletzt"_s, u"fast"_s,   u"längst"_s,  u"zunächst"_s,
+        u"mit"_s,    u"seit"_s,    u"dort"_s,      u"fort"_s,    u"gut"_s,    u"recht"_s,   u"leicht"_s,
+        u"halt"_s,   u"umsonst"_s, u"zumindest"_s, u"bitte"_s,   u"gerade"_s, u"heute"_s,   u"gerne"_s,
+        u"alte"_s,   u"erste"_s,   u"letzte"_s,    u"beste"_s,   u"meiste"_s, u"nächste"_s, u"bist"_s};
+    if (wort.size() < 3 || keinVerb.contains(wort))
+        return false;
+    return unregelmaessig.contains(wort) || wort.endsWith(u't') || wort.endsWith(u"te");
+}
+
+// How many words after "sie" a clause's verb is looked for.
+constexpr qsizetype satzteilWoerter = 8;
+
+// The end of the clause that begins at `position`: the next mark that closes a clause, or a line
+// break.
+qsizetype satzteilEnde(const QString& text, qsizetype position)
+{
+    const QStringView rest = danach(text, position);
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        if (QStringView(u",.;:!?\n").contains(rest[i]))
+            return position + i;
+    }
+    return position + rest.size();
+}
+
+// Whether the "sie" at `treffer` is "she": its clause's finite verb is a third-person singular form.
+// After "ob", "dass", "wenn", "falls" the finite verb ends the clause ("ob sie morgen kommt"); in a
+// main clause it comes right before "sie" ("Dann meldet sie sich").
+bool sieIstDritte(const QString& text, const Treffer& treffer, bool nebensatz)
+{
+    if (!nebensatz)
+        return dritteEinzahl(wortDavor(davor(text, treffer.anfang())));
+    QStringView teil = QStringView(text).mid(treffer.ende(), satzteilEnde(text, treffer.ende()) - treffer.ende());
+    // "ob sie kommt oder nicht": the verb stands before the alternative.
+    const QStringView alternative = u" oder nicht";
+    if (teil.trimmed().endsWith(alternative))
+        teil = teil.trimmed().chopped(alternative.size());
+    // Without a mark in reach the clause's end is unknown (a dictation without punctuation).
+    const QStringList woerter = ersteWoerter(teil, satzteilWoerter + 1);
+    if (woerter.isEmpty() || woerter.size() > satzteilWoerter)
+        return false;
+    // A noun (written with its capital) ends no clause as its verb.
+    const QString& letztes = woerter.last();
+    return !Zeichenklassen::istGross(Grapheme::erstes(letztes)) && dritteEinzahl(normalform(letztes));
+}
+
+struct SieErgebnis {
+    QString text;
+    QList<Bereich> dritte; // the clauses whose "sie" is "she"
+};
+
+SieErgebnis sieGrossMitDritten(const QString& text)
+{
+    static const Muster sie(u"(?<![\\p{L}])sie(?![\\p{L}])"_s);
+    const QList<Treffer> treffer = sie.alle(text);
+    SieErgebnis ergebnis{text, {}};
+    for (auto it = treffer.crbegin(); it != treffer.crend(); ++it) {
+        const QString vorher = wortDavor(davor(ergebnis.text, it->anfang()));
+        const bool sich = normalform(wortDanach(danach(ergebnis.text, it->ende()))) == u"sich";
+        const bool einleiter = sieEinleiter().contains(vorher);
+        const bool verb =
+            sieVerben().contains(vorher) && letztesWortAmSatzanfang(QStringView(ergebnis.text).left(it->anfang()));
+        if (!sich && !einleiter && !verb)
+            continue;
+        if ((sich || einleiter) && sieIstDritte(ergebnis.text, *it, einleiter)) {
+            const qsizetype ende = satzteilEnde(ergebnis.text, it->ende());
+            ergebnis.dritte.append(Bereich{it->anfang(), ende - it->anfang()});
+            continue;
+        }
+        ergebnis.text.replace(it->anfang(), 3, u"Sie"_s);
+    }
+    return ergebnis;
+}
+
 } // namespace
 
 bool istFoermlicheAnrede(const QString& text)
@@ -96,18 +181,7 @@ bool letztesWortAmSatzanfang(QStringView text)
 
 QString sieGross(const QString& text)
 {
-    static const Muster sie(u"(?<![\\p{L}])sie(?![\\p{L}])"_s);
-    const QList<Treffer> treffer = sie.alle(text);
-    QString ergebnis = text;
-    for (auto it = treffer.crbegin(); it != treffer.crend(); ++it) {
-        const QString vorher = wortDavor(davor(ergebnis, it->anfang()));
-        const bool gross =
-            normalform(wortDanach(danach(ergebnis, it->ende()))) == u"sich" || sieEinleiter().contains(vorher) ||
-            (sieVerben().contains(vorher) && letztesWortAmSatzanfang(QStringView(ergebnis).left(it->anfang())));
-        if (gross)
-            ergebnis.replace(it->anfang(), 3, u"Sie"_s);
-    }
-    return ergebnis;
+    return sieGrossMitDritten(text).text;
 }
 
 QString hoeflichkeitsformGross(const QString& text, bool sieVorgegeben)
@@ -116,10 +190,15 @@ QString hoeflichkeitsformGross(const QString& text, bool sieVorgegeben)
         return text;
     static const Muster ihnen(u"(?<![\\p{L}])ihnen(?![\\p{L}])"_s);
     static const Muster besitz(u"(?<![\\p{L}])(ihr|ihre|ihren|ihrem|ihrer|ihres)(?![\\p{L}])"_s);
-    QString ergebnis = sieGross(ihnen.ersetzenWoertlich(text, u"Ihnen"_s));
+    const SieErgebnis sie = sieGrossMitDritten(ihnen.ersetzenWoertlich(text, u"Ihnen"_s));
+    QString ergebnis = sie.text;
 
     const QList<Treffer> treffer = besitz.alle(ergebnis);
     for (auto it = treffer.crbegin(); it != treffer.crend(); ++it) {
+        // "ob sie ihre Unterlagen schickt": her documents, not the reader's.
+        if (std::any_of(sie.dritte.cbegin(), sie.dritte.cend(),
+                        [&](const Bereich& b) { return it->anfang() >= b.anfang && it->anfang() < b.ende(); }))
+            continue;
         const QString folgewort = wortDanach(danach(ergebnis, it->ende()));
         const QStringView buchstaben =
             Zeichenklassen::trimmenAnfang(folgewort, [](char32_t c) { return !Zeichenklassen::buchstabe(c); });

@@ -231,12 +231,25 @@ QString miniPolitur(const QString& text, const QString& sprache)
         return miniPoliturSaetze(text, sprache);
 
     std::optional<QString> anrede;
+    QString ersterWort; // the body's first word as it counts for its capital
     if (const std::optional<Anredezeile> zeile = regelAnwenden(woerter); zeile && zeile->woerter < woerter.size()) {
         anrede = zeile->text;
+        bool nachZeichen = !endzeichen(woerter[zeile->woerter - 1]).isEmpty();
         woerter = woerter.mid(zeile->woerter);
-        // The comma after the salutation is the layout's own: a spoken one goes ("Hallo Anna Komma").
-        if (woerter.size() > 1 && normalform(woerter.first()) == u"komma")
-            woerter.removeFirst();
+        // The comma after the salutation is the layout's own: a spoken mark or line break goes
+        // ("Hallo Anna Komma", "Hallo Anna Ausrufezeichen", "Liebe Anna neue Zeile").
+        const qsizetype gesprochen = gesprochenesAnredeende(normalformen(woerter.mid(0, 2)), 0);
+        if (gesprochen > 0 && gesprochen < woerter.size()) {
+            woerter.remove(0, gesprochen);
+            nachZeichen = true;
+        }
+        // In a letter the body goes on in lower case after the salutation's comma. A capital that
+        // only a mark after the salutation asked for goes too, on words that are never nouns
+        // ("Hallo Anna! Ich komme"); "Sie" keeps its capital.
+        ersterWort = woerter.first();
+        const QString erstesNorm = normalform(ersterWort);
+        if (nachZeichen && erstesNorm != u"sie" && satzanfangWoerter().contains(erstesNorm))
+            ersterWort = Schreibung::klein(ersterWort);
     }
 
     QString schlussblock;
@@ -249,7 +262,7 @@ QString miniPolitur(const QString& text, const QString& sprache)
 
     QString rumpf = schlussSchritt(miniPoliturSaetze(woerter.join(u' '), sprache), sprache);
     if (anrede)
-        rumpf = anfangNachAnrede(rumpf, woerter.first());
+        rumpf = anfangNachAnrede(rumpf, ersterWort);
 
     QString ergebnis = anrede ? *anrede + u",\n\n"_s + rumpf : rumpf;
     if (!schlussblock.isEmpty())

@@ -4,6 +4,7 @@
 #include "textregeln/Graphemfolge.h"
 #include "textregeln/Muster.h"
 #include "textregeln/Schreibung.h"
+#include "textregeln/Woerter.h"
 #include "textregeln/Zeichenklassen.h"
 
 #include <QHash>
@@ -200,6 +201,21 @@ void anfuegen(QList<Segment>& liste, const QString& stueck, const QString& zeich
         liste.last().abschluss += zeichen;
 }
 
+// "Fragezeichen Punkt": a full stop said right after a spoken question or exclamation mark adds
+// nothing and goes, unless it gives the time or a number's place ("Fragezeichen Punkt zwölf").
+QString ohneNachgesprochenenPunkt(const QList<Segment>& liste, const QString& stueck)
+{
+    if (liste.isEmpty() || !(liste.last().abschluss.endsWith(u'?') || liste.last().abschluss.endsWith(u'!')))
+        return stueck;
+    const QStringList woerter = ersteWoerter(stueck, 2);
+    if (woerter.isEmpty() || normalform(woerter.first()) != u"punkt")
+        return stueck;
+    if (woerter.size() > 1 && (istZahlwortOderZahl(woerter[1]) || normalform(woerter[1]) == u"uhr"))
+        return stueck;
+    const qsizetype wortEnde = stueck.indexOf(woerter.first()) + woerter.first().size();
+    return Zeichenklassen::ohneRand(QStringView(stueck).mid(wortEnde)).toString();
+}
+
 } // namespace
 
 QList<Segment> segmente(const QString& text)
@@ -212,13 +228,16 @@ QList<Segment> segmente(const QString& text)
     QList<Segment> liste;
     qsizetype cursor = 0;
     muster.durchlaufen(text, [&](const Treffer& t) {
-        const QString stueck = Zeichenklassen::ohneRand(QStringView(text).mid(cursor, t.anfang() - cursor)).toString();
+        const QString stueck = ohneNachgesprochenenPunkt(
+            liste, Zeichenklassen::ohneRand(QStringView(text).mid(cursor, t.anfang() - cursor)).toString());
         const QString wort = Schreibung::klein(t.in(text, 1));
         anfuegen(liste, stueck, endwortZeichen().value(wort));
         cursor = t.ende();
         return true;
     });
-    anfuegen(liste, Zeichenklassen::ohneRand(QStringView(text).mid(cursor)).toString(), QString());
+    anfuegen(liste,
+             ohneNachgesprochenenPunkt(liste, Zeichenklassen::ohneRand(QStringView(text).mid(cursor)).toString()),
+             QString());
 
     if (liste.isEmpty() || liste.size() >= 7)
         return ganz;

@@ -2,6 +2,7 @@
 
 #include "textregeln/Graphemfolge.h"
 #include "textregeln/Schreibung.h"
+#include "textregeln/Textnormalisierung.h"
 #include "textregeln/Zeichenklassen.h"
 
 namespace PoliturNachbereitung {
@@ -51,6 +52,18 @@ QStringList ersteWoerter(QStringView text, qsizetype anzahl)
 QString normalform(QStringView wort)
 {
     return Zeichenklassen::trimmen(Schreibung::klein(wort), Zeichenklassen::satzzeichen).toString();
+}
+
+QStringView endzeichen(QStringView wort)
+{
+    return wort.mid(Zeichenklassen::trimmenEnde(wort, Zeichenklassen::satzzeichen).size());
+}
+
+bool istZahlwortOderZahl(QStringView wort)
+{
+    const QString n = normalform(wort);
+    return (!n.isEmpty() && Zeichenklassen::zahlzeichen(Zeichenklassen::ersterSkalar(n))) ||
+           Textnormalisierung::istZahlwort(n);
 }
 
 QStringList normalformen(const QStringList& woerter)

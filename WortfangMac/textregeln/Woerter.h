@@ -18,10 +18,17 @@ QStringList woerterZerlegen(const QString& text);
 // "Hallo," -> "hallo", "„Frau" -> "frau", "Dr." -> "dr"; a piece of punctuation gives "".
 QString normalform(QStringView wort);
 
+// The punctuation written at the end of a word: "Anna," -> ",", "Dr." -> ".", "Anna" -> "".
+QStringView endzeichen(QStringView wort);
+
 // The last word of a text / its first `anzahl` words, as `woerterZerlegen` would give them, without
 // splitting the whole text: the steps that look at the neighbours of one spot call these per spot.
 QString letztesWort(QStringView text);
 QStringList ersteWoerter(QStringView text, qsizetype anzahl);
+
+// Whether a word is a number: written with a number character first ("3", "12:30") or a number
+// word ("zwölf", "dreiundzwanzig").
+bool istZahlwortOderZahl(QStringView wort);
 
 // The normal forms of a list of words.
 QStringList normalformen(const QStringList& woerter);

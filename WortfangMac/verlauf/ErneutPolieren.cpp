@@ -97,7 +97,9 @@ QCoro::Task<> ErneutPolieren::lauf(QPointer<ErneutPolieren> selbst, QPointer<Mac
         co_return;
     }
     QString grund = ergebnis.meldung.value_or(uebersetzt("Politur fehlgeschlagen"));
+    // The delivery's endings do not fit here: the entry stays as it was.
     grund.remove(uebersetzt(" — Rohtext verwendet"));
+    grund.remove(uebersetzt(" — nur Regeln angewendet"));
     if (selbst)
         selbst->setFehlertext(formatiert(uebersetzt("%1$@ — nichts geändert"), {grund}));
 }

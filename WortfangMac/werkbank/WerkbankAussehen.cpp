@@ -5,14 +5,21 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPixmap>
-#include <QVariant>
 #include <QWidget>
 
 namespace {
 
-constexpr char eigenschaft[] = "wortfangErscheinung";
+// The widgets drawn in a fixed appearance. Asked for every colour of every paint: a plain table
+// instead of a property lookup per ancestor (which searched the meta-objects by name each time);
+// empty in the application, so the answer there is the application's appearance at once.
+QHash<const QWidget*, Erscheinung>& erzwungene()
+{
+    static QHash<const QWidget*, Erscheinung> tabelle;
+    return tabelle;
+}
 
 } // namespace
 
@@ -20,10 +27,13 @@ namespace WerkbankAussehen {
 
 Erscheinung erscheinung(const QWidget* widget)
 {
-    for (const QWidget* w = widget; w; w = w->parentWidget()) {
-        const QVariant erzwungen = w->property(eigenschaft);
-        if (erzwungen.isValid())
-            return erzwungen.toInt() == int(Erscheinung::dunkel) ? Erscheinung::dunkel : Erscheinung::hell;
+    const QHash<const QWidget*, Erscheinung>& tabelle = erzwungene();
+    if (!tabelle.isEmpty()) {
+        for (const QWidget* w = widget; w; w = w->parentWidget()) {
+            const auto erzwungen = tabelle.constFind(w);
+            if (erzwungen != tabelle.constEnd())
+                return *erzwungen;
+        }
     }
     return Erscheinungsbild::shared().aktuell();
 }
@@ -35,7 +45,16 @@ QColor farbe(const QWidget* widget, const Farbe& f)
 
 void erzwingen(QWidget* widget, std::optional<Erscheinung> erscheinung)
 {
-    widget->setProperty(eigenschaft, erscheinung ? QVariant(int(*erscheinung)) : QVariant());
+    QHash<const QWidget*, Erscheinung>& tabelle = erzwungene();
+    if (erscheinung) {
+        if (!tabelle.contains(widget)) {
+            // A widget that goes leaves the table before its address can be reused.
+            QObject::connect(widget, &QObject::destroyed, widget, [widget] { erzwungene().remove(widget); });
+        }
+        tabelle.insert(widget, *erscheinung);
+    } else {
+        tabelle.remove(widget);
+    }
     for (WerkbankFarbBindung* bindung : widget->findChildren<WerkbankFarbBindung*>())
         bindung->anwenden();
     widget->update();

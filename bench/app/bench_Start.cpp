@@ -18,7 +18,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// What the program logs about its start, as "(N ms nach Start)" counted from its exec.
+// What the program logs about its start, as "(N ms nach Start)" counted from its exec: the hotkey
+// grabbed, and the tray host holding the icon (registered with the StatusNotifier watcher, or its
+// window embedded in an XEmbed tray).
 struct Startzeile {
     QString anfang;
     QString ende;
@@ -68,16 +70,22 @@ void BM_Programmstart(benchmark::State& state)
     }
     qint64 kuerzel = -1;
     qint64 symbol = -1;
+    qint64 imInfobereich = -1;
     for (auto _ : state) {
         LogLeser::leeren();
         QElapsedTimer gesehen;
         gesehen.start();
         std::unique_ptr<QProcess> wortfang = tisch.installation.starten();
+        const qint64 pid = wortfang->processId();
+        imInfobereich = -1;
         const bool beide = QTest::qWaitFor(
             [&] {
+                // Seen from outside as well: the icon's window embedded in the tray, on our clock.
+                if (imInfobereich < 0 && traySymbol(pid))
+                    imInfobereich = gesehen.elapsed();
                 kuerzel = msNachStart(kuerzelBereit);
                 symbol = msNachStart(symbolGezeigt);
-                return kuerzel >= 0 && symbol >= 0;
+                return kuerzel >= 0 && symbol >= 0 && imInfobereich >= 0;
             },
             30000);
         state.SetIterationTime(double(gesehen.nsecsElapsed()) / 1e9);
@@ -87,16 +95,20 @@ void BM_Programmstart(benchmark::State& state)
             wortfang->waitForFinished(5000);
         }
         if (!beide) {
-            state.SkipWithError(kuerzel < 0 ? "no line 'Start: Diktat-Kürzel … bereit' in the log"
-                                            : "no line 'Start: Menü-Symbol gezeigt' in the log");
+            state.SkipWithError(kuerzel < 0  ? "no line 'Start: Diktat-Kürzel … bereit' in the log"
+                                : symbol < 0 ? "no line 'Start: Menü-Symbol gezeigt' in the log"
+                                             : "the icon never showed in the tray");
             break;
         }
         // The next start must not find this one still holding the single-instance name.
         (void)QTest::qWaitFor([] { return busBesitzer() < 0; }, 10000);
     }
-    // The program's own count from its exec (10 ms steps of the kernel's start time).
+    // The program's own count from its exec (10 ms steps of the kernel's start time): the hotkey
+    // grabbed, and the tray host holding the icon. Beside them the icon as the tray shows it, seen
+    // from outside from the spawn on (within this loop's polling, about 10 ms).
     state.counters["kuerzel_bereit_ms"] = benchmark::Counter(double(kuerzel));
     state.counters["menue_symbol_ms"] = benchmark::Counter(double(symbol));
+    state.counters["im_infobereich_ms"] = benchmark::Counter(double(imInfobereich));
 }
 // One start per repetition: the median over the repetitions is the figure.
 BENCHMARK(BM_Programmstart)

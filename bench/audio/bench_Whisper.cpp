@@ -40,11 +40,32 @@ namespace {
 
 extern "C" char** environ;
 
-// The threads both sides of a comparison get: whisper-cli's own default, min(4, cores), fixed for
-// the run so that the load of a shared machine cannot give one side fewer than the other.
+// The threads both sides of a comparison get: "--whisper_threads=N" when given, else what the
+// program itself would take for a recording now (the idle cores, at most four). Chosen once and
+// fixed for the run, so that the load of a shared machine cannot give one side fewer than the
+// other; on a busy machine a fixed min(4, cores) let ggml's waiting workers spin against the
+// other builds, and one run took minutes.
+int gewaehlteThreads = 0;
+
 int vergleichsThreads()
 {
-    return std::clamp(QThread::idealThreadCount(), 1, 4);
+    if (gewaehlteThreads <= 0)
+        gewaehlteThreads = WhisperMotor::threads(WhisperMotor::Einsatz::aufnahme);
+    return gewaehlteThreads;
+}
+
+// Takes "--whisper_threads=N" out of the arguments (Google Benchmark refuses flags it does not know).
+void threadsAusArgumenten(int& argc, char** argv)
+{
+    constexpr char schalter[] = "--whisper_threads=";
+    int behalten = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrncmp(argv[i], schalter, sizeof(schalter) - 1) == 0)
+            gewaehlteThreads = std::clamp(QByteArray(argv[i] + sizeof(schalter) - 1).toInt(), 1, 64);
+        else
+            argv[behalten++] = argv[i];
+    }
+    argc = behalten;
 }
 
 QString modell(const char* form)
@@ -258,8 +279,9 @@ Lauf ausfuehren(const QStringList& argumente)
 QString selbst;
 
 // Both programs in turns on the same model and file, each with its best settings (whisper-cli's
-// defaults: flash attention, min(4, cores) threads; greedy with five candidates and no fallback on
-// both sides); a first round of each warms the page cache and writes our checksum note.
+// defaults: flash attention; greedy with five candidates and no fallback on both sides) and the
+// same thread count (`vergleichsThreads`); a first round of each warms the page cache and writes
+// our checksum note.
 void gegenWhisperCli(benchmark::State& state)
 {
     const QString cli = QStringLiteral(WORTFANG_WHISPER_CLI);
@@ -322,6 +344,7 @@ void gegenWhisperCli(benchmark::State& state)
     };
     const double unsereZeit = median(unsere, &Lauf::sekunden);
     const double ihreZeit = median(ihre, &Lauf::sekunden);
+    state.counters["threads"] = vergleichsThreads();
     state.counters["unser_ms"] = unsereZeit * 1000;
     state.counters["cli_ms"] = ihreZeit * 1000;
     state.counters["verhaeltnis"] = unsereZeit / ihreZeit;
@@ -434,6 +457,8 @@ int main(int argc, char** argv)
         return 0; // "leer": Qt alone
     }
     selbst = QCoreApplication::applicationFilePath();
+    threadsAusArgumenten(argc, argv);
+    std::fprintf(stderr, "Whisper threads on both sides: %d\n", vergleichsThreads());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -2,8 +2,8 @@
 // 3000 words; a selection pasted for editing can be far longer. Every rule must stay linear (or be
 // bounded by a cap on what it looks at): compare the times of neighbouring sizes.
 //
-// Sizes in words (the benchmark dictation repeated): 100, 1000, 10000, 50000; and the hostile
-// inputs that once made rules superlinear, in characters: 1000, 10000, 100000.
+// Sizes in words (the benchmark dictation repeated): 100, 1000, 10000, 50000; and hostile inputs
+// (some once made rules superlinear), in characters: 1000, 10000, 100000.
 
 #include "textregeln/FormRegel.h"
 #include "textregeln/GesprocheneSatzzeichen.h"
@@ -166,10 +166,40 @@ void kommaBuchstabenlauf(benchmark::State& state)
     zeichenLabel(state);
 }
 
+// `stueck` repeated to at least `zeichen` characters.
+QString wiederholt(const QString& stueck, qsizetype zeichen)
+{
+    QString t;
+    while (t.size() < zeichen)
+        t += stueck;
+    return t;
+}
+
+// A salutation whose addressees run on without end: each is looked at once, and only a few are
+// joined.
+void anredeKette(benchmark::State& state)
+{
+    const QString t = wiederholt(u"liebe anna und liebe tom komma lieber herr klein und "_s, state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PoliturNachbereitung::miniPolitur(t, de));
+    zeichenLabel(state);
+}
+
+// Spoken commas after articles and particles, each judged by the words after it.
+void kommaNachArtikel(benchmark::State& state)
+{
+    const QString t = wiederholt(u"es tritt ein Komma da das Komma der im Brett "_s, state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PoliturNachbereitung::miniPoliturSaetze(t, de));
+    zeichenLabel(state);
+}
+
 #define ZEICHEN Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity()
 BENCHMARK(kurzeSaetzeZeichen)->ZEICHEN;
 BENCHMARK(umgangsformenUmbrueche)->ZEICHEN;
 BENCHMARK(kommaBuchstabenlauf)->ZEICHEN;
+BENCHMARK(anredeKette)->ZEICHEN;
+BENCHMARK(kommaNachArtikel)->ZEICHEN;
 
 } // namespace
 

@@ -69,7 +69,9 @@ private Q_SLOTS:
     {
         DictationAudioFile datei(mono48);
         const QFileInfo info(datei.url());
-        QCOMPARE(info.absolutePath(), Pfade::tempOrdner());
+        // In the data folder, not the runtime folder: a reboot must not take a crash's leftover.
+        QCOMPARE(info.absolutePath(), Pfade::datenOrdner() + QStringLiteral("/laufend"));
+        QCOMPARE(DictationAudioFile::aufnahmeOrdner(), info.absolutePath());
         QVERIFY(QRegularExpression(
                     QStringLiteral("^diktat-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.m4a$"))
                     .match(info.fileName())
@@ -359,20 +361,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("alterMinuten"); // -1: a dangling link, no date to read
+        QTest::addColumn<bool>("ton");         // the file holds a recording with audio
         QTest::addColumn<bool>("bleibt");
-        QTest::addRow("alte Aufnahme") << QStringLiteral("diktat-1.m4a") << 61 << false;
-        QTest::addRow("junge Aufnahme") << QStringLiteral("diktat-2.m4a") << 59 << true;
-        QTest::addRow("alte wav") << QStringLiteral("diktat-3.wav") << 600 << true;
-        QTest::addRow("anderer Anfang") << QStringLiteral("notiz-4.m4a") << 600 << true;
-        QTest::addRow("Endung gross") << QStringLiteral("diktat-5.M4A") << 600 << true;
-        QTest::addRow("versteckt") << QStringLiteral(".diktat-6.m4a") << 600 << true;
-        QTest::addRow("Datum unlesbar") << QStringLiteral("diktat-7.m4a") << -1 << false;
+        QTest::addRow("alte Aufnahme") << QStringLiteral("diktat-1.m4a") << 61 << false << false;
+        QTest::addRow("junge Aufnahme") << QStringLiteral("diktat-2.m4a") << 59 << false << true;
+        QTest::addRow("alte wav") << QStringLiteral("diktat-3.wav") << 600 << false << true;
+        QTest::addRow("anderer Anfang") << QStringLiteral("notiz-4.m4a") << 600 << false << true;
+        QTest::addRow("Endung gross") << QStringLiteral("diktat-5.M4A") << 600 << false << true;
+        QTest::addRow("versteckt") << QStringLiteral(".diktat-6.m4a") << 600 << false << true;
+        QTest::addRow("Datum unlesbar") << QStringLiteral("diktat-7.m4a") << -1 << false << false;
+        // A crash's leftover whose rescue failed at the start: the next start tries again.
+        QTest::addRow("alte Aufnahme mit Ton") << QStringLiteral("diktat-8.m4a") << 600 << true << true;
     }
 
     void aufraeumen()
     {
         QFETCH(QString, name);
         QFETCH(int, alterMinuten);
+        QFETCH(bool, ton);
         QFETCH(bool, bleibt);
         QTemporaryDir ordner;
         const QString pfad = ordner.filePath(name);
@@ -380,10 +386,16 @@ private Q_SLOTS:
         if (alterMinuten < 0) {
             QVERIFY(QFile::link(ordner.filePath(QStringLiteral("weg")), pfad));
         } else {
-            QFile datei(pfad);
-            QVERIFY(datei.open(QIODevice::WriteOnly));
-            datei.write("x");
-            datei.close();
+            if (ton) {
+                QTemporaryDir anderswo;
+                DictationAudioFile datei(mono48, anderswo.path(), DictationAudioFile::standardFabrik());
+                schreibeSekunden(datei, mono48, 0.5);
+                QVERIFY(QFile::rename(datei.schliessen().url, pfad));
+            } else {
+                QFile datei(pfad);
+                QVERIFY(datei.open(QIODevice::WriteOnly));
+                datei.write("x");
+            }
             const qint64 zeit = jetzt.addSecs(-60LL * alterMinuten).toSecsSinceEpoch();
             utimbuf stempel{zeit, zeit};
             QCOMPARE(::utime(QFile::encodeName(pfad).constData(), &stempel), 0);
@@ -392,15 +404,21 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(pfad).isSymLink() || QFileInfo::exists(pfad), bleibt);
     }
 
-    void aufraeumenImTempOrdner()
+    // The start's clean-up covers the recording folder and the runtime folder of earlier versions.
+    void aufraeumenInBeidenOrdnern()
     {
-        auto alt = std::make_unique<DictationAudioFile>(mono48);
-        const QString url = alt->url();
-        alt->schliessen();
+        QStringList urls;
+        for (const QString& ordner : {DictationAudioFile::aufnahmeOrdner(), DictationAudioFile::frueherOrdner()}) {
+            DictationAudioFile alt(mono48, ordner, DictationAudioFile::standardFabrik());
+            alt.schliessen();
+            urls.append(alt.url());
+        }
         DictationAudioFile::aufraeumen(3600);
-        QVERIFY(QFileInfo::exists(url));
+        for (const QString& url : urls)
+            QVERIFY(QFileInfo::exists(url));
         DictationAudioFile::aufraeumen(-1); // "older than a second from now": everything
-        QVERIFY(!QFileInfo::exists(url));
+        for (const QString& url : urls)
+            QVERIFY(!QFileInfo::exists(url));
     }
 };
 

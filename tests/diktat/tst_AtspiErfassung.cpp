@@ -227,35 +227,45 @@ private Q_SLOTS:
         QVERIFY(QGuiApplication::primaryScreen()->geometry().contains((*m_ort)->topLeft().toPoint()));
     }
 
-    // What a paste reads of the target (the secure-input check, the field twice, the caret) asks
-    // the known focused element directly; the window is walked at most once per focus change.
-    void wenigeNachrichtenJeEinfuegen()
+    // What a paste reads of the target (the secure-input check and the field, before the clipboard
+    // is written and again after the pause) is known from the capture at the start while no event
+    // came: no message at all (it took nine, one after the other, when each read asked the target).
+    // A focus change is heard, and the next read asks again.
+    void keineNachrichtJeEinfuegenOhneEreignis()
     {
         const auto einfuegenLesen = [&] {
-            m_sicher.reset();
-            sicherLaufen();
-            QVERIFY(QTest::qWaitFor([&] { return m_sicher.has_value(); }, 10000));
-            QVERIFY(!*m_sicher);
-            QVERIFY(erfassen(MacZielLesezweck::identitaet));
-            m_ort.reset();
-            ortLaufen();
-            QVERIFY(QTest::qWaitFor([&] { return m_ort.has_value(); }, 10000));
-            QVERIFY(*m_ort);
-            const std::optional<Ziel> z = erfassen(MacZielLesezweck::identitaet);
-            QVERIFY(z && z->fokus);
+            for (int runde = 0; runde < 2; ++runde) {
+                m_sicher.reset();
+                sicherLaufen();
+                QVERIFY(QTest::qWaitFor([&] { return m_sicher.has_value(); }, 10000));
+                QVERIFY(!*m_sicher);
+                const std::optional<Ziel> z = erfassen(MacZielLesezweck::identitaet);
+                QVERIFY(z && z->fokus && z->fokusLesbar);
+            }
         };
         qtFeld(QStringLiteral("zeile"), QStringLiteral("Hallo Welt"), 5, 0);
-        QVERIFY(erfassen(MacZielLesezweck::diktatStart)); // the start learns the focus
-        const quint64 vorher = AtspiArbeiter::shared().anrufe();
-        einfuegenLesen();
-        const quint64 ersterLauf = AtspiArbeiter::shared().anrufe() - vorher;
-        einfuegenLesen();
-        const quint64 zweiterLauf = AtspiArbeiter::shared().anrufe() - vorher - ersterLauf;
-        qInfo("accessibility messages per paste: %llu, again in the same field: %llu", ersterLauf, zweiterLauf);
-        // A focus event that arrives late from the field set up above makes the first paste look
-        // once more; a walk of the window would take dozens.
-        QVERIFY2(ersterLauf < 16, qPrintable(QString::number(ersterLauf)));
-        QVERIFY2(zweiterLauf < 10, qPrintable(QString::number(zweiterLauf)));
+        const std::optional<Ziel> start = erfassen(MacZielLesezweck::diktatStart); // the start learns the field
+        QVERIFY(start && start->fokus);
+        // A focus event that arrives late from the field set up above makes a paste look once
+        // more; after that, pastes into the same field ask nothing.
+        QList<quint64> proEinfuegen;
+        for (int i = 0; i < 4 && (proEinfuegen.isEmpty() || proEinfuegen.last() > 0); ++i) {
+            const quint64 vorher = AtspiArbeiter::shared().anrufe();
+            einfuegenLesen();
+            proEinfuegen.append(AtspiArbeiter::shared().anrufe() - vorher);
+        }
+        QStringList zahlen;
+        for (const quint64 n : proEinfuegen)
+            zahlen.append(QString::number(n));
+        qInfo("accessibility messages per paste, one paste after the other: %s", qPrintable(zahlen.join(u' ')));
+        QCOMPARE(proEinfuegen.last(), quint64(0));
+
+        // The user moves to the text area: heard, asked again, and the paste sees another field.
+        qtFeld(QStringLiteral("flaeche"), QStringLiteral("Fläche"), 0, 0);
+        QVERIFY(QTest::qWaitFor([&] { return X11Hilfen::fokusText(m_qt->pid()) == QStringLiteral("Fläche"); }, 10000));
+        const std::optional<Ziel> danach = erfassen(MacZielLesezweck::identitaet);
+        QVERIFY(danach && danach->fokus);
+        QVERIFY(!start->passt(danach));
     }
 
     void herkunftMitFenstertitel()

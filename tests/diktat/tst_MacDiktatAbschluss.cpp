@@ -1,7 +1,9 @@
 #include "DiktatPruefstand.h"
 #include "TestMain.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 using Fall = MacDiktatPhase::Fall;
@@ -36,7 +38,13 @@ class TestMacDiktatAbschluss : public QObject {
     void motor(const QString& kennung) { setzen(QStringLiteral("macMotor"), kennung); }
     QString zugestellt() const { return p.zustellungen.isEmpty() ? QString() : p.zustellungen.last().roh; }
     QString motorLabel() const { return p.zustellungen.isEmpty() ? QString() : p.zustellungen.last().motorLabel; }
-    static bool gerettet() { return QFile::exists(MacDiktatController::rettungsDatei()); }
+    bool gerettet() const { return !p.gerettete().isEmpty(); }
+    // The hint of a rescued recording, naming the one file rescued last.
+    QString gesichert(const QString& kopf) const
+    {
+        return kopf + QStringLiteral(" — die Aufnahme ist als „") + p.gerettete().value(0) +
+               QStringLiteral("“ gesichert.");
+    }
 
     // Starts, speaks `puffer` buffers, lets `sekunden` pass and stops; the finish may still wait.
     void aufnehmen(double sekunden, int puffer = 2, float amplitude = 0.4f)
@@ -243,7 +251,10 @@ private Q_SLOTS:
         QVERIFY(p.zustellungen.isEmpty());
         QVERIFY(gerettet());
         const auto hinweis = OverlayFenster::shared().aktuellerHinweis();
-        QCOMPARE(hinweis->text, QStringLiteral("Nichts verstanden — die Aufnahme ist gesichert."));
+        QCOMPARE(p.gerettete().size(), 1);
+        QCOMPARE(hinweis->text, gesichert(QStringLiteral("Nichts verstanden")));
+        QVERIFY(p.imProtokoll(QStringLiteral("Hinweis: ") + hinweis->text));
+        QVERIFY(p.imProtokoll(QStringLiteral("Rettungsnetz: Aufnahme gesichert als ") + p.gerettete().value(0)));
         QCOMPARE(hinweis->aktion->titel, QStringLiteral("Aufnahme zeigen"));
         endphaseDauer(MacDiktatPhase::fehler(QString()), 4000);
     }
@@ -255,7 +266,7 @@ private Q_SLOTS:
         p.motoren.whisperIstBereit = true;
         aufnehmen(0.5);
         QVERIFY(gerettet());
-        QCOMPARE(p.letzterHinweis(), QStringLiteral("Aufnahme zu kurz (unter 0,7 s) — die Aufnahme ist gesichert."));
+        QCOMPARE(p.letzterHinweis(), gesichert(QStringLiteral("Aufnahme zu kurz (unter 0,7 s)")));
         endphaseDauer(MacDiktatPhase::fehler(QString()), 4000);
     }
 
@@ -307,6 +318,113 @@ private Q_SLOTS:
         QVERIFY(!gerettet());
         for (const QString& datei : p.motoren.cloudDateien)
             QVERIFY(!QFile::exists(datei));
+    }
+
+    // A run without text whose chosen engine failed: the recording is kept under its own name, the
+    // hint names the file and why the engine could not give the text, and the log says which engine
+    // failed, why, and what the on-device recogniser had in its place.
+    void ohneTextMitMotorRueckfall_data()
+    {
+        QTest::addColumn<QString>("motor");
+        QTest::addColumn<QString>("konto");
+        QTest::addColumn<QString>("schluessel");
+        QTest::addColumn<bool>("ohneLauf");
+        QTest::addColumn<QString>("grund");
+        QTest::addColumn<QString>("ersatz"); // the log's account of the on-device recogniser
+        const QString ablehnung =
+            QStringLiteral("Die beste Qualität hat den Zugang abgelehnt (Fehler 401) — Geräte-Erkennung verwendet.");
+        QTest::addRow("Schlüssel abgelehnt, Geräte-Erkennung ohne Modell")
+            << "cloud"
+            << "cloud-asr-api-key"
+            << "sk-abgelehnt" << true << ablehnung << "ohne Lauf (Sprachmodell noch nicht geladen)";
+        QTest::addRow("Schlüssel abgelehnt, Geräte-Erkennung ohne Text")
+            << "cloud"
+            << "cloud-asr-api-key"
+            << "sk-abgelehnt" << false << ablehnung << "kein Text";
+        QTest::addRow("kein Schlüssel") << "cloud" << QString() << QString() << true
+                                        << "Cloud-Erkennung ist an, aber der API-Schlüssel fehlt — Geräte-Erkennung "
+                                           "verwendet."
+                                        << "ohne Lauf (Sprachmodell noch nicht geladen)";
+        // A stored key is not missing: the message says what is wrong with it.
+        QTest::addRow("Schlüssel keines Erkennungsdienstes")
+            << "cloud"
+            << "cloud-asr-api-key"
+            << "mein-schluessel" << true
+            << "Der hinterlegte API-Schlüssel passt zu keinem Erkennungsdienst (OpenAI: „sk-…“, ElevenLabs: „sk_…“) "
+               "— Geräte-Erkennung verwendet."
+            << "ohne Lauf (Sprachmodell noch nicht geladen)";
+        QTest::addRow("Whisper lädt noch")
+            << "whisper" << QString() << QString() << false
+            << "Whisper lädt noch (nach Start/Update ~2–3 Min) — Geräte-Erkennung verwendet."
+            << "kein Text";
+    }
+
+    void ohneTextMitMotorRueckfall()
+    {
+        QFETCH(QString, motor);
+        QFETCH(QString, konto);
+        QFETCH(QString, schluessel);
+        QFETCH(bool, ohneLauf);
+        QFETCH(QString, grund);
+        QFETCH(QString, ersatz);
+        SkriptErkenner::Skript s = DiktatPruefstand::standardSkript(QString(), QString());
+        if (ohneLauf)
+            s.startFehler = ErkennerFehler::ohneModell();
+        p.neu(s);
+        this->motor(motor);
+        if (!konto.isEmpty())
+            p.tresor.eintraege.insert(konto, schluessel.toUtf8());
+        p.motoren.cloudErgebnis = tl::unexpected(CloudTranscriberError::badKey(401));
+        aufnehmen(7.0);
+        QVERIFY(p.warten([this] { return !p.ist(Fall::verarbeitet); }));
+        QVERIFY(p.zustellungen.isEmpty());
+        QCOMPARE(p.gerettete().size(), 1);
+        const QString erwartet = QStringLiteral("Nichts verstanden — ") + grund +
+                                 QStringLiteral(" Die Aufnahme ist als „") + p.gerettete().first() +
+                                 QStringLiteral("“ gesichert.");
+        const auto gezeigt = OverlayFenster::shared().aktuellerHinweis();
+        QVERIFY(gezeigt);
+        QCOMPARE(gezeigt->text, erwartet);
+        QCOMPARE(gezeigt->art, HinweisArt::warnung);
+        QCOMPARE(gezeigt->aktion->titel, QStringLiteral("Aufnahme zeigen"));
+        const QString label = motor == QStringLiteral("cloud") ? QStringLiteral("Cloud (eigener Schlüssel)")
+                                                               : QStringLiteral("Whisper lokal");
+        QVERIFY(p.imProtokoll(QStringLiteral("Motor-Rückfall von ") + label + QStringLiteral(": ") + grund +
+                              QStringLiteral(" · Geräte-Erkennung: ") + ersatz));
+        QVERIFY(p.imProtokoll(QStringLiteral("Hinweis: ") + erwartet));
+        endphaseDauer(MacDiktatPhase::fehler(QString()), 4000);
+    }
+
+    void zweiFehlschlaegeBehaltenBeideAufnahmen()
+    {
+        p.neu(DiktatPruefstand::standardSkript(QString(), QString()));
+        motor(QStringLiteral("cloud"));
+        p.tresor.eintraege.insert(QStringLiteral("cloud-asr-api-key"), "sk-test");
+        p.motoren.cloudErgebnis = tl::unexpected(CloudTranscriberError::netzOderZeit());
+        for (int i = 1; i <= 2; ++i) {
+            aufnehmen(3.0);
+            QVERIFY(p.warten([this] { return !p.ist(Fall::verarbeitet); }));
+            QCOMPARE(p.gerettete().size(), i);
+            p.uhr.vorspulen(4s);
+        }
+        const QStringList dateien = p.gerettete();
+        QCOMPARE(p.motoren.cloudDateien.size(), 2);
+        // Each the recording sent to the cloud, under a name of its own.
+        for (const QString& name : dateien) {
+            QVERIFY(name.startsWith(QStringLiteral("gerettet-")));
+            QVERIFY(QFileInfo(QDir(MacDiktatController::rettungsOrdner()).filePath(name)).size() > 0);
+        }
+        QVERIFY(dateien[0] != dateien[1]);
+        for (const QString& gesendet : p.motoren.cloudDateien)
+            QVERIFY(!QFile::exists(gesendet));
+        QStringList hinweise;
+        for (const QString& h : p.hinweise()) {
+            if (h.startsWith(QStringLiteral("Nichts verstanden")))
+                hinweise.append(h);
+        }
+        QCOMPARE(hinweise.size(), 2);
+        QVERIFY(hinweise[0].contains(dateien[0]));
+        QVERIFY(hinweise[1].contains(dateien[1]));
     }
 
     void mitschnittDauerWeichtAb_data()

@@ -225,15 +225,17 @@ private Q_SLOTS:
             p.c->stoppen();
             QVERIFY(p.warten([this] { return p.c->letzterMitschnitt().has_value(); }));
         }
-        QVERIFY(!QFile::exists(MacDiktatController::rettungsDatei()));
+        QCOMPARE(p.gerettete(), QStringList());
 
         p.c->beimBeenden();
         const QString phase = verarbeitung ? QStringLiteral("Verarbeitung") : QStringLiteral("Aufnahme");
         if (motor == QStringLiteral("cloud")) {
-            QVERIFY(QFileInfo(MacDiktatController::rettungsDatei()).size() > 0);
+            QCOMPARE(p.gerettete().size(), 1);
+            QVERIFY(QFileInfo(QDir(MacDiktatController::rettungsOrdner()).filePath(p.gerettete().first())).size() > 0);
             QVERIFY(p.imProtokoll(QStringLiteral("Beenden während der ") + phase +
-                                  QStringLiteral(": Aufnahme gesichert als letzte-aufnahme.m4a (")));
-            QVERIFY(QDir(Pfade::tempOrdner()).entryList({QStringLiteral("diktat-*.m4a")}).isEmpty());
+                                  QStringLiteral(": Aufnahme gesichert als ") + p.gerettete().first() +
+                                  QStringLiteral(" (")));
+            QVERIFY(QDir(DictationAudioFile::aufnahmeOrdner()).entryList({QStringLiteral("diktat-*.m4a")}).isEmpty());
         } else {
             // The on-device engine records no file: what was recognised goes into the history.
             QCOMPARE(MacVerlaufStore::shared().eintraege().size(), 1);
@@ -248,24 +250,43 @@ private Q_SLOTS:
         QCOMPARE(p.zustellungen.size(), zustellungen);
     }
 
-    void liegengebliebeneAufnahmeWirdBeimStartGesichert()
+    // At launch every recording a crashed run left behind is kept with the rescued ones, named for
+    // when it was last written: in the recording folder and in the runtime folder where earlier
+    // versions recorded. What holds no audio goes with the clean-up.
+    void liegengebliebeneAufnahmenWerdenBeimStartGesichert()
     {
         const AudioFormat format = p.mikrofone.format;
-        // A crash left a recording with speech, and one that ended before its first buffer.
-        DictationAudioFile leer(format);
-        leer.schliessen();
-        QTest::qWait(1100); // modification times one second apart, the newest last
-        DictationAudioFile abgebrochen(format);
-        for (int i = 0; i < 20; ++i)
-            abgebrochen.schreiben(AudioTestHilfen::sinus(format, 4096));
-        const DictationAudioFile::Bilanz bilanz = abgebrochen.schliessen();
-        QVERIFY(bilanz.sekunden > 1.0);
+        const auto aufnehmen = [&](const QString& ordner, int puffer) {
+            DictationAudioFile datei(format, ordner, DictationAudioFile::standardFabrik());
+            for (int i = 0; i < puffer; ++i)
+                datei.schreiben(AudioTestHilfen::sinus(format, 4096));
+            const DictationAudioFile::Bilanz bilanz = datei.schliessen();
+            // Older than the clean-up's hour: only the rescue keeps it.
+            const QDateTime zeit = QDateTime::currentDateTime().addSecs(-7200 + puffer);
+            QFile f(bilanz.url);
+            if (f.open(QIODevice::ReadWrite))
+                f.setFileTime(zeit, QFileDevice::FileModificationTime);
+            return std::pair{bilanz, zeit};
+        };
+        const auto [leer, leerZeit] = aufnehmen(DictationAudioFile::aufnahmeOrdner(), 0);
+        const auto [hier, hierZeit] = aufnehmen(DictationAudioFile::aufnahmeOrdner(), 20);
+        const auto [frueher, frueherZeit] = aufnehmen(DictationAudioFile::frueherOrdner(), 21);
+        QVERIFY(hier.sekunden > 1.0);
 
         p.c->einrichten();
-        QCOMPARE(QFileInfo(MacDiktatController::rettungsDatei()).size(), bilanz.bytes);
-        QVERIFY(!QFile::exists(bilanz.url));
-        QVERIFY(p.imProtokoll(QStringLiteral("Aufnahme eines abgebrochenen Laufs (")));
-        QFile::remove(leer.url());
+        const QStringList erwartet{
+            QStringLiteral("gerettet-") + MacDiktatController::zeitstempel(hierZeit) + QStringLiteral(".m4a"),
+            QStringLiteral("gerettet-") + MacDiktatController::zeitstempel(frueherZeit) + QStringLiteral(".m4a")};
+        QCOMPARE(p.gerettete(), erwartet);
+        const QDir ordner(MacDiktatController::rettungsOrdner());
+        QCOMPARE(QFileInfo(ordner.filePath(erwartet[0])).size(), hier.bytes);
+        QCOMPARE(QFileInfo(ordner.filePath(erwartet[1])).size(), frueher.bytes);
+        for (const auto& b : {leer, hier, frueher})
+            QVERIFY(!QFile::exists(b.url));
+        int zeilen = 0;
+        for (const QString& m : LogLeser::meldungen())
+            zeilen += m.startsWith(QStringLiteral("Aufnahme eines abgebrochenen Laufs (")) ? 1 : 0;
+        QCOMPARE(zeilen, 2);
     }
 };
 

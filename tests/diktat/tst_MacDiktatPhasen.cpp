@@ -2,6 +2,7 @@
 #include "TestMain.h"
 
 #include "TestKlangspieler.h"
+#include "audio/DictationAudioFile.h"
 #include "diktat/MacToene.h"
 #include "grund/EigenerModus.h"
 #include "grund/Pfade.h"
@@ -295,12 +296,11 @@ private Q_SLOTS:
     void verwerfenWaehrendWhisperBehaeltDieAufnahme()
     {
         // Nothing recognised on the device and Whisper failing: left to itself the finish would
-        // rescue the recording, over the earlier rescue.
+        // rescue the recording.
         p.neu(DiktatPruefstand::standardSkript(QString(), QString()));
         UserDefaults::standard().set(QStringLiteral("macMotor"), QStringLiteral("whisper"));
         p.motoren.whisperIstBereit = true;
         p.motoren.whisperDauer = 10s;
-        dateiAnlegen(MacDiktatController::rettungsDatei(), "frühere Rettung");
         QVERIFY(p.starten());
         p.liefern(3);
         p.uhr.vorspulen(2s);
@@ -316,10 +316,8 @@ private Q_SLOTS:
         QVERIFY(p.ist(Fall::bereit));
         QVERIFY(p.zustellungen.isEmpty());
         QCOMPARE(verworfene().size(), 1);
-        QFile rettung(MacDiktatController::rettungsDatei());
-        QVERIFY(rettung.open(QIODevice::ReadOnly));
-        QCOMPARE(rettung.readAll(), QByteArray("frühere Rettung"));
-        QVERIFY(!p.imProtokoll(QStringLiteral("Rettungsnetz fehlgeschlagen")));
+        QCOMPARE(p.gerettete(), QStringList());
+        QVERIFY(!p.imProtokoll(QStringLiteral("Rettungsnetz")));
     }
 
     void verworfeneAufraeumen()
@@ -354,30 +352,87 @@ private Q_SLOTS:
         QCOMPARE(QDir(ordner.path()).entryList({QStringLiteral("*.m4a")}, QDir::Files).size(), 2);
     }
 
-    void rettungsnetzErsetztDieFruehere()
+    // Every rescue keeps its own file, also two in the same second; the one slot of earlier
+    // versions stays as it was.
+    void rettungsnetzBehaeltJedeAufnahme()
     {
-        dateiAnlegen(MacDiktatController::rettungsDatei(), "alt");
-        const QString neu = QDir(Pfade::tempOrdner()).filePath(QStringLiteral("diktat-neu.m4a"));
-        dateiAnlegen(neu, "neu");
-        QCOMPARE(p.c->rettungsnetz(neu), std::optional(MacDiktatController::rettungsDatei()));
-        QVERIFY(!QFile::exists(neu));
-        QFile f(MacDiktatController::rettungsDatei());
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArray("neu"));
+        const QString frueher = QDir(Pfade::datenOrdner()).filePath(QStringLiteral("letzte-aufnahme.m4a"));
+        dateiAnlegen(frueher, "alt");
+        QStringList gerettet;
+        for (const QByteArray& inhalt : {QByteArray("eins"), QByteArray("zwei")}) {
+            const QString aufnahme =
+                QDir(DictationAudioFile::aufnahmeOrdner())
+                    .filePath(QStringLiteral("diktat-") + QString::fromLatin1(inhalt) + QStringLiteral(".m4a"));
+            dateiAnlegen(aufnahme, inhalt);
+            const std::optional<QString> ziel = p.c->rettungsnetz(aufnahme);
+            QVERIFY(ziel);
+            QVERIFY(!QFile::exists(aufnahme));
+            QFile f(*ziel);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), inhalt);
+            gerettet.append(QFileInfo(*ziel).fileName());
+        }
+        const QString basis = QStringLiteral("gerettet-") + MacDiktatController::zeitstempel(p.uhr.jetzt());
+        QCOMPARE(gerettet, (QStringList{basis + QStringLiteral(".m4a"), basis + QStringLiteral("-2.m4a")}));
+        QCOMPARE(QFileInfo(QDir(MacDiktatController::rettungsOrdner()).filePath(gerettet[0])).absolutePath(),
+                 QDir(Pfade::datenOrdner()).filePath(QStringLiteral("gerettet")));
+        QFile alt(frueher);
+        QVERIFY(alt.open(QIODevice::ReadOnly));
+        QCOMPARE(alt.readAll(), QByteArray("alt"));
+        QFile::remove(frueher);
+    }
+
+    // The newest twenty stay, by their time; the one just rescued always does, however old it is,
+    // and files that are no recordings are left alone.
+    void rettungsnetzBehaeltDieNeuestenZwanzig()
+    {
+        const QDir ordner(MacDiktatController::rettungsOrdner());
+        QVERIFY(QDir().mkpath(ordner.path()));
+        const QDateTime jetzt = QDateTime::currentDateTime();
+        const auto anlegen = [](const QString& pfad, const QDateTime& zeit) {
+            dateiAnlegen(pfad);
+            QFile f(pfad);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(zeit, QFileDevice::FileModificationTime));
+        };
+        for (int i = 0; i < 20; ++i)
+            anlegen(ordner.filePath(QStringLiteral("gerettet-%1.m4a").arg(i, 2, 10, QLatin1Char('0'))),
+                    jetzt.addSecs(-3600 + i * 60));
+        dateiAnlegen(ordner.filePath(QStringLiteral("notiz.txt")));
+
+        const QString neu = QDir(DictationAudioFile::aufnahmeOrdner()).filePath(QStringLiteral("diktat-neu.m4a"));
+        anlegen(neu, jetzt);
+        QVERIFY(p.c->rettungsnetz(neu));
+        QStringList da = ordner.entryList({QStringLiteral("*.m4a")}, QDir::Files, QDir::Name);
+        QCOMPARE(da.size(), 20);
+        QCOMPARE(da.first(), QStringLiteral("gerettet-01.m4a"));
+
+        // A leftover of a crash a day ago, older than all of them.
+        const QString alt = QDir(DictationAudioFile::aufnahmeOrdner()).filePath(QStringLiteral("diktat-alt.m4a"));
+        anlegen(alt, jetzt.addDays(-1));
+        const std::optional<QString> ziel = p.c->rettungsnetz(alt, jetzt.addDays(-1));
+        QVERIFY(ziel && QFile::exists(*ziel));
+        da = ordner.entryList({QStringLiteral("*.m4a")}, QDir::Files, QDir::Name);
+        QCOMPARE(da.size(), 20);
+        QVERIFY(!da.contains(QStringLiteral("gerettet-01.m4a")));
+        QVERIFY(QFile::exists(ordner.filePath(QStringLiteral("notiz.txt"))));
     }
 
     void misslungeneRettungVerliertNichts()
     {
-        // The rescue place cannot take a file: the recording stays where it was.
-        QDir().mkpath(MacDiktatController::rettungsDatei());
-        dateiAnlegen(QDir(MacDiktatController::rettungsDatei()).filePath(QStringLiteral("frueher")));
-        const QString aufnahme = QDir(Pfade::tempOrdner()).filePath(QStringLiteral("diktat-x.m4a"));
+        // "gerettet" is a file, so no folder can be made there: the recording stays where it was,
+        // for the next start to try again.
+        dateiAnlegen(MacDiktatController::rettungsOrdner(), "frueher");
+        const QString aufnahme = QDir(DictationAudioFile::aufnahmeOrdner()).filePath(QStringLiteral("diktat-x.m4a"));
         dateiAnlegen(aufnahme);
         QCOMPARE(p.c->rettungsnetz(aufnahme), std::nullopt);
         QVERIFY(QFile::exists(aufnahme));
-        QVERIFY(QFile::exists(QDir(MacDiktatController::rettungsDatei()).filePath(QStringLiteral("frueher"))));
+        QFile f(MacDiktatController::rettungsOrdner());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("frueher"));
         QVERIFY(p.imProtokoll(QStringLiteral("Rettungsnetz fehlgeschlagen: ")));
-        QDir(MacDiktatController::rettungsDatei()).removeRecursively();
+        QFile::remove(MacDiktatController::rettungsOrdner());
+        QFile::remove(aufnahme);
     }
 
     void misslungenerVerwurfVerliertNichts()

@@ -400,8 +400,9 @@ private Q_SLOTS:
                "möglich.";
         QTest::addRow("lokales Modell fehlt")
             << true << false << "fm" << false << true
-            << "Kein lokales Sprachmodell eingerichtet — Adresse eines lokalen Sprachmodell-Servers im Feld "
-               "„Adresse“ unter Einstellungen → Politur eintragen.";
+            << "Kein lokales Sprachmodell eingerichtet — Bearbeiten braucht ein Sprachmodell: im Tab „Politur“ einen "
+               "erreichbaren lokalen Sprachmodell-Server eintragen oder „ChatGPT-Abo“ bzw. „Eigener Schlüssel“ als "
+               "Politur-Weg wählen.";
         QTest::addRow("ChatGPT ohne Anmeldung")
             << true << false << "chatgpt" << false << true
             << "ChatGPT ist nicht verbunden — Bearbeiten braucht eine funktionierende KI-Politur.";

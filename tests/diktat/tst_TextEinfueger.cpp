@@ -135,6 +135,8 @@ private Q_SLOTS:
         m_hilfen.uhr = &m_uhr;
         m_hilfen.erfassungsDauer = 0ms;
         m_hilfen.erfassungen.clear();
+        m_hilfen.caretGelesen = 0;
+        m_vorne.beendet.clear();
         TextEinfueger::letztesZiel.reset();
         TextEinfueger::einfuegeID.reset();
         TextEinfueger::satzanschluss.letzte.reset();
@@ -164,7 +166,9 @@ private Q_SLOTS:
         m_uhr.vorspulen(1ms);
         QCOMPARE(m_ergebnis, std::optional<bool>(true));
         QCOMPARE(m_tastatur.drucke, (QList<TestTastatur::Druck>{{Tastatur::Taste::einfuegen, false}}));
-        QCOMPARE(OverlayFenster::shared().zustellort, std::optional<QRectF>(QRectF(40, 60, 0, 14)));
+        // Without a confirmation bar (the default) the caret is not read: nothing would show it.
+        QCOMPARE(m_hilfen.caretGelesen, 0);
+        QVERIFY(!OverlayFenster::shared().zustellort);
         QCOMPARE(TextEinfueger::letztesZiel, std::optional<Ziel>(feld()));
         QVERIFY(TextEinfueger::einfuegeID);
         QVERIFY(TextEinfueger::satzanschluss.letzte);
@@ -185,6 +189,89 @@ private Q_SLOTS:
         m_uhr.vorspulen(1ms);
         QVERIFY(!TextEinfueger::letztesZiel);
         QVERIFY(!TextEinfueger::einfuegeID);
+    }
+
+    void caretNurFuerDieLeiste()
+    {
+        // The confirmation bar shows under the caret: then the caret is read, during the pause.
+        UserDefaults::standard().set(QStringLiteral("blaseFunkePreset"), QStringLiteral("sparsam"));
+        m_hilfen.caretGelesen = 0;
+        einfuegenBisTaste(QStringLiteral("Guten Morgen"));
+        QCOMPARE(m_hilfen.caretGelesen, 1);
+        QCOMPARE(OverlayFenster::shared().zustellort, std::optional<QRectF>(QRectF(40, 60, 0, 14)));
+    }
+
+    void zielNichtMehrDa_data()
+    {
+        QTest::addColumn<QString>("fall");
+        QTest::addColumn<bool>("waehrendDerPause");
+        QTest::addColumn<bool>("textInAblage");
+        QTest::addRow("Programm beendet vor dem Schreiben") << QStringLiteral("beendet") << false << true;
+        QTest::addRow("kein Fenster vorne vor dem Schreiben") << QStringLiteral("keinFenster") << false << true;
+        QTest::addRow("Programm beendet in der Pause") << QStringLiteral("beendet") << true << true;
+        QTest::addRow("kein Fenster vorne in der Pause") << QStringLiteral("keinFenster") << true << true;
+        QTest::addRow("beendet, danach fremd kopiert") << QStringLiteral("beendetFremd") << true << false;
+    }
+
+    void zielNichtMehrDa()
+    {
+        // The target window was closed while the user spoke: no keystroke goes into whatever is
+        // left, and the user learns where the text is.
+        QFETCH(QString, fall);
+        QFETCH(bool, waehrendDerPause);
+        QFETCH(bool, textInAblage);
+        const auto schliessen = [&] {
+            if (fall == QStringLiteral("keinFenster"))
+                m_vorne.programm.reset();
+            else
+                m_vorne.beendet.insert(100);
+        };
+        AblageElement anderes;
+        anderes.setzen(QStringLiteral("text/plain"), "neu kopiert");
+        if (!waehrendDerPause)
+            schliessen();
+        starten(QStringLiteral(" Hallo"), feld(), false, false, QStringLiteral("Hallo"));
+        if (waehrendDerPause) {
+            QVERIFY(geschrieben());
+            schliessen();
+            if (fall == QStringLiteral("beendetFremd"))
+                m_ablage.fremdSchreiben(anderes);
+            m_uhr.vorspulen(60ms);
+        }
+        m_vorne.beendet.clear();
+
+        QCOMPARE(m_ergebnis, std::optional<bool>(false));
+        QVERIFY(m_tastatur.drucke.isEmpty());
+        const QString hinweisText =
+            textInAblage ? QStringLiteral("Ziel nicht mehr da — der Text liegt in der Zwischenablage und im Verlauf.")
+                         : QStringLiteral("Ziel nicht mehr da — der Text bleibt im Verlauf.");
+        QCOMPARE(hinweis(), hinweisText);
+        QCOMPARE(OverlayFenster::shared().aktuellerHinweis()->art, HinweisArt::warnung);
+        QCOMPARE(TextEinfueger::letzteWarnung, std::optional<QString>(hinweisText));
+        QVERIFY(!TextEinfueger::letztesZiel);
+        // The truth in the log, without the text.
+        QCOMPARE(LogLeser::meldungen().filter(QStringLiteral("Einfügen abgelehnt")),
+                 QStringList{QStringLiteral("Einfügen abgelehnt: Ziel nicht mehr da")});
+        QVERIFY(!LogLeser::meldungen().join(u'\n').contains(QStringLiteral("Hallo")));
+        // The copy text waits on the clipboard for the user, and nothing takes it back later; a
+        // newer content of another program stays.
+        const AblageElement erwartet = textInAblage ? Zwischenablage::fuerNutzer(QStringLiteral("Hallo")) : anderes;
+        QCOMPARE(m_ablage.inhalt(), erwartet);
+        m_uhr.vorspulen(5s);
+        QCOMPARE(m_ablage.inhalt(), erwartet);
+        if (!textInAblage) {
+            QVERIFY(OverlayFenster::shared().aktionAusloesen());
+            QCOMPARE(m_ablage.inhalt(), Zwischenablage::schlicht(QStringLiteral("Hallo")));
+        }
+    }
+
+    void ohneErwartetesZielOhneFensterWirdEingefuegt()
+    {
+        // Paste-last with no window in front: there was never a target to lose, and the paste
+        // goes ahead as before.
+        m_vorne.programm.reset();
+        einfuegenBisTaste(QStringLiteral("Hallo"), std::nullopt);
+        QCOMPARE(m_tastatur.drucke, (QList<TestTastatur::Druck>{{Tastatur::Taste::einfuegen, false}}));
     }
 
     void jederSchrittInSeinerStufe()

@@ -13,6 +13,7 @@
 #include "diktat/TextEinfueger.h"
 #include "diktat/Zustellplattform.h"
 #include "diktat/Zwischenablage.h"
+#include "diktat/linux/AtspiArbeiter.h"
 #include "grund/UserDefaults.h"
 #include "overlay/OverlayFenster.h"
 
@@ -154,6 +155,8 @@ private Q_SLOTS:
 
     void qtZeileCaretInDerMitte()
     {
+        // With a confirmation bar, which shows under the caret.
+        UserDefaults::standard().set(QStringLiteral("blaseFunkePreset"), QStringLiteral("sparsam"));
         qtFeld(QStringLiteral("zeile"), QStringLiteral("Hallo Welt"), 6);
         const std::optional<Ziel> ziel = startZiel();
         QVERIFY(ziel && ziel->fokusLesbar);
@@ -212,6 +215,64 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(zenity.readAllStandardOutput()), QStringLiteral("Hallo schöne Welt\n"));
         m_uhr.vorspulen(900ms);
         QVERIFY(QTest::qWaitFor([&] { return nutzerInhaltZurueck(); }, 5000));
+    }
+
+    void zweiterPasteFragtNichts()
+    {
+        // Two pastes into the same field with no event between them: the second one's checks
+        // (secure input and the target, before the write and after the pause) are answered from
+        // what the accessibility worker already knows.
+        qtFeld(QStringLiteral("zeile"), QString(), 0);
+        const std::optional<Ziel> ziel = startZiel();
+        QVERIFY(ziel && ziel->fokusLesbar);
+        QVERIFY(einfuegenBisGeschrieben(QStringLiteral("eins"), ziel));
+        m_uhr.vorspulen(60ms);
+        QVERIFY(ergebnisAbwarten());
+        QCOMPARE(m_ergebnis, std::optional<bool>(true));
+        QVERIFY(m_qt->warteAufText(QStringLiteral("zeile"), QStringLiteral("eins")));
+        QVERIFY(QTest::qWaitFor([] { return Zustellplattform::aktuell().ablage->eigenerInhaltAbgeholt(); }, 5000));
+        m_uhr.vorspulen(1500ms);
+
+        const quint64 vorher = AtspiArbeiter::shared().anrufe();
+        QVERIFY(einfuegenBisGeschrieben(QStringLiteral(" zwei"), ziel));
+        m_uhr.vorspulen(60ms);
+        QVERIFY(ergebnisAbwarten());
+        QCOMPARE(m_ergebnis, std::optional<bool>(true));
+        QCOMPARE(AtspiArbeiter::shared().anrufe() - vorher, quint64(0));
+        QVERIFY(m_qt->warteAufText(QStringLiteral("zeile"), QStringLiteral("eins zwei")));
+    }
+
+    void aenderungNachDemStartWirdGesehen_data()
+    {
+        QTest::addColumn<QString>("feld");
+        QTest::addColumn<QString>("hinweisAnfang");
+        QTest::addRow("Fokus im Passwortfeld")
+            << QStringLiteral("kennwort")
+            << QStringLiteral("Ein anderes Programm blockiert gerade die Tastatureingabe");
+        QTest::addRow("Fokus in einem anderen Feld") << QStringLiteral("flaeche") << zielUnsicher;
+    }
+
+    void aenderungNachDemStartWirdGesehen()
+    {
+        // What the start learnt of the field is kept only until the target reports a change: the
+        // focus moving on between start and paste is seen, and nothing lands in the wrong field.
+        QFETCH(QString, feld);
+        qtFeld(QStringLiteral("zeile"), QStringLiteral("Hallo"), 5);
+        const std::optional<Ziel> ziel = startZiel();
+        QVERIFY(ziel && ziel->fokusLesbar);
+        qtFeld(feld, QString(), 0);
+        m_ergebnis.reset();
+        einfuegenLaufen(QStringLiteral(" Welt"), ziel, false, false);
+        // Refused before the clipboard's pause; the clock is moved on in case it got that far.
+        QTest::qWait(200);
+        m_uhr.vorspulen(60ms);
+        QVERIFY(ergebnisAbwarten());
+        QCOMPARE(m_ergebnis, std::optional<bool>(false));
+        QFETCH(QString, hinweisAnfang);
+        QVERIFY2(hinweis().startsWith(hinweisAnfang), qPrintable(hinweis()));
+        QTest::qWait(200);
+        QCOMPARE(qtText(QStringLiteral("zeile")), QStringLiteral("Hallo"));
+        QCOMPARE(qtText(feld), QString());
     }
 
     void einfuegenOhneBedienungshilfen_data()

@@ -162,6 +162,13 @@ private Q_SLOTS:
                                          QStringLiteral("fehlt — nur Zwischenablage"), Stand::problem};
         QCOMPARE(zeilen.at(2), mikrofonZeile);
         QCOMPARE(zeilen.at(3), axZeile);
+        // Without the bus the row says on hover what that means for a password field.
+        const std::optional<QString> erklaerung =
+            ax ? std::nullopt
+               : std::optional<QString>(QStringLiteral("Ohne den Bedienungshilfen-Bus erkennt Wortfang kein "
+                                                       "Passwortfeld: Ein Diktat wird dann auch in ein Passwortfeld "
+                                                       "eingefügt."));
+        QCOMPARE(t->bedienungshilfenErklaerung(), erklaerung);
         const std::optional<QString> hinweis = t->rechteHinweis();
         QCOMPARE(hinweis.has_value(), saetze > 0);
         if (!hinweis)

@@ -208,6 +208,7 @@ private Q_SLOTS:
         QCOMPARE(d->statusZeilen().size(), 4);
         QCOMPARE(d->statusZeilen().at(3)->titel(), QStringLiteral("Bedienungshilfen"));
         QCOMPARE(d->statusZeilen().at(3)->accessibleName(), QStringLiteral("Erledigt: Bedienungshilfen — erteilt"));
+        QVERIFY(d->statusZeilen().at(3)->toolTip().isEmpty());
         QVERIFY(!d->rechteFuss()->isVisible());
 
         // Mode picker: the five built-in modes; choosing one stores it.
@@ -285,6 +286,9 @@ private Q_SLOTS:
         QVERIFY(d->rechteFuss()->isVisible());
         QVERIFY(d->rechteFuss()->text().startsWith(QStringLiteral("Mikrofon-Recht: ")));
         QCOMPARE(d->statusZeilen().at(2)->stand(), Statuszeile::Stand::problem);
+        // The accessibility row says on hover what the missing bus means for a password field.
+        QVERIFY(d->statusZeilen().at(3)->toolTip().contains(QStringLiteral("kein Passwortfeld")));
+        QVERIFY(d->statusZeilen().at(2)->toolTip().isEmpty());
         QVERIFY(!d->konfliktText()->isVisible());
         p.konflikt->setzeDiktatBelegt(true);
         QVERIFY(d->konfliktText()->isVisible());

@@ -3,8 +3,8 @@
 #include "PulseTestHilfen.h"
 #include "TestMain.h"
 
+#include "audio/DictationAudioFile.h"
 #include "diktat/MacDiktatController.h"
-#include "grund/Pfade.h"
 #include "grund/UserDefaults.h"
 
 #include <QDir>
@@ -24,8 +24,9 @@ using namespace Qt::StringLiterals;
 // middle of a recording the ways a desktop ends it: "Beenden" in its tray menu (opened with the left
 // click), the session's SIGTERM (also what a second start sends a copy it replaces), SIGHUP at logout
 // or when its terminal closes, Ctrl+C, and a crash (SIGKILL stands in for it). A recording is never
-// lost: an orderly end keeps it at once and says so in the log; after a crash the next start takes it
-// out of the runtime folder.
+// lost: an orderly end keeps it at once with the rescued recordings and says so in the log; after a
+// crash the next start takes it out of the recording folder, also after a reboot has emptied the
+// runtime folder.
 class TestBeendenEndeZuEnde : public QObject {
     Q_OBJECT
 
@@ -35,10 +36,12 @@ class TestBeendenEndeZuEnde : public QObject {
     std::unique_ptr<XembedInfobereich> m_tray;
     std::unique_ptr<QProcess> m_wortfang;
 
-    std::unique_ptr<QProcess> starten() const
+    std::unique_ptr<QProcess> starten(const QString& laufzeitOrdner = QString()) const
     {
         QProcessEnvironment env;
         erkennerSkriptSetzen(env, m_ordner.path());
+        if (!laufzeitOrdner.isEmpty())
+            env.insert(u"XDG_RUNTIME_DIR"_s, laufzeitOrdner);
         return m_installation.starten(env);
     }
     static bool zeileDa(const QString& anfang, const QString& enthaelt = QString())
@@ -49,7 +52,20 @@ class TestBeendenEndeZuEnde : public QObject {
         }
         return false;
     }
-    static QStringList liegende() { return QDir(Pfade::tempOrdner()).entryList({u"diktat-*.m4a"_s}, QDir::Files); }
+    static QStringList liegende()
+    {
+        return QDir(DictationAudioFile::aufnahmeOrdner()).entryList({u"diktat-*.m4a"_s}, QDir::Files);
+    }
+    static QStringList gerettete()
+    {
+        return QDir(MacDiktatController::rettungsOrdner()).entryList({u"*.m4a"_s}, QDir::Files);
+    }
+    // The one rescued recording holds audio.
+    static bool einsGerettet()
+    {
+        const QStringList da = gerettete();
+        return da.size() == 1 && QFileInfo(QDir(MacDiktatController::rettungsOrdner()).filePath(da.first())).size() > 0;
+    }
     static void protokollZeigen()
     {
         for (const QString& m : LogLeser::meldungen())
@@ -95,9 +111,9 @@ private Q_SLOTS:
     void init()
     {
         LogLeser::leeren();
-        QFile::remove(MacDiktatController::rettungsDatei());
+        QDir(MacDiktatController::rettungsOrdner()).removeRecursively();
         for (const QString& datei : liegende())
-            QFile::remove(QDir(Pfade::tempOrdner()).filePath(datei));
+            QFile::remove(QDir(DictationAudioFile::aufnahmeOrdner()).filePath(datei));
     }
 
     void cleanup()
@@ -133,11 +149,11 @@ private Q_SLOTS:
         QVERIFY(m_wortfang->waitForFinished(20000));
         QCOMPARE(m_wortfang->exitStatus(), QProcess::NormalExit);
         QCOMPARE(m_wortfang->exitCode(), 0);
-        if (!zeileDa(u"Beenden während der Aufnahme: Aufnahme gesichert als letzte-aufnahme.m4a ("_s))
+        if (!zeileDa(u"Beenden während der Aufnahme: Aufnahme gesichert als gerettet-"_s))
             protokollZeigen();
         QVERIFY(zeileDa(u"Signal "_s + name + u": Wortfang wird beendet"_s));
-        QVERIFY(zeileDa(u"Beenden während der Aufnahme: Aufnahme gesichert als letzte-aufnahme.m4a ("_s));
-        QVERIFY(QFileInfo(MacDiktatController::rettungsDatei()).size() > 0);
+        QVERIFY(einsGerettet());
+        QVERIFY(zeileDa(u"Beenden während der Aufnahme: Aufnahme gesichert als "_s + gerettete().first() + u" ("_s));
         QCOMPARE(liegende(), QStringList());
     }
 
@@ -158,26 +174,35 @@ private Q_SLOTS:
         QVERIFY(m_wortfang->waitForFinished(20000));
         QCOMPARE(m_wortfang->exitStatus(), QProcess::NormalExit);
         QCOMPARE(m_wortfang->exitCode(), 0);
-        if (!zeileDa(u"Beenden während der Aufnahme: Aufnahme gesichert als letzte-aufnahme.m4a ("_s))
+        if (!zeileDa(u"Beenden während der Aufnahme: Aufnahme gesichert als gerettet-"_s))
             protokollZeigen();
-        QVERIFY(zeileDa(u"Beenden während der Aufnahme: Aufnahme gesichert als letzte-aufnahme.m4a ("_s));
-        QVERIFY(QFileInfo(MacDiktatController::rettungsDatei()).size() > 0);
+        QVERIFY(einsGerettet());
+        QVERIFY(zeileDa(u"Beenden während der Aufnahme: Aufnahme gesichert als "_s + gerettete().first() + u" ("_s));
         QCOMPARE(liegende(), QStringList());
     }
 
     void absturzWaehrendDerAufnahme()
     {
         QVERIFY(aufnehmen());
+        // The file is written in fragments: the crash comes once one holds audio.
+        QTRY_VERIFY_WITH_TIMEOUT(!DictationAudioFile::liegengeblieben().isEmpty(), 20000);
         ::kill(pid_t(m_wortfang->processId()), SIGKILL);
         QVERIFY(m_wortfang->waitForFinished(10000));
         QCOMPARE(liegende().size(), 1);
-        QVERIFY(!QFile::exists(MacDiktatController::rettungsDatei()));
+        QCOMPARE(gerettete(), QStringList());
 
-        // The next start keeps it where an orderly end would have.
-        m_wortfang = starten();
+        // The next start, after a reboot (a fresh, empty runtime folder), keeps it where an orderly
+        // end would have.
+        QTemporaryDir laufzeit;
+        QVERIFY(laufzeit.isValid());
+        QVERIFY(QFile::setPermissions(laufzeit.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        m_wortfang = starten(laufzeit.path());
         QVERIFY(m_wortfang->waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(zeileDa(u"Aufnahme eines abgebrochenen Laufs ("_s), 30000);
-        QVERIFY(QFileInfo(MacDiktatController::rettungsDatei()).size() > 0);
+        if (!QTest::qWaitFor([] { return zeileDa(u"Aufnahme eines abgebrochenen Laufs ("_s); }, 30000))
+            protokollZeigen();
+        QVERIFY(zeileDa(u"Aufnahme eines abgebrochenen Laufs ("_s));
+        QVERIFY(einsGerettet());
+        QVERIFY(zeileDa(u"Aufnahme eines abgebrochenen Laufs ("_s, u") gesichert als "_s + gerettete().first()));
         QCOMPARE(liegende(), QStringList());
         m_wortfang->terminate();
         QVERIFY(m_wortfang->waitForFinished(20000));

@@ -51,8 +51,8 @@ QList<MacVerlaufEintrag> verlauf()
 
 // The polish for real in the installed `wortfang`: the cloud engine and the polish both answered
 // by loopback stand-ins of OpenAI and the ChatGPT backend. A dictation spoken into a target
-// program arrives polished with the user's own key; with the polish service failing it arrives as
-// recognised, with the fallback message in the log; after a ChatGPT sign-in through the loopback
+// program arrives polished with the user's own key; with the polish service failing it arrives shaped
+// by the German rules, with the fallback message in the log; after a ChatGPT sign-in through the loopback
 // receiver (the browser's redirect played by curl) it arrives polished through the ChatGPT stream.
 class TestPoliturEndeZuEnde : public QObject {
     Q_OBJECT
@@ -63,6 +63,7 @@ class TestPoliturEndeZuEnde : public QObject {
     std::unique_ptr<Fensterverwaltung> m_wm;
     std::unique_ptr<QProcess> m_wortfang;
     Antwort m_polierAntwort = K::openAI(mitSchluessel);
+    QString m_transkript = verstanden;
     quint16 m_empfangsport = PoliturTestHilfen::freierPort();
 
     QProcessEnvironment umgebung() const
@@ -86,11 +87,11 @@ class TestPoliturEndeZuEnde : public QObject {
 
     // The key goes once the program has seen its own start-up window lose the focus, as for a user
     // who clicked into the target and then reached for the keys.
-    bool diktieren(const QString& erwartet)
+    bool diktieren(const QString& erwartet, const QString& sprache = gesagt)
     {
         const qint64 pid = m_wortfang->processId();
         return EndeZuEnde::diktieren(
-            pid, gesagt, erwartet, [pid] { return fensterAktivGemeldet(pid, u"Wortfang"_s) == std::optional(false); });
+            pid, sprache, erwartet, [pid] { return fensterAktivGemeldet(pid, u"Wortfang"_s) == std::optional(false); });
     }
 
 private Q_SLOTS:
@@ -103,7 +104,7 @@ private Q_SLOTS:
         QVERIFY(m_installation.ok());
         m_server.setBehandlung([this](const FakeHttpServer::Anfrage& a) {
             if (a.pfad == "/v1/audio/transcriptions")
-                return Antwort::json(200, K::json({{u"text"_s, verstanden}}));
+                return Antwort::json(200, K::json({{u"text"_s, m_transkript}}));
             if (a.pfad == "/v1/chat/completions")
                 return m_polierAntwort;
             if (a.pfad == "/oauth/token")
@@ -201,22 +202,28 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(LogLeser::meldungen().filter(u"Politur key: "_s).size() == 1, 10000);
     }
 
-    void politurFaelltAusRohtext()
+    // The polish service failing: the dictation arrives shaped by the German rules ("Fragezeichen"
+    // as "?"), not as the recognised words, and the message says so.
+    void politurFaelltAufRegeln()
     {
-        m_polierAntwort = K::openAIFehler(503, u"server_error"_s, QString());
-        QVERIFY(diktieren(verstanden));
-        // One retry, then the dictation as recognised, and the reason in the log.
+        m_polierAntwort = K::openAIFehler(500, u"server_error"_s, QString());
+        m_transkript = u"Hallo Welt Fragezeichen"_s;
+        QVERIFY(diktieren(u"Hallo Welt?"_s, u"Hallo Welt?"_s));
+        // One retry, then the rules, and the reason in the log.
         QCOMPARE(anfragenAn("POST /v1/chat/completions").size(), 3);
+        QCOMPARE(anfragenAn("POST /v1/chat/completions").last().koerper.count("Hallo Welt Fragezeichen"), 1);
         const QStringList log = LogLeser::meldungen();
-        QCOMPARE(log.filter(u"Cleanup OpenAI HTTP 503: type=server_error"_s).size(), 2);
-        QCOMPARE(log.filter(u"Politur-Rückfall: key → roh"_s).size(), 1);
+        QCOMPARE(log.filter(u"Cleanup OpenAI HTTP 500: type=server_error"_s).size(), 2);
+        QCOMPARE(log.filter(u"Politur-Rückfall: key → "_s).size(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(
-            LogLeser::meldungen().count(u"Hinweis: KI-Dienst antwortete mit Fehler 503 — Rohtext verwendet"_s), 1,
+            LogLeser::meldungen().count(u"Hinweis: KI-Dienst antwortete mit Fehler 500 — nur Regeln angewendet"_s), 1,
             10000);
         for (const QString& zeile : LogLeser::meldungen())
             QVERIFY2(!zeile.contains(schluessel), qPrintable(zeile));
         QTRY_COMPARE_WITH_TIMEOUT(verlauf().size(), 2, 10000);
-        QCOMPARE(verlauf().first().poliert, std::nullopt);
+        QCOMPARE(verlauf().first().roh, u"Hallo Welt Fragezeichen"_s);
+        QCOMPARE(verlauf().first().poliert, std::optional(u"Hallo Welt?"_s));
+        m_transkript = verstanden;
     }
 
     void ueberChatGPTPoliert()

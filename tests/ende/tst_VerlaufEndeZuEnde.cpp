@@ -83,6 +83,8 @@ private Q_SLOTS:
         const QString menuePfad = symbol.property("Menu").value<QDBusObjectPath>().path();
         QVERIFY(!menuePfad.isEmpty());
         QCOMPARE(zaehlen(u"Menü-Symbol: kein Infobereich gefunden — Einstellungsfenster geöffnet"_s), 0);
+        // The start counts the icon as shown once the panel's watcher has announced it.
+        QTRY_COMPARE_WITH_TIMEOUT(LogLeser::meldungen().filter(u"Start: Menü-Symbol gezeigt ("_s).size(), 1, 10000);
         QVERIFY(!fensterDa(pid, u"Verlauf"_s));
 
         // The panel asks for the menu and the user picks "Verlauf …".

@@ -182,6 +182,40 @@ private Q_SLOTS:
         QTest::qWait(2000); // the user's clipboard comes back before the target goes
     }
 
+    void zielGeschlossenWaehrendDerAufnahme()
+    {
+        // The user closes the target window while speaking. Nothing is typed into whatever comes
+        // to the front; the text waits on the clipboard and in the history, the overlay says so,
+        // and the log tells the truth.
+        QVERIFY(m_wortfang && m_wortfang->state() == QProcess::Running);
+        const qint64 pid = m_wortfang->processId();
+        auto ziel = std::make_unique<Zielprozess>();
+        QVERIFY(ziel->bereit());
+        QVERIFY(X11Hilfen::aktivieren(ziel->pid()));
+        const QString weg = QStringLiteral("Einfügen abgelehnt: Ziel nicht mehr da");
+        const int abgelehnt = zaehlen(weg);
+
+        QVERIFY(taste(QStringLiteral("alt+space")));
+        QTRY_VERIFY_WITH_TIMEOUT(aufnahmestroeme(pid) > 0, 20000);
+        QTest::qWait(500); // the first buffers are in
+        QVERIFY(PulseTestHilfen::sprechen(gesagt));
+        ziel.reset(); // the window closes, its program ends
+        QVERIFY(taste(QStringLiteral("alt+space")));
+
+        QTRY_COMPARE_WITH_TIMEOUT(zaehlen(weg), abgelehnt + 1, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(aufnahmestroeme(pid), 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!LogLeser::meldungen().filter(QStringLiteral("Tempo: ")).isEmpty(), 10000);
+        const QString tempo = LogLeser::meldungen().filter(QStringLiteral("Tempo: ")).last();
+        QVERIFY2(tempo.contains(QStringLiteral(" · nicht eingefügt · ")), qPrintable(tempo));
+        QCOMPARE(X11Hilfen::ablageDaten(QStringLiteral("UTF8_STRING")), std::optional<QByteArray>(eingefuegt.toUtf8()));
+        const QString hinweis =
+            QStringLiteral("Ziel nicht mehr da — der Text liegt in der Zwischenablage und im Verlauf.");
+        QTRY_VERIFY_WITH_TIMEOUT(element(pid, Rolle::beschriftung, hinweis).has_value(), 10000);
+        // Nothing comes back over the text later.
+        QTest::qWait(2000);
+        QCOMPARE(X11Hilfen::ablageDaten(QStringLiteral("UTF8_STRING")), std::optional<QByteArray>(eingefuegt.toUtf8()));
+    }
+
     void beendenUeberDieEreignisschleife()
     {
         QVERIFY(m_wortfang);

@@ -73,8 +73,8 @@ public:
         LogLeser::leeren();
         QDir(MacDiktatController::verworfenOrdner()).removeRecursively();
         QFile::remove(MacDiktatController::verworfenOrdner());
-        QDir(MacDiktatController::rettungsDatei()).removeRecursively();
-        QFile::remove(MacDiktatController::rettungsDatei());
+        QDir(MacDiktatController::rettungsOrdner()).removeRecursively();
+        QFile::remove(MacDiktatController::rettungsOrdner());
         OverlayFenster::shared().verlaufLeeren();
         OverlayFenster::shared().naechsterFehlerKnopf.reset();
         OverlayFenster::shared().zustand.setPegel(0);
@@ -191,6 +191,12 @@ public:
                 return true;
         }
         return false;
+    }
+    // The rescued recordings, oldest name first.
+    static QStringList gerettete()
+    {
+        return QDir(MacDiktatController::rettungsOrdner())
+            .entryList({QStringLiteral("*.m4a")}, QDir::Files, QDir::Name);
     }
     static QString protokollZeile(const QString& anfang)
     {

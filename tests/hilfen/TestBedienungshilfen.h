@@ -26,7 +26,11 @@ public:
         z.pid = app.pid;
         co_return z;
     }
-    QCoro::Task<std::optional<QRectF>> caretRechteck(std::optional<qint32>) override { co_return caret; }
+    QCoro::Task<std::optional<QRectF>> caretRechteck(std::optional<qint32>) override
+    {
+        ++caretGelesen;
+        co_return caret;
+    }
     QCoro::Task<std::optional<QString>> fenstertitel(MacZielApp, bool kurz) override
     {
         titelGelesen.append(kurz);
@@ -45,6 +49,7 @@ public:
     std::chrono::milliseconds erfassungsDauer{0};
 
     QList<std::pair<MacZielApp, MacZielLesezweck>> erfassungen;
+    int caretGelesen = 0;
     // One entry per title read: whether the short limit was asked for.
     QList<bool> titelGelesen;
 };

@@ -106,8 +106,7 @@ private Q_SLOTS:
                      R"("content":"Hallo Welt."},"finish_reason":"stop"}]})");
         });
         QVERIFY(mitZustellungDiktieren(p));
-        if (m_server.anfragen().isEmpty())
-            QSKIP("the own-key polish route sends nothing in this build");
+        QVERIFY2(!m_server.anfragen().isEmpty(), "the own-key route sent no polish request");
         bool mitSatz = false;
         for (const FakeHttpServer::Anfrage& a : m_server.anfragen())
             mitSatz |= a.koerper.contains(satz.toUtf8());

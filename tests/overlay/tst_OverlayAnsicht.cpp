@@ -118,6 +118,20 @@ QColor pixel(QWidget* w, QPoint p)
     return w->grab().toImage().pixelColor(p);
 }
 
+// Counts the paints a widget gets.
+class Malzaehler : public QObject {
+public:
+    explicit Malzaehler(QWidget* w) { w->installEventFilter(this); }
+    int anzahl = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        anzahl += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 } // namespace
 
 class TestOverlayAnsicht : public QObject {
@@ -344,6 +358,38 @@ private Q_SLOTS:
         m.setPegel(0.0056f, 1.0f);
         QCOMPARE(pixel(&m, {1 * 6 + 2, 4}), OverlayFarben::segmentAn().dunkel);
         QCOMPARE(pixel(&m, {2 * 6 + 2, 4}), OverlayFarben::segmentAus().dunkel);
+    }
+
+    void pegelMaltNurDenPegel_data()
+    {
+        QTest::addColumn<bool>("ruhig");
+        QTest::addRow("mit Bewegung") << false;
+        QTest::addRow("ruhige Anzeige") << true;
+    }
+
+    void pegelMaltNurDenPegel()
+    {
+        // While recording the level changes ten times a second. At rest that repaints the meter
+        // (and the lamp), not the whole display around it with every child; and a level that
+        // lights the same segments repaints nothing.
+        QFETCH(bool, ruhig);
+        Buehne b(Erscheinung::hell, ruhig);
+        b.phase(MacDiktatPhase{Fall::nimmtAuf, {}});
+        b.ruhen();
+        QTest::qWait(50);
+        BlasenPegel* pegel = b.ansicht->instrumente()->pegel();
+        Malzaehler pegelMalt(pegel);
+        Malzaehler etikettMalt(b.status()->modusEtikett());
+        Malzaehler zeileMalt(b.ansicht->modusleiste());
+        b.pegel(0.5f);
+        QTRY_VERIFY(pegelMalt.anzahl > 0);
+        QTest::qWait(50);
+        QCOMPARE(etikettMalt.anzahl, 0);
+        QCOMPARE(zeileMalt.anzahl, 0);
+        const int bisher = pegelMalt.anzahl;
+        b.pegel(0.5f);
+        QTest::qWait(50);
+        QCOMPARE(pegelMalt.anzahl, bisher);
     }
 
     void pegelSpitzeHaeltUndFaellt()

@@ -380,6 +380,53 @@ private Q_SLOTS:
         QVERIFY2(dauer >= 10s && dauer <= 10s + 200ms, qPrintable(QString::number(dauer.count())));
     }
 
+    // A failed run's hint stays for the longest hold whatever its length, with or without a button,
+    // also after the controller returned to idle; acting on its button shortens it to the reading
+    // time from then on.
+    void fehlerBleibtZumLesen_data()
+    {
+        QTest::addColumn<int>("zeichen"); // 0: the error phase has no text; the hint came before it
+        QTest::addColumn<bool>("knopf");
+        QTest::addColumn<int>("drueckenNachMs"); // -1: the button is not pressed
+        QTest::addColumn<int>("weg");            // ms from the error phase until the panel is ordered out
+        QTest::addRow("kurz") << 17 << false << -1 << 10000;
+        QTest::addRow("lang") << 400 << false << -1 << 10000;
+        QTest::addRow("Hinweis davor, Fehler ohne Text") << 0 << false << -1 << 10000;
+        QTest::addRow("mit Knopf") << 0 << true << -1 << 10000;
+        QTest::addRow("Knopf gedrückt") << 0 << true << 2000 << 6000;
+    }
+    void fehlerBleibtZumLesen()
+    {
+        QFETCH(int, zeichen);
+        QFETCH(bool, knopf);
+        QFETCH(int, drueckenNachMs);
+        QFETCH(int, weg);
+        Aufbau a;
+        a.phase(MacDiktatPhase::laedt());
+        a.phase(MacDiktatPhase::nimmtAuf());
+        a.phase(MacDiktatPhase::verarbeitet());
+        if (zeichen == 0)
+            a.fenster->hinweis(QStringLiteral("Nichts verstanden — die Aufnahme ist als „x.m4a“ gesichert."),
+                               HinweisArt::warnung,
+                               knopf ? std::optional(aktion(QStringLiteral("Aufnahme zeigen"))) : std::nullopt);
+        a.phase(MacDiktatPhase::fehler(zeichen == 0 ? QString() : QString(zeichen, u'n')));
+        std::chrono::milliseconds vergangen{0};
+        if (drueckenNachMs >= 0) {
+            a.warten(std::chrono::milliseconds(drueckenNachMs));
+            vergangen += std::chrono::milliseconds(drueckenNachMs);
+            QVERIFY(a.fenster->aktionAusloesen());
+        }
+        // The controller's own return to idle does not take the hint down.
+        const auto bereit = std::chrono::milliseconds(1500) - std::min(vergangen, std::chrono::milliseconds(1500));
+        a.warten(bereit);
+        vergangen += bereit;
+        a.phase(MacDiktatPhase::bereit());
+        QVERIFY(a.sichtbar());
+        const auto dauer = vergangen + a.bisVerschwunden();
+        QVERIFY2(dauer >= std::chrono::milliseconds(weg) && dauer <= std::chrono::milliseconds(weg) + 200ms,
+                 qPrintable(QString::number(dauer.count())));
+    }
+
     void info_data()
     {
         QTest::addColumn<Fall>("angezeigt");

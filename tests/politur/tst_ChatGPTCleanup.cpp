@@ -390,7 +390,9 @@ private Q_SLOTS:
         QTRY_COMPARE(m_server->anfragen().size(), 1);
         uhr.vorspulen(14s);
         QTRY_VERIFY(e.has_value());
-        QCOMPARE(*e, (MacPolitur::Ergebnis{satz, false, u"Politur unvollständig — Text bleibt wie gesprochen"_s}));
+        // The dispatch's rule road takes the words' place.
+        QCOMPARE(*e, (MacPolitur::Ergebnis{u"Ich komme morgen um drei ins büro und bringe die unterlagen mit."_s, false,
+                                           u"Politur unvollständig — nur Regeln angewendet"_s}));
     }
 
     void wirklicherAbbruchBleibtAbbruch()
@@ -440,16 +442,18 @@ private Q_SLOTS:
             return QCoro::waitFor(
                 MacPolitur::polieren(satz, DictationMode::message, std::nullopt, MacPolitur::chatgpt, u"de-DE"_s));
         };
-        QCOMPARE(polieren(), (MacPolitur::Ergebnis{satz, false, u"ChatGPT nicht verbunden — Rohtext verwendet"_s}));
+        QCOMPARE(polieren(),
+                 (MacPolitur::Ergebnis{u"Ich komme morgen um drei ins büro und bringe die unterlagen mit."_s, false,
+                                       u"ChatGPT nicht verbunden — nur Regeln angewendet"_s}));
         anmelden(u"zugang"_s, jetzt() + 3600);
         s.set(u"labs.chatgptConnect"_s, false);
-        QCOMPARE(polieren().meldung, std::optional(u"ChatGPT nicht verbunden — Rohtext verwendet"_s));
+        QCOMPARE(polieren().meldung, std::optional(u"ChatGPT nicht verbunden — nur Regeln angewendet"_s));
         s.remove(u"labs.chatgptConnect"_s);
         QCOMPARE(polieren(), (MacPolitur::Ergebnis{poliert, true, std::nullopt}));
         m_backend = {Antwort::inTeilen(200, {K::ereignis({{u"type"_s, u"response.failed"_s}})}, 5)};
-        QCOMPARE(polieren().meldung, std::optional(u"Politur unvollständig — Text bleibt wie gesprochen"_s));
+        QCOMPARE(polieren().meldung, std::optional(u"Politur unvollständig — nur Regeln angewendet"_s));
         m_backend = {Antwort::json(500, "{}")};
-        QCOMPARE(polieren().meldung, std::optional(u"KI-Politur fehlgeschlagen — Rohtext verwendet"_s));
+        QCOMPARE(polieren().meldung, std::optional(u"KI-Politur fehlgeschlagen — nur Regeln angewendet"_s));
     }
 
     void bearbeitenUeberChatGPT()

@@ -29,6 +29,13 @@ using namespace PoliturTestHilfen;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 
+namespace {
+
+// The shared sentence as the rules of the chat-message mode shape it.
+const QString nachRegeln = u"Ich komme morgen um drei ins büro und bringe die unterlagen mit."_s;
+
+} // namespace
+
 class TestMacPolitur : public QObject {
     Q_OBJECT
 
@@ -154,11 +161,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("token");
         QTest::addColumn<QString>("meldung");
         QTest::addRow("ChatGPT") << QVariant(QStringLiteral("chatgpt")) << false
-                                 << "ChatGPT nicht verbunden — Rohtext verwendet";
+                                 << "ChatGPT nicht verbunden — nur Regeln angewendet";
         QTest::addRow("ChatGPT angemeldet, aber aus der Ferne abgeschaltet")
-            << QVariant(QStringLiteral("chatgpt")) << true << "ChatGPT nicht verbunden — Rohtext verwendet";
+            << QVariant(QStringLiteral("chatgpt")) << true << "ChatGPT nicht verbunden — nur Regeln angewendet";
         QTest::addRow("eigener Schlüssel")
-            << QVariant(QStringLiteral("key")) << false << "Kein API-Schlüssel hinterlegt — Rohtext verwendet";
+            << QVariant(QStringLiteral("key")) << false << "Kein API-Schlüssel hinterlegt — nur Regeln angewendet";
     }
 
     void routenOhneVerbindung()
@@ -171,13 +178,79 @@ private Q_SLOTS:
             m_tresor.eintraege.insert(QStringLiteral("chatgpt-refresh-token"), "token");
             setzen(QStringLiteral("labs.chatgptConnect"), false);
         }
-        // A single blank is a text, so it reaches the route.
-        for (const QString& text : {QStringLiteral("hallo welt das ist ein test"), QStringLiteral(" ")}) {
+        // A single blank is a text, so it reaches the route; the rules leave it as it is.
+        const QList<std::pair<QString, QString>> texte{
+            {u"hallo welt das ist ein test"_s, u"Hallo welt das ist ein test."_s}, {u" "_s, u" "_s}};
+        for (const auto& [text, regeln] : texte) {
             const auto e = polieren(text, DictationMode::message);
             QCOMPARE(e.poliert, false);
             QCOMPARE(e.meldung, std::optional(meldung));
-            QCOMPARE(e.text, text);
+            QCOMPARE(e.text, regeln);
         }
+    }
+
+    // Whatever keeps a cloud route from polishing, the dictation arrives shaped by the mode's
+    // German rules and its style's form rules, never as the raw words.
+    void wolkenwegFaelltAufRegeln_data()
+    {
+        QTest::addColumn<QString>("weg");
+        QTest::addColumn<QString>("schluessel"); // empty: none stored
+        QTest::addColumn<Antwort>("antwort");
+        QTest::addColumn<int>("modus");
+        QTest::addColumn<QVariant>("stil"); // the test bench's style; invalid: none
+        QTest::addColumn<QString>("gesprochen");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("meldung");
+        const QString hallo = u"Hallo Welt Fragezeichen"_s;
+        const Antwort fehler500 = K::openAIFehler(500, u"server_error"_s, QString());
+        QTest::addRow("Serverfehler") << "key"
+                                      << "sk-test" << fehler500 << int(DictationMode::message) << QVariant() << hallo
+                                      << "Hallo Welt?"
+                                      << "KI-Dienst antwortete mit Fehler 500 — nur Regeln angewendet";
+        QTest::addRow("Meta-Antwort") << "key"
+                                      << "sk-test" << K::openAI(u"Als KI kann ich dabei nicht helfen."_s)
+                                      << int(DictationMode::message) << QVariant() << hallo << "Hallo Welt?"
+                                      << "KI antwortete statt zu bereinigen — nur Regeln angewendet";
+        QTest::addRow("kein Schlüssel") << "key" << QString() << fehler500 << int(DictationMode::note) << QVariant()
+                                        << hallo << "Hallo Welt?"
+                                        << "Kein API-Schlüssel hinterlegt — nur Regeln angewendet";
+        QTest::addRow("ChatGPT nicht verbunden") << "chatgpt" << QString() << fehler500 << int(DictationMode::aiPrompt)
+                                                 << QVariant() << hallo << "Hallo Welt?"
+                                                 << "ChatGPT nicht verbunden — nur Regeln angewendet";
+        QTest::addRow("Stil des Prüfstands") << "key"
+                                             << "sk-test" << fehler500 << int(DictationMode::message)
+                                             << QVariant(u"alles klein"_s) << hallo << "hallo welt?"
+                                             << "KI-Dienst antwortete mit Fehler 500 — nur Regeln angewendet";
+        QTest::addRow("Stil des eigenen Modus")
+            << "key" << QString() << fehler500 << int(DictationMode::custom) << QVariant() << hallo << "hallo welt?"
+            << "Kein API-Schlüssel hinterlegt — nur Regeln angewendet";
+        QTest::addRow("E-Mail") << "key"
+                                << "sk-test" << fehler500 << int(DictationMode::email) << QVariant()
+                                << u"hallo anna Komma wie geht es dir Fragezeichen viele grüße bernd"_s
+                                << u"Hallo Anna,\n\nwie geht es dir?\n\nViele Grüße\nBernd"_s
+                                << "KI-Dienst antwortete mit Fehler 500 — nur Regeln angewendet";
+    }
+
+    void wolkenwegFaelltAufRegeln()
+    {
+        QFETCH(QString, weg);
+        QFETCH(QString, schluessel);
+        QFETCH(Antwort, antwort);
+        QFETCH(int, modus);
+        QFETCH(QVariant, stil);
+        QFETCH(QString, gesprochen);
+        QFETCH(QString, text);
+        QFETCH(QString, meldung);
+        if (!schluessel.isEmpty())
+            this->schluessel(schluessel);
+        setzen(u"customStyle"_s, u"alles klein"_s);
+        m_server->antworten(antwort);
+        const auto e = QCoro::waitFor(MacPolitur::polieren(
+            gesprochen, DictationMode(DictationMode::Fall(modus)),
+            stil.isValid() ? std::optional(stil.toString()) : std::nullopt, MacPolitur::aus(weg), u"de-DE"_s));
+        QCOMPARE(e.text, text);
+        QVERIFY(!e.poliert);
+        QCOMPARE(e.meldung, std::optional(meldung));
     }
 
     // The local route: the rule road without a model, quietly when none is set up, with the reason
@@ -309,20 +382,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("meldung");
         QTest::addRow("Schlüssel abgelehnt")
             << K::openAIFehler(401, u"invalid_request_error"_s, u"invalid_api_key"_s)
-            << u"Schlüssel ungültig — in den Einstellungen testen — Rohtext verwendet"_s;
+            << u"Schlüssel ungültig — in den Einstellungen testen — nur Regeln angewendet"_s;
         QTest::addRow("Tageslimit") << K::openAIFehler(429, u"requests"_s, u"rate_limit_exceeded"_s)
-                                    << u"Tageslimit erreicht — später erneut — Rohtext verwendet"_s;
+                                    << u"Tageslimit erreicht — später erneut — nur Regeln angewendet"_s;
         QTest::addRow("Serverfehler") << K::openAIFehler(500, u"server_error"_s, QString())
-                                      << u"KI-Dienst antwortete mit Fehler 500 — Rohtext verwendet"_s;
+                                      << u"KI-Dienst antwortete mit Fehler 500 — nur Regeln angewendet"_s;
         QTest::addRow("nur Leerzeichen") << K::openAI(u"   "_s)
-                                         << u"KI-Dienst lieferte kein Ergebnis — Rohtext verwendet"_s;
+                                         << u"KI-Dienst lieferte kein Ergebnis — nur Regeln angewendet"_s;
         QTest::addRow("Meta-Antwort") << K::openAI(u"Als KI kann ich dabei nicht helfen."_s)
-                                      << u"KI antwortete statt zu bereinigen — Rohtext verwendet"_s;
+                                      << u"KI antwortete statt zu bereinigen — nur Regeln angewendet"_s;
         QTest::addRow("kein JSON") << Antwort::text(200, "Wartungsarbeiten")
-                                   << u"KI-Politur fehlgeschlagen — Rohtext verwendet"_s;
+                                   << u"KI-Politur fehlgeschlagen — nur Regeln angewendet"_s;
         Antwort weg;
         weg.art = Antwort::Art::abbrechen;
-        QTest::addRow("keine Antwort") << weg << u"Keine Verbindung zum KI-Dienst — Rohtext verwendet"_s;
+        QTest::addRow("keine Antwort") << weg << u"Keine Verbindung zum KI-Dienst — nur Regeln angewendet"_s;
     }
 
     void polierMeldungen()
@@ -332,7 +405,7 @@ private Q_SLOTS:
         schluessel(u"sk-test"_s);
         m_server->antworten(antwort);
         QCOMPARE(polieren(satz, DictationMode::message, MacPolitur::byoKey),
-                 (MacPolitur::Ergebnis{satz, false, meldung}));
+                 (MacPolitur::Ergebnis{nachRegeln, false, meldung}));
     }
 
     // The dispatch's 20 s on the project clock, and a discard that ends it at once.
@@ -353,8 +426,8 @@ private Q_SLOTS:
         QVERIFY(!e);
         uhr.vorspulen(100ms);
         QTRY_VERIFY(e.has_value());
-        QCOMPARE(*e, (MacPolitur::Ergebnis{satz, false,
-                                           u"Zeitlimit überschritten — Netz zu langsam — Rohtext verwendet"_s}));
+        QCOMPARE(*e, (MacPolitur::Ergebnis{nachRegeln, false,
+                                           u"Zeitlimit überschritten — Netz zu langsam — nur Regeln angewendet"_s}));
 
         const Abbruch verwerfen;
         e.reset();
@@ -364,7 +437,6 @@ private Q_SLOTS:
         QTRY_COMPARE(m_server->anfragen().size(), 2);
         verwerfen.abbrechen();
         QTRY_VERIFY(e.has_value());
-        QCOMPARE(e->text, satz);
         QVERIFY(!e->poliert);
         QTest::qWait(50);
         QCOMPARE(m_server->anfragen().size(), 2);

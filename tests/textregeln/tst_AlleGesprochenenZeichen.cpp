@@ -23,6 +23,25 @@ private Q_SLOTS:
         QTest::addRow("komma am ende") << u"Gut Komma"_s << u"Gut,"_s;
         QTest::addRow("komma als nomen") << u"Hier fehlt ein Komma und"_s << u"Hier fehlt ein Komma und"_s;
         QTest::addRow("komma als nomen gross") << u"Das Komma muss weg"_s << u"Das Komma muss weg"_s;
+        // "Komma" is the noun only where a noun can stand: a clause after it shows a spoken comma
+        // after a verb's particle or a pronoun.
+        QTest::addRow("komma nach partikel")
+            << u"die Nacht tritt ein Komma da niemand kommt"_s << u"die Nacht tritt ein, da niemand kommt"_s;
+        QTest::addRow("komma vor relativsatz") << u"Manche sind auf das Komma was sie wissen Komma stolz"_s
+                                               << u"Manche sind auf das, was sie wissen, stolz"_s;
+        QTest::addRow("komma vor dass") << u"heißt das Komma daß es stimmt"_s << u"heißt das, daß es stimmt"_s;
+        QTest::addRow("komma vor pronomen")
+            << u"Das fällt ihm auf Komma sie gehen"_s << u"Das fällt ihm auf, sie gehen"_s;
+        QTest::addRow("komma vor relativ mit praeposition")
+            << u"Wohl dem Komma der im Brett ein Astloch hat"_s << u"Wohl dem, der im Brett ein Astloch hat"_s;
+        QTest::addRow("komma vor relativ mit praeposition davor")
+            << u"ist das Komma für das du keine Zeit hast"_s << u"ist das, für das du keine Zeit hast"_s;
+        QTest::addRow("komma vor welches") << u"ist das Komma welches du suchst"_s << u"ist das, welches du suchst"_s;
+        QTest::addRow("komma nomen vor praeposition")
+            << u"ein Komma für das Protokoll"_s << u"ein Komma für das Protokoll"_s;
+        QTest::addRow("komma nomen vor genitiv") << u"das Komma der Zahl fehlt"_s << u"das Komma der Zahl fehlt"_s;
+        QTest::addRow("komma nomen vor ort") << u"ein Komma da oben fehlt"_s << u"ein Komma da oben fehlt"_s;
+        QTest::addRow("komma nomen am ende") << u"nach dem Komma"_s << u"nach dem Komma"_s;
         QTest::addRow("komma allein") << u"Komma"_s << u"Komma"_s;
         QTest::addRow("dezimal") << u"drei Komma fünf Prozent"_s << u"drei Komma fünf Prozent"_s;
         QTest::addRow("kommata") << u"zwei Kommata"_s << u"zwei Kommata"_s;

@@ -91,6 +91,13 @@ private Q_SLOTS:
         QTest::addRow("ganze zeile") << u"Hallo Team:"_s << u"Sehr geehrte Damen und Herren,\n\nText."_s
                                      << u"Hallo Team:\n\nText."_s;
         QTest::addRow("leerer text") << u" Hallo "_s << u"  "_s << u"Hallo,"_s;
+        // A closing or a comparison at the start is no salutation to replace.
+        QTest::addRow("gruesse bleiben") << u"Hallo Tom"_s << u"Liebe Grüße aus Berlin."_s
+                                         << u"Hallo Tom,\n\nLiebe Grüße aus Berlin."_s;
+        QTest::addRow("vergleich bleibt")
+            << u"Hallo Tom"_s << u"Lieber heute als morgen."_s << u"Hallo Tom,\n\nLieber heute als morgen."_s;
+        QTest::addRow("mehrere ersetzt") << u"Liebe Anna"_s << u"Liebe Kolleginnen und Kollegen, wir starten."_s
+                                         << u"Liebe Anna,\n\nwir starten."_s;
     }
 
     void anrede()
@@ -141,6 +148,8 @@ private Q_SLOTS:
             << u"Hallo Anna,\nVielen Dank im Voraus!\n\nBis dann"_s << u"Hallo Anna,\n\nBis dann"_s;
         QTest::addRow("anrede bleibt") << u"Hallo Anna, ich hoffe es geht dir gut. Wir sehen uns."_s
                                        << u"Hallo Anna, Wir sehen uns."_s;
+        QTest::addRow("mehrere adressaten")
+            << u"Liebe Kolleginnen und Kollegen, ich hoffe es geht euch gut."_s << u"Liebe Kolleginnen und Kollegen,"_s;
         QTest::addRow("zwei danach") << u"Danke im Voraus, Anna."_s << QString();
         QTest::addRow("zu viel danach") << u"Vielen Dank im Voraus und beste Grüße"_s
                                         << u"Vielen Dank im Voraus und beste Grüße"_s;

@@ -62,6 +62,11 @@ private Q_SLOTS:
         QTest::addRow("verb") << u"ich komme komma aber"_s << roh << u"de-AT"_s << u"ich komme, aber"_s;
         QTest::addRow("ein komma fehlt") << u"ein komma fehlt"_s << roh << u"de-DE"_s << u"ein komma fehlt"_s;
         // The exception looks at the whole word, also when it begins with a capital.
+        // After a verb's particle a clause begins: the spoken word was a comma.
+        QTest::addRow("partikel vor satz") << u"die nacht tritt ein komma da niemand kommt"_s << roh << u"de-DE"_s
+                                           << u"die nacht tritt ein, da niemand kommt"_s;
+        QTest::addRow("da als ort") << u"ein komma da oben fehlt"_s << roh << u"de-DE"_s
+                                    << u"ein komma da oben fehlt"_s;
         QTest::addRow("Das am satzanfang") << u"Das komma fehlt"_s << roh << u"de-DE"_s << u"Das komma fehlt"_s;
         QTest::addRow("Ein am satzanfang") << u"Ein komma fehlt"_s << roh << u"de-DE"_s << u"Ein komma fehlt"_s;
         QTest::addRow("name davor") << u"Ich sehe Anna komma und dann"_s << roh << u"de-DE"_s

@@ -53,6 +53,8 @@ private Q_SLOTS:
         QTest::addRow("ein verstaerker") << u"ok recht herzlichen dank gruß"_s
                                          << df(u"Herzlichen Dank, gruß"_s, QString(), 2);
         QTest::addRow("konjunktion am anfang") << u"und grüße"_s << df(u"Grüße"_s, QString(), 1);
+        QTest::addRow("komma vor name") << u"viele grüße komma tom"_s << df(u"Viele Grüße"_s, u"Tom"_s, 0);
+        QTest::addRow("komma ohne name") << u"bis dann viele Grüße Komma"_s << df(u"Viele Grüße"_s, QString(), 2);
         QTest::addRow("leer") << QString() << Dankesformel{};
     }
 

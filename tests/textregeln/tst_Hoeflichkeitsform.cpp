@@ -41,6 +41,30 @@ private Q_SLOTS:
                                  << u"Sehr geehrte Frau Kurz,\nsiehe Sieben, Sie und IHNEN."_s;
         QTest::addRow("sagt sie") << u"Sehr geehrte Frau Kurz,\nsagt, sie kommt."_s
                                   << u"Sehr geehrte Frau Kurz,\nsagt, sie kommt."_s;
+        // "sie" with a third-person singular verb is "she", and so is the possessive in its clause.
+        const QString anrede = u"Sehr geehrte Frau Kurz,\n"_s;
+        QTest::addRow("ob sie kommt") << anrede + u"ich habe Frau Meier gefragt, ob sie morgen kommt."_s
+                                      << anrede + u"ich habe Frau Meier gefragt, ob sie morgen kommt."_s;
+        QTest::addRow("ob sie kommen") << anrede + u"ich frage, ob sie morgen kommen."_s
+                                       << anrede + u"ich frage, ob Sie morgen kommen."_s;
+        QTest::addRow("oder nicht") << anrede + u"egal, ob sie kommt oder nicht."_s
+                                    << anrede + u"egal, ob sie kommt oder nicht."_s;
+        QTest::addRow("praeteritum") << anrede + u"weil ich nicht weiß, ob sie es sagte."_s
+                                     << anrede + u"weil ich nicht weiß, ob sie es sagte."_s;
+        QTest::addRow("modalverb") << anrede + u"falls sie nicht kann, springe ich ein."_s
+                                   << anrede + u"falls sie nicht kann, springe ich ein."_s;
+        QTest::addRow("sich dritte") << anrede + u"wenn sie sich meldet, rufe ich an."_s
+                                     << anrede + u"wenn sie sich meldet, rufe ich an."_s;
+        QTest::addRow("sich hauptsatz") << anrede + u"Dann meldet sie sich bei ihrer Tochter."_s
+                                        << anrede + u"Dann meldet sie sich bei ihrer Tochter."_s;
+        QTest::addRow("besitz der dritten") << anrede + u"Frau Meier fragt, ob sie ihre Unterlagen schickt."_s
+                                            << anrede + u"Frau Meier fragt, ob sie ihre Unterlagen schickt."_s;
+        QTest::addRow("besitz danach hoeflich")
+            << anrede + u"ob sie kommt, weiß ich nicht. Wie ihre Unterlagen zeigen"_s
+            << anrede + u"ob sie kommt, weiß ich nicht. Wie Ihre Unterlagen zeigen"_s;
+        QTest::addRow("partizip hoeflich")
+            << anrede + u"Haben sie sich gut erholt?"_s << anrede + u"Haben Sie sich gut erholt?"_s;
+        QTest::addRow("nomen am ende") << anrede + u"ob sie das Paket"_s << anrede + u"ob Sie das Paket"_s;
         // "Frau" among the first words is no salutation.
         QTest::addRow("frau im satz") << u"Eine Frau, die ihren Schirm vergaß, fragt, ob sie ihnen hilft."_s
                                       << u"Eine Frau, die ihren Schirm vergaß, fragt, ob sie ihnen hilft."_s;
@@ -84,6 +108,9 @@ private Q_SLOTS:
         const QString text = u"Hallo Anna, ich weiß nicht, ob sie ihren Termin kennen."_s;
         QCOMPARE(hoeflichkeitsformGross(text), text);
         QCOMPARE(hoeflichkeitsformGross(text, true), u"Hallo Anna, ich weiß nicht, ob Sie Ihren Termin kennen."_s);
+        // A person talked about stays "sie" under the formal address too.
+        const QString person = u"ich habe Frau Meier gefragt, ob sie morgen kommt"_s;
+        QCOMPARE(hoeflichkeitsformGross(person, true), person);
     }
 
     void satzanfang()

@@ -50,12 +50,57 @@ private Q_SLOTS:
         QTest::addRow("keine") << u"Wir sehen uns"_s << A{};
         QTest::addRow("leer") << QString() << A{};
         QTest::addRow("strich") << u"hallo – wie"_s << A{{u"Hallo"_s, 2}};
-        // A one-word opener greets only a word that can be a name as dictated; nothing is
-        // capitalised to make it one.
-        QTest::addRow("kein name") << u"lieber spät als nie"_s << A{};
-        QTest::addRow("name klein") << u"hallo anna ich"_s << A{};
         QTest::addRow("name im zitat") << u"Hallo „Anna“"_s << A{{u"Hallo Anna"_s, 2}};
         QTest::addRow("formel mit nomen") << u"sehr geehrte kollegen"_s << A{{u"Sehr geehrte Kollegen"_s, 3}};
+        // A name in lower case, as recognisers write it, where the words around show the salutation.
+        QTest::addRow("name klein") << u"hallo anna ich"_s << A{{u"Hallo Anna"_s, 2}};
+        QTest::addRow("name klein allein") << u"hallo anna"_s << A{{u"Hallo Anna"_s, 2}};
+        QTest::addRow("liebe name klein") << u"liebe anna wie geht es dir"_s << A{{u"Liebe Anna"_s, 2}};
+        QTest::addRow("name klein mit komma") << u"lieber tom komma danke"_s << A{{u"Lieber Tom"_s, 2}};
+        QTest::addRow("name klein vor zeile") << u"liebe anna neue zeile"_s << A{{u"Liebe Anna"_s, 2}};
+        QTest::addRow("kein name") << u"hey warte mal"_s << A{};
+        QTest::addRow("nochmal") << u"hallo nochmal ich wollte"_s << A{};
+        QTest::addRow("rolle klein") << u"liebe kollegen heute gibt es kuchen"_s << A{{u"Liebe Kollegen"_s, 2}};
+        QTest::addRow("rolle im vergleich") << u"lieber kollegen als konkurrenten"_s << A{};
+        // "Liebe" and "Lieber" greet nobody in an everyday sentence, a closing or a comparison.
+        QTest::addRow("lieber spaet") << u"lieber spät als nie"_s << A{};
+        QTest::addRow("liebe als nomen") << u"liebe ist das Wichtigste"_s << A{};
+        QTest::addRow("lieber ist mir") << u"lieber ist mir Dienstag"_s << A{};
+        QTest::addRow("liebe verb") << u"liebe macht blind"_s << A{};
+        QTest::addRow("vergleich") << u"lieber Regen als gar kein Wetter"_s << A{};
+        QTest::addRow("vergleich spaeter") << u"Lieber Kies in der Tasche, als Sand im Getriebe"_s << A{};
+        QTest::addRow("vergleich komma") << u"Lieber Himbeergeist Komma als gar kein Verstand"_s << A{};
+        QTest::addRow("vergleich mit und") << u"lieber reich und gesund als arm und krank"_s << A{};
+        QTest::addRow("schlussformel") << u"Liebe Grüße aus Berlin"_s << A{};
+        QTest::addRow("als nach anrede") << u"Lieber Tom, gestern war ich als Gast da"_s << A{{u"Lieber Tom"_s, 2}};
+        QTest::addRow("als nach rumpfanfang")
+            << u"liebe anna ich arbeite jetzt als lehrerin"_s << A{{u"Liebe Anna"_s, 2}};
+        // Several addressees, joined by "und" or a comma.
+        QTest::addRow("kolleginnen") << u"Liebe Kolleginnen und Kollegen Komma wir"_s
+                                     << A{{u"Liebe Kolleginnen und Kollegen"_s, 4}};
+        QTest::addRow("kolleginnen klein")
+            << u"liebe kolleginnen und kollegen komma wir"_s << A{{u"Liebe Kolleginnen und Kollegen"_s, 4}};
+        QTest::addRow("damen und herren") << u"liebe damen und herren"_s << A{{u"Liebe Damen und Herren"_s, 4}};
+        QTest::addRow("zwei anreden") << u"liebe Frau Meier Komma lieber Herr Klein Komma wir"_s
+                                      << A{{u"Liebe Frau Meier, lieber Herr Klein"_s, 7}};
+        QTest::addRow("zwei anreden geschrieben")
+            << u"Liebe Frau Meier, lieber Herr Klein, wir"_s << A{{u"Liebe Frau Meier, lieber Herr Klein"_s, 6}};
+        QTest::addRow("und liebe") << u"Lieber Tom und liebe Anna ich"_s << A{{u"Lieber Tom und liebe Anna"_s, 5}};
+        QTest::addRow("und name") << u"hallo anna und tom wie geht's"_s << A{{u"Hallo Anna und Tom"_s, 4}};
+        QTest::addRow("und rumpf") << u"hallo anna und danke"_s << A{{u"Hallo Anna"_s, 2}};
+        QTest::addRow("zweite anrede ohne komma")
+            << u"Liebe Frau Meier lieber Herr Klein ich"_s << A{{u"Liebe Frau Meier, lieber Herr Klein"_s, 6}};
+        QTest::addRow("und rolle") << u"Liebe Leserinnen und Leser heute geht es um Kaffee"_s
+                                   << A{{u"Liebe Leserinnen und Leser"_s, 4}};
+        QTest::addRow("nach damen und herren")
+            << u"Sehr geehrte Damen und Herren, liebe Kolleginnen und Kollegen, wir"_s
+            << A{{u"Sehr geehrte Damen und Herren, liebe Kolleginnen und Kollegen"_s, 9}};
+        QTest::addRow("nach guten morgen")
+            << u"Guten Morgen liebe Kollegen wir"_s << A{{u"Guten Morgen, liebe Kollegen"_s, 4}};
+        QTest::addRow("damen und herren komma")
+            << u"sehr geehrte damen und herren komma wir"_s << A{{u"Sehr geehrte Damen und Herren"_s, 5}};
+        QTest::addRow("gesprochenes komma ohne name") << u"Hallo Komma wie geht's"_s << A{{u"Hallo"_s, 1}};
+        QTest::addRow("komma ohne anrede") << u"Liebe Anna, liebe Grüße"_s << A{{u"Liebe Anna"_s, 2}};
     }
 
     void regelAnwenden()
@@ -200,6 +245,38 @@ private Q_SLOTS:
                                        << u"Schick bericht.pdf an info@example.com und www.example.com."_s;
         QTest::addRow("komma nach anrede") << u"Hallo Anna Komma ich komme Punkt viele Grüße Tom"_s << u"de-DE"_s
                                            << u"Hallo Anna,\n\nich komme.\n\nViele Grüße\nTom"_s;
+        // The salutation as recognisers write it, and the body after it in lower case.
+        QTest::addRow("brief klein") << u"hallo anna ich komme morgen später viele grüße tom"_s << u"de-DE"_s
+                                     << u"Hallo Anna,\n\nich komme morgen später.\n\nViele Grüße\nTom"_s;
+        QTest::addRow("liebe als nomen") << u"liebe ist das Wichtigste"_s << u"de-DE"_s
+                                         << u"Liebe ist das Wichtigste."_s;
+        QTest::addRow("lieber ist mir") << u"lieber ist mir Dienstag"_s << u"de-DE"_s << u"Lieber ist mir Dienstag."_s;
+        QTest::addRow("vergleich") << u"lieber Regen als gar kein Wetter"_s << u"de-DE"_s
+                                   << u"Lieber Regen als gar kein Wetter."_s;
+        QTest::addRow("liebe gruesse") << u"Liebe Grüße aus Berlin"_s << u"de-DE"_s << u"Liebe Grüße aus Berlin."_s;
+        QTest::addRow("kolleginnen") << u"Liebe Kolleginnen und Kollegen Komma wir treffen uns morgen Punkt"_s
+                                     << u"de-DE"_s << u"Liebe Kolleginnen und Kollegen,\n\nwir treffen uns morgen."_s;
+        QTest::addRow("zwei anreden")
+            << u"liebe Frau Meier Komma lieber Herr Klein Komma ich schicke Ihnen die Unterlagen Punkt"_s << u"de-DE"_s
+            << u"Liebe Frau Meier, lieber Herr Klein,\n\nich schicke Ihnen die Unterlagen."_s;
+        QTest::addRow("ausrufezeichen nach anrede")
+            << u"Hallo Anna Ausrufezeichen ich komme morgen"_s << u"de-DE"_s << u"Hallo Anna,\n\nich komme morgen."_s;
+        QTest::addRow("fragezeichen nach anrede")
+            << u"Hallo Anna Fragezeichen ich komme morgen"_s << u"de-DE"_s << u"Hallo Anna,\n\nich komme morgen."_s;
+        QTest::addRow("ausrufezeichen geschrieben")
+            << u"Hallo Anna! Ich komme morgen."_s << u"de-DE"_s << u"Hallo Anna,\n\nich komme morgen."_s;
+        QTest::addRow("zeile nach anrede") << u"Liebe Anna neue Zeile Wie geht es dir Fragezeichen"_s << u"de-DE"_s
+                                           << u"Liebe Anna,\n\nwie geht es dir?"_s;
+        QTest::addRow("komma vor name im gruss")
+            << u"Hallo Anna Komma ich komme morgen Punkt Viele Grüße Komma Tom"_s << u"de-DE"_s
+            << u"Hallo Anna,\n\nich komme morgen.\n\nViele Grüße\nTom"_s;
+        QTest::addRow("komma nach hallo")
+            << u"Hallo Komma wie geht es dir"_s << u"de-DE"_s << u"Hallo,\n\nwie geht es dir?"_s;
+        QTest::addRow("nomen bleibt gross")
+            << u"Hallo Anna! Frau Meier kommt morgen."_s << u"de-DE"_s << u"Hallo Anna,\n\nFrau Meier kommt morgen."_s;
+        QTest::addRow("sie bleibt gross")
+            << u"Sehr geehrte Frau Berg! Sie erhalten anbei die Unterlagen."_s << u"de-DE"_s
+            << u"Sehr geehrte Frau Berg,\n\nSie erhalten anbei die Unterlagen."_s;
     }
 
     void miniPolitur()
@@ -222,6 +299,19 @@ private Q_SLOTS:
         QTest::addRow("englisch") << u"what time is it question mark new line see you soon"_s << u"en-US"_s
                                   << u"What time is it?\nSee you soon."_s;
         QTest::addRow("leer") << QString() << u"de-DE"_s << QString();
+        // A full stop said after a spoken question or exclamation mark adds nothing.
+        QTest::addRow("punkt nach fragezeichen")
+            << u"Er machte große Augen Fragezeichen Punkt"_s << u"de-DE"_s << u"Er machte große Augen?"_s;
+        QTest::addRow("punkt nach ausrufezeichen")
+            << u"Wirklich Ausrufezeichen Punkt Dann komm"_s << u"de-DE"_s << u"Wirklich! Dann komm."_s;
+        QTest::addRow("punkt nach geschriebenem fragezeichen")
+            << u"Kommst du? Punkt. Ich warte"_s << u"de-DE"_s << u"Kommst du? Ich warte."_s;
+        QTest::addRow("punkt zwoelf nach fragezeichen") << u"Kommst du Fragezeichen Punkt zwölf bin ich da"_s
+                                                        << u"de-DE"_s << u"Kommst du? Punkt zwölf bin ich da."_s;
+        // Short questions by their question word.
+        QTest::addRow("wann") << u"wann arbeitest du eigentlich"_s << u"de-DE"_s << u"Wann arbeitest du eigentlich?"_s;
+        QTest::addRow("wieviele") << u"wieviele kommen morgen"_s << u"de-DE"_s << u"Wieviele kommen morgen?"_s;
+        QTest::addRow("spruch mit wer") << u"wer viel fragt ist dumm"_s << u"de-DE"_s << u"Wer viel fragt ist dumm."_s;
     }
 
     void miniPoliturSaetze()

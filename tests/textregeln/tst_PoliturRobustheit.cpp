@@ -306,7 +306,8 @@ private Q_SLOTS:
 
     // Inputs that once made rules superlinear, at 100 000 characters: long sentences joined by
     // conjunctions, a run of line breaks before a colloquial form, one endless word before a spoken
-    // comma, runs of blanks around line breaks and marks, a letter with formal pronouns throughout.
+    // comma, runs of blanks around line breaks and marks, a letter with formal pronouns throughout,
+    // a salutation that names addressees without end.
     // Each must finish (the test's time-out catches a rule that does not).
     void langeEingaben()
     {
@@ -328,6 +329,10 @@ private Q_SLOTS:
                  wiederholt(u"können sie ihre Unterlagen bringen, ob sie ihnen passen? "_s),
              u"x"_s},
             {wiederholt(u". . \n\n „ "_s) + u"Habe"_s, u"hab"_s},
+            // Addressees joined without end, spoken commas after articles, "sie" in clauses.
+            {wiederholt(u"liebe anna und liebe tom komma lieber herr klein und "_s), u"komma"_s},
+            {wiederholt(u"ein Komma da das Komma der im "_s), u"komma"_s},
+            {u"Sehr geehrte Frau Meier,\n"_s + wiederholt(u"ob sie kommt, wenn sie sich meldet ihre "_s), u"x"_s},
         };
         const StilVorgabe stil(u"förmlich, keine Floskeln, kurze Sätze, Zahlen als Ziffern, keine Emojis, "
                                u"keine Ausrufezeichen, Grußformel: mit freundlichen Grüßen"_s);

@@ -119,6 +119,15 @@ private Q_SLOTS:
         QTest::addRow("nur zeichen dazwischen")
             << u"Hallo neue Zeile . neue Zeile Welt"_s << Segmente{{u"Hallo"_s, u"\n\n"_s}, {u"Welt"_s, QString()}};
         QTest::addRow("nur zeichen am ende") << u"Gut Ausrufezeichen !"_s << Segmente{{u"Gut"_s, u"!"_s}};
+        // A full stop said after a question or exclamation mark goes; the time stays.
+        QTest::addRow("punkt nach fragezeichen")
+            << u"große Augen Fragezeichen Punkt"_s << Segmente{{u"große Augen"_s, u"?"_s}};
+        QTest::addRow("punkt nach ausruf vor satz")
+            << u"Toll Ausrufezeichen punkt. Weiter"_s << Segmente{{u"Toll"_s, u"!"_s}, {u"Weiter"_s, QString()}};
+        QTest::addRow("punkt zwoelf") << u"Kommst du Fragezeichen Punkt zwölf"_s
+                                      << Segmente{{u"Kommst du"_s, u"?"_s}, {u"Punkt zwölf"_s, QString()}};
+        QTest::addRow("punkt nach zeile")
+            << u"Hallo neue Zeile Punkt"_s << Segmente{{u"Hallo"_s, u"\n"_s}, {u"Punkt"_s, QString()}};
         QTest::addRow("zeichen im wort bleibt") << u"Fragezeichen.de ist"_s << Segmente{{u".de ist"_s, QString()}};
     }
 

@@ -68,6 +68,18 @@ private Q_SLOTS:
         QTest::addRow("englisch in deutsch") << u"so do you know him"_s << true;
         QTest::addRow("weißt du") << Textnormalisierung::woerter(u"Weißt du, wo"_s) << true;
         QTest::addRow("fueller dann einzelwort") << u"und wieso"_s << true;
+        // Question words that open a question whatever verb follows.
+        QTest::addRow("wann") << u"wann arbeitest du eigentlich"_s << true;
+        QTest::addRow("wieviele") << u"wieviele kommen morgen"_s << true;
+        QTest::addRow("wie viele") << u"wie viele kommen morgen"_s << true;
+        QTest::addRow("welchen") << u"welchen zug nimmst du"_s << true;
+        QTest::addRow("woran") << u"woran liegt das"_s << true;
+        QTest::addRow("wofuer") << u"wofür brauchst du das"_s << true;
+        QTest::addRow("wann immer") << u"wann immer du willst"_s << false;
+        QTest::addRow("wann auch immer") << u"wann auch immer es passt"_s << false;
+        // "wer" and "was" alone open sayings as often as questions.
+        QTest::addRow("wer spruch") << u"wer viel fragt ist dumm"_s << false;
+        QTest::addRow("was spruch") << u"was lange währt wird endlich gut"_s << false;
     }
 
     void frage()
@@ -94,7 +106,7 @@ private Q_SLOTS:
 
     void tabellen()
     {
-        QCOMPARE(Textnormalisierung::frageAnfaenge().value(u"de"_s).size(), 62);
+        QCOMPARE(Textnormalisierung::frageAnfaenge().value(u"de"_s).size(), 78);
         QCOMPARE(Textnormalisierung::frageAnfaenge().value(u"en"_s).size(), 41);
         QCOMPARE(Textnormalisierung::einleitungsWoerter().value(u"de"_s).size(), 14);
         QCOMPARE(Textnormalisierung::einleitungsWoerter().value(u"en"_s).size(), 11);

@@ -1,7 +1,8 @@
-#include "AufgabeAbwarten.h"
 #include "StandardLeeren.h"
 #include "TestMain.h"
+#include "TestTresor.h"
 
+#include "grund/Keychain.h"
 #include "grund/UserDefaults.h"
 #include "grund/Warten.h"
 #include "textregeln/Ersetzungsregel.h"
@@ -152,6 +153,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addRow("Grund mit Rohtext-Ende") << QVariant(u"Kein API-Schlüssel hinterlegt — Rohtext verwendet"_s)
                                                 << u"Kein API-Schlüssel hinterlegt — nichts geändert"_s;
+        QTest::addRow("Grund mit Regel-Ende")
+            << QVariant(u"KI-Dienst antwortete mit Fehler 500 — nur Regeln angewendet"_s)
+            << u"KI-Dienst antwortete mit Fehler 500 — nichts geändert"_s;
         QTest::addRow("Grund ohne Ende") << QVariant(u"Zeitüberschreitung"_s)
                                          << u"Zeitüberschreitung — nichts geändert"_s;
         QTest::addRow("ohne Meldung") << QVariant() << u"Politur fehlgeschlagen — nichts geändert"_s;
@@ -187,38 +191,39 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("weg");
         QTest::addColumn<QString>("modus");
-        QTest::addRow("ChatGPT") << int(MacPolitur::chatgpt) << u"message"_s;
-        QTest::addRow("eigener Schlüssel") << int(MacPolitur::byoKey) << u"email"_s;
-        QTest::addRow("lokal") << int(MacPolitur::fmLokal) << u"note"_s;
-        QTest::addRow("roh: unverändert zurück") << int(MacPolitur::byoKey) << u"raw"_s;
+        QTest::addColumn<QString>("fehlertext");
+        QTest::addRow("ChatGPT ohne Anmeldung")
+            << int(MacPolitur::chatgpt) << u"message"_s << u"ChatGPT nicht verbunden — nichts geändert"_s;
+        QTest::addRow("eigener Schlüssel ohne Schlüssel")
+            << int(MacPolitur::byoKey) << u"email"_s << u"Kein API-Schlüssel hinterlegt — nichts geändert"_s;
+        // No language-model server set up: the rule road is no model's polish.
+        QTest::addRow("lokal ohne Sprachmodell")
+            << int(MacPolitur::fmLokal) << u"note"_s << u"Politur fehlgeschlagen — nichts geändert"_s;
+        QTest::addRow("roh: unverändert zurück")
+            << int(MacPolitur::byoKey) << u"raw"_s << u"Politur fehlgeschlagen — nichts geändert"_s;
     }
 
     void mitDerPolierWeiche()
     {
-        // The dispatch as it is in this build, without a double: whatever it cannot polish leaves
-        // the entry as it is, and its reason is shown without the raw-text ending.
+        // The dispatch as it is, without a double, on a machine where no route can polish (no
+        // login, no key, no local model): the entry stays as it is, and the route's reason is shown
+        // without the raw-text ending.
         QFETCH(int, weg);
         QFETCH(QString, modus);
+        QFETCH(QString, fehlertext);
+        TestTresor leer;
+        const Keychain::TresorErsatz ohneGeheimnisse(leer);
         const MacVerlaufEintrag e = eintrag(u"note"_s);
         m_store->setEintraege({e});
-        const DictationMode m = *DictationMode::aus(modus);
-        const auto antwort = abwarten(MacPolitur::polieren(e.roh, m, std::nullopt, MacPolitur::Fall(weg), u"de-DE"_s));
-        QVERIFY(antwort);
-        if (antwort->poliert)
-            QSKIP("this route polishes in this build; the double covers success");
-        QString grund = antwort->meldung.value_or(u"Politur fehlgeschlagen"_s);
-        grund.remove(u" — Rohtext verwendet"_s);
 
         ErneutPolieren p(e, *m_store, {});
-        p.setModus(m);
+        p.setModus(*DictationMode::aus(modus));
         p.setWeg(MacPolitur::Fall(weg));
         p.polieren();
         QTRY_VERIFY(p.fehlertext());
-        QCOMPARE(*p.fehlertext(), grund + u" — nichts geändert"_s);
-        QVERIFY(!p.fehlertext()->contains(u"Rohtext verwendet"_s));
+        QCOMPARE(*p.fehlertext(), fehlertext);
+        QVERIFY(!p.laeuft());
         QCOMPARE(m_store->eintraege().first(), e);
-        if (modus == u"raw")
-            QCOMPARE(*p.fehlertext(), u"Politur fehlgeschlagen — nichts geändert"_s);
     }
 
     void geloeschtWaehrendDesPolierens()

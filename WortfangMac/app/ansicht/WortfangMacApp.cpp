@@ -10,6 +10,7 @@
 #include "app/WortfangUpdater.h"
 #include "app/ansicht/EigenesEinstellungsfenster.h"
 #include "app/ansicht/MenueLeiste.h"
+#include "app/ansicht/MenueSymbolAnkunft.h"
 #include "app/ansicht/WortfangAppDelegate.h"
 #include "app/linux/Fensterverwalter.h"
 #include "app/linux/InstanzDienst.h"
@@ -187,10 +188,26 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
             m->setVerlaufOeffnen([] { MacVerlaufFenster::zeigen(); });
             return m;
         }();
+        // The start counts as shown when the tray host has the icon, not when it was asked to.
+        static MenueSymbolAnkunft* ankunft = nullptr;
+        if (!ankunft) {
+            ankunft = new MenueSymbolAnkunft(
+                [] {
+                    DiagnoseLog::schreiben(QStringLiteral("Start: Menü-Symbol gezeigt (") +
+                                           QString::number(Prozessstart::msSeitStart()) +
+                                           QStringLiteral(" ms nach Start)"));
+                },
+                [] {
+                    DiagnoseLog::schreiben(
+                        QStringLiteral("Menü-Symbol: der Infobereich hat das Symbol nach 10 s nicht aufgenommen"));
+                },
+                10000, menue);
+        }
         const bool gezeigt = menue->zeigen();
-        if (gezeigt)
-            DiagnoseLog::schreiben(QStringLiteral("Start: Menü-Symbol gezeigt (") +
-                                   QString::number(Prozessstart::msSeitStart()) + QStringLiteral(" ms nach Start)"));
+        if (!gezeigt) {
+            delete ankunft;
+            ankunft = nullptr;
+        }
         return gezeigt;
     };
 
@@ -230,7 +247,7 @@ WortfangMacApp::~WortfangMacApp() = default;
 void WortfangMacApp::startAufgabe()
 {
     // The dictation key first: it is what the user reaches for, and the tray right after it; the
-    // rest of the set-up follows in the Parts' order.
+    // rest of the set-up follows below.
     m_schritte.kurzbefehle();
     // Without a tray host the application is driven by its hotkeys; its settings open so the user
     // sees that it runs, unless the onboarding is about to show that (one window, not two).

@@ -8,12 +8,16 @@
 #include <pulse/proplist.h>
 #include <pulse/timeval.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-// About what a sound card hands over per period; the box merges these into 2048 frames.
-constexpr pa_usec_t blockDauer = 20 * PA_USEC_PER_MSEC;
+// How much the sound server collects before it wakes us: a tenth of a second, the level meter's
+// own rate (capped at the box's capacity, 4096 frames, about 85 ms at 48 kHz). Nothing during a
+// recording needs it sooner; smaller blocks cost a wake-up of this thread and of the delivery
+// queue each.
+constexpr pa_usec_t blockDauer = 100 * PA_USEC_PER_MSEC;
 
 } // namespace
 
@@ -141,6 +145,8 @@ qint32 PulseHALEinheit::maximumFramesSetzen(quint32 frames)
     m_puffer.prebuf = quint32(-1);
     m_puffer.minreq = quint32(-1);
     m_puffer.fragsize = quint32(std::min<size_t>(pa_usec_to_bytes(blockDauer, &m_spec), rahmen * frames));
+    m_sammlung.assign(std::size_t(frames) * m_spec.channels, 0.0f);
+    m_gesammelt = 0;
     return 0;
 }
 
@@ -178,6 +184,7 @@ void PulseHALEinheit::deinitialisieren()
     pa_stream_unref(m_strom);
     m_strom = nullptr;
     m_kaestchen.reset();
+    m_gesammelt = 0;
 }
 
 qint32 PulseHALEinheit::korken(bool zu)
@@ -185,10 +192,12 @@ qint32 PulseHALEinheit::korken(bool zu)
     PulseVerbindung::Sperre sperre(m_verbindung);
     if (!m_strom || pa_stream_get_state(m_strom) != PA_STREAM_READY)
         return PA_ERR_BADSTATE;
-    if (zu)
+    if (zu) {
         lesen(); // what has arrived still belongs to the recording
-    else
+    } else {
+        m_gesammelt = 0;
         pa_stream_set_read_callback(m_strom, &PulseHALEinheit::lesenRueckruf, this);
+    }
     struct Ergebnis {
         bool erfolg = false;
     } ergebnis;
@@ -199,6 +208,7 @@ qint32 PulseHALEinheit::korken(bool zu)
         // Blocks that were on their way when the stream was corked, then nothing more: the box
         // is flushed right after this, and nothing may follow the flush.
         lesen();
+        weitergeben();
         pa_stream_set_read_callback(m_strom, nullptr, nullptr);
     }
     if (!fertig)
@@ -247,16 +257,39 @@ void PulseHALEinheit::lesen()
         if (pa_stream_peek(m_strom, &daten, &bytes) < 0 || bytes == 0)
             return;
         // No data with a size is a hole in the stream: skipped.
-        if (daten) {
-            const float* proben = static_cast<const float*>(daten);
-            quint32 frames = quint32(bytes / rahmen);
-            while (frames > 0) {
-                const quint32 stueck = std::min(frames, m_maxFrames);
-                m_kaestchen->eingeben(proben, stueck);
-                proben += std::size_t(stueck) * m_spec.channels;
-                frames -= stueck;
-            }
-        }
+        if (daten)
+            sammeln(static_cast<const float*>(daten), quint32(bytes / rahmen));
         pa_stream_drop(m_strom);
     }
+}
+
+void PulseHALEinheit::sammeln(const float* proben, quint32 frames)
+{
+    const std::size_t kanaele = m_spec.channels;
+    const quint32 platz = quint32(m_sammlung.size() / std::max<std::size_t>(kanaele, 1));
+    while (frames > 0) {
+        if (m_gesammelt == 0 && (frames >= HALKaestchen::mindestFrames || platz == 0)) {
+            // A large block goes on as it is, in pieces of at most the maximum frame count.
+            const quint32 stueck = std::min(frames, m_maxFrames);
+            m_kaestchen->eingeben(proben, stueck);
+            proben += std::size_t(stueck) * kanaele;
+            frames -= stueck;
+            continue;
+        }
+        const quint32 stueck = std::min(frames, platz - m_gesammelt);
+        std::copy_n(proben, std::size_t(stueck) * kanaele, m_sammlung.data() + std::size_t(m_gesammelt) * kanaele);
+        m_gesammelt += stueck;
+        proben += std::size_t(stueck) * kanaele;
+        frames -= stueck;
+        if (m_gesammelt >= HALKaestchen::mindestFrames || m_gesammelt == platz)
+            weitergeben();
+    }
+}
+
+void PulseHALEinheit::weitergeben()
+{
+    if (m_gesammelt == 0 || !m_kaestchen)
+        return;
+    m_kaestchen->eingeben(m_sammlung.data(), m_gesammelt);
+    m_gesammelt = 0;
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <vector>
+
 #include <pulse/channelmap.h>
 #include <pulse/def.h>
 #include <pulse/sample.h>
@@ -14,8 +16,11 @@ class PulseVerbindung;
 // The own input path on the sound server: one record stream, connected corked to the chosen
 // source at its own rate in float samples (at most two channels, taken 1:1 from the source's
 // first channels), never moved to another source (when its source goes, the stream ends and the
-// listener reports it). The read callback runs on the connection's thread and hands blocks of
-// at most the maximum frame count to the box; it takes no lock of ours.
+// listener reports it). The read callback runs on the connection's thread, collects what the
+// server sends into blocks of at least the box's minimum (2048 frames) and hands those to the
+// box, at most the maximum frame count each; it takes no lock of ours and allocates nothing. A
+// source that runs at a low latency for another program sends a few milliseconds at a time:
+// handed on one by one, each would wake the delivery queue.
 class PulseHALEinheit final : public HALEinheit {
 public:
     // Null when the sound server cannot be reached.
@@ -40,8 +45,11 @@ public:
 private:
     explicit PulseHALEinheit(PulseVerbindung& verbindung);
     static void lesenRueckruf(pa_stream* strom, size_t, void* selbst);
-    // Under the loop lock: hands everything readable to the box.
+    // Under the loop lock: collects everything readable, hands full blocks to the box.
     void lesen();
+    void sammeln(const float* proben, quint32 frames);
+    // Hands what is collected to the box (at stop, however little it is).
+    void weitergeben();
     qint32 korken(bool zu);
 
     PulseVerbindung& m_verbindung;
@@ -53,6 +61,9 @@ private:
     bool m_ohneUmmischen = false;
     pa_buffer_attr m_puffer{};
     quint32 m_maxFrames = 4096;
+    // Interleaved frames collected for the box; room for `m_maxFrames`, made before the stream runs.
+    std::vector<float> m_sammlung;
+    quint32 m_gesammelt = 0;
     std::shared_ptr<HALKaestchen> m_kaestchen;
     pa_stream* m_strom = nullptr;
     quint64 m_beobachtung = 0;

@@ -33,10 +33,16 @@ AtspiArbeiter::AtspiArbeiter()
 
 void AtspiArbeiter::verbinden()
 {
+    // The session's switch for reading other programs, followed from the launcher's change signal.
+    QDBusConnection sitzung = QDBusConnection::sessionBus();
+    m_statusGehoert = sitzung.connect(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                      QStringLiteral("PropertiesChanged"), this, SLOT(statusGeaendert(QDBusMessage)));
+
     // The address of the accessibility bus, from the session bus's launcher.
     QDBusMessage frage = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
                                                         QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
-    const QDBusMessage antwort = QDBusConnection::sessionBus().call(frage, QDBus::Block, 2000);
+    const QDBusMessage antwort = sitzung.call(frage, QDBus::Block, 2000);
     if (antwort.type() != QDBusMessage::ReplyMessage || antwort.arguments().isEmpty())
         return;
     const QString adresse = antwort.arguments().constFirst().toString();
@@ -47,17 +53,69 @@ void AtspiArbeiter::verbinden()
         return;
     m_bereit = true;
 
-    // Programs announce focus changes only while someone listens for them.
-    m_bus.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("StateChanged"),
-                  this, SLOT(zustandGeaendert(QDBusMessage)));
-    const QDBusMessage anmeldung = rufen(registry, QStringLiteral("/org/a11y/atspi/registry"),
-                                         QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("RegisterEvent"),
-                                         {QStringLiteral("object:state-changed:focused"), QStringList(), QString()});
+    // Programs announce changes only while someone listens for them; these are the ones after which
+    // what was learnt of a program's tree may be wrong. The signals are taken whoever asked for them.
+    const QString objekt = QStringLiteral("org.a11y.atspi.Event.Object");
+    const QString fenster = QStringLiteral("org.a11y.atspi.Event.Window");
+    m_bus.connect(QString(), QString(), objekt, QStringLiteral("StateChanged"), this,
+                  SLOT(zustandGeaendert(QDBusMessage)));
+    m_bus.connect(QString(), QString(), objekt, QStringLiteral("PropertyChange"), this,
+                  SLOT(eigenschaftGeaendert(QDBusMessage)));
+    m_bus.connect(QString(), QString(), fenster, QStringLiteral("Activate"), this,
+                  SLOT(fensterGewechselt(QDBusMessage)));
+    m_bus.connect(QString(), QString(), fenster, QStringLiteral("Deactivate"), this,
+                  SLOT(fensterGewechselt(QDBusMessage)));
+    m_bus.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                  QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), this,
+                  SLOT(busnameGewechselt(QDBusMessage)));
+    anmelden(QStringLiteral("object:state-changed:focused"));
+    anmelden(QStringLiteral("object:state-changed:active"));
+    anmelden(QStringLiteral("object:property-change:accessible-role"));
+    anmelden(QStringLiteral("window:activate"));
+    anmelden(QStringLiteral("window:deactivate"));
+}
+
+void AtspiArbeiter::anmelden(const QString& ereignis)
+{
+    const QDBusMessage anmeldung =
+        rufen(registry, QStringLiteral("/org/a11y/atspi/registry"), QStringLiteral("org.a11y.atspi.Registry"),
+              QStringLiteral("RegisterEvent"), {ereignis, QStringList(), QString()});
     if (anmeldung.type() == QDBusMessage::ErrorMessage) {
         // Registries before the per-program form take the event alone.
         rufen(registry, QStringLiteral("/org/a11y/atspi/registry"), QStringLiteral("org.a11y.atspi.Registry"),
-              QStringLiteral("RegisterEvent"), {QStringLiteral("object:state-changed:focused")});
+              QStringLiteral("RegisterEvent"), {ereignis});
     }
+}
+
+bool AtspiArbeiter::busAn()
+{
+    if (m_busAn)
+        return *m_busAn;
+    QDBusMessage frage =
+        QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    frage << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled");
+    const QDBusMessage antwort = QDBusConnection::sessionBus().call(frage, QDBus::Block, 1000);
+    if (antwort.type() != QDBusMessage::ReplyMessage || antwort.arguments().isEmpty())
+        return false;
+    const bool an = antwort.arguments().constFirst().value<QDBusVariant>().variant().toBool();
+    // Kept only while the launcher's change signal reaches us; else asked again next time.
+    if (m_statusGehoert)
+        m_busAn = an;
+    return an;
+}
+
+void AtspiArbeiter::statusGeaendert(const QDBusMessage& nachricht)
+{
+    const QVariantList a = nachricht.arguments();
+    if (a.size() < 2 || a.at(0).toString() != QStringLiteral("org.a11y.Status"))
+        return;
+    const QVariantMap geaendert = qdbus_cast<QVariantMap>(a.at(1));
+    const auto wert = geaendert.constFind(QStringLiteral("IsEnabled"));
+    if (wert != geaendert.constEnd())
+        m_busAn = wert->toBool();
+    else if (a.size() >= 3 && qdbus_cast<QStringList>(a.at(2)).contains(QStringLiteral("IsEnabled")))
+        m_busAn.reset();
 }
 
 void AtspiArbeiter::einreihen(std::function<void()> auftrag)
@@ -146,19 +204,77 @@ std::optional<uint> AtspiArbeiter::rolle(const MacAXIdentitaet& element)
     return r;
 }
 
+std::optional<quint64> AtspiArbeiter::zustaende(const MacAXIdentitaet& element)
+{
+    const auto bekannt = m_zustaende.constFind(element.bus + u'\n' + element.pfad);
+    if (bekannt != m_zustaende.constEnd())
+        return *bekannt;
+    return zustaendeFrisch(element);
+}
+
+std::optional<quint64> AtspiArbeiter::zustaendeFrisch(const MacAXIdentitaet& element)
+{
+    const QDBusMessage antwort = rufen(element.bus, element.pfad, accessibleSchnittstelle, QStringLiteral("GetState"));
+    if (antwort.type() != QDBusMessage::ReplyMessage || antwort.arguments().isEmpty())
+        return std::nullopt;
+    const QList<uint> woerter = qdbus_cast<QList<uint>>(antwort.arguments().constFirst());
+    if (woerter.size() < 2)
+        return std::nullopt;
+    const quint64 z = (quint64(woerter.at(1)) << 32) | woerter.at(0);
+    m_zustaende.insert(element.bus + u'\n' + element.pfad, z);
+    return z;
+}
+
+void AtspiArbeiter::vergessen()
+{
+    m_befunde.clear();
+    m_rollen.clear();
+    m_zustaende.clear();
+}
+
 void AtspiArbeiter::zustandGeaendert(const QDBusMessage& nachricht)
 {
     const QVariantList a = nachricht.arguments();
-    if (a.size() < 2 || a.at(0).toString() != QStringLiteral("focused"))
+    if (a.size() < 2)
         return;
+    const QString zustand = a.at(0).toString();
     const MacAXIdentitaet quelle{nachricht.service(), nachricht.path()};
-    // What was found around the old focus no longer says anything.
-    m_befunde.clear();
-    m_rollen.clear();
-    if (a.at(1).toInt() == 1)
-        m_fokus = quelle;
-    else if (m_fokus == quelle)
-        m_fokus.reset();
+    if (zustand == QStringLiteral("focused")) {
+        // What was found around the old focus no longer says anything.
+        vergessen();
+        if (a.at(1).toInt() == 1)
+            m_fokus = quelle;
+        else if (m_fokus == quelle)
+            m_fokus.reset();
+        return;
+    }
+    if (zustand == QStringLiteral("active") || zustand == QStringLiteral("defunct")) {
+        vergessen();
+        return;
+    }
+    // Another listener on the bus may have asked for every change: only this element's states go.
+    m_zustaende.remove(quelle.bus + u'\n' + quelle.pfad);
+}
+
+void AtspiArbeiter::eigenschaftGeaendert(const QDBusMessage& nachricht)
+{
+    // A field that turns into a password field keeps its focus but changes its role.
+    const QVariantList a = nachricht.arguments();
+    if (!a.isEmpty() && a.at(0).toString() == QStringLiteral("accessible-role"))
+        vergessen();
+}
+
+void AtspiArbeiter::fensterGewechselt(const QDBusMessage&)
+{
+    vergessen();
+}
+
+void AtspiArbeiter::busnameGewechselt(const QDBusMessage& nachricht)
+{
+    // A program that leaves the bus takes its elements with it.
+    const QVariantList a = nachricht.arguments();
+    if (a.size() >= 3 && a.at(2).toString().isEmpty())
+        vergessen();
 }
 
 std::optional<MacAXIdentitaet> AtspiArbeiter::verfolgterFokus()
@@ -170,13 +286,8 @@ std::optional<MacAXIdentitaet> AtspiArbeiter::verfolgterFokus()
         return std::nullopt;
     if (*pid == qint32(getpid()))
         return m_eigenerFokus ? m_fokus : std::nullopt;
-    const QDBusMessage antwort =
-        rufen(m_fokus->bus, m_fokus->pfad, accessibleSchnittstelle, QStringLiteral("GetState"));
-    if (antwort.type() != QDBusMessage::ReplyMessage || antwort.arguments().isEmpty())
-        return std::nullopt;
-    const QList<uint> woerter = qdbus_cast<QList<uint>>(antwort.arguments().constFirst());
-    const quint64 zustand = woerter.size() >= 2 ? (quint64(woerter.at(1)) << 32) | woerter.at(0) : 0;
-    if (!(zustand & (quint64(1) << ATSPI_STATE_FOCUSED)))
+    const std::optional<quint64> zustand = zustaende(*m_fokus);
+    if (!zustand || !(*zustand & (quint64(1) << ATSPI_STATE_FOCUSED)))
         return std::nullopt;
     return m_fokus;
 }

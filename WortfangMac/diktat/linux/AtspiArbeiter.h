@@ -22,6 +22,10 @@
 // which element takes the keyboard focus, and runs jobs one after the other. Every message to
 // another program waits at most the time limit (0.25 s unless a job says otherwise). Made on first
 // use; lives for the whole process.
+//
+// What it has learnt of other programs (states, roles, what a search found, whether the bus is on)
+// it keeps until an event says it may have changed: a focus, a window's activation, a role, a
+// program leaving the bus. So the checks right before a paste ask nothing when nothing happened.
 class AtspiArbeiter : public QObject {
     Q_OBJECT
 public:
@@ -44,6 +48,9 @@ public:
     // Worker thread only ---------------------------------------------------------------------------
     // Whether the accessibility bus was reached.
     bool bereit() const { return m_bereit; }
+    // Whether the session has reading other programs switched on (org.a11y.Status.IsEnabled). Kept
+    // from the bus launcher's change signal; asked each time while that signal cannot be received.
+    bool busAn();
     // One method call, waiting at most the time limit; an error reply or a time-out is an error
     // message (`QDBusMessage::ErrorMessage`).
     QDBusMessage rufen(const QString& dienst, const QString& pfad, const QString& schnittstelle, const QString& methode,
@@ -67,6 +74,11 @@ public:
     void befundMerken(const QString& frage, const MacAXIdentitaet& antwort);
     // An element's role; asked once per focus change.
     std::optional<uint> rolle(const MacAXIdentitaet& element);
+    // An element's states (AT-SPI's two words as one), kept until an event may have changed them.
+    // The caller makes sure the element is not one of this process.
+    std::optional<quint64> zustaende(const MacAXIdentitaet& element);
+    // The same, asked afresh (a search of the tree, which visits elements no event is heard for).
+    std::optional<quint64> zustaendeFrisch(const MacAXIdentitaet& element);
 
     // Messages sent on the accessibility bus so far; any thread.
     quint64 anrufe() const { return m_anrufe; }
@@ -76,10 +88,17 @@ public:
 
 private Q_SLOTS:
     void zustandGeaendert(const QDBusMessage& nachricht);
+    void eigenschaftGeaendert(const QDBusMessage& nachricht);
+    void fensterGewechselt(const QDBusMessage& nachricht);
+    void busnameGewechselt(const QDBusMessage& nachricht);
+    void statusGeaendert(const QDBusMessage& nachricht);
 
 private:
     AtspiArbeiter();
     void verbinden();
+    void anmelden(const QString& ereignis);
+    // Forgets everything learnt of other programs' trees.
+    void vergessen();
 
     QThread m_faden;
     QDBusConnection m_bus{QString()};
@@ -91,5 +110,8 @@ private:
     QHash<QString, bool> m_qtProgramme;
     QHash<QString, MacAXIdentitaet> m_befunde;
     QHash<QString, uint> m_rollen;
+    QHash<QString, quint64> m_zustaende;
+    bool m_statusGehoert = false;
+    std::optional<bool> m_busAn;
     std::atomic<quint64> m_anrufe{0};
 };

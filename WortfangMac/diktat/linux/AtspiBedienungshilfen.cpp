@@ -3,11 +3,6 @@
 #include "diktat/linux/AtspiArbeiter.h"
 #include "diktat/linux/AtspiZielQuelle.h"
 
-#include <QCoroDBusPendingCall>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCall>
-#include <QDBusVariant>
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -37,27 +32,18 @@ AtspiBedienungshilfen::AtspiBedienungshilfen(QObject* eltern)
 
 QCoro::Task<bool> AtspiBedienungshilfen::vertraut()
 {
-    QDBusMessage frage =
-        QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    frage << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled");
-    QDBusPendingCall anruf = QDBusConnection::sessionBus().asyncCall(frage, 1000);
-    const QDBusMessage antwort = co_await anruf;
-    if (antwort.type() != QDBusMessage::ReplyMessage || antwort.arguments().isEmpty())
-        co_return false;
-    co_return antwort.arguments().constFirst().value<QDBusVariant>().variant().toBool();
+    // On the worker: it keeps the switch from the launcher's change signal, and a change that came
+    // before this call is handled there before this job.
+    std::function<bool()> arbeit = [] { return AtspiArbeiter::shared().busAn(); };
+    co_return co_await AtspiArbeiter::shared().ausfuehren<bool>(std::move(arbeit));
 }
 
 QCoro::Task<bool> AtspiBedienungshilfen::sichereEingabe(std::optional<qint32> vordergrundPid)
 {
-    // Named before it is tested: g++ 12 mishandles a co_await on a temporary task in a condition.
-    const bool recht = co_await vertraut();
-    if (!recht)
-        co_return false;
     // Lambdas are bound to a name first: GCC 12 destroys the captures of a lambda twice when it is
     // made inside a co_await expression.
     std::function<bool()> arbeit = [vordergrundPid] {
-        AtspiZielQuelle quelle(nurPid(vordergrundPid), true);
+        AtspiZielQuelle quelle(nurPid(vordergrundPid), AtspiArbeiter::shared().busAn());
         return quelle.sichereEingabe();
     };
     co_return co_await AtspiArbeiter::shared().ausfuehren<bool>(std::move(arbeit));
@@ -65,9 +51,8 @@ QCoro::Task<bool> AtspiBedienungshilfen::sichereEingabe(std::optional<qint32> vo
 
 QCoro::Task<MacZielstand<MacAXIdentitaet>> AtspiBedienungshilfen::feldErfassen(MacZielApp app, MacZielLesezweck zweck)
 {
-    const bool recht = co_await vertraut();
-    std::function<MacZielstand<MacAXIdentitaet>()> arbeit = [app, zweck, recht] {
-        AtspiZielQuelle quelle(app, recht);
+    std::function<MacZielstand<MacAXIdentitaet>()> arbeit = [app, zweck] {
+        AtspiZielQuelle quelle(app, AtspiArbeiter::shared().busAn());
         return MacZielstand<MacAXIdentitaet>::erfassen(quelle, zweck);
     };
     co_return co_await AtspiArbeiter::shared().ausfuehren<MacZielstand<MacAXIdentitaet>>(std::move(arbeit));
@@ -75,11 +60,8 @@ QCoro::Task<MacZielstand<MacAXIdentitaet>> AtspiBedienungshilfen::feldErfassen(M
 
 QCoro::Task<std::optional<QRectF>> AtspiBedienungshilfen::caretRechteck(std::optional<qint32> vordergrundPid)
 {
-    const bool recht = co_await vertraut();
-    if (!recht)
-        co_return std::nullopt;
     std::function<std::optional<QRectF>()> arbeit = [vordergrundPid]() -> std::optional<QRectF> {
-        AtspiZielQuelle quelle(nurPid(vordergrundPid), true);
+        AtspiZielQuelle quelle(nurPid(vordergrundPid), AtspiArbeiter::shared().busAn());
         const std::optional<MacAXIdentitaet> fokus = quelle.fokus();
         if (!fokus)
             return std::nullopt;

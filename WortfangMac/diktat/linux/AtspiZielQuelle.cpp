@@ -112,15 +112,12 @@ std::optional<QDBusMessage> AtspiZielQuelle::rufen(const MacAXIdentitaet& elemen
     return AtspiArbeiter::shared().rufen(element.bus, element.pfad, schnittstelle, methode, argumente);
 }
 
-std::optional<quint64> AtspiZielQuelle::zustaende(const MacAXIdentitaet& element)
+std::optional<quint64> AtspiZielQuelle::zustaende(const MacAXIdentitaet& element, bool frisch)
 {
-    const std::optional<QDBusMessage> antwort = rufen(element, accessible, QStringLiteral("GetState"));
-    if (!gut(antwort))
+    if (!m_vertraut || eigenes(element))
         return std::nullopt;
-    const QList<uint> woerter = qdbus_cast<QList<uint>>(antwort->arguments().constFirst());
-    if (woerter.size() < 2)
-        return std::nullopt;
-    return (quint64(woerter.at(1)) << 32) | woerter.at(0);
+    AtspiArbeiter& arbeiter = AtspiArbeiter::shared();
+    return frisch ? arbeiter.zustaendeFrisch(element) : arbeiter.zustaende(element);
 }
 
 bool AtspiZielQuelle::hatZustand(const MacAXIdentitaet& element, int zustand)
@@ -311,7 +308,8 @@ std::optional<MacAXIdentitaet> AtspiZielQuelle::tiefsterFokus(const MacAXIdentit
     while (!stapel.empty() && budget-- > 0 && dauer.elapsed() < suchDauerMs) {
         const MacAXIdentitaet knoten = stapel.back();
         stapel.pop_back();
-        const std::optional<quint64> z = zustaende(knoten);
+        // Elements whose showing or focus changes no event reports are looked at as they are now.
+        const std::optional<quint64> z = zustaende(knoten, true);
         const bool sichtbar = knoten == wurzel || (z && (*z & (quint64(1) << ATSPI_STATE_SHOWING)));
         if (!sichtbar)
             continue;

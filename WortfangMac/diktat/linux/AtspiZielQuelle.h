@@ -59,7 +59,8 @@ private:
     std::optional<MacAXIdentitaet> anwendung();
     bool eigenes(const MacAXIdentitaet& element);
     bool zaehltUtf16(const MacAXIdentitaet& element);
-    std::optional<quint64> zustaende(const MacAXIdentitaet& element);
+    // Kept by the worker until an event may have changed them, unless `frisch`.
+    std::optional<quint64> zustaende(const MacAXIdentitaet& element, bool frisch = false);
     std::optional<uint> rolle(const MacAXIdentitaet& element);
     QList<MacAXIdentitaet> kinder(const MacAXIdentitaet& element);
     std::optional<MacAXIdentitaet> eltern(const MacAXIdentitaet& element);

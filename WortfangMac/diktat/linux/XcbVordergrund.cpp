@@ -3,6 +3,10 @@
 #include "diktat/linux/AppKennung.h"
 #include "diktat/linux/XcbWerkzeug.h"
 
+#include <QFile>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -18,6 +22,21 @@ XcbVordergrund::~XcbVordergrund()
 qint32 XcbVordergrund::eigenePid() const
 {
     return qint32(getpid());
+}
+
+bool XcbVordergrund::laeuft(qint32 pid) const
+{
+    if (pid <= 0)
+        return false;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (stat.open(QIODevice::ReadOnly)) {
+        // The state follows the command name in parentheses: an ended process is a zombie until
+        // its parent collects it, and takes no keystrokes.
+        const QByteArray zeile = stat.readAll();
+        const qsizetype ende = zeile.lastIndexOf(')');
+        return ende < 0 || ende + 2 >= zeile.size() || (zeile.at(ende + 2) != 'Z' && zeile.at(ende + 2) != 'X');
+    }
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
 std::optional<xcb_window_t> XcbVordergrund::aktivesFenster()

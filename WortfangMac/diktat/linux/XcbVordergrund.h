@@ -14,6 +14,7 @@ public:
 
     std::optional<Programm> aktuell() override;
     qint32 eigenePid() const override;
+    bool laeuft(qint32 pid) const override;
 
     // The active top-level window, none without one.
     std::optional<xcb_window_t> aktivesFenster();

@@ -306,6 +306,8 @@ void DiktatTabAnsicht::aktualisieren()
     const QList<DiktatTab::Zeile> zeilen = z->statusZeilen();
     for (int i = 0; i < zeilen.size() && i < m_statusZeilen.size(); ++i)
         m_statusZeilen.at(i)->setzen(zeilen.at(i).stand, zeilen.at(i).titel, zeilen.at(i).wert);
+    if (!m_statusZeilen.isEmpty())
+        m_statusZeilen.last()->setToolTip(z->bedienungshilfenErklaerung().value_or(QString()));
     const std::optional<QString> rechte = z->rechteHinweis();
     m_rechteFuss->setText(rechte.value_or(QString()));
     m_rechteFuss->setVisible(rechte.has_value());

@@ -30,7 +30,7 @@ public:
     QLabel* wertEtikett() const { return m_wert; }
     QWidget* marke() const;
 
-    // The accessible label as the Part reads it.
+    // The accessible label: "<state>: <text>", and " — <value>" when there is one.
     static QString vorlesetext(Statuszeile::Stand stand, const QString& titel, const std::optional<QString>& wert);
 
 private:

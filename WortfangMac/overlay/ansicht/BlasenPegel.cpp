@@ -78,8 +78,21 @@ std::optional<int> BlasenPegel::spitzenIndex() const
     return spitzenIndex(m_spitze, pegelHoehe(), segmente(width()));
 }
 
+BlasenPegel::Bild BlasenPegel::bild() const
+{
+    const int n = segmente(width());
+    const double h = pegelHoehe();
+    int an = 0;
+    while (an < n && h * n > an)
+        ++an;
+    return Bild{an, spitzenIndex(m_spitze, h, n)};
+}
+
 void BlasenPegel::setPegel(float pegel, float gehalten)
 {
+    // Drawn anew only when a segment or the peak marker changes: a steady level (silence above
+    // all) costs no paint.
+    const Bild vorher = bild();
     m_pegel = pegel;
     m_gehalten = gehalten;
     const double h = pegelHoehe();
@@ -94,7 +107,8 @@ void BlasenPegel::setPegel(float pegel, float gehalten)
         m_spitze = std::max(m_spitze - dt * m_fall, h);
     }
     m_letzterTakt = t;
-    update();
+    if (bild() != vorher)
+        update();
 }
 
 void BlasenPegel::setErlischt(bool erlischt)

@@ -50,6 +50,13 @@ protected:
     void paintEvent(QPaintEvent* ereignis) override;
 
 private:
+    // What a paint shows: the lit segments and the segment carrying the peak marker.
+    struct Bild {
+        int an = 0;
+        std::optional<int> spitze;
+        friend bool operator==(const Bild&, const Bild&) = default;
+    };
+    Bild bild() const;
     std::chrono::nanoseconds jetzt() const;
 
     Uhr& m_uhr;

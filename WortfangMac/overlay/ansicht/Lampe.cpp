@@ -32,7 +32,11 @@ Lampe::Lampe(QWidget* parent)
     m_animation->setEasingCurve(QEasingCurve::Linear);
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& wert) {
         m_skala = wert.toDouble();
-        update();
+        // The animation ticks faster than the circle visibly grows: it is drawn anew when its edge
+        // has moved by an eighth of a pixel, and at the end.
+        const double bildpunkte = std::abs(m_skala - m_gemalt) * durchmesser * devicePixelRatioF();
+        if (bildpunkte >= 0.125 || m_skala == m_ziel)
+            kreisNeuMalen();
     });
     WerkbankAussehen::nachfuehren(this);
 }
@@ -53,6 +57,13 @@ void Lampe::setPhase(const MacDiktatPhase& phase)
     update();
 }
 
+void Lampe::kreisNeuMalen()
+{
+    // Only the circle's square: the source mark beside it stays as it is.
+    const int kante = int(std::ceil(durchmesser * 1.35)) + 2;
+    update(QRect(0, (height() - kante) / 2, kante, kante));
+}
+
 void Lampe::setSkala(double skala, bool ruhig)
 {
     if (skala == m_ziel)
@@ -61,7 +72,7 @@ void Lampe::setSkala(double skala, bool ruhig)
     m_animation->stop();
     if (ruhig) {
         m_skala = skala;
-        update();
+        kreisNeuMalen();
         return;
     }
     m_animation->setStartValue(m_skala);
@@ -106,6 +117,7 @@ void Lampe::paintEvent(QPaintEvent*)
         fuellung = OverlayFarben::bernstein().fuer(e);
         break;
     }
+    m_gemalt = m_skala;
     const QPointF mitte(durchmesser / 2.0, height() / 2.0);
     maler.save();
     maler.translate(mitte);

@@ -40,8 +40,12 @@ protected:
     void paintEvent(QPaintEvent* ereignis) override;
 
 private:
+    void kreisNeuMalen();
+
     MacDiktatPhase m_phase;
     double m_skala = 1.0;
+    // The scale of the last paint.
+    double m_gemalt = 1.0;
     double m_ziel = 1.0;
     std::optional<QString> m_marke;
     QVariantAnimation* m_animation;

@@ -105,13 +105,42 @@ QImage OverlaySchatten::schattenBild(const QImage& quelle, qreal dpr)
     return m_schatten;
 }
 
+bool OverlaySchatten::ungestreckt() const
+{
+    // The display's full size comes out of a sum of fractions, a hair off 1.
+    return std::abs(m_sx - 1.0) < 1e-9 && std::abs(m_sy - 1.0) < 1e-9;
+}
+
+bool OverlaySchatten::ruhendMalen(QPainter* maler)
+{
+    if (m_schatten.isNull() || !maler->device())
+        return false;
+    const qreal dpr = maler->device()->devicePixelRatio();
+    const QRectF quelle = maler->worldTransform().mapRect(sourceBoundingRect(Qt::LogicalCoordinates));
+    const QRect gebiet = boundingRectFor(quelle).toAlignedRect();
+    if (m_schattenFuer != (QSizeF(gebiet.size()) * dpr).toSize())
+        return false;
+    maler->save();
+    maler->setWorldTransform(QTransform());
+    maler->drawImage(QPointF(gebiet.topLeft()) + m_versatz * dpr, m_schatten);
+    maler->restore();
+    drawSource(maler);
+    return true;
+}
+
 void OverlaySchatten::draw(QPainter* maler)
 {
     const bool ohneSchatten = m_farbe.alpha() == 0 || (m_radius <= 0 && m_versatz.isNull());
-    if (ohneSchatten && m_sx == 1.0 && m_sy == 1.0) {
+    if (ohneSchatten && ungestreckt()) {
         drawSource(maler);
         return;
     }
+    // At rest the shadow lies still: drawn from the kept image, with the content painted straight
+    // into the window, only where something changed. The group picture below renders the whole
+    // display with every child anew, which a level meter or the lamp inside it asks for ten to
+    // sixty times a second while recording.
+    if (ungestreckt() && ruhendMalen(maler))
+        return;
     QPoint lage;
     const QPixmap quelle = sourcePixmap(Qt::DeviceCoordinates, &lage, QGraphicsEffect::PadToEffectiveBoundingRect);
     if (quelle.isNull())

@@ -29,6 +29,9 @@ protected:
 
 private:
     QImage schattenBild(const QImage& quelle, qreal dpr);
+    bool ungestreckt() const;
+    // The unscaled picture with the shadow already made; false when it must be made first.
+    bool ruhendMalen(QPainter* maler);
 
     QColor m_farbe;
     qreal m_radius = 0;
