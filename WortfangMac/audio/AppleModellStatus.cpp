@@ -61,10 +61,10 @@ QCoro::Task<> AppleModellStatus::pruefung(QString code)
     if (!selbst)
         co_return;
     if (ergebnis) {
-        setZustand(Zustand{Zustand::Art::bereit, {}});
+        setZustand(Zustand{Zustand::Art::bereit, {}, false});
     } else {
         DiagnoseLog::schreiben(QStringLiteral("AppleModellStatus: ") + ergebnis.error().beschreibung());
-        setZustand(Zustand{Zustand::Art::fehler, {}});
+        setZustand(Zustand::fehler(ergebnis.error().kurztext(), !ergebnis.error().modellGrund.isEmpty()));
     }
     m_laeuftFuer.reset();
     if (m_nochmal) {

@@ -10,7 +10,7 @@ class Uhr;
 class UserDefaults;
 
 // Whether the speech model of the current dictation language ("languageCode", default "de-DE")
-// is ready, being loaded, or failed. One shared instance, used on the main thread only; the
+// is ready, being loaded, or failed, and why it failed. One shared instance, used on the main thread only; the
 // settings tabs, the menu and onboarding observe `zustand`.
 //
 // At start-up the checks wait for the first-language choice: the start-up sets
@@ -23,9 +23,13 @@ public:
     struct Zustand {
         enum class Art { laedt, unbekannt, bereit, fehler };
         Art art = Art::unbekannt;
-        QString text; // only for laedt
+        // laedt: what is happening; fehler: why, in one German line (never a host or library word).
+        QString text;
+        // fehler: the model could not be fetched, so trying again or another file can help.
+        bool modellFehlt = false;
 
-        static Zustand laedt(const QString& t) { return {Art::laedt, t}; }
+        static Zustand laedt(const QString& t) { return {Art::laedt, t, false}; }
+        static Zustand fehler(const QString& t, bool modellFehlt = false) { return {Art::fehler, t, modellFehlt}; }
         bool operator==(const Zustand&) const = default;
     };
 

@@ -14,14 +14,21 @@ struct ErkennerFehler {
     QString plattformText; // only without `fall`
     // The speech model is not on this machine yet (and was not to be downloaded now).
     bool modellFehlt = false;
+    // Why the speech model could not be fetched, in the user's words ("keine Verbindung zum
+    // Download-Server"); empty for every other failure.
+    QString modellGrund;
 
-    static ErkennerFehler aus(TranscriberError f) { return ErkennerFehler{f, {}, false}; }
-    static ErkennerFehler plattform(const QString& text) { return ErkennerFehler{std::nullopt, text, false}; }
+    static ErkennerFehler aus(TranscriberError f) { return ErkennerFehler{f, {}, false, {}}; }
+    static ErkennerFehler plattform(const QString& text) { return ErkennerFehler{std::nullopt, text, false, {}}; }
     static ErkennerFehler ohneModell()
     {
-        return ErkennerFehler{std::nullopt, QStringLiteral("Sprachmodell noch nicht geladen"), true};
+        return ErkennerFehler{std::nullopt, QStringLiteral("Sprachmodell noch nicht geladen"), true, {}};
     }
+    // The download of the speech model failed for `grund`: the description names the ways on.
+    static ErkennerFehler modellNichtGeladen(const QString& grund);
 
     QString beschreibung() const { return fall ? ::beschreibung(*fall) : plattformText; }
+    // The same for one status line: without the ways on.
+    QString kurztext() const;
     bool operator==(const ErkennerFehler&) const = default;
 };

@@ -3,9 +3,11 @@
 #include "audio/CloudTranscriber.h"
 #include "audio/PruefVermerk.h"
 #include "grund/Basisadresse.h"
+#include "grund/Format.h"
 #include "grund/HttpAufruf.h"
 #include "grund/Pfade.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -20,6 +22,11 @@
 
 namespace {
 
+ModellDownload::Fehler abgebrochenFehler()
+{
+    return ModellDownload::Fehler{QStringLiteral("Abgebrochen"), true, ModellDownload::Fehler::Art::abgebrochen};
+}
+
 // The state of one transfer, alive as long as its reply.
 struct Transfer {
     QFile teil;
@@ -32,6 +39,29 @@ struct Transfer {
 } // namespace
 
 namespace ModellDownload {
+
+QString ursache(const Fehler& fehler)
+{
+    switch (fehler.art) {
+    case Fehler::Art::keineVerbindung:
+        return QCoreApplication::translate("ModellDownload", "keine Verbindung zum Download-Server");
+    case Fehler::Art::verbindungAbgebrochen:
+        return QCoreApplication::translate("ModellDownload", "die Verbindung brach mitten im Download ab");
+    case Fehler::Art::server:
+        return formatiert(QCoreApplication::translate("ModellDownload",
+                                                      "der Download-Server hat die Datei nicht geliefert (Fehler "
+                                                      "%1$lld)"),
+                          {qint64(fehler.status)});
+    case Fehler::Art::beschaedigt:
+        return QCoreApplication::translate("ModellDownload", "die geladene Datei war unvollständig oder beschädigt");
+    case Fehler::Art::schreiben:
+        return QCoreApplication::translate("ModellDownload",
+                                           "die Datei ließ sich nicht speichern — freien Platz prüfen");
+    case Fehler::Art::abgebrochen:
+        return QCoreApplication::translate("ModellDownload", "der Download wurde abgebrochen");
+    }
+    return QString();
+}
 
 QUrl hubAdresse(const QString& variante, const QString& hubBasis)
 {
@@ -55,12 +85,13 @@ QCoro::Task<tl::expected<void, Fehler>> laden(QUrl adresse, QString ziel, QByteA
     auto transfer = std::make_shared<Transfer>();
     transfer->teil.setFileName(teilPfad);
     if (!transfer->teil.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        co_return tl::unexpected(Fehler{QStringLiteral("Datei nicht schreibbar: ") + transfer->teil.errorString()});
+        co_return tl::unexpected(Fehler{QStringLiteral("Datei nicht schreibbar: ") + transfer->teil.errorString(),
+                                        false, Fehler::Art::schreiben});
     transfer->teil.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     const qint64 grenze = hoechstens(erwarteteBytes);
     if (abbruch.abgebrochen()) {
         transfer->teil.remove();
-        co_return tl::unexpected(Fehler{QStringLiteral("Abgebrochen"), true});
+        co_return tl::unexpected(abgebrochenFehler());
     }
 
     QNetworkRequest anfrage(adresse);
@@ -113,7 +144,7 @@ QCoro::Task<tl::expected<void, Fehler>> laden(QUrl adresse, QString ziel, QByteA
     if (!beendet) {
         transfer->teil.close();
         QFile::remove(teilPfad);
-        co_return tl::unexpected(Fehler{QStringLiteral("Abgebrochen"), true});
+        co_return tl::unexpected(abgebrochenFehler());
     }
     if (antwort->bytesAvailable() > 0 && !transfer->zuGross)
         Q_EMIT antwort->readyRead();
@@ -126,22 +157,28 @@ QCoro::Task<tl::expected<void, Fehler>> laden(QUrl adresse, QString ziel, QByteA
     };
     if (transfer->zuGross)
         co_return scheitern(Fehler{QStringLiteral("Antwort größer als erwartet (über ") + QString::number(grenze) +
-                                   QStringLiteral(" B) — abgebrochen")});
+                                       QStringLiteral(" B) — abgebrochen"),
+                                   false, Fehler::Art::beschaedigt});
     if (abbruch.abgebrochen() || antwort->error() == QNetworkReply::OperationCanceledError)
-        co_return scheitern(Fehler{QStringLiteral("Abgebrochen"), true});
+        co_return scheitern(abgebrochenFehler());
+    // Bytes that arrived tell a connection cut in the middle from one that never came.
+    const Fehler::Art netz =
+        transfer->empfangen > 0 ? Fehler::Art::verbindungAbgebrochen : Fehler::Art::keineVerbindung;
     if (antwort->error() != QNetworkReply::NoError && status == 0)
-        co_return scheitern(Fehler{QStringLiteral("Netzfehler: ") + antwort->errorString()});
+        co_return scheitern(Fehler{QStringLiteral("Netzfehler: ") + antwort->errorString(), false, netz});
     if (status != 200)
-        co_return scheitern(Fehler{QStringLiteral("HTTP ") + QString::number(status)});
+        co_return scheitern(
+            Fehler{QStringLiteral("HTTP ") + QString::number(status), false, Fehler::Art::server, status});
     if (transfer->schreibfehler)
-        co_return scheitern(Fehler{QStringLiteral("Schreibfehler beim Download")});
+        co_return scheitern(Fehler{QStringLiteral("Schreibfehler beim Download"), false, Fehler::Art::schreiben});
     if (antwort->error() != QNetworkReply::NoError)
-        co_return scheitern(Fehler{QStringLiteral("Netzfehler: ") + antwort->errorString()});
+        co_return scheitern(Fehler{QStringLiteral("Netzfehler: ") + antwort->errorString(), false, netz});
     if (transfer->hash.result().toHex() != sha1.toLower())
         co_return scheitern(Fehler{QStringLiteral("Prüfsumme stimmt nicht (") + QString::number(transfer->empfangen) +
-                                   QStringLiteral(" B)")});
+                                       QStringLiteral(" B)"),
+                                   false, Fehler::Art::beschaedigt});
     if (std::rename(QFile::encodeName(teilPfad).constData(), QFile::encodeName(ziel).constData()) != 0)
-        co_return scheitern(Fehler{QStringLiteral("Umbenennen fehlgeschlagen")});
+        co_return scheitern(Fehler{QStringLiteral("Umbenennen fehlgeschlagen"), false, Fehler::Art::schreiben});
     PruefVermerk::merken(ziel, sha1);
     co_return tl::expected<void, Fehler>{};
 }

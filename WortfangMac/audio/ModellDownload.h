@@ -23,10 +23,19 @@
 // broken or hostile server cannot fill the disk. The file lives in a private folder and is 0600.
 namespace ModellDownload {
 
+// Why a download failed: `text` names it for the log (with the network library's words), `art`
+// and `status` let a view say it in the user's words (`ursache`).
 struct Fehler {
+    enum class Art { keineVerbindung, verbindungAbgebrochen, server, beschaedigt, schreiben, abgebrochen };
     QString text;
     bool abgebrochen = false;
+    Art art = Art::keineVerbindung;
+    int status = 0; // the HTTP status for `server`
 };
+
+// What went wrong, as a German phrase without host names or library words, for a sentence such
+// as "Sprachmodell nicht geladen — <ursache>."
+QString ursache(const Fehler& fehler);
 
 // The address of "ggml-<variante>.bin" on whisper.cpp's model hub: https://huggingface.co/ggerganov/
 // whisper.cpp/resolve/main, or `hubBasis` when given, else WORTFANG_MODELL_BASIS when set (read at

@@ -18,5 +18,5 @@ void ProzentTakt::takt(double anteil, const std::function<void(const QString&)>&
             return;
         m_zuletzt = wert;
     }
-    melde(formatiert(QStringLiteral("Spracherkennung wird geladen … %1$lld %%"), {qint64(wert)}));
+    melde(formatiert(QStringLiteral("Sprachmodell wird geladen … %1$lld %% von rund 142 MB"), {qint64(wert)}));
 }

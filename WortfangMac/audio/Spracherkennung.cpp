@@ -63,7 +63,7 @@ QCoro::Task<tl::expected<void, ErkennerFehler>> sicherstellen(QString locale, Me
     if (*auftrag && !melden)
         co_return tl::unexpected(ErkennerFehler::ohneModell());
     if (*auftrag) {
-        melden(QStringLiteral("Die Spracherkennung wird einmalig geladen — am besten im WLAN."));
+        melden(QStringLiteral("Das Sprachmodell (rund 142 MB) wird einmalig geladen — am besten im WLAN."));
         auto takt = std::make_shared<ProzentTakt>();
         Installationsauftrag::Fortschritt fortschritt = [takt, melden](double anteil) { takt->takt(anteil, melden); };
         auto installation = (*auftrag)->herunterladenUndInstallieren(std::move(fortschritt));

@@ -122,9 +122,13 @@ QCoro::Task<> WhisperMac::ladeAufgabe(std::shared_ptr<WhisperLadung> ladung)
         }
     } else if (aktuell(g) && !e.error().abgebrochen) {
         const WhisperFehler f = e.error();
+        // A download says what went wrong with it; a load of a file on disk keeps the general words.
         setStatusText(
-            formatiert(QStringLiteral("%1$@ konnte nicht geladen werden — Internetverbindung prüfen und erneut laden."),
-                       {titel(v)}));
+            f.ursache.isEmpty()
+                ? formatiert(QStringLiteral("%1$@ konnte nicht geladen werden — Internetverbindung prüfen und erneut "
+                                            "laden."),
+                             {titel(v)})
+                : formatiert(QStringLiteral("%1$@ konnte nicht geladen werden — %2$@."), {titel(v), f.ursache}));
         setLadendeVariante(std::nullopt);
         setFortschritt(v, std::nullopt);
         m_lastLoadError = f;
@@ -176,8 +180,9 @@ QCoro::Task<WhisperLadung::Ergebnis> WhisperMac::herunterladen(QString v, std::s
         eintragEntfernen();
         if (geladen.error().abgebrochen)
             co_return tl::unexpected(WhisperFehler::abbruch());
-        co_return tl::unexpected(
-            WhisperFehler::mit(4, QStringLiteral("Download fehlgeschlagen: ") + geladen.error().text));
+        WhisperFehler f = WhisperFehler::mit(4, QStringLiteral("Download fehlgeschlagen: ") + geladen.error().text);
+        f.ursache = ModellDownload::ursache(geladen.error());
+        co_return tl::unexpected(f);
     }
     if (selbst && aktuell(g))
         setStatusText(formatiert(vorbereitetText, {titel(v)}));

@@ -46,6 +46,7 @@ EinstellungsUmgebung EinstellungsUmgebung::system()
     u.arbeitsflaeche = &Arbeitsflaeche::aktuell();
     u.uhr = &Uhr::system();
     u.anbindungen = Anbindungen::system();
+    u.modellUebernehmen = &SprachmodellAusweg::systemUebernehmen;
     u.kuerzelPruefen = [] { HotkeyManager::shared().nachbarnPruefen(); };
     // Runs on by itself once its task object is dropped.
     u.flagsAbrufen = [] { QCoro::Task<> abruf = flagsEinmalAbrufen(); };

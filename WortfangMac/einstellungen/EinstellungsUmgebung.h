@@ -1,6 +1,7 @@
 #pragma once
 
 #include "einstellungen/Anbindungen.h"
+#include "einstellungen/SprachmodellAusweg.h"
 
 #include <QDateTime>
 
@@ -43,6 +44,8 @@ struct EinstellungsUmgebung {
     Uhr* uhr = nullptr;
     Anbindungen anbindungen;
 
+    // A model file the user has, taken as the speech model or a Whisper model.
+    std::function<QCoro::Task<SprachmodellAusweg::Ergebnis>(QString pfad)> modellUebernehmen;
     std::function<void()> kuerzelPruefen;              // the full shortcut-conflict check
     std::function<void()> flagsAbrufen;                // one fetch of the remote flags, not awaited
     std::function<void()> beenden;                     // quits the application

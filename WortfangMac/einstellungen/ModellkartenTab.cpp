@@ -3,7 +3,6 @@
 #include "audio/AppleModellStatus.h"
 #include "audio/MacSprachStand.h"
 #include "audio/WhisperMac.h"
-#include "einstellungen/Schluesselablage.h"
 #include "grund/Einstellungen.h"
 #include "grund/Format.h"
 #include "grund/Keychain.h"
@@ -19,17 +18,31 @@ namespace {
 
 using Stand = Statuszeile::Stand;
 
+SprachmodellAusweg::Dienste auswegDienste(const EinstellungsUmgebung& u)
+{
+    AppleModellStatus* status = u.appleStatus;
+    const auto erneut = [status] {
+        if (status)
+            status->pruefen();
+    };
+    return SprachmodellAusweg::Dienste{erneut, u.dialoge, u.modellUebernehmen};
+}
+
 } // namespace
 
 ModellkartenTab::ModellkartenTab(EinstellungsUmgebung umgebung, QObject* parent)
     : QObject(parent)
     , m_umgebung(std::move(umgebung))
+    , m_feld(new SchluesselFeld(m_umgebung.anbindungen.schluesselPruefen, this))
+    , m_ausweg(new SprachmodellAusweg(auswegDienste(m_umgebung), this))
 {
     // The one secret-store read of the tab's making; the field shows the recognition account only.
-    m_cloudSchluessel = Keychain::lesen(Keychain::cloudKonto()).value_or(QString());
+    m_feld->setzen(Keychain::lesen(Keychain::cloudKonto()).value_or(QString()));
     schluesselLesen();
 
     const auto neu = [this] { Q_EMIT geaendert(); };
+    connect(m_feld, &SchluesselFeld::geaendert, this, neu);
+    connect(m_ausweg, &SprachmodellAusweg::geaendert, this, neu);
     // Read once the write is done: a write may come from inside a reader (the mode-id migration).
     connect(
         &UserDefaults::standard(), &UserDefaults::changed, this,
@@ -56,10 +69,7 @@ ModellkartenTab::ModellkartenTab(EinstellungsUmgebung umgebung, QObject* parent)
             &ModellkartenTab::schluesselLesen);
 }
 
-ModellkartenTab::~ModellkartenTab()
-{
-    m_lebensdauer.abbrechen();
-}
+ModellkartenTab::~ModellkartenTab() = default;
 
 void ModellkartenTab::schluesselLesen()
 {
@@ -118,68 +128,9 @@ QString ModellkartenTab::motorTitel(MacMotor motor)
 
 // ---- Key ----
 
-void ModellkartenTab::schluesselEingabeGeaendert(const QString& text)
-{
-    m_cloudSchluessel = text;
-    if (!m_cloudTestErgebnis && !m_cloudTestOK)
-        return;
-    m_cloudTestErgebnis.reset();
-    m_cloudTestOK = false;
-    Q_EMIT geaendert();
-}
-
 QCoro::Task<> ModellkartenTab::sichernUndTesten()
 {
-    const SchwacherBesitzer<ModellkartenTab> w(this, m_lebensdauer);
-    const QString schluessel = m_cloudSchluessel.trimmed();
-    if (schluessel != m_cloudSchluessel)
-        m_cloudSchluessel = schluessel;
-
-    // A key with blanks inside, control characters or the length of a pasted page is not stored:
-    // what is stored stays as it was.
-    std::optional<QString> fehler = Schluesselablage::schluesselFehler(schluessel);
-    if (!fehler) {
-        // Removing the key clears the older polish account too: the own-key route would otherwise
-        // take it from there and store it back.
-        fehler = schluessel.isEmpty() ? Schluesselablage::loeschen({Keychain::cloudKonto(), Keychain::cleanupKonto()})
-                                      : Schluesselablage::sichern(schluessel, Keychain::cloudKonto());
-    }
-    if (fehler) {
-        m_cloudTestErgebnis = *fehler;
-        m_cloudTestOK = false;
-        Q_EMIT geaendert();
-        co_return;
-    }
-
-    SchluesselNachricht::shared().senden();
-    m_cloudTestLaeuft = true;
-    m_cloudTestErgebnis.reset();
-    Q_EMIT geaendert();
-
-    if (!m_umgebung.anbindungen.schluesselPruefen)
-        co_return;
-    QCoro::Task<SchluesselPruefung> pruefung = m_umgebung.anbindungen.schluesselPruefen(schluessel);
-    const SchluesselPruefung ergebnis = co_await pruefung;
-    if (!w.gilt())
-        co_return;
-    m_cloudTestErgebnis = testErgebnisText(ergebnis.meldung, ergebnis.art, schluessel);
-    m_cloudTestOK = ergebnis.art == 0;
-    m_cloudTestLaeuft = false;
-    Q_EMIT geaendert();
-}
-
-QString ModellkartenTab::testErgebnisText(const QString& meldung, int art, const QString& schluessel)
-{
-    if (schluessel.isEmpty())
-        return meldung;
-    QString m = meldung;
-    if (art == 0 && Einstellungen::istGoogleSchluessel(schluessel))
-        m += tr(" — bedient aber nur die Politur, nicht die Cloud-Erkennung; dafür gehört hier sk-… (OpenAI) oder "
-                "sk_… (ElevenLabs) hin.");
-    // A key too short for a meaningful tail shows none: no view shows a whole key.
-    if (schluessel.size() < 5)
-        return m;
-    return formatiert(tr("%1$@ (endet auf …%2$@)"), {m, schluessel.right(4)});
+    co_await m_feld->sichernUndTesten();
 }
 
 Statuszeile::Stand ModellkartenTab::schluesselStand(const Schluessellage& lage, MacMotor motor)
@@ -303,6 +254,11 @@ QString ModellkartenTab::sprachFussnote() const
 WhisperLage ModellkartenTab::whisperLage() const
 {
     return m_umgebung.whisper ? WhisperLage::von(*m_umgebung.whisper) : WhisperLage{};
+}
+
+bool ModellkartenTab::auswegZeigen() const
+{
+    return m_umgebung.appleStatus && m_umgebung.appleStatus->zustand().modellFehlt;
 }
 
 std::pair<Statuszeile::Stand, QString> ModellkartenTab::geraeteStatus() const

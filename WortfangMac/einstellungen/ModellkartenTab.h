@@ -2,10 +2,11 @@
 
 #include "audio/WhisperModellKarte.h"
 #include "einstellungen/EinstellungsUmgebung.h"
+#include "einstellungen/SchluesselFeld.h"
 #include "einstellungen/Schluessellage.h"
+#include "einstellungen/SprachmodellAusweg.h"
 #include "einstellungen/Statuszeile.h"
 #include "einstellungen/WhisperLage.h"
-#include "grund/Abbruch.h"
 #include "politur/MacMotor.h"
 
 #include <QObject>
@@ -53,14 +54,20 @@ public:
     void motorWaehlen(MacMotor motor);
 
     // The key field and the test.
-    const QString& cloudSchluessel() const { return m_cloudSchluessel; }
-    const std::optional<QString>& cloudTestErgebnis() const { return m_cloudTestErgebnis; }
-    bool cloudTestOK() const { return m_cloudTestOK; }
-    bool cloudTestLaeuft() const { return m_cloudTestLaeuft; }
+    const QString& cloudSchluessel() const { return m_feld->text(); }
+    const std::optional<QString>& cloudTestErgebnis() const { return m_feld->ergebnis(); }
+    bool cloudTestOK() const { return m_feld->ok(); }
+    bool cloudTestLaeuft() const { return m_feld->laeuft(); }
     // Every edit of the field hides the last result.
-    void schluesselEingabeGeaendert(const QString& text);
-    // Stores the key (trimmed; empty removes it), announces it and tests it with its provider.
+    void schluesselEingabeGeaendert(const QString& text) { m_feld->eingabeGeaendert(text); }
+    // Stores the key (trimmed; empty removes it), announces it and tests it with its provider; a
+    // key that fails the format check is not stored.
     QCoro::Task<> sichernUndTesten();
+
+    // The ways on when the device recogniser's speech model cannot be had, shown while its
+    // download failed.
+    SprachmodellAusweg& ausweg() const { return *m_ausweg; }
+    bool auswegZeigen() const;
 
     // When the tab comes on screen: the on-device model is checked and its languages loaded.
     void erschienen();
@@ -96,7 +103,10 @@ public:
     static Statuszeile::Stand whisperStand(const WhisperLage& lage, MacMotor motor);
     // "Lädt … 42 %", the fraction truncated.
     static QString ladeFortschrittText(double anteil);
-    static QString testErgebnisText(const QString& meldung, int art, const QString& schluessel);
+    static QString testErgebnisText(const QString& meldung, int art, const QString& schluessel)
+    {
+        return SchluesselFeld::ergebnisText(meldung, art, schluessel);
+    }
     static Statuszeile::Stand schluesselStand(const Schluessellage& lage, MacMotor motor);
 
     static QString motorTitel(MacMotor motor);
@@ -109,10 +119,7 @@ private:
     void schluesselLesen();
 
     EinstellungsUmgebung m_umgebung;
-    QString m_cloudSchluessel;
-    std::optional<QString> m_cloudTestErgebnis;
-    bool m_cloudTestOK = false;
-    bool m_cloudTestLaeuft = false;
+    SchluesselFeld* m_feld;
+    SprachmodellAusweg* m_ausweg;
     Schluessellage m_schluessel;
-    Abbruch m_lebensdauer;
 };

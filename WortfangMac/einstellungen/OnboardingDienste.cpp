@@ -48,8 +48,6 @@ QString phasenText(MacDiktatPhase::Fall fall)
     return QString();
 }
 
-// Whether the engine's reason to wait is work in progress (a check, a download, a preparation)
-// rather than something the user must fix.
 } // namespace
 
 OnboardingDienste OnboardingDienste::system()
@@ -73,6 +71,9 @@ OnboardingDienste OnboardingDienste::system()
     d.konfliktText = [] { return KuerzelKonflikt::shared().hinweisText(); };
     d.nachbarnPruefen = [] { HotkeyManager::shared().nachbarnPruefen(); };
     d.sprachmodellPruefen = [] { AppleModellStatus::shared().pruefen(); };
+    d.sprachmodellFehlt = [] { return AppleModellStatus::shared().zustand().modellFehlt; };
+    d.modellUebernehmen = &SprachmodellAusweg::systemUebernehmen;
+    d.schluesselPruefen = Anbindungen::system().schluesselPruefen;
     d.datenschutzOeffnen = [](Systemeinstellungen::Bereich b) { Systemeinstellungen::datenschutzOeffnen(b); };
     d.neustarten = []() -> std::optional<QString> {
         if (const std::optional<QString> fehler =

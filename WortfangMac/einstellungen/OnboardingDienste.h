@@ -2,7 +2,9 @@
 
 #include "diktat/MacDiktatPhase.h"
 #include "diktat/Mikrofonzugang.h"
+#include "einstellungen/Anbindungen.h"
 #include "einstellungen/OnboardingZeile.h"
+#include "einstellungen/SprachmodellAusweg.h"
 #include "einstellungen/Systemeinstellungen.h"
 #include "politur/MacMotor.h"
 
@@ -12,6 +14,7 @@
 #include <optional>
 
 class Bedienungshilfen;
+class Dialoge;
 class Kurzbefehle;
 class MacDiktatController;
 class Uhr;
@@ -35,8 +38,16 @@ struct OnboardingDienste {
     // The hint of a taken dictation shortcut; none without a conflict.
     std::function<std::optional<QString>()> konfliktText;
     std::function<void()> nachbarnPruefen;
-    // Starts the speech-model check of the dictation language.
+    // Starts the speech-model check of the dictation language (and its download when needed).
     std::function<void()> sprachmodellPruefen;
+    // The speech model of the device recogniser could not be fetched.
+    std::function<bool()> sprachmodellFehlt;
+    // A model file the user has, taken as the speech model or a Whisper model.
+    std::function<QCoro::Task<SprachmodellAusweg::Ergebnis>(QString pfad)> modellUebernehmen;
+    // The test of a cloud key with its provider.
+    std::function<QCoro::Task<SchluesselPruefung>(QString schluessel)> schluesselPruefen;
+    // The file dialog; the widget library sets it when it makes the window.
+    Dialoge* dialoge = nullptr;
     std::function<void(Systemeinstellungen::Bereich)> datenschutzOeffnen;
     // Starts a new copy that waits for this one and quits; none when launched, else why not.
     std::function<std::optional<QString>()> neustarten;

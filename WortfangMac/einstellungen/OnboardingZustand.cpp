@@ -29,6 +29,10 @@ OnboardingZustand::OnboardingZustand(OnboardingDienste dienste, std::function<vo
     : QObject(parent)
     , m_dienste(std::move(dienste))
     , m_fertig(std::move(fertig))
+    , m_ausweg(new SprachmodellAusweg(
+          SprachmodellAusweg::Dienste{m_dienste.sprachmodellPruefen, m_dienste.dialoge, m_dienste.modellUebernehmen},
+          this))
+    , m_schluessel(new SchluesselFeld(m_dienste.schluesselPruefen, this))
     , m_puls(m_dienste.uhr->wecker())
     , m_mikroStatus(m_dienste.mikrofone->erlaubnis())
     , m_axPromptGezeigt(speicher().boolean(QStringLiteral("axPromptGezeigt")))
@@ -42,6 +46,11 @@ OnboardingZustand::OnboardingZustand(OnboardingDienste dienste, std::function<vo
         connect(m_dienste.controller, &MacDiktatController::liveTextGeaendert, this, &OnboardingZustand::geaendert);
     }
     connect(m_dienste.kurzbefehle, &Kurzbefehle::geaendert, this, &OnboardingZustand::geaendert);
+    connect(m_ausweg, &SprachmodellAusweg::geaendert, this, [this] {
+        m_auswegGenutzt = m_auswegGenutzt || m_ausweg->meldung().has_value();
+        Q_EMIT geaendert();
+    });
+    connect(m_schluessel, &SchluesselFeld::geaendert, this, &OnboardingZustand::geaendert);
 }
 
 OnboardingZustand::~OnboardingZustand()
@@ -353,6 +362,41 @@ std::optional<QUrl> OnboardingZustand::datenschutzAdresse() const
     return std::nullopt;
 }
 
+// ---- When the speech model cannot be had ----
+
+bool OnboardingZustand::sprachmodellFehlt() const
+{
+    return MacMotor::aktuell() == MacMotor::appleLokal && m_dienste.sprachmodellFehlt && m_dienste.sprachmodellFehlt();
+}
+
+bool OnboardingZustand::auswegZeigen() const
+{
+    return sprachmodellFehlt() || m_auswegGenutzt;
+}
+
+QCoro::Task<> OnboardingZustand::cloudNutzen()
+{
+    const std::shared_ptr<bool> lebt = m_lebt;
+    m_auswegGenutzt = true;
+    auto sichern = m_schluessel->sichernUndTesten();
+    const bool gesichert = co_await sichern;
+    if (!*lebt || !gesichert || !m_schluessel->ok())
+        co_return;
+    // Only a key that serves recognition can carry the dictation.
+    const QString s = m_schluessel->text();
+    if (!Einstellungen::istOpenAISchluessel(s) && !Einstellungen::istElevenLabsSchluessel(s))
+        co_return;
+    MacMotor::setzen(MacMotor::cloud);
+    m_cloudGewaehlt = true;
+    DiagnoseLog::schreiben(QStringLiteral("Onboarding: Cloud-Erkennung gewählt (Sprachmodell fehlt)"));
+    Q_EMIT geaendert();
+}
+
+QString OnboardingZustand::auswegText() const
+{
+    return tr("Ohne Sprachmodell erkennt die Geräte-Erkennung nichts. So kommst du trotzdem zum ersten Diktat:");
+}
+
 // ---- Texts ----
 
 QString OnboardingZustand::hotkeyText() const
@@ -367,6 +411,10 @@ QString OnboardingZustand::erkennungsSatz() const
     if (MacMotor::aktuell() == MacMotor::cloud)
         return tr("Nichts zu halten. Deine Aufnahme geht zur Erkennung an den Anbieter deines Schlüssels — "
                   "umstellbar unter Einstellungen → Erkennung.");
+    // The default engine's model comes from the network once: said before the first recording.
+    if (MacMotor::aktuell() == MacMotor::appleLokal && m_dienste.motorBereitschaft(MacMotor::appleLokal))
+        return tr("Nichts zu halten. Die Erkennung läuft auf diesem Rechner; ihr Sprachmodell (rund 142 MB) lädt "
+                  "Wortfang dafür einmalig aus dem Netz — den Stand zeigt die Zeile darunter.");
     return tr("Nichts zu halten, die Erkennung läuft auf diesem Rechner.");
 }
 

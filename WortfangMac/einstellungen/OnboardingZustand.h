@@ -1,6 +1,8 @@
 #pragma once
 
 #include "einstellungen/OnboardingDienste.h"
+#include "einstellungen/SchluesselFeld.h"
+#include "einstellungen/SprachmodellAusweg.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -19,7 +21,8 @@ class Wecker;
 // The state and rules of the onboarding window's content: the page list (two pages from an
 // installed copy, three with the install page first from anywhere else), the rights as the system
 // reports them, refreshed every second while the window is shown, the first-recording page's
-// preview and 20-second hint, and the texts of all pages. The widgets only show it.
+// preview, 20-second hint and ways on when the speech model cannot be fetched, and the texts of
+// all pages. The widgets only show it.
 //
 // Made with each onboarding window and kept for its life, on the main thread. `fertig` is the done
 // action of the window's owner; `geaendert` tells the widgets to redraw.
@@ -98,6 +101,18 @@ public:
     std::optional<QString> konfigurationsSatz() const;
     std::optional<QUrl> datenschutzAdresse() const;
 
+    // ---- When the speech model cannot be had ----
+    // While the device recogniser is the engine and its model could not be fetched, the first-
+    // recording page offers the ways on; it keeps showing what one of them did.
+    bool auswegZeigen() const;
+    bool sprachmodellFehlt() const;
+    SprachmodellAusweg& ausweg() const { return *m_ausweg; }
+    SchluesselFeld& schluessel() const { return *m_schluessel; }
+    // Stores and tests the key; when it works for recognition, the cloud becomes the engine.
+    QCoro::Task<> cloudNutzen();
+    bool cloudGewaehlt() const { return m_cloudGewaehlt; }
+    QString auswegText() const;
+
     // ---- Texts ----
     QString hotkeyText() const;
     QString erkennungsSatz() const;
@@ -116,6 +131,10 @@ private:
 
     OnboardingDienste m_dienste;
     std::function<void()> m_fertig;
+    SprachmodellAusweg* m_ausweg;
+    SchluesselFeld* m_schluessel;
+    bool m_auswegGenutzt = false;
+    bool m_cloudGewaehlt = false;
     std::unique_ptr<Wecker> m_puls;
     int m_schritt = 0;
     Mikrofonzugang::Erlaubnis m_mikroStatus;

@@ -167,7 +167,7 @@ QString PoliturTab::schluesselZeilenText() const
 {
     if (m_schluessel.politur)
         return Statuszeile::schluesselText(m_schluessel);
-    return tr("Kein Schlüssel hinterlegt — im Tab „Erkennung“ eintragen.");
+    return tr("Kein Schlüssel hinterlegt — im Tab „Erkennung“ ins Feld „API-Schlüssel“ eintragen.");
 }
 
 // ---- Local language model ----
@@ -185,13 +185,13 @@ QString PoliturTab::lokalesModellName() const
 bool PoliturTab::setLokalesModellAdresse(const QString& adresse)
 {
     m_adresseFehler = Adresspruefung::fehler(adresse);
-    if (!m_adresseFehler) {
-        const QString neu = adresse.trimmed();
-        if (neu != lokalesModellAdresse()) {
-            UserDefaults::standard().set(QStringLiteral("lokalesModellAdresse"), neu);
-            m_pruefErgebnis.reset();
-        }
-    }
+    const QString neu = adresse.trimmed();
+    // A check's result speaks of the address it checked: beside another address, or beside the
+    // refusal of one, it would tell of something no longer in the field.
+    if (m_adresseFehler || neu != lokalesModellAdresse())
+        m_pruefErgebnis.reset();
+    if (!m_adresseFehler && neu != lokalesModellAdresse())
+        UserDefaults::standard().set(QStringLiteral("lokalesModellAdresse"), neu);
     Q_EMIT geaendert();
     return !m_adresseFehler;
 }

@@ -1,5 +1,6 @@
 #include "einstellungen/Schluesselablage.h"
 
+#include "grund/Einstellungen.h"
 #include "grund/Format.h"
 #include "grund/Keychain.h"
 
@@ -66,6 +67,11 @@ std::optional<QString> schluesselFehler(const QString& schluessel)
         if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
             return tr("Der Schlüssel enthält Steuerzeichen — bitte nur den Schlüssel selbst einfügen.");
     }
+    // A key no provider takes would be stored and serve nothing.
+    if (!schluessel.isEmpty() && !Einstellungen::istOpenAISchluessel(schluessel) &&
+        !Einstellungen::istElevenLabsSchluessel(schluessel) && !Einstellungen::istGoogleSchluessel(schluessel))
+        return tr("Unbekanntes Format — erwartet sk-… (OpenAI), sk_… (ElevenLabs) oder AIza… (Gemini). Nicht "
+                  "gesichert.");
     return std::nullopt;
 }
 

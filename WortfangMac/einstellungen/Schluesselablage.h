@@ -17,8 +17,8 @@ std::optional<QString> sichern(const QString& wert, const QString& konto);
 std::optional<QString> loeschen(const QStringList& konten);
 
 // Why an API key cannot be what it claims: blanks or line breaks inside, control characters, more
-// than `hoechstLaenge` characters. None for a plausible key (also for an empty one). `schluessel`
-// is already trimmed.
+// than `hoechstLaenge` characters, a prefix of no provider. None for a plausible key (also for an
+// empty one). `schluessel` is already trimmed.
 std::optional<QString> schluesselFehler(const QString& schluessel);
 inline constexpr int hoechstLaenge = 512;
 

@@ -48,6 +48,9 @@ std::optional<Bereitschaft> apple(const AppleModellStatus::Zustand& z)
     case AppleModellStatus::Zustand::Art::bereit:
         return std::nullopt;
     case AppleModellStatus::Zustand::Art::fehler:
+        // The reason, when the check knows it, says more than a promise to try again.
+        if (!z.text.isEmpty())
+            return problem(z.text);
         return problem(tr("Sprachmodell nicht bereit — Wortfang versucht es beim ersten Diktat erneut."));
     case AppleModellStatus::Zustand::Art::laedt:
         return laeuft(z.text);

@@ -156,25 +156,26 @@ std::optional<QString> nichtVerfuegbarGrund()
     case V::ungeprueft:
         return tr("Das lokale Sprachmodell wird gerade geprüft — gleich noch einmal versuchen.");
     case V::keineAdresse:
-        return tr("Kein lokales Sprachmodell eingerichtet — Adresse eines lokalen Sprachmodell-Servers in den "
-                  "Einstellungen eintragen.");
+        return tr("Kein lokales Sprachmodell eingerichtet — Adresse eines lokalen Sprachmodell-Servers im Feld "
+                  "„Adresse“ unter Einstellungen → Politur eintragen.");
     case V::adresseUnzulaessig:
         return tr("Die Adresse des lokalen Sprachmodell-Servers ist nicht erlaubt — nur https oder http auf diesem "
-                  "Rechner (127.0.0.1) in den Einstellungen eintragen.");
+                  "Rechner (127.0.0.1) im Feld „Adresse“ unter Einstellungen → Politur eintragen.");
     case V::nichtErreichbar:
-        return tr("Lokales Sprachmodell nicht erreichbar — Server starten oder Adresse in den Einstellungen prüfen.");
+        return tr("Lokales Sprachmodell nicht erreichbar — Server starten oder das Feld „Adresse“ unter Einstellungen "
+                  "→ Politur prüfen.");
     case V::laedt:
         return tr("Das lokale Sprachmodell wird noch geladen — die KI-Politur startet automatisch, sobald es bereit "
                   "ist.");
     case V::keinModell:
         return tr("Der lokale Sprachmodell-Server bietet kein Modell an — ein Modell in den Server laden.");
     case V::modellUnbekannt:
-        return tr("Der lokale Sprachmodell-Server kennt das Modell „%1“ nicht — Modellnamen in den Einstellungen "
-                  "prüfen.")
+        return tr("Der lokale Sprachmodell-Server kennt das Modell „%1“ nicht — das Feld „Modell“ unter "
+                  "Einstellungen → Politur prüfen.")
             .arg(modell().modellName());
     case V::keinOpenAIServer:
-        return tr("Unter der eingetragenen Adresse antwortet kein OpenAI-kompatibler Sprachmodell-Server — Adresse "
-                  "in den Einstellungen prüfen.");
+        return tr("Unter der eingetragenen Adresse antwortet kein OpenAI-kompatibler Sprachmodell-Server — das Feld "
+                  "„Adresse“ unter Einstellungen → Politur prüfen.");
     }
     return std::nullopt;
 }

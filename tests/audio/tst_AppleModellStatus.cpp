@@ -23,7 +23,7 @@ Zustand pruefend()
 }
 Zustand bereit()
 {
-    return Zustand{Zustand::Art::bereit, {}};
+    return Zustand{Zustand::Art::bereit, {}, false};
 }
 
 // The first-language choice, ending after `dauer` with `sprache` stored (none: nothing stored).
@@ -108,14 +108,42 @@ private Q_SLOTS:
         QCOMPARE(pruefungen(), (QStringList{QStringLiteral("de-DE"), QStringLiteral("en-US")}));
     }
 
-    void fehlschlagImLog()
+    // The status names why, in one line; only a model that could not be fetched offers the ways on.
+    void fehlschlag_data()
     {
-        s.set(QStringLiteral("languageCode"), QStringLiteral("sw-KE"));
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<bool>("downloadScheitert");
+        QTest::addColumn<Zustand>("zustand");
+        QTest::addColumn<QString>("logzeile");
+        QTest::addRow("Sprache fehlt dem Erkenner")
+            << "sw-KE" << false << Zustand::fehler(QStringLiteral("Diese Sprache wird vom Gerät nicht unterstützt."))
+            << "AppleModellStatus: Diese Sprache wird vom Gerät nicht unterstützt.";
+        QTest::addRow("Download scheitert")
+            << "de-DE" << true
+            << Zustand::fehler(QStringLiteral("Sprachmodell nicht geladen — keine Verbindung zum Download-Server"),
+                               true)
+            << "AppleModellStatus: Sprachmodell nicht geladen — keine Verbindung zum Download-Server. Weiter unter "
+               "Einstellungen → Erkennung: erneut versuchen, eine Modelldatei wählen oder die Cloud-Erkennung mit "
+               "eigenem Schlüssel.";
+    }
+    void fehlschlag()
+    {
+        QFETCH(QString, sprache);
+        QFETCH(bool, downloadScheitert);
+        QFETCH(Zustand, zustand);
+        QFETCH(QString, logzeile);
+        if (downloadScheitert) {
+            SkriptErkenner::Skript sk;
+            sk.alleInstalliert = false;
+            sk.downloadFehler =
+                ErkennerFehler::modellNichtGeladen(QStringLiteral("keine Verbindung zum Download-Server"));
+            skript(sk);
+        }
+        s.set(QStringLiteral("languageCode"), sprache);
         AppleModellStatus status(uhr, s);
         status.pruefen();
-        QTRY_COMPARE(status.zustand(), (Zustand{Zustand::Art::fehler, {}}));
-        QCOMPARE(LogLeser::meldungen(),
-                 QStringList{QStringLiteral("AppleModellStatus: Diese Sprache wird vom Gerät nicht unterstützt.")});
+        QTRY_COMPARE(status.zustand(), zustand);
+        QCOMPARE(LogLeser::meldungen(), QStringList{logzeile});
     }
 
     void downloadTexteUndKeinNachzuegler()

@@ -188,9 +188,9 @@ private Q_SLOTS:
         skript(sk);
         QVERIFY(vorbereiten(QStringLiteral("de_DE"), true));
         const QList<QPair<QString, bool>> erwartet{
-            {QStringLiteral("Die Spracherkennung wird einmalig geladen — am besten im WLAN."), true},
-            {QStringLiteral("Spracherkennung wird geladen … 25 %"), true},
-            {QStringLiteral("Spracherkennung wird geladen … 50 %"), true}};
+            {QStringLiteral("Das Sprachmodell (rund 142 MB) wird einmalig geladen — am besten im WLAN."), true},
+            {QStringLiteral("Sprachmodell wird geladen … 25 % von rund 142 MB"), true},
+            {QStringLiteral("Sprachmodell wird geladen … 50 % von rund 142 MB"), true}};
         QCOMPARE(meldungen, erwartet);
         QCOMPARE(erkenner->skript().reserviert, QStringList{QStringLiteral("de-DE")});
         QVERIFY(zeiten().contains(QStringLiteral("de-DE")));

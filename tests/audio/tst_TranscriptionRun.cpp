@@ -313,7 +313,8 @@ private Q_SLOTS:
         QTest::addColumn<QList<double>>("anteile");
         QTest::addColumn<QStringList>("texte");
         const auto t = [](int p) -> QString {
-            return QStringLiteral("Spracherkennung wird geladen … ") + QString::number(p) + QStringLiteral(" %");
+            return QStringLiteral("Sprachmodell wird geladen … ") + QString::number(p) +
+                   QStringLiteral(" % von rund 142 MB");
         };
         QTest::addRow("0 und 100 nie") << QList<double>{0.0, 1.0} << QStringList();
         QTest::addRow("41,6 %% zweimal") << QList<double>{0.416, 0.416} << QStringList{t(42)};

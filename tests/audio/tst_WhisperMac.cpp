@@ -221,16 +221,25 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("art");
         QTest::addColumn<QString>("fehler");
-        QTest::addRow("falsche Prüfsumme") << -1 << QStringLiteral("Download fehlgeschlagen: Prüfsumme stimmt nicht");
-        QTest::addRow("fehlt") << int(FakeModellHub::Art::fehlt) << QStringLiteral("Download fehlgeschlagen: HTTP 404");
+        QTest::addColumn<QString>("status");
+        QTest::addRow("falsche Prüfsumme")
+            << -1 << QStringLiteral("Download fehlgeschlagen: Prüfsumme stimmt nicht")
+            << QStringLiteral("Whisper small konnte nicht geladen werden — die geladene Datei war unvollständig oder "
+                              "beschädigt.");
+        QTest::addRow("fehlt") << int(FakeModellHub::Art::fehlt) << QStringLiteral("Download fehlgeschlagen: HTTP 404")
+                               << QStringLiteral("Whisper small konnte nicht geladen werden — der Download-Server hat "
+                                                 "die Datei nicht geliefert (Fehler 404).");
         QTest::addRow("mittendrin abgebrochen")
-            << int(FakeModellHub::Art::abgebrochen) << QStringLiteral("Download fehlgeschlagen: Netzfehler");
+            << int(FakeModellHub::Art::abgebrochen) << QStringLiteral("Download fehlgeschlagen: Netzfehler")
+            << QStringLiteral("Whisper small konnte nicht geladen werden — die Verbindung brach mitten im Download "
+                              "ab.");
     }
 
     void downloadScheitert()
     {
         QFETCH(int, art);
         QFETCH(QString, fehler);
+        QFETCH(QString, status);
         if (art < 0)
             hub->anbieten(QStringLiteral("ggml-small.bin"), modellBytes().left(100000) + QByteArray(1000, 'x'));
         else
@@ -239,9 +248,7 @@ private Q_SLOTS:
         const auto ladung = w->ladenFallsNoetig();
         QTRY_VERIFY_WITH_TIMEOUT(!ladung->laeuft(), 20000);
         QVERIFY(!w->istBereit());
-        QCOMPARE(
-            w->statusText(),
-            QStringLiteral("Whisper small konnte nicht geladen werden — Internetverbindung prüfen und erneut laden."));
+        QCOMPARE(w->statusText(), status);
         QVERIFY(w->lastLoadError());
         QVERIFY2(w->lastLoadError()->beschreibung.startsWith(fehler), qPrintable(w->lastLoadError()->beschreibung));
         QCOMPARE(w->letzterFehlschlag(), w->lastLoadError());

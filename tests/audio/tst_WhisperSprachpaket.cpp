@@ -14,6 +14,7 @@
 #include "grund/UserDefaults.h"
 
 #include <QCoroTask>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 using namespace ErkennungsHilfen;
@@ -73,9 +74,11 @@ private Q_SLOTS:
         const auto r = QCoro::waitFor(Spracherkennung::vorbereiten(QStringLiteral("de_AT"), false,
                                                                    [&](const QString& t, bool) { texte.append(t); }));
         QVERIFY(r);
-        QCOMPARE(texte.value(0), QStringLiteral("Die Spracherkennung wird einmalig geladen — am besten im WLAN."));
+        QCOMPARE(texte.value(0),
+                 QStringLiteral("Das Sprachmodell (rund 142 MB) wird einmalig geladen — am besten im WLAN."));
         QVERIFY(texte.size() >= 3);
-        QVERIFY(texte.last().startsWith(QStringLiteral("Spracherkennung wird geladen … ")));
+        QVERIFY(texte.last().startsWith(QStringLiteral("Sprachmodell wird geladen … ")));
+        QVERIFY(texte.last().endsWith(QStringLiteral(" % von rund 142 MB")));
         QCOMPARE(sha1(paket().modellDatei()), sha1(testmodell()));
         QVERIFY(!QFile::exists(paket().modellDatei() + QStringLiteral(".part")));
         // The download checked the bytes: a later start need not read them again.
@@ -97,31 +100,65 @@ private Q_SLOTS:
         }
     }
 
-    void falschePruefsummeOderFehlendeDatei_data()
+    // Whatever goes wrong, the status says it in German without the network library's words or
+    // the address; the log keeps those. Nothing is left behind and nothing is reserved.
+    void downloadScheitert_data()
     {
-        QTest::addColumn<bool>("verfaelscht");
-        QTest::addRow("verfälscht") << true;
-        QTest::addRow("fehlt") << false;
+        QTest::addColumn<QString>("fall");
+        QTest::addColumn<QString>("grund");
+        QTest::addColumn<QString>("protokoll");
+        QTest::addRow("Server nicht erreichbar") << "zu"
+                                                 << "keine Verbindung zum Download-Server"
+                                                 << "Netzfehler: Connection refused";
+        QTest::addRow("Datei fehlt") << "fehlt"
+                                     << "der Download-Server hat die Datei nicht geliefert (Fehler 404)"
+                                     << "HTTP 404";
+        QTest::addRow("verfälscht") << "verfaelscht"
+                                    << "die geladene Datei war unvollständig oder beschädigt"
+                                    << "Prüfsumme stimmt nicht";
+        QTest::addRow("Verbindung bricht ab") << "abgebrochen"
+                                              << "die Verbindung brach mitten im Download ab"
+                                              << "Netzfehler: ";
     }
-
-    void falschePruefsummeOderFehlendeDatei()
+    void downloadScheitert()
     {
-        QFETCH(bool, verfaelscht);
-        if (verfaelscht)
-            hub->anbieten(QStringLiteral("ggml-base.bin"), modellBytes().left(50000));
-        else
+        QFETCH(QString, fall);
+        QFETCH(QString, grund);
+        QFETCH(QString, protokoll);
+        if (fall == u"zu") {
+            // A port that was free a moment ago: nothing answers there.
+            QTcpServer frei;
+            QVERIFY(frei.listen(QHostAddress::LocalHost));
+            const quint16 port = frei.serverPort();
+            frei.close();
+            qputenv("WORTFANG_MODELL_BASIS",
+                    QStringLiteral("http://127.0.0.1:%1/ggerganov/whisper.cpp/resolve/main").arg(port).toUtf8());
+        } else if (fall == u"fehlt") {
             hub->setArt(QStringLiteral("ggml-base.bin"), FakeModellHub::Art::fehlt);
+        } else if (fall == u"verfaelscht") {
+            hub->anbieten(QStringLiteral("ggml-base.bin"), modellBytes().left(50000));
+        } else {
+            hub->setArt(QStringLiteral("ggml-base.bin"), FakeModellHub::Art::abgebrochen);
+        }
         AppleModellStatus status(Uhr::system(), UserDefaults::standard());
         status.pruefen();
         QTRY_COMPARE_WITH_TIMEOUT(status.zustand().art, AppleModellStatus::Zustand::Art::fehler, 20000);
-        const QString zeile = LogLeser::meldungen().value(0);
-        QVERIFY2(
-            zeile.startsWith(QStringLiteral("AppleModellStatus: Sprachmodell nicht geladen: ") +
-                             (verfaelscht ? QStringLiteral("Prüfsumme stimmt nicht") : QStringLiteral("HTTP 404"))),
-            qPrintable(zeile));
+        QCOMPARE(status.zustand(),
+                 AppleModellStatus::Zustand::fehler(QStringLiteral("Sprachmodell nicht geladen — ") + grund, true));
+        for (const char* technik : {"http", "127.0.0.1", "Netzfehler", "HTTP", "Host", "Prüfsumme"})
+            QVERIFY2(!status.zustand().text.contains(QLatin1String(technik)), technik);
+        const QStringList log = LogLeser::meldungen();
+        QVERIFY2(log.value(0).startsWith(QStringLiteral("Sprachmodell: Download fehlgeschlagen — ") + protokoll),
+                 qPrintable(log.join(u'\n')));
         QVERIFY(!QFile::exists(paket().modellDatei()));
         QVERIFY(!QFile::exists(paket().modellDatei() + QStringLiteral(".part")));
         QVERIFY(QCoro::waitFor(paket().reservierteSprachen()).isEmpty()); // a failed install reserves nothing
+
+        // The dictation's own preparation says the same, with the ways on.
+        const auto r = QCoro::waitFor(Spracherkennung::vorbereiten(QStringLiteral("de-DE"), true, {}));
+        QVERIFY(!r);
+        QCOMPARE(r.error().modellGrund, grund);
+        QVERIFY(r.error().beschreibung().contains(QStringLiteral("Einstellungen → Erkennung")));
     }
 
     void zuGrosseAntwortWirdAbgebrochen_data()
@@ -149,9 +186,9 @@ private Q_SLOTS:
         });
         const auto r = QCoro::waitFor(Spracherkennung::vorbereiten(QStringLiteral("de-DE"), true, {}));
         QVERIFY(!r);
-        QVERIFY2(r.error().beschreibung().startsWith(QStringLiteral("Sprachmodell nicht geladen: Antwort größer als "
-                                                                    "erwartet")),
-                 qPrintable(r.error().beschreibung()));
+        QCOMPARE(r.error().modellGrund, QStringLiteral("die geladene Datei war unvollständig oder beschädigt"));
+        QVERIFY(LogLeser::meldungen().value(0).startsWith(
+            QStringLiteral("Sprachmodell: Download fehlgeschlagen — Antwort größer als erwartet")));
         QVERIFY(!QFile::exists(paket().modellDatei()));
         QVERIFY(!QFile::exists(paket().modellDatei() + QStringLiteral(".part")));
     }

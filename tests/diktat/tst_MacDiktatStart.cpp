@@ -208,8 +208,8 @@ private Q_SLOTS:
         p.neu(s);
         QVERIFY(p.starten());
         p.abarbeiten();
-        QVERIFY(
-            p.hinweise().contains(QStringLiteral("Die Spracherkennung wird einmalig geladen — am besten im WLAN.")));
+        QVERIFY(p.hinweise().contains(
+            QStringLiteral("Das Sprachmodell (rund 142 MB) wird einmalig geladen — am besten im WLAN.")));
         QCOMPARE(p.c->spracheGemessenFuer(), std::optional(QStringLiteral("de-DE")));
         QVERIFY(p.c->spracheInstalliert());
     }

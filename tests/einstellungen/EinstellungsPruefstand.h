@@ -4,6 +4,7 @@
 #include "LogLeser.h"
 #include "StandardLeeren.h"
 #include "TestBedienungshilfen.h"
+#include "TestDialoge.h"
 #include "TestDiktatMotoren.h"
 #include "TestKlangspieler.h"
 #include "TestMikrofonzugang.h"
@@ -26,40 +27,9 @@
 #include "grund/Keychain.h"
 #include "grund/UserDefaults.h"
 
-#include <QCoroSignal>
 #include <QTemporaryDir>
 
 #include <memory>
-
-// Answers the dialogs as the test says: a folder, a place to save, or a cancel (none). With
-// `zurueckhalten` the answer waits until `freigeben`.
-class TestDialoge final : public QObject, public Dialoge {
-    Q_OBJECT
-public:
-    std::optional<QString> ordner;
-    std::optional<QString> speicherort;
-    bool zurueckhalten = false;
-    QStringList fragen; // "ordner <start>" / "speichern <vorschlag>"
-
-    QCoro::Task<std::optional<QString>> ordnerWaehlen(QString start, QString, QString) override
-    {
-        fragen.append(QStringLiteral("ordner ") + start);
-        if (zurueckhalten)
-            co_await qCoro(this, &TestDialoge::freigegeben);
-        co_return ordner;
-    }
-    QCoro::Task<std::optional<QString>> speichernUnter(QString vorschlag, QString) override
-    {
-        fragen.append(QStringLiteral("speichern ") + vorschlag);
-        if (zurueckhalten)
-            co_await qCoro(this, &TestDialoge::freigegeben);
-        co_return speicherort;
-    }
-    void freigeben() { Q_EMIT freigegeben(); }
-
-Q_SIGNALS:
-    void freigegeben();
-};
 
 // Records what would have been opened or shown.
 class TestArbeitsflaeche final : public Arbeitsflaeche {
@@ -120,6 +90,8 @@ public:
     int abgleiche = 0;
     std::optional<QString> syncFehler;
     std::optional<QDateTime> zuletzt;
+    SprachmodellAusweg::Ergebnis uebernahme = SprachmodellAusweg::Uebernahme{true, {}};
+    QStringList uebernommen;
     int flagsAbrufe = 0;
     int beendet = 0;
     int kuerzelPruefungen = 0;
@@ -166,6 +138,9 @@ public:
                                                    QDir::homePath());
         dialoge.ordner.reset();
         dialoge.speicherort.reset();
+        dialoge.datei.reset();
+        uebernahme = SprachmodellAusweg::Uebernahme{true, {}};
+        uebernommen.clear();
         dialoge.zurueckhalten = false;
         dialoge.fragen.clear();
         flaeche = TestArbeitsflaeche();
@@ -206,6 +181,10 @@ public:
         u.dialoge = &dialoge;
         u.arbeitsflaeche = &flaeche;
         u.uhr = &uhr;
+        u.modellUebernehmen = [this](QString pfad) -> QCoro::Task<SprachmodellAusweg::Ergebnis> {
+            uebernommen.append(pfad);
+            co_return uebernahme;
+        };
         u.kuerzelPruefen = [this] { ++kuerzelPruefungen; };
         u.flagsAbrufen = [this] { ++flagsAbrufe; };
         u.beenden = [this] { ++beendet; };

@@ -2,6 +2,7 @@
 
 #include "../app/TestTastenGreifer.h"
 #include "DiktatPruefstand.h"
+#include "TestDialoge.h"
 
 #include "app/Kurzbefehle.h"
 #include "einstellungen/OnboardingDienste.h"
@@ -11,14 +12,24 @@
 #include <memory>
 
 // The onboarding's services on doubles: the dictation controller's test bench (clock, microphone
-// access, accessibility, controller), shortcuts on a grabber without a display, and every other
-// piece answering as the test sets it and recording what was asked of it.
+// access, accessibility, controller, secret store), shortcuts on a grabber without a display, the
+// file dialog, and every other piece answering as the test sets it and recording what was asked of
+// it.
 struct OnboardingPruefstand {
     DiktatPruefstand p;
     TestTastenGreifer greifer;
     std::unique_ptr<Kurzbefehle> kurz;
 
+    TestDialoge dialoge;
+
     bool ausserhalb = false;
+    bool modellFehlt = false;
+    // What taking a model file gives; the paths asked for.
+    SprachmodellAusweg::Ergebnis uebernahme = SprachmodellAusweg::Uebernahme{true, {}};
+    QStringList uebernommen;
+    // The provider's answer to a key test; the keys tested.
+    SchluesselPruefung pruefung{QStringLiteral("Schlüssel funktioniert."), 0};
+    QStringList geprueft;
     std::optional<OnboardingZeile> bereitschaft;
     std::optional<QString> konflikt;
     std::optional<QString> neustartFehler;
@@ -30,6 +41,13 @@ struct OnboardingPruefstand {
         p.neu();
         kurz = std::make_unique<Kurzbefehle>(UserDefaults::standard(), greifer);
         ausserhalb = false;
+        modellFehlt = false;
+        uebernahme = SprachmodellAusweg::Uebernahme{true, {}};
+        uebernommen.clear();
+        pruefung = {QStringLiteral("Schlüssel funktioniert."), 0};
+        geprueft.clear();
+        dialoge.datei.reset();
+        dialoge.fragen.clear();
         bereitschaft.reset();
         konflikt.reset();
         neustartFehler.reset();
@@ -54,6 +72,16 @@ struct OnboardingPruefstand {
         d.konfliktText = [this] { return konflikt; };
         d.nachbarnPruefen = [this] { aufrufe << QStringLiteral("nachbarn"); };
         d.sprachmodellPruefen = [this] { aufrufe << QStringLiteral("sprachmodell"); };
+        d.sprachmodellFehlt = [this] { return modellFehlt; };
+        d.modellUebernehmen = [this](QString pfad) -> QCoro::Task<SprachmodellAusweg::Ergebnis> {
+            uebernommen << pfad;
+            co_return uebernahme;
+        };
+        d.schluesselPruefen = [this](QString schluessel) -> QCoro::Task<SchluesselPruefung> {
+            geprueft << schluessel;
+            co_return pruefung;
+        };
+        d.dialoge = &dialoge;
         d.datenschutzOeffnen = [this](Systemeinstellungen::Bereich b) {
             aufrufe << (b == Systemeinstellungen::Bereich::mikrofon ? QStringLiteral("datenschutz:mikrofon")
                                                                     : QStringLiteral("datenschutz:bedienungshilfen"));

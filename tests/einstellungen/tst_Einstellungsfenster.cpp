@@ -317,6 +317,46 @@ private Q_SLOTS:
         BILD_PRUEFEN(f, name);
     }
 
+    // The engine tab where the speech model could not be fetched: the device card with its ways on,
+    // and further down a key the format check refused, its message wrapped in the card.
+    void bilderErkennungOhneModell_data()
+    {
+        QTest::addColumn<Erscheinung>("erscheinung");
+        QTest::addColumn<bool>("schluessel");
+        for (const Erscheinung e : {Erscheinung::hell, Erscheinung::dunkel}) {
+            QTest::addRow("erkennung-ausweg-%s", qPrintable(Bildvergleich::nameVon(e))) << e << false;
+            QTest::addRow("erkennung-schluessel-%s", qPrintable(Bildvergleich::nameVon(e))) << e << true;
+        }
+    }
+    void bilderErkennungOhneModell()
+    {
+        QFETCH(Erscheinung, erscheinung);
+        QFETCH(bool, schluessel);
+        SkriptErkenner::Skript sk;
+        sk.alleInstalliert = false;
+        sk.downloadFehler = ErkennerFehler::modellNichtGeladen(QStringLiteral("keine Verbindung zum Download-Server"));
+        p.erkenner->setSkript(sk);
+        p.apple->pruefen();
+        QTRY_VERIFY(p.apple->zustand().modellFehlt);
+        MacEinstellungenFenster* f = oeffnen(erscheinung);
+        zeigeTab(1);
+        auto* e = tab<ModellkartenTabAnsicht>();
+        QTRY_VERIFY(e->ausweg()->isVisible());
+        if (schluessel) {
+            e->schluesselFeld()->setText(QStringLiteral("ungueltig123"));
+            e->zustand().schluesselEingabeGeaendert(QStringLiteral("ungueltig123"));
+            QCoro::waitFor(e->zustand().sichernUndTesten());
+            p.abarbeiten();
+            e->findChild<QScrollArea*>()->ensureWidgetVisible(e->ergebnis(), 0, 40);
+        } else {
+            e->findChild<QScrollArea*>()->ensureWidgetVisible(e->ausweg(), 0, 40);
+        }
+        if (QWidget* fokus = QApplication::focusWidget())
+            fokus->clearFocus();
+        p.abarbeiten();
+        BILD_PRUEFEN(f, QString::fromLatin1(QTest::currentDataTag()));
+    }
+
     void erscheinungWechseltAlleTabs()
     {
         MacEinstellungenFenster* f = oeffnen(Erscheinung::hell);
@@ -596,6 +636,69 @@ private Q_SLOTS:
         QCOMPARE(p.flaeche.gezeigt, QStringList{ziel});
         klicken(u->beendenKnopf());
         QCOMPARE(p.beendet, 1);
+    }
+
+    // A key no provider takes is not stored, the key row keeps telling the truth, and the message
+    // wraps inside the window instead of running past its edge.
+    void unbekanntesSchluesselformat()
+    {
+        MacEinstellungenFenster* f = oeffnen();
+        zeigeTab(1);
+        auto* e = tab<ModellkartenTabAnsicht>();
+        e->findChild<QScrollArea*>()->ensureWidgetVisible(e->schluesselFeld());
+        e->schluesselFeld()->setFocus();
+        QTest::keyClicks(e->schluesselFeld(), QStringLiteral("ungueltig123"));
+        klicken(e->sichernKnopf());
+        QTRY_VERIFY(e->ergebnis()->isVisible());
+        QVERIFY(e->ergebnis()->text().startsWith(QStringLiteral("Unbekanntes Format — erwartet sk-…")));
+        QVERIFY(!p.tresor.eintraege.contains(Keychain::cloudKonto()));
+        QVERIFY(p.geprueft.isEmpty());
+        QCOMPARE(e->schluesselStatus()->titel(), QStringLiteral("Kein Schlüssel hinterlegt."));
+        e->findChild<QScrollArea*>()->ensureWidgetVisible(e->ergebnis());
+        p.abarbeiten();
+        QLabel* meldung = e->ergebnis();
+        const QRect imFenster(meldung->mapTo(f, QPoint(0, 0)), meldung->size());
+        QVERIFY2(imFenster.right() < f->width() - TabBausteine::seitenRand,
+                 qPrintable(QStringLiteral("%1 > %2").arg(imFenster.right()).arg(f->width())));
+        // All of the text has room at the width it was given.
+        QVERIFY(meldung->heightForWidth(meldung->width()) <= meldung->height());
+    }
+
+    // Examples in fields read as examples: "z. B." in front and a lighter ink than what is typed.
+    void platzhalterSindBeispiele()
+    {
+        MacEinstellungenFenster* f = oeffnen();
+        const QStringList keineBeispiele{QStringLiteral("leer: das erste des Servers")};
+        int beispiele = 0;
+        for (QWidget* t :
+             {static_cast<QWidget*>(tab<ModellkartenTabAnsicht>()), static_cast<QWidget*>(tab<PoliturTabAnsicht>()),
+              static_cast<QWidget*>(tab<WortschatzTabAnsicht>())}) {
+            QStringList platzhalter;
+            for (QLineEdit* feld : t->findChildren<QLineEdit*>())
+                platzhalter << feld->placeholderText();
+            for (QPlainTextEdit* feld : t->findChildren<QPlainTextEdit*>())
+                platzhalter << feld->placeholderText();
+            for (const QString& text : platzhalter) {
+                if (text.isEmpty() || keineBeispiele.contains(text))
+                    continue;
+                QVERIFY2(text.startsWith(QStringLiteral("z. B. ")), qPrintable(text));
+                ++beispiele;
+            }
+        }
+        QCOMPARE(beispiele, 6);
+        for (const Erscheinung e : {Erscheinung::hell, Erscheinung::dunkel}) {
+            WerkbankAussehen::erzwingen(f, e);
+            QLineEdit* feld = tab<PoliturTabAnsicht>()->adresseFeld();
+            const QPalette pal = feld->palette();
+            // The example's ink as it lands on the field, between what is typed and the field itself.
+            const QColor grund = pal.color(QPalette::Base);
+            const QColor tinte = pal.color(QPalette::Text);
+            const QColor bei = pal.color(QPalette::PlaceholderText);
+            const double a = bei.alphaF();
+            const double hell = a * bei.lightnessF() + (1 - a) * grund.lightnessF();
+            const double abstand = (hell - tinte.lightnessF()) / (grund.lightnessF() - tinte.lightnessF());
+            QVERIFY2(abstand > 0.4 && abstand < 0.8, qPrintable(QString::number(abstand)));
+        }
     }
 
     void statuszeileOhneWert()

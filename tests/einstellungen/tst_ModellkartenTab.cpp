@@ -194,6 +194,9 @@ private Q_SLOTS:
         QTest::addRow("Tabulator innen") << QStringLiteral("sk-abc\tdef");
         QTest::addRow("10000 Zeichen") << QStringLiteral("sk-") + QString(10000, u'x');
         QTest::addRow("Steuerzeichen") << QStringLiteral("sk-abc") + QChar(0x07) + QStringLiteral("def");
+        // Stored, such a key would serve nothing while the row said none was there.
+        QTest::addRow("kein Anbieter-Präfix") << QStringLiteral("ungueltig123");
+        QTest::addRow("Präfix nur ähnlich") << QStringLiteral("SK-abcdef1234");
     }
     void schlechteSchluesselAendernNichts()
     {
@@ -232,6 +235,42 @@ private Q_SLOTS:
         QCOMPARE(nachricht.count(), 0);
         p.tresor.status = TresorStatus::ok;
         QCOMPARE(gespeichert(Keychain::cloudKonto()), std::optional<QString>(QStringLiteral("sk-vorher-2222")));
+    }
+
+    // While the device recogniser's model cannot be fetched, its card offers the download once more
+    // and a model file; a file taken says so, a file refused says why.
+    void geraetekarteBeiFehlendemModell()
+    {
+        ModellkartenTab tab(p.umgebung());
+        QVERIFY(!tab.auswegZeigen());
+        SkriptErkenner::Skript sk;
+        sk.alleInstalliert = false;
+        sk.downloadFehler = ErkennerFehler::modellNichtGeladen(QStringLiteral("keine Verbindung zum Download-Server"));
+        p.erkenner->setSkript(sk);
+        p.apple->pruefen();
+        QTRY_VERIFY(tab.auswegZeigen());
+        QCOMPARE(tab.geraeteStatus(),
+                 std::make_pair(Stand::problem,
+                                QStringLiteral("Sprachmodell nicht geladen — keine Verbindung zum Download-Server")));
+
+        p.dialoge.datei = QStringLiteral("/home/ich/Downloads/ggml-base.bin");
+        QCoro::waitFor(tab.ausweg().dateiWaehlen());
+        QCOMPARE(p.uebernommen, QStringList{QStringLiteral("/home/ich/Downloads/ggml-base.bin")});
+        QCOMPARE(tab.ausweg().meldung(),
+                 std::optional<QString>(QStringLiteral("Sprachmodell übernommen — die Geräte-Erkennung ist gleich "
+                                                       "bereit.")));
+        p.uebernahme = tl::unexpected(ModellUebernahme::Fehler{ModellUebernahme::Fehler::Art::schreiben, {}});
+        QCoro::waitFor(tab.ausweg().dateiWaehlen());
+        QCOMPARE(tab.ausweg().meldung(),
+                 std::optional<QString>(
+                     QStringLiteral("Die Datei ließ sich nicht ablegen — freien Platz prüfen; nichts übernommen.")));
+        QVERIFY(tab.ausweg().meldungIstFehler());
+
+        // Once more: the check runs again and, the model now there, the ways go.
+        p.erkenner->setSkript(SkriptErkenner::Skript{});
+        tab.ausweg().erneutVersuchen();
+        QVERIFY(!tab.auswegZeigen());
+        QTRY_COMPARE(tab.geraeteStatus(), std::make_pair(Stand::gut, QStringLiteral("Sprachmodell bereit")));
     }
 
     void sprachUnterstuetzung_data()

@@ -5,6 +5,7 @@
 #include "app/ansicht/KurzbefehlRekorder.h"
 #include "einstellungen/OnboardingFenster.h"
 #include "einstellungen/ansicht/OnboardingAufnahmeSeite.h"
+#include "einstellungen/ansicht/OnboardingAusweg.h"
 #include "einstellungen/ansicht/OnboardingFensterAnzeige.h"
 #include "einstellungen/ansicht/OnboardingOrdnerSeite.h"
 #include "einstellungen/ansicht/OnboardingRechteSeite.h"
@@ -12,6 +13,7 @@
 #include "einstellungen/ansicht/OnboardingView.h"
 #include "einstellungen/ansicht/OnboardingVorschau.h"
 #include "einstellungen/ansicht/SprachWahl.h"
+#include "grund/Keychain.h"
 #include "werkbank/WerkbankAussehen.h"
 
 #include <QAbstractButton>
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -240,6 +243,8 @@ private Q_SLOTS:
         QVERIFY(!r->axEinstellungen()->isVisible());
         QVERIFY(r->axErklaerung()->isVisible());
         QVERIFY(r->browserTabs()->isVisible());
+        // A ready engine needs no line on this page.
+        QVERIFY(r->motorZeile()->isHidden());
         klicken(r->mikroErlauben());
         QTRY_VERIFY(!r->mikroErlauben()->isVisible());
         QCOMPARE(r->mikroZeile()->zeile().titel, QStringLiteral("Mikrofon-Zugriff erteilt."));
@@ -325,14 +330,63 @@ private Q_SLOTS:
         QVERIFY(!a->vorschau()->platzhalter());
     }
 
+    // The speech model could not be fetched: the first-recording page names why (the engine row)
+    // and offers the ways on; the key field's Return saves the key and presses nothing else.
+    void auswegAufDerErstenAufnahme()
+    {
+        m_o.modellFehlt = true;
+        m_o.bereitschaft = OnboardingZeile{OnboardingZeile::Stand::problem,
+                                           QStringLiteral("Sprachmodell nicht geladen — keine Verbindung zum "
+                                                          "Download-Server")};
+        OnboardingFenster::zeigen();
+        auto* r = seite<OnboardingRechteSeite>();
+        QVERIFY(r->motorZeile()->isVisible());
+        QCOMPARE(r->motorZeile()->zeile().titel,
+                 QStringLiteral("Geräte-Erkennung: Sprachmodell nicht geladen — keine Verbindung zum Download-Server"));
+        QVERIFY(r->willkommen()->text().contains(QStringLiteral("Sprachmodell (rund 142 MB)")));
+        zustand().setSchritt(1);
+        auto* a = seite<OnboardingAufnahmeSeite>();
+        QVERIFY(a->ausweg()->isVisible());
+        QCOMPARE(a->motorZeile()->zeile().stand, OnboardingZeile::Stand::problem);
+        klicken(a->ausweg()->erneutKnopf());
+        QCOMPARE(m_o.aufrufe.count(QStringLiteral("sprachmodell")), 1);
+
+        QLineEdit* feld = a->ausweg()->schluesselFeld();
+        QVERIFY(feld->isVisible());
+        QVERIFY(feld->placeholderText().startsWith(QStringLiteral("z. B. ")));
+        feld->setFocus();
+        QTest::keyClicks(feld, QStringLiteral("sk-proj-fenster1234"));
+        QTest::keyClick(feld, Qt::Key_Return);
+        QTRY_COMPARE(MacMotor::aktuell(), MacMotor(MacMotor::cloud));
+        QCOMPARE(m_o.geprueft, QStringList{QStringLiteral("sk-proj-fenster1234")});
+        QCOMPARE(m_o.p.tresor.eintraege.value(Keychain::cloudKonto()), QByteArray("sk-proj-fenster1234"));
+        // Return went to the field, not to "Fertig".
+        QVERIFY(OnboardingFenster::offen());
+        QVERIFY(!m_o.aufrufe.contains(QStringLiteral("autostart")));
+        QTRY_VERIFY(a->ausweg()->schluesselMeldung()->isVisible());
+        QVERIFY(a->ausweg()->schluesselMeldung()->text().contains(QStringLiteral("(endet auf …1234)")));
+        QVERIFY(a->ausweg()->schluesselMeldung()->text().contains(QStringLiteral("Cloud-Erkennung ist jetzt dein")));
+        // The cloud now dictates: the ways go, their message stays.
+        m_o.bereitschaft.reset();
+        m_o.p.uhr.vorspulen(1s);
+        QTRY_VERIFY(!a->ausweg()->schluesselFeld()->isVisible());
+        QVERIFY(a->ausweg()->isVisible());
+        QVERIFY(a->ausweg()->schluesselMeldung()->isVisible());
+        QCOMPARE(a->motorZeile()->zeile().titel, QStringLiteral("Cloud (eigener Schlüssel): bereit."));
+    }
+
     void bildschirmfotos_data()
     {
         QTest::addColumn<Erscheinung>("erscheinung");
-        QTest::addColumn<int>("seite"); // index in the three-page list
+        // The index in the three-page list; 3: the welcome page while the model downloads, 4: the first
+        // recording without a model.
+        QTest::addColumn<int>("seite");
         for (const Erscheinung e : {Erscheinung::hell, Erscheinung::dunkel}) {
             QTest::addRow("ordner-%s", qPrintable(Bildvergleich::nameVon(e))) << e << 0;
             QTest::addRow("rechte-%s", qPrintable(Bildvergleich::nameVon(e))) << e << 1;
             QTest::addRow("aufnahme-%s", qPrintable(Bildvergleich::nameVon(e))) << e << 2;
+            QTest::addRow("download-%s", qPrintable(Bildvergleich::nameVon(e))) << e << 3;
+            QTest::addRow("ausweg-%s", qPrintable(Bildvergleich::nameVon(e))) << e << 4;
         }
     }
     void bildschirmfotos()
@@ -342,16 +396,33 @@ private Q_SLOTS:
         m_o.ausserhalb = seite == 0;
         m_o.p.mikrofone.recht = Erlaubnis::nichtBestimmt;
         s.set(QStringLiteral("mitschriftOrdner"), QStringLiteral("/tmp/Wortfang-Mitschrift"));
+        if (seite == 3)
+            m_o.bereitschaft = OnboardingZeile{OnboardingZeile::Stand::laeuft,
+                                               QStringLiteral("Sprachmodell wird geladen … 37 % von rund 142 MB")};
+        if (seite == 4) {
+            m_o.p.mikrofone.recht = Erlaubnis::erlaubt;
+            m_o.modellFehlt = true;
+            m_o.bereitschaft = OnboardingZeile{OnboardingZeile::Stand::problem,
+                                               QStringLiteral("Sprachmodell nicht geladen — keine Verbindung zum "
+                                                              "Download-Server")};
+        }
         OnboardingFenster::zeigen();
-        if (seite > 0)
-            zustand().setSchritt(seite - 1);
+        static const int schritte[] = {0, 0, 1, 0, 1};
+        zustand().setSchritt(schritte[seite]);
         QWidget* fenster = m_anzeige->fenster();
         WerkbankAussehen::erzwingen(fenster, erscheinung);
         if (QWidget* f = QApplication::focusWidget())
             f->clearFocus();
         // A new page's scroll area settles its bars in posted layout passes.
         QApplication::processEvents();
-        static const char* namen[] = {"ordner", "rechte", "aufnahme"};
+        if (seite == 4) {
+            // Scrolled as far as a user scrolls to reach the ways on.
+            auto* bereich = fenster->findChild<QScrollArea*>();
+            auto* aufnahme = qobject_cast<OnboardingAufnahmeSeite*>(ansicht()->seite());
+            bereich->ensureWidgetVisible(aufnahme->ausweg()->schluesselFeld(), 0, 12);
+            QApplication::processEvents();
+        }
+        static const char* namen[] = {"ordner", "rechte", "aufnahme", "download", "ausweg"};
         BILD_PRUEFEN(
             fenster,
             QStringLiteral("onboarding-%1-%2").arg(QLatin1String(namen[seite]), Bildvergleich::nameVon(erscheinung)));

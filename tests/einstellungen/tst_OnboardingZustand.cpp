@@ -2,6 +2,7 @@
 #include "TestMain.h"
 
 #include "einstellungen/OnboardingZustand.h"
+#include "grund/Keychain.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -199,6 +200,125 @@ private Q_SLOTS:
             z->willkommenText().endsWith(QStringLiteral("Nichts zu halten, die Erkennung läuft auf diesem Rechner.")));
         s.set(QStringLiteral("macMotor"), QStringLiteral("cloud"));
         QVERIFY(z->erkennungsSatz().startsWith(QStringLiteral("Nichts zu halten. Deine Aufnahme geht")));
+    }
+
+    // Before the first recording the page says that the default engine's model comes from the
+    // network, and how big it is, until it is there.
+    void erkennungsSatzNenntDenDownload_data()
+    {
+        QTest::addColumn<QString>("motor");
+        QTest::addColumn<bool>("bereit");
+        QTest::addColumn<bool>("download");
+        QTest::addRow("Gerät, Modell fehlt noch") << "apple" << false << true;
+        QTest::addRow("Gerät, Modell da") << "apple" << true << false;
+        QTest::addRow("Whisper") << "whisper" << false << false;
+    }
+    void erkennungsSatzNenntDenDownload()
+    {
+        QFETCH(QString, motor);
+        QFETCH(bool, bereit);
+        QFETCH(bool, download);
+        s.set(QStringLiteral("macMotor"), motor);
+        if (!bereit)
+            m_o.bereitschaft = OnboardingZeile{OnboardingZeile::Stand::laeuft,
+                                               QStringLiteral("Sprachmodell wird geladen … 12 % von rund 142 MB")};
+        const QString satz = zustand()->erkennungsSatz();
+        QVERIFY(satz.contains(QStringLiteral("die Erkennung läuft auf diesem Rechner"), Qt::CaseInsensitive));
+        QCOMPARE(satz.contains(QStringLiteral("Sprachmodell (rund 142 MB)")), download);
+    }
+
+    // The ways on show while the default engine's model cannot be fetched, and stay with what one
+    // of them did.
+    void auswegNurWennDasModellFehlt_data()
+    {
+        QTest::addColumn<QString>("motor");
+        QTest::addColumn<bool>("modellFehlt");
+        QTest::addColumn<bool>("zeigen");
+        QTest::addRow("Gerät, Modell fehlt") << "apple" << true << true;
+        QTest::addRow("Gerät, Modell da oder unterwegs") << "apple" << false << false;
+        QTest::addRow("Whisper gewählt") << "whisper" << true << false;
+        QTest::addRow("Cloud gewählt") << "cloud" << true << false;
+    }
+    void auswegNurWennDasModellFehlt()
+    {
+        QFETCH(QString, motor);
+        QFETCH(bool, modellFehlt);
+        QFETCH(bool, zeigen);
+        s.set(QStringLiteral("macMotor"), motor);
+        m_o.modellFehlt = modellFehlt;
+        QCOMPARE(zustand()->auswegZeigen(), zeigen);
+    }
+
+    void erneutVersuchenUndModelldatei()
+    {
+        m_o.modellFehlt = true;
+        const auto z = zustand();
+        z->ausweg().erneutVersuchen();
+        QCOMPARE(m_o.aufrufe, QStringList{QStringLiteral("sprachmodell")});
+
+        // Cancelled: nothing is taken, nothing is said.
+        QCoro::waitFor(z->ausweg().dateiWaehlen());
+        QCOMPARE(m_o.dialoge.fragen.size(), 1);
+        QVERIFY(m_o.dialoge.fragen.first().startsWith(QStringLiteral("datei /")));
+        QVERIFY(m_o.uebernommen.isEmpty());
+        QCOMPARE(z->ausweg().meldung(), std::nullopt);
+
+        m_o.dialoge.datei = QStringLiteral("/media/stick/ggml-small.bin");
+        m_o.uebernahme = tl::unexpected(ModellUebernahme::Fehler{ModellUebernahme::Fehler::Art::unbekannt, {}});
+        QCoro::waitFor(z->ausweg().dateiWaehlen());
+        QCOMPARE(m_o.uebernommen, QStringList{QStringLiteral("/media/stick/ggml-small.bin")});
+        QCOMPARE(z->ausweg().meldung(),
+                 std::optional<QString>(
+                     QStringLiteral("Diese Datei ist keines der Modelle, die Wortfang kennt — nichts übernommen.")));
+        QVERIFY(z->ausweg().meldungIstFehler());
+
+        m_o.uebernahme = SprachmodellAusweg::Uebernahme{false, QStringLiteral("Whisper small")};
+        QCoro::waitFor(z->ausweg().dateiWaehlen());
+        QCOMPARE(z->ausweg().meldung(),
+                 std::optional<QString>(
+                     QStringLiteral("„Whisper small“ übernommen — Wortfang erkennt jetzt mit „Whisper lokal“.")));
+        QVERIFY(!z->ausweg().meldungIstFehler());
+        // The engine that now dictates no longer needs the ways; what was done stays in view.
+        s.set(QStringLiteral("macMotor"), QStringLiteral("whisper"));
+        QVERIFY(!z->sprachmodellFehlt());
+        QVERIFY(z->auswegZeigen());
+    }
+
+    // The cloud with the user's key: stored and tested like in the settings; only a key that works
+    // for recognition makes the cloud the engine, and a key of no provider is not stored at all.
+    void cloudNutzen_data()
+    {
+        QTest::addColumn<QString>("eingabe");
+        QTest::addColumn<int>("art");
+        QTest::addColumn<bool>("gespeichert");
+        QTest::addColumn<QString>("motor");
+        QTest::addRow("OpenAI, funktioniert") << " sk-proj-erster1234 " << 0 << true << "cloud";
+        QTest::addRow("ElevenLabs, funktioniert") << "sk_eleven5678" << 0 << true << "cloud";
+        QTest::addRow("Gemini: nur Politur") << "AIzaSyErsterStart" << 0 << true << "apple";
+        QTest::addRow("abgelehnt") << "sk-falsch0000" << 1 << true << "apple";
+        QTest::addRow("kein Anbieter") << "ungueltig123" << 0 << false << "apple";
+    }
+    void cloudNutzen()
+    {
+        QFETCH(QString, eingabe);
+        QFETCH(int, art);
+        QFETCH(bool, gespeichert);
+        QFETCH(QString, motor);
+        m_o.modellFehlt = true;
+        m_o.pruefung.art = art;
+        const auto z = zustand();
+        z->schluessel().eingabeGeaendert(eingabe);
+        QCoro::waitFor(z->cloudNutzen());
+        const QString schluessel = eingabe.trimmed();
+        QCOMPARE(m_o.p.tresor.eintraege.value(Keychain::cloudKonto()),
+                 gespeichert ? schluessel.toUtf8() : QByteArray());
+        QCOMPARE(m_o.geprueft, gespeichert ? QStringList{schluessel} : QStringList());
+        QCOMPARE(MacMotor::aktuell().kennung(), motor);
+        QCOMPARE(z->cloudGewaehlt(), motor == u"cloud");
+        QVERIFY(z->schluessel().ergebnis().has_value());
+        if (!gespeichert)
+            QVERIFY(z->schluessel().ergebnis()->startsWith(QStringLiteral("Unbekanntes Format")));
+        QVERIFY(z->auswegZeigen());
     }
 
     void zeitNetz()

@@ -121,7 +121,7 @@ private Q_SLOTS:
         tab.schluesselPruefen();
         QVERIFY(!tab.schluesselVorhanden());
         QCOMPARE(tab.schluesselZeilenText(),
-                 QStringLiteral("Kein Schlüssel hinterlegt — im Tab „Erkennung“ eintragen."));
+                 QStringLiteral("Kein Schlüssel hinterlegt — im Tab „Erkennung“ ins Feld „API-Schlüssel“ eintragen."));
         // A key for recognition only leaves the row open.
         p.tresor.eintraege.insert(Keychain::cloudKonto(), "sk_elevenlabs");
         SchluesselNachricht::shared().senden();
@@ -174,6 +174,29 @@ private Q_SLOTS:
         QVERIFY(tab.pruefungOK());
         QVERIFY(tab.pruefErgebnis()->startsWith(QStringLiteral("Verbunden")));
         QVERIFY(!tab.pruefungLaeuft());
+    }
+
+    // A check's result speaks of the address it checked: a refused or another address takes it away,
+    // so no old "nicht erreichbar" stands beside the new address or its error.
+    void pruefErgebnisGehoertZurAdresse_data()
+    {
+        QTest::addColumn<QString>("neu");
+        QTest::addColumn<bool>("bleibt");
+        QTest::addRow("abgelehnte Adresse") << QStringLiteral("192.168.1.5:8080") << false;
+        QTest::addRow("andere Adresse") << QStringLiteral("http://127.0.0.1:11434") << false;
+        QTest::addRow("dieselbe Adresse") << QStringLiteral(" http://127.0.0.1:8080 ") << true;
+    }
+    void pruefErgebnisGehoertZurAdresse()
+    {
+        QFETCH(QString, neu);
+        QFETCH(bool, bleibt);
+        PoliturTab tab(p.umgebung());
+        QVERIFY(tab.setLokalesModellAdresse(QStringLiteral("http://127.0.0.1:8080")));
+        p.lokalerGrundNachPruefung = QStringLiteral("Lokales Sprachmodell nicht erreichbar");
+        QCoro::waitFor(tab.verbindungPruefen());
+        QVERIFY(tab.pruefErgebnis().has_value());
+        tab.setLokalesModellAdresse(neu);
+        QCOMPARE(tab.pruefErgebnis().has_value(), bleibt);
     }
 
     // The application's own login behind the tab: "Verbinden" opens the login page once, the

@@ -70,13 +70,19 @@ private Q_SLOTS:
         l.apple = Zustand{};
         QTest::addRow("Gerät unbekannt") << apple << l
                                          << b(Stand::laeuft, QStringLiteral("Modellstatus wird geprüft …"));
-        l.apple = Zustand{Zustand::Art::bereit, {}};
+        l.apple = Zustand{Zustand::Art::bereit, {}, false};
         QTest::addRow("Gerät bereit") << apple << l << Bereitschaft();
-        l.apple = Zustand{Zustand::Art::fehler, {}};
-        QTest::addRow("Gerät Fehler")
+        l.apple = Zustand::fehler(QString());
+        QTest::addRow("Gerät Fehler ohne Grund")
             << apple << l
             << b(Stand::problem,
                  QStringLiteral("Sprachmodell nicht bereit — Wortfang versucht es beim ersten Diktat erneut."));
+        // The reason the check knows stands in place of the promise to try again.
+        l.apple =
+            Zustand::fehler(QStringLiteral("Sprachmodell nicht geladen — keine Verbindung zum Download-Server"), true);
+        QTest::addRow("Gerät Fehler mit Grund")
+            << apple << l
+            << b(Stand::problem, QStringLiteral("Sprachmodell nicht geladen — keine Verbindung zum Download-Server"));
         l.apple = Zustand::laedt(QStringLiteral("Lädt 12 %"));
         QTest::addRow("Gerät lädt: der Text unverändert")
             << apple << l << b(Stand::laeuft, QStringLiteral("Lädt 12 %"));

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScrollBar>
 #include <QVariantAnimation>
 
 #include <memory>
@@ -206,6 +207,41 @@ private Q_SLOTS:
         QVERIFY(tab->leerenKnopf()->isHidden());
     }
 
+    // The test sentence's box shows every line of what it holds: the example text while empty, a
+    // typed sentence of three lines, up to its four lines at most.
+    void pruefsatzFeldZeigtAlleZeilen_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addRow("leer: das Beispiel") << QString();
+        QTest::addRow("drei Zeilen getippt")
+            << QStringLiteral("ok kurz zum projekt carport das angebot fuer schmidt muss bis freitag raus die neue "
+                              "zeichnung musst du noch pruefen und ruf bitte frau mueller wegen dem termin zurueck");
+        QTest::addRow("eine Zeile") << QStringLiteral("hallo");
+    }
+    void pruefsatzFeldZeigtAlleZeilen()
+    {
+        QFETCH(QString, text);
+        ModiTab* tab = nullptr;
+        const auto w = fenster(tab);
+        ModiTextfeld* feld = tab->pruefsatzFeld();
+        if (!text.isEmpty()) {
+            feld->setFocus();
+            QTest::keyClicks(feld, text);
+        }
+        QApplication::processEvents();
+        const QString gezeigt = text.isEmpty() ? feld->placeholderText() : text;
+        const QFontMetrics mass(feld->font());
+        const QRect noetig =
+            mass.boundingRect(QRect(0, 0, feld->viewport()->width(), 100000), Qt::TextWordWrap | Qt::AlignTop, gezeigt);
+        QVERIFY2(noetig.height() > mass.lineSpacing() || text.size() < 10, "the sample wraps");
+        QVERIFY2(feld->viewport()->height() >= noetig.height(),
+                 qPrintable(QStringLiteral("%1 < %2").arg(feld->viewport()->height()).arg(noetig.height())));
+        QVERIFY(!feld->verticalScrollBar()->isVisible());
+        // And the rows below make room for it.
+        QWidget* platte = feld->parentWidget();
+        QVERIFY(feld->geometry().bottom() < tab->probeKnopf()->mapTo(platte, QPoint(0, 0)).y());
+    }
+
     void hinweiseUnterDenErgebnissen()
     {
         m_wege.dispatch = [](const TestPoliturWege::Aufruf& a) {
@@ -332,6 +368,21 @@ private Q_SLOTS:
             f->clearFocus();
         QTRY_VERIFY(ruhig(w.get()));
         BILD_PRUEFEN(w.get(), QStringLiteral("modi-") + Bildvergleich::nameVon(erscheinung));
+    }
+
+    // The bench as it first comes: the test sentence's box with the whole example text.
+    void bildschirmfotosLeer_data() { bildschirmfotos_data(); }
+    void bildschirmfotosLeer()
+    {
+        QFETCH(Erscheinung, erscheinung);
+        ModiTab* tab = nullptr;
+        const auto w = fenster(tab, erscheinung, 280);
+        if (QWidget* f = QApplication::focusWidget())
+            f->clearFocus();
+        QTRY_VERIFY(ruhig(w.get()));
+        // The box's new height moves the rows below it in a posted layout pass.
+        QApplication::processEvents();
+        BILD_PRUEFEN(w.get(), QStringLiteral("modi-leer-") + Bildvergleich::nameVon(erscheinung));
     }
 };
 

@@ -55,8 +55,8 @@ private Q_SLOTS:
         QVERIFY(!LocalPolishService::istVerfuegbar());
         QVERIFY(!LocalPolishService::modellVersuchen());
         QCOMPARE(LocalPolishService::nichtVerfuegbarGrund(),
-                 u"Kein lokales Sprachmodell eingerichtet — Adresse eines lokalen Sprachmodell-Servers in den "
-                 u"Einstellungen eintragen."_s);
+                 u"Kein lokales Sprachmodell eingerichtet — Adresse eines lokalen Sprachmodell-Servers im Feld "
+                 u"„Adresse“ unter Einstellungen → Politur eintragen."_s);
         QCOMPARE(LocalPolishService::rueckfallStatus(), std::nullopt);
         // Nothing is sent anywhere: a request fails before any network.
         const auto antwort = QCoro::waitFor(s.antworten({}, u"x"_s, {}, Abbruch::nie()));
@@ -197,8 +197,8 @@ private Q_SLOTS:
         QTRY_COMPARE(s.verfuegbarkeit(), V::modellUnbekannt);
         LocalPolishService::ModellErsatz ersatz(s);
         QCOMPARE(LocalPolishService::nichtVerfuegbarGrund(),
-                 u"Der lokale Sprachmodell-Server kennt das Modell „fehlt“ nicht — Modellnamen in den Einstellungen "
-                 u"prüfen."_s);
+                 u"Der lokale Sprachmodell-Server kennt das Modell „fehlt“ nicht — das Feld „Modell“ unter "
+                 u"Einstellungen → Politur prüfen."_s);
         UserDefaults::standard().set(u"lokalesModellAdresse"_s, QString());
         QCOMPARE(s.verfuegbarkeit(), V::keineAdresse);
         QCOMPARE(m_uhr.laufendeWecker(), 0);

@@ -331,7 +331,7 @@ private Q_SLOTS:
         QTest::addRow("lokales Modell")
             << QVariant() << "förmlicher"
             << O(QStringLiteral("Kein lokales Sprachmodell eingerichtet — Adresse eines lokalen Sprachmodell-Servers "
-                                "in den Einstellungen eintragen."));
+                                "im Feld „Adresse“ unter Einstellungen → Politur eintragen."));
         QTest::addRow("ChatGPT") << QVariant(QStringLiteral("chatgpt")) << "förmlicher"
                                  << O(QStringLiteral("ChatGPT nicht verbunden — nichts ersetzt."));
         QTest::addRow("Schlüssel") << QVariant(QStringLiteral("key")) << " "

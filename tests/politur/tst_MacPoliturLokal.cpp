@@ -145,11 +145,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kurz");
         QTest::addRow("keine Adresse") << u"keine"_s << int(V::keineAdresse)
                                        << u"Kein lokales Sprachmodell eingerichtet — Adresse eines lokalen "
-                                          u"Sprachmodell-Servers in den Einstellungen eintragen."_s
+                                          u"Sprachmodell-Servers im Feld „Adresse“ unter Einstellungen → Politur "
+                                          u"eintragen."_s
                                        << u"Kein lokales Sprachmodell eingerichtet"_s;
         QTest::addRow("nicht erreichbar") << u"tot"_s << int(V::nichtErreichbar)
-                                          << u"Lokales Sprachmodell nicht erreichbar — Server starten oder Adresse in "
-                                             u"den Einstellungen prüfen."_s
+                                          << u"Lokales Sprachmodell nicht erreichbar — Server starten oder das Feld "
+                                             u"„Adresse“ unter Einstellungen → Politur prüfen."_s
                                           << u"Lokales Sprachmodell nicht erreichbar"_s;
         QTest::addRow("lädt noch") << u"laedt"_s << int(V::laedt)
                                    << u"Das lokale Sprachmodell wird noch geladen — die KI-Politur startet "

@@ -2,6 +2,7 @@
 
 #include "audio/ModellDownload.h"
 #include "audio/PruefVermerk.h"
+#include "grund/DiagnoseLog.h"
 #include "grund/Hintergrund.h"
 #include "grund/Pfade.h"
 #include "grund/UserDefaults.h"
@@ -45,8 +46,9 @@ QCoro::Task<> uebertragen(std::shared_ptr<WhisperSprachpaket> paket, std::shared
         ModellDownload::laden(adresse, paket->modellDatei(), sha1, bytes, std::move(fortschritt), Abbruch::nie());
     const auto geladen = co_await download;
     if (!geladen) {
-        lauf->ende(tl::unexpected(
-            ErkennerFehler::plattform(QStringLiteral("Sprachmodell nicht geladen: ") + geladen.error().text)));
+        // The network library's words and the address stay in the log; the user reads why in German.
+        DiagnoseLog::schreiben(QStringLiteral("Sprachmodell: Download fehlgeschlagen — ") + geladen.error().text);
+        lauf->ende(tl::unexpected(ErkennerFehler::modellNichtGeladen(ModellDownload::ursache(geladen.error()))));
         co_return;
     }
     paket->alsGeprueftMerken();
@@ -103,9 +105,14 @@ WhisperSprachpaket::WhisperSprachpaket(Umgebung umgebung)
 
 WhisperSprachpaket::~WhisperSprachpaket() = default;
 
+QString WhisperSprachpaket::Umgebung::modellDatei() const
+{
+    return ordner + QStringLiteral("/ggml-") + variante + QStringLiteral(".bin");
+}
+
 QString WhisperSprachpaket::modellDatei() const
 {
-    return m_umgebung.ordner + QStringLiteral("/ggml-") + m_umgebung.variante + QStringLiteral(".bin");
+    return m_umgebung.modellDatei();
 }
 
 std::optional<WhisperSprachpaket::Stempel> WhisperSprachpaket::stempel() const

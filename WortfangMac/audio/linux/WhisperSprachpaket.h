@@ -31,6 +31,7 @@ public:
         QString hubBasis; // empty: the default or WORTFANG_MODELL_BASIS
         int maxReservierungen = 5;
 
+        QString modellDatei() const;
         static Umgebung system();
     };
 

@@ -6,6 +6,7 @@
 #include "einstellungen/ansicht/ModiTabFabrik.h"
 #include "einstellungen/ansicht/PoliturTabAnsicht.h"
 #include "einstellungen/ansicht/QtDialoge.h"
+#include "einstellungen/ansicht/TabBausteine.h"
 #include "einstellungen/ansicht/UeberTabAnsicht.h"
 #include "einstellungen/ansicht/WortschatzTabAnsicht.h"
 #include "werkbank/WerkbankFarbBindung.h"
@@ -21,7 +22,7 @@
 namespace {
 
 // The palette of the window from the kit's colours: ground, ink, surfaces, accent; disabled text in
-// the faint ink. Every control of every tab inherits it.
+// the faint ink, example text in fields fainter still. Every control of every tab inherits it.
 void farbenBinden(QWidget* w)
 {
     using R = QPalette::ColorRole;
@@ -34,7 +35,7 @@ void farbenBinden(QWidget* w)
     WerkbankFarbBindung::binden(w, R::ButtonText, Farbpalette::tinte(), Farbpalette::etikett());
     WerkbankFarbBindung::binden(w, R::Highlight, Farbpalette::akzent());
     WerkbankFarbBindung::binden(w, R::HighlightedText, Farbpalette::blasenText());
-    WerkbankFarbBindung::binden(w, R::PlaceholderText, Farbpalette::etikett());
+    WerkbankFarbBindung::binden(w, R::PlaceholderText, TabBausteine::platzhalter());
     WerkbankFarbBindung::binden(w, R::Light, Farbpalette::tastenFlaeche());
     WerkbankFarbBindung::binden(w, R::Midlight, Farbpalette::flaeche());
     WerkbankFarbBindung::binden(w, R::Mid, Farbpalette::kante());

@@ -82,6 +82,26 @@ void ModellkartenTabAnsicht::aufbauen()
                       tr("100 % auf dem Gerät — das Sprachmodell (rund 142 MB) lädt Wortfang einmalig selbst."));
         m_geraeteStatus = new StatuszeileAnsicht;
         a.platte->hinzufuegen(m_geraeteStatus);
+        // The ways on while the speech model cannot be fetched; the cloud card below is the third.
+        m_ausweg = new QWidget;
+        auto* w = new QVBoxLayout(m_ausweg);
+        w->setContentsMargins(0, 6, 0, 0);
+        w->setSpacing(6);
+        auto* knoepfe = new QHBoxLayout;
+        knoepfe->setSpacing(9);
+        m_erneut = new WerkbankTaste(tr("Erneut versuchen"));
+        connect(m_erneut, &WerkbankTaste::clicked, z, [z] { z->ausweg().erneutVersuchen(); });
+        m_dateiKnopf = new WerkbankTaste(tr("Modelldatei wählen …"));
+        connect(m_dateiKnopf, &WerkbankTaste::clicked, z, [z] { QCoro::Task<> t = z->ausweg().dateiWaehlen(); });
+        knoepfe->addWidget(m_erneut);
+        knoepfe->addWidget(m_dateiKnopf);
+        knoepfe->addStretch(1);
+        w->addLayout(knoepfe);
+        m_dateiHinweis = text(SprachmodellAusweg::dateiHinweis(), Farbpalette::tinteMittel(), 11);
+        w->addWidget(m_dateiHinweis);
+        a.platte->hinzufuegen(m_ausweg);
+        m_auswegMeldung = new Meldung;
+        a.platte->hinzufuegen(m_auswegMeldung);
     }
     {
         const Abschnitt a = abschnitt(s, kopf(MacMotor::whisperLokal), QString());
@@ -112,7 +132,7 @@ void ModellkartenTabAnsicht::aufbauen()
         a.platte->hinzufuegen(new WerkbankTrenner);
         m_schluessel = new QLineEdit;
         m_schluessel->setEchoMode(QLineEdit::Password);
-        m_schluessel->setPlaceholderText(tr("sk-… (OpenAI) · sk_… (ElevenLabs)"));
+        m_schluessel->setPlaceholderText(tr("z. B. sk-… (OpenAI) · sk_… (ElevenLabs)"));
         m_schluessel->setAccessibleName(tr("API-Schlüssel"));
         m_schluessel->setObjectName(QStringLiteral("apiSchluessel"));
         m_schluessel->setText(z->cloudSchluessel());
@@ -175,6 +195,11 @@ void ModellkartenTabAnsicht::aktualisieren()
 
     const auto [geraetStand, geraetText] = z->geraeteStatus();
     m_geraeteStatus->setzen(geraetStand, geraetText);
+    m_ausweg->setVisible(z->auswegZeigen());
+    m_erneut->setEnabled(!z->ausweg().laeuft());
+    m_dateiKnopf->setEnabled(!z->ausweg().laeuft());
+    m_auswegMeldung->setVisible(z->ausweg().meldung().has_value());
+    m_auswegMeldung->setzen(z->ausweg().meldung().value_or(QString()), z->ausweg().meldungIstFehler());
 
     const QList<ModellkartenTab::WhisperZeile> zeilen = z->whisperZeilen();
     for (int i = 0; i < zeilen.size() && i < m_whisperZeilen.size(); ++i)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "einstellungen/ModellkartenTab.h"
+#include "einstellungen/ansicht/TabBausteine.h"
 
 #include <QList>
 #include <QWidget>
@@ -16,8 +17,9 @@ class WerkbankTaste;
 class WhisperZeileAnsicht;
 
 // The settings tab "Erkennung" (ModellkartenTab holds its state): the language with its support,
-// and the three engine cards, each headed by its choice row; the Whisper card lists the models, the
-// cloud card takes the key with "Sichern & testen". Main thread.
+// and the three engine cards, each headed by its choice row; the device card offers the ways on
+// while its speech model cannot be fetched, the Whisper card lists the models, the cloud card takes
+// the key with "Sichern & testen". Main thread.
 class ModellkartenTabAnsicht : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +33,10 @@ public:
     WerkbankFusstext* sprachFuss() const { return m_sprachFuss; }
     QRadioButton* motorKnopf(MacMotor motor) const;
     StatuszeileAnsicht* geraeteStatus() const { return m_geraeteStatus; }
+    QWidget* ausweg() const { return m_ausweg; }
+    WerkbankTaste* erneutKnopf() const { return m_erneut; }
+    WerkbankTaste* dateiKnopf() const { return m_dateiKnopf; }
+    TabBausteine::Meldung* auswegMeldung() const { return m_auswegMeldung; }
     QList<WhisperZeileAnsicht*> whisperZeilen() const { return m_whisperZeilen; }
     StatuszeileAnsicht* whisperStatus() const { return m_whisperStatus; }
     StatuszeileAnsicht* whisperHinweis() const { return m_whisperHinweis; }
@@ -52,6 +58,11 @@ private:
     WerkbankFusstext* m_sprachFuss = nullptr;
     QList<QRadioButton*> m_motorKnoepfe;
     StatuszeileAnsicht* m_geraeteStatus = nullptr;
+    QWidget* m_ausweg = nullptr;
+    WerkbankTaste* m_erneut = nullptr;
+    WerkbankTaste* m_dateiKnopf = nullptr;
+    QLabel* m_dateiHinweis = nullptr;
+    TabBausteine::Meldung* m_auswegMeldung = nullptr;
     QList<WhisperZeileAnsicht*> m_whisperZeilen;
     StatuszeileAnsicht* m_whisperStatus = nullptr;
     StatuszeileAnsicht* m_whisperHinweis = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/ansicht/KurzbefehlRekorder.h"
 #include "einstellungen/OnboardingZustand.h"
+#include "einstellungen/ansicht/OnboardingAusweg.h"
 #include "einstellungen/ansicht/OnboardingBausteine.h"
 #include "einstellungen/ansicht/OnboardingStatusZeile.h"
 #include "einstellungen/ansicht/OnboardingVorschau.h"
@@ -57,6 +58,8 @@ OnboardingAufnahmeSeite::OnboardingAufnahmeSeite(OnboardingZustand& zustand, QWi
 
     m_motorZeile = new OnboardingStatusZeile(this);
     stapel->addWidget(m_motorZeile);
+    m_ausweg = new OnboardingAusweg(m_zustand, this);
+    stapel->addWidget(m_ausweg);
     m_abschluss = fusstext(QString(), leise(), this);
     stapel->addWidget(m_abschluss);
     m_konfiguration = fusstext(QString(), leise(), this);
@@ -89,6 +92,8 @@ void OnboardingAufnahmeSeite::aktualisieren()
     const auto [vorschau, platzhalter] = z.vorschauText();
     m_vorschau->setzen(vorschau, platzhalter);
     m_motorZeile->setzen(z.motorZeile());
+    m_ausweg->setVisible(z.auswegZeigen());
+    m_ausweg->aktualisieren();
     m_abschluss->setText(z.abschlussText());
     zeigen(m_konfiguration, z.konfigurationsSatz());
     if (const std::optional<QUrl> adresse = z.datenschutzAdresse())

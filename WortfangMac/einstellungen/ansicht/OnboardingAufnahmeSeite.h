@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class KurzbefehlRekorder;
+class OnboardingAusweg;
 class OnboardingStatusZeile;
 class OnboardingVorschau;
 class OnboardingZustand;
@@ -11,7 +12,8 @@ class QPushButton;
 
 // The first-recording page: the instruction (or, without the microphone, the way back to the
 // rights), the dictation shortcut's recorder with its conflict or 20-second hint, the preview box,
-// the engine's row and the closing notes. Follows the state it is given.
+// the engine's row with the ways on when the speech model cannot be fetched, and the closing notes.
+// Follows the state it is given.
 class OnboardingAufnahmeSeite : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +28,7 @@ public:
     QLabel* kuerzelHinweis() const { return m_kuerzelHinweis; }
     OnboardingVorschau* vorschau() const { return m_vorschau; }
     OnboardingStatusZeile* motorZeile() const { return m_motorZeile; }
+    OnboardingAusweg* ausweg() const { return m_ausweg; }
     QLabel* abschluss() const { return m_abschluss; }
     QLabel* konfiguration() const { return m_konfiguration; }
     QLabel* datenschutz() const { return m_datenschutz; }
@@ -42,6 +45,7 @@ private:
     QLabel* m_kuerzelHinweis;
     OnboardingVorschau* m_vorschau;
     OnboardingStatusZeile* m_motorZeile;
+    OnboardingAusweg* m_ausweg;
     QLabel* m_abschluss;
     QLabel* m_konfiguration;
     QLabel* m_datenschutz;

@@ -2,6 +2,7 @@
 
 #include "app/Farbpalette.h"
 #include "einstellungen/ansicht/OnboardingView.h"
+#include "einstellungen/ansicht/QtDialoge.h"
 #include "werkbank/WerkbankFarbBindung.h"
 #include "werkbank/WerkbankFenster.h"
 
@@ -72,7 +73,10 @@ void OnboardingFensterAnzeige::oeffnen(std::function<void()> fertig)
     auto* stapel = new QVBoxLayout(fenster);
     stapel->setContentsMargins(0, 0, 0, 0);
     stapel->setSizeConstraint(QLayout::SetFixedSize);
-    auto* ansicht = new OnboardingView(m_dienste(), std::move(fertig), fenster);
+    OnboardingDienste dienste = m_dienste();
+    if (!dienste.dialoge)
+        dienste.dialoge = &QtDialoge::shared();
+    auto* ansicht = new OnboardingView(std::move(dienste), std::move(fertig), fenster);
     stapel->addWidget(ansicht);
     m_fenster = fenster;
     m_ansicht = ansicht;

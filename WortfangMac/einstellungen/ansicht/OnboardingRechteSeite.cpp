@@ -66,6 +66,9 @@ OnboardingRechteSeite::OnboardingRechteSeite(OnboardingZustand& zustand, QWidget
     sprachReihe->addWidget(m_sprachKnopf);
     sprachReihe->addStretch(1);
     stapel->addLayout(sprachReihe);
+    // Why the engine cannot dictate yet: the speech model's download shows here with its progress.
+    m_motorZeile = new OnboardingStatusZeile(this);
+    stapel->addWidget(m_motorZeile);
 
     m_mikroZeile = new OnboardingStatusZeile(this);
     stapel->addWidget(m_mikroZeile);
@@ -129,6 +132,10 @@ void OnboardingRechteSeite::aktualisieren()
     const OnboardingZustand& z = m_zustand;
     m_willkommen->setText(z.willkommenText());
     m_sprache->setText(z.sprachText());
+    // Only while the engine cannot dictate yet: a ready engine needs no line here.
+    const OnboardingZeile motor = z.motorZeile();
+    m_motorZeile->setzen(motor);
+    m_motorZeile->setVisible(motor.stand != OnboardingZeile::Stand::gut);
     m_mikroZeile->setzen(z.mikroZeile());
     m_mikroErlauben->setVisible(z.mikroStatus() == Mikrofonzugang::Erlaubnis::nichtBestimmt);
     const bool verweigert = z.mikroVerweigert();

@@ -10,9 +10,10 @@ class QPushButton;
 class QToolButton;
 class SprachWahl;
 
-// The welcome page: how dictation works, the dictation language with its picker, the microphone
-// and the accessibility rows with what it takes to grant them, and the browser-tab switch while
-// the automatic mode choice is on. Follows the state it is given.
+// The welcome page: how dictation works, the dictation language with its picker, why the engine
+// cannot dictate yet (the speech model's download with its progress), the microphone and the
+// accessibility rows with what it takes to grant them, and the browser-tab switch while the
+// automatic mode choice is on. Follows the state it is given.
 class OnboardingRechteSeite : public QWidget {
     Q_OBJECT
 public:
@@ -23,6 +24,7 @@ public:
     QLabel* willkommen() const { return m_willkommen; }
     QLabel* sprache() const { return m_sprache; }
     QToolButton* sprachKnopf() const { return m_sprachKnopf; }
+    OnboardingStatusZeile* motorZeile() const { return m_motorZeile; }
     OnboardingStatusZeile* mikroZeile() const { return m_mikroZeile; }
     QPushButton* mikroErlauben() const { return m_mikroErlauben; }
     QPushButton* mikroEinstellungen() const { return m_mikroEinstellungen; }
@@ -44,6 +46,7 @@ private:
     QLabel* m_willkommen;
     QLabel* m_sprache;
     QToolButton* m_sprachKnopf;
+    OnboardingStatusZeile* m_motorZeile;
     OnboardingStatusZeile* m_mikroZeile;
     QPushButton* m_mikroErlauben;
     QPushButton* m_mikroEinstellungen;

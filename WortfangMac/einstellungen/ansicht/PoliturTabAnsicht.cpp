@@ -121,7 +121,7 @@ void PoliturTabAnsicht::aufbauen()
                          "Ohne Adresse "
                          "poliert Wortfang nach seinen eigenen Regeln, und kein Text verlässt den Rechner."));
         m_adresse = new QLineEdit;
-        m_adresse->setPlaceholderText(QStringLiteral("http://127.0.0.1:8080"));
+        m_adresse->setPlaceholderText(tr("z. B. http://127.0.0.1:8080"));
         m_adresse->setMinimumWidth(260);
         m_adresse->setAccessibleName(tr("Adresse"));
         connect(m_adresse, &QLineEdit::editingFinished, z,

@@ -59,3 +59,14 @@ QCoro::Task<std::optional<QString>> QtDialoge::speichernUnter(QString vorschlag,
     QCoro::Task<std::optional<QString>> antwort = fragen(d);
     co_return co_await antwort;
 }
+
+QCoro::Task<std::optional<QString>> QtDialoge::dateiWaehlen(QString start, QString titel, QString filter)
+{
+    auto* d = new QFileDialog(QApplication::activeWindow(), titel, start);
+    d->setAcceptMode(QFileDialog::AcceptOpen);
+    d->setFileMode(QFileDialog::ExistingFile);
+    d->setNameFilter(filter);
+    d->setWindowModality(Qt::WindowModal);
+    QCoro::Task<std::optional<QString>> antwort = fragen(d);
+    co_return co_await antwort;
+}

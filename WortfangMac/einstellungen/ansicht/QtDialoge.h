@@ -10,4 +10,5 @@ public:
 
     QCoro::Task<std::optional<QString>> ordnerWaehlen(QString start, QString titel, QString knopf) override;
     QCoro::Task<std::optional<QString>> speichernUnter(QString vorschlag, QString filter) override;
+    QCoro::Task<std::optional<QString>> dateiWaehlen(QString start, QString titel, QString filter) override;
 };

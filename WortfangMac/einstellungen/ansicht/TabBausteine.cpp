@@ -104,6 +104,13 @@ QWidget* zeile(const QString& titel, QWidget* bedienung, QWidget* eltern)
     return z;
 }
 
+const Farbe& platzhalter()
+{
+    // The primary ink, faded: about 150/152/150 on the light field, 120/123/122 on the dark one.
+    static const Farbe farbe = Farbpalette::dynamisch(QColor(35, 40, 43, 115), QColor(232, 229, 220, 102));
+    return farbe;
+}
+
 QLabel* text(const QString& inhalt, const Farbe& farbe, int groesse, QWidget* eltern)
 {
     auto* l = new QLabel(inhalt, eltern);

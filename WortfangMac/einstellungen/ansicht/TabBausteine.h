@@ -48,6 +48,10 @@ void fussSetzen(WerkbankFusstext* fuss, const QString& text, bool scharf);
 // A label at the left in the primary ink, a flexible space of at least 8, the control at the right;
 // centred vertically, 9 apart, at least 26 high.
 QWidget* zeile(const QString& titel, QWidget* bedienung, QWidget* eltern = nullptr);
+// The ink of a field's example text: well lighter than what is typed, so an example never reads
+// as a value.
+const Farbe& platzhalter();
+
 // A text in a palette colour, wrapping, plain; `groesse` 0 keeps the surrounding size.
 QLabel* text(const QString& inhalt, const Farbe& farbe, int groesse = 0, QWidget* eltern = nullptr);
 

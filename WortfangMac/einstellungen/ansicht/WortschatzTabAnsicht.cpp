@@ -48,12 +48,12 @@ void WortschatzTabAnsicht::aufbauen()
                "trennst du mit Komma: „wort fang, word fang“ → „Wortfang“. Groß-/Kleinschreibung spielt beim Erkennen "
                "keine Rolle."));
         m_von = new QLineEdit;
-        m_von->setPlaceholderText(tr("wort fang, word fang"));
+        m_von->setPlaceholderText(tr("z. B. wort fang, word fang"));
         m_von->setMinimumWidth(260);
         connect(m_von, &QLineEdit::textEdited, z, &WortschatzTab::setNeuVon);
         a.platte->hinzufuegen(zeile(tr("Gesprochen"), m_von));
         m_zu = new QLineEdit;
-        m_zu->setPlaceholderText(tr("Wortfang"));
+        m_zu->setPlaceholderText(tr("z. B. Wortfang"));
         m_zu->setMinimumWidth(260);
         connect(m_zu, &QLineEdit::textEdited, z, &WortschatzTab::setNeuZu);
         connect(m_zu, &QLineEdit::returnPressed, z, &WortschatzTab::hinzufuegen);
@@ -95,7 +95,7 @@ void WortschatzTabAnsicht::aufbauen()
                "Sparsam einsetzen: wenige, wirklich wichtige Begriffe wirken am besten (zu viele verwässern die "
                "Wirkung). Für garantierte Schreibweisen nimm Ersetzungen."));
         m_vokabular = new QPlainTextEdit;
-        m_vokabular->setPlaceholderText(tr("Vercel, Supabase, Claude Code …"));
+        m_vokabular->setPlaceholderText(tr("z. B. Vercel, Supabase, Claude Code …"));
         m_vokabular->setAccessibleName(tr("Wörterbuch"));
         // Terms are separated by commas; Tab leaves the field like any other.
         m_vokabular->setTabChangesFocus(true);
@@ -137,7 +137,7 @@ void WortschatzTabAnsicht::aufbauen()
             tr("Ein Ordner auf einem WebDAV-Server, etwa in Nextcloud: dorthin legt Wortfang eine kleine Datei mit "
                "Ersetzungen und Wörterbuch. Das Passwort liegt nur im Schlüsselbund dieses Rechners."));
         m_webdavAdresse = new QLineEdit;
-        m_webdavAdresse->setPlaceholderText(QStringLiteral("https://cloud.example/remote.php/dav/files/name/Wortfang"));
+        m_webdavAdresse->setPlaceholderText(tr("z. B. https://cloud.example/remote.php/dav/files/name/Wortfang"));
         m_webdavAdresse->setMinimumWidth(300);
         m_webdavAdresse->setAccessibleName(tr("Adresse"));
         a.platte->hinzufuegen(zeile(tr("Adresse"), m_webdavAdresse));

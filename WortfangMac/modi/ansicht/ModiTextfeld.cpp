@@ -4,6 +4,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextLayout>
 
 ModiTextfeld::ModiTextfeld(int minZeilen, int maxZeilen, QWidget* parent)
     : QPlainTextEdit(parent)
@@ -53,13 +54,50 @@ int ModiTextfeld::hoeheFuerZeilen(int zeilen) const
     return zeilen * fontMetrics().lineSpacing() + r.top() + r.bottom() + 2;
 }
 
+namespace {
+
+// How many lines `text` takes at `breite` in `schrift`, wrapped as `umbruch` says.
+int zeilenBei(const QString& text, const QFont& schrift, qreal breite, QTextOption::WrapMode umbruch)
+{
+    if (breite <= 0)
+        return 1;
+    QTextLayout satz(text, schrift);
+    QTextOption option;
+    option.setWrapMode(umbruch);
+    satz.setTextOption(option);
+    satz.beginLayout();
+    int zeilen = 0;
+    for (QTextLine zeile = satz.createLine(); zeile.isValid(); zeile = satz.createLine()) {
+        zeile.setLineWidth(breite);
+        ++zeilen;
+    }
+    satz.endLayout();
+    return std::max(1, zeilen);
+}
+
+} // namespace
+
 void ModiTextfeld::hoeheAnpassen()
 {
-    // Lines as laid out at the current width, wrapped lines included.
+    // Lines at the current width, wrapped lines included, counted afresh: the document's own layout
+    // may not have caught up with a text just set. An empty field shows its example text, which
+    // needs its lines too.
+    const qreal breite = viewport()->width() - 2 * document()->documentMargin();
     int zeilen = 0;
-    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
-        zeilen += std::max(1, b.layout() ? b.layout()->lineCount() : 1);
+    if (document()->isEmpty() && !placeholderText().isEmpty()) {
+        zeilen = zeilenBei(placeholderText(), font(), breite, QTextOption::WordWrap);
+    } else {
+        for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
+            zeilen += zeilenBei(b.text(), font(), breite, wordWrapMode());
+    }
     setFixedHeight(hoeheFuerZeilen(std::clamp(zeilen, m_minZeilen, m_maxZeilen)));
+}
+
+void ModiTextfeld::changeEvent(QEvent* ereignis)
+{
+    QPlainTextEdit::changeEvent(ereignis);
+    if (ereignis->type() == QEvent::FontChange)
+        hoeheAnpassen();
 }
 
 QSize ModiTextfeld::sizeHint() const

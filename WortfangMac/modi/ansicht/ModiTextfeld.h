@@ -4,9 +4,10 @@
 
 #include <QPlainTextEdit>
 
-// A borderless text field that grows with its text between a least and a most number of lines
-// and scrolls beyond. `bearbeitet` reports only what the user typed, never a text set in code;
-// `setzen` keeps the cursor where it was. `fokusGeaendert` tells the owner to redraw. Main thread.
+// A borderless text field that grows with its text (or, while empty, its example text) between a
+// least and a most number of lines and scrolls beyond. `bearbeitet` reports only what the user
+// typed, never a text set in code; `setzen` keeps the cursor where it was. `fokusGeaendert` tells
+// the owner to redraw. Main thread.
 class ModiTextfeld : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -27,6 +28,7 @@ protected:
     void focusInEvent(QFocusEvent* ereignis) override;
     void focusOutEvent(QFocusEvent* ereignis) override;
     void resizeEvent(QResizeEvent* ereignis) override;
+    void changeEvent(QEvent* ereignis) override;
 
 private:
     int hoeheFuerZeilen(int zeilen) const;

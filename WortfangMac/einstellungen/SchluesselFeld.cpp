@@ -1,0 +1,84 @@
+#include "einstellungen/SchluesselFeld.h"
+
+#include "einstellungen/Schluesselablage.h"
+#include "grund/Einstellungen.h"
+#include "grund/Format.h"
+#include "grund/Keychain.h"
+#include "grund/SchluesselNachricht.h"
+
+SchluesselFeld::SchluesselFeld(Pruefer pruefen, QObject* parent)
+    : QObject(parent)
+    , m_pruefen(std::move(pruefen))
+{}
+
+SchluesselFeld::~SchluesselFeld()
+{
+    m_lebensdauer.abbrechen();
+}
+
+void SchluesselFeld::eingabeGeaendert(const QString& text)
+{
+    m_text = text;
+    if (!m_ergebnis && !m_ok)
+        return;
+    m_ergebnis.reset();
+    m_ok = false;
+    Q_EMIT geaendert();
+}
+
+QCoro::Task<bool> SchluesselFeld::sichernUndTesten()
+{
+    const SchwacherBesitzer<SchluesselFeld> w(this, m_lebensdauer);
+    const QString schluessel = m_text.trimmed();
+    m_text = schluessel;
+
+    // What the store would not hold as typed, or what no provider takes, is not stored: what is
+    // stored stays as it was.
+    std::optional<QString> fehler = Schluesselablage::schluesselFehler(schluessel);
+    if (!fehler) {
+        // Removing the key clears the older polish account too: the own-key route would otherwise
+        // take it from there and store it back.
+        fehler = schluessel.isEmpty() ? Schluesselablage::loeschen({Keychain::cloudKonto(), Keychain::cleanupKonto()})
+                                      : Schluesselablage::sichern(schluessel, Keychain::cloudKonto());
+    }
+    if (fehler) {
+        m_ergebnis = *fehler;
+        m_ok = false;
+        Q_EMIT geaendert();
+        co_return false;
+    }
+
+    SchluesselNachricht::shared().senden();
+    m_laeuft = true;
+    m_ergebnis.reset();
+    Q_EMIT geaendert();
+
+    if (!m_pruefen) {
+        m_laeuft = false;
+        Q_EMIT geaendert();
+        co_return true;
+    }
+    QCoro::Task<SchluesselPruefung> pruefung = m_pruefen(schluessel);
+    const SchluesselPruefung ergebnis = co_await pruefung;
+    if (!w.gilt())
+        co_return true;
+    m_ergebnis = ergebnisText(ergebnis.meldung, ergebnis.art, schluessel);
+    m_ok = ergebnis.art == 0;
+    m_laeuft = false;
+    Q_EMIT geaendert();
+    co_return true;
+}
+
+QString SchluesselFeld::ergebnisText(const QString& meldung, int art, const QString& schluessel)
+{
+    if (schluessel.isEmpty())
+        return meldung;
+    QString m = meldung;
+    if (art == 0 && Einstellungen::istGoogleSchluessel(schluessel))
+        m += tr(" — bedient aber nur die Politur, nicht die Cloud-Erkennung; dafür gehört hier sk-… (OpenAI) oder "
+                "sk_… (ElevenLabs) hin.");
+    // A key too short for a meaningful tail shows none: no view shows a whole key.
+    if (schluessel.size() < 5)
+        return m;
+    return formatiert(tr("%1$@ (endet auf …%2$@)"), {m, schluessel.right(4)});
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "einstellungen/Anbindungen.h"
+#include "grund/Abbruch.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// The field for the user's own cloud key and its "Sichern & testen": what is typed, the result of
+// the last save and test, whether a test runs. A key the secret store would not hold as it is, or
+// whose prefix names no provider, is refused: nothing is stored and the stored key stays as it
+// was, so the field's message and the key row never disagree. A key that passes is stored
+// (trimmed; empty removes it from both accounts), announced to every view, and tested with its
+// provider. The settings' "Erkennung" tab and the onboarding each keep one. Main thread.
+class SchluesselFeld : public QObject {
+    Q_OBJECT
+public:
+    using Pruefer = std::function<QCoro::Task<SchluesselPruefung>(QString schluessel)>;
+
+    explicit SchluesselFeld(Pruefer pruefen, QObject* parent = nullptr);
+    ~SchluesselFeld() override;
+
+    const QString& text() const { return m_text; }
+    const std::optional<QString>& ergebnis() const { return m_ergebnis; }
+    bool ok() const { return m_ok; }
+    bool laeuft() const { return m_laeuft; }
+
+    // Shows a text without counting as an edit (the stored key when the field is made).
+    void setzen(const QString& text) { m_text = text; }
+    // Every edit hides the last result.
+    void eingabeGeaendert(const QString& text);
+    // True when the key was stored (then it is tested); false when it was refused.
+    QCoro::Task<bool> sichernUndTesten();
+
+    // The result line: the provider's message with the key's last four characters.
+    static QString ergebnisText(const QString& meldung, int art, const QString& schluessel);
+
+Q_SIGNALS:
+    void geaendert();
+
+private:
+    Pruefer m_pruefen;
+    QString m_text;
+    std::optional<QString> m_ergebnis;
+    bool m_ok = false;
+    bool m_laeuft = false;
+    Abbruch m_lebensdauer;
+};

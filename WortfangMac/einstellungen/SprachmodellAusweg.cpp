@@ -1,0 +1,110 @@
+#include "einstellungen/SprachmodellAusweg.h"
+
+#include "audio/AppleModellStatus.h"
+#include "audio/WhisperMac.h"
+#include "audio/linux/WhisperSprachpaket.h"
+#include "einstellungen/Dialoge.h"
+#include "einstellungen/Statuszeile.h"
+#include "grund/DiagnoseLog.h"
+#include "grund/Format.h"
+#include "politur/MacMotor.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+QCoro::Task<SprachmodellAusweg::Ergebnis> SprachmodellAusweg::systemUebernehmen(QString pfad)
+{
+    WhisperMac& whisper = WhisperMac::shared();
+    const WhisperSprachpaket::Umgebung paket = WhisperSprachpaket::Umgebung::system();
+    QList<ModellUebernahme::Ziel> ziele{{paket.modellDatei(), paket.sha1, paket.ungefaehreBytes}};
+    const QList<WhisperModellKarte> karten = whisper.karten();
+    for (const WhisperModellKarte& k : karten)
+        ziele.append({whisper.modellDatei(k.variante), k.sha1, qint64(k.groesseMB) * 1000 * 1000});
+    auto arbeit = ModellUebernahme::uebernehmenImHintergrund(pfad, ziele);
+    const tl::expected<int, ModellUebernahme::Fehler> r = co_await arbeit;
+    if (!r) {
+        DiagnoseLog::schreiben(QStringLiteral("Modelldatei nicht übernommen — ") + r.error().text);
+        co_return tl::unexpected(r.error());
+    }
+    if (*r == 0) {
+        DiagnoseLog::schreiben(QStringLiteral("Modelldatei übernommen: Sprachmodell"));
+        AppleModellStatus::shared().pruefen();
+        co_return SprachmodellAusweg::Uebernahme{true, {}};
+    }
+    const WhisperModellKarte& karte = karten.at(*r - 1);
+    DiagnoseLog::schreiben(QStringLiteral("Modelldatei übernommen: Whisper ") + karte.variante);
+    // The model loads at once; the engine switch then finds its load running.
+    whisper.waehleVariante(karte.variante);
+    MacMotor::setzen(MacMotor::whisperLokal);
+    co_return SprachmodellAusweg::Uebernahme{false, karte.titel};
+}
+
+SprachmodellAusweg::SprachmodellAusweg(Dienste dienste, QObject* parent)
+    : QObject(parent)
+    , m_dienste(std::move(dienste))
+{}
+
+SprachmodellAusweg::~SprachmodellAusweg()
+{
+    *m_lebt = false;
+}
+
+void SprachmodellAusweg::erneutVersuchen()
+{
+    m_meldung.reset();
+    if (m_dienste.erneutVersuchen)
+        m_dienste.erneutVersuchen();
+    Q_EMIT geaendert();
+}
+
+QCoro::Task<> SprachmodellAusweg::dateiWaehlen()
+{
+    if (m_laeuft || !m_dienste.dialoge || !m_dienste.uebernehmen)
+        co_return;
+    const std::shared_ptr<bool> lebt = m_lebt;
+    QString start = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (start.isEmpty() || !QDir(start).exists())
+        start = QDir::homePath();
+    QCoro::Task<std::optional<QString>> frage =
+        m_dienste.dialoge->dateiWaehlen(start, tr("Modelldatei wählen"), tr("Modelldateien (*.bin);;Alle Dateien (*)"));
+    const std::optional<QString> pfad = co_await frage;
+    if (!*lebt || !pfad)
+        co_return;
+    m_laeuft = true;
+    m_meldung = tr("Die Datei wird geprüft …");
+    m_fehler = false;
+    Q_EMIT geaendert();
+    QCoro::Task<Ergebnis> uebernahme = m_dienste.uebernehmen(*pfad);
+    const Ergebnis ergebnis = co_await uebernahme;
+    if (!*lebt)
+        co_return;
+    m_laeuft = false;
+    m_meldung = meldungFuer(ergebnis);
+    m_fehler = !ergebnis.has_value();
+    Q_EMIT geaendert();
+}
+
+QString SprachmodellAusweg::dateiHinweis()
+{
+    return tr("Liegt das Modell schon vor (von einem anderen Rechner oder einem USB-Stick): ggml-base.bin ist das "
+              "Sprachmodell der Geräte-Erkennung, ggml-small.bin oder ggml-large-v3-turbo-q5_0.bin gehen für "
+              "„Whisper lokal“.");
+}
+
+QString SprachmodellAusweg::meldungFuer(const Ergebnis& ergebnis)
+{
+    if (ergebnis && ergebnis->sprachmodell)
+        return tr("Sprachmodell übernommen — die Geräte-Erkennung ist gleich bereit.");
+    if (ergebnis)
+        return formatiert(tr("%1$@ übernommen — Wortfang erkennt jetzt mit „Whisper lokal“."),
+                          {Statuszeile::angefuehrt(ergebnis->titel)});
+    switch (ergebnis.error().art) {
+    case ModellUebernahme::Fehler::Art::nichtLesbar:
+        return tr("Die Datei ließ sich nicht lesen — nichts übernommen.");
+    case ModellUebernahme::Fehler::Art::unbekannt:
+        return tr("Diese Datei ist keines der Modelle, die Wortfang kennt — nichts übernommen.");
+    case ModellUebernahme::Fehler::Art::schreiben:
+        return tr("Die Datei ließ sich nicht ablegen — freien Platz prüfen; nichts übernommen.");
+    }
+    return QString();
+}
