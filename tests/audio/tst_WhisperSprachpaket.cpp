@@ -210,7 +210,6 @@ private Q_SLOTS:
         antwort.angekuendigt = angekuendigt;
         EndlosServer endlos(antwort);
         qputenv("WORTFANG_MODELL_BASIS", endlos.basis().toString().toUtf8());
-        const qint64 grenze = ModellDownload::hoechstens(QFileInfo(testmodell()).size());
         const Speicherspitze spitze;
         if (!spitze.verfuegbar())
             QSKIP("no /proc/self/clear_refs to measure the peak");
@@ -219,9 +218,11 @@ private Q_SLOTS:
         qInfo("peak growth %lld KiB, %lld KiB sent", zuwachs / 1024, endlos.gesendet() / 1024);
         QVERIFY2(zuwachs < Speicherspitze::spielraum, qPrintable(QString::number(zuwachs)));
         QVERIFY(!r);
+        // More bytes than the model card's size are no model: told as a damaged download.
         QCOMPARE(r.error().beschreibung(),
-                 QStringLiteral("Sprachmodell nicht geladen: Antwort größer als erwartet (über ") +
-                     QString::number(grenze) + QStringLiteral(" B) — abgebrochen"));
+                 QStringLiteral("Sprachmodell nicht geladen — die geladene Datei war unvollständig oder beschädigt. "
+                                "Weiter unter Einstellungen → Erkennung: erneut versuchen, eine Modelldatei wählen "
+                                "oder die Cloud-Erkennung mit eigenem Schlüssel."));
         QVERIFY(!QFile::exists(paket().modellDatei()));
         QVERIFY(!QFile::exists(paket().modellDatei() + QStringLiteral(".part")));
     }
