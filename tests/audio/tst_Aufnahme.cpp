@@ -104,11 +104,13 @@ private Q_SLOTS:
         QCOMPARE(quelle.aufnahmeweg(), engine ? AudioSource::wegNotschalter() : AudioSource::wegHAL());
         kette.verbinden(quelle);
         QVERIFY(MacAudio::eingabegeraetSetzen(MacAudio::gewaehlteMikrofonUID(), quelle));
+        // The file is in the box before the first buffer: on a busy machine the sound server may
+        // hand over its backlog before the test could put it there.
+        const AudioFormat format{44100, 2}; // virtmic
+        kette.box.setFile(std::make_shared<DictationAudioFile>(format));
         QCOMPARE(quelle.start(), std::nullopt);
         QVERIFY(quelle.isRunning());
-        const AudioFormat format = *quelle.pufferFormat();
-        QCOMPARE(format, (AudioFormat{44100, 2})); // virtmic
-        kette.box.setFile(std::make_shared<DictationAudioFile>(format));
+        QCOMPARE(*quelle.pufferFormat(), format);
 
         // Silence, speech, silence.
         QTRY_VERIFY_WITH_TIMEOUT(kette.empfangen.anzahl() > 0, 5000);
