@@ -212,7 +212,7 @@ private Q_SLOTS:
         qputenv("WORTFANG_MODELL_BASIS", endlos.basis().toString().toUtf8());
         const Speicherspitze spitze;
         if (!spitze.verfuegbar())
-            QSKIP("no /proc/self/clear_refs to measure the peak");
+            QSKIP("no peak to measure here (no /proc/self/clear_refs, or the address sanitizer's quarantine)");
         const auto r = QCoro::waitFor(Spracherkennung::vorbereiten(QStringLiteral("de-DE"), true, {}));
         const qint64 zuwachs = spitze.zuwachs();
         qInfo("peak growth %lld KiB, %lld KiB sent", zuwachs / 1024, endlos.gesendet() / 1024);

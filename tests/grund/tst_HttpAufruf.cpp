@@ -209,7 +209,7 @@ private Q_SLOTS:
         QVERIFY(server.laeuft());
         const Speicherspitze spitze;
         if (!spitze.verfuegbar())
-            QSKIP("no /proc/self/clear_refs to measure the peak");
+            QSKIP("no peak to measure here (no /proc/self/clear_refs, or the address sanitizer's quarantine)");
         const Ergebnis e = senden(server.basis(), Geheimnis::nein, grenze);
         const qint64 zuwachs = spitze.zuwachs();
         qInfo("peak growth %lld KiB, %lld KiB sent", zuwachs / 1024, server.gesendet() / 1024);

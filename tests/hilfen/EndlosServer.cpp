@@ -217,6 +217,11 @@ void EndlosServer::bedienen(int verbindung)
 
 Speicherspitze::Speicherspitze()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer keeps freed blocks in its quarantine: the peak then grows with all
+    // that was ever allocated, not with what was held at once.
+    return;
+#endif
     const int fd = ::open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC);
     if (fd < 0)
         return;

@@ -73,6 +73,7 @@ class Speicherspitze {
 public:
     // Resets the mark; what is resident now is the base.
     Speicherspitze();
+    // False without /proc/self/clear_refs and under the address sanitizer.
     bool verfuegbar() const { return m_basis >= 0; }
     // The peak since the reset, less the base, in bytes.
     qint64 zuwachs() const;
