@@ -1,8 +1,8 @@
-#include "app/Tastennamen.h"
 #include "app/ansicht/WortfangMacApp.h"
 #include "app/linux/Anzeige.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Feierabend.h"
+#include "kurzbefehle/Tastennamen.h"
 
 #include <QApplication>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/HotkeyManager.h"
-#include "app/ModusRad.h"
 #include "diktat/DiktatAuftrag.h"
 #include "diktat/MacDiktatPhase.h"
+#include "kurzbefehle/HotkeyManager.h"
+#include "modi/ModusRad.h"
 
 #include <QObject>
 

@@ -1,11 +1,11 @@
 #include "diktat/MacDiktatController.h"
 
-#include "app/Arbeitsflaeche.h"
 #include "audio/ActiveFileBox.h"
 #include "audio/DictationAudioFile.h"
 #include "audio/PufferZaehler.h"
 #include "audio/TranscriptionRun.h"
 #include "diktat/Aufnahmeablage.h"
+#include "erscheinung/Arbeitsflaeche.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Pfade.h"
 #include "grund/Uhr.h"

@@ -1,10 +1,7 @@
 #include "einstellungen/EinstellungsUmgebung.h"
 
-#include "app/Arbeitsflaeche.h"
-#include "app/HotkeyManager.h"
-#include "app/KuerzelKonflikt.h"
-#include "app/Kurzbefehle.h"
-#include "app/WortfangUpdater.h"
+#include "aktualisierung/RemoteFlagsAbruf.h"
+#include "aktualisierung/WortfangUpdater.h"
 #include "audio/AppleModellStatus.h"
 #include "audio/MacSprachStand.h"
 #include "audio/WhisperMac.h"
@@ -13,8 +10,11 @@
 #include "diktat/Zustellplattform.h"
 #include "diktat/linux/CanberraSpieler.h"
 #include "einstellungen/Autostart.h"
-#include "grund/RemoteFlags.h"
+#include "erscheinung/Arbeitsflaeche.h"
 #include "grund/Uhr.h"
+#include "kurzbefehle/HotkeyManager.h"
+#include "kurzbefehle/KuerzelKonflikt.h"
+#include "kurzbefehle/Kurzbefehle.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

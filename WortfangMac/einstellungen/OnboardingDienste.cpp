@@ -1,10 +1,5 @@
 #include "einstellungen/OnboardingDienste.h"
 
-#include "app/EinzelInstanz.h"
-#include "app/HotkeyManager.h"
-#include "app/KuerzelKonflikt.h"
-#include "app/Kurzbefehle.h"
-#include "app/linux/Neustart.h"
 #include "audio/AppleModellStatus.h"
 #include "audio/WhisperMac.h"
 #include "diktat/MacDiktatController.h"
@@ -13,6 +8,11 @@
 #include "einstellungen/Statuszeile.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Uhr.h"
+#include "instanz/EinzelInstanz.h"
+#include "instanz/linux/Neustart.h"
+#include "kurzbefehle/HotkeyManager.h"
+#include "kurzbefehle/KuerzelKonflikt.h"
+#include "kurzbefehle/Kurzbefehle.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -1,8 +1,8 @@
 #include "einstellungen/OnboardingFenster.h"
 
-#include "app/EinzelInstanz.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/UserDefaults.h"
+#include "instanz/EinzelInstanz.h"
 
 namespace {
 

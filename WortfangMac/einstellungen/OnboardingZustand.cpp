@@ -1,6 +1,5 @@
 #include "einstellungen/OnboardingZustand.h"
 
-#include "app/Kurzbefehle.h"
 #include "audio/MacSprachStand.h"
 #include "diktat/Bedienungshilfen.h"
 #include "diktat/MacDiktatController.h"
@@ -11,6 +10,7 @@
 #include "grund/Pfade.h"
 #include "grund/Uhr.h"
 #include "grund/UserDefaults.h"
+#include "kurzbefehle/Kurzbefehle.h"
 #include "textregeln/ModusAutomatik.h"
 #include "verlauf/Mitschrift.h"
 

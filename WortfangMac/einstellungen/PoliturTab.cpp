@@ -1,14 +1,14 @@
 #include "einstellungen/PoliturTab.h"
 
-#include "app/Arbeitsflaeche.h"
-#include "app/TastaturSpiegel.h"
 #include "einstellungen/Adresspruefung.h"
 #include "einstellungen/Statuszeile.h"
+#include "erscheinung/Arbeitsflaeche.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
 #include "grund/Keychain.h"
 #include "grund/SchluesselNachricht.h"
 #include "grund/UserDefaults.h"
+#include "politur/TastaturSpiegel.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

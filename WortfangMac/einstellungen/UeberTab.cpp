@@ -1,10 +1,10 @@
 #include "einstellungen/UeberTab.h"
 
-#include "app/Arbeitsflaeche.h"
+#include "aktualisierung/WortfangUpdater.h"
 #include "app/WortfangMenue.h"
-#include "app/WortfangUpdater.h"
 #include "diktat/MacDiktatController.h"
 #include "einstellungen/Dialoge.h"
+#include "erscheinung/Arbeitsflaeche.h"
 #include "grund/AtomareDatei.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"

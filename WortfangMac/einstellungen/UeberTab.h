@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/Fehlerbericht.h"
 #include "einstellungen/EinstellungsUmgebung.h"
 #include "grund/Abbruch.h"
+#include "grund/Fehlerbericht.h"
 
 #include <QDateTime>
 #include <QList>

@@ -2,8 +2,8 @@
 // this one function is built with the core library.
 #include "grund/EigenerModus.h"
 
-#include "app/TastaturSpiegel.h"
 #include "grund/UserDefaults.h"
+#include "politur/TastaturSpiegel.h"
 
 #include <QSet>
 

@@ -1,11 +1,11 @@
 #include "modi/ModiMusterplatte.h"
 
-#include "app/ModusRad.h"
 #include "grund/Einstellungen.h"
 #include "grund/Format.h"
 #include "grund/Uhr.h"
 #include "grund/UserDefaults.h"
 #include "modi/ModiPoliturWege.h"
+#include "modi/ModusRad.h"
 
 #include <QCoreApplication>
 #include <QUuid>

@@ -1,8 +1,8 @@
 #include "modi/ModiTabZustand.h"
 
-#include "app/Farbpalette.h"
 #include "diktat/MacDiktatController.h"
 #include "diktat/TextEinfueger.h"
+#include "erscheinung/Farbpalette.h"
 #include "grund/EigenerModus.h"
 #include "grund/Einstellungen.h"
 #include "grund/Format.h"

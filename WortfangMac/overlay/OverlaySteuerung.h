@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/ModusRad.h"
 #include "diktat/DiktatAuftrag.h"
 #include "diktat/MacDiktatController.h"
 #include "diktat/MacDiktatPhase.h"
+#include "modi/ModusRad.h"
 #include "politur/MacMotor.h"
 
 #include <QList>

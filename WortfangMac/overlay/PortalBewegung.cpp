@@ -1,6 +1,6 @@
 #include "overlay/PortalBewegung.h"
 
-#include "app/linux/PortalEinstellungen.h"
+#include "erscheinung/linux/PortalEinstellungen.h"
 
 #include <QSettings>
 #include <QStandardPaths>

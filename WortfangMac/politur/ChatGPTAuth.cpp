@@ -1,6 +1,5 @@
 #include "politur/ChatGPTAuth.h"
 
-#include "app/TastaturSpiegel.h"
 #include "grund/Basisadresse.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Format.h"
@@ -8,6 +7,7 @@
 #include "grund/Uhr.h"
 #include "grund/UserDefaults.h"
 #include "politur/CleanupService.h"
+#include "politur/TastaturSpiegel.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

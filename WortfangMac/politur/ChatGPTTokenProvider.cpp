@@ -1,11 +1,11 @@
 #include "politur/ChatGPTTokenProvider.h"
 
-#include "app/TastaturSpiegel.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Keychain.h"
 #include "grund/Uhr.h"
 #include "politur/ChatGPTAuth.h"
 #include "politur/CleanupService.h"
+#include "politur/TastaturSpiegel.h"
 
 #include <QCoreApplication>
 

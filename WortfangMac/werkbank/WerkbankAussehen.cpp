@@ -1,6 +1,6 @@
 #include "werkbank/WerkbankAussehen.h"
 
-#include "app/Erscheinungsbild.h"
+#include "erscheinung/Erscheinungsbild.h"
 #include "werkbank/WerkbankFarbBindung.h"
 
 #include <QFontDatabase>

@@ -1,6 +1,6 @@
 #include "werkbank/WerkbankFarbBindung.h"
 
-#include "app/Erscheinungsbild.h"
+#include "erscheinung/Erscheinungsbild.h"
 #include "werkbank/WerkbankAussehen.h"
 
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "werkbank/WerkbankSegment.h"
 
-#include "app/Farbpalette.h"
+#include "erscheinung/Farbpalette.h"
 #include "werkbank/WerkbankAussehen.h"
 #include "werkbank/WerkbankFokus.h"
 

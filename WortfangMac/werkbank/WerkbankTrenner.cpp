@@ -1,6 +1,6 @@
 #include "werkbank/WerkbankTrenner.h"
 
-#include "app/Farbpalette.h"
+#include "erscheinung/Farbpalette.h"
 #include "werkbank/WerkbankAussehen.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "werkbank/WerkbankZonenkopf.h"
 
-#include "app/Farbpalette.h"
+#include "erscheinung/Farbpalette.h"
 #include "werkbank/Text.h"
 #include "werkbank/WerkbankAussehen.h"
 #include "werkbank/WerkbankSchriftzug.h"

@@ -1,14 +1,14 @@
-#include "HotkeyAufbau.h"
+#include "../kurzbefehle/HotkeyAufbau.h"
+#include "../kurzbefehle/TestTastenGreifer.h"
 #include "StandardLeeren.h"
 #include "TestMain.h"
-#include "TestTastenGreifer.h"
 #include "TestUhr.h"
 
-#include "app/HotkeyManager.h"
-#include "app/KuerzelKonflikt.h"
 #include "app/Kurzbefehlaktionen.h"
-#include "app/Kurzbefehle.h"
 #include "grund/UserDefaults.h"
+#include "kurzbefehle/HotkeyManager.h"
+#include "kurzbefehle/KuerzelKonflikt.h"
+#include "kurzbefehle/Kurzbefehle.h"
 #include "overlay/OverlayFenster.h"
 
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "TestMain.h"
 
-#include "app/Farbpalette.h"
 #include "app/ansicht/MenueSymbol.h"
+#include "erscheinung/Farbpalette.h"
 
 #include <QApplication>
 #include <QImage>

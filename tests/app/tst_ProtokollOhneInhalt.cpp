@@ -10,8 +10,8 @@
 #include "TestTresor.h"
 #include "TestUhr.h"
 
-#include "app/Fehlerbericht.h"
 #include "audio/CloudTranscriber.h"
+#include "grund/Fehlerbericht.h"
 #include "grund/Keychain.h"
 #include "grund/UserDefaults.h"
 #include "politur/ChatGPTCleanup.h"

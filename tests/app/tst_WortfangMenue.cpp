@@ -1,12 +1,12 @@
+#include "../kurzbefehle/TestTastenGreifer.h"
 #include "DiktatPruefstand.h"
 #include "TestMain.h"
-#include "TestTastenGreifer.h"
 
-#include "app/Kurzbefehle.h"
+#include "aktualisierung/WortfangUpdater.h"
 #include "app/WortfangMenue.h"
-#include "app/WortfangUpdater.h"
 #include "app/ansicht/MenueLeiste.h"
 #include "grund/EigenerModus.h"
+#include "kurzbefehle/Kurzbefehle.h"
 #include "verlauf/MacVerlaufStore.h"
 
 #include <QApplication>

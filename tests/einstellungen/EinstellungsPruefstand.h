@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../app/TestTastenGreifer.h"
+#include "../kurzbefehle/TestTastenGreifer.h"
 #include "LogLeser.h"
 #include "StandardLeeren.h"
 #include "TestBedienungshilfen.h"
@@ -12,10 +12,7 @@
 #include "TestTresor.h"
 #include "TestUhr.h"
 
-#include "app/Arbeitsflaeche.h"
-#include "app/KuerzelKonflikt.h"
-#include "app/Kurzbefehle.h"
-#include "app/WortfangUpdater.h"
+#include "aktualisierung/WortfangUpdater.h"
 #include "audio/AppleModellStatus.h"
 #include "audio/MacSprachStand.h"
 #include "audio/SkriptErkenner.h"
@@ -24,8 +21,11 @@
 #include "einstellungen/Dialoge.h"
 #include "einstellungen/EinstellungsUmgebung.h"
 #include "einstellungen/linux/XdgAutostart.h"
+#include "erscheinung/Arbeitsflaeche.h"
 #include "grund/Keychain.h"
 #include "grund/UserDefaults.h"
+#include "kurzbefehle/KuerzelKonflikt.h"
+#include "kurzbefehle/Kurzbefehle.h"
 
 #include <QTemporaryDir>
 

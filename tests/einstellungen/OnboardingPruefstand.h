@@ -1,11 +1,11 @@
 #pragma once
 
-#include "../app/TestTastenGreifer.h"
+#include "../kurzbefehle/TestTastenGreifer.h"
 #include "DiktatPruefstand.h"
 #include "TestDialoge.h"
 
-#include "app/Kurzbefehle.h"
 #include "einstellungen/OnboardingDienste.h"
+#include "kurzbefehle/Kurzbefehle.h"
 
 #include <QStringList>
 

@@ -6,8 +6,6 @@
 #include "EinstellungsPruefstand.h"
 #include "TestMain.h"
 
-#include "app/Farbpalette.h"
-#include "app/ansicht/KurzbefehlRekorder.h"
 #include "einstellungen/ansicht/DiktatTabAnsicht.h"
 #include "einstellungen/ansicht/MacEinstellungenFenster.h"
 #include "einstellungen/ansicht/ModellkartenTabAnsicht.h"
@@ -18,7 +16,9 @@
 #include "einstellungen/ansicht/VerweisZeile.h"
 #include "einstellungen/ansicht/WhisperZeileAnsicht.h"
 #include "einstellungen/ansicht/WortschatzTabAnsicht.h"
+#include "erscheinung/Farbpalette.h"
 #include "grund/SchluesselNachricht.h"
+#include "kurzbefehle/ansicht/KurzbefehlRekorder.h"
 #include "werkbank/WerkbankAblesezeile.h"
 #include "werkbank/WerkbankAussehen.h"
 #include "werkbank/WerkbankFusstext.h"

@@ -2,7 +2,6 @@
 #include "OnboardingPruefstand.h"
 #include "TestMain.h"
 
-#include "app/ansicht/KurzbefehlRekorder.h"
 #include "einstellungen/OnboardingFenster.h"
 #include "einstellungen/ansicht/OnboardingAufnahmeSeite.h"
 #include "einstellungen/ansicht/OnboardingAusweg.h"
@@ -14,6 +13,7 @@
 #include "einstellungen/ansicht/OnboardingVorschau.h"
 #include "einstellungen/ansicht/SprachWahl.h"
 #include "grund/Keychain.h"
+#include "kurzbefehle/ansicht/KurzbefehlRekorder.h"
 #include "werkbank/WerkbankAussehen.h"
 
 #include <QAbstractButton>

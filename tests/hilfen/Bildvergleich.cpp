@@ -1,6 +1,6 @@
 #include "Bildvergleich.h"
 
-#include "app/Farbpalette.h"
+#include "erscheinung/Farbpalette.h"
 #include "werkbank/WerkbankAussehen.h"
 
 #include <QDir>

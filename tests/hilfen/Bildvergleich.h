@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Erscheinungsbild.h"
+#include "erscheinung/Erscheinungsbild.h"
 
 #include <QImage>
 #include <QString>

@@ -4,9 +4,9 @@
 #include "PulseTestHilfen.h"
 #include "X11Hilfen.h"
 
-#include "app/linux/InstanzDienst.h"
 #include "diktat/linux/AtspiArbeiter.h"
 #include "diktat/linux/XcbWerkzeug.h"
+#include "instanz/linux/InstanzDienst.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>

@@ -4,7 +4,7 @@
 #include "TestPoliturWege.h"
 #include "TestUhr.h"
 
-#include "app/Farbpalette.h"
+#include "erscheinung/Farbpalette.h"
 #include "grund/EigenerModus.h"
 #include "modi/ModiTabZustand.h"
 #include "modi/ansicht/ModiAnlegenKnopf.h"

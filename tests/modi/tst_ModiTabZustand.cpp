@@ -3,7 +3,7 @@
 #include "ZustellDiktat.h"
 #include <QGuiApplication>
 
-#include "app/Farbpalette.h"
+#include "erscheinung/Farbpalette.h"
 #include "grund/EigenerModus.h"
 #include "grund/Keychain.h"
 #include "grund/SchluesselNachricht.h"

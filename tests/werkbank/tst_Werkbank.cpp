@@ -1,8 +1,8 @@
 #include "Bildvergleich.h"
 #include "TestMain.h"
 
-#include "app/Erscheinungsbild.h"
-#include "app/Farbpalette.h"
+#include "erscheinung/Erscheinungsbild.h"
+#include "erscheinung/Farbpalette.h"
 #include "werkbank/Text.h"
 #include "werkbank/WerkbankAblesezeile.h"
 #include "werkbank/WerkbankAussehen.h"

@@ -1,13 +1,13 @@
 #include "app/ansicht/MenueLeiste.h"
 
-#include "app/KuerzelKonflikt.h"
-#include "app/Kurzbefehle.h"
-#include "app/WortfangUpdater.h"
+#include "aktualisierung/WortfangUpdater.h"
 #include "app/ansicht/MenueSymbol.h"
 #include "audio/AppleModellStatus.h"
 #include "audio/WhisperMac.h"
 #include "diktat/MacDiktatController.h"
 #include "grund/UserDefaults.h"
+#include "kurzbefehle/KuerzelKonflikt.h"
+#include "kurzbefehle/Kurzbefehle.h"
 #include "verlauf/MacVerlaufStore.h"
 
 #include <QActionGroup>

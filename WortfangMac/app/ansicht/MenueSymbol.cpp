@@ -1,6 +1,6 @@
 #include "app/ansicht/MenueSymbol.h"
 
-#include "app/Farbpalette.h"
+#include "erscheinung/Farbpalette.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 #include "app/ansicht/WortfangAppDelegate.h"
 
 #include "app/ansicht/WortfangMacApp.h"
-#include "app/linux/InstanzDienst.h"
 #include "grund/DiagnoseLog.h"
+#include "instanz/linux/InstanzDienst.h"
 
 WortfangAppDelegate::WortfangAppDelegate(WortfangMacApp& app, QObject* parent)
     : QObject(parent)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/RemoteFlagsAbrufer.h"
+#include "aktualisierung/RemoteFlagsAbrufer.h"
 
 #include <QCoroTask>
 #include <QObject>

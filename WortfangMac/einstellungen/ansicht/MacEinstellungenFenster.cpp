@@ -1,6 +1,5 @@
 #include "einstellungen/ansicht/MacEinstellungenFenster.h"
 
-#include "app/Farbpalette.h"
 #include "einstellungen/ansicht/DiktatTabAnsicht.h"
 #include "einstellungen/ansicht/ModellkartenTabAnsicht.h"
 #include "einstellungen/ansicht/ModiTabFabrik.h"
@@ -9,6 +8,7 @@
 #include "einstellungen/ansicht/TabBausteine.h"
 #include "einstellungen/ansicht/UeberTabAnsicht.h"
 #include "einstellungen/ansicht/WortschatzTabAnsicht.h"
+#include "erscheinung/Farbpalette.h"
 #include "werkbank/WerkbankFarbBindung.h"
 #include "werkbank/WerkbankFenster.h"
 

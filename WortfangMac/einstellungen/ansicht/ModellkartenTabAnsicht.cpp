@@ -1,9 +1,9 @@
 #include "einstellungen/ansicht/ModellkartenTabAnsicht.h"
 
-#include "app/Farbpalette.h"
 #include "einstellungen/ansicht/StatuszeileAnsicht.h"
 #include "einstellungen/ansicht/TabBausteine.h"
 #include "einstellungen/ansicht/WhisperZeileAnsicht.h"
+#include "erscheinung/Farbpalette.h"
 #include "werkbank/WerkbankFarbBindung.h"
 #include "werkbank/WerkbankFusstext.h"
 #include "werkbank/WerkbankPlatte.h"

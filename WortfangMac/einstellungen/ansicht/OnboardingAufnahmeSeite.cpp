@@ -1,11 +1,11 @@
 #include "einstellungen/ansicht/OnboardingAufnahmeSeite.h"
 
-#include "app/ansicht/KurzbefehlRekorder.h"
 #include "einstellungen/OnboardingZustand.h"
 #include "einstellungen/ansicht/OnboardingAusweg.h"
 #include "einstellungen/ansicht/OnboardingBausteine.h"
 #include "einstellungen/ansicht/OnboardingStatusZeile.h"
 #include "einstellungen/ansicht/OnboardingVorschau.h"
+#include "kurzbefehle/ansicht/KurzbefehlRekorder.h"
 #include "werkbank/WerkbankFarbBindung.h"
 
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "einstellungen/ansicht/OnboardingAusweg.h"
 
-#include "app/Farbpalette.h"
 #include "einstellungen/OnboardingZustand.h"
 #include "einstellungen/ansicht/OnboardingBausteine.h"
+#include "erscheinung/Farbpalette.h"
 #include "werkbank/WerkbankFarbBindung.h"
 
 #include <QHBoxLayout>

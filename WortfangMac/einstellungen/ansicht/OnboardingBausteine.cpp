@@ -1,6 +1,6 @@
 #include "einstellungen/ansicht/OnboardingBausteine.h"
 
-#include "app/Farbpalette.h"
+#include "erscheinung/Farbpalette.h"
 #include "werkbank/WerkbankAussehen.h"
 #include "werkbank/WerkbankFarbBindung.h"
 

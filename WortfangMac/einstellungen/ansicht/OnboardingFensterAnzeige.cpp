@@ -1,8 +1,8 @@
 #include "einstellungen/ansicht/OnboardingFensterAnzeige.h"
 
-#include "app/Farbpalette.h"
 #include "einstellungen/ansicht/OnboardingView.h"
 #include "einstellungen/ansicht/QtDialoge.h"
+#include "erscheinung/Farbpalette.h"
 #include "werkbank/WerkbankFarbBindung.h"
 #include "werkbank/WerkbankFenster.h"
 

@@ -1,11 +1,11 @@
 #include "einstellungen/ansicht/OnboardingRechteSeite.h"
 
-#include "app/Farbpalette.h"
 #include "audio/MacSprachStand.h"
 #include "einstellungen/OnboardingZustand.h"
 #include "einstellungen/ansicht/OnboardingBausteine.h"
 #include "einstellungen/ansicht/OnboardingStatusZeile.h"
 #include "einstellungen/ansicht/SprachWahl.h"
+#include "erscheinung/Farbpalette.h"
 #include "werkbank/WerkbankFarbBindung.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "einstellungen/ansicht/OnboardingStatusZeile.h"
 
-#include "app/Farbpalette.h"
 #include "einstellungen/ansicht/OnboardingBausteine.h"
+#include "erscheinung/Farbpalette.h"
 #include "werkbank/WerkbankAussehen.h"
 
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 #include "einstellungen/ansicht/OnboardingView.h"
 
-#include "app/Farbpalette.h"
 #include "einstellungen/ansicht/OnboardingAufnahmeSeite.h"
 #include "einstellungen/ansicht/OnboardingBausteine.h"
 #include "einstellungen/ansicht/OnboardingOrdnerSeite.h"
 #include "einstellungen/ansicht/OnboardingRechteSeite.h"
+#include "erscheinung/Farbpalette.h"
 #include "werkbank/WerkbankAussehen.h"
 
 #include <QAbstractButton>

@@ -1,8 +1,8 @@
 #include "einstellungen/ansicht/PoliturTabAnsicht.h"
 
-#include "app/Farbpalette.h"
 #include "einstellungen/ansicht/StatuszeileAnsicht.h"
 #include "einstellungen/ansicht/TabBausteine.h"
+#include "erscheinung/Farbpalette.h"
 #include "werkbank/WerkbankFarbBindung.h"
 #include "werkbank/WerkbankFusstext.h"
 #include "werkbank/WerkbankPlatte.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Farbe.h"
+#include "erscheinung/Farbe.h"
 
 #include <QString>
 #include <QWidget>

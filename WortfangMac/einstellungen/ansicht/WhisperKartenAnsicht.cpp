@@ -1,9 +1,9 @@
 #include "einstellungen/ansicht/WhisperKartenAnsicht.h"
 
-#include "app/Farbpalette.h"
 #include "audio/WhisperMac.h"
 #include "einstellungen/ansicht/OnboardingBausteine.h"
 #include "einstellungen/ansicht/OnboardingStatusZeile.h"
+#include "erscheinung/Farbpalette.h"
 #include "werkbank/WerkbankAussehen.h"
 #include "werkbank/WerkbankFarbBindung.h"
 

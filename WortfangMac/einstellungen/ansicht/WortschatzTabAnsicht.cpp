@@ -1,7 +1,7 @@
 #include "einstellungen/ansicht/WortschatzTabAnsicht.h"
 
-#include "app/Farbpalette.h"
 #include "einstellungen/ansicht/TabBausteine.h"
+#include "erscheinung/Farbpalette.h"
 #include "werkbank/WerkbankAussehen.h"
 #include "werkbank/WerkbankFarbBindung.h"
 #include "werkbank/WerkbankFusstext.h"

@@ -1,9 +1,9 @@
 #include "einstellungen/linux/XdgAutostart.h"
 
-#include "app/EinzelInstanz.h"
 #include "grund/AtomareDatei.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Pfade.h"
+#include "instanz/EinzelInstanz.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "modi/ansicht/ModiAnlegenKnopf.h"
 
-#include "app/Farbpalette.h"
+#include "erscheinung/Farbpalette.h"
 #include "werkbank/WerkbankAussehen.h"
 
 #include <QFontMetrics>

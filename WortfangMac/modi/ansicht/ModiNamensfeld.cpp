@@ -1,6 +1,6 @@
 #include "modi/ansicht/ModiNamensfeld.h"
 
-#include "app/Farbpalette.h"
+#include "erscheinung/Farbpalette.h"
 #include "modi/ansicht/ModiUeberblendung.h"
 #include "werkbank/Text.h"
 #include "werkbank/WerkbankAussehen.h"

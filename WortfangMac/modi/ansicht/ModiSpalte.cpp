@@ -1,6 +1,6 @@
 #include "modi/ansicht/ModiSpalte.h"
 
-#include "app/Farbpalette.h"
+#include "erscheinung/Farbpalette.h"
 #include "modi/ansicht/ModiMessfenster.h"
 #include "modi/ansicht/ModiNamensfeld.h"
 #include "modi/ansicht/ModiTextfeld.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Farbe.h"
+#include "erscheinung/Farbe.h"
 #include "werkbank/WerkbankTaste.h"
 
 // A push button of the kit that shows a small drawn symbol instead of a label: a cross ("xmark"),

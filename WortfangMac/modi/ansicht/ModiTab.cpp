@@ -1,7 +1,7 @@
 #include "modi/ansicht/ModiTab.h"
 
-#include "app/Farbpalette.h"
 #include "diktat/MacDiktatController.h"
+#include "erscheinung/Farbpalette.h"
 #include "grund/Format.h"
 #include "modi/ModiTabZustand.h"
 #include "modi/ansicht/ModiAnlegenKnopf.h"

@@ -1,6 +1,6 @@
 #include "modi/ansicht/ModiUeberblendung.h"
 
-#include "app/Farbpalette.h"
+#include "erscheinung/Farbpalette.h"
 
 #include <QVariantAnimation>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "overlay/ansicht/EinzeilenText.h"
 
-#include "app/Farbe.h"
+#include "erscheinung/Farbe.h"
 #include "werkbank/WerkbankAussehen.h"
 
 #include <QFontMetricsF>

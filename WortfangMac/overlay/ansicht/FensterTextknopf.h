@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Farbe.h"
+#include "erscheinung/Farbe.h"
 #include "overlay/ansicht/OverlayKnopf.h"
 
 // A text button inside the display window (style `FensterTextstil`): 10 points, medium, in its tone

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ModusRad.h"
+#include "modi/ModusRad.h"
 
 #include <QList>
 #include <QWidget>

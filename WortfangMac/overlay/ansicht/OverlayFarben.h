@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Farbpalette.h"
+#include "erscheinung/Farbpalette.h"
 
 // The overlay's colour names on the application's palette: one place that says which palette
 // colour each element of the overlay uses.

@@ -1,6 +1,6 @@
 #include "overlay/ansicht/OverlayKnopf.h"
 
-#include "app/Farbpalette.h"
+#include "erscheinung/Farbpalette.h"
 #include "werkbank/WerkbankAussehen.h"
 
 #include <QVariantAnimation>

@@ -1,6 +1,6 @@
 #include "overlay/ansicht/OverlayView.h"
 
-#include "app/Farbpalette.h"
+#include "erscheinung/Farbpalette.h"
 #include "grund/DictationMode.h"
 #include "grund/EigenerModus.h"
 #include "grund/UserDefaults.h"

@@ -1,6 +1,6 @@
 #include "verlauf/ansicht/ErneutPolierenPopover.h"
 
-#include "app/Farbpalette.h"
+#include "erscheinung/Farbpalette.h"
 #include "verlauf/ErneutPolieren.h"
 #include "verlauf/ansicht/VerlaufEingabe.h"
 #include "werkbank/WerkbankAussehen.h"

@@ -1,6 +1,6 @@
 #include "verlauf/ansicht/MacVerlaufFenster.h"
 
-#include "app/Farbpalette.h"
+#include "erscheinung/Farbpalette.h"
 #include "verlauf/MacVerlaufStore.h"
 #include "verlauf/VerlaufFensterZustand.h"
 #include "verlauf/ansicht/VerlaufDetail.h"

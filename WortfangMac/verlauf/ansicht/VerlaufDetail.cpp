@@ -1,6 +1,6 @@
 #include "verlauf/ansicht/VerlaufDetail.h"
 
-#include "app/Farbpalette.h"
+#include "erscheinung/Farbpalette.h"
 #include "verlauf/MacVerlaufStore.h"
 #include "verlauf/VerlaufAnzeige.h"
 #include "verlauf/VerlaufFensterZustand.h"

@@ -1,6 +1,6 @@
 #include "verlauf/ansicht/VerlaufListe.h"
 
-#include "app/Farbpalette.h"
+#include "erscheinung/Farbpalette.h"
 #include "verlauf/VerlaufFensterZustand.h"
 #include "verlauf/ansicht/VerlaufListenModell.h"
 #include "verlauf/ansicht/VerlaufSymbol.h"

@@ -1,6 +1,6 @@
 #include "verlauf/ansicht/VerlaufPopover.h"
 
-#include "app/Farbpalette.h"
+#include "erscheinung/Farbpalette.h"
 #include "werkbank/WerkbankFarbBindung.h"
 
 #include <QScreen>

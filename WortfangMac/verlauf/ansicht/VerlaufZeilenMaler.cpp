@@ -1,6 +1,6 @@
 #include "verlauf/ansicht/VerlaufZeilenMaler.h"
 
-#include "app/Farbpalette.h"
+#include "erscheinung/Farbpalette.h"
 #include "verlauf/ansicht/VerlaufListenModell.h"
 #include "werkbank/WerkbankAussehen.h"
 #include "werkbank/WerkbankQuittung.h"

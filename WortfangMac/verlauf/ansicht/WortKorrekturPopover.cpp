@@ -1,6 +1,6 @@
 #include "verlauf/ansicht/WortKorrekturPopover.h"
 
-#include "app/Farbpalette.h"
+#include "erscheinung/Farbpalette.h"
 #include "verlauf/WortKorrektur.h"
 #include "verlauf/ansicht/VerlaufEingabe.h"
 #include "verlauf/ansicht/VerlaufSymbol.h"

@@ -1,0 +1,219 @@
+#include "kurzbefehle/Kurzbefehle.h"
+
+#include "grund/DiagnoseLog.h"
+#include "grund/UserDefaults.h"
+#include "kurzbefehle/TastenGreifer.h"
+#include "kurzbefehle/linux/XcbTastenGreifer.h"
+
+namespace {
+
+const QString praefix = QStringLiteral("KeyboardShortcuts_");
+
+constexpr Qt::KeyboardModifiers beachtet = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+
+} // namespace
+
+Kurzbefehle::Kurzbefehle(UserDefaults& speicher, TastenGreifer& greifer, QObject* parent)
+    : QObject(parent)
+    , m_speicher(speicher)
+    , m_greifer(greifer)
+{
+    connect(&m_speicher, &UserDefaults::changed, this, &Kurzbefehle::speicherGeaendert);
+    connect(&m_greifer, &TastenGreifer::gedrueckt, this, &Kurzbefehle::gedrueckt);
+}
+
+Kurzbefehle::~Kurzbefehle()
+{
+    for (auto it = m_eintraege.cbegin(); it != m_eintraege.cend(); ++it) {
+        if (it->gegriffen)
+            m_greifer.loslassen(*it->gegriffen);
+    }
+}
+
+Kurzbefehle& Kurzbefehle::shared()
+{
+    static XcbTastenGreifer* greifer = new XcbTastenGreifer;
+    static Kurzbefehle* instanz = new Kurzbefehle(UserDefaults::standard(), *greifer);
+    return *instanz;
+}
+
+const QStringList& Kurzbefehle::namen()
+{
+    static const QStringList liste{QStringLiteral("diktat"),           QStringLiteral("bearbeiten"),
+                                   QStringLiteral("abbrechen"),        QStringLiteral("modusWeiter"),
+                                   QStringLiteral("letztesEinfuegen"), QStringLiteral("letztesKopieren")};
+    return liste;
+}
+
+std::optional<QKeyCombination> Kurzbefehle::vorgabe(const QString& name)
+{
+    // Option -> Alt, Control -> Ctrl, Command -> Meta (the Super key).
+    static const QHash<QString, QKeyCombination> vorgaben{
+        {QStringLiteral("diktat"), QKeyCombination(Qt::AltModifier, Qt::Key_Space)},
+        {QStringLiteral("bearbeiten"), QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_Space)},
+        {QStringLiteral("abbrechen"), QKeyCombination(Qt::Key_Escape)},
+        {QStringLiteral("modusWeiter"), QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_M)},
+        {QStringLiteral("letztesEinfuegen"), QKeyCombination(Qt::MetaModifier | Qt::ControlModifier, Qt::Key_V)},
+        {QStringLiteral("letztesKopieren"), QKeyCombination(Qt::MetaModifier | Qt::ControlModifier, Qt::Key_C)},
+    };
+    const auto it = vorgaben.constFind(name);
+    if (it == vorgaben.cend())
+        return std::nullopt;
+    return *it;
+}
+
+QString Kurzbefehle::speicherSchluessel(const QString& name)
+{
+    return praefix + name;
+}
+
+QKeyCombination Kurzbefehle::bereinigt(QKeyCombination kombination)
+{
+    return QKeyCombination(kombination.keyboardModifiers() & beachtet, kombination.key());
+}
+
+Kurzbefehle::Gelesen Kurzbefehle::lesen(const QString& name) const
+{
+    const QString schluessel = speicherSchluessel(name);
+    switch (m_speicher.type(schluessel)) {
+    case UserDefaults::Type::Missing:
+        return {vorgabe(name), false};
+    case UserDefaults::Type::Bool:
+        // false: removed by the user.
+        return {m_speicher.switchValue(schluessel).value_or(false) ? vorgabe(name) : std::nullopt, false};
+    case UserDefaults::Type::String: {
+        const QString text = m_speicher.string(schluessel).value_or(QString());
+        if (text.isEmpty())
+            return {std::nullopt, false};
+        const QKeySequence folge = QKeySequence::fromString(text, QKeySequence::PortableText);
+        if (folge.isEmpty() || folge[0].key() == Qt::Key_unknown || folge[0].key() == 0)
+            return {vorgabe(name), true};
+        return {bereinigt(folge[0]), false};
+    }
+    default:
+        return {vorgabe(name), true};
+    }
+}
+
+std::optional<QKeyCombination> Kurzbefehle::kuerzel(const QString& name) const
+{
+    return lesen(name).kuerzel;
+}
+
+void Kurzbefehle::setzen(const QString& name, std::optional<QKeyCombination> kuerzel)
+{
+    if (kuerzel)
+        m_speicher.set(speicherSchluessel(name),
+                       QKeySequence(bereinigt(*kuerzel)).toString(QKeySequence::PortableText));
+    else
+        m_speicher.set(speicherSchluessel(name), false);
+}
+
+void Kurzbefehle::beiTasteGedrueckt(const QString& name, QObject* kontext, std::function<void()> aktion)
+{
+    m_eintraege[name].handler.append(Handler{kontext, std::move(aktion)});
+    abgleichen(name);
+}
+
+void Kurzbefehle::deaktivieren(const QStringList& namen)
+{
+    for (const QString& name : namen) {
+        m_eintraege[name].aktiviert = false;
+        abgleichen(name);
+    }
+}
+
+void Kurzbefehle::aktivieren(const QStringList& namen)
+{
+    for (const QString& name : namen) {
+        m_eintraege[name].aktiviert = true;
+        abgleichen(name);
+    }
+}
+
+bool Kurzbefehle::istAktiviert(const QString& name) const
+{
+    return m_eintraege.value(name).aktiviert;
+}
+
+std::optional<QKeyCombination> Kurzbefehle::gegriffen(const QString& name) const
+{
+    return m_eintraege.value(name).gegriffen;
+}
+
+void Kurzbefehle::pausieren(bool pause)
+{
+    if (pause == m_pausiert)
+        return;
+    m_pausiert = pause;
+    for (const QString& name : m_eintraege.keys())
+        abgleichen(name);
+}
+
+void Kurzbefehle::abgleichen(const QString& name)
+{
+    Eintrag& e = m_eintraege[name];
+    e.handler.removeIf([](const Handler& h) { return h.kontext.isNull(); });
+    const Gelesen gelesen = lesen(name);
+    if (gelesen.unlesbar && !e.unlesbarGemeldet)
+        DiagnoseLog::schreiben(QStringLiteral("Kurzbefehle: gespeichertes Kürzel für ") + name +
+                               QStringLiteral(" unlesbar — Vorgabe gilt"));
+    e.unlesbarGemeldet = gelesen.unlesbar;
+    const std::optional<QKeyCombination> soll =
+        (!m_pausiert && e.aktiviert && !e.handler.isEmpty()) ? gelesen.kuerzel : std::nullopt;
+    if (soll == e.gegriffen)
+        return;
+    if (e.gegriffen) {
+        m_greifer.loslassen(*e.gegriffen);
+        e.gegriffen.reset();
+    }
+    if (!soll)
+        return;
+    const TastenGreifer::Ergebnis ergebnis = m_greifer.greifen(*soll);
+    if (ergebnis == TastenGreifer::Ergebnis::gegriffen)
+        e.gegriffen = soll;
+    else if (ergebnis == TastenGreifer::Ergebnis::belegt)
+        DiagnoseLog::schreiben(QStringLiteral("Kurzbefehle: ") + name + QStringLiteral(" (") + beschreibung(*soll) +
+                               QStringLiteral(") ist belegt"));
+}
+
+void Kurzbefehle::gedrueckt(QKeyCombination kombination)
+{
+    // Copies: a handler may register or disable names.
+    QList<Handler> faellig;
+    for (auto it = m_eintraege.cbegin(); it != m_eintraege.cend(); ++it) {
+        if (it->gegriffen != kombination)
+            continue;
+        for (const Handler& h : it->handler) {
+            if (h.kontext)
+                faellig.append(h);
+        }
+    }
+    for (const Handler& h : std::as_const(faellig)) {
+        if (h.kontext)
+            h.aktion();
+    }
+}
+
+void Kurzbefehle::speicherGeaendert(const QString& schluessel)
+{
+    if (!schluessel.startsWith(praefix))
+        return;
+    const QString name = schluessel.mid(praefix.size());
+    if (m_eintraege.contains(name))
+        abgleichen(name);
+    Q_EMIT geaendert(name);
+}
+
+QString Kurzbefehle::beschreibung(QKeyCombination kombination)
+{
+    return QKeySequence(bereinigt(kombination)).toString(QKeySequence::NativeText);
+}
+
+std::optional<QKeySequence> Kurzbefehle::menueKuerzel(const QString& name) const
+{
+    const std::optional<QKeyCombination> k = kuerzel(name);
+    if (!k)
+        return std::nullopt;
+    return QKeySequence(*k);
+}

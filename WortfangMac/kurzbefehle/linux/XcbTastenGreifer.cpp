@@ -1,0 +1,251 @@
+#include "kurzbefehle/linux/XcbTastenGreifer.h"
+
+#include "grund/DiagnoseLog.h"
+#include "kurzbefehle/linux/XTastensymbol.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <X11/keysym.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <array>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+struct FreiGeben {
+    void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using XcbAntwort = std::unique_ptr<T, FreiGeben>;
+
+constexpr quint8 badAccess = 10;
+
+bool einerVon(xcb_keysym_t symbol, std::initializer_list<xcb_keysym_t> liste)
+{
+    for (xcb_keysym_t s : liste) {
+        if (s == symbol)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+XcbTastenGreifer::XcbTastenGreifer(QObject* parent)
+    : TastenGreifer(parent)
+{
+    auto* anwendung = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    auto* x11 = anwendung ? anwendung->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection()) {
+        DiagnoseLog::schreiben(
+            QStringLiteral("Kurzbefehle: keine X11-Verbindung — globale Tastenkürzel nicht verfügbar"));
+        return;
+    }
+    m_verbindung = x11->connection();
+    m_wurzel = xcb_setup_roots_iterator(xcb_get_setup(m_verbindung)).data->root;
+    m_symbole = xcb_key_symbols_alloc(m_verbindung);
+    modifikatorenLesen();
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+XcbTastenGreifer::~XcbTastenGreifer()
+{
+    if (!m_verbindung)
+        return;
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+    for (const Griff& g : std::as_const(m_griffe))
+        abmelden(g.code, g.maske);
+    xcb_flush(m_verbindung);
+    xcb_key_symbols_free(m_symbole);
+}
+
+void XcbTastenGreifer::modifikatorenLesen()
+{
+    m_numLock = XCB_MOD_MASK_2;
+    m_alt = XCB_MOD_MASK_1;
+    m_super = XCB_MOD_MASK_4;
+    XcbAntwort<xcb_get_modifier_mapping_reply_t> antwort(
+        xcb_get_modifier_mapping_reply(m_verbindung, xcb_get_modifier_mapping(m_verbindung), nullptr));
+    if (!antwort)
+        return;
+    const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(antwort.get());
+    const int jeModifikator = antwort->keycodes_per_modifier;
+    // Rows 3..7 are Mod1..Mod5; which of them carries Num Lock, Alt and Super depends on the keymap.
+    for (int reihe = 3; reihe < 8; ++reihe) {
+        const auto maske = quint16(1u << reihe);
+        for (int k = 0; k < jeModifikator; ++k) {
+            const xcb_keycode_t code = codes[reihe * jeModifikator + k];
+            if (code == 0)
+                continue;
+            for (int spalte = 0; spalte < 4; ++spalte) {
+                const xcb_keysym_t symbol = xcb_key_symbols_get_keysym(m_symbole, code, spalte);
+                if (symbol == XK_Num_Lock)
+                    m_numLock = maske;
+                else if (einerVon(symbol, {XK_Alt_L, XK_Alt_R}))
+                    m_alt = maske;
+                else if (einerVon(symbol, {XK_Super_L, XK_Super_R}))
+                    m_super = maske;
+            }
+        }
+    }
+}
+
+quint16 XcbTastenGreifer::relevanteMaske() const
+{
+    return quint16(XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | m_alt | m_super);
+}
+
+std::optional<std::pair<xcb_keycode_t, quint16>> XcbTastenGreifer::uebersetzen(QKeyCombination kombination) const
+{
+    const std::uint32_t symbol = XTastensymbol::fuer(kombination.key());
+    if (symbol == 0)
+        return std::nullopt;
+    XcbAntwort<xcb_keycode_t> codes(xcb_key_symbols_get_keycode(m_symbole, symbol));
+    if (!codes || codes.get()[0] == XCB_NO_SYMBOL)
+        return std::nullopt;
+    const Qt::KeyboardModifiers mod = kombination.keyboardModifiers();
+    quint16 maske = 0;
+    if (mod & Qt::ShiftModifier)
+        maske |= XCB_MOD_MASK_SHIFT;
+    if (mod & Qt::ControlModifier)
+        maske |= XCB_MOD_MASK_CONTROL;
+    if (mod & Qt::AltModifier)
+        maske |= m_alt;
+    if (mod & Qt::MetaModifier)
+        maske |= m_super;
+    return std::pair{codes.get()[0], maske};
+}
+
+TastenGreifer::Ergebnis XcbTastenGreifer::anmelden(xcb_keycode_t code, quint16 maske)
+{
+    const std::array<quint16, 4> varianten{0, XCB_MOD_MASK_LOCK, m_numLock, quint16(XCB_MOD_MASK_LOCK | m_numLock)};
+    std::array<xcb_void_cookie_t, 4> anfragen{};
+    for (size_t i = 0; i < varianten.size(); ++i) {
+        // owner_events false: the press reaches us through the root window even while one of our
+        // own windows has the focus.
+        anfragen[i] = xcb_grab_key_checked(m_verbindung, 0, m_wurzel, quint16(maske | varianten[i]), code,
+                                           XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    }
+    bool belegt = false;
+    bool fehler = false;
+    for (const xcb_void_cookie_t& anfrage : anfragen) {
+        XcbAntwort<xcb_generic_error_t> f(xcb_request_check(m_verbindung, anfrage));
+        if (!f)
+            continue;
+        if (f->error_code == badAccess)
+            belegt = true;
+        else
+            fehler = true;
+    }
+    if (!belegt && !fehler)
+        return Ergebnis::gegriffen;
+    // Half a grab would still swallow the key in some lock states.
+    abmelden(code, maske);
+    xcb_flush(m_verbindung);
+    return belegt ? Ergebnis::belegt : Ergebnis::nichtMoeglich;
+}
+
+void XcbTastenGreifer::abmelden(xcb_keycode_t code, quint16 maske)
+{
+    const std::array<quint16, 4> varianten{0, XCB_MOD_MASK_LOCK, m_numLock, quint16(XCB_MOD_MASK_LOCK | m_numLock)};
+    for (quint16 v : varianten)
+        xcb_ungrab_key(m_verbindung, code, m_wurzel, quint16(maske | v));
+}
+
+TastenGreifer::Ergebnis XcbTastenGreifer::greifen(QKeyCombination kombination)
+{
+    if (!m_verbindung)
+        return Ergebnis::nichtMoeglich;
+    const auto ziel = uebersetzen(kombination);
+    if (!ziel)
+        return Ergebnis::nichtMoeglich;
+    const Ergebnis e = anmelden(ziel->first, ziel->second);
+    if (e == Ergebnis::gegriffen)
+        m_griffe.append(Griff{kombination, ziel->first, ziel->second});
+    return e;
+}
+
+void XcbTastenGreifer::loslassen(QKeyCombination kombination)
+{
+    if (!m_verbindung)
+        return;
+    const qsizetype i = [&] {
+        for (qsizetype k = 0; k < m_griffe.size(); ++k) {
+            if (m_griffe.at(k).kombination == kombination)
+                return k;
+        }
+        return qsizetype(-1);
+    }();
+    if (i < 0)
+        return;
+    const Griff g = m_griffe.takeAt(i);
+    // Two names may share one combination; the grab stays while one of them holds it.
+    for (const Griff& andere : std::as_const(m_griffe)) {
+        if (andere.code == g.code && andere.maske == g.maske)
+            return;
+    }
+    abmelden(g.code, g.maske);
+    xcb_flush(m_verbindung);
+}
+
+void XcbTastenGreifer::neuZuordnen()
+{
+    for (const Griff& g : std::as_const(m_griffe))
+        abmelden(g.code, g.maske);
+    modifikatorenLesen();
+    QList<Griff> alt;
+    alt.swap(m_griffe);
+    for (const Griff& g : std::as_const(alt)) {
+        if (const auto ziel = uebersetzen(g.kombination);
+            ziel && anmelden(ziel->first, ziel->second) == Ergebnis::gegriffen)
+            m_griffe.append(Griff{g.kombination, ziel->first, ziel->second});
+    }
+    xcb_flush(m_verbindung);
+}
+
+bool XcbTastenGreifer::nativeEventFilter(const QByteArray& typ, void* nachricht, qintptr*)
+{
+    if (typ != "xcb_generic_event_t")
+        return false;
+    auto* ereignis = static_cast<xcb_generic_event_t*>(nachricht);
+    const quint8 art = ereignis->response_type & 0x7f;
+
+    if (art == XCB_MAPPING_NOTIFY) {
+        auto* m = reinterpret_cast<xcb_mapping_notify_event_t*>(ereignis);
+        if (m->request == XCB_MAPPING_KEYBOARD || m->request == XCB_MAPPING_MODIFIER) {
+            xcb_refresh_keyboard_mapping(m_symbole, m);
+            neuZuordnen();
+        }
+        return false;
+    }
+    if (art != XCB_KEY_PRESS && art != XCB_KEY_RELEASE)
+        return false;
+    auto* taste = reinterpret_cast<xcb_key_press_event_t*>(ereignis);
+    if (taste->event != m_wurzel)
+        return false;
+
+    if (art == XCB_KEY_RELEASE) {
+        if (taste->detail == m_unten)
+            m_unten = 0;
+        m_losgelassenCode = taste->detail;
+        m_losgelassenZeit = taste->time;
+        return true;
+    }
+
+    const quint16 maske = taste->state & relevanteMaske();
+    for (const Griff& g : std::as_const(m_griffe)) {
+        if (g.code != taste->detail || g.maske != maske)
+            continue;
+        const bool wiederholung =
+            m_unten == taste->detail || (m_losgelassenCode == taste->detail && m_losgelassenZeit == taste->time);
+        m_unten = taste->detail;
+        if (!wiederholung)
+            Q_EMIT gedrueckt(g.kombination);
+        return true;
+    }
+    return false;
+}

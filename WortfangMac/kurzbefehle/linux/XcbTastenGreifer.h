@@ -1,0 +1,57 @@
+#pragma once
+
+#include "kurzbefehle/TastenGreifer.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QList>
+
+#include <optional>
+#include <utility>
+
+#include <xcb/xcb.h>
+
+struct _XCBKeySymbols;
+
+// Global key combinations on X11: a passive grab (XGrabKey) on the root window for each
+// combination, four times over so that Caps Lock and Num Lock do not matter; a BadAccess answer
+// means another client holds the combination. Uses the application's own xcb connection (Qt's xcb
+// platform) and takes its key events in a native event filter. Without that connection every
+// grab is `nichtMoeglich` (said once in the log). Main thread.
+class XcbTastenGreifer final : public TastenGreifer, public QAbstractNativeEventFilter {
+    Q_OBJECT
+public:
+    explicit XcbTastenGreifer(QObject* parent = nullptr);
+    ~XcbTastenGreifer() override;
+
+    Ergebnis greifen(QKeyCombination kombination) override;
+    void loslassen(QKeyCombination kombination) override;
+
+    bool nativeEventFilter(const QByteArray& typ, void* nachricht, qintptr* ergebnis) override;
+
+private:
+    struct Griff {
+        QKeyCombination kombination;
+        xcb_keycode_t code = 0;
+        quint16 maske = 0;
+    };
+
+    void modifikatorenLesen();
+    std::optional<std::pair<xcb_keycode_t, quint16>> uebersetzen(QKeyCombination kombination) const;
+    Ergebnis anmelden(xcb_keycode_t code, quint16 maske);
+    void abmelden(xcb_keycode_t code, quint16 maske);
+    void neuZuordnen();
+    quint16 relevanteMaske() const;
+
+    xcb_connection_t* m_verbindung = nullptr;
+    xcb_window_t m_wurzel = 0;
+    _XCBKeySymbols* m_symbole = nullptr;
+    quint16 m_numLock = XCB_MOD_MASK_2;
+    quint16 m_alt = XCB_MOD_MASK_1;
+    quint16 m_super = XCB_MOD_MASK_4;
+    QList<Griff> m_griffe;
+    // The key of the press that fired, until it is released; repeats of it fire nothing.
+    xcb_keycode_t m_unten = 0;
+    // Without detectable auto-repeat X sends release and press with one time stamp for each repeat.
+    xcb_keycode_t m_losgelassenCode = 0;
+    xcb_timestamp_t m_losgelassenZeit = 0;
+};

@@ -1,0 +1,92 @@
+#include "LogLeser.h"
+#include "TestMain.h"
+
+#include "instanz/Herzschlag.h"
+#include "instanz/linux/InstanzDienst.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <csignal>
+
+// Real copies of the application on the test environment's session bus.
+class TestEinzelInstanzProzesse : public QObject {
+    Q_OBJECT
+
+    static qint64 besitzer()
+    {
+        const auto pid = QDBusConnection::sessionBus().interface()->servicePid(InstanzDienst::busName());
+        return pid.isValid() ? qint64(pid.value()) : -1;
+    }
+    static bool warteAufBesitzer(qint64 pid)
+    {
+        QElapsedTimer uhr;
+        uhr.start();
+        while (uhr.elapsed() < 20000) {
+            if (besitzer() == pid)
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+    static std::unique_ptr<QProcess> starten()
+    {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(QStringLiteral(WORTFANG_PROGRAMM), {});
+        return p;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(QDBusConnection::sessionBus().isConnected()); }
+
+    void zweiterStartUebergibtUndHaengerWirdErsetzt()
+    {
+        auto erste = starten();
+        QVERIFY(erste->waitForStarted());
+        QVERIFY(warteAufBesitzer(erste->processId()));
+
+        auto zweite = starten();
+        QVERIFY(zweite->waitForFinished(20000));
+        QCOMPARE(zweite->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(zweite->exitCode(), 0);
+        QCOMPARE(erste->state(), QProcess::Running);
+        QVERIFY(LogLeser::meldungen().contains(QStringLiteral("Zweite Instanz beendet — Wortfang läuft bereits aus ") +
+                                               QStringLiteral(WORTFANG_PROGRAMM) + QStringLiteral(" (PID ") +
+                                               QString::number(erste->processId()) + u')'));
+        QVERIFY(LogLeser::meldungen().contains(QStringLiteral("Start: Einstellungen angefragt (zweiter Start)")));
+
+        // The first copy hangs: stopped, its last heartbeat ages past 60 s. (A heartbeat older than
+        // the process itself would count as left over from an earlier process, so we really wait.)
+        ::kill(pid_t(erste->processId()), SIGSTOP);
+        const auto schlag = Herzschlag::lesen();
+        QVERIFY(schlag && schlag->pid == qint32(erste->processId()));
+        QThread::sleep(62);
+
+        auto dritte = starten();
+        QVERIFY(dritte->waitForStarted());
+        QVERIFY(warteAufBesitzer(dritte->processId()));
+        QVERIFY(erste->waitForFinished(5000));
+        QCOMPARE(erste->exitStatus(), QProcess::CrashExit); // force-quit
+        bool gefunden = false;
+        for (const QString& m : LogLeser::meldungen())
+            gefunden |= m.startsWith(QStringLiteral("Vorgänger ohne Herzschlag seit 6")) &&
+                        m.contains(QStringLiteral("beendet, dieser Start übernimmt"));
+        QVERIFY(gefunden);
+
+        // SIGTERM ends a copy through its event loop.
+        dritte->terminate();
+        QVERIFY(dritte->waitForFinished(10000));
+        QCOMPARE(dritte->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(dritte->exitCode(), 0);
+    }
+};
+
+WORTFANG_TEST_MAIN(TestEinzelInstanzProzesse)
+#include "tst_EinzelInstanzProzesse.moc"

@@ -1,0 +1,191 @@
+#include "LogLeser.h"
+#include "StandardLeeren.h"
+#include "TestMain.h"
+#include "TestTastenGreifer.h"
+
+#include "grund/UserDefaults.h"
+#include "kurzbefehle/Kurzbefehle.h"
+
+#include <QGuiApplication>
+
+namespace {
+
+const QKeyCombination altLeer(Qt::AltModifier, Qt::Key_Space);
+const QKeyCombination escape(Qt::Key_Escape);
+
+UserDefaults& s()
+{
+    return UserDefaults::standard();
+}
+
+} // namespace
+
+class TestKurzbefehle : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        standardLeeren();
+        LogLeser::leeren();
+    }
+
+    void vorgabenDerSechsNamen_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("diktat") << "diktat"
+                                << "Alt+Space";
+        QTest::addRow("bearbeiten") << "bearbeiten"
+                                    << "Ctrl+Alt+Space";
+        QTest::addRow("abbrechen") << "abbrechen"
+                                   << "Esc";
+        QTest::addRow("modusWeiter") << "modusWeiter"
+                                     << "Ctrl+Alt+M";
+        QTest::addRow("letztesEinfuegen") << "letztesEinfuegen"
+                                          << "Meta+Ctrl+V";
+        QTest::addRow("letztesKopieren") << "letztesKopieren"
+                                         << "Meta+Ctrl+C";
+    }
+    void vorgabenDerSechsNamen()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        TestTastenGreifer greifer;
+        Kurzbefehle k(s(), greifer);
+        QVERIFY(Kurzbefehle::namen().contains(name));
+        QCOMPARE(QKeySequence(*k.kuerzel(name)).toString(QKeySequence::PortableText), text);
+        // The stored text reads back as the same combination.
+        k.setzen(name, k.kuerzel(name));
+        QCOMPARE(s().string(Kurzbefehle::speicherSchluessel(name)), text);
+        QCOMPARE(QKeySequence(*k.kuerzel(name)).toString(QKeySequence::PortableText), text);
+    }
+
+    void gespeicherteWerte_data()
+    {
+        QTest::addColumn<QVariant>("wert");
+        QTest::addColumn<QString>("erwartet"); // empty: none
+        QTest::addColumn<bool>("protokolliert");
+        QTest::addRow("eigene Wahl") << QVariant(QStringLiteral("Ctrl+Shift+D")) << "Ctrl+Shift+D" << false;
+        QTest::addRow("entfernt") << QVariant(false) << "" << false;
+        QTest::addRow("leerer Text") << QVariant(QString()) << "" << false;
+        QTest::addRow("unlesbar") << QVariant(QStringLiteral("Strg+Nirgendwo+")) << "Alt+Space" << true;
+        QTest::addRow("falscher Typ") << QVariant(42) << "Alt+Space" << true;
+        QTest::addRow("mehrere Akkorde: der erste") << QVariant(QStringLiteral("Ctrl+K, Ctrl+L")) << "Ctrl+K" << false;
+    }
+    void gespeicherteWerte()
+    {
+        QFETCH(QVariant, wert);
+        QFETCH(QString, erwartet);
+        QFETCH(bool, protokolliert);
+        TestTastenGreifer greifer;
+        Kurzbefehle k(s(), greifer);
+        s().set(Kurzbefehle::speicherSchluessel(QStringLiteral("diktat")), wert);
+        const auto kuerzel = k.kuerzel(QStringLiteral("diktat"));
+        QCOMPARE(kuerzel ? QKeySequence(*kuerzel).toString() : QString(), erwartet);
+
+        k.beiTasteGedrueckt(QStringLiteral("diktat"), this, [] {});
+        k.deaktivieren({QStringLiteral("diktat")});
+        k.aktivieren({QStringLiteral("diktat")});
+        // An unreadable value is said once and never overwritten.
+        QCOMPARE(LogLeser::meldungen().filter(QStringLiteral("unlesbar")).size(), protokolliert ? 1 : 0);
+        QCOMPARE(s().value(Kurzbefehle::speicherSchluessel(QStringLiteral("diktat"))), wert);
+    }
+
+    void gehaltenNurMitHandlerUndAktiviert()
+    {
+        TestTastenGreifer greifer;
+        Kurzbefehle k(s(), greifer);
+        QVERIFY(greifer.gehalten.isEmpty());
+        int gedrueckt = 0;
+        k.beiTasteGedrueckt(QStringLiteral("diktat"), this, [&] { ++gedrueckt; });
+        QCOMPARE(greifer.gehalten, QList<QKeyCombination>{altLeer});
+
+        greifer.druecken(altLeer);
+        QCOMPARE(gedrueckt, 1);
+
+        k.deaktivieren({QStringLiteral("diktat")});
+        QVERIFY(greifer.gehalten.isEmpty());
+        QVERIFY(!k.istAktiviert(QStringLiteral("diktat")));
+        greifer.druecken(altLeer);
+        QCOMPARE(gedrueckt, 1);
+
+        k.aktivieren({QStringLiteral("diktat")});
+        QCOMPARE(greifer.gehalten, QList<QKeyCombination>{altLeer});
+
+        k.pausieren(true);
+        QVERIFY(greifer.gehalten.isEmpty());
+        QVERIFY(k.istAktiviert(QStringLiteral("diktat")));
+        k.pausieren(false);
+        QCOMPARE(greifer.gehalten, QList<QKeyCombination>{altLeer});
+    }
+
+    void mehrereHandlerUndVergangeneKontexte()
+    {
+        TestTastenGreifer greifer;
+        Kurzbefehle k(s(), greifer);
+        int a = 0;
+        int b = 0;
+        auto* kurzlebig = new QObject;
+        k.beiTasteGedrueckt(QStringLiteral("abbrechen"), this, [&] { ++a; });
+        k.beiTasteGedrueckt(QStringLiteral("abbrechen"), kurzlebig, [&] { ++b; });
+        greifer.druecken(escape);
+        QCOMPARE(a, 1);
+        QCOMPARE(b, 1);
+        delete kurzlebig;
+        greifer.druecken(escape);
+        QCOMPARE(a, 2);
+        QCOMPARE(b, 1);
+    }
+
+    void neuesKuerzelWirdSofortGegriffen()
+    {
+        TestTastenGreifer greifer;
+        Kurzbefehle k(s(), greifer);
+        k.beiTasteGedrueckt(QStringLiteral("diktat"), this, [] {});
+        const QKeyCombination neu(Qt::ControlModifier | Qt::AltModifier, Qt::Key_D);
+        k.setzen(QStringLiteral("diktat"), neu);
+        QCOMPARE(greifer.gehalten, QList<QKeyCombination>{neu});
+        QCOMPARE(k.gegriffen(QStringLiteral("diktat")), std::optional<QKeyCombination>(neu));
+
+        // Removed by the user: nothing held, the handler stays for a later shortcut.
+        k.setzen(QStringLiteral("diktat"), std::nullopt);
+        QVERIFY(greifer.gehalten.isEmpty());
+        QCOMPARE(s().switchValue(Kurzbefehle::speicherSchluessel(QStringLiteral("diktat"))),
+                 std::optional<bool>(false));
+
+        // Written elsewhere in the application (or by another process) through the settings.
+        s().set(Kurzbefehle::speicherSchluessel(QStringLiteral("diktat")), QStringLiteral("Meta+F9"));
+        QCOMPARE(greifer.gehalten, QList<QKeyCombination>{QKeyCombination(Qt::MetaModifier, Qt::Key_F9)});
+    }
+
+    void belegteKombinationWirdNichtGehalten()
+    {
+        TestTastenGreifer greifer;
+        greifer.fremd.append(altLeer);
+        Kurzbefehle k(s(), greifer);
+        k.beiTasteGedrueckt(QStringLiteral("diktat"), this, [] {});
+        QVERIFY(!k.gegriffen(QStringLiteral("diktat")));
+        QCOMPARE(LogLeser::meldungen(), QStringList{QStringLiteral("Kurzbefehle: diktat (Alt+Space) ist belegt")});
+        // Once the other program lets go, enabling again takes it.
+        greifer.fremd.clear();
+        k.aktivieren({QStringLiteral("diktat")});
+        QCOMPARE(k.gegriffen(QStringLiteral("diktat")), std::optional<QKeyCombination>(altLeer));
+    }
+
+    void beschreibungUndMenue()
+    {
+        TestTastenGreifer greifer;
+        Kurzbefehle k(s(), greifer);
+        QCOMPARE(Kurzbefehle::beschreibung(altLeer), QStringLiteral("Alt+Space"));
+        // Modifiers the shortcut cannot hold are left out.
+        QCOMPARE(Kurzbefehle::beschreibung(QKeyCombination(Qt::KeypadModifier | Qt::ControlModifier, Qt::Key_5)),
+                 QStringLiteral("Ctrl+5"));
+        QCOMPARE(k.menueKuerzel(QStringLiteral("bearbeiten")),
+                 std::optional<QKeySequence>(QKeySequence(QStringLiteral("Ctrl+Alt+Space"))));
+        k.setzen(QStringLiteral("diktat"), std::nullopt);
+        QVERIFY(!k.menueKuerzel(QStringLiteral("diktat")));
+    }
+};
+
+WORTFANG_TEST_GUI_MAIN(TestKurzbefehle)
+#include "tst_Kurzbefehle.moc"

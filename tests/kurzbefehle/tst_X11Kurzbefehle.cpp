@@ -1,0 +1,181 @@
+#include "HotkeyAufbau.h"
+#include "StandardLeeren.h"
+#include "TestMain.h"
+#include "TestTastenGreifer.h"
+#include "TestUhr.h"
+
+#include "grund/UserDefaults.h"
+#include "kurzbefehle/HotkeyManager.h"
+#include "kurzbefehle/KuerzelKonflikt.h"
+#include "kurzbefehle/Kurzbefehle.h"
+#include "kurzbefehle/linux/XcbTastenGreifer.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QSignalSpy>
+
+#include <X11/keysym.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <cstdlib>
+
+// Against the X server of the test environment: real grabs, real key presses through XTest
+// (xdotool), another X client and a window manager holding keys.
+namespace {
+
+bool taste(const QString& folge)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), folge}) == 0;
+}
+
+// Another X client that holds one combination on the root window, as a launcher would.
+class FremderClient {
+public:
+    FremderClient(xcb_keysym_t symbol, quint16 maske)
+        : m_verbindung(xcb_connect(nullptr, nullptr))
+    {
+        m_wurzel = xcb_setup_roots_iterator(xcb_get_setup(m_verbindung)).data->root;
+        xcb_key_symbols_t* symbole = xcb_key_symbols_alloc(m_verbindung);
+        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbole, symbol);
+        m_code = codes ? codes[0] : 0;
+        std::free(codes);
+        xcb_key_symbols_free(symbole);
+        m_maske = maske;
+        if (m_code == 0)
+            return;
+        xcb_generic_error_t* fehler =
+            xcb_request_check(m_verbindung, xcb_grab_key_checked(m_verbindung, 1, m_wurzel, maske, m_code,
+                                                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        m_gehalten = !fehler;
+        std::free(fehler);
+    }
+    ~FremderClient() { xcb_disconnect(m_verbindung); }
+    bool haelt() const { return m_gehalten; }
+
+private:
+    xcb_connection_t* m_verbindung;
+    xcb_window_t m_wurzel = 0;
+    xcb_keycode_t m_code = 0;
+    quint16 m_maske = 0;
+    bool m_gehalten = false;
+};
+
+} // namespace
+
+class TestX11Kurzbefehle : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { standardLeeren(); }
+
+    void jedeVorgabeLoestIhrenHandlerAus_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("tasten");
+        QTest::addRow("diktat") << "diktat"
+                                << "alt+space";
+        QTest::addRow("bearbeiten") << "bearbeiten"
+                                    << "ctrl+alt+space";
+        QTest::addRow("abbrechen") << "abbrechen"
+                                   << "Escape";
+        QTest::addRow("modusWeiter") << "modusWeiter"
+                                     << "ctrl+alt+m";
+        QTest::addRow("letztesEinfuegen") << "letztesEinfuegen"
+                                          << "super+ctrl+v";
+        QTest::addRow("letztesKopieren") << "letztesKopieren"
+                                         << "super+ctrl+c";
+    }
+    void jedeVorgabeLoestIhrenHandlerAus()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, tasten);
+        HotkeyAufbau<XcbTastenGreifer> a;
+        QStringList gerufen;
+        const auto rufen = [&](const char* n) { return [&gerufen, n] { gerufen.append(QLatin1String(n)); }; };
+        a.manager.einrichten({rufen("diktat"), rufen("bearbeiten"), rufen("abbrechen"), rufen("modusWeiter"),
+                              rufen("letztesEinfuegen"), rufen("letztesKopieren")});
+        QVERIFY2(!a.konflikt.diktatBelegt(), "Alt+Space is held by another client of this X server");
+        if (name == QLatin1String("abbrechen")) {
+            // Released while no dictation runs: the press goes elsewhere.
+            QVERIFY(taste(tasten));
+            QTest::qWait(300);
+            QVERIFY(gerufen.isEmpty());
+            a.manager.abbrechenFreigeben(true);
+        }
+        QVERIFY(taste(tasten));
+        QTRY_COMPARE(gerufen, QStringList{name});
+    }
+
+    void sperrtastenSpielenKeineRolle()
+    {
+        XcbTastenGreifer greifer;
+        const QKeyCombination kombi(Qt::ControlModifier | Qt::AltModifier, Qt::Key_J);
+        QCOMPARE(greifer.greifen(kombi), TastenGreifer::Ergebnis::gegriffen);
+        QSignalSpy gedrueckt(&greifer, &TastenGreifer::gedrueckt);
+        for (const char* sperre : {"Num_Lock", "Caps_Lock"}) {
+            QVERIFY(taste(QLatin1String(sperre)));
+            QVERIFY(taste(QStringLiteral("ctrl+alt+j")));
+            QVERIFY(taste(QLatin1String(sperre)));
+        }
+        QTRY_COMPARE(gedrueckt.size(), 2);
+        QCOMPARE(gedrueckt.at(0).at(0).value<QKeyCombination>(), kombi);
+
+        // Let go: the key reaches others again and nothing fires here.
+        greifer.loslassen(kombi);
+        QVERIFY(taste(QStringLiteral("ctrl+alt+j")));
+        QTest::qWait(300);
+        QCOMPARE(gedrueckt.size(), 2);
+    }
+
+    void vonAnderemClientGehaltenIstBelegt()
+    {
+        FremderClient fremd(XK_k, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);
+        QVERIFY(fremd.haelt());
+        HotkeyAufbau<XcbTastenGreifer> a;
+        const QKeyCombination kombi(Qt::ControlModifier | Qt::AltModifier, Qt::Key_K);
+        QVERIFY(a.konflikt.belegt(kombi));
+        a.kurzbefehle.setzen(QStringLiteral("diktat"), kombi);
+        a.manager.nachbarnPruefen();
+        QVERIFY(a.konflikt.diktatBelegt());
+        QCOMPARE(a.konflikt.hinweisText(),
+                 QStringLiteral("Ctrl+Alt+K ist schon belegt, z. B. vom Fensterverwalter oder "
+                                "von KRunner — wähle ein anderes Kürzel."));
+        // A free combination is not.
+        QVERIFY(!a.konflikt.belegt(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_L)));
+    }
+
+    void fensterverwalterHaeltAltLeertaste()
+    {
+        QProcess openbox;
+        openbox.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        QVERIFY(openbox.waitForStarted());
+        HotkeyAufbau<XcbTastenGreifer> a;
+        // Openbox takes its keys once it has started up.
+        QTRY_VERIFY_WITH_TIMEOUT(a.konflikt.belegt(QKeyCombination(Qt::AltModifier, Qt::Key_Space)), 10000);
+        a.manager.einrichten({[] {}, [] {}, [] {}, [] {}, [] {}, [] {}});
+        QVERIFY(a.konflikt.diktatBelegt());
+        QCOMPARE(
+            a.konflikt.hinweisText(),
+            QStringLiteral(
+                "Alt+Space ist schon belegt, z. B. vom Fensterverwalter oder von KRunner — wähle ein anderes Kürzel."));
+        QVERIFY(!a.kurzbefehle.gegriffen(QStringLiteral("diktat")));
+        // The other shortcuts are not the window manager's and still work.
+        QVERIFY(a.kurzbefehle.gegriffen(QStringLiteral("modusWeiter")));
+        openbox.terminate();
+        QVERIFY(openbox.waitForFinished(5000));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    TestOrdner ordner;
+    // Global grabs need the X11 platform, not the offscreen one of the other tests.
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication app(argc, argv);
+    TestX11Kurzbefehle test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return testLaufen(test, argc, argv);
+}
+
+#include "tst_X11Kurzbefehle.moc"
