@@ -5,6 +5,7 @@
 #include "audio/WhisperMac.h"
 #include "diktat/TextEinfueger.h"
 #include "einstellungen/Statuszeile.h"
+#include "einstellungen/UeberTab.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/DictationMode.h"
 #include "grund/EigenerModus.h"
@@ -186,8 +187,8 @@ QList<Punkt> WortfangMenue::punkte(const Lage& lage)
     liste.append(befehl(tr("Einstellungen …"), Befehl::einstellungen));
     liste.append(updatePunkt());
     // Without a configured site there is no page to open: no dead link.
-    Punkt hilfe =
-        befehl(tr("Hilfe & Kontakt …"), Befehl::hilfe, hilfeAdresse(QStringLiteral(WORTFANG_WEBSEITE)).has_value());
+    Punkt hilfe = befehl(tr("Hilfe & Kontakt …"), Befehl::hilfe,
+                         UeberTab::hilfeAdresse(QStringLiteral(WORTFANG_WEBSEITE)).has_value());
     if (!hilfe.aktiv)
         hilfe.tipp = tr("In dieser Ausgabe ist keine Website eingetragen.");
     liste.append(hilfe);
@@ -420,7 +421,7 @@ void WortfangMenue::ausfuehren(Befehl b, const std::optional<QString>& wert)
             m_quellen.updater->nachUpdatesSuchen();
         return;
     case Befehl::hilfe:
-        if (const std::optional<QUrl> adresse = hilfeAdresse(QStringLiteral(WORTFANG_WEBSEITE));
+        if (const std::optional<QUrl> adresse = UeberTab::hilfeAdresse(QStringLiteral(WORTFANG_WEBSEITE));
             adresse && m_handlungen.adresseOeffnen)
             m_handlungen.adresseOeffnen(*adresse);
         return;
@@ -446,21 +447,6 @@ QString WortfangMenue::gekuerzt(const QString& meldung)
         return meldung;
     const QList<qsizetype> grenzen = Grapheme::grenzen(meldung);
     return meldung.left(grenzen.at(69)) + QStringLiteral("…");
-}
-
-std::optional<QUrl> WortfangMenue::hilfeAdresse(const QString& webseite)
-{
-    const QUrl basis(webseite.trimmed(), QUrl::StrictMode);
-    if (!basis.isValid() || basis.scheme() != u"https" || basis.host().isEmpty() || basis.hasQuery() ||
-        basis.hasFragment())
-        return std::nullopt;
-    QUrl seite = basis;
-    QString pfad = seite.path();
-    while (pfad.endsWith(u'/'))
-        pfad.chop(1);
-    seite.setPath(pfad + QStringLiteral("/faq.html"));
-    seite.setFragment(QStringLiteral("mac"));
-    return seite;
 }
 
 QString WortfangMenue::relativesDatum(const QDateTime& datum, const QDateTime& jetzt)

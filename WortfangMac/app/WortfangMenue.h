@@ -149,8 +149,6 @@ public:
     static QString relativesDatum(const QDateTime& datum, const QDateTime& jetzt);
     // An engine message as the menu shows it: whole up to 70 characters, else 69 and "…".
     static QString gekuerzt(const QString& meldung);
-    // The help page "faq.html#mac" on the maker's site; none unless `webseite` is an https address.
-    static std::optional<QUrl> hilfeAdresse(const QString& webseite);
     // The fixed key equivalents of "Letztes einfügen" and "Letztes kopieren".
     static QKeySequence einfuegenKuerzel();
     static QKeySequence kopierenKuerzel();

@@ -1,6 +1,7 @@
 #include "audio/CloudTranscriber.h"
 
 #include "audio/MultipartBody.h"
+#include "audio/OpenAIFehlercode.h"
 #include "grund/Basisadresse.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
@@ -10,7 +11,6 @@
 #include "grund/RemoteFlags.h"
 #include "grund/Uhr.h"
 #include "grund/Warten.h"
-#include "politur/OpenAIFehlercode.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>

@@ -7,19 +7,18 @@
 #include "diktat/DiktatMotoren.h"
 #include "diktat/MacToene.h"
 #include "diktat/Mikrofonzugang.h"
-#include "einstellungen/OnboardingFenster.h"
+#include "diktat/Rueckmeldung.h"
 #include "grund/EigenerModus.h"
 #include "grund/Einstellungen.h"
 #include "grund/Uhr.h"
 #include "grund/UserDefaults.h"
-#include "overlay/OverlayFenster.h"
 #include "textregeln/Sprachprofil.h"
 #include "textregeln/Zeichenklassen.h"
 
 MacDiktatController::Umgebung MacDiktatController::Umgebung::system()
 {
     return Umgebung{&Uhr::system(), &Mikrofonzugang::system(), &DiktatMotoren::system(),
-                    [] { return OnboardingFenster::istSchluesselfenster(); }};
+                    [] { return Rueckmeldung::shared().onboardingIstVorn(); }};
 }
 
 MacDiktatController& MacDiktatController::shared()
@@ -191,7 +190,7 @@ void MacDiktatController::setLaufModusVerbraucht(bool verbraucht)
 
 void MacDiktatController::pegelAnzeigen(float pegel)
 {
-    OverlayFenster::shared().zustand.setPegel(pegel);
+    Rueckmeldung::shared().pegelZeigen(pegel);
 }
 
 int MacDiktatController::pufferStand() const

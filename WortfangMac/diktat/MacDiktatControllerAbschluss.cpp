@@ -5,12 +5,12 @@
 #include "audio/PufferZaehler.h"
 #include "audio/TranscriptionRun.h"
 #include "diktat/DiktatMotoren.h"
+#include "diktat/Rueckmeldung.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
 #include "grund/Format.h"
 #include "grund/Uhr.h"
 #include "grund/Warten.h"
-#include "overlay/OverlayFenster.h"
 #include "textregeln/Grapheme.h"
 #include "textregeln/Zeichenklassen.h"
 
@@ -262,8 +262,8 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
         const QString hinweis = gesichertHinweis(zuKurz, rueckfall, QFileInfo(datei).fileName());
         // The log keeps what the user was told, also where no overlay shows it.
         DiagnoseLog::schreiben(QStringLiteral("Hinweis: ") + hinweis);
-        OverlayFenster::shared().hinweis(hinweis, HinweisArt::warnung,
-                                         OverlayAktion{tr("Aufnahme zeigen"), [datei] { aufnahmeZeigen(datei); }});
+        Rueckmeldung::shared().hinweisZeigen(hinweis, HinweisArt::warnung,
+                                             OverlayAktion{tr("Aufnahme zeigen"), [datei] { aufnahmeZeigen(datei); }});
         endphase(Phase::fehler(QString()), 4.0);
         co_return;
     }

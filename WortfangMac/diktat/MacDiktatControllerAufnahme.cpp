@@ -6,12 +6,11 @@
 #include "audio/TranscriptionRun.h"
 #include "diktat/MacToene.h"
 #include "diktat/Mikrofonzugang.h"
-#include "einstellungen/Statuszeile.h"
-#include "einstellungen/Systemeinstellungen.h"
+#include "diktat/Rueckmeldung.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Format.h"
 #include "grund/Warten.h"
-#include "overlay/OverlayFenster.h"
+#include "textregeln/Anzeigesprache.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -80,10 +79,10 @@ QCoro::Task<> MacDiktatController::aufnahmeBeginnen(Abbruch abbruch)
                 co_return;
             m_geraetewahlUebergangen = true;
             m_rueckfallMikrofon = rueckfall;
-            OverlayFenster::shared().hinweis(formatiert(tr("Das Mikrofon bleibt stumm — %1$@ übernimmt für dieses "
-                                                           "Diktat."),
-                                                        {Statuszeile::angefuehrt(rueckfall->name)}),
-                                             HinweisArt::warnung);
+            Rueckmeldung::shared().hinweisZeigen(formatiert(tr("Das Mikrofon bleibt stumm — %1$@ übernimmt für dieses "
+                                                               "Diktat."),
+                                                            {Anzeigesprache::angefuehrt(rueckfall->name)}),
+                                                 HinweisArt::warnung);
             gebaut = aufnahmeketteBauen();
             if (!gebaut) {
                 startFehlschlag(StartFehler::ausQuelle(gebaut.error()));
@@ -118,9 +117,8 @@ void MacDiktatController::startFehlschlag(const StartFehler& fehler)
     QString meldung;
     // The right is read now: a failure of the assets while recording is refused still names the right.
     if (m_umgebung.mikrofone->erlaubnis() != Mikrofonzugang::Erlaubnis::erlaubt) {
-        OverlayFenster::shared().naechsterFehlerKnopf =
-            OverlayAktion{tr("Rechte öffnen"),
-                          [] { Systemeinstellungen::datenschutzOeffnen(Systemeinstellungen::Bereich::mikrofon); }};
+        Rueckmeldung::shared().fehlerKnopfSetzen(
+            OverlayAktion{tr("Rechte öffnen"), [] { Rueckmeldung::shared().mikrofonOeffnen(); }});
         meldung = tr("Kein Mikrofon-Zugriff — in den Systemeinstellungen erlauben und Wortfang danach neu starten.");
     } else if (fehler.art == StartFehler::Art::audioQuelle || fehler.art == StartFehler::Art::audioMotor) {
         meldung =

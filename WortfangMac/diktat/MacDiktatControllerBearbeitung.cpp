@@ -2,12 +2,11 @@
 
 #include "diktat/AuswahlKopierer.h"
 #include "diktat/Bedienungshilfen.h"
+#include "diktat/Rueckmeldung.h"
 #include "diktat/Tastatur.h"
 #include "diktat/Zustellplattform.h"
-#include "einstellungen/Systemeinstellungen.h"
 #include "grund/Einstellungen.h"
 #include "grund/Format.h"
-#include "overlay/OverlayFenster.h"
 #include "politur/MacPolitur.h"
 
 #include <QCoreApplication>
@@ -16,7 +15,7 @@ namespace {
 
 void ablehnen(const QString& text, std::optional<OverlayAktion> aktion = std::nullopt)
 {
-    OverlayFenster::shared().hinweis(text, HinweisArt::warnung, std::move(aktion));
+    Rueckmeldung::shared().hinweisZeigen(text, HinweisArt::warnung, std::move(aktion));
 }
 
 // Why the chosen polish route cannot edit now; none when it can.

@@ -6,13 +6,13 @@
 #include "audio/PufferZaehler.h"
 #include "audio/TranscriptionRun.h"
 #include "diktat/Mikrofonzugang.h"
-#include "einstellungen/Statuszeile.h"
+#include "diktat/Rueckmeldung.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Format.h"
 #include "grund/ImHauptfaden.h"
 #include "grund/Uhr.h"
 #include "grund/Warten.h"
-#include "overlay/OverlayFenster.h"
+#include "textregeln/Anzeigesprache.h"
 
 #include <QPointer>
 
@@ -43,7 +43,7 @@ QString formatText(const AudioFormat& f)
 
 void warnen(const QString& vorlage, const QString& name)
 {
-    OverlayFenster::shared().hinweis(formatiert(vorlage, {Statuszeile::angefuehrt(name)}), HinweisArt::warnung);
+    Rueckmeldung::shared().hinweisZeigen(formatiert(vorlage, {Anzeigesprache::angefuehrt(name)}), HinweisArt::warnung);
 }
 
 } // namespace

@@ -3,11 +3,11 @@
 #include "audio/Spracherkennung.h"
 #include "audio/TranscriptionRun.h"
 #include "diktat/DiktatMotoren.h"
+#include "diktat/Rueckmeldung.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
 #include "grund/Format.h"
 #include "grund/ImHauptfaden.h"
-#include "overlay/OverlayFenster.h"
 #include "textregeln/ModusAutomatik.h"
 
 #include <QPointer>
@@ -170,15 +170,15 @@ void MacDiktatController::ohneLiveText(const ErkennerFehler& fehler)
     const QString text = fehler.modellFehlt
                              ? tr("Kein Live-Text, bis das Sprachmodell geladen ist — das Diktat läuft über %1$@.")
                              : tr("Kein Live-Text (%1$@) — das Diktat läuft über %2$@.");
-    OverlayFenster::shared().hinweis(fehler.modellFehlt
-                                         ? formatiert(text, {m_laufenderMotor.label()})
-                                         : formatiert(text, {fehler.beschreibung(), m_laufenderMotor.label()}),
-                                     HinweisArt::warnung);
+    Rueckmeldung::shared().hinweisZeigen(fehler.modellFehlt
+                                             ? formatiert(text, {m_laufenderMotor.label()})
+                                             : formatiert(text, {fehler.beschreibung(), m_laufenderMotor.label()}),
+                                         HinweisArt::warnung);
 }
 
 void MacDiktatController::overlayMeldung(const QString& text, bool still)
 {
     if (still)
         return;
-    OverlayFenster::shared().hinweis(text, HinweisArt::info);
+    Rueckmeldung::shared().hinweisZeigen(text, HinweisArt::info);
 }

@@ -5,12 +5,12 @@
 #include "audio/PufferZaehler.h"
 #include "audio/TranscriptionRun.h"
 #include "diktat/Aufnahmeablage.h"
+#include "diktat/Rueckmeldung.h"
 #include "erscheinung/Arbeitsflaeche.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Pfade.h"
 #include "grund/Uhr.h"
 #include "grund/Warten.h"
-#include "overlay/OverlayFenster.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -122,10 +122,10 @@ void MacDiktatController::verwerfen(bool mitMeldung)
         return;
     if (behalten) {
         const QString datei = *behalten;
-        OverlayFenster::shared().hinweis(tr("Verworfen — die Aufnahme ist 24 Stunden gesichert."), HinweisArt::info,
-                                         OverlayAktion{tr("Aufnahme zeigen"), [datei] { aufnahmeZeigen(datei); }});
+        Rueckmeldung::shared().hinweisZeigen(tr("Verworfen — die Aufnahme ist 24 Stunden gesichert."), HinweisArt::info,
+                                             OverlayAktion{tr("Aufnahme zeigen"), [datei] { aufnahmeZeigen(datei); }});
     } else {
-        OverlayFenster::shared().hinweis(tr("Verworfen"), HinweisArt::info);
+        Rueckmeldung::shared().hinweisZeigen(tr("Verworfen"), HinweisArt::info);
     }
 }
 

@@ -1,12 +1,12 @@
 #include "diktat/MacDiktatController.h"
 
+#include "diktat/Rueckmeldung.h"
 #include "diktat/TextEinfueger.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
 #include "grund/Format.h"
 #include "grund/Uhr.h"
 #include "grund/UserDefaults.h"
-#include "overlay/OverlayFenster.h"
 #include "politur/MacPolitur.h"
 #include "textregeln/Ersetzungsregel.h"
 #include "textregeln/Grapheme.h"
@@ -106,7 +106,7 @@ QCoro::Task<> MacDiktatController::textZustellen(Abbruch abbruch, QString transk
     if (hinweis) {
         // The log keeps what the user was told, also where no overlay shows it.
         DiagnoseLog::schreiben(QStringLiteral("Hinweis: ") + *hinweis);
-        OverlayFenster::shared().hinweis(*hinweis, HinweisArt::warnung);
+        Rueckmeldung::shared().hinweisZeigen(*hinweis, HinweisArt::warnung);
         setLetzteMotorMeldung(hinweis);
     }
     setLiveText(QString());

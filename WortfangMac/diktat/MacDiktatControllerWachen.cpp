@@ -3,12 +3,12 @@
 #include "audio/ActiveFileBox.h"
 #include "audio/PufferZaehler.h"
 #include "diktat/Mikrofonzugang.h"
-#include "einstellungen/Statuszeile.h"
+#include "diktat/Rueckmeldung.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Format.h"
 #include "grund/Uhr.h"
 #include "grund/Warten.h"
-#include "overlay/OverlayFenster.h"
+#include "textregeln/Anzeigesprache.h"
 
 #include <QCoreApplication>
 
@@ -20,7 +20,7 @@ namespace {
 
 void warnen(const QString& text)
 {
-    OverlayFenster::shared().hinweis(text, HinweisArt::warnung);
+    Rueckmeldung::shared().hinweisZeigen(text, HinweisArt::warnung);
 }
 
 std::chrono::milliseconds inMs(double sekunden)
@@ -98,7 +98,7 @@ QCoro::Task<> MacDiktatController::maximaldauerErreicht(Abbruch abbruch)
         co_return;
     if (!w.gilt() || !m_phase.ist(Phase::Fall::nimmtAuf))
         co_return;
-    OverlayFenster::shared().hinweis(tr("Maximaldauer erreicht — Diktat wird verarbeitet"), HinweisArt::info);
+    Rueckmeldung::shared().hinweisZeigen(tr("Maximaldauer erreicht — Diktat wird verarbeitet"), HinweisArt::info);
     stoppen();
 }
 
@@ -151,7 +151,7 @@ void MacDiktatController::aufnahmeketteNeuBauen(const QString& grund, bool stumm
                 DiagnoseLog::schreiben(QStringLiteral("Mikrofon lieferte nie einen Puffer — Rückfall auf ") +
                                        rueckfall->name + QStringLiteral(" für dieses Diktat"));
                 warnen(formatiert(tr("Das Mikrofon bleibt stumm — %1$@ übernimmt für dieses Diktat."),
-                                  {Statuszeile::angefuehrt(rueckfall->name)}));
+                                  {Anzeigesprache::angefuehrt(rueckfall->name)}));
                 aufnahmeketteNeuBauen(QStringLiteral("Rückfall"), false);
                 return;
             }

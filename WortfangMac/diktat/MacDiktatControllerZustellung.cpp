@@ -1,10 +1,9 @@
 #include "diktat/MacDiktatController.h"
 
 #include "diktat/Anschlussregel.h"
+#include "diktat/AutoSend.h"
 #include "diktat/TextEinfueger.h"
 #include "diktat/Zustellplattform.h"
-#include "einstellungen/DiktatTab.h"
-#include "einstellungen/OnboardingFenster.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Uhr.h"
 #include "grund/UserDefaults.h"
@@ -101,7 +100,7 @@ QCoro::Task<bool> MacDiktatController::zustellen(Zustellpaket p)
         co_return true;
     }
 
-    const bool autoSend = DiktatTab::autoSendAktiv(p.modus) && (!m_laufModus || m_laufModus->autoSendErlaubt);
+    const bool autoSend = AutoSend::aktiv(p.modus) && (!m_laufModus || m_laufModus->autoSendErlaubt);
     const std::optional<QString> kopierText = p.poliert;
     const bool eingefuegt =
         co_await TextEinfueger::einfuegen(text, p.ziel, kopierText, autoSend, false, Abbruch::nie(), p.stufen.get());

@@ -2,19 +2,17 @@
 
 #include "diktat/Ablage.h"
 #include "diktat/Bedienungshilfen.h"
+#include "diktat/Rueckmeldung.h"
 #include "diktat/Stufenzeiten.h"
 #include "diktat/Tastatur.h"
 #include "diktat/Vordergrund.h"
 #include "diktat/Ziellisten.h"
 #include "diktat/Zustellplattform.h"
 #include "diktat/Zwischenablage.h"
-#include "einstellungen/Systemeinstellungen.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Format.h"
 #include "grund/UserDefaults.h"
 #include "grund/Warten.h"
-#include "overlay/FunkePreset.h"
-#include "overlay/OverlayFenster.h"
 
 #include <QCoreApplication>
 #include <QCoroSignal>
@@ -32,7 +30,7 @@ QString uebersetzt(const char* text)
 
 void hinweis(const QString& text, HinweisArt art, std::optional<OverlayAktion> aktion = std::nullopt)
 {
-    OverlayFenster::shared().hinweis(text, art, std::move(aktion));
+    Rueckmeldung::shared().hinweisZeigen(text, art, std::move(aktion));
 }
 
 void warnen(const QString& text, std::optional<OverlayAktion> aktion = std::nullopt)
@@ -227,7 +225,7 @@ QCoro::Task<bool> einfuegen(QString text, std::optional<Ziel> ziel, std::optiona
 
     // The caret only places the confirmation bar: it is read during the pause, not after it, and
     // only when a bar is to show (by default none).
-    const bool leiste = FunkePresets::leistenDauer(FunkePresets::lesen()).has_value();
+    const bool leiste = Rueckmeldung::shared().leisteZeigt();
     QCoro::Task<std::optional<QRectF>> ortFrage = leiste ? zustellortErmitteln() : keinOrt();
     const bool gewartet = co_await schlafen(*p.uhr, schreibPause, abbruch);
     if (gewartet)
@@ -267,7 +265,7 @@ QCoro::Task<bool> einfuegen(QString text, std::optional<Ziel> ziel, std::optiona
         co_return false;
     }
 
-    OverlayFenster::shared().zustellort = ort;
+    Rueckmeldung::shared().zustellortSetzen(ort);
     const bool gesendet = befehlVSenden();
     marke.weiter(Stufe::tasten);
     if (!gesendet) {

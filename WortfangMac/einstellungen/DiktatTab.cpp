@@ -2,6 +2,7 @@
 
 #include "audio/AppleModellStatus.h"
 #include "audio/WhisperMac.h"
+#include "diktat/AutoSend.h"
 #include "diktat/Bedienungshilfen.h"
 #include "diktat/Klangspieler.h"
 #include "diktat/MacDiktatController.h"
@@ -61,9 +62,7 @@ DiktatTab::~DiktatTab()
 
 bool DiktatTab::autoSendAktiv(DictationMode modus)
 {
-    if (modus != DictationMode::aiPrompt)
-        return false;
-    return UserDefaults::standard().boolean(QStringLiteral("autoSendPrompt"));
+    return AutoSend::aktiv(modus);
 }
 
 const QList<DictationMode>& DiktatTab::modusAuswahl()

@@ -34,7 +34,7 @@ public:
     ~DiktatTab() override;
 
     // Whether a text of this mode is sent with Return after the paste: only the AI-prompt mode, and
-    // only while "autoSendPrompt" is on (missing means off). The delivery reads it.
+    // only while "autoSendPrompt" is on (missing means off). The rule is the delivery's (AutoSend).
     static bool autoSendAktiv(DictationMode modus);
 
     // The modes of the picker: the five built-in ones, never "custom".

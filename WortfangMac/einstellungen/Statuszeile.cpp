@@ -16,17 +16,6 @@ QString tr(const char* text)
     return QCoreApplication::translate("Statuszeile", text);
 }
 
-// The interface speaks German; its locale gives the marks.
-std::pair<QString, QString> anfuehrungBestimmen()
-{
-    const QString probe = QStringLiteral("x");
-    const QString umschlossen = Anzeigesprache::gebiet().quoteString(probe);
-    const qsizetype stelle = umschlossen.indexOf(probe);
-    if (stelle <= 0 || stelle + 1 >= umschlossen.size())
-        return {QStringLiteral("„"), QStringLiteral("“")};
-    return {umschlossen.left(stelle), umschlossen.mid(stelle + 1)};
-}
-
 using Bereitschaft = Statuszeile::Bereitschaft;
 using Stand = Statuszeile::Stand;
 
@@ -148,11 +137,10 @@ QString Statuszeile::schluesselText(const Schluessellage& lage)
 
 const std::pair<QString, QString>& Statuszeile::uiAnfuehrung()
 {
-    static const std::pair<QString, QString> zeichen = anfuehrungBestimmen();
-    return zeichen;
+    return Anzeigesprache::anfuehrung();
 }
 
 QString Statuszeile::angefuehrt(const QString& text)
 {
-    return uiAnfuehrung().first + text + uiAnfuehrung().second;
+    return Anzeigesprache::angefuehrt(text);
 }

@@ -47,7 +47,8 @@ public:
     static QString schluesselText(const Schluessellage& lage);
 
     // The opening and closing quotation marks of the interface language (German: „ and “),
-    // computed once; „ and “ when the locale defines none.
+    // computed once; „ and “ when the locale defines none. The rule itself lives with the
+    // interface language (Anzeigesprache), where the layers below the settings reach it too.
     static const std::pair<QString, QString>& uiAnfuehrung();
     // `text` between those marks.
     static QString angefuehrt(const QString& text);

@@ -1,7 +1,6 @@
 #include "einstellungen/UeberTab.h"
 
 #include "aktualisierung/WortfangUpdater.h"
-#include "app/WortfangMenue.h"
 #include "diktat/MacDiktatController.h"
 #include "einstellungen/Dialoge.h"
 #include "erscheinung/Arbeitsflaeche.h"
@@ -36,6 +35,16 @@ QUrl seite(const QUrl& basis, const QString& pfad)
         p.chop(1);
     s.setPath(p + pfad);
     return s;
+}
+
+// The maker's site, when `webseite` is a plain https address; without one there is no page to open.
+std::optional<QUrl> basisAdresse(const QString& webseite)
+{
+    const QUrl basis(webseite.trimmed(), QUrl::StrictMode);
+    if (!basis.isValid() || basis.scheme() != u"https" || basis.host().isEmpty() || basis.hasQuery() ||
+        basis.hasFragment())
+        return std::nullopt;
+    return basis;
 }
 
 } // namespace
@@ -102,18 +111,27 @@ void UeberTab::beenden()
 
 // ---- Links and licences ----
 
+std::optional<QUrl> UeberTab::hilfeAdresse(const QString& webseite)
+{
+    const std::optional<QUrl> basis = basisAdresse(webseite);
+    if (!basis)
+        return std::nullopt;
+    QUrl hilfe = seite(*basis, QStringLiteral("/faq.html"));
+    hilfe.setFragment(QStringLiteral("mac"));
+    return hilfe;
+}
+
 QList<UeberTab::Verweis> UeberTab::verweise(const QString& webseite)
 {
-    const QUrl basis(webseite.trimmed(), QUrl::StrictMode);
     // Without an https site there is no page to open: no dead link.
-    if (!basis.isValid() || basis.scheme() != u"https" || basis.host().isEmpty() || basis.hasQuery() ||
-        basis.hasFragment())
+    const std::optional<QUrl> basis = basisAdresse(webseite);
+    if (!basis)
         return {};
-    QList<Verweis> liste{{tr("Website"), seite(basis, QString())}};
-    if (const std::optional<QUrl> hilfe = WortfangMenue::hilfeAdresse(webseite))
+    QList<Verweis> liste{{tr("Website"), seite(*basis, QString())}};
+    if (const std::optional<QUrl> hilfe = hilfeAdresse(webseite))
         liste.append({tr("Hilfe"), *hilfe});
-    liste.append({tr("Datenschutzerklärung"), seite(basis, QStringLiteral("/datenschutz.html"))});
-    liste.append({tr("Impressum & Kontakt"), seite(basis, QStringLiteral("/impressum.html"))});
+    liste.append({tr("Datenschutzerklärung"), seite(*basis, QStringLiteral("/datenschutz.html"))});
+    liste.append({tr("Impressum & Kontakt"), seite(*basis, QStringLiteral("/impressum.html"))});
     return liste;
 }
 

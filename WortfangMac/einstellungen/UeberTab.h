@@ -45,6 +45,9 @@ public:
 
     // Links: the maker's pages for a site address (none while no https site is configured).
     static QList<Verweis> verweise(const QString& webseite);
+    // The help page "faq.html#mac" on the maker's site; none unless `webseite` is an https address.
+    // The tray menu's help item opens it too.
+    static std::optional<QUrl> hilfeAdresse(const QString& webseite);
     QList<Verweis> verweise() const;
     void oeffnen(const QUrl& adresse);
     // The licence text: the resource, and its copy opened read-only.

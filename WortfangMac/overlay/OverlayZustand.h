@@ -1,5 +1,6 @@
 #pragma once
 
+#include "diktat/Hinweisart.h"
 #include "diktat/MacDiktatPhase.h"
 
 #include <QDateTime>
@@ -11,16 +12,6 @@
 #include <optional>
 
 class Uhr;
-
-// How a hint line is drawn: a warning (every error hint) or an information.
-enum class HinweisArt { warnung, info };
-
-// A button of a hint: its title and what it does when pressed (main thread). Copied by value; the
-// action is shared.
-struct OverlayAktion {
-    QString titel;
-    std::function<void()> ausfuehren;
-};
 
 // The running choreography of the display: at rest, birth (a run starts from idle), fly-away (a
 // delivery with a confirmation preset) and decay (a run ends without an end phase).

@@ -1,13 +1,13 @@
 #include "politur/KIAnfrage.h"
 
 #include "audio/CloudTranscriber.h"
+#include "audio/OpenAIFehlercode.h"
 #include "grund/Basisadresse.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
 #include "grund/Format.h"
 #include "grund/UserDefaults.h"
 #include "politur/CleanupService.h"
-#include "politur/OpenAIFehlercode.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

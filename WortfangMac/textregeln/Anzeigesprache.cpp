@@ -31,4 +31,22 @@ QString zahl(double wert, int stellen)
     return ort.toString(wert, 'f', stellen);
 }
 
+const std::pair<QString, QString>& anfuehrung()
+{
+    static const std::pair<QString, QString> zeichen = [] {
+        const QString probe = QStringLiteral("x");
+        const QString umschlossen = gebiet().quoteString(probe);
+        const qsizetype stelle = umschlossen.indexOf(probe);
+        if (stelle <= 0 || stelle + 1 >= umschlossen.size())
+            return std::pair<QString, QString>{QStringLiteral("„"), QStringLiteral("“")};
+        return std::pair<QString, QString>{umschlossen.left(stelle), umschlossen.mid(stelle + 1)};
+    }();
+    return zeichen;
+}
+
+QString angefuehrt(const QString& text)
+{
+    return anfuehrung().first + text + anfuehrung().second;
+}
+
 } // namespace Anzeigesprache

@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <utility>
+
 // The language of the program's own texts: German, whatever the session's locale (a desktop
 // running in "C.UTF-8" or English would otherwise mix "German (Germany)", "Dec" and "80.87" into
 // German sentences). Language names come from ICU, which carries its own locale data; dates and
@@ -23,5 +25,11 @@ QString sprachName(const QString& tag);
 QString datum(const QDate& tag);
 // A number with `stellen` decimals and a decimal comma, without digit grouping ("80,87").
 QString zahl(double wert, int stellen);
+
+// The opening and closing quotation marks of that locale (German: „ and “), computed once; „ and “
+// when the locale defines none.
+const std::pair<QString, QString>& anfuehrung();
+// `text` between those marks, as every name quoted in a hint or status line stands.
+QString angefuehrt(const QString& text);
 
 } // namespace Anzeigesprache

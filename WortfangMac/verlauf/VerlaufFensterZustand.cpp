@@ -1,7 +1,7 @@
 #include "verlauf/VerlaufFensterZustand.h"
 
-#include "einstellungen/Statuszeile.h"
 #include "grund/Format.h"
+#include "textregeln/Anzeigesprache.h"
 #include "verlauf/MacVerlaufStore.h"
 #include "verlauf/VerlaufAnzeige.h"
 
@@ -56,7 +56,7 @@ std::optional<VerlaufFensterZustand::Leer> VerlaufFensterZustand::leer() const
     if (m_suchtext.isEmpty())
         return Leer{uebersetzt("Noch keine Diktate"), uebersetzt("Fertige Diktate erscheinen hier — roh und poliert.")};
     return Leer{uebersetzt("Keine Treffer"),
-                formatiert(uebersetzt("Kein Rohtext enthält %1$@."), {Statuszeile::angefuehrt(m_suchtext)})};
+                formatiert(uebersetzt("Kein Rohtext enthält %1$@."), {Anzeigesprache::angefuehrt(m_suchtext)})};
 }
 
 void VerlaufFensterZustand::waehlen(const std::optional<QUuid>& id)

@@ -1,8 +1,8 @@
 #include "verlauf/WortKorrektur.h"
 
-#include "einstellungen/Statuszeile.h"
 #include "grund/Einstellungen.h"
 #include "grund/Format.h"
+#include "textregeln/Anzeigesprache.h"
 #include "textregeln/Ersetzungsregel.h"
 #include "textregeln/WortschatzVergleich.h"
 #include "verlauf/Wortschatz.h"
@@ -80,7 +80,7 @@ void WortKorrektur::merken()
     const Wortschatz::Aufnahme aufnahme = Wortschatz::ersetzungMerken(von, zu);
     m_hinweis = Wortschatz::lernHinweisText(aufnahme, zu)
                     .value_or(formatiert(uebersetzt("Ersetzung gemerkt — ab dem nächsten Diktat steht dort %1$@."),
-                                         {Statuszeile::angefuehrt(zu)}));
+                                         {Anzeigesprache::angefuehrt(zu)}));
     m_hinweisIstWarnung = aufnahme == Wortschatz::Aufnahme::voll;
     m_falsch.clear();
     m_richtig.clear();

@@ -5,6 +5,7 @@
 #include "aktualisierung/WortfangUpdater.h"
 #include "app/WortfangMenue.h"
 #include "app/ansicht/MenueLeiste.h"
+#include "einstellungen/UeberTab.h"
 #include "grund/EigenerModus.h"
 #include "kurzbefehle/Kurzbefehle.h"
 #include "verlauf/MacVerlaufStore.h"
@@ -518,29 +519,11 @@ private Q_SLOTS:
         m->ausfuehren(Befehl::update);
     }
 
-    void hilfeAdresse_data()
-    {
-        QTest::addColumn<QString>("webseite");
-        QTest::addColumn<QString>("adresse");
-        QTest::addRow("leer") << QString() << QString();
-        QTest::addRow("https") << u"https://wortfang.example"_s << u"https://wortfang.example/faq.html#mac"_s;
-        QTest::addRow("Schrägstrich") << u"https://wortfang.example/"_s << u"https://wortfang.example/faq.html#mac"_s;
-        QTest::addRow("Unterordner") << u"https://example.org/wortfang//"_s
-                                     << u"https://example.org/wortfang/faq.html#mac"_s;
-        QTest::addRow("http") << u"http://wortfang.example"_s << QString();
-        QTest::addRow("ohne Rechner") << u"https:///faq"_s << QString();
-        QTest::addRow("Datei") << u"file:///etc"_s << QString();
-        QTest::addRow("mit Abfrage") << u"https://wortfang.example/?x=1"_s << QString();
-    }
     void hilfeAdresse()
     {
-        QFETCH(QString, webseite);
-        QFETCH(QString, adresse);
-        const std::optional<QUrl> url = WortfangMenue::hilfeAdresse(webseite);
-        QCOMPARE(url ? url->toString() : QString(), adresse);
         // This build's own site, if any, decides whether the item can be chosen.
         QCOMPARE(punkt(lageIn(Fall::bereit), 15).aktiv,
-                 WortfangMenue::hilfeAdresse(QStringLiteral(WORTFANG_WEBSEITE)).has_value());
+                 UeberTab::hilfeAdresse(QStringLiteral(WORTFANG_WEBSEITE)).has_value());
     }
 
     // A pick the running dictation cannot take changes only the default, and the overlay says so
@@ -586,7 +569,7 @@ private Q_SLOTS:
                                Befehl::beenden, Befehl::keiner})
             menue.ausfuehren(b);
         QStringList erwartet{u"einstellungen"_s, u"einrichtung"_s, u"verlauf"_s};
-        if (const auto hilfe = WortfangMenue::hilfeAdresse(QStringLiteral(WORTFANG_WEBSEITE)))
+        if (const auto hilfe = UeberTab::hilfeAdresse(QStringLiteral(WORTFANG_WEBSEITE)))
             erwartet.append(hilfe->toString());
         erwartet.append(u"beenden"_s);
         QCOMPARE(gerufen, erwartet);

@@ -273,6 +273,8 @@ private Q_SLOTS:
         QCOMPARE(p.phase(), MacDiktatPhase::fehler(keinZugriff));
         QVERIFY(OverlayFenster::shared().naechsterFehlerKnopf);
         QCOMPARE(OverlayFenster::shared().naechsterFehlerKnopf->titel, QStringLiteral("Rechte öffnen"));
+        OverlayFenster::shared().naechsterFehlerKnopf->ausfuehren();
+        QCOMPARE(p.mikrofonEinstellungen, 1);
         QVERIFY(p.mikrofone.quellen.isEmpty());
         QVERIFY(!p.c->run());
     }

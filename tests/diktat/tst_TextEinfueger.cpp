@@ -14,6 +14,7 @@
 #include "diktat/Zustellplattform.h"
 #include "diktat/Zwischenablage.h"
 #include "overlay/OverlayFenster.h"
+#include "overlay/OverlayRueckmeldung.h"
 
 #include <QGuiApplication>
 
@@ -110,7 +111,11 @@ class TestTextEinfueger : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { Zustellplattform::setzen({&m_ablage, &m_tastatur, &m_vorne, &m_hilfen, &m_uhr}); }
+    void initTestCase()
+    {
+        Zustellplattform::setzen({&m_ablage, &m_tastatur, &m_vorne, &m_hilfen, &m_uhr});
+        Rueckmeldung::installieren(overlayRueckmeldung(OverlayFenster::shared()));
+    }
 
     void init()
     {

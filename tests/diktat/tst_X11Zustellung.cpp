@@ -16,6 +16,7 @@
 #include "diktat/linux/AtspiArbeiter.h"
 #include "grund/UserDefaults.h"
 #include "overlay/OverlayFenster.h"
+#include "overlay/OverlayRueckmeldung.h"
 
 #include <QGuiApplication>
 #include <QJsonObject>
@@ -120,6 +121,7 @@ private Q_SLOTS:
     {
         QVERIFY(X11Hilfen::bedienungshilfenSchalten(true));
         Zustellplattform::setzen({nullptr, nullptr, nullptr, nullptr, &m_uhr});
+        Rueckmeldung::installieren(overlayRueckmeldung(OverlayFenster::shared()));
         m_wm = std::make_unique<Fensterverwalter>();
         QVERIFY(m_wm->laeuft());
         m_qt = std::make_unique<Zielprozess>(QStringList{QStringLiteral("--titel"), QStringLiteral("Notizen")});

@@ -13,6 +13,8 @@
 
 #include <cerrno>
 
+using namespace Qt::StringLiterals;
+
 class TestUeberTab : public QObject {
     Q_OBJECT
 
@@ -60,6 +62,28 @@ private Q_SLOTS:
                     .first()
                     .contains(QStringLiteral("von wortfang.example — ")));
         QCOMPARE(tab.datenschutzFussnoten(QString()).size(), 1);
+    }
+
+    void hilfeAdresse_data()
+    {
+        QTest::addColumn<QString>("webseite");
+        QTest::addColumn<QString>("adresse");
+        QTest::addRow("leer") << QString() << QString();
+        QTest::addRow("https") << u"https://wortfang.example"_s << u"https://wortfang.example/faq.html#mac"_s;
+        QTest::addRow("Schrägstrich") << u"https://wortfang.example/"_s << u"https://wortfang.example/faq.html#mac"_s;
+        QTest::addRow("Unterordner") << u"https://example.org/wortfang//"_s
+                                     << u"https://example.org/wortfang/faq.html#mac"_s;
+        QTest::addRow("http") << u"http://wortfang.example"_s << QString();
+        QTest::addRow("ohne Rechner") << u"https:///faq"_s << QString();
+        QTest::addRow("Datei") << u"file:///etc"_s << QString();
+        QTest::addRow("mit Abfrage") << u"https://wortfang.example/?x=1"_s << QString();
+    }
+    void hilfeAdresse()
+    {
+        QFETCH(QString, webseite);
+        QFETCH(QString, adresse);
+        const std::optional<QUrl> url = UeberTab::hilfeAdresse(webseite);
+        QCOMPARE(url ? url->toString() : QString(), adresse);
     }
 
     void berichtDateiname()

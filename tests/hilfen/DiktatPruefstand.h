@@ -20,6 +20,7 @@
 #include "grund/Keychain.h"
 #include "grund/UserDefaults.h"
 #include "overlay/OverlayFenster.h"
+#include "overlay/OverlayRueckmeldung.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -58,6 +59,8 @@ public:
     bool zustellErgebnis = true;
     // The onboarding window is the key window (the delivery then pastes nothing).
     bool onboardingVorn = false;
+    // How often the dictation opened the microphone's system settings.
+    int mikrofonEinstellungen = 0;
 
     // Once per test process, before anything asks for the platform.
     void plattformSetzen() { Zustellplattform::setzen({&ablage, &tastatur, &vorne, &hilfen, &uhr}); }
@@ -100,6 +103,12 @@ public:
         bearbeitungen.clear();
         zustellErgebnis = true;
         onboardingVorn = false;
+        // The dictation's hints, level and delivery place land on the shared overlay, as in the
+        // program; the settings it would open are counted.
+        mikrofonEinstellungen = 0;
+        Rueckmeldung rueckmeldung = overlayRueckmeldung(OverlayFenster::shared());
+        rueckmeldung.mikrofonEinstellungenOeffnen = [this] { ++mikrofonEinstellungen; };
+        Rueckmeldung::installieren(std::move(rueckmeldung));
         c = std::make_unique<MacDiktatController>(
             MacDiktatController::Umgebung{&uhr, &mikrofone, &motoren, [this] { return onboardingVorn; }});
         c->onZustellung = [this](MacDiktatController::Zustellpaket p) {

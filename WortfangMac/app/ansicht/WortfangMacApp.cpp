@@ -14,6 +14,7 @@
 #include "audio/linux/FfmpegBibliothek.h"
 #include "diktat/MacDiktatController.h"
 #include "einstellungen/OnboardingFenster.h"
+#include "einstellungen/Systemeinstellungen.h"
 #include "einstellungen/ansicht/Einstellungsfenster.h"
 #include "einstellungen/ansicht/OnboardingFensterAnzeige.h"
 #include "grund/DiagnoseLog.h"
@@ -35,6 +36,7 @@
 #include "kurzbefehle/Kurzbefehle.h"
 #include "overlay/OverlayErsatz.h"
 #include "overlay/OverlayFenster.h"
+#include "overlay/OverlayRueckmeldung.h"
 #include "overlay/ansicht/OverlayPanelFenster.h"
 #include "overlay/linux/DesktopMitteilung.h"
 #include "textregeln/ModusWahl.h"
@@ -112,6 +114,14 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
     };
     s.mitteilungen = [] {
         OverlayErsatz::setDienst(&desktopMitteilung());
+        // The dictation speaks to the overlay and opens the settings only through its feedback
+        // port; without it a dictation would run silent.
+        Rueckmeldung rueckmeldung = overlayRueckmeldung(OverlayFenster::shared());
+        rueckmeldung.mikrofonEinstellungenOeffnen = [] {
+            Systemeinstellungen::datenschutzOeffnen(Systemeinstellungen::Bereich::mikrofon);
+        };
+        rueckmeldung.onboardingVorn = [] { return OnboardingFenster::istSchluesselfenster(); };
+        Rueckmeldung::installieren(std::move(rueckmeldung));
         // Settings or history that could not be saved or read: a warning in the overlay, or a
         // desktop notification while no overlay can show it.
         Speicherwarnung::shared().empfangen(QCoreApplication::instance(), [](const QString& text) {

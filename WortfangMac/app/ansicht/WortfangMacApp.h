@@ -28,7 +28,8 @@ public:
         std::function<void()> absturzSchutz; // crash reports and SIGTERM through the event loop
         std::function<void()> vorgabenRegistrieren;
         std::function<void()> einzelInstanz; // may end the process after handing over
-        // The desktop notifications that carry the overlay's messages while no panel shows them.
+        // The desktop notifications that carry the overlay's messages while no panel shows them,
+        // and the dictation's feedback port on the overlay.
         std::function<void()> mitteilungen;
         std::function<void()> herzschlag;
         std::function<void()> wache;

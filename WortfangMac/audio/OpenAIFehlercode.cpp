@@ -1,4 +1,4 @@
-#include "politur/OpenAIFehlercode.h"
+#include "audio/OpenAIFehlercode.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
