@@ -49,7 +49,10 @@ struct Schluessel {
             else
                 return s.switchValue(name());
         } else if constexpr (std::is_same_v<Wert, qint64>) {
-            return s.integerValue(name());
+            if constexpr (lesart == Lesart::nachsichtig)
+                return s.contains(name()) ? std::optional<qint64>(s.integer(name())) : std::nullopt;
+            else
+                return s.integerValue(name());
         } else if constexpr (std::is_same_v<Wert, double>) {
             return s.number(name());
         } else if constexpr (std::is_same_v<Wert, QString>) {
@@ -125,6 +128,10 @@ inline constexpr Familie<NachsichtigerSchalter> kbAddon{QLatin1String("kb_addon_
 inline constexpr Familie<Text> modusName{QLatin1String("modusName.")};
 inline constexpr Text eigenerModusAktiv{QLatin1String("eigener_modus_aktiv")};
 inline constexpr Daten eigeneModi{QLatin1String("eigene_modi_v1")};
+inline constexpr Schalter modusAutomatikAus{QLatin1String("modusAutomatikAus")};
+inline constexpr Daten ersetzungsregeln{QLatin1String("ersetzungsregeln_v1")};
+inline constexpr NachsichtigeGanzzahl starterWortschatzSaat{QLatin1String("starterWortschatzSaat")};
+inline constexpr NachsichtigerSchalter beispielErsetzungenAngelegt{QLatin1String("beispielErsetzungenAngelegt")};
 inline constexpr Textliste mitschriftModi{QLatin1String("mitschriftModi")};
 inline constexpr NachsichtigerSchalter migriertModusKennungen{QLatin1String("migriertModusKennungenW11")};
 inline constexpr NachsichtigerSchalter migriertModusKennungenProzess{QLatin1String("migriertModusKennungenW11Prozess")};
