@@ -30,6 +30,7 @@ struct Schluessel {
     Vorgabe vorgabe{};
 
     QString name() const { return QString(text); }
+    bool ist(const QString& schluessel) const { return schluessel == text; }
     Wert vorgabeWert() const
     {
         if constexpr (std::is_same_v<Vorgabe, Leer>)
@@ -156,10 +157,25 @@ inline constexpr Text labsElevenScribeModel{QLatin1String("labs.elevenScribeMode
 inline constexpr Text labsCloudTranscribeModel{QLatin1String("labs.cloudTranscribeModel"), u"gpt-transcribe"};
 inline constexpr Schalter labsMonetarisierung{QLatin1String("labs.monetarisierung")};
 
+// Recognition engine, polish route, microphone
+inline constexpr Text macPolitur{QLatin1String("macPolitur"), u"fm"};
+// Its default depends on the machine's memory; the reader decides it.
+inline constexpr Text macWhisperModell{QLatin1String("macWhisperModell")};
+inline constexpr NachsichtigerSchalter macAufnahmeUeberEngine{QLatin1String("macAufnahmeUeberEngine")};
+inline constexpr Woerterbuch sprachplaetzeZuletztGenutzt{QLatin1String("sprachplaetzeZuletztGenutzt")};
+
+// Polish
+inline constexpr Text provider{QLatin1String("provider")};
+inline constexpr Text cleanupOpenAIModel{QLatin1String("cleanupOpenAIModel"), u"gpt-4o-mini"};
+// OpenAI's public client of its command-line coding agent, whose login the subscription route uses.
+inline constexpr Text chatgptClientID{QLatin1String("chatgptClientID"), u"app_EMoamEEZ73f0CkXaXp7hrann"};
+inline constexpr Text letzterKiFehler{QLatin1String("letzter_ki_fehler")};
+inline constexpr Zahl letzterKiFehlerAt{QLatin1String("letzter_ki_fehler_at")};
+
 // Existing installations: what their defaults were before
 inline constexpr NachsichtigerSchalter werksvorgabenGesichert{QLatin1String("werksvorgabenGesichert")};
 inline constexpr NachsichtigerSchalter modusAutomatikGesichert{QLatin1String("modusAutomatikGesichert")};
-inline constexpr Text macMotor{QLatin1String("macMotor")};
+inline constexpr Text macMotor{QLatin1String("macMotor"), u"apple"};
 inline constexpr Text macMikrofonUID{QLatin1String("macMikrofonUID")};
 inline constexpr NachsichtigerSchalter onboardingErledigt{QLatin1String("onboardingErledigt")};
 inline constexpr Schalter mitschriftAus{QLatin1String("mitschriftAus")};
