@@ -10,6 +10,7 @@
 #include "einstellungen/OnboardingFenster.h"
 #include "grund/EigenerModus.h"
 #include "grund/Einstellungen.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Uhr.h"
 #include "grund/UserDefaults.h"
 #include "overlay/OverlayFenster.h"
@@ -105,8 +106,7 @@ bool MacDiktatController::wirksamerLaufModus() const
 
 DictationMode MacDiktatController::globalerModus()
 {
-    const QString gespeichert = UserDefaults::standard().string(QStringLiteral("dictation_mode")).value_or(QString());
-    return DictationMode::aus(gespeichert).value_or(DictationMode::message);
+    return DictationMode::aus(Einstellung::dictationMode.lesen()).value_or(DictationMode::message);
 }
 
 QString MacDiktatController::laufspracheAus(const QString& sprachCode)

@@ -172,6 +172,13 @@ inline constexpr Text chatgptClientID{QLatin1String("chatgptClientID"), u"app_EM
 inline constexpr Text letzterKiFehler{QLatin1String("letzter_ki_fehler")};
 inline constexpr Zahl letzterKiFehlerAt{QLatin1String("letzter_ki_fehler_at")};
 
+// Delivery and sounds
+inline constexpr NachsichtigerSchalter nurZwischenablage{QLatin1String("nurZwischenablage")};
+inline constexpr NachsichtigerSchalter zwischenablageBehalten{QLatin1String("zwischenablageBehalten")};
+inline constexpr NachsichtigerSchalter autoSendPrompt{QLatin1String("autoSendPrompt")};
+inline constexpr Schalter toeneAktiv{QLatin1String("toeneAktiv")};
+inline constexpr Zahl toeneLautstaerke{QLatin1String("toeneLautstaerke"), 0.5};
+
 // Existing installations: what their defaults were before
 inline constexpr NachsichtigerSchalter werksvorgabenGesichert{QLatin1String("werksvorgabenGesichert")};
 inline constexpr NachsichtigerSchalter modusAutomatikGesichert{QLatin1String("modusAutomatikGesichert")};
