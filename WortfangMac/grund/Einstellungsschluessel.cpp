@@ -16,6 +16,8 @@ UserDefaults::Type typVon()
         return UserDefaults::Type::String;
     else if constexpr (std::is_same_v<Wert, QByteArray>)
         return UserDefaults::Type::Data;
+    else if constexpr (std::is_same_v<Wert, QDateTime>)
+        return UserDefaults::Type::Date;
     else if constexpr (std::is_same_v<Wert, QStringList>)
         return UserDefaults::Type::Array;
     else
@@ -62,6 +64,7 @@ QList<Eintrag> alle()
         eintrag(ersetzungsregeln),
         eintrag(starterWortschatzSaat),
         eintrag(beispielErsetzungenAngelegt),
+        eintrag(modusPruefsatz),
         eintrag(mitschriftModi),
         eintrag(migriertModusKennungen),
         eintrag(migriertModusKennungenProzess),
@@ -93,6 +96,12 @@ QList<Eintrag> alle()
         eintrag(autoSendPrompt),
         eintrag(toeneAktiv),
         eintrag(toeneLautstaerke),
+        eintrag(blaseFunkePreset),
+        eintrag(mitschriftOrdner),
+        eintrag(wortschatzSync),
+        eintrag(wortschatzTSErsetzungen),
+        eintrag(wortschatzTSVokabular),
+        eintrag(axPromptGezeigt),
         eintrag(werksvorgabenGesichert),
         eintrag(modusAutomatikGesichert),
         eintrag(macMotor),

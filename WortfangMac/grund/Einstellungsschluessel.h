@@ -2,6 +2,7 @@
 
 #include "grund/UserDefaults.h"
 
+#include <QDateTime>
 #include <QLatin1String>
 #include <QList>
 #include <QString>
@@ -60,6 +61,8 @@ struct Schluessel {
             return s.string(name());
         } else if constexpr (std::is_same_v<Wert, QByteArray>) {
             return s.data(name());
+        } else if constexpr (std::is_same_v<Wert, QDateTime>) {
+            return s.date(name());
         } else if constexpr (std::is_same_v<Wert, QStringList>) {
             return s.stringArray(name());
         } else {
@@ -90,6 +93,7 @@ using NachsichtigeGanzzahl = Schluessel<qint64, qint64, Lesart::nachsichtig>;
 using Zahl = Schluessel<double>;
 using Text = Schluessel<QString, QStringView>;
 using Daten = Schluessel<QByteArray, Leer>;
+using Datum = Schluessel<QDateTime, Leer>;
 using Textliste = Schluessel<QStringList, Leer>;
 using Woerterbuch = Schluessel<QVariantMap, Leer>;
 
@@ -133,6 +137,7 @@ inline constexpr Schalter modusAutomatikAus{QLatin1String("modusAutomatikAus")};
 inline constexpr Daten ersetzungsregeln{QLatin1String("ersetzungsregeln_v1")};
 inline constexpr NachsichtigeGanzzahl starterWortschatzSaat{QLatin1String("starterWortschatzSaat")};
 inline constexpr NachsichtigerSchalter beispielErsetzungenAngelegt{QLatin1String("beispielErsetzungenAngelegt")};
+inline constexpr Text modusPruefsatz{QLatin1String("modusPruefsatz")};
 inline constexpr Textliste mitschriftModi{QLatin1String("mitschriftModi")};
 inline constexpr NachsichtigerSchalter migriertModusKennungen{QLatin1String("migriertModusKennungenW11")};
 inline constexpr NachsichtigerSchalter migriertModusKennungenProzess{QLatin1String("migriertModusKennungenW11Prozess")};
@@ -178,6 +183,19 @@ inline constexpr NachsichtigerSchalter zwischenablageBehalten{QLatin1String("zwi
 inline constexpr NachsichtigerSchalter autoSendPrompt{QLatin1String("autoSendPrompt")};
 inline constexpr Schalter toeneAktiv{QLatin1String("toeneAktiv")};
 inline constexpr Zahl toeneLautstaerke{QLatin1String("toeneLautstaerke"), 0.5};
+
+// Overlay
+inline constexpr Text blaseFunkePreset{QLatin1String("blaseFunkePreset")};
+
+// Transcript files and the vocabulary sync
+inline constexpr Text mitschriftOrdner{QLatin1String("mitschriftOrdner")};
+inline constexpr Schalter wortschatzSync{QLatin1String("wortschatzSync")};
+// Their default (long ago) is computed by the sync.
+inline constexpr Datum wortschatzTSErsetzungen{QLatin1String("wortschatzTS.ersetzungen")};
+inline constexpr Datum wortschatzTSVokabular{QLatin1String("wortschatzTS.vokabular")};
+
+// First start
+inline constexpr NachsichtigerSchalter axPromptGezeigt{QLatin1String("axPromptGezeigt")};
 
 // Existing installations: what their defaults were before
 inline constexpr NachsichtigerSchalter werksvorgabenGesichert{QLatin1String("werksvorgabenGesichert")};
