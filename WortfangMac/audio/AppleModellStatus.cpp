@@ -2,6 +2,7 @@
 
 #include "audio/Spracherkennung.h"
 #include "grund/DiagnoseLog.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Uhr.h"
 #include "grund/UserDefaults.h"
 #include "grund/Warten.h"
@@ -31,7 +32,7 @@ void AppleModellStatus::setZustand(const Zustand& z)
 
 QString AppleModellStatus::aktuelleSprache() const
 {
-    return m_defaults.string(QStringLiteral("languageCode")).value_or(QStringLiteral("de-DE"));
+    return Einstellung::languageCode.lesen(m_defaults);
 }
 
 void AppleModellStatus::pruefen()

@@ -1,6 +1,7 @@
 #include "audio/AudioSource.h"
 
 #include "audio/HALEingang.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/LieferSchlange.h"
 #include "grund/UserDefaults.h"
 
@@ -17,7 +18,7 @@ AudioSource::AudioSource(Bausteine bausteine)
     LieferSchlange& schlange = m_bausteine.schlange ? *m_bausteine.schlange : LieferSchlange::halEingang();
 
     // Read leniently, like the platform's defaults: a hand-written "YES" or 1 counts as well.
-    if (einstellungen.boolean(QStringLiteral("macAufnahmeUeberEngine"))) {
+    if (Einstellung::macAufnahmeUeberEngine.lesen(einstellungen)) {
         m_aufnahmeweg = wegNotschalter();
     } else {
         auto einheit = m_bausteine.halEinheit ? m_bausteine.halEinheit() : nullptr;

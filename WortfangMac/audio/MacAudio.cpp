@@ -5,6 +5,7 @@
 #include "audio/linux/PulseGeraete.h"
 #include "audio/linux/PulseVerbindung.h"
 #include "grund/DiagnoseLog.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 
 #include <cmath>
@@ -98,7 +99,7 @@ std::optional<QString> textEigenschaft(quint32 id, const QByteArray& eigenschaft
 
 std::optional<QString> gewaehlteMikrofonUID(const UserDefaults& einstellungen)
 {
-    const auto uid = einstellungen.string(QStringLiteral("macMikrofonUID"));
+    const auto uid = Einstellung::macMikrofonUID.gespeichert(einstellungen);
     if (!uid || uid->isEmpty())
         return std::nullopt;
     return uid;

@@ -5,6 +5,7 @@
 #include "audio/SprachErkenner.h"
 #include "audio/Sprachplaetze.h"
 #include "grund/DiagnoseLog.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Uhr.h"
 #include "grund/UserDefaults.h"
 #include "textregeln/Gebietsschema.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-const QString sprachSchluessel = QStringLiteral("languageCode");
+const QString sprachSchluessel = Einstellung::languageCode.name();
 
 QString gefaltet(const QString& tag)
 {
@@ -172,7 +173,7 @@ QCoro::Task<> erstbelegen(UserDefaults& defaults, bool regionRegel, bool bestehe
     if (treffer)
         defaults.set(sprachSchluessel, *treffer);
     else
-        defaults.set(QStringLiteral("spracheUnbestimmt"), true);
+        Einstellung::spracheUnbestimmt.schreiben(defaults, true);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "audio/Sprachplaetze.h"
 
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 
 #include <QVariantMap>
@@ -8,12 +9,12 @@
 
 namespace {
 
-const QString schluessel = QStringLiteral("sprachplaetzeZuletztGenutzt");
+const QString schluessel = Einstellung::sprachplaetzeZuletztGenutzt.name();
 
 // The stored times; empty when any value is not a number.
 QVariantMap lesen(UserDefaults& defaults)
 {
-    const std::optional<QVariantMap> gespeichert = defaults.dictionary(schluessel);
+    const std::optional<QVariantMap> gespeichert = Einstellung::sprachplaetzeZuletztGenutzt.gespeichert(defaults);
     if (!gespeichert)
         return {};
     for (auto it = gespeichert->cbegin(); it != gespeichert->cend(); ++it) {

@@ -3,6 +3,7 @@
 #include "audio/ModellDownload.h"
 #include "audio/linux/WhisperMotor.h"
 #include "grund/DiagnoseLog.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Format.h"
 #include "grund/Pfade.h"
 #include "grund/Uhr.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-const QString modellSchluessel = QStringLiteral("macWhisperModell");
+const QString modellSchluessel = Einstellung::macWhisperModell.name();
 constexpr quint64 sechzehnGiB = 17179869184ULL;
 
 quint64 physischerSpeicher()
@@ -33,7 +34,7 @@ quint64 physischerSpeicher()
 // "macMotor" as the engine id: "whisper", "cloud", else the on-device recogniser "apple".
 QString motorAus(const UserDefaults& defaults)
 {
-    const QString m = defaults.string(QStringLiteral("macMotor")).value_or(QString());
+    const QString m = Einstellung::macMotor.lesen(defaults);
     return m == QStringLiteral("whisper") || m == QStringLiteral("cloud") ? m : QStringLiteral("apple");
 }
 
@@ -84,7 +85,7 @@ WhisperMac::WhisperMac(Umgebung umgebung, UserDefaults& defaults, QObject* paren
     m_statusText = QStringLiteral("Kein Whisper-Modell geladen — Modell wählen und laden.");
 
     // Ids of earlier versions name the same two models.
-    const std::optional<QString> gespeichert = m_defaults.string(modellSchluessel);
+    const std::optional<QString> gespeichert = Einstellung::macWhisperModell.gespeichert(m_defaults);
     if (gespeichert) {
         const QString alt = *gespeichert;
         QString neu;
@@ -96,7 +97,7 @@ WhisperMac::WhisperMac(Umgebung umgebung, UserDefaults& defaults, QObject* paren
         if (!neu.isEmpty())
             m_defaults.set(modellSchluessel, neu);
     }
-    m_gewaehlteVariante = m_defaults.string(modellSchluessel)
+    m_gewaehlteVariante = Einstellung::macWhisperModell.gespeichert(m_defaults)
                               .value_or(m_umgebung.arbeitsspeicher >= sechzehnGiB ? WhisperModellKarte::turbo()
                                                                                   : WhisperModellKarte::klein());
     m_letzterMotor = motorAus(m_defaults);
@@ -121,7 +122,7 @@ WhisperMac::~WhisperMac()
 
 QString WhisperMac::sprachCode() const
 {
-    return m_defaults.string(QStringLiteral("languageCode")).value_or(QStringLiteral("de-DE"));
+    return Einstellung::languageCode.lesen(m_defaults);
 }
 
 QString WhisperMac::titel(const QString& variante) const

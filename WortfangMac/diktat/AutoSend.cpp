@@ -1,6 +1,6 @@
 #include "diktat/AutoSend.h"
 
-#include "grund/UserDefaults.h"
+#include "grund/Einstellungsschluessel.h"
 
 namespace AutoSend {
 
@@ -8,7 +8,7 @@ bool aktiv(DictationMode modus)
 {
     if (modus != DictationMode::aiPrompt)
         return false;
-    return UserDefaults::standard().boolean(QStringLiteral("autoSendPrompt"));
+    return Einstellung::autoSendPrompt.lesen();
 }
 
 } // namespace AutoSend

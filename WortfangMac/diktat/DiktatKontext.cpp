@@ -3,17 +3,10 @@
 #include "diktat/Bedienungshilfen.h"
 #include "diktat/Fenstertitel.h"
 #include "diktat/Zustellplattform.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 
 namespace {
-
-// "mitschriftAus" / "mitschriftHerkunftAus": on only when stored as the Boolean false. The
-// transcript files own these switches; they are read here the same way.
-bool alsFalschGespeichert(const QString& schluessel)
-{
-    const std::optional<bool> wert = UserDefaults::standard().switchValue(schluessel);
-    return wert && !*wert;
-}
 
 std::optional<QString> getrimmt(const std::optional<QString>& text)
 {
@@ -32,8 +25,10 @@ QCoro::Task<DiktatKontext> DiktatKontext::erfassen(std::optional<MacZielApp> app
     const std::optional<QString> bundleID = app ? app->bundleID : std::nullopt;
     const std::optional<QString> name = app ? getrimmt(app->name) : std::nullopt;
 
-    const bool herkunftAn = alsFalschGespeichert(QStringLiteral("mitschriftAus")) &&
-                            alsFalschGespeichert(QStringLiteral("mitschriftHerkunftAus"));
+    // "mitschriftAus" / "mitschriftHerkunftAus": on only when stored as the Boolean false. The
+    // transcript files own these switches; they are read here the same way.
+    const bool herkunftAn =
+        Einstellung::mitschriftAus.gespeichert() == false && Einstellung::mitschriftHerkunftAus.gespeichert() == false;
     const bool automatikAn = ModusAutomatik::istAktiv();
     const bool tabErkennung = automatikAn && ModusAutomatik::browserAktiv();
     const bool alsBrowser =

@@ -10,6 +10,7 @@
 #include "diktat/Rueckmeldung.h"
 #include "grund/EigenerModus.h"
 #include "grund/Einstellungen.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Uhr.h"
 #include "grund/UserDefaults.h"
 #include "textregeln/Sprachprofil.h"
@@ -104,8 +105,7 @@ bool MacDiktatController::wirksamerLaufModus() const
 
 DictationMode MacDiktatController::globalerModus()
 {
-    const QString gespeichert = UserDefaults::standard().string(QStringLiteral("dictation_mode")).value_or(QString());
-    return DictationMode::aus(gespeichert).value_or(DictationMode::message);
+    return DictationMode::aus(Einstellung::dictationMode.lesen()).value_or(DictationMode::message);
 }
 
 QString MacDiktatController::laufspracheAus(const QString& sprachCode)

@@ -6,6 +6,7 @@
 #include "diktat/DiktatMotoren.h"
 #include "diktat/Mikrofonzugang.h"
 #include "grund/Einstellungen.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/ImHauptfaden.h"
 #include "grund/UserDefaults.h"
 #include "politur/CleanupService.h"
@@ -73,7 +74,7 @@ void MacDiktatController::mikrofonWaehlen(const std::optional<QString>& id)
 {
     m_gewaehltesMikrofonID = id;
     Q_EMIT gewaehltesMikrofonIDGeaendert();
-    UserDefaults::standard().set(QStringLiteral("macMikrofonUID"), id.value_or(QString()));
+    Einstellung::macMikrofonUID.schreiben(id.value_or(QString()));
     if (!m_phase.ist(Phase::Fall::nimmtAuf))
         return;
     // A new device while recording: start again on it with the same run settings.

@@ -4,6 +4,7 @@
 #include "diktat/TextEinfueger.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Format.h"
 #include "grund/Uhr.h"
 #include "grund/UserDefaults.h"
@@ -141,7 +142,7 @@ QCoro::Task<> MacDiktatController::textZustellen(Abbruch abbruch, QString transk
     if (!w.gilt() || !m_phase.ist(Phase::Fall::verarbeitet))
         co_return;
 
-    const bool nurAblage = UserDefaults::standard().boolean(QStringLiteral("nurZwischenablage"));
+    const bool nurAblage = Einstellung::nurZwischenablage.lesen();
     const QString ergebnis = !zugestellt ? QStringLiteral("nicht eingefügt")
                              : nurAblage ? QStringLiteral("nur Zwischenablage")
                                          : QStringLiteral("eingefügt");

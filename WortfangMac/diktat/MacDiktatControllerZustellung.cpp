@@ -5,6 +5,7 @@
 #include "diktat/TextEinfueger.h"
 #include "diktat/Zustellplattform.h"
 #include "grund/DiagnoseLog.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Uhr.h"
 #include "grund/UserDefaults.h"
 #include "textregeln/Zeichenklassen.h"
@@ -106,7 +107,7 @@ QCoro::Task<bool> MacDiktatController::zustellen(Zustellpaket p)
         co_await TextEinfueger::einfuegen(text, p.ziel, kopierText, autoSend, false, Abbruch::nie(), p.stufen.get());
 
     // Only a real paste continues an e-mail; a paste in another mode ends the chain.
-    if (eingefuegt && !UserDefaults::standard().boolean(QStringLiteral("nurZwischenablage"))) {
+    if (eingefuegt && !Einstellung::nurZwischenablage.lesen()) {
         TextEinfueger::letztesMailStueck = MailStuecke::Einfuegung{
             p.kontext ? p.kontext->bundleID : std::nullopt, p.kontext ? p.kontext->titelHash : std::nullopt,
             zustellZeit(), p.modus.kennung(), p.rolle.value_or(MailStuecke::Rolle::rumpf)};

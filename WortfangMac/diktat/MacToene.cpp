@@ -2,6 +2,7 @@
 
 #include "diktat/Klangspieler.h"
 #include "diktat/linux/CanberraSpieler.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 
 #include <algorithm>
@@ -15,17 +16,15 @@ MacToene& MacToene::shared()
 
 bool MacToene::aktiv()
 {
-    return UserDefaults::standard().switchValue(QStringLiteral("toeneAktiv")).value_or(false);
+    return Einstellung::toeneAktiv.lesen();
 }
 
 double MacToene::lautstaerke()
 {
-    const std::optional<double> wert = UserDefaults::standard().number(QStringLiteral("toeneLautstaerke"));
-    if (!wert)
-        return 0.5;
-    if (std::isnan(*wert))
+    const double wert = Einstellung::toeneLautstaerke.lesen();
+    if (std::isnan(wert))
         return 0;
-    return std::clamp(*wert, 0.0, 1.0);
+    return std::clamp(wert, 0.0, 1.0);
 }
 
 std::optional<QString> MacToene::klang(Tonphase::Fall fall)

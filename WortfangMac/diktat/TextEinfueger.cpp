@@ -10,6 +10,7 @@
 #include "diktat/Zustellplattform.h"
 #include "diktat/Zwischenablage.h"
 #include "grund/DiagnoseLog.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Format.h"
 #include "grund/UserDefaults.h"
 #include "grund/Warten.h"
@@ -167,7 +168,7 @@ QCoro::Task<bool> einfuegen(QString text, std::optional<Ziel> ziel, std::optiona
     letzteWarnung.reset();
     const QString fuerNutzer = kopierText.value_or(text);
 
-    if (UserDefaults::standard().boolean(QStringLiteral("nurZwischenablage"))) {
+    if (Einstellung::nurZwischenablage.lesen()) {
         marke.weiter(Stufe::ziel);
         p.ablage->schreiben(Zwischenablage::fuerNutzer(fuerNutzer));
         marke.weiter(Stufe::zwischenablage);

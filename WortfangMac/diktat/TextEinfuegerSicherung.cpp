@@ -6,6 +6,7 @@
 #include "diktat/Zustellplattform.h"
 #include "diktat/Zwischenablage.h"
 #include "grund/DiagnoseLog.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 #include "grund/Warten.h"
 
@@ -106,7 +107,7 @@ AblageElement zusammenfassen(const QList<AblageElement>& elemente)
 
 void zurueckschreiben(bool fremd, Ablage& ablage, quint64 zaehler, const QList<AblageElement>& sicherung)
 {
-    if (UserDefaults::standard().boolean(QStringLiteral("zwischenablageBehalten")))
+    if (Einstellung::zwischenablageBehalten.lesen())
         return;
     if (fremd)
         return;

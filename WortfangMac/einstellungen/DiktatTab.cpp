@@ -13,6 +13,7 @@
 #include "erscheinung/Arbeitsflaeche.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Format.h"
 #include "grund/Pfade.h"
 #include "grund/SchluesselNachricht.h"
@@ -88,7 +89,7 @@ void DiktatTab::einstellungenLesen()
 {
     m_toeneAktiv = MacToene::aktiv();
     m_toeneLautstaerke = MacToene::lautstaerke();
-    m_autoSendPrompt = speicher().switchValue(QStringLiteral("autoSendPrompt")).value_or(false);
+    m_autoSendPrompt = speicher().switchValue(Einstellung::autoSendPrompt.name()).value_or(false);
     m_mitschriftAktiv = Mitschrift::aktiv();
     m_mitschriftHerkunft = Mitschrift::herkunftAktiv();
     m_modusAutomatik = ModusAutomatik::istAktiv();
@@ -203,12 +204,12 @@ void DiktatTab::schluesselLesen()
 
 QString DiktatTab::motorRoh() const
 {
-    return speicher().string(QStringLiteral("macMotor")).value_or(QStringLiteral("apple"));
+    return Einstellung::macMotor.lesen(speicher());
 }
 
 QString DiktatTab::politurRoh() const
 {
-    return speicher().string(QStringLiteral("macPolitur")).value_or(QStringLiteral("fm"));
+    return Einstellung::macPolitur.lesen(speicher());
 }
 
 DictationMode DiktatTab::modus() const
@@ -218,12 +219,12 @@ DictationMode DiktatTab::modus() const
 
 bool DiktatTab::nurZwischenablage() const
 {
-    return speicher().boolean(QStringLiteral("nurZwischenablage"));
+    return Einstellung::nurZwischenablage.lesen(speicher());
 }
 
 bool DiktatTab::zwischenablageBehalten() const
 {
-    return speicher().boolean(QStringLiteral("zwischenablageBehalten"));
+    return Einstellung::zwischenablageBehalten.lesen(speicher());
 }
 
 // ---- Status section ----
@@ -340,50 +341,50 @@ bool DiktatTab::cloudHinweisSichtbar() const
 
 void DiktatTab::modusSetzen(DictationMode modus)
 {
-    speicher().set(QStringLiteral("dictation_mode"), modus.kennung());
+    Einstellung::dictationMode.schreiben(speicher(), modus.kennung());
     // A custom mode that was active is switched off.
-    speicher().set(QStringLiteral("eigener_modus_aktiv"), QString());
+    Einstellung::eigenerModusAktiv.schreiben(speicher(), QString());
 }
 
 void DiktatTab::setModusAutomatik(bool an)
 {
     m_modusAutomatik = an;
-    speicher().set(QStringLiteral("modusAutomatikAus"), !an);
+    Einstellung::modusAutomatikAus.schreiben(speicher(), !an);
 }
 
 void DiktatTab::setModusAutomatikBrowser(bool an)
 {
     m_modusAutomatikBrowser = an;
-    speicher().set(QStringLiteral("modusAutomatikBrowser"), an);
+    Einstellung::modusAutomatikBrowser.schreiben(speicher(), an);
 }
 
 void DiktatTab::setNurZwischenablage(bool an)
 {
-    speicher().set(QStringLiteral("nurZwischenablage"), an);
+    Einstellung::nurZwischenablage.schreiben(speicher(), an);
 }
 
 void DiktatTab::setZwischenablageBehalten(bool an)
 {
-    speicher().set(QStringLiteral("zwischenablageBehalten"), an);
+    Einstellung::zwischenablageBehalten.schreiben(speicher(), an);
 }
 
 void DiktatTab::setAutoSendPrompt(bool an)
 {
     m_autoSendPrompt = an;
-    speicher().set(QStringLiteral("autoSendPrompt"), an);
+    Einstellung::autoSendPrompt.schreiben(speicher(), an);
 }
 
 void DiktatTab::setMitschriftAktiv(bool an)
 {
     m_mitschriftAktiv = an;
     m_mitschriftHinweis = an;
-    speicher().set(QStringLiteral("mitschriftAus"), !an);
+    Einstellung::mitschriftAus.schreiben(speicher(), !an);
 }
 
 void DiktatTab::setMitschriftHerkunft(bool an)
 {
     m_mitschriftHerkunft = an;
-    speicher().set(QStringLiteral("mitschriftHerkunftAus"), !an);
+    Einstellung::mitschriftHerkunftAus.schreiben(speicher(), !an);
 }
 
 QCoro::Task<> DiktatTab::ordnerWaehlen()
@@ -409,7 +410,7 @@ QCoro::Task<> DiktatTab::ordnerWaehlen()
         Q_EMIT geaendert();
         co_return;
     }
-    speicher().set(QStringLiteral("mitschriftOrdner"), neu.absoluteFilePath());
+    Einstellung::mitschriftOrdner.schreiben(speicher(), neu.absoluteFilePath());
     m_mitschriftOrdner = neu.absoluteFilePath();
     mitschriftStandAktualisieren();
 }
@@ -441,14 +442,14 @@ void DiktatTab::mitschriftStandAktualisieren()
 void DiktatTab::setToeneAktiv(bool an)
 {
     m_toeneAktiv = an;
-    speicher().set(QStringLiteral("toeneAktiv"), an);
+    Einstellung::toeneAktiv.schreiben(speicher(), an);
 }
 
 void DiktatTab::setToeneLautstaerke(double wert)
 {
     const double v = std::isnan(wert) ? 0.0 : std::clamp(wert, 0.0, 1.0);
     m_toeneLautstaerke = v;
-    speicher().set(QStringLiteral("toeneLautstaerke"), v);
+    Einstellung::toeneLautstaerke.schreiben(speicher(), v);
 }
 
 void DiktatTab::probeton()

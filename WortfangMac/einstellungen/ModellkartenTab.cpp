@@ -4,6 +4,7 @@
 #include "audio/MacSprachStand.h"
 #include "audio/WhisperMac.h"
 #include "grund/Einstellungen.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Format.h"
 #include "grund/Keychain.h"
 #include "grund/SchluesselNachricht.h"
@@ -47,7 +48,8 @@ ModellkartenTab::ModellkartenTab(EinstellungsUmgebung umgebung, QObject* parent)
     connect(
         &UserDefaults::standard(), &UserDefaults::changed, this,
         [this](const QString& schluessel) {
-            if (schluessel == u"macMotor" || schluessel == u"languageCode" || schluessel == u"macWhisperModell")
+            if (Einstellung::macMotor.ist(schluessel) || Einstellung::languageCode.ist(schluessel) ||
+                Einstellung::macWhisperModell.ist(schluessel))
                 Q_EMIT geaendert();
         },
         Qt::QueuedConnection);
@@ -102,7 +104,7 @@ void ModellkartenTab::setSprache(const QString& kennung)
 {
     if (kennung.isEmpty() || kennung == sprachKennung())
         return;
-    UserDefaults::standard().set(QStringLiteral("languageCode"), kennung);
+    Einstellung::languageCode.schreiben(kennung);
     // The on-device model of the new language is looked up, and installed when needed.
     if (m_umgebung.appleStatus)
         m_umgebung.appleStatus->pruefen();

@@ -1,6 +1,7 @@
 #include "einstellungen/OnboardingFenster.h"
 
 #include "grund/DiagnoseLog.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 #include "instanz/EinzelInstanz.h"
 
@@ -55,7 +56,7 @@ void OnboardingFenster::zeigen()
 void OnboardingFenster::abschliessen()
 {
     if (!ausserhalb())
-        UserDefaults::standard().set(QStringLiteral("onboardingErledigt"), true);
+        Einstellung::onboardingErledigt.schreiben(true);
     Besitz& b = besitz();
     if (b.offen && b.anzeige)
         b.anzeige->schliessen();

@@ -6,6 +6,7 @@
 #include "diktat/TextEinfueger.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Format.h"
 #include "grund/Pfade.h"
 #include "grund/Uhr.h"
@@ -35,7 +36,7 @@ OnboardingZustand::OnboardingZustand(OnboardingDienste dienste, std::function<vo
     , m_schluessel(new SchluesselFeld(m_dienste.schluesselPruefen, this))
     , m_puls(m_dienste.uhr->wecker())
     , m_mikroStatus(m_dienste.mikrofone->erlaubnis())
-    , m_axPromptGezeigt(speicher().boolean(QStringLiteral("axPromptGezeigt")))
+    , m_axPromptGezeigt(Einstellung::axPromptGezeigt.lesen(speicher()))
     , m_modusAutomatik(ModusAutomatik::istAktiv())
     , m_modusAutomatikBrowser(ModusAutomatik::browserAktiv())
 {
@@ -161,7 +162,7 @@ void OnboardingZustand::mikroAnfragen()
 void OnboardingZustand::bedienungshilfenAnfragen()
 {
     m_dienste.datenschutzOeffnen(Systemeinstellungen::Bereich::bedienungshilfen);
-    speicher().set(QStringLiteral("axPromptGezeigt"), true);
+    Einstellung::axPromptGezeigt.schreiben(speicher(), true);
     m_axPromptGezeigt = true;
     Q_EMIT geaendert();
 }
@@ -208,14 +209,14 @@ void OnboardingZustand::spracheSetzen(const QString& kennung)
 {
     if (kennung == sprache())
         return;
-    speicher().set(QStringLiteral("languageCode"), kennung);
+    Einstellung::languageCode.schreiben(speicher(), kennung);
     m_dienste.sprachmodellPruefen();
     Q_EMIT geaendert();
 }
 
 void OnboardingZustand::browserErkennungSetzen(bool an)
 {
-    speicher().set(QStringLiteral("modusAutomatikBrowser"), an);
+    Einstellung::modusAutomatikBrowser.schreiben(speicher(), an);
     m_modusAutomatikBrowser = an;
     Q_EMIT geaendert();
 }

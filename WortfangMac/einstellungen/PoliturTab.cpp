@@ -5,6 +5,7 @@
 #include "erscheinung/Arbeitsflaeche.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Keychain.h"
 #include "grund/SchluesselNachricht.h"
 #include "grund/UserDefaults.h"
@@ -27,9 +28,9 @@ PoliturTab::PoliturTab(EinstellungsUmgebung umgebung, QObject* parent)
     connect(
         &UserDefaults::standard(), &UserDefaults::changed, this,
         [this](const QString& schluessel) {
-            if (schluessel == u"macPolitur")
+            if (Einstellung::macPolitur.ist(schluessel))
                 m_politur = MacPolitur::aktuell();
-            if (schluessel == u"macPolitur" || schluessel.startsWith(QStringLiteral("lokalesModell")))
+            if (Einstellung::macPolitur.ist(schluessel) || schluessel.startsWith(QStringLiteral("lokalesModell")))
                 Q_EMIT geaendert();
         },
         Qt::QueuedConnection);
@@ -191,7 +192,7 @@ bool PoliturTab::setLokalesModellAdresse(const QString& adresse)
     if (m_adresseFehler || neu != lokalesModellAdresse())
         m_pruefErgebnis.reset();
     if (!m_adresseFehler && neu != lokalesModellAdresse())
-        UserDefaults::standard().set(QStringLiteral("lokalesModellAdresse"), neu);
+        Einstellung::lokalesModellAdresse.schreiben(neu);
     Q_EMIT geaendert();
     return !m_adresseFehler;
 }
@@ -201,7 +202,7 @@ void PoliturTab::setLokalesModellName(const QString& name)
     const QString neu = name.trimmed();
     if (neu == lokalesModellName())
         return;
-    UserDefaults::standard().set(QStringLiteral("lokalesModellName"), neu);
+    Einstellung::lokalesModellName.schreiben(neu);
     m_pruefErgebnis.reset();
     Q_EMIT geaendert();
 }

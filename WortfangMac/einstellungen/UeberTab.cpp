@@ -7,6 +7,7 @@
 #include "grund/AtomareDatei.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Format.h"
 #include "grund/Hintergrund.h"
 #include "grund/Pfade.h"
@@ -59,7 +60,7 @@ UeberTab::UeberTab(EinstellungsUmgebung umgebung, QObject* parent)
     connect(
         &UserDefaults::standard(), &UserDefaults::changed, this,
         [this](const QString& schluessel) {
-            if (schluessel == u"labsAbrufAktiv")
+            if (Einstellung::labsAbrufAktiv.ist(schluessel))
                 Q_EMIT geaendert();
         },
         Qt::QueuedConnection);
@@ -178,7 +179,7 @@ void UeberTab::setKonfigurationAbrufen(bool an)
 {
     if (an == konfigurationAbrufen())
         return;
-    UserDefaults::standard().set(QStringLiteral("labsAbrufAktiv"), an);
+    Einstellung::labsAbrufAktiv.schreiben(an);
     // Off only stops later fetches; flags fetched before stay.
     if (an && RemoteFlags::abrufAktiv() && m_umgebung.flagsAbrufen)
         m_umgebung.flagsAbrufen();

@@ -4,6 +4,7 @@
 #include "einstellungen/Schluesselablage.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Format.h"
 #include "grund/Keychain.h"
 #include "grund/UserDefaults.h"
@@ -34,7 +35,7 @@ WortschatzTab::WortschatzTab(EinstellungsUmgebung umgebung, QObject* parent)
     connect(
         &speicher(), &UserDefaults::changed, this,
         [this](const QString& schluessel) {
-            if (schluessel == u"customVocabulary" || schluessel == u"wortschatzSync" ||
+            if (Einstellung::customVocabulary.ist(schluessel) || Einstellung::wortschatzSync.ist(schluessel) ||
                 schluessel.startsWith(u"webdav"))
                 Q_EMIT geaendert();
         },
@@ -185,28 +186,28 @@ QString WortschatzTab::regelTooltip(const Ersetzungsregel& regel)
 
 QString WortschatzTab::vokabular() const
 {
-    return speicher().string(QStringLiteral("customVocabulary")).value_or(QString());
+    return Einstellung::customVocabulary.lesen(speicher());
 }
 
 void WortschatzTab::setVokabular(const QString& text)
 {
     if (text == vokabular())
         return;
-    speicher().set(QStringLiteral("customVocabulary"), text);
+    Einstellung::customVocabulary.schreiben(speicher(), text);
     if (syncAktiv() && m_umgebung.anbindungen.lokaleAenderung)
         m_umgebung.anbindungen.lokaleAenderung(WortschatzTeil::vokabular);
 }
 
 bool WortschatzTab::syncAktiv() const
 {
-    return speicher().switchValue(QStringLiteral("wortschatzSync")).value_or(false);
+    return Einstellung::wortschatzSync.lesen(speicher());
 }
 
 void WortschatzTab::setSyncAktiv(bool an)
 {
     if (an == syncAktiv())
         return;
-    speicher().set(QStringLiteral("wortschatzSync"), an);
+    Einstellung::wortschatzSync.schreiben(speicher(), an);
     if (an && m_umgebung.anbindungen.syncEingeschaltet)
         m_umgebung.anbindungen.syncEingeschaltet();
 }
@@ -279,8 +280,8 @@ bool WortschatzTab::webdavSichern(const QString& adresse, const QString& benutze
     if (fehler)
         return melden(*fehler, true);
     m_passwortGespeichert = !a.isEmpty() && Keychain::lesen(Keychain::webdavKonto()).has_value();
-    speicher().set(QStringLiteral("webdavAdresse"), a);
-    speicher().set(QStringLiteral("webdavBenutzer"), b);
+    Einstellung::webdavAdresse.schreiben(speicher(), a);
+    Einstellung::webdavBenutzer.schreiben(speicher(), b);
     DiagnoseLog::schreiben(a.isEmpty() ? QStringLiteral("Wortschatz: WebDAV-Ordner entfernt")
                                        : QStringLiteral("Wortschatz: WebDAV-Ordner gesichert"));
     if (a.isEmpty())

@@ -1,6 +1,7 @@
 #include "grund/DictationMode.h"
 
 #include "grund/Einstellungen.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -29,7 +30,7 @@ QString text(const char16_t* t)
 
 QString namensSchluessel(const QString& kennung)
 {
-    return QStringLiteral("modusName.") + kennung;
+    return Einstellung::modusName.name(kennung);
 }
 
 } // namespace

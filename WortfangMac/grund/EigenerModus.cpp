@@ -3,6 +3,7 @@
 #include "grund/Aufbewahrung.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/DictationMode.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Format.h"
 #include "grund/JsonText.h"
 #include "grund/UserDefaults.h"
@@ -64,7 +65,7 @@ std::optional<EigenerModus> modusAus(const QJsonValue& wert)
 
 } // namespace
 
-const QString EigenerModus::schluessel = QStringLiteral("eigene_modi_v1");
+const QString EigenerModus::schluessel = Einstellung::eigeneModi.name();
 const QString EigenerModus::sicherungsPraefix = QStringLiteral("eigene_modi_v1.unlesbar");
 
 std::optional<QByteArray> EigenerModus::gespeicherteDaten(const UserDefaults& speicher)
@@ -236,7 +237,7 @@ std::optional<EigenerModus> EigenerModus::aktiver(const UserDefaults* speicher)
 {
     if (!speicher)
         return std::nullopt;
-    const QString id = speicher->string(QStringLiteral("eigener_modus_aktiv")).value_or(QString());
+    const QString id = Einstellung::eigenerModusAktiv.lesen(*speicher);
     if (id.isEmpty())
         return std::nullopt;
     for (const EigenerModus& m : alle(speicher)) {

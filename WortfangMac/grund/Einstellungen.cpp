@@ -1,6 +1,7 @@
 #include "grund/Einstellungen.h"
 
 #include "grund/EigenerModus.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Keychain.h"
 #include "grund/UserDefaults.h"
 
@@ -25,8 +26,8 @@ bool styleAddonsVerschieben(UserDefaults& s)
 {
     bool geaendert = false;
     for (const DictationMode modus : DictationMode::alle()) {
-        const QString alt = QStringLiteral("styleAddon.") + modus.symbolName();
-        const QString neu = QStringLiteral("styleAddon.") + modus.kennung();
+        const QString alt = Einstellung::styleAddon.name(modus.symbolName());
+        const QString neu = Einstellung::styleAddon.name(modus.kennung());
         if (const auto text = s.string(alt)) {
             if (!s.string(neu)) {
                 s.set(neu, *text);
@@ -60,13 +61,13 @@ namespace Einstellungen {
 bool kennungenMigrieren(UserDefaults& speicher, UserDefaults& prozessSpeicher)
 {
     bool geaendert = false;
-    const QString flagW11 = QStringLiteral("migriertModusKennungenW11");
+    const QString flagW11 = Einstellung::migriertModusKennungen.name();
     if (!speicher.boolean(flagW11)) {
-        geaendert |= modusNormalisieren(speicher, QStringLiteral("dictation_mode"));
+        geaendert |= modusNormalisieren(speicher, Einstellung::dictationMode.name());
         geaendert |= styleAddonsVerschieben(speicher);
         for (const DictationMode modus : DictationMode::alle()) {
-            const QString alt = QStringLiteral("kb_addon_") + modus.symbolName();
-            const QString neu = QStringLiteral("kb_addon_") + modus.kennung();
+            const QString alt = Einstellung::kbAddon.name(modus.symbolName());
+            const QString neu = Einstellung::kbAddon.name(modus.kennung());
             if (speicher.contains(alt)) {
                 if (!speicher.contains(neu))
                     speicher.set(neu, speicher.boolean(alt));
@@ -76,11 +77,11 @@ bool kennungenMigrieren(UserDefaults& speicher, UserDefaults& prozessSpeicher)
         }
         speicher.set(flagW11, true);
     }
-    const QString flagProzess = QStringLiteral("migriertModusKennungenW11Prozess");
+    const QString flagProzess = Einstellung::migriertModusKennungenProzess.name();
     if (!prozessSpeicher.boolean(flagProzess)) {
-        geaendert |= modusNormalisieren(prozessSpeicher, QStringLiteral("mode"));
+        geaendert |= modusNormalisieren(prozessSpeicher, Einstellung::modeAlt.name());
         geaendert |= styleAddonsVerschieben(prozessSpeicher);
-        const QString modiSchluessel = QStringLiteral("mitschriftModi");
+        const QString modiSchluessel = Einstellung::mitschriftModi.name();
         if (auto modi = prozessSpeicher.stringArray(modiSchluessel)) {
             for (QString& m : *modi)
                 m = DictationMode::kennungVon(m).value_or(m);
@@ -101,35 +102,35 @@ void modusKennungenMigrieren()
 
 QString spracheOderUnbestimmt(const QString& sprachCode)
 {
-    if (!standard().contains(QStringLiteral("languageCode")) && standard().boolean(QStringLiteral("spracheUnbestimmt")))
+    if (!standard().contains(Einstellung::languageCode.name()) && Einstellung::spracheUnbestimmt.lesen())
         return QStringLiteral("und");
     return sprachCode;
 }
 
 QString sprachCode()
 {
-    return standard().string(QStringLiteral("languageCode")).value_or(QStringLiteral("de-DE"));
+    return Einstellung::languageCode.lesen();
 }
 
 QString diktatModus()
 {
     modusKennungenMigrieren();
-    if (const auto modus = standard().string(QStringLiteral("dictation_mode")))
+    if (const auto modus = Einstellung::dictationMode.gespeichert())
         return *modus;
-    if (const auto alt = standard().string(QStringLiteral("mode")))
+    if (const auto alt = Einstellung::modeAlt.gespeichert())
         return *alt;
-    return QStringLiteral("message");
+    return Einstellung::dictationMode.vorgabeWert();
 }
 
 QString customStyle()
 {
-    return getrimmt(QStringLiteral("customStyle"));
+    return Einstellung::customStyle.lesen().trimmed();
 }
 
 QString styleAddon(DictationMode modus)
 {
     modusKennungenMigrieren();
-    return getrimmt(QStringLiteral("styleAddon.") + modus.kennung());
+    return getrimmt(Einstellung::styleAddon.name(modus.kennung()));
 }
 
 QString stilFuerModus(DictationMode modus)
@@ -151,7 +152,7 @@ QString stilText(DictationMode modus)
 
 QStringList eigenerWortschatz()
 {
-    return wortschatzBegriffe(standard().string(QStringLiteral("customVocabulary")).value_or(QString()));
+    return wortschatzBegriffe(Einstellung::customVocabulary.lesen());
 }
 
 QStringList wortschatzBegriffe(const QString& text)
@@ -205,37 +206,35 @@ std::optional<QString> openAISchluessel()
 
 QString cloudTranscribeModel()
 {
-    const QString eigenes = standard().string(QStringLiteral("cloudOpenAIModel")).value_or(QString());
+    const QString eigenes = Einstellung::cloudOpenAIModel.lesen();
     if (!eigenes.isEmpty())
         return eigenes;
-    if (const auto labs = standard().string(QStringLiteral("labs.cloudTranscribeModel")))
-        return *labs;
-    return QStringLiteral("gpt-transcribe");
+    return Einstellung::labsCloudTranscribeModel.lesen();
 }
 
 QString lokalesModellAdresse()
 {
-    return standard().string(QStringLiteral("lokalesModellAdresse")).value_or(QString()).trimmed();
+    return Einstellung::lokalesModellAdresse.lesen().trimmed();
 }
 
 QString lokalesModellName()
 {
-    return standard().string(QStringLiteral("lokalesModellName")).value_or(QString()).trimmed();
+    return Einstellung::lokalesModellName.lesen().trimmed();
 }
 
 QString webdavAdresse()
 {
-    return standard().string(QStringLiteral("webdavAdresse")).value_or(QString()).trimmed();
+    return Einstellung::webdavAdresse.lesen().trimmed();
 }
 
 QString webdavBenutzer()
 {
-    return standard().string(QStringLiteral("webdavBenutzer")).value_or(QString()).trimmed();
+    return Einstellung::webdavBenutzer.lesen().trimmed();
 }
 
 QString cleanupGeminiModel()
 {
-    return standard().string(QStringLiteral("cleanupGeminiModel")).value_or(QStringLiteral("gemini-3.1-flash-lite"));
+    return Einstellung::cleanupGeminiModel.lesen();
 }
 
 } // namespace Einstellungen

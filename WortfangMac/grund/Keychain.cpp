@@ -1,6 +1,7 @@
 #include "grund/Keychain.h"
 
 #include "grund/DiagnoseLog.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/GeheimTresor.h"
 #include "grund/TresorZwischenspeicher.h"
 #include "grund/UserDefaults.h"
@@ -122,14 +123,14 @@ void loeschen(const QString& konto)
 void migrieren()
 {
     UserDefaults& s = UserDefaults::standard();
-    const QString alt = s.string(QStringLiteral("apiKey")).value_or(QString());
+    const QString alt = Einstellung::apiKeyAlt.lesen(s);
     if (alt.isEmpty())
         return;
     if (!lesen(cleanupKonto()))
         speichern(alt, cleanupKonto());
     // Only a secret that really arrived lets the plain copy go; otherwise the next call retries.
     if (lesen(cleanupKonto()))
-        s.remove(QStringLiteral("apiKey"));
+        Einstellung::apiKeyAlt.entfernen(s);
 }
 
 double chatgptAblauf()

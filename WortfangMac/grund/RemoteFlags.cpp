@@ -1,41 +1,27 @@
 #include "grund/RemoteFlags.h"
 
-#include "grund/UserDefaults.h"
-
-namespace {
-
-bool schalterStandardAn(const QString& schluessel)
-{
-    return UserDefaults::standard().switchValue(schluessel).value_or(true);
-}
-
-QString textOder(const QString& schluessel, const QString& vorgabe)
-{
-    return UserDefaults::standard().string(schluessel).value_or(vorgabe);
-}
-
-} // namespace
+#include "grund/Einstellungsschluessel.h"
 
 namespace RemoteFlags {
 
 bool abrufAktiv()
 {
-    return schalterStandardAn(QStringLiteral("labsAbrufAktiv"));
+    return Einstellung::labsAbrufAktiv.lesen();
 }
 
 bool chatgptConnect()
 {
-    return schalterStandardAn(QStringLiteral("labs.chatgptConnect"));
+    return Einstellung::labsChatgptConnect.lesen();
 }
 
 QString chatgptModel()
 {
-    return textOder(QStringLiteral("labs.chatgptModel"), QStringLiteral("gpt-5.4-mini"));
+    return Einstellung::labsChatgptModel.lesen();
 }
 
 std::optional<QString> chatgptInstructions()
 {
-    const QString text = textOder(QStringLiteral("labs.chatgptInstructions"), QString());
+    const QString text = Einstellung::labsChatgptInstructions.lesen();
     if (text.isEmpty())
         return std::nullopt;
     return text;
@@ -55,7 +41,7 @@ QString eingebauteInstruktionen()
 
 QString cleanupReasoningEffort()
 {
-    const QString wert = textOder(QStringLiteral("labs.cleanupReasoningEffort"), QStringLiteral("none"));
+    const QString wert = Einstellung::labsCleanupReasoningEffort.lesen();
     for (const char* erlaubt : {"none", "minimal", "low", "medium", "high"}) {
         if (wert == QLatin1String(erlaubt))
             return wert;
@@ -65,12 +51,12 @@ QString cleanupReasoningEffort()
 
 QString elevenScribeModel()
 {
-    return textOder(QStringLiteral("labs.elevenScribeModel"), QStringLiteral("scribe_v2"));
+    return Einstellung::labsElevenScribeModel.lesen();
 }
 
 bool monetarisierung()
 {
-    return UserDefaults::standard().switchValue(QStringLiteral("labs.monetarisierung")).value_or(false);
+    return Einstellung::labsMonetarisierung.lesen();
 }
 
 } // namespace RemoteFlags

@@ -1,6 +1,7 @@
 #include "grund/Werksvorgaben.h"
 
 #include "grund/DiagnoseLog.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Pfade.h"
 #include "grund/UserDefaults.h"
 
@@ -18,7 +19,7 @@ bool mitschriftSchalterAn(const UserDefaults& s, const QString& schluessel)
     const auto wert = s.switchValue(schluessel);
     if (wert)
         return !*wert;
-    return !s.boolean(QStringLiteral("werksvorgabenGesichert"));
+    return !Einstellung::werksvorgabenGesichert.lesen(s);
 }
 
 } // namespace
@@ -34,8 +35,9 @@ bool istBestandsinstallation(const UserDefaults& speicher, const QString& verlau
 {
     if (QFileInfo::exists(verlaufDatei))
         return true;
-    for (const char* schluessel : {"macMotor", "macMikrofonUID", "onboardingErledigt"}) {
-        if (speicher.contains(QString::fromLatin1(schluessel)))
+    for (const QString& schluessel :
+         {Einstellung::macMotor.name(), Einstellung::macMikrofonUID.name(), Einstellung::onboardingErledigt.name()}) {
+        if (speicher.contains(schluessel))
             return true;
     }
     return false;
@@ -46,32 +48,31 @@ bool anwenden(UserDefaults& s, const QString& verlaufDatei)
     const bool vorhanden = istBestandsinstallation(s, verlaufDatei);
     istBestand = vorhanden;
 
-    const QString browserFlag = QStringLiteral("modusAutomatikGesichert");
+    const QString browserFlag = Einstellung::modusAutomatikGesichert.name();
     if (!s.boolean(browserFlag)) {
-        if (vorhanden && !s.contains(QStringLiteral("modusAutomatikBrowser")) &&
-            mitschriftSchalterAn(s, QStringLiteral("mitschriftAus")) &&
-            mitschriftSchalterAn(s, QStringLiteral("mitschriftHerkunftAus"))) {
-            s.set(QStringLiteral("modusAutomatikBrowser"), true);
+        if (vorhanden && !s.contains(Einstellung::modusAutomatikBrowser.name()) &&
+            mitschriftSchalterAn(s, Einstellung::mitschriftAus.name()) &&
+            mitschriftSchalterAn(s, Einstellung::mitschriftHerkunftAus.name())) {
+            Einstellung::modusAutomatikBrowser.schreiben(s, true);
             DiagnoseLog::schreiben(QStringLiteral(
                 "Werksvorgaben: Bestandsinstallation, Browser-Tab-Erkennung eingeschaltet (modusAutomatikBrowser)"));
         }
         s.set(browserFlag, true);
     }
 
-    const QString alteFlag = QStringLiteral("werksvorgabenGesichert");
+    const QString alteFlag = Einstellung::werksvorgabenGesichert.name();
     if (!s.boolean(alteFlag)) {
         if (vorhanden) {
             QStringList geschrieben;
-            for (const char* schluessel : {"mitschriftAus", "mitschriftHerkunftAus"}) {
-                const QString k = QString::fromLatin1(schluessel);
+            for (const QString& k : {Einstellung::mitschriftAus.name(), Einstellung::mitschriftHerkunftAus.name()}) {
                 if (!s.contains(k)) {
                     s.set(k, false);
                     geschrieben.append(k);
                 }
             }
-            if (!s.string(QStringLiteral("dictation_mode"))) {
-                s.set(QStringLiteral("dictation_mode"), QStringLiteral("ai_prompt"));
-                geschrieben.append(QStringLiteral("dictation_mode"));
+            if (!Einstellung::dictationMode.gespeichert(s)) {
+                Einstellung::dictationMode.schreiben(s, QStringLiteral("ai_prompt"));
+                geschrieben.append(Einstellung::dictationMode.name());
             }
             DiagnoseLog::schreiben(QStringLiteral("Werksvorgaben: Bestandsinstallation, alte Vorgaben gesichert — ") +
                                    (geschrieben.isEmpty() ? QStringLiteral("nichts zu schreiben")

@@ -2,6 +2,7 @@
 // this one function is built with the core library.
 #include "grund/EigenerModus.h"
 
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 #include "politur/TastaturSpiegel.h"
 
@@ -17,8 +18,8 @@ void EigenerModus::speichern(const QList<EigenerModus>& modi)
     schreiben(s, modi);
     for (const EigenerModus& m : alt) {
         if (!neueIds.contains(m.id)) {
-            s.remove(QStringLiteral("styleAddon.") + m.id);
-            s.remove(QStringLiteral("kb_addon_") + m.id);
+            s.remove(Einstellung::styleAddon.name(m.id));
+            s.remove(Einstellung::kbAddon.name(m.id));
         }
     }
     Einstellungen::tastaturSpiegelSchreiben();

@@ -1,6 +1,7 @@
 #include "modi/ModiMusterplatte.h"
 
 #include "grund/Einstellungen.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Format.h"
 #include "grund/Uhr.h"
 #include "grund/UserDefaults.h"
@@ -11,8 +12,6 @@
 #include <QUuid>
 
 namespace {
-
-const QString pruefsatzSchluessel = QStringLiteral("modusPruefsatz");
 
 UserDefaults& speicher()
 {
@@ -63,7 +62,7 @@ ModiMusterplatte::ModiMusterplatte(Dienste dienste, QObject* parent)
     : QObject(parent)
     , m_dienste(dienste)
 {
-    m_pruefsatz = speicher().string(pruefsatzSchluessel).value_or(QString());
+    m_pruefsatz = Einstellung::modusPruefsatz.lesen(speicher());
     for (const DictationMode modus : bankModi()) {
         const QString id = modus.kennung();
         m_saetze.insert(id, Einstellungen::styleAddon(modus));
@@ -236,7 +235,7 @@ void ModiMusterplatte::satzSetzen(const QString& wert, DictationMode modus)
     if (m_saetze.contains(id) && m_saetze.value(id) == neu)
         return;
     m_saetze.insert(id, neu);
-    speicher().set(QStringLiteral("styleAddon.") + id, neu);
+    speicher().set(Einstellung::styleAddon.name(id), neu);
     Q_EMIT saetzeGeaendert();
     ergebnisVeralten();
 }
@@ -267,7 +266,7 @@ QString ModiMusterplatte::wirksamerPruefsatz() const
 
 void ModiMusterplatte::pruefsatzSpeichern()
 {
-    speicher().set(pruefsatzSchluessel, m_pruefsatz);
+    Einstellung::modusPruefsatz.schreiben(speicher(), m_pruefsatz);
 }
 
 void ModiMusterplatte::pruefsatzAendern(const QString& satz)

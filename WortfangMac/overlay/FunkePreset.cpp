@@ -1,5 +1,6 @@
 #include "overlay/FunkePreset.h"
 
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 
 namespace FunkePresets {
@@ -22,7 +23,7 @@ FunkePreset lesen()
 
 FunkePreset lesen(const UserDefaults& einstellungen)
 {
-    return aus(einstellungen.string(QStringLiteral("blaseFunkePreset")));
+    return aus(Einstellung::blaseFunkePreset.gespeichert(einstellungen));
 }
 
 std::optional<std::chrono::milliseconds> leistenDauer(FunkePreset preset)

@@ -2,6 +2,7 @@
 
 #include "grund/Basisadresse.h"
 #include "grund/DiagnoseLog.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Format.h"
 #include "grund/Keychain.h"
 #include "grund/Uhr.h"
@@ -111,9 +112,8 @@ void ChatGPTAuth::anmeldungLoeschen()
 
 QString ChatGPTAuth::clientID()
 {
-    // OpenAI's public client of its command-line coding agent, whose login the subscription route
-    // uses; a setting, so it can follow a change on OpenAI's side.
-    return UserDefaults::standard().string(u"chatgptClientID"_s).value_or(u"app_EMoamEEZ73f0CkXaXp7hrann"_s);
+    // A setting, so it can follow a change on OpenAI's side.
+    return Einstellung::chatgptClientID.lesen();
 }
 
 QUrl ChatGPTAuth::anmeldeBasis()

@@ -2,6 +2,7 @@
 
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Format.h"
 #include "grund/Keychain.h"
 #include "grund/Uhr.h"
@@ -118,16 +119,16 @@ void CleanupService::letztenFehlerMerken(const QString& text)
     Einstellungen::modusKennungenMigrieren();
     const QDateTime jetzt = uhr().jetzt();
     UserDefaults& s = UserDefaults::standard();
-    s.set(QStringLiteral("letzter_ki_fehler"),
-          QString(fehlerZeit(jetzt, oberflaechenSprachprofil()) + QStringLiteral(" · ") + text));
-    s.set(QStringLiteral("letzter_ki_fehler_at"), double(jetzt.toMSecsSinceEpoch()) / 1000.0);
+    Einstellung::letzterKiFehler.schreiben(s, fehlerZeit(jetzt, oberflaechenSprachprofil()) + QStringLiteral(" · ") +
+                                                  text);
+    Einstellung::letzterKiFehlerAt.schreiben(s, double(jetzt.toMSecsSinceEpoch()) / 1000.0);
 }
 
 void CleanupService::letztenFehlerLoeschen()
 {
     Einstellungen::modusKennungenMigrieren();
-    UserDefaults::standard().remove(QStringLiteral("letzter_ki_fehler"));
-    UserDefaults::standard().remove(QStringLiteral("letzter_ki_fehler_at"));
+    Einstellung::letzterKiFehler.entfernen();
+    Einstellung::letzterKiFehlerAt.entfernen();
 }
 
 void CleanupService::verweigerungsMarker(const QString& sprache)

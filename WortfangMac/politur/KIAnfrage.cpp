@@ -5,6 +5,7 @@
 #include "grund/Basisadresse.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Format.h"
 #include "grund/UserDefaults.h"
 #include "politur/CleanupService.h"
@@ -106,7 +107,7 @@ Anbieter anbieterFuer(const QString& schluessel)
         return Anbieter::openAI;
     if (Einstellungen::istGoogleSchluessel(schluessel))
         return Anbieter::gemini;
-    const std::optional<QString> gewaehlt = UserDefaults::standard().string(u"provider"_s);
+    const std::optional<QString> gewaehlt = Einstellung::provider.gespeichert();
     return gewaehlt == u"OpenAI"_s ? Anbieter::openAI : Anbieter::gemini;
 }
 
@@ -139,7 +140,7 @@ QUrl geminiAdresse(const QString& modell)
 
 QString openAIModell()
 {
-    return UserDefaults::standard().string(u"cleanupOpenAIModel"_s).value_or(u"gpt-4o-mini"_s);
+    return Einstellung::cleanupOpenAIModel.lesen();
 }
 
 Abbildung fehlerAbbilden(Anbieter anbieter, int status, const QByteArray& koerper)

@@ -1,15 +1,10 @@
 #include "politur/MacMotor.h"
 
 #include "audio/WhisperMac.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 
 #include <QCoreApplication>
-
-namespace {
-
-const QString schluessel = QStringLiteral("macMotor");
-
-} // namespace
 
 QString MacMotor::kennung() const
 {
@@ -54,12 +49,12 @@ std::optional<MacMotor> MacMotor::aus(const QString& kennung)
 
 MacMotor MacMotor::aktuell()
 {
-    return aus(UserDefaults::standard().string(schluessel).value_or(QString())).value_or(appleLokal);
+    return aus(Einstellung::macMotor.lesen()).value_or(appleLokal);
 }
 
 void MacMotor::setzen(MacMotor motor)
 {
-    UserDefaults::standard().set(schluessel, motor.kennung());
+    Einstellung::macMotor.schreiben(motor.kennung());
     if (motor != whisperLokal)
         return;
     if (QCoreApplication* app = QCoreApplication::instance())

@@ -1,6 +1,7 @@
 #include "politur/MacPolitur.h"
 
 #include "grund/Einstellungen.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Format.h"
 #include "grund/RemoteFlags.h"
 #include "grund/UserDefaults.h"
@@ -12,8 +13,6 @@
 #include <QCoreApplication>
 
 namespace {
-
-const QString schluessel = QStringLiteral("macPolitur");
 
 QString tr(const char* text)
 {
@@ -75,12 +74,12 @@ std::optional<MacPolitur> MacPolitur::aus(const QString& kennung)
 
 MacPolitur MacPolitur::aktuell()
 {
-    return aus(UserDefaults::standard().string(schluessel).value_or(QString())).value_or(fmLokal);
+    return aus(Einstellung::macPolitur.lesen()).value_or(fmLokal);
 }
 
 void MacPolitur::setzen(MacPolitur weg)
 {
-    UserDefaults::standard().set(schluessel, weg.kennung());
+    Einstellung::macPolitur.schreiben(weg.kennung());
 }
 
 std::optional<MacPolitur::Hindernis> MacPolitur::hindernis(MacPolitur weg)

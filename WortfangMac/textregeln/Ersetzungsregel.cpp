@@ -1,6 +1,7 @@
 #include "textregeln/Ersetzungsregel.h"
 
 #include "grund/DiagnoseLog.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 #include "textregeln/Grapheme.h"
 #include "textregeln/Graphemfolge.h"
@@ -15,7 +16,7 @@
 
 using namespace Qt::StringLiterals;
 
-const QString Ersetzungsregel::schluessel = u"ersetzungsregeln_v1"_s;
+const QString Ersetzungsregel::schluessel = Einstellung::ersetzungsregeln.name();
 const QString Ersetzungsregel::sicherungsPraefix = u"ersetzungsregeln_v1.unlesbar"_s;
 
 // ---- Stored form ----

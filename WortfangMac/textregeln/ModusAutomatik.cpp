@@ -1,5 +1,6 @@
 #include "textregeln/ModusAutomatik.h"
 
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 #include "textregeln/Muster.h"
 #include "textregeln/Schreibung.h"
@@ -267,7 +268,7 @@ std::optional<DictationMode> ModusAutomatik::modus(Kategorie kategorie, Dictatio
 
 bool ModusAutomatik::istAktiv(const UserDefaults& speicher)
 {
-    return speicher.switchValue(u"modusAutomatikAus"_s) != true;
+    return Einstellung::modusAutomatikAus.gespeichert(speicher) != true;
 }
 
 bool ModusAutomatik::istAktiv()
@@ -277,7 +278,7 @@ bool ModusAutomatik::istAktiv()
 
 bool ModusAutomatik::browserAktiv(const UserDefaults& speicher)
 {
-    return speicher.switchValue(u"modusAutomatikBrowser"_s) == true;
+    return Einstellung::modusAutomatikBrowser.lesen(speicher);
 }
 
 bool ModusAutomatik::browserAktiv()

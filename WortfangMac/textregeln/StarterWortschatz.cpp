@@ -1,5 +1,6 @@
 #include "textregeln/StarterWortschatz.h"
 
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 #include "textregeln/WortschatzVergleich.h"
 
@@ -7,8 +8,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString saatSchluessel = u"starterWortschatzSaat"_s;
-const QString altSchluessel = u"beispielErsetzungenAngelegt"_s;
+const QString saatSchluessel = Einstellung::starterWortschatzSaat.name();
 
 QStringList formenVon(const QString& von, const std::optional<QStringList>& varianten)
 {
@@ -55,13 +55,13 @@ bool StarterWortschatz::kollidiert(const QString& von, const std::optional<QStri
 
 void StarterWortschatz::saeen(UserDefaults& speicher, const Dienste& dienste)
 {
-    const QString sprache = speicher.string(u"languageCode"_s).value_or(u"de-DE"_s);
+    const QString sprache = Einstellung::languageCode.lesen(speicher);
     if (Sprachprofil(sprache).sprachCode != u"de")
         return;
 
     // A negative stored version is never written by us; it counts as none.
-    qint64 angewendet = std::max<qint64>(0, speicher.integer(saatSchluessel));
-    if (angewendet == 0 && speicher.boolean(altSchluessel))
+    qint64 angewendet = std::max<qint64>(0, Einstellung::starterWortschatzSaat.lesen(speicher));
+    if (angewendet == 0 && Einstellung::beispielErsetzungenAngelegt.lesen(speicher))
         angewendet = 1;
     const QList<Saat>& alle = saaten();
     if (angewendet >= alle.size())

@@ -2,6 +2,7 @@
 
 #include "grund/AtomareDatei.h"
 #include "grund/DiagnoseLog.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/LieferSchlange.h"
 #include "grund/Pfade.h"
 #include "grund/UserDefaults.h"
@@ -19,12 +20,6 @@
 #include <memory>
 
 namespace {
-
-bool alsFalschGespeichert(const QString& schluessel)
-{
-    const std::optional<bool> wert = UserDefaults::standard().switchValue(schluessel);
-    return wert && !*wert;
-}
 
 QString ohneRand(const QString& text)
 {
@@ -115,12 +110,12 @@ namespace Mitschrift {
 
 bool aktiv()
 {
-    return alsFalschGespeichert(QStringLiteral("mitschriftAus"));
+    return Einstellung::mitschriftAus.gespeichert() == false;
 }
 
 bool herkunftAktiv()
 {
-    return alsFalschGespeichert(QStringLiteral("mitschriftHerkunftAus"));
+    return Einstellung::mitschriftHerkunftAus.gespeichert() == false;
 }
 
 QString standardOrdner()
@@ -133,7 +128,7 @@ QString standardOrdner()
 
 QString ordner()
 {
-    const auto gewaehlt = UserDefaults::standard().string(QStringLiteral("mitschriftOrdner"));
+    const auto gewaehlt = Einstellung::mitschriftOrdner.gespeichert();
     if (gewaehlt && !gewaehlt->isEmpty())
         return *gewaehlt;
     return standardOrdner();

@@ -1,6 +1,7 @@
 #include "verlauf/Wortschatz.h"
 
 #include "grund/Einstellungen.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Format.h"
 #include "grund/UserDefaults.h"
 #include "textregeln/Ersetzungsregel.h"
@@ -47,7 +48,7 @@ Aufnahme begriffAufnehmen(const QString& begriff, UserDefaults& speicher)
     if (neu.isEmpty() || neu.contains(u',') || hatZeilenumbruch(neu))
         return Aufnahme::ungueltig;
 
-    const QString gespeichert = speicher.string(WortschatzSync::vokabularSchluessel).value_or(QString());
+    const QString gespeichert = Einstellung::customVocabulary.lesen(speicher);
     QStringList liste = Einstellungen::wortschatzBegriffe(gespeichert);
     const QString trenner = gespeichert.contains(u'\n') ? QStringLiteral("\n") : QStringLiteral(", ");
     const QString form = vergleichsform(neu, profil);

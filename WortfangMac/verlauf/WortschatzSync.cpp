@@ -1,6 +1,7 @@
 #include "verlauf/WortschatzSync.h"
 
 #include "grund/DiagnoseLog.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Uhr.h"
 #include "grund/UserDefaults.h"
 #include "grund/Warten.h"
@@ -31,10 +32,10 @@ QCoro::Task<> verzoegert(QPointer<WortschatzSync> sync, Uhr& uhr, Abbruch abbruc
 
 } // namespace
 
-const QString WortschatzSync::schalterSchluessel = QStringLiteral("wortschatzSync");
-const QString WortschatzSync::tsSchluesselErsetzungen = QStringLiteral("wortschatzTS.ersetzungen");
-const QString WortschatzSync::tsSchluesselVokabular = QStringLiteral("wortschatzTS.vokabular");
-const QString WortschatzSync::vokabularSchluessel = QStringLiteral("customVocabulary");
+const QString WortschatzSync::schalterSchluessel = Einstellung::wortschatzSync.name();
+const QString WortschatzSync::tsSchluesselErsetzungen = Einstellung::wortschatzTSErsetzungen.name();
+const QString WortschatzSync::tsSchluesselVokabular = Einstellung::wortschatzTSVokabular.name();
+const QString WortschatzSync::vokabularSchluessel = Einstellung::customVocabulary.name();
 
 WortschatzSync::WortschatzSync(UserDefaults& einstellungen, Uhr& uhr, std::unique_ptr<WortschatzWolke> wolke,
                                QObject* parent)
@@ -60,7 +61,7 @@ WortschatzSync& WortschatzSync::shared()
 
 bool WortschatzSync::eingeschaltetGesetzt() const
 {
-    return m_einstellungen.switchValue(schalterSchluessel).value_or(false);
+    return Einstellung::wortschatzSync.lesen(m_einstellungen);
 }
 
 void WortschatzSync::starten()

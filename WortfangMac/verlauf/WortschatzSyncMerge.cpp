@@ -4,6 +4,7 @@
 
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Uhr.h"
 #include "grund/UserDefaults.h"
 #include "textregeln/Ersetzungsregel.h"
@@ -65,7 +66,7 @@ QString WortschatzSync::ersetzungenJsonText() const
 
 QString WortschatzSync::vokabularText() const
 {
-    return m_einstellungen.string(vokabularSchluessel).value_or(QString());
+    return Einstellung::customVocabulary.lesen(m_einstellungen);
 }
 
 QString WortschatzSync::lokalerWert(Teil teil) const

@@ -3,6 +3,7 @@
 #include "erscheinung/Farbpalette.h"
 #include "grund/DictationMode.h"
 #include "grund/EigenerModus.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 #include "overlay/OverlayFenster.h"
 #include "overlay/OverlaySteuerung.h"
@@ -50,7 +51,7 @@ qreal feder(qreal fortschritt)
 
 QString werksmodusRoh()
 {
-    return UserDefaults::standard().string(QStringLiteral("dictation_mode")).value_or(QStringLiteral("message"));
+    return Einstellung::dictationMode.lesen();
 }
 
 } // namespace
@@ -105,8 +106,8 @@ OverlayView::OverlayView(OverlayFenster& fenster, OverlaySteuerung& steuerung, Q
     connect(&m_steuerung, &OverlaySteuerung::rueckfrageGeaendert, this, &OverlayView::aktualisieren);
     connect(&m_steuerung, &OverlaySteuerung::laufModusGeaendert, this, &OverlayView::aktualisieren);
     connect(&UserDefaults::standard(), &UserDefaults::changed, this, [this](const QString& schluessel) {
-        if (schluessel == QStringLiteral("dictation_mode") || schluessel == QStringLiteral("eigener_modus_aktiv") ||
-            schluessel.startsWith(QStringLiteral("modusName.")) || schluessel == QStringLiteral("eigene_modi_v1"))
+        if (Einstellung::dictationMode.ist(schluessel) || Einstellung::eigenerModusAktiv.ist(schluessel) ||
+            schluessel.startsWith(Einstellung::modusName.praefix) || Einstellung::eigeneModi.ist(schluessel))
             aktualisieren();
     });
 
@@ -164,7 +165,7 @@ QString OverlayView::globaleModusKennung() const
 {
     const QString kennung = DictationMode::kennungVon(werksmodusRoh()).value_or(QStringLiteral("message"));
     const UserDefaults& s = UserDefaults::standard();
-    if (!s.string(QStringLiteral("eigener_modus_aktiv")).value_or(QString()).isEmpty()) {
+    if (!Einstellung::eigenerModusAktiv.lesen(s).isEmpty()) {
         if (const auto eigener = EigenerModus::aktiver(&s); eigener && eigener->grundlage == kennung)
             return eigener->id;
     }

@@ -3,6 +3,7 @@
 #include "grund/Basisadresse.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/HttpAufruf.h"
 #include "grund/UserDefaults.h"
 #include "grund/Warten.h"
@@ -44,7 +45,7 @@ LokalerModellServer::LokalerModellServer(Uhr& uhr, QObject* parent)
 {
     connect(m_takt.get(), &Wecker::abgelaufen, this, &LokalerModellServer::pruefen);
     connect(&UserDefaults::standard(), &UserDefaults::changed, this, [this](const QString& schluessel) {
-        if (schluessel == u"lokalesModellAdresse" || schluessel == u"lokalesModellName")
+        if (Einstellung::lokalesModellAdresse.ist(schluessel) || Einstellung::lokalesModellName.ist(schluessel))
             einstellungenLesen();
     });
     einstellungenLesen();
