@@ -111,6 +111,13 @@ struct Familie {
     decltype(Einzel::vorgabe) vorgabe{};
 
     QString name(const QString& teil) const { return QString(praefix) + teil; }
+    // The variable part of a stored name of this family; none for a name outside it.
+    std::optional<QString> teil(const QString& schluessel) const
+    {
+        if (!schluessel.startsWith(praefix))
+            return std::nullopt;
+        return schluessel.mid(praefix.size());
+    }
 };
 
 // One row of the table, for the checks over all keys.
