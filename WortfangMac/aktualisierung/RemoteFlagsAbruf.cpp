@@ -3,8 +3,8 @@
 #include "aktualisierung/Versionsvergleich.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/KleinerAbruf.h"
-#include "grund/UserDefaults.h"
 #include "politur/TastaturSpiegel.h"
 #include "textregeln/Grapheme.h"
 
@@ -19,11 +19,6 @@ namespace {
 
 // A flags document is a few hundred bytes; anything far beyond that is not one.
 constexpr qint64 hoechstGroesse = 1024 * 1024;
-
-UserDefaults& speicher()
-{
-    return UserDefaults::standard();
-}
 
 std::optional<QString> nichtLeererText(const QJsonObject& dokument, const QString& schluessel)
 {
@@ -48,22 +43,21 @@ void textUebernehmen(const QJsonObject& dokument, const QString& name, const QSt
     const std::optional<QString> neu = nichtLeererText(dokument, name);
     if (!neu || *neu == gespeichert)
         return;
-    speicher().set(QStringLiteral("labs.") + name, *neu);
+    Einstellung::speicher().set(Einstellung::labs.name(name), *neu);
     protokollieren(name, *neu);
 }
 
 void transkriptionsModell(const QJsonObject& dokument)
 {
-    const QString schluessel = QStringLiteral("labs.cloudTranscribeModel");
-    const QString bisher = speicher().string(schluessel).value_or(QStringLiteral("gpt-transcribe"));
+    const QString bisher = Einstellung::labsCloudTranscribeModel.lesen();
     const std::optional<QString> neu = nichtLeererText(dokument, QStringLiteral("cloudTranscribeModel"));
     if (!neu || *neu == bisher)
         return;
-    speicher().set(schluessel, *neu);
+    Einstellung::labsCloudTranscribeModel.schreiben(*neu);
     protokollieren(QStringLiteral("cloudTranscribeModel"), *neu);
     // A user choice that was only the old default follows the new default.
-    if (speicher().string(QStringLiteral("cloudOpenAIModel")) == bisher) {
-        speicher().remove(QStringLiteral("cloudOpenAIModel"));
+    if (Einstellung::cloudOpenAIModel.gespeichert() == bisher) {
+        Einstellung::cloudOpenAIModel.entfernen();
         DiagnoseLog::schreiben(QStringLiteral("RemoteFlags: eigene Modellwahl ") + bisher +
                                QStringLiteral(" auf Default zurückgesetzt"));
     }
@@ -78,14 +72,14 @@ void instruktionen(const QJsonObject& dokument)
     const std::optional<QString> gespeichert = RemoteFlags::chatgptInstructions();
     if (text.isEmpty()) {
         if (gespeichert) {
-            speicher().remove(QStringLiteral("labs.chatgptInstructions"));
+            Einstellung::labsChatgptInstructions.entfernen();
             DiagnoseLog::schreiben(QStringLiteral("RemoteFlags: chatgptInstructions → eingebaute Instruktion"));
         }
         return;
     }
     if (gespeichert == text)
         return;
-    speicher().set(QStringLiteral("labs.chatgptInstructions"), text);
+    Einstellung::labsChatgptInstructions.schreiben(text);
     // The text itself never goes into the log.
     DiagnoseLog::schreiben(QStringLiteral("RemoteFlags: chatgptInstructions → Ersatztext (") +
                            QString::number(Grapheme::anzahl(text)) + QStringLiteral(" Zeichen)"));
@@ -97,11 +91,11 @@ void monetarisierungUebernehmen(const QJsonObject& dokument, const QString& eige
     const bool an = dokument.value(QStringLiteral("monetarisierung")).toBool(false) && fassung &&
                     Versionsvergleich::vergleichen(*fassung, eigeneVersion) <= 0;
     if (an != RemoteFlags::monetarisierung()) {
-        speicher().set(QStringLiteral("labs.monetarisierung"), an);
+        Einstellung::labsMonetarisierung.schreiben(an);
         protokollieren(QStringLiteral("monetarisierung"), wahrheit(an));
     }
     Einstellungen::modusKennungenMigrieren();
-    speicher().set(QStringLiteral("kontingent_verkauf"), an);
+    Einstellung::kontingentVerkauf.schreiben(an);
 }
 
 void verbindung(const QJsonObject& dokument, const std::function<void()>& spiegelSchreiben)
@@ -110,7 +104,7 @@ void verbindung(const QJsonObject& dokument, const std::function<void()>& spiege
     if (!wert.isBool())
         return;
     const bool vorher = RemoteFlags::chatgptConnect();
-    speicher().set(QStringLiteral("labs.chatgptConnect"), wert.toBool());
+    Einstellung::labsChatgptConnect.schreiben(wert.toBool());
     if (wert.toBool() == vorher)
         return;
     protokollieren(QStringLiteral("chatgptConnect"), wahrheit(wert.toBool()));

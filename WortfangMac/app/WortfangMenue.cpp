@@ -10,6 +10,7 @@
 #include "grund/DictationMode.h"
 #include "grund/EigenerModus.h"
 #include "grund/Einstellungen.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Format.h"
 #include "grund/Uhr.h"
 #include "grund/UserDefaults.h"
@@ -284,14 +285,14 @@ Punkt WortfangMenue::diktatPunkt(const Lage& lage) const
 
 const QList<ModusRad::Speiche>& WortfangMenue::speichen()
 {
-    return m_vorrat.speichen(EigenerModus::gespeicherteDaten(UserDefaults::standard()),
+    return m_vorrat.speichen(EigenerModus::gespeicherteDaten(Einstellung::speicher()),
                              [] { return ModusRad::speichen(); });
 }
 
 QString WortfangMenue::modusName(const QString& kennung)
 {
     if (DictationMode::kennungVon(kennung))
-        return DictationMode::name(kennung, &UserDefaults::standard())
+        return DictationMode::name(kennung, &Einstellung::speicher())
             .value_or(DictationMode::lokalisierterName(kennung));
     for (const ModusRad::Speiche& s : speichen()) {
         if (s.kennung == kennung)
@@ -311,11 +312,11 @@ Punkt WortfangMenue::modusMenue(const Lage& lage)
         const std::optional<QString> herkunft = ModusAutomatik::quellenText(lage.laufModus->quelle);
         titel = ModusRad::modusMeldung(herkunft ? formatiert(tr("%1$@ · %2$@"), {name, *herkunft}) : name, false);
     } else {
-        const UserDefaults& s = UserDefaults::standard();
-        const QString basis = DictationMode::kennungVon(s.string(QStringLiteral("dictation_mode")).value_or(QString()))
-                                  .value_or(QStringLiteral("message"));
+        const UserDefaults& s = Einstellung::speicher();
+        const QString basis =
+            DictationMode::kennungVon(Einstellung::dictationMode.lesen(s)).value_or(QStringLiteral("message"));
         auswahl = basis;
-        if (!s.string(QStringLiteral("eigener_modus_aktiv")).value_or(QString()).isEmpty()) {
+        if (!Einstellung::eigenerModusAktiv.lesen(s).isEmpty()) {
             const std::optional<EigenerModus> aktiver = EigenerModus::aktiver(&s);
             if (aktiver && aktiver->grundlage == basis)
                 auswahl = aktiver->id;

@@ -12,7 +12,7 @@
 
 AppleModellStatus& AppleModellStatus::shared()
 {
-    static AppleModellStatus* instanz = new AppleModellStatus(Uhr::system(), UserDefaults::standard());
+    static AppleModellStatus* instanz = new AppleModellStatus(Uhr::system(), Einstellung::speicher());
     return *instanz;
 }
 

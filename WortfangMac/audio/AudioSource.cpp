@@ -14,7 +14,7 @@ AudioSource::AudioSource(Bausteine bausteine)
     , m_pufferFach(std::make_shared<PufferRueckruf>())
     , m_onConfigurationChange(std::make_shared<std::function<void()>>())
 {
-    UserDefaults& einstellungen = m_bausteine.einstellungen ? *m_bausteine.einstellungen : UserDefaults::standard();
+    UserDefaults& einstellungen = m_bausteine.einstellungen ? *m_bausteine.einstellungen : Einstellung::speicher();
     LieferSchlange& schlange = m_bausteine.schlange ? *m_bausteine.schlange : LieferSchlange::halEingang();
 
     // Read leniently, like the platform's defaults: a hand-written "YES" or 1 counts as well.

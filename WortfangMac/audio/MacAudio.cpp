@@ -107,7 +107,7 @@ std::optional<QString> gewaehlteMikrofonUID(const UserDefaults& einstellungen)
 
 std::optional<QString> gewaehlteMikrofonUID()
 {
-    return gewaehlteMikrofonUID(UserDefaults::standard());
+    return gewaehlteMikrofonUID(Einstellung::speicher());
 }
 
 void geraeteBeobachten(std::function<void()> handler)

@@ -73,7 +73,7 @@ QCoro::Task<tl::expected<void, ErkennerFehler>> sicherstellen(QString locale, Me
             co_return tl::unexpected(installiert.error());
     }
 
-    UserDefaults& defaults = UserDefaults::standard();
+    UserDefaults& defaults = Einstellung::speicher();
     auto reservierte = inventar.reservierteSprachen();
     QStringList reserviert = co_await reservierte;
     if (reserviert.contains(tag)) {

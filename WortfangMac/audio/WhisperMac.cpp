@@ -71,7 +71,7 @@ WhisperMac::Umgebung WhisperMac::Umgebung::system()
 
 WhisperMac& WhisperMac::shared()
 {
-    static WhisperMac* instanz = new WhisperMac(Umgebung::system(), UserDefaults::standard());
+    static WhisperMac* instanz = new WhisperMac(Umgebung::system(), Einstellung::speicher());
     return *instanz;
 }
 

@@ -1,5 +1,6 @@
 #include "einstellungen/Anbindungen.h"
 
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 #include "politur/ChatGPTAuth.h"
 #include "politur/LocalPolishService.h"
@@ -46,7 +47,7 @@ Anbindungen Anbindungen::system()
     };
 
     a.begriffAufnehmen = [](QString begriff) -> std::optional<Lernhinweis> {
-        const Wortschatz::Aufnahme aufnahme = Wortschatz::begriffAufnehmen(begriff, UserDefaults::standard());
+        const Wortschatz::Aufnahme aufnahme = Wortschatz::begriffAufnehmen(begriff, Einstellung::speicher());
         const std::optional<QString> text = Wortschatz::lernHinweisText(aufnahme, begriff.trimmed());
         if (!text)
             return std::nullopt;

@@ -39,7 +39,7 @@ namespace {
 
 UserDefaults& speicher()
 {
-    return UserDefaults::standard();
+    return Einstellung::speicher();
 }
 
 using Stand = Statuszeile::Stand;

@@ -46,7 +46,7 @@ ModellkartenTab::ModellkartenTab(EinstellungsUmgebung umgebung, QObject* parent)
     connect(m_ausweg, &SprachmodellAusweg::geaendert, this, neu);
     // Read once the write is done: a write may come from inside a reader (the mode-id migration).
     connect(
-        &UserDefaults::standard(), &UserDefaults::changed, this,
+        &Einstellung::speicher(), &UserDefaults::changed, this,
         [this](const QString& schluessel) {
             if (Einstellung::macMotor.ist(schluessel) || Einstellung::languageCode.ist(schluessel) ||
                 Einstellung::macWhisperModell.ist(schluessel))

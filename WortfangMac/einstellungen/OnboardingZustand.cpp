@@ -21,7 +21,7 @@ namespace {
 
 UserDefaults& speicher()
 {
-    return UserDefaults::standard();
+    return Einstellung::speicher();
 }
 
 } // namespace

@@ -26,7 +26,7 @@ PoliturTab::PoliturTab(EinstellungsUmgebung umgebung, QObject* parent)
         m_umgebung.anbindungen.chatgptAnmeldeAdresse ? m_umgebung.anbindungen.chatgptAnmeldeAdresse() : std::nullopt;
     // Read once the write is done: a write may come from inside a reader (the mode-id migration).
     connect(
-        &UserDefaults::standard(), &UserDefaults::changed, this,
+        &Einstellung::speicher(), &UserDefaults::changed, this,
         [this](const QString& schluessel) {
             if (Einstellung::macPolitur.ist(schluessel))
                 m_politur = MacPolitur::aktuell();

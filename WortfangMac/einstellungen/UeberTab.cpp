@@ -58,7 +58,7 @@ UeberTab::UeberTab(EinstellungsUmgebung umgebung, QObject* parent)
         connect(m_umgebung.updater, &WortfangUpdater::kannPruefenGeaendert, this, [this] { Q_EMIT geaendert(); });
     // Read once the write is done: a write may come from inside a reader (the mode-id migration).
     connect(
-        &UserDefaults::standard(), &UserDefaults::changed, this,
+        &Einstellung::speicher(), &UserDefaults::changed, this,
         [this](const QString& schluessel) {
             if (Einstellung::labsAbrufAktiv.ist(schluessel))
                 Q_EMIT geaendert();

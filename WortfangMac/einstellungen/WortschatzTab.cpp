@@ -19,7 +19,7 @@ namespace {
 
 UserDefaults& speicher()
 {
-    return UserDefaults::standard();
+    return Einstellung::speicher();
 }
 
 } // namespace

@@ -121,7 +121,7 @@ QString DictationMode::lokalisierterName(const QString& gespeichert)
 QString DictationMode::anzeigeName() const
 {
     Einstellungen::modusKennungenMigrieren();
-    if (const auto eigener = name(kennung(), &UserDefaults::standard()))
+    if (const auto eigener = name(kennung(), &Einstellung::speicher()))
         return *eigener;
     return lokalisierterName(kennung());
 }

@@ -13,7 +13,7 @@ namespace {
 
 UserDefaults& standard()
 {
-    return UserDefaults::standard();
+    return Einstellung::speicher();
 }
 
 QString getrimmt(const QString& schluessel)

@@ -18,6 +18,13 @@
 // The stored names are data: they stay as they are, whatever the code calls the key.
 namespace Einstellung {
 
+// The application's store: what the keys below read and write, and what is handed to the parts
+// that take a store (the migrations, the shortcuts, the tests' own files in its place).
+inline UserDefaults& speicher()
+{
+    return UserDefaults::standard();
+}
+
 // How a switch is read: `streng` takes only a stored switch; `nachsichtig` also takes numbers and
 // texts such as "YES" or "1" (switches that older versions or other tools wrote in another form).
 enum class Lesart { streng, nachsichtig };
@@ -70,7 +77,7 @@ struct Schluessel {
             return s.dictionary(name());
         }
     }
-    std::optional<Wert> gespeichert() const { return gespeichert(UserDefaults::standard()); }
+    std::optional<Wert> gespeichert() const { return gespeichert(speicher()); }
 
     Wert lesen(const UserDefaults& s) const
     {
@@ -78,12 +85,12 @@ struct Schluessel {
             return *wert;
         return vorgabeWert();
     }
-    Wert lesen() const { return lesen(UserDefaults::standard()); }
+    Wert lesen() const { return lesen(speicher()); }
 
     void schreiben(UserDefaults& s, const Wert& wert) const { s.set(name(), QVariant::fromValue(wert)); }
-    void schreiben(const Wert& wert) const { schreiben(UserDefaults::standard(), wert); }
+    void schreiben(const Wert& wert) const { schreiben(speicher(), wert); }
     void entfernen(UserDefaults& s) const { s.remove(name()); }
-    void entfernen() const { entfernen(UserDefaults::standard()); }
+    void entfernen() const { entfernen(speicher()); }
 };
 
 using Schalter = Schluessel<bool>;
@@ -104,6 +111,13 @@ struct Familie {
     decltype(Einzel::vorgabe) vorgabe{};
 
     QString name(const QString& teil) const { return QString(praefix) + teil; }
+    // The variable part of a stored name of this family; none for a name outside it.
+    std::optional<QString> teil(const QString& schluessel) const
+    {
+        if (!schluessel.startsWith(praefix))
+            return std::nullopt;
+        return schluessel.mid(praefix.size());
+    }
 };
 
 // One row of the table, for the checks over all keys.
@@ -151,6 +165,18 @@ inline constexpr Text webdavBenutzer{QLatin1String("webdavBenutzer")};
 // The plain key of older versions, moved into the keychain on first use
 inline constexpr Text apiKeyAlt{QLatin1String("apiKey")};
 
+// The settings mirror: derived switches written for another component, never read here
+inline constexpr Schalter cleanupEnabled{QLatin1String("cleanupEnabled"), true};
+inline constexpr Schalter zusatztastenAktiv{QLatin1String("zusatztastenAktiv"), true};
+inline constexpr NachsichtigerSchalter autoSendAktiv{QLatin1String("autoSendAktiv")};
+inline constexpr Schalter cleanupActive{QLatin1String("cleanup_active")};
+inline constexpr Schalter kbBigModel{QLatin1String("kb_big_model")};
+inline constexpr Schalter kbCustomMode{QLatin1String("kb_custom_mode")};
+inline constexpr Schalter kbZusatztastenAktiv{QLatin1String("kb_zusatztasten_aktiv")};
+inline constexpr Schalter kbAutoSend{QLatin1String("kb_auto_send")};
+inline constexpr Schalter funkAktiviert{QLatin1String("funk_aktiviert")};
+inline constexpr Schalter kontingentVerkauf{QLatin1String("kontingent_verkauf")};
+
 // Remote flags ("labs.")
 inline constexpr Familie<Text> labs{QLatin1String("labs.")};
 inline constexpr Schalter labsAbrufAktiv{QLatin1String("labsAbrufAktiv"), true};
@@ -193,6 +219,12 @@ inline constexpr Schalter wortschatzSync{QLatin1String("wortschatzSync")};
 // Their default (long ago) is computed by the sync.
 inline constexpr Datum wortschatzTSErsetzungen{QLatin1String("wortschatzTS.ersetzungen")};
 inline constexpr Datum wortschatzTSVokabular{QLatin1String("wortschatzTS.vokabular")};
+
+// The global shortcuts, one key per action: a portable key text, or false when the user removed it
+inline constexpr Familie<Text> kurzbefehl{QLatin1String("KeyboardShortcuts_")};
+
+// Registered at start, never written: the platform's crash handling
+inline constexpr Schalter crashOnExceptions{QLatin1String("NSApplicationCrashOnExceptions"), true};
 
 // First start
 inline constexpr NachsichtigerSchalter axPromptGezeigt{QLatin1String("axPromptGezeigt")};

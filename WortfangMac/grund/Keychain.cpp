@@ -122,7 +122,7 @@ void loeschen(const QString& konto)
 
 void migrieren()
 {
-    UserDefaults& s = UserDefaults::standard();
+    UserDefaults& s = Einstellung::speicher();
     const QString alt = Einstellung::apiKeyAlt.lesen(s);
     if (alt.isEmpty())
         return;

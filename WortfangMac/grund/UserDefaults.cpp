@@ -1,6 +1,7 @@
 #include "grund/UserDefaults.h"
 
 #include "grund/AtomareDatei.h"
+#include "grund/Dateisperre.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Format.h"
 #include "grund/Pfade.h"
@@ -13,8 +14,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLockFile>
 #include <QMutexLocker>
+#include <QTimer>
 
 #include <cmath>
 #include <memory>
@@ -217,7 +218,19 @@ UserDefaults::UserDefaults(const QString& filePath, Haltbarkeit haltbarkeit, QOb
     loadLocked();
 }
 
-UserDefaults::~UserDefaults() = default;
+UserDefaults::~UserDefaults()
+{
+    // Changes still waiting for another process's lock: the last chance to write them.
+    QMutexLocker halter(&m_mutex);
+    if (!m_wartetAufSperre)
+        return;
+    halter.unlock();
+    nachholen(letzteFrist);
+    if (m_wartetAufSperre)
+        DiagnoseLog::schreiben(QStringLiteral("Einstellungen: Sperre von ") + QFileInfo(m_path).fileName() +
+                               QStringLiteral(" nicht frei geworden — nicht gespeichert: ") +
+                               QStringList(m_ausstehend.keys()).join(QStringLiteral(", ")));
+}
 
 QString UserDefaults::filePath() const
 {
@@ -588,22 +601,22 @@ double UserDefaults::doubleValue(const QString& key) const
 
 void UserDefaults::writeLocked(const QString& key, const QVariant& value)
 {
-    QFileInfo info(m_path);
-    QDir().mkpath(info.absolutePath());
-    std::optional<QLockFile> dateisperre;
-    bool gesperrt = false;
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    std::optional<Dateisperre> dateisperre;
     if (m_haltbarkeit == Haltbarkeit::dauerhaft) {
         dateisperre.emplace(m_path + QStringLiteral(".lock"));
-        dateisperre->setStaleLockTime(10000);
-        gesperrt = dateisperre->tryLock(5000);
-        if (gesperrt) {
-            // QLockFile creates it with the umask's mode; it names this process, nothing more, but
-            // nothing in the settings folder is for other users.
-            ::chmod(QFile::encodeName(m_path + QStringLiteral(".lock")).constData(), 0600);
-        } else {
-            DiagnoseLog::schreiben(QStringLiteral("Einstellungen: Sperre von ") + info.fileName() +
-                                   QStringLiteral(" nicht erhalten — schreibe trotzdem"));
+        // While a change already waits for the lock, the next one queues behind it at once.
+        const Dateisperre::Ergebnis sperre =
+            dateisperre->nehmen(m_wartetAufSperre ? std::chrono::milliseconds(0) : sperrFrist);
+        if (sperre == Dateisperre::Ergebnis::belegt) {
+            aufSperreWarten(key, value);
+            return;
         }
+        // No lock can be made where the file lies: nobody else can hold one either, and the save
+        // below meets the same cause and reports it.
+        if (sperre == Dateisperre::Ergebnis::unmoeglich)
+            DiagnoseLog::schreiben(QStringLiteral("Einstellungen: Sperre von ") + QFileInfo(m_path).fileName() +
+                                   QStringLiteral(" nicht erhalten — schreibe trotzdem"));
     }
     // Merge with what is on disk now, so another process's keys survive this write.
     loadLocked();
@@ -611,38 +624,97 @@ void UserDefaults::writeLocked(const QString& key, const QVariant& value)
         m_values.insert(key, value);
     else
         m_values.remove(key);
+    if (!dateiSchreibenLocked(key))
+        m_ausstehend.insert(key, value);
+}
 
+void UserDefaults::aufSperreWarten(const QString& key, const QVariant& value)
+{
+    // Never written beside a live holder: it may have read the file and be about to replace it.
+    // The change holds in this process and is written once the holder lets go.
+    m_ausstehend.insert(key, value);
+    loadLocked();
+    if (!m_wartetAufSperre) {
+        m_wartetAufSperre = true;
+        DiagnoseLog::schreiben(QStringLiteral("Einstellungen: Sperre von ") + QFileInfo(m_path).fileName() +
+                               QStringLiteral(" hält ein anderer Prozess — Änderung wird nachgeholt"));
+    }
+    nachholenPlanen();
+}
+
+void UserDefaults::nachholenPlanen()
+{
+    if (m_nachholenGeplant)
+        return;
+    m_nachholenGeplant = true;
+    // The timer lives in this object's thread; without an event loop there, the next write or the
+    // destructor takes the waiting changes along.
+    QMetaObject::invokeMethod(
+        this, [this] { QTimer::singleShot(nachholTakt, this, [this] { nachholen(sperrFrist / 10); }); },
+        Qt::QueuedConnection);
+}
+
+void UserDefaults::nachholen(std::chrono::milliseconds frist)
+{
+    QStringList geaendert;
+    {
+        QMutexLocker halter(&m_mutex);
+        m_nachholenGeplant = false;
+        if (!m_wartetAufSperre)
+            return;
+        Dateisperre dateisperre(m_path + QStringLiteral(".lock"));
+        if (dateisperre.nehmen(frist) == Dateisperre::Ergebnis::belegt) {
+            nachholenPlanen();
+            return;
+        }
+        const QVariantMap vorher = m_values;
+        loadLocked();
+        const QString keys = QStringList(m_ausstehend.keys()).join(QStringLiteral(", "));
+        if (dateiSchreibenLocked(keys) && !m_unlesbar)
+            DiagnoseLog::schreiben(QStringLiteral("Einstellungen: ") + QFileInfo(m_path).fileName() +
+                                   QStringLiteral(" — nachgeholt: ") + keys);
+        geaendert = unterschiede(vorher, m_values);
+    }
+    emitChanged(geaendert);
+}
+
+bool UserDefaults::dateiSchreibenLocked(const QString& anlass)
+{
+    const QFileInfo info(m_path);
+    // The lock is held (or not needed): whatever waited for it goes into this write or stays
+    // pending for its own reason below.
+    m_wartetAufSperre = false;
     if (m_unlesbar) {
         const FileStamp stempel = stampOf(m_path);
         if (m_verweigertGemeldet != stempel) {
             m_verweigertGemeldet = stempel;
-            DiagnoseLog::schreiben(QStringLiteral("Einstellungen: ") + key + QStringLiteral(" nicht gespeichert — ") +
-                                   info.fileName() + QStringLiteral(" ist nicht lesbar und wird nicht überschrieben"));
+            DiagnoseLog::schreiben(QStringLiteral("Einstellungen: ") + anlass +
+                                   QStringLiteral(" nicht gespeichert — ") + info.fileName() +
+                                   QStringLiteral(" ist nicht lesbar und wird nicht überschrieben"));
         }
-    } else {
-        QJsonObject wurzel;
-        for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
-            wurzel.insert(it.key(), kodieren(it.value()));
-        const QByteArray inhalt = QJsonDocument(wurzel).toJson(QJsonDocument::Indented);
-        // The settings must survive a crash; the heartbeat is not worth waking a disk for.
-        const AtomareDatei::Vorgaben vorgaben{m_haltbarkeit == Haltbarkeit::dauerhaft
-                                                  ? AtomareDatei::Haltbarkeit::dauerhaft
-                                                  : AtomareDatei::Haltbarkeit::fluechtig,
-                                              0600};
-        if (const auto fehler = AtomareDatei::schreiben(m_path, inhalt, vorgaben)) {
-            m_ausstehend.insert(key, value);
-            DiagnoseLog::schreiben(QStringLiteral("Einstellungen: ") + info.fileName() +
-                                   QStringLiteral(" nicht geschrieben: ") + fehler->grund());
-            warnen(Speicherwarnung::Art::einstellungenNichtGesichert,
-                   formatiert(tr("Einstellungen nicht gespeichert: %1$@ — die gespeicherten bleiben, wie sie waren."),
-                              {fehler->grund()}));
-        } else {
-            m_ausstehend.clear();
-        }
-        m_stamp = stampOf(m_path);
+        return true;
     }
-    if (gesperrt)
-        dateisperre->unlock();
+    QJsonObject wurzel;
+    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
+        wurzel.insert(it.key(), kodieren(it.value()));
+    const QByteArray inhalt = QJsonDocument(wurzel).toJson(QJsonDocument::Indented);
+    // The settings must survive a crash; the heartbeat is not worth waking a disk for.
+    const AtomareDatei::Vorgaben vorgaben{m_haltbarkeit == Haltbarkeit::dauerhaft
+                                              ? AtomareDatei::Haltbarkeit::dauerhaft
+                                              : AtomareDatei::Haltbarkeit::fluechtig,
+                                          0600};
+    const auto fehler = AtomareDatei::schreiben(m_path, inhalt, vorgaben);
+    if (fehler) {
+        DiagnoseLog::schreiben(QStringLiteral("Einstellungen: ") + info.fileName() +
+                               QStringLiteral(" nicht geschrieben: ") + fehler->grund());
+        warnen(Speicherwarnung::Art::einstellungenNichtGesichert,
+               formatiert(tr("Einstellungen nicht gespeichert: %1$@ — die gespeicherten bleiben, wie sie waren."),
+                          {fehler->grund()}));
+    } else {
+        m_ausstehend.clear();
+    }
+    m_stamp = stampOf(m_path);
+    return !fehler;
 }
 
 void UserDefaults::set(const QString& key, const QVariant& value)

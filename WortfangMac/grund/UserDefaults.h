@@ -10,14 +10,18 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <chrono>
 #include <optional>
 #include <sys/types.h>
 
 // A typed settings domain: one JSON file under $XDG_CONFIG_HOME/Wortfang. Values keep their type
 // (switch, integer, number, text, bytes, date, list, dictionary), so "missing" and "wrong type"
 // stay apart. Each write locks the file, merges with what another process may have written, and
-// replaces the file atomically; each read notices a file another process replaced. Readable and
-// writable from any thread; `changed` is emitted from the thread that made or noticed the change.
+// replaces the file atomically. While another running process holds the lock, a write waits a
+// moment and then stays in this process, retried until that process lets go (never written beside
+// it); a lock left by a process that is gone is taken over. Each read notices a file another
+// process replaced. Readable and writable from any thread; `changed` is emitted from the thread
+// that made or noticed the change.
 //
 // The standard domain and the named suites are process-wide shared instances. Registered
 // defaults answer for keys that are not stored; they are never written to the file.
@@ -105,6 +109,11 @@ private:
     QStringList reloadIfChangedLocked() const;
     QStringList loadLocked() const;
     void writeLocked(const QString& key, const QVariant& value);
+    // Writes `m_values` (the lock held); false when the file could not be replaced.
+    bool dateiSchreibenLocked(const QString& anlass);
+    void aufSperreWarten(const QString& key, const QVariant& value);
+    void nachholenPlanen();
+    void nachholen(std::chrono::milliseconds frist);
     // Tells the user through the shared warnings; only for the durable domains.
     void warnen(Speicherwarnung::Art art, const QString& text) const;
     void emitChanged(const QStringList& keys) const;
@@ -120,6 +129,12 @@ private:
     // Changes of this process whose save failed (an invalid value: a removal); laid over what is
     // read until a save succeeds.
     QVariantMap m_ausstehend;
+    // Another process holds the lock: what `m_ausstehend` holds waits for it, retried on a timer.
+    bool m_wartetAufSperre = false;
+    bool m_nachholenGeplant = false;
+    static constexpr std::chrono::milliseconds sperrFrist{1000};
+    static constexpr std::chrono::milliseconds nachholTakt{200};
+    static constexpr std::chrono::milliseconds letzteFrist{30000};
     mutable FileStamp m_stamp;
     QVariantMap m_registered;
 };

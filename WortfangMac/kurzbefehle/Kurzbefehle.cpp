@@ -1,13 +1,12 @@
 #include "kurzbefehle/Kurzbefehle.h"
 
 #include "grund/DiagnoseLog.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 #include "kurzbefehle/TastenGreifer.h"
 #include "kurzbefehle/linux/XcbTastenGreifer.h"
 
 namespace {
-
-const QString praefix = QStringLiteral("KeyboardShortcuts_");
 
 constexpr Qt::KeyboardModifiers beachtet = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 
@@ -33,7 +32,7 @@ Kurzbefehle::~Kurzbefehle()
 Kurzbefehle& Kurzbefehle::shared()
 {
     static XcbTastenGreifer* greifer = new XcbTastenGreifer;
-    static Kurzbefehle* instanz = new Kurzbefehle(UserDefaults::standard(), *greifer);
+    static Kurzbefehle* instanz = new Kurzbefehle(Einstellung::speicher(), *greifer);
     return *instanz;
 }
 
@@ -64,7 +63,7 @@ std::optional<QKeyCombination> Kurzbefehle::vorgabe(const QString& name)
 
 QString Kurzbefehle::speicherSchluessel(const QString& name)
 {
-    return praefix + name;
+    return Einstellung::kurzbefehl.name(name);
 }
 
 QKeyCombination Kurzbefehle::bereinigt(QKeyCombination kombination)
@@ -197,9 +196,10 @@ void Kurzbefehle::gedrueckt(QKeyCombination kombination)
 
 void Kurzbefehle::speicherGeaendert(const QString& schluessel)
 {
-    if (!schluessel.startsWith(praefix))
+    const std::optional<QString> teil = Einstellung::kurzbefehl.teil(schluessel);
+    if (!teil)
         return;
-    const QString name = schluessel.mid(praefix.size());
+    const QString name = *teil;
     if (m_eintraege.contains(name))
         abgleichen(name);
     Q_EMIT geaendert(name);

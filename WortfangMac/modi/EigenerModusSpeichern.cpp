@@ -10,7 +10,7 @@
 
 void EigenerModus::speichern(const QList<EigenerModus>& modi)
 {
-    UserDefaults& s = UserDefaults::standard();
+    UserDefaults& s = Einstellung::speicher();
     const QList<EigenerModus> alt = alle(&s);
     QSet<QString> neueIds;
     for (const EigenerModus& m : bereinigt(modi, {}))

@@ -15,7 +15,7 @@ namespace {
 
 UserDefaults& speicher()
 {
-    return UserDefaults::standard();
+    return Einstellung::speicher();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "grund/DictationMode.h"
 #include "grund/EigenerModus.h"
 #include "grund/Einstellungen.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Format.h"
 #include "grund/UserDefaults.h"
 #include "politur/LocalPolishService.h"
@@ -15,9 +16,6 @@
 namespace ModusRad {
 
 namespace {
-
-const QString modusSchluessel = QStringLiteral("dictation_mode");
-const QString eigenerSchluessel = QStringLiteral("eigener_modus_aktiv");
 
 QString tr(const char* text)
 {
@@ -31,13 +29,13 @@ QString ohneRand(const QString& text)
 
 UserDefaults& speicher()
 {
-    return UserDefaults::standard();
+    return Einstellung::speicher();
 }
 
 void globalSetzen(const QString& modus, const QString& eigener)
 {
-    speicher().set(modusSchluessel, modus);
-    speicher().set(eigenerSchluessel, eigener);
+    Einstellung::dictationMode.schreiben(speicher(), modus);
+    Einstellung::eigenerModusAktiv.schreiben(speicher(), eigener);
 }
 
 // The user's name of a built-in mode, else its default name.
@@ -54,8 +52,7 @@ bool stilWirkt(const EigenerModus& modus, const Politurlage& lage)
         return true;
     if (!lage.lokalVerfuegbar)
         return false;
-    const QString sprache = Einstellungen::spracheOderUnbestimmt(
-        speicher().string(QStringLiteral("languageCode")).value_or(QStringLiteral("de-DE")));
+    const QString sprache = Einstellungen::spracheOderUnbestimmt(Einstellung::languageCode.lesen(speicher()));
     return LocalPolishService::modusGeeignet(satz, sprache,
                                              DictationMode::aus(modus.grundlage).value_or(DictationMode::message));
 }
@@ -205,8 +202,8 @@ Wechsel weiter(MacDiktatController& controller)
             return {lauf ? lauf->anzeigeName() : werksName(neu), false};
         }
     }
-    const QString aktuell = DictationMode::kennungVon(speicher().string(modusSchluessel).value_or(QString()))
-                                .value_or(QStringLiteral("message"));
+    const QString aktuell =
+        DictationMode::kennungVon(Einstellung::dictationMode.lesen(speicher())).value_or(QStringLiteral("message"));
     const QString neu = nachfolger(aktuell);
     globalSetzen(neu, QString());
     return {werksName(neu), true};

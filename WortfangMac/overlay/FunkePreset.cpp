@@ -18,7 +18,7 @@ FunkePreset aus(const std::optional<QString>& gespeichert)
 
 FunkePreset lesen()
 {
-    return lesen(UserDefaults::standard());
+    return lesen(Einstellung::speicher());
 }
 
 FunkePreset lesen(const UserDefaults& einstellungen)

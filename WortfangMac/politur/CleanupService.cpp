@@ -118,7 +118,7 @@ void CleanupService::letztenFehlerMerken(const QString& text)
 {
     Einstellungen::modusKennungenMigrieren();
     const QDateTime jetzt = uhr().jetzt();
-    UserDefaults& s = UserDefaults::standard();
+    UserDefaults& s = Einstellung::speicher();
     Einstellung::letzterKiFehler.schreiben(s, fehlerZeit(jetzt, oberflaechenSprachprofil()) + QStringLiteral(" · ") +
                                                   text);
     Einstellung::letzterKiFehlerAt.schreiben(s, double(jetzt.toMSecsSinceEpoch()) / 1000.0);

@@ -2,6 +2,7 @@
 
 #include "grund/EigenerModus.h"
 #include "grund/Einstellungen.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 #include "politur/LocalPolishService.h"
 #include "politur/MacPolitur.h"
@@ -29,8 +30,8 @@ void tastaturSpiegelSchreiben()
 void tastaturSpiegelSchreiben(const SpiegelEingaben& e)
 {
     modusKennungenMigrieren();
-    UserDefaults& s = UserDefaults::standard();
-    const bool bereinigung = s.switchValue(QStringLiteral("cleanupEnabled")).value_or(true);
+    UserDefaults& s = Einstellung::speicher();
+    const bool bereinigung = Einstellung::cleanupEnabled.lesen(s);
     const bool grossesModell = e.chatgptNutzbar || e.eigenerSchluessel;
     const QString sprache = spracheOderUnbestimmt(sprachCode());
 
@@ -43,38 +44,37 @@ void tastaturSpiegelSchreiben(const SpiegelEingaben& e)
             return false;
         return e.formOderVoreinstellung && e.formOderVoreinstellung(satz, sprache, modusId);
     };
-    s.set(QStringLiteral("cleanup_active"), bereinigung && (grossesModell || e.geraeteModell));
-    s.set(QStringLiteral("kb_big_model"), grossesModell);
-    s.set(QStringLiteral("kb_custom_mode"), satzTest(customStyle(), QStringLiteral("message")));
+    Einstellung::cleanupActive.schreiben(s, bereinigung && (grossesModell || e.geraeteModell));
+    Einstellung::kbBigModel.schreiben(s, grossesModell);
+    Einstellung::kbCustomMode.schreiben(s, satzTest(customStyle(), QStringLiteral("message")));
 
     for (const DictationMode modus : DictationMode::alle()) {
         const bool moeglich = modus != DictationMode::custom && modus != DictationMode::raw;
         const QString satz = styleAddon(modus);
-        s.set(QStringLiteral("kb_addon_") + modus.kennung(),
-              bereinigung && moeglich && satzTest(satz, modus.kennung()));
+        s.set(Einstellung::kbAddon.name(modus.kennung()), bereinigung && moeglich && satzTest(satz, modus.kennung()));
     }
 
     const QList<EigenerModus> eigene = EigenerModus::alle(&s);
     for (const EigenerModus& m : eigene) {
         const QString satz = m.satz.trimmed();
-        s.set(QStringLiteral("styleAddon.") + m.id, satz);
+        s.set(Einstellung::styleAddon.name(m.id), satz);
         const DictationMode grundlage = DictationMode::aus(m.grundlage).value_or(DictationMode::message);
         const bool moeglich = grundlage != DictationMode::custom && grundlage != DictationMode::raw;
-        s.set(QStringLiteral("kb_addon_") + m.id, bereinigung && moeglich && satzTest(satz, grundlage.kennung()));
+        s.set(Einstellung::kbAddon.name(m.id), bereinigung && moeglich && satzTest(satz, grundlage.kennung()));
     }
 
-    const QString aktiv = s.string(QStringLiteral("eigener_modus_aktiv")).value_or(QString());
+    const QString aktiv = Einstellung::eigenerModusAktiv.lesen(s);
     if (!aktiv.isEmpty()) {
         const QString globalerModus = diktatModus();
         const auto treffer =
             std::find_if(eigene.cbegin(), eigene.cend(), [&](const EigenerModus& m) { return m.id == aktiv; });
         if (treffer == eigene.cend() || treffer->grundlage != globalerModus)
-            s.set(QStringLiteral("eigener_modus_aktiv"), QString());
+            Einstellung::eigenerModusAktiv.schreiben(s, QString());
     }
 
-    s.set(QStringLiteral("kb_zusatztasten_aktiv"), s.switchValue(QStringLiteral("zusatztastenAktiv")).value_or(true));
-    s.set(QStringLiteral("kb_auto_send"), s.boolean(QStringLiteral("autoSendAktiv")));
-    s.set(QStringLiteral("funk_aktiviert"), false);
+    Einstellung::kbZusatztastenAktiv.schreiben(s, Einstellung::zusatztastenAktiv.lesen(s));
+    Einstellung::kbAutoSend.schreiben(s, Einstellung::autoSendAktiv.lesen(s));
+    Einstellung::funkAktiviert.schreiben(s, false);
 }
 
 } // namespace Einstellungen

@@ -273,7 +273,7 @@ bool ModusAutomatik::istAktiv(const UserDefaults& speicher)
 
 bool ModusAutomatik::istAktiv()
 {
-    return istAktiv(UserDefaults::standard());
+    return istAktiv(Einstellung::speicher());
 }
 
 bool ModusAutomatik::browserAktiv(const UserDefaults& speicher)
@@ -283,7 +283,7 @@ bool ModusAutomatik::browserAktiv(const UserDefaults& speicher)
 
 bool ModusAutomatik::browserAktiv()
 {
-    return browserAktiv(UserDefaults::standard());
+    return browserAktiv(Einstellung::speicher());
 }
 
 std::optional<QString> ModusAutomatik::quellenText(ModusWahl::Quelle quelle)

@@ -96,5 +96,5 @@ void StarterWortschatz::saeen(UserDefaults& speicher, const Dienste& dienste)
 
 void StarterWortschatz::saeen(const Dienste& dienste)
 {
-    saeen(UserDefaults::standard(), dienste);
+    saeen(Einstellung::speicher(), dienste);
 }

@@ -1,6 +1,7 @@
 #include "verlauf/VerlaufAnzeige.h"
 
 #include "grund/DictationMode.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Format.h"
 #include "grund/UserDefaults.h"
 #include "textregeln/Anzeigesprache.h"
@@ -31,7 +32,7 @@ QString motorText(const QString& motorLabel)
 
 QString modusName(const QString& modus)
 {
-    return DictationMode::name(modus, &UserDefaults::standard()).value_or(DictationMode::lokalisierterName(modus));
+    return DictationMode::name(modus, &Einstellung::speicher()).value_or(DictationMode::lokalisierterName(modus));
 }
 
 QString zeilenDatum(const QDateTime& datum)

@@ -78,7 +78,7 @@ Aufnahme ersetzungMerken(const QString& von, const QString& zu)
     if (quelle.isEmpty() || ziel.isEmpty())
         return Aufnahme::ungueltig;
 
-    UserDefaults& speicher = UserDefaults::standard();
+    UserDefaults& speicher = Einstellung::speicher();
     // The rules go through the settings code's guarded first access, which migrates old mode ids.
     Einstellungen::modusKennungenMigrieren();
     QList<Ersetzungsregel> regeln = Ersetzungsregel::laden(speicher);

@@ -55,7 +55,7 @@ WortschatzSync& WortschatzSync::shared()
 {
     // Kept for the whole process.
     static WortschatzSync* instanz =
-        new WortschatzSync(UserDefaults::standard(), Uhr::system(), std::make_unique<WebDavWolke>(Uhr::system()));
+        new WortschatzSync(Einstellung::speicher(), Uhr::system(), std::make_unique<WebDavWolke>(Uhr::system()));
     return *instanz;
 }
 

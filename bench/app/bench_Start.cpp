@@ -2,7 +2,7 @@
 #include "LogLeser.h"
 #include "TestMain.h"
 
-#include "grund/UserDefaults.h"
+#include "grund/Einstellungsschluessel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -56,7 +56,7 @@ struct Schreibtisch {
         wm = std::make_unique<Fensterverwaltung>(ordner.path());
         tray = std::make_unique<XembedInfobereich>();
         // A user past the onboarding: the start shows the tray icon and no window.
-        UserDefaults::standard().set(u"onboardingErledigt"_s, true);
+        Einstellung::onboardingErledigt.schreiben(true);
     }
     bool bereit() const { return installation.ok() && wm && wm->laeuft() && tray && tray->laeuft(); }
 };

@@ -12,6 +12,7 @@
 #include "audio/linux/FfmpegBibliothek.h"
 #include "audio/linux/WhisperMotor.h"
 #include "audio/linux/WhisperStromSitzung.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -200,7 +201,7 @@ struct Vergleich {
         modellOrdner = ordner.filePath(QStringLiteral("Modelle"));
         sha1 = Pruefsumme::sha1(modell("base")).value_or(QByteArray());
         // Written here once: the runs in their own processes share these settings and only read them.
-        UserDefaults::standard().set(QStringLiteral("macWhisperModell"), WhisperModellKarte::klein());
+        UserDefaults::standard().set(Einstellung::macWhisperModell.name(), WhisperModellKarte::klein());
         auto whisper = erstellen(modellOrdner, sha1);
         const QString ziel = whisper->modellDatei(WhisperModellKarte::klein());
         QDir().mkpath(QFileInfo(ziel).absolutePath());

@@ -5,19 +5,17 @@
 // as per cent of one core, with the program's context switches per second beside it.
 //
 // Run inside the test environment: scripts/testumgebung.sh build/bench/diktat/bench_aufnahme
+#include "BankLauf.h"
 #include "EndeZuEnde.h"
 #include "LogLeser.h"
 #include "PulseTestHilfen.h"
 #include "TestMain.h"
 #include "X11Hilfen.h"
 
-#include "grund/UserDefaults.h"
-
 #include <QDBusConnection>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -98,8 +96,7 @@ struct Bank {
 
     Bank()
     {
-        if (!PulseTestHilfen::serverDa() || qEnvironmentVariableIsEmpty("DISPLAY") ||
-            !QDBusConnection::sessionBus().isConnected()) {
+        if (!EndeZuEnde::umgebungDa() || !QDBusConnection::sessionBus().isConnected()) {
             fehler = QStringLiteral("needs scripts/testumgebung.sh");
             return;
         }
@@ -113,23 +110,12 @@ struct Bank {
             fehler = QStringLiteral("no window manager or tray");
             return;
         }
-        UserDefaults& s = UserDefaults::standard();
-        s.set(QStringLiteral("onboardingErledigt"), true);
-        s.set(QStringLiteral("languageCode"), QStringLiteral("de-DE"));
+        EndeZuEnde::eingerichtet();
         EndeZuEnde::erkennerSkriptSchreiben(ordner.path(), QStringLiteral(" guten morgen"),
                                             QStringLiteral(" guten morgen dies ist ein diktat"));
         LogLeser::leeren();
-        QProcessEnvironment env;
-        EndeZuEnde::erkennerSkriptSetzen(env, ordner.path());
-        wortfang = installation.starten(env);
-        const auto kuerzelBereit = [] {
-            for (const QString& m : LogLeser::meldungen()) {
-                if (m.startsWith(QStringLiteral("Start: Diktat-Kürzel ")) && m.contains(QStringLiteral(" bereit (")))
-                    return true;
-            }
-            return false;
-        };
-        if (!wortfang->waitForStarted(10000) || !QTest::qWaitFor(kuerzelBereit, 60000)) {
+        wortfang = installation.starten(EndeZuEnde::programmUmgebung(ordner.path()));
+        if (!wortfang->waitForStarted(10000) || !QTest::qWaitFor(EndeZuEnde::kuerzelBereit, 60000)) {
             fehler = QStringLiteral("wortfang did not start");
             return;
         }
@@ -223,17 +209,5 @@ BENCHMARK(BM_Aufnahme)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)
 {
-    TestOrdner ordner;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    {
-        Bank b;
-        bank = &b;
-        benchmark::RunSpecifiedBenchmarks();
-        bank = nullptr;
-    }
-    benchmark::Shutdown();
-    return 0;
+    return mitBankLaufen(argc, argv, bank);
 }

@@ -9,6 +9,7 @@
 // for the target's fetch of the clipboard, which comes after the keystroke that ends the total.
 //
 // Run inside the test environment: scripts/testumgebung.sh build/bench/diktat/bench_stufen
+#include "BankLauf.h"
 #include "EndeZuEnde.h"
 #include "FakeHttpServer.h"
 #include "LogLeser.h"
@@ -18,10 +19,8 @@
 #include "X11Hilfen.h"
 
 #include "grund/Keychain.h"
-#include "grund/UserDefaults.h"
 
 #include <QDBusConnection>
-#include <QGuiApplication>
 #include <QJsonObject>
 #include <QTest>
 
@@ -50,8 +49,7 @@ struct Bank {
 
     Bank()
     {
-        if (!PulseTestHilfen::serverDa() || qEnvironmentVariableIsEmpty("DISPLAY") ||
-            !QDBusConnection::sessionBus().isConnected()) {
+        if (!EndeZuEnde::umgebungDa() || !QDBusConnection::sessionBus().isConnected()) {
             fehler = QStringLiteral("needs scripts/testumgebung.sh");
             return;
         }
@@ -70,19 +68,13 @@ struct Bank {
             fehler = QStringLiteral("no window manager");
             return;
         }
-        UserDefaults& s = UserDefaults::standard();
-        s.set(QStringLiteral("onboardingErledigt"), true);
-        s.set(QStringLiteral("macMotor"), QStringLiteral("cloud"));
-        s.set(QStringLiteral("languageCode"), QStringLiteral("de-DE"));
+        EndeZuEnde::eingerichtet(QStringLiteral("cloud"));
         Keychain::speichern(QStringLiteral("sk-bench-stufen"), QStringLiteral("cloud-asr-api-key"));
         EndeZuEnde::erkennerSkriptSchreiben(ordner.path(), QStringLiteral(" hallo das ist"),
                                             QStringLiteral(" hallo das ist ein test"));
         LogLeser::leeren();
 
-        QProcessEnvironment env;
-        env.insert(QStringLiteral("WORTFANG_OPENAI_BASIS"), server.basis().toString());
-        EndeZuEnde::erkennerSkriptSetzen(env, ordner.path());
-        wortfang = installation.starten(env);
+        wortfang = installation.starten(EndeZuEnde::programmUmgebung(ordner.path(), server.basis()));
         const qint64 pid = wortfang->waitForStarted(10000) ? wortfang->processId() : -1;
         // Without a tray host the start-up opens the settings window once it is ready.
         if (pid < 0 ||
@@ -242,17 +234,5 @@ BENCHMARK(BM_StoppBisEinfuegen)->Iterations(dictations)->UseManualTime()->Unit(b
 
 int main(int argc, char** argv)
 {
-    TestOrdner ordner;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    {
-        Bank b;
-        bank = &b;
-        benchmark::RunSpecifiedBenchmarks();
-        bank = nullptr;
-    }
-    benchmark::Shutdown();
-    return 0;
+    return mitBankLaufen(argc, argv, bank);
 }

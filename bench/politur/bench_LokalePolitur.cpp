@@ -9,6 +9,7 @@
 
 #include "FakeSprachmodellServer.h"
 
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Uhr.h"
 #include "grund/UserDefaults.h"
 #include "politur/LocalPolishService.h"
@@ -49,7 +50,7 @@ struct Umgebung {
     Umgebung()
     {
         fake.standard = FakeSprachmodellServer::text(antwort);
-        UserDefaults::standard().set(u"lokalesModellAdresse"_s, fake.adresse());
+        UserDefaults::standard().set(Einstellung::lokalesModellAdresse.name(), fake.adresse());
         modell = std::make_unique<LokalerModellServer>(Uhr::system());
         ersatz = std::make_unique<LocalPolishService::ModellErsatz>(*modell);
         // The first check of the address runs in the background; wait for its verdict, whatever it

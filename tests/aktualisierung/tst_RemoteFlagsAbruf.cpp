@@ -5,6 +5,7 @@
 
 #include "aktualisierung/RemoteFlagsAbruf.h"
 #include "aktualisierung/Versionsvergleich.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 
 #include <QJsonDocument>
@@ -123,27 +124,27 @@ private Q_SLOTS:
     void fremdeTypenZaehlenAlsFehlend()
     {
         anwenden(R"({"chatgptModel": 5, "chatgptConnect": "false", "chatgptInstructions": null})");
-        QVERIFY(!s().isStored(QStringLiteral("labs.chatgptModel")));
-        QVERIFY(!s().isStored(QStringLiteral("labs.chatgptConnect")));
-        QVERIFY(!s().isStored(QStringLiteral("labs.chatgptInstructions")));
+        QVERIFY(!s().isStored(Einstellung::labsChatgptModel.name()));
+        QVERIFY(!s().isStored(Einstellung::labsChatgptConnect.name()));
+        QVERIFY(!s().isStored(Einstellung::labsChatgptInstructions.name()));
         QCOMPARE(m_spiegel, 0);
     }
 
     void transkriptionsModellNimmtAlteVorgabeDesNutzersMit()
     {
-        s().set(QStringLiteral("cloudOpenAIModel"), QStringLiteral("gpt-transcribe"));
+        s().set(Einstellung::cloudOpenAIModel.name(), QStringLiteral("gpt-transcribe"));
         anwenden(R"({"cloudTranscribeModel": "gpt-transcribe-2"})");
-        QCOMPARE(s().string(QStringLiteral("labs.cloudTranscribeModel")), QStringLiteral("gpt-transcribe-2"));
-        QVERIFY(!s().isStored(QStringLiteral("cloudOpenAIModel")));
+        QCOMPARE(s().string(Einstellung::labsCloudTranscribeModel.name()), QStringLiteral("gpt-transcribe-2"));
+        QVERIFY(!s().isStored(Einstellung::cloudOpenAIModel.name()));
         const QStringList zeilen = LogLeser::meldungen();
         QVERIFY(zeilen.contains(QStringLiteral("RemoteFlags: cloudTranscribeModel → gpt-transcribe-2")));
         QVERIFY(
             zeilen.contains(QStringLiteral("RemoteFlags: eigene Modellwahl gpt-transcribe auf Default zurückgesetzt")));
 
         // A real choice of the user stays.
-        s().set(QStringLiteral("cloudOpenAIModel"), QStringLiteral("whisper-1"));
+        s().set(Einstellung::cloudOpenAIModel.name(), QStringLiteral("whisper-1"));
         anwenden(R"({"cloudTranscribeModel": "gpt-transcribe-3"})");
-        QCOMPARE(s().string(QStringLiteral("cloudOpenAIModel")), QStringLiteral("whisper-1"));
+        QCOMPARE(s().string(Einstellung::cloudOpenAIModel.name()), QStringLiteral("whisper-1"));
     }
 
     void instruktionenOhneTextImLog()
@@ -156,7 +157,7 @@ private Q_SLOTS:
         QCOMPARE(RemoteFlags::chatgptInstructions(), QStringLiteral("Geheim 👨‍👩‍👧"));
         anwenden(R"({"chatgptInstructions": "Geheim 👨‍👩‍👧"})");
         anwenden(R"({"chatgptInstructions": ""})");
-        QVERIFY(!s().isStored(QStringLiteral("labs.chatgptInstructions")));
+        QVERIFY(!s().isStored(Einstellung::labsChatgptInstructions.name()));
         QCOMPARE(LogLeser::meldungen().filter(QStringLiteral("chatgptInstructions")),
                  (QStringList{QStringLiteral("RemoteFlags: chatgptInstructions → Ersatztext (8 Zeichen)"),
                               QStringLiteral("RemoteFlags: chatgptInstructions → eingebaute Instruktion")}));
@@ -193,7 +194,7 @@ private Q_SLOTS:
         RemoteFlags::dokumentAnwenden(QJsonDocument::fromJson(dokument.toUtf8()).object(), version, {});
         QCOMPARE(RemoteFlags::monetarisierung(), an);
         // The mirror copy is written on every successful fetch, also when off.
-        QCOMPARE(s().switchValue(QStringLiteral("kontingent_verkauf")), std::optional<bool>(an));
+        QCOMPARE(s().switchValue(Einstellung::kontingentVerkauf.name()), std::optional<bool>(an));
         QCOMPARE(LogLeser::meldungen().filter(QStringLiteral("monetarisierung")).size(), an ? 1 : 0);
     }
 
@@ -211,7 +212,7 @@ private Q_SLOTS:
     void unbekannterAufwandGiltAlsNone()
     {
         anwenden(R"({"cleanupReasoningEffort": "extreme"})");
-        QCOMPARE(s().string(QStringLiteral("labs.cleanupReasoningEffort")), QStringLiteral("extreme"));
+        QCOMPARE(s().string(Einstellung::labsCleanupReasoningEffort.name()), QStringLiteral("extreme"));
         QCOMPARE(RemoteFlags::cleanupReasoningEffort(), QStringLiteral("none"));
         LogLeser::leeren();
         anwenden(R"({"cleanupReasoningEffort": "none"})");
@@ -293,7 +294,7 @@ private Q_SLOTS:
         QTRY_VERIFY(fertig);
         QTest::qWait(100);
         QVERIFY(server.anfrageZeilen().isEmpty());
-        QVERIFY(!s().isStored(QStringLiteral("labs.chatgptModel")));
+        QVERIFY(!s().isStored(Einstellung::labsChatgptModel.name()));
     }
 
     void ohneWebseiteKeinAbrufUndEineZeile()

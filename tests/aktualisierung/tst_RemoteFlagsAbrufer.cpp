@@ -3,6 +3,7 @@
 #include "TestUhr.h"
 
 #include "aktualisierung/RemoteFlagsAbrufer.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 
 using namespace std::chrono_literals;
@@ -20,7 +21,7 @@ class TestRemoteFlagsAbrufer : public QObject {
         };
     }
 
-    static void schalter(bool an) { UserDefaults::standard().set(QStringLiteral("labsAbrufAktiv"), an); }
+    static void schalter(bool an) { UserDefaults::standard().set(Einstellung::labsAbrufAktiv.name(), an); }
 
 private Q_SLOTS:
     void init()
@@ -67,7 +68,7 @@ private Q_SLOTS:
         abrufer.aktiviert();
         QCOMPARE(m_abrufe, 2);
 
-        UserDefaults::standard().set(QStringLiteral("labsAbrufAktiv"), QStringLiteral("nein"));
+        UserDefaults::standard().set(Einstellung::labsAbrufAktiv.name(), QStringLiteral("nein"));
         abrufer.aktiviert(); // not a switch: counts as on
         QCOMPARE(m_abrufe, 3);
     }

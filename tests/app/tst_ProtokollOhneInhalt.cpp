@@ -11,6 +11,7 @@
 #include "TestUhr.h"
 
 #include "audio/CloudTranscriber.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Fehlerbericht.h"
 #include "grund/Keychain.h"
 #include "grund/UserDefaults.h"
@@ -155,7 +156,7 @@ class TestProtokollOhneInhalt : public QObject {
                 return Antwort::json(200, R"({"data":[{"id":"testmodell"}]})");
             return Antwort::text(500, echo(a));
         });
-        UserDefaults::standard().set(u"lokalesModellAdresse"_s, server.basis().toString());
+        UserDefaults::standard().set(Einstellung::lokalesModellAdresse.name(), server.basis().toString());
         LokalerModellServer modell(m_uhr);
         QTRY_COMPARE(modell.verfuegbarkeit(), Sprachmodell::Verfuegbarkeit::verfuegbar);
         const LocalPolishService::ModellErsatz ersatz(modell);
@@ -179,8 +180,8 @@ class TestProtokollOhneInhalt : public QObject {
             const QJsonArray liste{vokabel, diktat, QString::fromUtf8(echo(a))};
             return Antwort::json(200, QJsonDocument(liste).toJson());
         });
-        UserDefaults::standard().set(u"webdavAdresse"_s, server.adresse(u"/dav"_s).toString());
-        UserDefaults::standard().set(u"webdavBenutzer"_s, u"anna"_s);
+        UserDefaults::standard().set(Einstellung::webdavAdresse.name(), server.adresse(u"/dav"_s).toString());
+        UserDefaults::standard().set(Einstellung::webdavBenutzer.name(), u"anna"_s);
         WebDavWolke wolke(m_uhr);
         const auto geholt = abwarten(wolke.holen(Abbruch()));
         QVERIFY(geholt && !*geholt);
@@ -227,7 +228,7 @@ private Q_SLOTS:
         standardLeeren();
         LogLeser::leeren();
         m_tresor.eintraege.clear();
-        UserDefaults::standard().set(u"customVocabulary"_s, vokabel);
+        UserDefaults::standard().set(Einstellung::customVocabulary.name(), vokabel);
     }
 
     void ohneInhalt_data()

@@ -7,6 +7,7 @@
 #include "app/ansicht/WortfangAppDelegate.h"
 #include "app/ansicht/WortfangMacApp.h"
 #include "audio/AppleModellStatus.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 #include "grund/Warten.h"
 
@@ -146,14 +147,14 @@ private Q_SLOTS:
     {
         standardLeeren();
         LogLeser::leeren();
-        UserDefaults::standard().set(QStringLiteral("onboardingErledigt"), true);
+        UserDefaults::standard().set(Einstellung::onboardingErledigt.name(), true);
     }
     void cleanup() { fensterSchliessen(); }
 
     void startReihenfolge()
     {
         Aufzeichnung a;
-        UserDefaults::standard().set(QStringLiteral("mitschriftModi"), QStringLiteral("note"));
+        UserDefaults::standard().set(Einstellung::mitschriftModi.name(), QStringLiteral("note"));
         WortfangMacApp app(a.schritteFuer());
         const QStringList initialisierer{QStringLiteral("absturzSchutz"), QStringLiteral("vorgabenRegistrieren"),
                                          QStringLiteral("einzelInstanz"), QStringLiteral("mitteilungen"),
@@ -177,7 +178,7 @@ private Q_SLOTS:
                                                QStringLiteral("erstsprache")}));
         // The remote-flag fetch ran first (switch missing = on).
         QCOMPARE(a.abrufe, 1);
-        QVERIFY(!UserDefaults::standard().contains(QStringLiteral("mitschriftModi")));
+        QVERIFY(!UserDefaults::standard().contains(Einstellung::mitschriftModi.name()));
         QVERIFY(!a.status.wartetAufErstsprache());
     }
 
@@ -208,7 +209,7 @@ private Q_SLOTS:
         QFETCH(bool, ausserhalbZeile);
         QFETCH(bool, eigenesFenster);
 
-        UserDefaults::standard().set(QStringLiteral("onboardingErledigt"), erledigt);
+        UserDefaults::standard().set(Einstellung::onboardingErledigt.name(), erledigt);
         Aufzeichnung a;
         a.ausserhalb = ausserhalb;
         a.tray = tray;
@@ -254,25 +255,25 @@ private Q_SLOTS:
 
     void flagsAbrufLiestDenSchalterBeiJedemAnlass()
     {
-        UserDefaults::standard().set(QStringLiteral("labsAbrufAktiv"), false);
+        UserDefaults::standard().set(Einstellung::labsAbrufAktiv.name(), false);
         Aufzeichnung a;
         WortfangMacApp app(a.schritteFuer());
         abarbeiten();
         QCOMPARE(a.abrufe, 0);
 
-        UserDefaults::standard().set(QStringLiteral("labsAbrufAktiv"), true);
+        UserDefaults::standard().set(Einstellung::labsAbrufAktiv.name(), true);
         Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
         QCOMPARE(a.abrufe, 1);
         a.uhr.vorspulen(1800s);
         QCOMPARE(a.abrufe, 2);
 
-        UserDefaults::standard().set(QStringLiteral("labsAbrufAktiv"), false);
+        UserDefaults::standard().set(Einstellung::labsAbrufAktiv.name(), false);
         a.uhr.vorspulen(1800s);
         Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
         QCOMPARE(a.abrufe, 2);
 
         // Installed once: a second call adds no triggers.
-        UserDefaults::standard().set(QStringLiteral("labsAbrufAktiv"), true);
+        UserDefaults::standard().set(Einstellung::labsAbrufAktiv.name(), true);
         app.startBeobachter();
         Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
         QCOMPARE(a.abrufe, 3);
@@ -314,7 +315,7 @@ private Q_SLOTS:
         QFETCH(QString, aktion);
         QFETCH(QStringList, erwartet);
 
-        UserDefaults::standard().set(QStringLiteral("onboardingErledigt"), erledigt);
+        UserDefaults::standard().set(Einstellung::onboardingErledigt.name(), erledigt);
         Aufzeichnung a;
         WortfangMacApp app(a.schritteFuer());
         abarbeiten();

@@ -7,6 +7,7 @@
 #include "app/ansicht/MenueLeiste.h"
 #include "einstellungen/UeberTab.h"
 #include "grund/EigenerModus.h"
+#include "grund/Einstellungsschluessel.h"
 #include "kurzbefehle/Kurzbefehle.h"
 #include "verlauf/MacVerlaufStore.h"
 
@@ -158,7 +159,7 @@ private Q_SLOTS:
         QFETCH(QString, motor);
         QFETCH(std::optional<QString>, bereitschaft);
         QFETCH(QString, zeile);
-        s().set(u"macMotor"_s, motor);
+        s().set(Einstellung::macMotor.name(), motor);
         // The rows of a taken dictation key carry the conflict's line in place of a readiness.
         const bool belegt = bereitschaft && bereitschaft->contains(u"belegt"_s);
         m_bereitschaft = belegt ? std::nullopt : bereitschaft;
@@ -190,7 +191,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, bereitschaft);
         QFETCH(QString, gezeigt);
-        s().set(u"macMotor"_s, u"apple"_s);
+        s().set(Einstellung::macMotor.name(), u"apple"_s);
         m_bereitschaft = bereitschaft;
         const Lage l = lageIn(Fall::bereit);
         const QString ganz = bereitschaft + u" · Geräte-Erkennung"_s;
@@ -222,7 +223,7 @@ private Q_SLOTS:
         QFETCH(QString, zeile);
         if (!konto.isEmpty())
             p.tresor.eintraege.insert(konto, schluessel);
-        s().set(u"macMotor"_s, u"cloud"_s);
+        s().set(Einstellung::macMotor.name(), u"cloud"_s);
         WortfangMenue::Quellen q = quellen();
         q.bereitschaft = WortfangMenue::Quellen::system().bereitschaft;
         WortfangMenue menue(*p.c, q, {});
@@ -387,10 +388,11 @@ private Q_SLOTS:
         QFETCH(bool, automatikAus);
         QFETCH(QString, titel);
         QFETCH(QString, auswahl);
-        s().set(u"eigene_modi_v1"_s, EigenerModus::alsJson({{u"team"_s, u"Team"_s, QString(), u"message"_s}}));
-        s().set(u"dictation_mode"_s, modus);
-        s().set(u"eigener_modus_aktiv"_s, eigenerAktiv);
-        s().set(u"modusAutomatikAus"_s, automatikAus);
+        s().set(Einstellung::eigeneModi.name(),
+                EigenerModus::alsJson({{u"team"_s, u"Team"_s, QString(), u"message"_s}}));
+        s().set(Einstellung::dictationMode.name(), modus);
+        s().set(Einstellung::eigenerModusAktiv.name(), eigenerAktiv);
+        s().set(Einstellung::modusAutomatikAus.name(), automatikAus);
         // A finished run's mode no longer counts.
         Lage l = lageIn(Fall::bereit);
         l.laufModus = LaufModus(DictationMode::raw, Quelle::manuell, true);
@@ -425,7 +427,7 @@ private Q_SLOTS:
         QFETCH(Quelle, quelle);
         QFETCH(QString, titel);
         QFETCH(QString, auswahl);
-        s().set(u"dictation_mode"_s, u"note"_s);
+        s().set(Einstellung::dictationMode.name(), u"note"_s);
         Lage l = lageIn(fall, bearbeitung);
         l.laufModus = LaufModus(DictationMode::email, quelle, true);
         const Punkt menue = modusMenue(l);
@@ -435,7 +437,8 @@ private Q_SLOTS:
 
     void modusMenueEigenerLauf()
     {
-        s().set(u"eigene_modi_v1"_s, EigenerModus::alsJson({{u"team"_s, u"Team"_s, QString(), u"message"_s}}));
+        s().set(Einstellung::eigeneModi.name(),
+                EigenerModus::alsJson({{u"team"_s, u"Team"_s, QString(), u"message"_s}}));
         Lage l = lageIn(Fall::nimmtAuf);
         l.laufModus = LaufModus(DictationMode::message, Quelle::manuell, true);
         l.laufModus->eigenerModusID = u"team"_s;
@@ -473,11 +476,13 @@ private Q_SLOTS:
     void neuerEigenerModusErscheint()
     {
         QCOMPARE(modusMenue(lageIn(Fall::bereit)).eintraege.size(), 5);
-        s().set(u"eigene_modi_v1"_s, EigenerModus::alsJson({{u"team"_s, u"Team"_s, QString(), u"message"_s}}));
+        s().set(Einstellung::eigeneModi.name(),
+                EigenerModus::alsJson({{u"team"_s, u"Team"_s, QString(), u"message"_s}}));
         QCOMPARE(texte(modusMenue(lageIn(Fall::bereit)).eintraege).at(4), u"Team"_s);
-        s().set(u"eigene_modi_v1"_s, EigenerModus::alsJson({{u"team"_s, u"Kunden"_s, QString(), u"message"_s}}));
+        s().set(Einstellung::eigeneModi.name(),
+                EigenerModus::alsJson({{u"team"_s, u"Kunden"_s, QString(), u"message"_s}}));
         QCOMPARE(texte(modusMenue(lageIn(Fall::bereit)).eintraege).at(4), u"Kunden"_s);
-        QCOMPARE(m->speichenVorrat().stempel(), s().data(u"eigene_modi_v1"_s));
+        QCOMPARE(m->speichenVorrat().stempel(), s().data(Einstellung::eigeneModi.name()));
     }
 
     void mikrofonMenue_data()
@@ -542,7 +547,7 @@ private Q_SLOTS:
         QFETCH(int, zustand);
         QFETCH(QStringList, hinweise);
         QFETCH(QString, global);
-        s().set(u"dictation_mode"_s, u"note"_s);
+        s().set(Einstellung::dictationMode.name(), u"note"_s);
         if (zustand > 0)
             QVERIFY(p.starten());
         if (zustand == 2)
@@ -550,7 +555,7 @@ private Q_SLOTS:
         OverlayFenster::shared().verlaufLeeren();
         m->ausfuehren(Befehl::modusWaehlen, u"email"_s);
         QCOMPARE(p.hinweise(), hinweise);
-        QCOMPARE(s().string(u"dictation_mode"_s), std::optional(global));
+        QCOMPARE(s().string(Einstellung::dictationMode.name()), std::optional(global));
         if (zustand == 1)
             QCOMPARE(p.c->laufModus()->kennung, u"email"_s);
     }
@@ -583,7 +588,8 @@ private Q_SLOTS:
 
     void qmenuFolgtDemModell()
     {
-        s().set(u"eigene_modi_v1"_s, EigenerModus::alsJson({{u"team"_s, u"R&D"_s, QString(), u"message"_s}}));
+        s().set(Einstellung::eigeneModi.name(),
+                EigenerModus::alsJson({{u"team"_s, u"R&D"_s, QString(), u"message"_s}}));
         MenueLeiste leiste(*p.c, quellen());
         const auto vergleichen = [this, &leiste] {
             const QList<Punkt> punkte = leiste.modell().punkte();

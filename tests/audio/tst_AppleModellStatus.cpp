@@ -6,6 +6,7 @@
 #include "audio/AppleModellStatus.h"
 #include "audio/MacSprachStand.h"
 #include "audio/SkriptErkenner.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 #include "grund/Warten.h"
 
@@ -32,7 +33,7 @@ QCoro::Task<> wahl(Uhr& uhr, std::chrono::milliseconds dauer, std::optional<QStr
     auto warten = schlafen(uhr, dauer, Abbruch::nie());
     co_await warten;
     if (sprache)
-        UserDefaults::standard().set(QStringLiteral("languageCode"), *sprache);
+        UserDefaults::standard().set(Einstellung::languageCode.name(), *sprache);
 }
 
 } // namespace
@@ -96,7 +97,7 @@ private Q_SLOTS:
         AppleModellStatus status(uhr, s);
         status.pruefen();
         ereignisse();
-        s.set(QStringLiteral("languageCode"), QStringLiteral("en-US"));
+        s.set(Einstellung::languageCode.name(), QStringLiteral("en-US"));
         status.pruefen();
         QCOMPARE(status.zustand(), pruefend());
         uhr.vorspulen(1s); // the check of de-DE ends, the one of en-US begins
@@ -139,7 +140,7 @@ private Q_SLOTS:
                 ErkennerFehler::modellNichtGeladen(QStringLiteral("keine Verbindung zum Download-Server"));
             skript(sk);
         }
-        s.set(QStringLiteral("languageCode"), sprache);
+        s.set(Einstellung::languageCode.name(), sprache);
         AppleModellStatus status(uhr, s);
         status.pruefen();
         QTRY_COMPARE(status.zustand(), zustand);
@@ -208,11 +209,11 @@ private Q_SLOTS:
     void angebotVorDemLaden()
     {
         MacSprachStand stand;
-        s.set(QStringLiteral("languageCode"), QStringLiteral("fr-FR"));
+        s.set(Einstellung::languageCode.name(), QStringLiteral("fr-FR"));
         QCOMPARE(stand.angebot(),
                  (QStringList{QStringLiteral("fr-FR"), QStringLiteral("de-DE"), QStringLiteral("en-US"),
                               QStringLiteral("de-AT"), QStringLiteral("de-CH")}));
-        s.set(QStringLiteral("languageCode"), QStringLiteral("en-US"));
+        s.set(Einstellung::languageCode.name(), QStringLiteral("en-US"));
         QCOMPARE(stand.angebot(), (QStringList{QStringLiteral("en-US"), QStringLiteral("de-DE"),
                                                QStringLiteral("de-AT"), QStringLiteral("de-CH")}));
     }

@@ -4,6 +4,7 @@
 
 #include "audio/AudioSource.h"
 #include "audio/HALEingang.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/LieferSchlange.h"
 #include "grund/UserDefaults.h"
 
@@ -90,7 +91,7 @@ private Q_SLOTS:
     void notschalterNimmtDieEngine()
     {
         Aufbau a;
-        a.einstellungen.set(QStringLiteral("macAufnahmeUeberEngine"), true);
+        a.einstellungen.set(Einstellung::macAufnahmeUeberEngine.name(), true);
         auto q = a.quelle();
         QCOMPARE(q->aufnahmeweg(), QStringLiteral("Engine, Notschalter"));
         QCOMPARE(a.halAngelegt, 0);
@@ -131,7 +132,7 @@ private Q_SLOTS:
         QFETCH(QVariant, wert);
         QFETCH(QString, weg);
         Aufbau a;
-        a.einstellungen.set(QStringLiteral("macAufnahmeUeberEngine"), wert);
+        a.einstellungen.set(Einstellung::macAufnahmeUeberEngine.name(), wert);
         QCOMPARE(a.quelle()->aufnahmeweg(), weg);
     }
 
@@ -349,7 +350,7 @@ private Q_SLOTS:
         QCOMPARE(a.aenderungen, 0);
 
         Aufbau b;
-        b.einstellungen.set(QStringLiteral("macAufnahmeUeberEngine"), true);
+        b.einstellungen.set(Einstellung::macAufnahmeUeberEngine.name(), true);
         auto r = b.quelle();
         QCOMPARE(r->start(), std::nullopt);
         const auto beobachter = b.motor->beobachter;

@@ -8,6 +8,7 @@
 #include "audio/PegelDrossel.h"
 #include "audio/PufferZaehler.h"
 #include "audio/linux/AufnahmeLeser.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/LieferSchlange.h"
 #include "grund/UserDefaults.h"
 
@@ -85,7 +86,7 @@ private Q_SLOTS:
             QSKIP("needs scripts/testumgebung.sh");
     }
 
-    void cleanup() { UserDefaults::standard().remove(QStringLiteral("macAufnahmeUeberEngine")); }
+    void cleanup() { UserDefaults::standard().remove(Einstellung::macAufnahmeUeberEngine.name()); }
 
     void gesprocheneAufnahme_data()
     {
@@ -98,7 +99,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, engine);
         if (engine)
-            UserDefaults::standard().set(QStringLiteral("macAufnahmeUeberEngine"), true);
+            UserDefaults::standard().set(Einstellung::macAufnahmeUeberEngine.name(), true);
         Kette kette;
         AudioSource quelle;
         QCOMPARE(quelle.aufnahmeweg(), engine ? AudioSource::wegNotschalter() : AudioSource::wegHAL());
@@ -178,12 +179,12 @@ private Q_SLOTS:
         Modul stumm(
             stummeQuelle(QStringLiteral("wf_stumm"), {QStringLiteral("rate=16000"), QStringLiteral("channels=1")}));
         QVERIFY(stumm.geladen());
-        UserDefaults::standard().set(QStringLiteral("macMikrofonUID"), QStringLiteral("wf_stumm"));
+        UserDefaults::standard().set(Einstellung::macMikrofonUID.name(), QStringLiteral("wf_stumm"));
         Kette kette;
         AudioSource quelle;
         kette.verbinden(quelle);
         QVERIFY(MacAudio::eingabegeraetSetzen(MacAudio::gewaehlteMikrofonUID(), quelle));
-        UserDefaults::standard().remove(QStringLiteral("macMikrofonUID"));
+        UserDefaults::standard().remove(Einstellung::macMikrofonUID.name());
         QCOMPARE(quelle.start(), std::nullopt);
         QCOMPARE(quelle.pufferFormat(), std::optional(AudioFormat{16000, 1}));
         QCOMPARE(quelle.hardwareAbtastrate(), std::optional(16000.0));
@@ -246,7 +247,7 @@ private Q_SLOTS:
         QFETCH(bool, engine);
         QFETCH(bool, abgebaut);
         if (engine)
-            UserDefaults::standard().set(QStringLiteral("macAufnahmeUeberEngine"), true);
+            UserDefaults::standard().set(Einstellung::macAufnahmeUeberEngine.name(), true);
         Modul usb(hoerendeQuelle(QStringLiteral("wf_weg"), QStringLiteral("device.bus=usb")));
         QVERIFY(usb.geladen());
         QTRY_VERIFY(MacAudio::geraet(QStringLiteral("wf_weg")));

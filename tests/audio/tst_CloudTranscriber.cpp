@@ -8,6 +8,7 @@
 
 #include "audio/CloudTranscriber.h"
 #include "grund/Basisadresse.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Keychain.h"
 #include "grund/UserDefaults.h"
 
@@ -92,7 +93,7 @@ private Q_SLOTS:
     void elevenLabsAnfrageByteGenau()
     {
         schluessel(QStringLiteral("sk_eleven123"));
-        s.set(QStringLiteral("customVocabulary"), QStringLiteral("Wortfang, Kubernetes")); // never sent here
+        s.set(Einstellung::customVocabulary.name(), QStringLiteral("Wortfang, Kubernetes")); // never sent here
         server->setBehandlung(
             [](const auto&) { return FakeSprachDienste::elevenLabsText(QStringLiteral(" Hallo Welt. ")); });
 
@@ -119,7 +120,7 @@ private Q_SLOTS:
     void elevenLabsModellAusDemFlag()
     {
         schluessel(QStringLiteral("sk_eleven"));
-        s.set(QStringLiteral("labs.elevenScribeModel"), QStringLiteral("scribe_v3_beta"));
+        s.set(Einstellung::labsElevenScribeModel.name(), QStringLiteral("scribe_v3_beta"));
         server->setBehandlung([](const auto&) { return FakeSprachDienste::elevenLabsText(QStringLiteral("ok")); });
         transkribieren();
         QVERIFY(server->anfragen().first().koerper.contains("name=\"model_id\"\r\n\r\nscribe_v3_beta\r\n"));
@@ -154,9 +155,9 @@ private Q_SLOTS:
         QFETCH(Felder, felder);
         schluessel(QStringLiteral("sk-proj-openai"));
         if (!modell.isEmpty())
-            s.set(QStringLiteral("cloudOpenAIModel"), modell);
+            s.set(Einstellung::cloudOpenAIModel.name(), modell);
         if (!wortschatz.isEmpty())
-            s.set(QStringLiteral("customVocabulary"), wortschatz);
+            s.set(Einstellung::customVocabulary.name(), wortschatz);
         server->setBehandlung([](const auto&) { return FakeSprachDienste::openAIText(QStringLiteral("Guten Tag")); });
 
         QCOMPARE(transkribieren(), Ergebnis(QStringLiteral("Guten Tag")));

@@ -5,6 +5,7 @@
 #include "audio/DeckelSensor.h"
 #include "audio/MacAudio.h"
 #include "grund/DiagnoseLog.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 
 #include <QTemporaryDir>
@@ -159,11 +160,11 @@ private Q_SLOTS:
         QFETCH(QString, uid);
         QTemporaryDir ordner;
         UserDefaults einstellungen(ordner.filePath(QStringLiteral("e.json")));
-        einstellungen.set(QStringLiteral("macMikrofonUID"), wert);
+        einstellungen.set(Einstellung::macMikrofonUID.name(), wert);
         const auto gelesen = MacAudio::gewaehlteMikrofonUID(einstellungen);
         QCOMPARE(gelesen.value_or(QString()), uid);
         QCOMPARE(gelesen.has_value(), !uid.isEmpty());
-        UserDefaults::standard().set(QStringLiteral("macMikrofonUID"), wert);
+        UserDefaults::standard().set(Einstellung::macMikrofonUID.name(), wert);
         QCOMPARE(MacAudio::gewaehlteMikrofonUID(), gelesen);
     }
 
@@ -183,7 +184,7 @@ private Q_SLOTS:
         motor->hatEinheit = false;
         QTemporaryDir ordner;
         UserDefaults einstellungen(ordner.filePath(QStringLiteral("e.json")));
-        einstellungen.set(QStringLiteral("macAufnahmeUeberEngine"), true);
+        einstellungen.set(Einstellung::macAufnahmeUeberEngine.name(), true);
         AudioSource::Bausteine b;
         b.motor = [motor] { return std::make_unique<TestEingabeMotor>(motor); };
         b.einstellungen = &einstellungen;

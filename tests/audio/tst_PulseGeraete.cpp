@@ -8,6 +8,7 @@
 #include "audio/MacAudio.h"
 #include "audio/linux/QtEingabeMotor.h"
 #include "grund/DiagnoseLog.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 
 #include <QTemporaryDir>
@@ -162,7 +163,7 @@ private Q_SLOTS:
         const auto g = finden(QStringLiteral("wf_usb"));
         QTemporaryDir ordner;
         UserDefaults einstellungen(ordner.filePath(QStringLiteral("e.json")));
-        einstellungen.set(QStringLiteral("macAufnahmeUeberEngine"), true);
+        einstellungen.set(Einstellung::macAufnahmeUeberEngine.name(), true);
         auto b = AudioSource::Bausteine::system();
         b.einstellungen = &einstellungen;
         AudioSource quelle(std::move(b));

@@ -6,6 +6,7 @@
 #include "audio/SkriptErkenner.h"
 #include "audio/Spracherkennung.h"
 #include "audio/Sprachplaetze.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 #include "grund/Warten.h"
 
@@ -39,7 +40,7 @@ class TestSpracherkennung : public QObject {
 
     QVariantMap zeiten() const
     {
-        return s.dictionary(QStringLiteral("sprachplaetzeZuletztGenutzt")).value_or(QVariantMap());
+        return s.dictionary(Einstellung::sprachplaetzeZuletztGenutzt.name()).value_or(QVariantMap());
     }
 
 private Q_SLOTS:
@@ -134,8 +135,8 @@ private Q_SLOTS:
         sk.verfuegbar = verfuegbar;
         skript(sk);
         QCoro::waitFor(Spracherkennung::spracheErstbelegen(s, true, bestehend, bevorzugt));
-        QCOMPARE(s.string(QStringLiteral("languageCode")), sprache.isEmpty() ? std::nullopt : std::optional(sprache));
-        QCOMPARE(s.isStored(QStringLiteral("spracheUnbestimmt")), unbestimmt);
+        QCOMPARE(s.string(Einstellung::languageCode.name()), sprache.isEmpty() ? std::nullopt : std::optional(sprache));
+        QCOMPARE(s.isStored(Einstellung::spracheUnbestimmt.name()), unbestimmt);
     }
 
     void ersteSpracheLaesstDieWahlDesNutzersStehen()
@@ -144,11 +145,11 @@ private Q_SLOTS:
         sk.sprachenDauer = 1s;
         skript(sk);
         auto wahl = Spracherkennung::spracheErstbelegen(s, true, false, QStringList{QStringLiteral("sw-KE")});
-        s.set(QStringLiteral("languageCode"), QStringLiteral("it-IT"));
+        s.set(Einstellung::languageCode.name(), QStringLiteral("it-IT"));
         uhr.vorspulen(1s);
         QCoro::waitFor(wahl);
-        QCOMPARE(s.string(QStringLiteral("languageCode")), std::optional(QStringLiteral("it-IT")));
-        QVERIFY(!s.isStored(QStringLiteral("spracheUnbestimmt")));
+        QCOMPARE(s.string(Einstellung::languageCode.name()), std::optional(QStringLiteral("it-IT")));
+        QVERIFY(!s.isStored(Einstellung::spracheUnbestimmt.name()));
         // A stored language means nothing is asked at all.
         erkenner->protokollLeeren();
         QCoro::waitFor(Spracherkennung::spracheErstbelegen(s, true, false, QStringList{QStringLiteral("fr-FR")}));
@@ -196,7 +197,7 @@ private Q_SLOTS:
         QVERIFY(zeiten().contains(QStringLiteral("de-DE")));
         // The second time: installed and reserved, nothing to show, only the time renewed.
         meldungen.clear();
-        s.set(QStringLiteral("sprachplaetzeZuletztGenutzt"), QVariantMap{{QStringLiteral("de-DE"), 1.0}});
+        s.set(Einstellung::sprachplaetzeZuletztGenutzt.name(), QVariantMap{{QStringLiteral("de-DE"), 1.0}});
         QVERIFY(vorbereiten(QStringLiteral("de-DE")));
         QVERIFY(meldungen.isEmpty());
         QVERIFY(zeiten().value(QStringLiteral("de-DE")).toDouble() > 1.0e9);
@@ -245,7 +246,7 @@ private Q_SLOTS:
         sk.verweigerteFreigaben = verweigert;
         skript(sk);
         const double gestern = double(QDateTime::currentSecsSinceEpoch() - 86400);
-        s.set(QStringLiteral("sprachplaetzeZuletztGenutzt"), QVariantMap{{QStringLiteral("fr-FR"), gestern}});
+        s.set(Einstellung::sprachplaetzeZuletztGenutzt.name(), QVariantMap{{QStringLiteral("fr-FR"), gestern}});
         QVERIFY(vorbereiten(QStringLiteral("de-DE")));
         QCOMPARE(LogLeser::meldungen(), logzeilen);
         QCOMPARE(erkenner->skript().reserviert, danach);
@@ -256,7 +257,7 @@ private Q_SLOTS:
 
     void zeitenMitTextWerdenErsetzt()
     {
-        s.set(QStringLiteral("sprachplaetzeZuletztGenutzt"),
+        s.set(Einstellung::sprachplaetzeZuletztGenutzt.name(),
               QVariantMap{{QStringLiteral("fr-FR"), 5.0}, {QStringLiteral("it-IT"), QStringLiteral("gestern")}});
         QCOMPARE(Sprachplaetze::freigabeKandidaten({QStringLiteral("it-IT"), QStringLiteral("fr-FR")},
                                                    QStringLiteral("de-DE"), s),
@@ -267,7 +268,7 @@ private Q_SLOTS:
 
     void kandidatenStabilSortiert()
     {
-        s.set(QStringLiteral("sprachplaetzeZuletztGenutzt"),
+        s.set(Einstellung::sprachplaetzeZuletztGenutzt.name(),
               QVariantMap{{QStringLiteral("a"), 20}, {QStringLiteral("b"), 10.5}, {QStringLiteral("c"), 20}});
         QCOMPARE(Sprachplaetze::freigabeKandidaten({QStringLiteral("c"), QStringLiteral("x"), QStringLiteral("a"),
                                                     QStringLiteral("b"), QStringLiteral("y")},

@@ -6,6 +6,7 @@
 #include "audio/ProzentTakt.h"
 #include "audio/SkriptErkenner.h"
 #include "audio/TranscriptionRun.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 
 #include <QCoroTask>
@@ -246,7 +247,7 @@ private Q_SLOTS:
         QStringList wortschatz;
         for (int i = 0; i < begriffe; ++i)
             wortschatz << QStringLiteral("Begriff%1").arg(i);
-        UserDefaults::standard().set(QStringLiteral("customVocabulary"), wortschatz.join(u'\n'));
+        UserDefaults::standard().set(Einstellung::customVocabulary.name(), wortschatz.join(u'\n'));
         TranscriptionRun run(QStringLiteral("de-DE"));
         Mitschnitt m;
         QVERIFY(starten(run, m));
@@ -275,7 +276,7 @@ private Q_SLOTS:
         SkriptErkenner::Skript s;
         s.kontextFehler = ErkennerFehler::plattform(QStringLiteral("kein Kontext"));
         skript(s);
-        UserDefaults::standard().set(QStringLiteral("customVocabulary"), QStringLiteral("Wortfang"));
+        UserDefaults::standard().set(Einstellung::customVocabulary.name(), QStringLiteral("Wortfang"));
         TranscriptionRun run(QStringLiteral("de-DE"));
         Mitschnitt m;
         QVERIFY(starten(run, m));

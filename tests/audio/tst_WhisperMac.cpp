@@ -10,6 +10,7 @@
 #include "audio/WhisperDecodierung.h"
 #include "audio/WhisperMac.h"
 #include "audio/linux/WhisperMotor.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 
 #include <QCoroTask>
@@ -139,10 +140,10 @@ private Q_SLOTS:
         QFETCH(QString, gewaehlt);
         QFETCH(QString, empfehlung);
         if (!gespeichert.isEmpty())
-            s.set(QStringLiteral("macWhisperModell"), gespeichert);
+            s.set(Einstellung::macWhisperModell.name(), gespeichert);
         auto w = neu(speicher);
         QCOMPARE(w->gewaehlteVariante(), gewaehlt);
-        QCOMPARE(s.string(QStringLiteral("macWhisperModell")),
+        QCOMPARE(s.string(Einstellung::macWhisperModell.name()),
                  gespeichert.isEmpty() ? std::nullopt : std::optional(gewaehlt));
         QCOMPARE(w->statusText(), QStringLiteral("Kein Whisper-Modell geladen — Modell wählen und laden."));
         QVERIFY(!w->istBereit());
@@ -353,7 +354,7 @@ private Q_SLOTS:
         QTRY_VERIFY(w->downloadFortschritt().value(klein, 0) > 0);
         const int generation = w->ladeGeneration();
         w->waehleVariante(turbo);
-        QCOMPARE(s.string(QStringLiteral("macWhisperModell")), std::optional(turbo));
+        QCOMPARE(s.string(Einstellung::macWhisperModell.name()), std::optional(turbo));
         QVERIFY(w->ladeGeneration() > generation);
         QTRY_VERIFY(!erste->laeuft());
         QVERIFY(erste->ergebnis()->error().abgebrochen);
@@ -408,21 +409,21 @@ private Q_SLOTS:
 
     void motorwechsel()
     {
-        s.set(QStringLiteral("macMotor"), QStringLiteral("whisper"));
+        s.set(Einstellung::macMotor.name(), QStringLiteral("whisper"));
         auto w = neu();
         ablegen(*w, klein);
         w->ladenFallsNoetig();
         QTRY_VERIFY_WITH_TIMEOUT(w->istBereit(), 20000);
-        s.set(QStringLiteral("macMotor"), QStringLiteral("cloud"));
+        s.set(Einstellung::macMotor.name(), QStringLiteral("cloud"));
         QTRY_VERIFY(!w->istBereit());
         QVERIFY(LogLeser::meldungen().contains(QStringLiteral("WhisperMac: Motor gewechselt — Modell wird entladen")));
         QCOMPARE(w->statusText(),
                  QStringLiteral("Whisper small ist heruntergeladen — lädt, sobald Whisper wieder der Motor ist."));
-        s.set(QStringLiteral("macMotor"), QStringLiteral("whisper"));
+        s.set(Einstellung::macMotor.name(), QStringLiteral("whisper"));
         ereignisse();
         QVERIFY(!w->ladendeVariante()); // switching back loads nothing by itself
         LogLeser::leeren();
-        s.set(QStringLiteral("macMotor"), QStringLiteral("apple"));
+        s.set(Einstellung::macMotor.name(), QStringLiteral("apple"));
         ereignisse();
         QVERIFY(LogLeser::meldungen().isEmpty()); // nothing was loaded, nothing to unload
     }
@@ -431,7 +432,7 @@ private Q_SLOTS:
     {
         auto w = neu();
         QVERIFY(!w->sprachHinweis());
-        s.set(QStringLiteral("languageCode"), QStringLiteral("ga-IE"));
+        s.set(Einstellung::languageCode.name(), QStringLiteral("ga-IE"));
         QTRY_VERIFY(w->sprachHinweis());
         QCOMPARE(*w->sprachHinweis(),
                  QStringLiteral("Whisper kennt Irisch nicht als eigene Sprache — Wortfang lässt das "
@@ -544,7 +545,7 @@ private Q_SLOTS:
                  QStringList{QStringLiteral(
                      "WhisperMac: „ga-IE“ ist Whisper nicht als Sprache bekannt — Modell bestimmt selbst")});
         // Another variant chosen meanwhile: no longer ready.
-        s.set(QStringLiteral("macWhisperModell"), turbo);
+        s.set(Einstellung::macWhisperModell.name(), turbo);
         auto w2 = neu();
         QVERIFY(!QCoro::waitFor(w2->transkribiere(datei, QStringLiteral("de-DE"), 60)));
     }
@@ -578,7 +579,7 @@ private Q_SLOTS:
         QFETCH(QString, wortschatz);
         QFETCH(bool, mitPrompt);
         if (!wortschatz.isEmpty())
-            s.set(QStringLiteral("customVocabulary"), wortschatz);
+            s.set(Einstellung::customVocabulary.name(), wortschatz);
         auto w = neu();
         ablegen(*w, klein);
         w->ladenFallsNoetig();

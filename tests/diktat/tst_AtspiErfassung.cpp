@@ -8,6 +8,7 @@
 #include "diktat/TextEinfueger.h"
 #include "diktat/linux/AtspiArbeiter.h"
 #include "diktat/linux/XcbVordergrund.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 
 #include <QGuiApplication>
@@ -270,8 +271,8 @@ private Q_SLOTS:
 
     void herkunftMitFenstertitel()
     {
-        UserDefaults::standard().set(QStringLiteral("mitschriftAus"), false);
-        UserDefaults::standard().set(QStringLiteral("mitschriftHerkunftAus"), false);
+        UserDefaults::standard().set(Einstellung::mitschriftAus.name(), false);
+        UserDefaults::standard().set(Einstellung::mitschriftHerkunftAus.name(), false);
         m_kontext.reset();
         kontextLaufen();
         QVERIFY(QTest::qWaitFor([&] { return m_kontext.has_value(); }, 10000));

@@ -3,6 +3,7 @@
 #include "TestMain.h"
 
 #include "diktat/MacToene.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 
 using Fall = Tonphase::Fall;
@@ -64,7 +65,7 @@ private Q_SLOTS:
         MacToene::shared().spielen(fall);
         QVERIFY(gespielt().isEmpty()); // switched off by default
 
-        UserDefaults::standard().set(QStringLiteral("toeneAktiv"), true);
+        UserDefaults::standard().set(Einstellung::toeneAktiv.name(), true);
         MacToene::shared().spielen(fall);
         QCOMPARE(gespielt(), klang.isEmpty() ? QStringList() : QStringList{klang});
     }
@@ -83,7 +84,7 @@ private Q_SLOTS:
     void schalter()
     {
         QFETCH(QVariant, wert);
-        UserDefaults::standard().set(QStringLiteral("toeneAktiv"), wert);
+        UserDefaults::standard().set(Einstellung::toeneAktiv.name(), wert);
         QTEST(MacToene::aktiv(), "aktiv");
     }
 
@@ -103,10 +104,10 @@ private Q_SLOTS:
     {
         QFETCH(QVariant, wert);
         QFETCH(double, lautstaerke);
-        UserDefaults::standard().set(QStringLiteral("toeneLautstaerke"), wert);
+        UserDefaults::standard().set(Einstellung::toeneLautstaerke.name(), wert);
         QCOMPARE(MacToene::lautstaerke(), lautstaerke);
         // Read at each sound.
-        UserDefaults::standard().set(QStringLiteral("toeneAktiv"), true);
+        UserDefaults::standard().set(Einstellung::toeneAktiv.name(), true);
         MacToene::shared().spielen(Fall::fertig);
         QCOMPARE(m_spieler.gespielt.size(), 1);
         QCOMPARE(m_spieler.gespielt.first().second, lautstaerke);
@@ -115,7 +116,7 @@ private Q_SLOTS:
     // Must stay last: the subscription is installed once per process.
     void abonnementSpieltJedeNeuePhase()
     {
-        UserDefaults::standard().set(QStringLiteral("toeneAktiv"), true);
+        UserDefaults::standard().set(Einstellung::toeneAktiv.name(), true);
         Phasenquelle quelle;
         quelle.phase = Tonphase{Fall::nimmtAuf, QString()};
         MacToene::shared().starten(&quelle, &Phasenquelle::geaendert, [&quelle] { return quelle.phase; });
@@ -133,7 +134,7 @@ private Q_SLOTS:
         QCOMPARE(gespielt(), (QStringList{QStringLiteral("message"), QStringLiteral("complete"),
                                           QStringLiteral("dialog-error"), QStringLiteral("dialog-error")}));
         // The switch is read at every sound.
-        UserDefaults::standard().set(QStringLiteral("toeneAktiv"), false);
+        UserDefaults::standard().set(Einstellung::toeneAktiv.name(), false);
         quelle.setzen(Fall::nimmtAuf);
         QCOMPARE(gespielt().size(), 4);
     }

@@ -13,6 +13,7 @@
 #include "diktat/TextEinfueger.h"
 #include "diktat/Zustellplattform.h"
 #include "diktat/Zwischenablage.h"
+#include "grund/Einstellungsschluessel.h"
 #include "overlay/OverlayFenster.h"
 #include "overlay/OverlayRueckmeldung.h"
 
@@ -199,7 +200,7 @@ private Q_SLOTS:
     void caretNurFuerDieLeiste()
     {
         // The confirmation bar shows under the caret: then the caret is read, during the pause.
-        UserDefaults::standard().set(QStringLiteral("blaseFunkePreset"), QStringLiteral("sparsam"));
+        UserDefaults::standard().set(Einstellung::blaseFunkePreset.name(), QStringLiteral("sparsam"));
         m_hilfen.caretGelesen = 0;
         einfuegenBisTaste(QStringLiteral("Guten Morgen"));
         QCOMPARE(m_hilfen.caretGelesen, 1);
@@ -597,7 +598,7 @@ private Q_SLOTS:
         } else if (fall == QStringLiteral("leer")) {
             vorher = AblageElement();
         } else if (fall == QStringLiteral("behalten")) {
-            UserDefaults::standard().set(QStringLiteral("zwischenablageBehalten"), true);
+            UserDefaults::standard().set(Einstellung::zwischenablageBehalten.name(), true);
         }
         m_ablage.fremdSchreiben(vorher);
         AblageElement neu;

@@ -14,6 +14,7 @@
 #include "diktat/Zustellplattform.h"
 #include "diktat/Zwischenablage.h"
 #include "diktat/linux/AtspiArbeiter.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 #include "overlay/OverlayFenster.h"
 #include "overlay/OverlayRueckmeldung.h"
@@ -158,7 +159,7 @@ private Q_SLOTS:
     void qtZeileCaretInDerMitte()
     {
         // With a confirmation bar, which shows under the caret.
-        UserDefaults::standard().set(QStringLiteral("blaseFunkePreset"), QStringLiteral("sparsam"));
+        UserDefaults::standard().set(Einstellung::blaseFunkePreset.name(), QStringLiteral("sparsam"));
         qtFeld(QStringLiteral("zeile"), QStringLiteral("Hallo Welt"), 6);
         const std::optional<Ziel> ziel = startZiel();
         QVERIFY(ziel && ziel->fokusLesbar);

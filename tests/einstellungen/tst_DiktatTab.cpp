@@ -5,6 +5,7 @@
 #include "TestMain.h"
 
 #include "einstellungen/DiktatTab.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/SchluesselNachricht.h"
 #include "verlauf/Mitschrift.h"
 
@@ -91,9 +92,9 @@ private Q_SLOTS:
         QFETCH(bool, verbunden);
         QFETCH(QString, schluessel);
         QFETCH(QString, grund);
-        s.set(QStringLiteral("dictation_mode"), modus);
-        s.set(QStringLiteral("modusAutomatikAus"), !automatik);
-        s.set(QStringLiteral("macPolitur"), weg);
+        s.set(Einstellung::dictationMode.name(), modus);
+        s.set(Einstellung::modusAutomatikAus.name(), !automatik);
+        s.set(Einstellung::macPolitur.name(), weg);
         p.chatgptVerbunden = verbunden;
         if (!schluessel.isEmpty())
             p.tresor.eintraege.insert(Keychain::cloudKonto(), schluessel.toUtf8());
@@ -105,13 +106,13 @@ private Q_SLOTS:
 
     void erkennungZeile()
     {
-        s.set(QStringLiteral("macMotor"), QStringLiteral("gibt-es-nicht"));
+        s.set(Einstellung::macMotor.name(), QStringLiteral("gibt-es-nicht"));
         auto t = tab();
         // An engine value none of the three counts as the device's.
         QCOMPARE(t->erkennungZeile(),
                  (Zeile{QStringLiteral("Erkennung"), QStringLiteral("Geräte-Erkennung — Modellstatus wird geprüft …"),
                         Stand::laeuft}));
-        s.set(QStringLiteral("macMotor"), QStringLiteral("cloud"));
+        s.set(Einstellung::macMotor.name(), QStringLiteral("cloud"));
         QCOMPARE(
             t->erkennungZeile(),
             (Zeile{QStringLiteral("Erkennung"),
@@ -125,7 +126,7 @@ private Q_SLOTS:
 
     void schluesselRegelNachDerNachricht()
     {
-        s.set(QStringLiteral("macPolitur"), QStringLiteral("key"));
+        s.set(Einstellung::macPolitur.name(), QStringLiteral("key"));
         auto t = tab();
         QCOMPARE(t->politurZeile().stand, Stand::problem);
         p.tresor.eintraege.insert(Keychain::cloudKonto(), "sk-neu1234");
@@ -203,22 +204,22 @@ private Q_SLOTS:
 
     void modusUndUmgekehrteSchluessel()
     {
-        s.set(QStringLiteral("eigener_modus_aktiv"), QStringLiteral("eigen-1"));
+        s.set(Einstellung::eigenerModusAktiv.name(), QStringLiteral("eigen-1"));
         auto t = tab();
         QCOMPARE(DiktatTab::modusAuswahl().size(), 5);
         QVERIFY(!DiktatTab::modusAuswahl().contains(DictationMode(DictationMode::custom)));
         t->modusSetzen(DictationMode::note);
-        QCOMPARE(s.string(QStringLiteral("dictation_mode")), std::optional<QString>(QStringLiteral("note")));
-        QCOMPARE(s.string(QStringLiteral("eigener_modus_aktiv")), std::optional<QString>(QString()));
+        QCOMPARE(s.string(Einstellung::dictationMode.name()), std::optional<QString>(QStringLiteral("note")));
+        QCOMPARE(s.string(Einstellung::eigenerModusAktiv.name()), std::optional<QString>(QString()));
 
         QVERIFY(t->modusAutomatik()); // missing key: on
         t->setModusAutomatik(false);
-        QCOMPARE(s.switchValue(QStringLiteral("modusAutomatikAus")), std::optional<bool>(true));
+        QCOMPARE(s.switchValue(Einstellung::modusAutomatikAus.name()), std::optional<bool>(true));
         t->setMitschriftAktiv(true);
-        QCOMPARE(s.switchValue(QStringLiteral("mitschriftAus")), std::optional<bool>(false));
+        QCOMPARE(s.switchValue(Einstellung::mitschriftAus.name()), std::optional<bool>(false));
         QVERIFY(t->mitschriftHinweis());
         t->setMitschriftHerkunft(true);
-        QCOMPARE(s.switchValue(QStringLiteral("mitschriftHerkunftAus")), std::optional<bool>(false));
+        QCOMPARE(s.switchValue(Einstellung::mitschriftHerkunftAus.name()), std::optional<bool>(false));
         t->setAutoSendPrompt(true);
         QVERIFY(DiktatTab::autoSendAktiv(DictationMode::aiPrompt));
     }
@@ -228,9 +229,9 @@ private Q_SLOTS:
         auto t = tab();
         QSignalSpy neu(t.get(), &DiktatTab::geaendert);
         // Written elsewhere (another window, another process): the tab shows it at once.
-        s.set(QStringLiteral("modusAutomatikBrowser"), true);
-        s.set(QStringLiteral("toeneAktiv"), true);
-        s.set(QStringLiteral("toeneLautstaerke"), 7.5);
+        s.set(Einstellung::modusAutomatikBrowser.name(), true);
+        s.set(Einstellung::toeneAktiv.name(), true);
+        s.set(Einstellung::toeneLautstaerke.name(), 7.5);
         p.abarbeiten();
         QVERIFY(neu.count() >= 1);
         QVERIFY(t->modusAutomatikBrowser());
@@ -250,13 +251,13 @@ private Q_SLOTS:
         // Cancelled: nothing changes.
         QCoro::waitFor(t->ordnerWaehlen());
         QCOMPARE(p.dialoge.fragen.size(), 1);
-        QVERIFY(!s.contains(QStringLiteral("mitschriftOrdner")));
+        QVERIFY(!s.contains(Einstellung::mitschriftOrdner.name()));
 
         const QString neu = p.ordner.filePath(QStringLiteral("Neu angelegt"));
         QVERIFY(QDir().mkpath(neu));
         p.dialoge.ordner = neu;
         QCoro::waitFor(t->ordnerWaehlen());
-        QCOMPARE(s.string(QStringLiteral("mitschriftOrdner")), std::optional<QString>(neu));
+        QCOMPARE(s.string(Einstellung::mitschriftOrdner.name()), std::optional<QString>(neu));
         QCOMPARE(t->mitschriftOrdner(), neu);
         QCOMPARE(t->mitschriftStand(), QStringLiteral("Heute: 0 Einträge in ") +
                                            Mitschrift::tagesSchluessel(p.uhr.jetzt(), QTimeZone::systemTimeZone()) +
@@ -280,7 +281,7 @@ private Q_SLOTS:
         QFETCH(QString, art);
         const QString alt = p.ordner.filePath(QStringLiteral("alt"));
         QVERIFY(QDir().mkpath(alt));
-        s.set(QStringLiteral("mitschriftOrdner"), alt);
+        s.set(Einstellung::mitschriftOrdner.name(), alt);
         const QString ziel = p.ordner.filePath(art);
         if (art == u"datei") {
             QFile f(ziel);
@@ -294,7 +295,7 @@ private Q_SLOTS:
         auto t = tab();
         p.dialoge.ordner = ziel;
         QCoro::waitFor(t->ordnerWaehlen());
-        QCOMPARE(s.string(QStringLiteral("mitschriftOrdner")), std::optional<QString>(alt));
+        QCOMPARE(s.string(Einstellung::mitschriftOrdner.name()), std::optional<QString>(alt));
         QVERIFY(t->mitschriftFehler());
         QVERIFY(t->mitschriftStand().contains(QStringLiteral("kein beschreibbarer Ordner")));
         QFile::setPermissions(ziel, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -303,7 +304,7 @@ private Q_SLOTS:
     void ordnerOeffnenLegtIhnWiederAn()
     {
         const QString ordner = p.ordner.filePath(QStringLiteral("verschwunden/tief"));
-        s.set(QStringLiteral("mitschriftOrdner"), ordner);
+        s.set(Einstellung::mitschriftOrdner.name(), ordner);
         auto t = tab();
         t->ordnerOeffnen();
         QVERIFY(QFileInfo(ordner).isDir());
@@ -313,8 +314,8 @@ private Q_SLOTS:
     void mitschriftFehlerUndZaehlung()
     {
         const QString ordner = p.ordner.filePath(QStringLiteral("mitschrift"));
-        s.set(QStringLiteral("mitschriftOrdner"), ordner);
-        s.set(QStringLiteral("mitschriftAus"), false);
+        s.set(Einstellung::mitschriftOrdner.name(), ordner);
+        s.set(Einstellung::mitschriftAus.name(), false);
         auto t = tab();
         // A write that failed shows at the next refresh.
         const QString kaputt = p.ordner.filePath(QStringLiteral("eine-datei"));
@@ -346,7 +347,7 @@ private Q_SLOTS:
         QVERIFY(p.klang.gespielt.isEmpty()); // sounds off: silence
         t->setToeneAktiv(true);
         t->setToeneLautstaerke(2.0);
-        QCOMPARE(s.number(QStringLiteral("toeneLautstaerke")), std::optional<double>(1.0));
+        QCOMPARE(s.number(Einstellung::toeneLautstaerke.name()), std::optional<double>(1.0));
         t->probeton();
         QCOMPARE(p.klang.gespielt.size(), 1);
         QCOMPARE(p.klang.gespielt.first().second, 1.0);

@@ -17,6 +17,7 @@
 #include "einstellungen/ansicht/WhisperZeileAnsicht.h"
 #include "einstellungen/ansicht/WortschatzTabAnsicht.h"
 #include "erscheinung/Farbpalette.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/SchluesselNachricht.h"
 #include "kurzbefehle/ansicht/KurzbefehlRekorder.h"
 #include "werkbank/WerkbankAblesezeile.h"
@@ -143,7 +144,7 @@ private Q_SLOTS:
     {
         // No such folder: the Whisper card's storage sentence names no free space.
         p.neu(QStringLiteral("/gibt-es-nicht/wortfang/Modelle"));
-        s.set(QStringLiteral("mitschriftOrdner"), QStringLiteral("/srv/wortfang/Mitschrift"));
+        s.set(Einstellung::mitschriftOrdner.name(), QStringLiteral("/srv/wortfang/Mitschrift"));
     }
     void cleanup() { fenster.reset(); }
 
@@ -225,7 +226,7 @@ private Q_SLOTS:
     {
         QFETCH(int, index);
         p.tresor.eintraege.insert(Keychain::cloudKonto(), "sk-proj-tastatur1234");
-        s.set(QStringLiteral("mitschriftAus"), false);
+        s.set(Einstellung::mitschriftAus.name(), false);
         MacEinstellungenFenster* f = oeffnen();
         QApplication::setActiveWindow(f);
         QVERIFY(QTest::qWaitForWindowActive(f));
@@ -308,9 +309,9 @@ private Q_SLOTS:
             {{QStringLiteral("kuber netis"), QStringLiteral("Kubernetes"), QStringList{QStringLiteral("cuber netes")}},
              {QStringLiteral("wort fang"), QStringLiteral("Wortfang"), std::nullopt}},
             s);
-        s.set(QStringLiteral("customVocabulary"), QStringLiteral("Vercel, Supabase"));
+        s.set(Einstellung::customVocabulary.name(), QStringLiteral("Vercel, Supabase"));
         p.abarbeiten();
-        s.set(QStringLiteral("mitschriftAus"), false);
+        s.set(Einstellung::mitschriftAus.name(), false);
         MacEinstellungenFenster* f = oeffnen(erscheinung);
         zeigeTab(index);
         const QString name = QString::fromLatin1(QTest::currentDataTag());
@@ -384,24 +385,24 @@ private Q_SLOTS:
         d->modusWahl()->setCurrentIndex(2);
         Q_EMIT d->modusWahl()->activated(2);
         p.abarbeiten();
-        QCOMPARE(s.string(QStringLiteral("dictation_mode")), std::optional<QString>(QStringLiteral("note")));
+        QCOMPARE(s.string(Einstellung::dictationMode.name()), std::optional<QString>(QStringLiteral("note")));
 
         // The browser switch follows the automation: off and disabled without it.
         WerkbankKippschalter* automatik = d->schalter(QStringLiteral("Modus folgt der App"));
         WerkbankKippschalter* browser =
             d->schalter(QStringLiteral("Auch Browser-Tabs erkennen (liest den Fenstertitel, speichert ihn nie)"));
-        s.set(QStringLiteral("modusAutomatikBrowser"), true);
+        s.set(Einstellung::modusAutomatikBrowser.name(), true);
         p.abarbeiten();
         QVERIFY(browser->isChecked());
         klicken(automatik);
-        QCOMPARE(s.switchValue(QStringLiteral("modusAutomatikAus")), std::optional<bool>(true));
+        QCOMPARE(s.switchValue(Einstellung::modusAutomatikAus.name()), std::optional<bool>(true));
         QVERIFY(!browser->isChecked());
         QVERIFY(!browser->isEnabled());
 
         // Clipboard only: the dependent switches are disabled but keep their values.
         WerkbankKippschalter* behalten =
             d->schalter(QStringLiteral("Text nach dem Einfügen in der Zwischenablage behalten"));
-        s.set(QStringLiteral("zwischenablageBehalten"), true);
+        s.set(Einstellung::zwischenablageBehalten.name(), true);
         p.abarbeiten();
         klicken(d->schalter(QStringLiteral("Nur in die Zwischenablage kopieren")));
         QVERIFY(!behalten->isEnabled());
@@ -432,7 +433,7 @@ private Q_SLOTS:
         p.abarbeiten();
         Q_EMIT d->lautstaerke()->sliderReleased();
         QCOMPARE(p.klang.gespielt.size(), 1);
-        QCOMPARE(s.number(QStringLiteral("toeneLautstaerke")), std::optional<double>(0.6));
+        QCOMPARE(s.number(Einstellung::toeneLautstaerke.name()), std::optional<double>(0.6));
 
         // Autostart: the entry is written and removed with the switch.
         WerkbankKippschalter* start = d->schalter(QStringLiteral("Wortfang bei der Anmeldung starten"));
@@ -471,7 +472,7 @@ private Q_SLOTS:
         // The engine cards' headers choose the engine.
         QVERIFY(e->motorKnopf(MacMotor::appleLokal)->isChecked());
         klicken(e->motorKnopf(MacMotor::cloud));
-        QCOMPARE(s.string(QStringLiteral("macMotor")), std::optional<QString>(QStringLiteral("cloud")));
+        QCOMPARE(s.string(Einstellung::macMotor.name()), std::optional<QString>(QStringLiteral("cloud")));
         QVERIFY(e->motorKnopf(MacMotor::cloud)->isChecked());
         QVERIFY(!e->motorKnopf(MacMotor::appleLokal)->isChecked());
         QCOMPARE(e->motorKnopf(MacMotor::cloud)->toolTip(), QStringLiteral("Dieser Motor ist aktiv"));
@@ -517,7 +518,7 @@ private Q_SLOTS:
         zeigeTab(2);
         auto* t = tab<PoliturTabAnsicht>();
         klicken(t->wegKnopf(MacPolitur::chatgpt));
-        QCOMPARE(s.string(QStringLiteral("macPolitur")), std::optional<QString>(QStringLiteral("chatgpt")));
+        QCOMPARE(s.string(Einstellung::macPolitur.name()), std::optional<QString>(QStringLiteral("chatgpt")));
         QVERIFY(t->wegKnopf(MacPolitur::chatgpt)->isChecked());
         QVERIFY(!t->wegKnopf(MacPolitur::fmLokal)->isChecked());
         // Not connected, no login running: only "Mit ChatGPT verbinden".
@@ -536,7 +537,7 @@ private Q_SLOTS:
         QCOMPARE(p.eingeloest, QStringList{QStringLiteral(" abc ")});
         klicken(t->trennenKnopf());
         QVERIFY(t->verbundenZeile()->isHidden());
-        QCOMPARE(s.string(QStringLiteral("macPolitur")), std::optional<QString>(QStringLiteral("chatgpt")));
+        QCOMPARE(s.string(Einstellung::macPolitur.name()), std::optional<QString>(QStringLiteral("chatgpt")));
 
         // The local server: a bad address is refused inline, the stored one stays.
         t->findChild<QScrollArea*>()->ensureWidgetVisible(t->adresseFeld());
@@ -545,13 +546,13 @@ private Q_SLOTS:
         klicken(t->pruefenKnopf());
         QVERIFY(!t->adressMeldung()->isHidden());
         QVERIFY(t->adressMeldung()->warnung());
-        QVERIFY(!s.contains(QStringLiteral("lokalesModellAdresse")));
+        QVERIFY(!s.contains(Einstellung::lokalesModellAdresse.name()));
         t->adresseFeld()->clear();
         QTest::keyClicks(t->adresseFeld(), QStringLiteral("http://127.0.0.1:8080"));
         klicken(t->pruefenKnopf());
         QTRY_VERIFY(!t->pruefMeldung()->isHidden());
         QVERIFY(t->adressMeldung()->isHidden());
-        QCOMPARE(s.string(QStringLiteral("lokalesModellAdresse")),
+        QCOMPARE(s.string(Einstellung::lokalesModellAdresse.name()),
                  std::optional<QString>(QStringLiteral("http://127.0.0.1:8080")));
         QVERIFY(t->pruefMeldung()->text().startsWith(QStringLiteral("Verbunden")));
     }
@@ -580,8 +581,8 @@ private Q_SLOTS:
         // The vocabulary field writes every change and shows one made elsewhere.
         w->vokabular()->setFocus();
         QTest::keyClicks(w->vokabular(), QStringLiteral("Vercel"));
-        QCOMPARE(s.string(QStringLiteral("customVocabulary")), std::optional<QString>(QStringLiteral("Vercel")));
-        s.set(QStringLiteral("customVocabulary"), QStringLiteral("vom Abgleich"));
+        QCOMPARE(s.string(Einstellung::customVocabulary.name()), std::optional<QString>(QStringLiteral("Vercel")));
+        s.set(Einstellung::customVocabulary.name(), QStringLiteral("vom Abgleich"));
         p.abarbeiten();
         QCOMPARE(w->vokabular()->toPlainText(), QStringLiteral("vom Abgleich"));
 
@@ -622,7 +623,7 @@ private Q_SLOTS:
         QVERIFY(p.flaeche.geoeffnet.first().toLocalFile().endsWith(QStringLiteral("Wortfang – Lizenzen Dritter.txt")));
 
         klicken(u->konfigurationSchalter());
-        QCOMPARE(s.switchValue(QStringLiteral("labsAbrufAktiv")), std::optional<bool>(false));
+        QCOMPARE(s.switchValue(Einstellung::labsAbrufAktiv.name()), std::optional<bool>(false));
         klicken(u->konfigurationSchalter());
         QCOMPARE(p.flagsAbrufe, 1);
 

@@ -7,6 +7,7 @@
 
 #include "einstellungen/ModellkartenTab.h"
 #include "einstellungen/Schluesselablage.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/SchluesselNachricht.h"
 
 #include <QGuiApplication>
@@ -329,7 +330,7 @@ private Q_SLOTS:
     {
         ModellkartenTab tab(p.umgebung());
         tab.setSprache(QStringLiteral("en-US"));
-        QCOMPARE(s.string(QStringLiteral("languageCode")), std::optional<QString>(QStringLiteral("en-US")));
+        QCOMPARE(s.string(Einstellung::languageCode.name()), std::optional<QString>(QStringLiteral("en-US")));
         QCOMPARE(p.apple->zustand(), AppleModellStatus::Zustand::laedt(AppleModellStatus::pruefText()));
         p.abarbeiten();
         QTRY_COMPARE(p.apple->zustand().art, AppleModellStatus::Zustand::Art::bereit);
@@ -342,7 +343,7 @@ private Q_SLOTS:
         QSignalSpy neu(&tab, &ModellkartenTab::geaendert);
         tab.motorWaehlen(MacMotor::cloud);
         p.abarbeiten();
-        QCOMPARE(s.string(QStringLiteral("macMotor")), std::optional<QString>(QStringLiteral("cloud")));
+        QCOMPARE(s.string(Einstellung::macMotor.name()), std::optional<QString>(QStringLiteral("cloud")));
         QVERIFY(neu.count() >= 1);
         QCOMPARE(tab.sprachStatus().first, Stand::gut);
         QCOMPARE(tab.schluesselStand(), Stand::problem); // cloud chosen, no key

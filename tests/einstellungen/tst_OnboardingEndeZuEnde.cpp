@@ -4,6 +4,7 @@
 #include "TestMain.h"
 #include "X11Hilfen.h"
 
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Pfade.h"
 #include "grund/UserDefaults.h"
 #include "verlauf/MacVerlaufEintrag.h"
@@ -78,7 +79,7 @@ private Q_SLOTS:
         UserDefaults& s = UserDefaults::standard();
         for (const QString& k : s.storedKeys())
             s.remove(k);
-        s.set(QStringLiteral("languageCode"), QStringLiteral("de-DE"));
+        s.set(Einstellung::languageCode.name(), QStringLiteral("de-DE"));
         QFile::remove(Pfade::datenOrdner() + QStringLiteral("/verlauf.json"));
 
         QVERIFY(erkennerSkriptSchreiben(m_ordner.path(), QStringLiteral(" hallo das ist"),
@@ -132,7 +133,7 @@ private Q_SLOTS:
         // "Fertig" closes the window and stores the onboarding as done.
         QVERIFY(taste(QStringLiteral("Return")));
         QTRY_VERIFY_WITH_TIMEOUT(!fensterDa(pid, einrichten), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(UserDefaults::standard().boolean(QStringLiteral("onboardingErledigt")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(UserDefaults::standard().boolean(Einstellung::onboardingErledigt.name()), 10000);
         QCOMPARE(m_wortfang->state(), QProcess::Running);
         beenden();
         QCOMPARE(m_wortfang->exitCode(), 0);
@@ -140,7 +141,7 @@ private Q_SLOTS:
 
     void naechsterStartOhneEinrichtung()
     {
-        QVERIFY(UserDefaults::standard().boolean(QStringLiteral("onboardingErledigt")));
+        QVERIFY(UserDefaults::standard().boolean(Einstellung::onboardingErledigt.name()));
         m_wortfang = starten();
         QVERIFY(m_wortfang->waitForStarted(10000));
         const qint64 pid = m_wortfang->processId();

@@ -12,6 +12,7 @@
 #include "einstellungen/ansicht/OnboardingView.h"
 #include "einstellungen/ansicht/OnboardingVorschau.h"
 #include "einstellungen/ansicht/SprachWahl.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Keychain.h"
 #include "kurzbefehle/ansicht/KurzbefehlRekorder.h"
 #include "werkbank/WerkbankAussehen.h"
@@ -102,7 +103,7 @@ private Q_SLOTS:
         fenster->close();
         QVERIFY(!OnboardingFenster::offen());
         QVERIFY(!OnboardingFenster::istSchluesselfenster());
-        QVERIFY(!s.isStored(QStringLiteral("onboardingErledigt")));
+        QVERIFY(!s.isStored(Einstellung::onboardingErledigt.name()));
 
         // A new window starts on its first page; "Fertig" there finishes.
         OnboardingFenster::zeigen();
@@ -112,7 +113,7 @@ private Q_SLOTS:
         klicken(ansicht()->weiterKnopf());
         QTRY_COMPARE(onboardingFenster(), 0);
         QVERIFY(!OnboardingFenster::offen());
-        QVERIFY(s.boolean(QStringLiteral("onboardingErledigt")));
+        QVERIFY(s.boolean(Einstellung::onboardingErledigt.name()));
         QCOMPARE(m_o.aufrufe.count(QStringLiteral("autostart")), 1);
     }
 
@@ -134,7 +135,7 @@ private Q_SLOTS:
                         strg ? Qt::Key_W : Qt::Key_Escape, strg ? Qt::ControlModifier : Qt::NoModifier);
         QTRY_COMPARE(onboardingFenster(), 0);
         QVERIFY(!OnboardingFenster::offen());
-        QVERIFY(!s.isStored(QStringLiteral("onboardingErledigt")));
+        QVERIFY(!s.isStored(Einstellung::onboardingErledigt.name()));
     }
 
     // "Ändern" opens the languages by their German names in a list with a search field, whatever the
@@ -169,7 +170,7 @@ private Q_SLOTS:
         QCOMPARE(wahl->sichtbare(), QStringList{QStringLiteral("de-AT")});
         QTest::keyClick(wahl->suchfeld(), Qt::Key_Return);
         QTRY_VERIFY(!QApplication::activePopupWidget());
-        QCOMPARE(s.string(QStringLiteral("languageCode")), std::optional<QString>(QStringLiteral("de-AT")));
+        QCOMPARE(s.string(Einstellung::languageCode.name()), std::optional<QString>(QStringLiteral("de-AT")));
         QTRY_COMPARE(r->sprache()->text(), QStringLiteral("Sprache: Deutsch (Österreich)"));
         QLocale::setDefault(QLocale::c());
     }
@@ -226,7 +227,7 @@ private Q_SLOTS:
         QVERIFY(seite<OnboardingAufnahmeSeite>());
         QTest::keyClick(m_anzeige->fenster(), Qt::Key_Return);
         QTRY_COMPARE(onboardingFenster(), 0);
-        QVERIFY(!s.isStored(QStringLiteral("onboardingErledigt")));
+        QVERIFY(!s.isStored(Einstellung::onboardingErledigt.name()));
         QVERIFY(!m_o.aufrufe.contains(QStringLiteral("autostart")));
     }
 
@@ -252,7 +253,7 @@ private Q_SLOTS:
         QVERIFY(r->axEinstellungen()->isVisible());
         QVERIFY(!r->axAnfragen()->isVisible());
         klicken(r->browserTabs());
-        QVERIFY(s.boolean(QStringLiteral("modusAutomatikBrowser")));
+        QVERIFY(s.boolean(Einstellung::modusAutomatikBrowser.name()));
         // Granted, the row says so and explains nothing.
         m_o.p.hilfen.recht = true;
         m_o.p.uhr.vorspulen(1s);
@@ -280,7 +281,7 @@ private Q_SLOTS:
 
     void ohneAutomatikKeinBrowserSchalter()
     {
-        s.set(QStringLiteral("modusAutomatikAus"), true);
+        s.set(Einstellung::modusAutomatikAus.name(), true);
         m_o.ausserhalb = true;
         OnboardingFenster::zeigen();
         zustand().setSchritt(1);
@@ -395,7 +396,7 @@ private Q_SLOTS:
         QFETCH(int, seite);
         m_o.ausserhalb = seite == 0;
         m_o.p.mikrofone.recht = Erlaubnis::nichtBestimmt;
-        s.set(QStringLiteral("mitschriftOrdner"), QStringLiteral("/tmp/Wortfang-Mitschrift"));
+        s.set(Einstellung::mitschriftOrdner.name(), QStringLiteral("/tmp/Wortfang-Mitschrift"));
         if (seite == 3)
             m_o.bereitschaft = OnboardingZeile{OnboardingZeile::Stand::laeuft,
                                                QStringLiteral("Sprachmodell wird geladen … 37 % von rund 142 MB")};

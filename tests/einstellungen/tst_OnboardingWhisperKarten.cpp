@@ -10,6 +10,7 @@
 #include "einstellungen/WhisperKarten.h"
 #include "einstellungen/ansicht/OnboardingStatusZeile.h"
 #include "einstellungen/ansicht/WhisperKartenAnsicht.h"
+#include "grund/Einstellungsschluessel.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -173,7 +174,7 @@ private Q_SLOTS:
         QVERIFY(ErkennungsHilfen::modellAblegen(w->variantenOrdner(turbo),
                                                 QStringLiteral("ggml-") + turbo + QStringLiteral(".bin")));
         auto w2 = whisper();
-        s.set(QStringLiteral("macWhisperModell"), klein);
+        s.set(Einstellung::macWhisperModell.name(), klein);
         auto w3 = whisper();
         const Zeile z = WhisperKarten::zeile(*WhisperModellKarte::finden(turbo), *w3, MacMotor::whisperLokal);
         QCOMPARE(z.abzeichen, Zeile::Abzeichen::geladen);
@@ -224,7 +225,7 @@ private Q_SLOTS:
         QFETCH(Erscheinung, erscheinung);
         auto w = whisper();
         QVERIFY(ErkennungsHilfen::modellAblegen(w->variantenOrdner(klein), QStringLiteral("ggml-small.bin")));
-        s.set(QStringLiteral("macWhisperModell"), klein);
+        s.set(Einstellung::macWhisperModell.name(), klein);
         auto w2 = whisper();
         auto* karte = new WhisperKartenAnsicht(*w2, [] { return MacMotor(MacMotor::whisperLokal); });
         // The disk figures depend on the machine; the footer's first part is enough here.

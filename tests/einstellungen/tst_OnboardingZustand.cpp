@@ -2,6 +2,7 @@
 #include "TestMain.h"
 
 #include "einstellungen/OnboardingZustand.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Keychain.h"
 
 #include <QGuiApplication>
@@ -153,7 +154,7 @@ private Q_SLOTS:
         z->bedienungshilfenAnfragen();
         QVERIFY(z->axPromptGezeigt());
         QCOMPARE(m_o.aufrufe, QStringList{QStringLiteral("datenschutz:bedienungshilfen")});
-        QVERIFY(s.boolean(QStringLiteral("axPromptGezeigt")));
+        QVERIFY(s.boolean(Einstellung::axPromptGezeigt.name()));
         // A later window starts from the setting.
         z = zustand();
         QVERIFY(z->axPromptGezeigt());
@@ -170,20 +171,20 @@ private Q_SLOTS:
 
     void spracheUndBrowser()
     {
-        s.set(QStringLiteral("modusAutomatikAus"), true);
+        s.set(Einstellung::modusAutomatikAus.name(), true);
         auto z = zustand();
         QVERIFY(!z->modusAutomatik());
         QCOMPARE(z->sprache(), QStringLiteral("de-DE"));
         z->spracheSetzen(QStringLiteral("en-US"));
-        QCOMPARE(s.string(QStringLiteral("languageCode")), std::optional<QString>(QStringLiteral("en-US")));
+        QCOMPARE(s.string(Einstellung::languageCode.name()), std::optional<QString>(QStringLiteral("en-US")));
         QCOMPARE(m_o.aufrufe, QStringList{QStringLiteral("sprachmodell")});
         QVERIFY(z->sprachText().startsWith(QStringLiteral("Sprache: ")));
-        s.remove(QStringLiteral("modusAutomatikAus"));
+        s.remove(Einstellung::modusAutomatikAus.name());
         z = zustand();
         QVERIFY(z->modusAutomatik());
         QVERIFY(!z->modusAutomatikBrowser());
         z->browserErkennungSetzen(true);
-        QVERIFY(s.boolean(QStringLiteral("modusAutomatikBrowser")));
+        QVERIFY(s.boolean(Einstellung::modusAutomatikBrowser.name()));
     }
 
     void texteMitKuerzel()
@@ -198,7 +199,7 @@ private Q_SLOTS:
                                                     "Wortfang zeigt hier mit, was es versteht."));
         QVERIFY(
             z->willkommenText().endsWith(QStringLiteral("Nichts zu halten, die Erkennung läuft auf diesem Rechner.")));
-        s.set(QStringLiteral("macMotor"), QStringLiteral("cloud"));
+        s.set(Einstellung::macMotor.name(), QStringLiteral("cloud"));
         QVERIFY(z->erkennungsSatz().startsWith(QStringLiteral("Nichts zu halten. Deine Aufnahme geht")));
     }
 
@@ -218,7 +219,7 @@ private Q_SLOTS:
         QFETCH(QString, motor);
         QFETCH(bool, bereit);
         QFETCH(bool, download);
-        s.set(QStringLiteral("macMotor"), motor);
+        s.set(Einstellung::macMotor.name(), motor);
         if (!bereit)
             m_o.bereitschaft = OnboardingZeile{OnboardingZeile::Stand::laeuft,
                                                QStringLiteral("Sprachmodell wird geladen … 12 % von rund 142 MB")};
@@ -244,7 +245,7 @@ private Q_SLOTS:
         QFETCH(QString, motor);
         QFETCH(bool, modellFehlt);
         QFETCH(bool, zeigen);
-        s.set(QStringLiteral("macMotor"), motor);
+        s.set(Einstellung::macMotor.name(), motor);
         m_o.modellFehlt = modellFehlt;
         QCOMPARE(zustand()->auswegZeigen(), zeigen);
     }
@@ -279,7 +280,7 @@ private Q_SLOTS:
                      QStringLiteral("„Whisper small“ übernommen — Wortfang erkennt jetzt mit „Whisper lokal“.")));
         QVERIFY(!z->ausweg().meldungIstFehler());
         // The engine that now dictates no longer needs the ways; what was done stays in view.
-        s.set(QStringLiteral("macMotor"), QStringLiteral("whisper"));
+        s.set(Einstellung::macMotor.name(), QStringLiteral("whisper"));
         QVERIFY(!z->sprachmodellFehlt());
         QVERIFY(z->auswegZeigen());
     }
@@ -484,10 +485,10 @@ private Q_SLOTS:
         QFETCH(QStringList, teile);
         QFETCH(int, saetze);
         m_o.ausserhalb = ausserhalb;
-        s.set(QStringLiteral("mitschriftOrdner"), QString(QDir::homePath() + QStringLiteral("/Notizen/Diktate")));
-        s.set(QStringLiteral("mitschriftAus"), mitschriftAus);
-        s.set(QStringLiteral("mitschriftHerkunftAus"), herkunftAus);
-        s.set(QStringLiteral("modusAutomatikAus"), automatikAus);
+        s.set(Einstellung::mitschriftOrdner.name(), QString(QDir::homePath() + QStringLiteral("/Notizen/Diktate")));
+        s.set(Einstellung::mitschriftAus.name(), mitschriftAus);
+        s.set(Einstellung::mitschriftHerkunftAus.name(), herkunftAus);
+        s.set(Einstellung::modusAutomatikAus.name(), automatikAus);
         const QString text = zustand()->abschlussText();
         for (const QString& teil : teile)
             QVERIFY2(text.contains(teil), qPrintable(text));

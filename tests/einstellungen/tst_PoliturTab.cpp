@@ -8,6 +8,7 @@
 #include "TestMain.h"
 
 #include "einstellungen/PoliturTab.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/SchluesselNachricht.h"
 #include "politur/ChatGPTAuth.h"
 
@@ -31,11 +32,11 @@ private Q_SLOTS:
         PoliturTab tab(p.umgebung());
         QCOMPARE(tab.politur(), MacPolitur(MacPolitur::fmLokal));
         tab.setPolitur(MacPolitur::chatgpt);
-        QCOMPARE(s.string(QStringLiteral("macPolitur")), std::optional<QString>(QStringLiteral("chatgpt")));
+        QCOMPARE(s.string(Einstellung::macPolitur.name()), std::optional<QString>(QStringLiteral("chatgpt")));
         QCOMPARE(p.anmeldungen, 0);
         QVERIFY(p.flaeche.geoeffnet.isEmpty());
         // Changed elsewhere: the tab follows.
-        s.set(QStringLiteral("macPolitur"), QStringLiteral("key"));
+        s.set(Einstellung::macPolitur.name(), QStringLiteral("key"));
         p.abarbeiten();
         QCOMPARE(tab.politur(), MacPolitur(MacPolitur::byoKey));
     }
@@ -99,7 +100,7 @@ private Q_SLOTS:
                                      Keychain::chatgptAblaufKonto(), Keychain::chatgptKontoIdKonto()})
             p.tresor.eintraege.insert(konto, "wert");
         p.tresor.eintraege.insert(Keychain::cloudKonto(), "sk-bleibt");
-        s.set(QStringLiteral("macPolitur"), QStringLiteral("chatgpt"));
+        s.set(Einstellung::macPolitur.name(), QStringLiteral("chatgpt"));
         p.chatgptVerbunden = true;
         p.loginStatus = QStringLiteral("Angemeldet als jemand@example.org");
         PoliturTab tab(p.umgebung());
@@ -109,10 +110,10 @@ private Q_SLOTS:
         QCOMPARE(p.getrennt, 1);
         QCOMPARE(p.tresor.eintraege.keys(), QList<QString>{Keychain::cloudKonto()});
         // The route and the login's text stay.
-        QCOMPARE(s.string(QStringLiteral("macPolitur")), std::optional<QString>(QStringLiteral("chatgpt")));
+        QCOMPARE(s.string(Einstellung::macPolitur.name()), std::optional<QString>(QStringLiteral("chatgpt")));
         QCOMPARE(tab.chatgptStatusText(), p.loginStatus);
         // The settings mirror was written again.
-        QVERIFY(s.contains(QStringLiteral("cleanup_active")));
+        QVERIFY(s.contains(Einstellung::cleanupActive.name()));
     }
 
     void schluesselZeile()
@@ -152,11 +153,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, eingabe);
         QFETCH(bool, gut);
-        s.set(QStringLiteral("lokalesModellAdresse"), QStringLiteral("http://127.0.0.1:9999"));
+        s.set(Einstellung::lokalesModellAdresse.name(), QStringLiteral("http://127.0.0.1:9999"));
         PoliturTab tab(p.umgebung());
         QCOMPARE(tab.setLokalesModellAdresse(eingabe), gut);
         QCOMPARE(tab.adresseFehler().has_value(), !gut);
-        QCOMPARE(s.string(QStringLiteral("lokalesModellAdresse")),
+        QCOMPARE(s.string(Einstellung::lokalesModellAdresse.name()),
                  std::optional<QString>(gut ? eingabe.trimmed() : QStringLiteral("http://127.0.0.1:9999")));
     }
 
@@ -164,7 +165,7 @@ private Q_SLOTS:
     {
         PoliturTab tab(p.umgebung());
         tab.setLokalesModellName(QStringLiteral("  qwen2.5:7b "));
-        QCOMPARE(s.string(QStringLiteral("lokalesModellName")), std::optional<QString>(QStringLiteral("qwen2.5:7b")));
+        QCOMPARE(s.string(Einstellung::lokalesModellName.name()), std::optional<QString>(QStringLiteral("qwen2.5:7b")));
         p.lokalerGrundNachPruefung = QStringLiteral("Server unter http://127.0.0.1:8080 nicht erreichbar");
         QCoro::waitFor(tab.verbindungPruefen());
         QVERIFY(!tab.pruefungOK());

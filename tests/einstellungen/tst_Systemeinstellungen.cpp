@@ -6,6 +6,7 @@
 
 #include "einstellungen/DiktatTab.h"
 #include "einstellungen/Systemeinstellungen.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 #include "overlay/OverlayFenster.h"
 
@@ -52,7 +53,7 @@ private Q_SLOTS:
     {
         QFETCH(DictationMode, modus);
         QFETCH(QVariant, einstellung);
-        UserDefaults::standard().set(QStringLiteral("autoSendPrompt"), einstellung);
+        UserDefaults::standard().set(Einstellung::autoSendPrompt.name(), einstellung);
         QTEST(DiktatTab::autoSendAktiv(modus), "aktiv");
     }
 

@@ -5,6 +5,7 @@
 #include "TestMain.h"
 
 #include "einstellungen/UeberTab.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Pfade.h"
 
 #include <QFile>
@@ -124,7 +125,7 @@ private Q_SLOTS:
         UeberTab tab(p.umgebung());
         QVERIFY(tab.konfigurationAbrufen()); // missing: on
         tab.setKonfigurationAbrufen(false);
-        QCOMPARE(s.switchValue(QStringLiteral("labsAbrufAktiv")), std::optional<bool>(false));
+        QCOMPARE(s.switchValue(Einstellung::labsAbrufAktiv.name()), std::optional<bool>(false));
         QCOMPARE(p.flagsAbrufe, 0);
         tab.setKonfigurationAbrufen(true);
         QCOMPARE(p.flagsAbrufe, 1);

@@ -6,6 +6,7 @@
 
 #include "einstellungen/Schluesselablage.h"
 #include "einstellungen/WortschatzTab.h"
+#include "grund/Einstellungsschluessel.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -138,7 +139,7 @@ private Q_SLOTS:
     {
         WortschatzTab tab(p.umgebung());
         tab.setVokabular(QStringLiteral("Vercel, Supabase"));
-        QCOMPARE(s.string(QStringLiteral("customVocabulary")),
+        QCOMPARE(s.string(Einstellung::customVocabulary.name()),
                  std::optional<QString>(QStringLiteral("Vercel, Supabase")));
         tab.setNeuVon(QStringLiteral("a"));
         tab.setNeuZu(QStringLiteral("B"));
@@ -197,7 +198,7 @@ private Q_SLOTS:
         QCOMPARE(tab.webdavSichern(adresse, QStringLiteral(" ich "), passwort), gut);
         QCOMPARE(tab.webdavFehler(), !gut);
         QVERIFY(tab.webdavMeldung().has_value());
-        QCOMPARE(s.contains(QStringLiteral("webdavAdresse")), gut);
+        QCOMPARE(s.contains(Einstellung::webdavAdresse.name()), gut);
         if (!gut) {
             QVERIFY(p.tresor.eintraege.isEmpty());
             return;
@@ -227,7 +228,7 @@ private Q_SLOTS:
 
     void webdavMitGesperrtemSchluesselbund()
     {
-        s.set(QStringLiteral("webdavAdresse"), QStringLiteral("https://alt.example/dav"));
+        s.set(Einstellung::webdavAdresse.name(), QStringLiteral("https://alt.example/dav"));
         WortschatzTab tab(p.umgebung());
         p.tresor.status = TresorStatus::gesperrt;
         QVERIFY(
@@ -235,7 +236,7 @@ private Q_SLOTS:
         QCOMPARE(tab.webdavMeldung(), std::optional(Schluesselablage::nichtErreichbarText()));
         // Nothing half-saved: address and user stay as they were.
         QCOMPARE(tab.webdavAdresse(), QStringLiteral("https://alt.example/dav"));
-        QVERIFY(!s.contains(QStringLiteral("webdavBenutzer")));
+        QVERIFY(!s.contains(Einstellung::webdavBenutzer.name()));
     }
 };
 

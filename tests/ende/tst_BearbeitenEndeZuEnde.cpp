@@ -5,7 +5,7 @@
 #include "TestMain.h"
 #include "X11Hilfen.h"
 
-#include "grund/UserDefaults.h"
+#include "grund/Einstellungsschluessel.h"
 #include "politur/MacPolitur.h"
 
 #include <QDBusConnection>
@@ -51,7 +51,7 @@ class TestBearbeitenEndeZuEnde : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!PulseTestHilfen::serverDa() || qEnvironmentVariableIsEmpty("DISPLAY"))
+        if (!umgebungDa())
             QSKIP("needs scripts/testumgebung.sh");
         QVERIFY(QDBusConnection::sessionBus().isConnected());
         QVERIFY(m_ordner.isValid());
@@ -61,12 +61,10 @@ private Q_SLOTS:
         QVERIFY(m_wm->laeuft());
 
         // The default engine and route, with a language-model server set in the "Politur" tab.
-        UserDefaults& s = UserDefaults::standard();
-        s.set(u"onboardingErledigt"_s, true);
-        s.set(u"languageCode"_s, u"de-DE"_s);
-        s.remove(u"macMotor"_s);
-        s.remove(u"macPolitur"_s);
-        s.set(u"lokalesModellAdresse"_s, m_modell.adresse());
+        eingerichtet();
+        Einstellung::macMotor.entfernen();
+        Einstellung::macPolitur.entfernen();
+        Einstellung::lokalesModellAdresse.schreiben(m_modell.adresse());
         // The on-device recogniser has no model on test machines; its script hears the instruction.
         QVERIFY(erkennerSkriptSchreiben(m_ordner.path(), u" mach das"_s, u" "_s + anweisung));
 
@@ -90,7 +88,7 @@ private Q_SLOTS:
         if (m_wortfang)
             hilfsprogrammBeenden(*m_wortfang, 20000);
         (void)QTest::qWaitFor([] { return busBesitzer() == -1; }, 10000);
-        UserDefaults::standard().remove(u"lokalesModellAdresse"_s);
+        Einstellung::lokalesModellAdresse.entfernen();
         X11Hilfen::bedienungshilfenSchalten(false);
         m_wm.reset();
     }

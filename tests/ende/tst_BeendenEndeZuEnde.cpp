@@ -5,7 +5,6 @@
 
 #include "audio/DictationAudioFile.h"
 #include "diktat/MacDiktatController.h"
-#include "grund/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,19 +37,10 @@ class TestBeendenEndeZuEnde : public QObject {
 
     std::unique_ptr<QProcess> starten(const QString& laufzeitOrdner = QString()) const
     {
-        QProcessEnvironment env;
-        erkennerSkriptSetzen(env, m_ordner.path());
+        QProcessEnvironment env = programmUmgebung(m_ordner.path());
         if (!laufzeitOrdner.isEmpty())
             env.insert(u"XDG_RUNTIME_DIR"_s, laufzeitOrdner);
         return m_installation.starten(env);
-    }
-    static bool zeileDa(const QString& anfang, const QString& enthaelt = QString())
-    {
-        for (const QString& m : LogLeser::meldungen()) {
-            if (m.startsWith(anfang) && m.contains(enthaelt))
-                return true;
-        }
-        return false;
     }
     static QStringList liegende()
     {
@@ -79,7 +69,7 @@ class TestBeendenEndeZuEnde : public QObject {
         if (!m_wortfang->waitForStarted(10000))
             return false;
         const qint64 pid = m_wortfang->processId();
-        if (!QTest::qWaitFor([] { return zeileDa(u"Start: Diktat-Kürzel "_s, u" bereit ("_s); }, 30000))
+        if (!QTest::qWaitFor(kuerzelBereit, 30000))
             return false;
         if (!taste(u"alt+space"_s))
             return false;
@@ -92,7 +82,7 @@ class TestBeendenEndeZuEnde : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!PulseTestHilfen::serverDa() || qEnvironmentVariableIsEmpty("DISPLAY"))
+        if (!umgebungDa())
             QSKIP("needs scripts/testumgebung.sh");
         QVERIFY(m_ordner.isValid());
         QVERIFY(m_installation.ok());
@@ -101,10 +91,7 @@ private Q_SLOTS:
         m_tray = std::make_unique<XembedInfobereich>();
         QVERIFY(m_tray->laeuft());
         // The cloud engine records a file beside the recogniser; no key is needed to record.
-        UserDefaults& s = UserDefaults::standard();
-        s.set(u"onboardingErledigt"_s, true);
-        s.set(u"macMotor"_s, u"cloud"_s);
-        s.set(u"languageCode"_s, u"de-DE"_s);
+        eingerichtet(u"cloud"_s);
         QVERIFY(erkennerSkriptSchreiben(m_ordner.path(), u" hallo"_s, u" hallo welt"_s));
     }
 

@@ -6,7 +6,6 @@
 #include "X11Hilfen.h"
 
 #include "grund/Keychain.h"
-#include "grund/UserDefaults.h"
 
 #include <QDBusConnection>
 #include <QGuiApplication>
@@ -133,7 +132,7 @@ class TestEinstellungenEndeZuEnde : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!PulseTestHilfen::serverDa() || qEnvironmentVariableIsEmpty("DISPLAY"))
+        if (!umgebungDa())
             QSKIP("needs scripts/testumgebung.sh");
         QVERIFY(QDBusConnection::sessionBus().isConnected());
         QVERIFY(m_ordner.isValid());
@@ -154,10 +153,7 @@ private Q_SLOTS:
         QVERIFY(m_wm->laeuft());
 
         // The cloud engine chosen, and no key anywhere yet.
-        UserDefaults& s = UserDefaults::standard();
-        s.set(u"onboardingErledigt"_s, true);
-        s.set(u"macMotor"_s, u"cloud"_s);
-        s.set(u"languageCode"_s, u"de-DE"_s);
+        eingerichtet(u"cloud"_s);
         Keychain::loeschen(Keychain::cloudKonto());
         Keychain::loeschen(Keychain::cleanupKonto());
         QCOMPARE(imSchluesselbund(Keychain::cloudKonto()), std::nullopt);
@@ -177,10 +173,7 @@ private Q_SLOTS:
 
     void start()
     {
-        QProcessEnvironment env;
-        env.insert(u"WORTFANG_OPENAI_BASIS"_s, m_server.basis().toString());
-        erkennerSkriptSetzen(env, m_ordner.path());
-        m_wortfang = m_installation.starten(env);
+        m_wortfang = m_installation.starten(programmUmgebung(m_ordner.path(), m_server.basis()));
         QVERIFY(m_wortfang->waitForStarted(10000));
         QTRY_COMPARE_WITH_TIMEOUT(busBesitzer(), pid(), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(m_infobereich.eintraege().size(), 1, 30000);
@@ -211,10 +204,7 @@ private Q_SLOTS:
     void beenden()
     {
         QVERIFY(m_wortfang);
-        m_wortfang->terminate();
-        QVERIFY(m_wortfang->waitForFinished(20000));
-        QCOMPARE(m_wortfang->exitStatus(), QProcess::NormalExit);
-        QCOMPARE(m_wortfang->exitCode(), 0);
+        QVERIFY(regulaerBeendet(*m_wortfang));
     }
 };
 

@@ -6,9 +6,9 @@
 #include "TestMain.h"
 #include "X11Hilfen.h"
 
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Keychain.h"
 #include "grund/Pfade.h"
-#include "grund/UserDefaults.h"
 #include "verlauf/MacVerlaufEintrag.h"
 
 #include <QDBusConnection>
@@ -102,7 +102,7 @@ class TestErststartEndeZuEnde : public QObject {
     // A new user: nothing stored, no key, no model, no history, no log.
     static void frisch()
     {
-        UserDefaults& s = UserDefaults::standard();
+        UserDefaults& s = Einstellung::speicher();
         for (const QString& k : s.storedKeys())
             s.remove(k);
         Keychain::loeschen(Keychain::cloudKonto());
@@ -142,7 +142,7 @@ class TestErststartEndeZuEnde : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!PulseTestHilfen::serverDa() || qEnvironmentVariableIsEmpty("DISPLAY"))
+        if (!umgebungDa())
             QSKIP("needs scripts/testumgebung.sh");
         QVERIFY(QDBusConnection::sessionBus().isConnected());
         QVERIFY(m_ordner.isValid());
@@ -234,7 +234,7 @@ private Q_SLOTS:
         QVERIFY(knopf && klicken(knopf->mitte()));
         QTRY_VERIFY_WITH_TIMEOUT(beschriftung(pid(), u"Die Cloud-Erkennung ist jetzt dein Motor"_s), 30000);
         QVERIFY(beschriftung(pid(), u"(endet auf …4711)"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(UserDefaults::standard().string(u"macMotor"_s), std::optional(u"cloud"_s), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(Einstellung::macMotor.gespeichert(), std::optional(u"cloud"_s), 10000);
 
         // The first recording: spoken into the sound server, recognised by the cloud, shown in the
         // window's preview (nothing is pasted while the window is active).

@@ -7,7 +7,6 @@
 
 #include "diktat/linux/XcbWerkzeug.h"
 #include "grund/Keychain.h"
-#include "grund/UserDefaults.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -121,7 +120,7 @@ class TestOverlayEndeZuEnde : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!PulseTestHilfen::serverDa() || qEnvironmentVariableIsEmpty("DISPLAY"))
+        if (!umgebungDa())
             QSKIP("needs scripts/testumgebung.sh");
         QVERIFY(m_ordner.isValid());
         QVERIFY(m_installation.ok());
@@ -131,19 +130,13 @@ private Q_SLOTS:
         m_wm = std::make_unique<Fensterverwaltung>(m_ordner.path());
         QVERIFY(m_wm->laeuft());
 
-        UserDefaults& s = UserDefaults::standard();
-        s.set(QStringLiteral("onboardingErledigt"), true);
-        s.set(QStringLiteral("macMotor"), QStringLiteral("cloud"));
-        s.set(QStringLiteral("languageCode"), QStringLiteral("de-DE"));
+        eingerichtet(QStringLiteral("cloud"));
         Keychain::speichern(QStringLiteral("sk-test-overlay"), QStringLiteral("cloud-asr-api-key"));
         QVERIFY(erkennerSkriptSchreiben(m_ordner.path(), QStringLiteral(" hallo das ist"),
                                         QStringLiteral(" hallo das ist ein test")));
         LogLeser::leeren();
 
-        QProcessEnvironment env;
-        env.insert(QStringLiteral("WORTFANG_OPENAI_BASIS"), m_server.basis().toString());
-        erkennerSkriptSetzen(env, m_ordner.path());
-        m_wortfang = m_installation.starten(env);
+        m_wortfang = m_installation.starten(programmUmgebung(m_ordner.path(), m_server.basis()));
         QVERIFY(m_wortfang->waitForStarted(10000));
         QTRY_COMPARE_WITH_TIMEOUT(busBesitzer(), m_wortfang->processId(), 30000);
         // Without a tray host the start-up opens the settings window, which takes the focus: let it

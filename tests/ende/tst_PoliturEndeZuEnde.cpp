@@ -7,9 +7,9 @@
 #include "TestMain.h"
 #include "X11Hilfen.h"
 
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Keychain.h"
 #include "grund/Pfade.h"
-#include "grund/UserDefaults.h"
 #include "politur/ChatGPTAuth.h"
 #include "verlauf/MacVerlaufEintrag.h"
 
@@ -97,7 +97,7 @@ class TestPoliturEndeZuEnde : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!PulseTestHilfen::serverDa() || qEnvironmentVariableIsEmpty("DISPLAY"))
+        if (!umgebungDa())
             QSKIP("needs scripts/testumgebung.sh");
         QVERIFY(QDBusConnection::sessionBus().isConnected());
         QVERIFY(m_ordner.isValid());
@@ -117,14 +117,11 @@ private Q_SLOTS:
         m_wm = std::make_unique<Fensterverwaltung>(m_ordner.path());
         QVERIFY(m_wm->laeuft());
 
-        UserDefaults& s = UserDefaults::standard();
-        s.set(u"onboardingErledigt"_s, true);
-        s.set(u"macMotor"_s, u"cloud"_s);
-        s.set(u"macPolitur"_s, u"key"_s);
-        s.set(u"languageCode"_s, u"de-DE"_s);
+        eingerichtet(u"cloud"_s);
+        Einstellung::macPolitur.schreiben(u"key"_s);
         // The chat-message mode: settings written before the first start count as an existing
         // installation, whose old default was the AI-prompt mode.
-        s.set(u"dictation_mode"_s, u"message"_s);
+        Einstellung::dictationMode.schreiben(u"message"_s);
         Keychain::speichern(schluessel, Keychain::cloudKonto());
         for (const QString& konto : {Keychain::chatgptZugangKonto(), Keychain::chatgptErneuerungKonto(),
                                      Keychain::chatgptAblaufKonto(), Keychain::chatgptKontoIdKonto()})
@@ -228,7 +225,7 @@ private Q_SLOTS:
 
     void ueberChatGPTPoliert()
     {
-        UserDefaults::standard().set(u"macPolitur"_s, u"chatgpt"_s);
+        Einstellung::macPolitur.schreiben(u"chatgpt"_s);
         QVERIFY(diktieren(ueberChatGPT));
         const auto strom = anfragenAn("POST /backend-api/codex/responses");
         QCOMPARE(strom.size(), 1);

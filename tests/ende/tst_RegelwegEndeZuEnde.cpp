@@ -5,7 +5,7 @@
 #include "TestMain.h"
 #include "X11Hilfen.h"
 
-#include "grund/UserDefaults.h"
+#include "grund/Einstellungsschluessel.h"
 
 #include <QDBusConnection>
 #include <QFile>
@@ -79,7 +79,7 @@ class TestRegelwegEndeZuEnde : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!PulseTestHilfen::serverDa() || qEnvironmentVariableIsEmpty("DISPLAY"))
+        if (!umgebungDa())
             QSKIP("needs scripts/testumgebung.sh");
         QVERIFY(QDBusConnection::sessionBus().isConnected());
         QVERIFY(m_ordner.isValid());
@@ -90,12 +90,10 @@ private Q_SLOTS:
 
         // A user who finished the onboarding and kept every default: the on-device recogniser and
         // the on-device polish route, no language-model server.
-        UserDefaults& s = UserDefaults::standard();
-        s.set(u"onboardingErledigt"_s, true);
-        s.set(u"languageCode"_s, u"de-DE"_s);
-        s.remove(u"macMotor"_s);
-        s.remove(u"macPolitur"_s);
-        s.remove(u"lokalesModellAdresse"_s);
+        eingerichtet();
+        Einstellung::macMotor.entfernen();
+        Einstellung::macPolitur.entfernen();
+        Einstellung::lokalesModellAdresse.entfernen();
 
         // The on-device recogniser has no model on test machines; its script writes what a real
         // recogniser writes for the spoken sentence: the marks as capitalised words.
@@ -121,12 +119,12 @@ private Q_SLOTS:
     {
         m_modellServer.antworten.insert(u"hallo welt"_s, FakeSprachmodellServer::text(u"Hallo, Welt"_s));
         m_modellServer.antworten.insert(u"wie geht es dir"_s, FakeSprachmodellServer::text(u"Wie geht es dir denn?"_s));
-        UserDefaults::standard().set(u"lokalesModellAdresse"_s, m_modellServer.adresse());
+        Einstellung::lokalesModellAdresse.schreiben(m_modellServer.adresse());
         LogLeser::leeren();
         QCOMPARE(diktieren(), u"Hallo, Welt? Wie geht es dir denn?"_s);
         QVERIFY(m_modellServer.prompts().contains(u"hallo welt"_s));
         QVERIFY(m_modellServer.prompts().contains(u"wie geht es dir"_s));
-        UserDefaults::standard().remove(u"lokalesModellAdresse"_s);
+        Einstellung::lokalesModellAdresse.entfernen();
     }
 };
 

@@ -7,8 +7,8 @@
 #include "X11Hilfen.h"
 
 #include "diktat/MacDiktatController.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Keychain.h"
-#include "grund/UserDefaults.h"
 
 #include <QDBusConnection>
 #include <QDir>
@@ -119,7 +119,7 @@ class TestRettungEndeZuEnde : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!PulseTestHilfen::serverDa() || qEnvironmentVariableIsEmpty("DISPLAY"))
+        if (!umgebungDa())
             QSKIP("needs scripts/testumgebung.sh");
         QVERIFY(QDBusConnection::sessionBus().isConnected());
         QVERIFY(m_ordner.isValid());
@@ -136,11 +136,8 @@ private Q_SLOTS:
         m_wm = std::make_unique<Fensterverwaltung>(m_ordner.path());
         QVERIFY(m_wm->laeuft());
 
-        UserDefaults& s = UserDefaults::standard();
-        s.set(u"onboardingErledigt"_s, true);
-        s.set(u"macMotor"_s, u"cloud"_s);
-        s.set(u"languageCode"_s, u"de-DE"_s);
-        s.set(u"dictation_mode"_s, u"message"_s);
+        eingerichtet(u"cloud"_s);
+        Einstellung::dictationMode.schreiben(u"message"_s);
         Keychain::speichern(schluessel, Keychain::cloudKonto());
         // The on-device recogniser hears nothing in this dictation.
         QVERIFY(erkennerSkriptSchreiben(m_ordner.path(), QString(), QString()));

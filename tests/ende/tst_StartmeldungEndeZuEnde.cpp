@@ -3,7 +3,7 @@
 #include "TestMain.h"
 #include "TestMitteilungsServer.h"
 
-#include "grund/UserDefaults.h"
+#include "grund/Einstellungsschluessel.h"
 
 #include <QDBusConnection>
 #include <QGuiApplication>
@@ -31,7 +31,7 @@ class TestStartmeldungEndeZuEnde : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        if (!umgebungDa(Ton::entbehrlich))
             QSKIP("needs scripts/testumgebung.sh");
         QVERIFY(QDBusConnection::sessionBus().isConnected());
         QVERIFY(m_ordner.isValid());
@@ -39,7 +39,7 @@ private Q_SLOTS:
         QVERIFY(m_server.starten());
         m_wm = std::make_unique<Fensterverwaltung>(m_ordner.path(), Fensterverwaltung::Belegung::standard);
         QVERIFY(m_wm->laeuft());
-        UserDefaults::standard().set(u"onboardingErledigt"_s, true);
+        Einstellung::onboardingErledigt.schreiben(true);
         LogLeser::leeren();
     }
 

@@ -2,8 +2,8 @@
 #include "LogLeser.h"
 #include "TestMain.h"
 
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Pfade.h"
-#include "grund/UserDefaults.h"
 #include "verlauf/MacVerlaufEintrag.h"
 
 #include <QDBusConnection>
@@ -34,7 +34,7 @@ class TestVerlaufEndeZuEnde : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        if (!umgebungDa(Ton::entbehrlich))
             QSKIP("needs scripts/testumgebung.sh");
         QDBusConnection bus = QDBusConnection::sessionBus();
         QVERIFY(bus.isConnected());
@@ -44,7 +44,7 @@ private Q_SLOTS:
         m_wm = std::make_unique<Fensterverwaltung>(m_ordner.path());
         QVERIFY(m_wm->laeuft());
 
-        UserDefaults::standard().set(u"onboardingErledigt"_s, true);
+        Einstellung::onboardingErledigt.schreiben(true);
         // A dictation from an earlier session, in the history file of the data folder.
         const MacVerlaufEintrag eintrag{QUuid::createUuid(),
                                         QDateTime::currentDateTimeUtc(),
@@ -103,10 +103,7 @@ private Q_SLOTS:
     void beenden()
     {
         QVERIFY(m_wortfang);
-        m_wortfang->terminate();
-        QVERIFY(m_wortfang->waitForFinished(20000));
-        QCOMPARE(m_wortfang->exitStatus(), QProcess::NormalExit);
-        QCOMPARE(m_wortfang->exitCode(), 0);
+        QVERIFY(regulaerBeendet(*m_wortfang));
     }
 };
 

@@ -7,7 +7,6 @@
 
 #include "grund/Keychain.h"
 #include "grund/Pfade.h"
-#include "grund/UserDefaults.h"
 #include "verlauf/MacVerlaufEintrag.h"
 
 #include <QDBusConnection>
@@ -45,16 +44,13 @@ class TestWortfangEndeZuEnde : public QObject {
 
     std::unique_ptr<QProcess> starten() const
     {
-        QProcessEnvironment env;
-        env.insert(QStringLiteral("WORTFANG_OPENAI_BASIS"), m_server.basis().toString());
-        erkennerSkriptSetzen(env, m_ordner.path());
-        return m_installation.starten(env);
+        return m_installation.starten(programmUmgebung(m_ordner.path(), m_server.basis()));
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!PulseTestHilfen::serverDa() || qEnvironmentVariableIsEmpty("DISPLAY"))
+        if (!umgebungDa())
             QSKIP("needs scripts/testumgebung.sh");
         QVERIFY(QDBusConnection::sessionBus().isConnected());
         QVERIFY(m_ordner.isValid());
@@ -73,10 +69,7 @@ private Q_SLOTS:
 
         // The settings as a user who finished the onboarding and chose the cloud engine would have
         // them, the key stored by the application's own keychain code.
-        UserDefaults& s = UserDefaults::standard();
-        s.set(QStringLiteral("onboardingErledigt"), true);
-        s.set(QStringLiteral("macMotor"), QStringLiteral("cloud"));
-        s.set(QStringLiteral("languageCode"), QStringLiteral("de-DE"));
+        eingerichtet(QStringLiteral("cloud"));
         Keychain::speichern(QStringLiteral("sk-test-ende-zu-ende"), QStringLiteral("cloud-asr-api-key"));
         QCOMPARE(Keychain::lesen(QStringLiteral("cloud-asr-api-key")),
                  std::optional<QString>(QStringLiteral("sk-test-ende-zu-ende")));
@@ -219,10 +212,7 @@ private Q_SLOTS:
     void beendenUeberDieEreignisschleife()
     {
         QVERIFY(m_wortfang);
-        m_wortfang->terminate();
-        QVERIFY(m_wortfang->waitForFinished(20000));
-        QCOMPARE(m_wortfang->exitStatus(), QProcess::NormalExit);
-        QCOMPARE(m_wortfang->exitCode(), 0);
+        QVERIFY(regulaerBeendet(*m_wortfang));
         QTRY_COMPARE_WITH_TIMEOUT(busBesitzer(), qint64(-1), 10000);
     }
 };

@@ -4,6 +4,7 @@
 #include "TestTresor.h"
 
 #include "grund/Einstellungen.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Keychain.h"
 #include "grund/UserDefaults.h"
 
@@ -21,9 +22,9 @@ private Q_SLOTS:
     // Must run first: the process-wide migration runs at the first accessor call.
     void alterModusWirdBeimErstenZugriffNormalisiert()
     {
-        s.set(QStringLiteral("mode"), QStringLiteral("E-Mail"));
+        s.set(Einstellung::modeAlt.name(), QStringLiteral("E-Mail"));
         QCOMPARE(Einstellungen::diktatModus(), QStringLiteral("email"));
-        QCOMPARE(s.string(QStringLiteral("mode")), std::optional<QString>(QStringLiteral("email")));
+        QCOMPARE(s.string(Einstellung::modeAlt.name()), std::optional<QString>(QStringLiteral("email")));
     }
 
     void init()
@@ -35,36 +36,36 @@ private Q_SLOTS:
     void diktatModusVorgaben()
     {
         QCOMPARE(Einstellungen::diktatModus(), QStringLiteral("message"));
-        s.set(QStringLiteral("dictation_mode"), QString());
+        s.set(Einstellung::dictationMode.name(), QString());
         QCOMPARE(Einstellungen::diktatModus(), QString()); // stored as is, even when empty
-        s.set(QStringLiteral("dictation_mode"), QStringLiteral("unbekannt"));
+        s.set(Einstellung::dictationMode.name(), QStringLiteral("unbekannt"));
         QCOMPARE(Einstellungen::diktatModus(), QStringLiteral("unbekannt"));
     }
 
     void migration()
     {
         UserDefaults alt(m_ordner.filePath(QStringLiteral("alt.json")));
-        alt.set(QStringLiteral("dictation_mode"), QStringLiteral("Notiz"));
+        alt.set(Einstellung::dictationMode.name(), QStringLiteral("Notiz"));
         alt.set(QStringLiteral("styleAddon.Notiz"), QStringLiteral("Stichpunkte."));
         alt.set(QStringLiteral("styleAddon.E-Mail"), QStringLiteral("alt"));
         alt.set(QStringLiteral("styleAddon.email"), QStringLiteral("neu"));
         alt.set(QStringLiteral("kb_addon_KI-Prompt"), 1);
-        alt.set(QStringLiteral("mitschriftModi"),
+        alt.set(Einstellung::mitschriftModi.name(),
                 QStringList{QStringLiteral("Notiz"), QStringLiteral("KI-Prompt"), QStringLiteral("fremd")});
         QVERIFY(Einstellungen::kennungenMigrieren(alt, alt));
-        QCOMPARE(alt.string(QStringLiteral("dictation_mode")), std::optional<QString>(QStringLiteral("note")));
+        QCOMPARE(alt.string(Einstellung::dictationMode.name()), std::optional<QString>(QStringLiteral("note")));
         QCOMPARE(alt.string(QStringLiteral("styleAddon.note")), std::optional<QString>(QStringLiteral("Stichpunkte.")));
         QVERIFY(!alt.contains(QStringLiteral("styleAddon.Notiz")));
         QCOMPARE(alt.string(QStringLiteral("styleAddon.email")), std::optional<QString>(QStringLiteral("neu")));
         QVERIFY(!alt.contains(QStringLiteral("styleAddon.E-Mail")));
         QCOMPARE(alt.switchValue(QStringLiteral("kb_addon_ai_prompt")), std::optional<bool>(true));
         QCOMPARE(
-            alt.stringArray(QStringLiteral("mitschriftModi")),
+            alt.stringArray(Einstellung::mitschriftModi.name()),
             std::optional<QStringList>({QStringLiteral("ai_prompt"), QStringLiteral("fremd"), QStringLiteral("note")}));
         // Both once-flags are set: a second run changes nothing, even with new old-style values.
-        alt.set(QStringLiteral("dictation_mode"), QStringLiteral("Notiz"));
+        alt.set(Einstellung::dictationMode.name(), QStringLiteral("Notiz"));
         QVERIFY(!Einstellungen::kennungenMigrieren(alt, alt));
-        QCOMPARE(alt.string(QStringLiteral("dictation_mode")), std::optional<QString>(QStringLiteral("Notiz")));
+        QCOMPARE(alt.string(Einstellung::dictationMode.name()), std::optional<QString>(QStringLiteral("Notiz")));
     }
 
     void wortschatz_data()
@@ -83,7 +84,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, gespeichert);
         QFETCH(QStringList, begriffe);
-        s.set(QStringLiteral("customVocabulary"), gespeichert);
+        s.set(Einstellung::customVocabulary.name(), gespeichert);
         QCOMPARE(Einstellungen::eigenerWortschatz(), begriffe);
     }
 
@@ -112,33 +113,33 @@ private Q_SLOTS:
 
     void alterSchluesselWirdVerschoben()
     {
-        s.set(QStringLiteral("apiKey"), QStringLiteral("  sk-alt \n"));
+        s.set(Einstellung::apiKeyAlt.name(), QStringLiteral("  sk-alt \n"));
         QCOMPARE(Einstellungen::openAISchluessel(), std::optional<QString>(QStringLiteral("sk-alt")));
-        QVERIFY(!s.contains(QStringLiteral("apiKey")));
+        QVERIFY(!s.contains(Einstellung::apiKeyAlt.name()));
     }
 
     void sprache()
     {
         QCOMPARE(Einstellungen::spracheOderUnbestimmt(QStringLiteral("de-DE")), QStringLiteral("de-DE"));
-        s.set(QStringLiteral("spracheUnbestimmt"), true);
+        s.set(Einstellung::spracheUnbestimmt.name(), true);
         QCOMPARE(Einstellungen::spracheOderUnbestimmt(QStringLiteral("de-DE")), QStringLiteral("und"));
-        s.set(QStringLiteral("languageCode"), QStringLiteral("fr-FR"));
+        s.set(Einstellung::languageCode.name(), QStringLiteral("fr-FR"));
         QCOMPARE(Einstellungen::spracheOderUnbestimmt(QStringLiteral("fr-FR")), QStringLiteral("fr-FR"));
     }
 
     void stilFuerModusMitEigenemModus()
     {
         s.set(QStringLiteral("styleAddon.message"), QStringLiteral("  Kurz.  "));
-        s.set(QStringLiteral("eigene_modi_v1"),
+        s.set(Einstellung::eigeneModi.name(),
               QByteArray(R"([{"id":"eigen.1","name":"SLACK","satz":" Locker. ","grundlage":"message"}])"));
         QCOMPARE(Einstellungen::stilFuerModus(DictationMode::message), QStringLiteral("Kurz."));
-        s.set(QStringLiteral("eigener_modus_aktiv"), QStringLiteral("eigen.1"));
+        s.set(Einstellung::eigenerModusAktiv.name(), QStringLiteral("eigen.1"));
         QCOMPARE(Einstellungen::stilFuerModus(DictationMode::message), QStringLiteral("Locker."));
         QCOMPARE(Einstellungen::stilFuerModus(DictationMode::email), QString());
         // The custom mode's base differs from the global mode: the built-in sentence applies.
-        s.set(QStringLiteral("dictation_mode"), QStringLiteral("email"));
+        s.set(Einstellung::dictationMode.name(), QStringLiteral("email"));
         QCOMPARE(Einstellungen::stilFuerModus(DictationMode::message), QStringLiteral("Kurz."));
-        s.set(QStringLiteral("customStyle"), QStringLiteral(" frei "));
+        s.set(Einstellung::customStyle.name(), QStringLiteral(" frei "));
         QCOMPARE(Einstellungen::stilText(DictationMode::custom), QStringLiteral("frei"));
     }
 

@@ -1,6 +1,7 @@
 #include "LogLeser.h"
 #include "TestMain.h"
 
+#include "grund/Einstellungsschluessel.h"
 #include "grund/GeheimTresor.h"
 #include "grund/Keychain.h"
 #include "grund/UserDefaults.h"
@@ -20,7 +21,7 @@ private Q_SLOTS:
     {
         for (const QString& konto : {Keychain::cloudKonto(), Keychain::cleanupKonto(), Keychain::chatgptAblaufKonto()})
             Keychain::loeschen(konto);
-        s.remove(QStringLiteral("apiKey"));
+        s.remove(Einstellung::apiKeyAlt.name());
         LogLeser::leeren();
     }
 
@@ -40,19 +41,19 @@ private Q_SLOTS:
 
     void alterSchluesselWandertInDenTresor()
     {
-        s.set(QStringLiteral("apiKey"), QStringLiteral("sk-legacy"));
+        s.set(Einstellung::apiKeyAlt.name(), QStringLiteral("sk-legacy"));
         Keychain::migrieren();
         QCOMPARE(Keychain::lesen(Keychain::cleanupKonto()), std::optional<QString>(QStringLiteral("sk-legacy")));
-        QVERIFY(!s.contains(QStringLiteral("apiKey")));
+        QVERIFY(!s.contains(Einstellung::apiKeyAlt.name()));
     }
 
     void vorhandenerSchluesselGewinnt()
     {
         Keychain::speichern(QStringLiteral("sk-vorhanden"), Keychain::cleanupKonto());
-        s.set(QStringLiteral("apiKey"), QStringLiteral("sk-legacy"));
+        s.set(Einstellung::apiKeyAlt.name(), QStringLiteral("sk-legacy"));
         Keychain::migrieren();
         QCOMPARE(Keychain::lesen(Keychain::cleanupKonto()), std::optional<QString>(QStringLiteral("sk-vorhanden")));
-        QVERIFY(!s.contains(QStringLiteral("apiKey")));
+        QVERIFY(!s.contains(Einstellung::apiKeyAlt.name()));
     }
 
     void ablauf_data()

@@ -216,6 +216,46 @@ private Q_SLOTS:
         QCOMPARE(s.integerValue(QStringLiteral("b59")), std::optional<qint64>(59));
     }
 
+    // A writer that holds the lock longer than any wait here: nothing is written beside it, and the
+    // change goes in once it lets go, beside what it wrote.
+    void gehalteneSperreWirdAbgewartet()
+    {
+        const QString pfad = datei("gehalten.json");
+        UserDefaults(pfad).set(QStringLiteral("alt"), 1);
+        QProcess halter;
+        halter.start(QStringLiteral(VORGABEN_SCHREIBER),
+                     {QStringLiteral("--halten"), pfad, QStringLiteral("6000"), QStringLiteral("dort")});
+        QVERIFY(halter.waitForReadyRead(20000));
+        UserDefaults hier(pfad);
+        hier.set(QStringLiteral("hier"), 2);
+        // In effect in this process at once, though not yet on disk.
+        QCOMPARE(hier.integerValue(QStringLiteral("hier")), std::optional<qint64>(2));
+        QVERIFY(halter.waitForFinished(30000));
+        QCOMPARE(halter.exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(lesen(pfad).contains("\"hier\""), 10000);
+        const UserDefaults danach(pfad);
+        QCOMPARE(danach.switchValue(QStringLiteral("dort")), std::optional<bool>(true));
+        QCOMPARE(danach.integerValue(QStringLiteral("hier")), std::optional<qint64>(2));
+        QCOMPARE(danach.integerValue(QStringLiteral("alt")), std::optional<qint64>(1));
+        QCOMPARE(LogLeser::meldungen().filter(QStringLiteral("gehalten.json hält ein anderer Prozess")).size(), 1);
+    }
+
+    // The lock of a writer that died holding it is taken over at once.
+    void verwaisteSperreWirdUebernommen()
+    {
+        const QString pfad = datei("verwaist.json");
+        QProcess verstorben;
+        verstorben.start(QStringLiteral(VORGABEN_SCHREIBER), {QStringLiteral("--liegenlassen"), pfad});
+        QVERIFY(verstorben.waitForFinished(20000));
+        QCOMPARE(verstorben.exitCode(), 0);
+        QVERIFY(QFile::exists(pfad + QStringLiteral(".lock")));
+        UserDefaults s(pfad);
+        s.set(QStringLiteral("k"), 1);
+        QCOMPARE(UserDefaults(pfad).integerValue(QStringLiteral("k")), std::optional<qint64>(1));
+        QVERIFY(!QFile::exists(pfad + QStringLiteral(".lock")));
+        QVERIFY(LogLeser::meldungen().filter(QStringLiteral("verwaist.json hält")).isEmpty());
+    }
+
     void unlesbareDateiWirdBeiseitegelegt()
     {
         const QString pfad = datei("kaputt.json");

@@ -1,6 +1,7 @@
 #include "LogLeser.h"
 #include "TestMain.h"
 
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 #include "grund/Werksvorgaben.h"
 
@@ -43,10 +44,10 @@ private Q_SLOTS:
         f.write("[]");
         f.close();
         QVERIFY(Werksvorgaben::anwenden(*s, verlauf()));
-        QCOMPARE(s->switchValue(QStringLiteral("mitschriftAus")), std::optional<bool>(false));
-        QCOMPARE(s->switchValue(QStringLiteral("mitschriftHerkunftAus")), std::optional<bool>(false));
-        QCOMPARE(s->string(QStringLiteral("dictation_mode")), std::optional<QString>(QStringLiteral("ai_prompt")));
-        QCOMPARE(s->switchValue(QStringLiteral("modusAutomatikBrowser")), std::optional<bool>(true));
+        QCOMPARE(s->switchValue(Einstellung::mitschriftAus.name()), std::optional<bool>(false));
+        QCOMPARE(s->switchValue(Einstellung::mitschriftHerkunftAus.name()), std::optional<bool>(false));
+        QCOMPARE(s->string(Einstellung::dictationMode.name()), std::optional<QString>(QStringLiteral("ai_prompt")));
+        QCOMPARE(s->switchValue(Einstellung::modusAutomatikBrowser.name()), std::optional<bool>(true));
         QCOMPARE(LogLeser::meldungen(),
                  (QStringList{QStringLiteral("Werksvorgaben: Bestandsinstallation, Browser-Tab-Erkennung eingeschaltet "
                                              "(modusAutomatikBrowser)"),
@@ -63,20 +64,20 @@ private Q_SLOTS:
     void bestandMitAbgeschalteterMitschrift()
     {
         auto s = frischerSpeicher();
-        s->set(QStringLiteral("onboardingErledigt"), true);
-        s->set(QStringLiteral("mitschriftAus"), true);
+        s->set(Einstellung::onboardingErledigt.name(), true);
+        s->set(Einstellung::mitschriftAus.name(), true);
         Werksvorgaben::anwenden(*s, verlauf());
-        QVERIFY(!s->contains(QStringLiteral("modusAutomatikBrowser")));
-        QCOMPARE(s->switchValue(QStringLiteral("mitschriftAus")), std::optional<bool>(true));
+        QVERIFY(!s->contains(Einstellung::modusAutomatikBrowser.name()));
+        QCOMPARE(s->switchValue(Einstellung::mitschriftAus.name()), std::optional<bool>(true));
     }
 
     void bestandMitAllenWerten()
     {
         auto s = frischerSpeicher();
-        s->set(QStringLiteral("macMotor"), QStringLiteral("apple"));
-        s->set(QStringLiteral("mitschriftAus"), false);
-        s->set(QStringLiteral("mitschriftHerkunftAus"), false);
-        s->set(QStringLiteral("dictation_mode"), QStringLiteral("note"));
+        s->set(Einstellung::macMotor.name(), QStringLiteral("apple"));
+        s->set(Einstellung::mitschriftAus.name(), false);
+        s->set(Einstellung::mitschriftHerkunftAus.name(), false);
+        s->set(Einstellung::dictationMode.name(), QStringLiteral("note"));
         Werksvorgaben::anwenden(*s, verlauf());
         QCOMPARE(LogLeser::meldungen().last(),
                  QStringLiteral("Werksvorgaben: Bestandsinstallation, alte Vorgaben gesichert — nichts zu schreiben"));

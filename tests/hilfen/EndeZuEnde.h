@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -17,6 +18,25 @@
 // icon, started with that home, driven by real key presses under a window manager, and watched
 // through the session bus, the X server, the sound server and its own log.
 namespace EndeZuEnde {
+
+// ---- What every end-to-end test and benchmark sets up before the program starts ----
+
+// Whether this runs inside scripts/testumgebung.sh: a display, and the sound server unless the
+// test needs none.
+enum class Ton { noetig, entbehrlich };
+bool umgebungDa(Ton ton = Ton::noetig);
+// The settings of a user past the onboarding who dictates in German with the engine `motor`
+// ("cloud"); an empty `motor` leaves the engine as it is.
+void eingerichtet(const QString& motor = QString());
+// What the installed program is started with: the on-device recogniser's script in `skriptOrdner`
+// and, when given, the OpenAI stand-in at `openai`.
+QProcessEnvironment programmUmgebung(const QString& skriptOrdner, const QUrl& openai = QUrl());
+// Whether the diagnose log holds a line that starts with `anfang` and contains `enthaelt`.
+bool zeileDa(const QString& anfang, const QString& enthaelt = QString());
+// The start-up's line "Start: Diktat-Kürzel … bereit (…)": the hotkey is grabbed.
+bool kuerzelBereit();
+// The program, asked to end, ended within `fristMs` on its own with exit code 0.
+bool regulaerBeendet(QProcess& prozess, int fristMs = 20000);
 
 // xdotool's "key" with this sequence ("alt+space").
 bool taste(const QString& folge);

@@ -2,6 +2,7 @@
 #include "TestMain.h"
 
 #include "grund/EigenerModus.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 
 namespace {
@@ -103,7 +104,7 @@ private Q_SLOTS:
         QFETCH(int, anzahl);
         QFETCH(QString, grundlage);
         QFETCH(QString, satz);
-        s.set(QStringLiteral("eigene_modi_v1"), json);
+        s.set(Einstellung::eigeneModi.name(), json);
         const auto alle = EigenerModus::alle(&s);
         QCOMPARE(alle.size(), anzahl);
         if (anzahl > 0) {
@@ -150,7 +151,7 @@ private Q_SLOTS:
         QList<EigenerModus> fuenf;
         for (int i = 1; i <= 5; ++i)
             fuenf.append(modus(QStringLiteral("e%1").arg(i).toLatin1().constData(), QStringLiteral("M%1").arg(i)));
-        s.set(QStringLiteral("eigene_modi_v1"), EigenerModus::alsJson(fuenf));
+        s.set(Einstellung::eigeneModi.name(), EigenerModus::alsJson(fuenf));
         QList<EigenerModus> sichtbar = EigenerModus::alle(&s);
         QCOMPARE(namen(sichtbar), (QStringList{QStringLiteral("M1"), QStringLiteral("M2"), QStringLiteral("M3")}));
         sichtbar.removeAt(2);
@@ -174,11 +175,11 @@ private Q_SLOTS:
 
     void aktiver()
     {
-        s.set(QStringLiteral("eigene_modi_v1"), EigenerModus::alsJson({modus("a", QStringLiteral("A"))}));
+        s.set(Einstellung::eigeneModi.name(), EigenerModus::alsJson({modus("a", QStringLiteral("A"))}));
         QVERIFY(!EigenerModus::aktiver(&s));
-        s.set(QStringLiteral("eigener_modus_aktiv"), QStringLiteral("a"));
+        s.set(Einstellung::eigenerModusAktiv.name(), QStringLiteral("a"));
         QCOMPARE(EigenerModus::aktiver(&s)->name, QStringLiteral("A"));
-        s.set(QStringLiteral("eigener_modus_aktiv"), QStringLiteral("weg"));
+        s.set(Einstellung::eigenerModusAktiv.name(), QStringLiteral("weg"));
         QVERIFY(!EigenerModus::aktiver(&s));
         QVERIFY(!EigenerModus::aktiver(nullptr));
         QCOMPARE(EigenerModus::werksModusNamen(nullptr).size(), 12);

@@ -8,6 +8,7 @@
 #include "app/WortfangMenue.h"
 #include "grund/EigenerModus.h"
 #include "grund/Einstellungen.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Keychain.h"
 #include "kurzbefehle/Kurzbefehle.h"
 #include "modi/ModiTabZustand.h"
@@ -98,7 +99,7 @@ private Q_SLOTS:
         QCOMPARE(Einstellungen::stilFuerModus(DictationMode::message), satz);
 
         // A dictation on the own-key route.
-        s.set(QStringLiteral("macPolitur"), QStringLiteral("key"));
+        s.set(Einstellung::macPolitur.name(), QStringLiteral("key"));
         p.tresor.eintraege.insert(Keychain::cloudKonto(), "sk-test-0000000000001234");
         m_server.setBehandlung([](const FakeHttpServer::Anfrage&) {
             return FakeHttpServer::Antwort::json(

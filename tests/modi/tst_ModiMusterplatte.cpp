@@ -4,6 +4,7 @@
 #include "TestUhr.h"
 
 #include "grund/EigenerModus.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 #include "modi/ModiMusterplatte.h"
 
@@ -59,7 +60,7 @@ private Q_SLOTS:
 
     void anfangAusDenEinstellungen()
     {
-        s.set(QStringLiteral("modusPruefsatz"), QStringLiteral("  mein Satz "));
+        s.set(Einstellung::modusPruefsatz.name(), QStringLiteral("  mein Satz "));
         s.set(QStringLiteral("modusName.email"), QStringLiteral(" Post "));
         s.set(QStringLiteral("styleAddon.note"), QStringLiteral(" kurz \n"));
         eigeneSpeichern({eigener(QStringLiteral("e1"), QStringLiteral("Team"), QStringLiteral("förmlich"))});
@@ -283,7 +284,7 @@ private Q_SLOTS:
     {
         const auto p = platte();
         p->pruefsatzAendern(QStringLiteral("   "));
-        QCOMPARE(s.string(QStringLiteral("modusPruefsatz")), std::optional<QString>(QStringLiteral("   ")));
+        QCOMPARE(s.string(Einstellung::modusPruefsatz.name()), std::optional<QString>(QStringLiteral("   ")));
         QVERIFY(!p->pruefsatzGetrimmt());
         QCOMPARE(p->wirksamerPruefsatz(), ModiMusterplatte::beispielsatz());
         durchlaufen(*p);
@@ -364,7 +365,7 @@ private Q_SLOTS:
     void bankModiDurchDenDispatch()
     {
         s.set(QStringLiteral("styleAddon.email"), QStringLiteral(" förmlich "));
-        s.set(QStringLiteral("languageCode"), QStringLiteral("en-US"));
+        s.set(Einstellung::languageCode.name(), QStringLiteral("en-US"));
         const auto p = platte();
         p->pruefsatzAendern(QStringLiteral("hallo"));
         durchlaufen(*p);
@@ -438,9 +439,9 @@ private Q_SLOTS:
         eigeneSpeichern({eigener(QStringLiteral("e1"), QStringLiteral("A"), QStringLiteral(" sachlich "),
                                  QStringLiteral("email"))});
         if (weg == QStringLiteral("none")) {
-            s.set(QStringLiteral("macPolitur"), QStringLiteral("fm"));
+            s.set(Einstellung::macPolitur.name(), QStringLiteral("fm"));
         } else {
-            s.set(QStringLiteral("macPolitur"), weg);
+            s.set(Einstellung::macPolitur.name(), weg);
             m_wege.bereitschaft.insert(MacPolitur::aus(weg)->fall(), true);
         }
         m_wege.schnitt = [antwort](const TestPoliturWege::Aufruf& a) {
@@ -492,7 +493,7 @@ private Q_SLOTS:
     void probeschnittOhneErgebnisEndetFrueh()
     {
         eigeneSpeichern({eigener(QStringLiteral("e1"), QStringLiteral("A"), QStringLiteral("s"))});
-        s.set(QStringLiteral("macPolitur"), QStringLiteral("key"));
+        s.set(Einstellung::macPolitur.name(), QStringLiteral("key"));
         m_wege.bereitschaft.insert(MacPolitur::byoKey, true);
         m_wege.schnitt = [](const TestPoliturWege::Aufruf&) { return ModiPoliturWege::Probeschnitt{}; };
         const auto p = platte();

@@ -5,6 +5,7 @@
 #include "TestUhr.h"
 
 #include "grund/EigenerModus.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Keychain.h"
 #include "grund/UserDefaults.h"
 #include "modi/ModiMusterplatte.h"
@@ -79,8 +80,8 @@ private Q_SLOTS:
         CleanupService::probeschnittZuruecksetzen();
         m_tresor.eintraege.clear();
         m_tresor.eintraege.insert(Keychain::cloudKonto(), "sk-test-0000000000001234");
-        s.set(u"macPolitur"_s, u"key"_s);
-        s.set(u"modusPruefsatz"_s, pruefsatz);
+        s.set(Einstellung::macPolitur.name(), u"key"_s);
+        s.set(Einstellung::modusPruefsatz.name(), pruefsatz);
     }
 
     void wiederholterSatzAusDemCacheUndAbstand()

@@ -6,6 +6,7 @@
 
 #include "erscheinung/Farbpalette.h"
 #include "grund/EigenerModus.h"
+#include "grund/Einstellungsschluessel.h"
 #include "modi/ModiTabZustand.h"
 #include "modi/ansicht/ModiAnlegenKnopf.h"
 #include "modi/ansicht/ModiKopf.h"
@@ -144,7 +145,7 @@ private Q_SLOTS:
         QVERIFY(tab->ergebnisFusstext()->text().contains(QStringLiteral("Lokales Sprachmodell setzt Form und Ton um")));
 
         // A ready cloud route: every non-empty sentence takes effect, no hints.
-        s.set(QStringLiteral("macPolitur"), QStringLiteral("key"));
+        s.set(Einstellung::macPolitur.name(), QStringLiteral("key"));
         m_wege.bereitschaft.insert(MacPolitur::byoKey, true);
         klicken(tab->probeKnopf());
         QVERIFY(email->namensfeld()->wirkt());
@@ -189,7 +190,7 @@ private Q_SLOTS:
         QTRY_VERIFY(email->messfenster()->grau());
         QCOMPARE(tab->pruefsatzKopf()->ablesung(), QStringLiteral("DEIN PRÜFSATZ"));
         QVERIFY(tab->leerenKnopf()->isVisible());
-        QCOMPARE(s.string(QStringLiteral("modusPruefsatz")), std::optional<QString>(QStringLiteral("hallo")));
+        QCOMPARE(s.string(Einstellung::modusPruefsatz.name()), std::optional<QString>(QStringLiteral("hallo")));
 
         // Within three seconds the brake answers.
         klicken(tab->probeKnopf());
@@ -344,7 +345,7 @@ private Q_SLOTS:
     void bildschirmfotos()
     {
         QFETCH(Erscheinung, erscheinung);
-        s.set(QStringLiteral("modusPruefsatz"), QStringLiteral("ok kurz zum projekt carport"));
+        s.set(Einstellung::modusPruefsatz.name(), QStringLiteral("ok kurz zum projekt carport"));
         s.set(QStringLiteral("styleAddon.message"), QStringLiteral("locker"));
         s.set(QStringLiteral("styleAddon.email"), QStringLiteral("locker, per du, mit Grüßen aus dem Büro heute"));
         s.set(QStringLiteral("modusName.note"), QStringLiteral("Zettel"));

@@ -5,6 +5,7 @@
 
 #include "erscheinung/Farbpalette.h"
 #include "grund/EigenerModus.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Keychain.h"
 #include "grund/SchluesselNachricht.h"
 #include "modi/ModiTabZustand.h"
@@ -82,11 +83,11 @@ private Q_SLOTS:
         QFETCH(bool, geraetVerfuegbar);
         QFETCH(bool, gross);
         QFETCH(bool, geraet);
-        s.set(QStringLiteral("macPolitur"), weg);
+        s.set(Einstellung::macPolitur.name(), weg);
         if (!konto.isEmpty())
             m_p.tresor.eintraege.insert(konto, wert.toUtf8());
         if (!flagge.isEmpty())
-            s.set(QStringLiteral("labs.chatgptConnect"), flagge == QStringLiteral("true"));
+            s.set(Einstellung::labsChatgptConnect.name(), flagge == QStringLiteral("true"));
         m_wege.bereitschaft.insert(MacPolitur::fmLokal, geraetVerfuegbar);
         s.set(QStringLiteral("styleAddon.message"), QStringLiteral("wie ein Pirat"));
         const auto z = zustand();
@@ -108,7 +109,7 @@ private Q_SLOTS:
 
     void schluesselNachrichtPrueftNeu()
     {
-        s.set(QStringLiteral("macPolitur"), QStringLiteral("key"));
+        s.set(Einstellung::macPolitur.name(), QStringLiteral("key"));
         const auto z = zustand();
         z->erscheinen();
         QVERIFY(!z->grossesModell());
@@ -162,7 +163,7 @@ private Q_SLOTS:
         QCOMPARE(z->eigenerSatzWirkt(karte), wirkt);
         QCOMPARE(z->eigenerHinweis(karte).value_or(QString()), hinweis);
         // On a ready cloud route every sentence takes effect and nothing is hinted.
-        s.set(QStringLiteral("macPolitur"), QStringLiteral("key"));
+        s.set(Einstellung::macPolitur.name(), QStringLiteral("key"));
         m_wege.bereitschaft.insert(MacPolitur::byoKey, true);
         z->politurWegPruefen();
         QCOMPARE(z->wirkt(m), !satz.trimmed().isEmpty());
@@ -186,7 +187,7 @@ private Q_SLOTS:
     {
         s.set(EigenerModus::schluessel, EigenerModus::alsJson({eigener(QStringLiteral("a"), QStringLiteral("s")),
                                                                eigener(QStringLiteral("b"), QStringLiteral("t"))}));
-        s.set(QStringLiteral("macPolitur"), QStringLiteral("key"));
+        s.set(Einstellung::macPolitur.name(), QStringLiteral("key"));
         m_wege.bereitschaft.insert(MacPolitur::byoKey, true);
         const auto z = zustand();
         QCOMPARE(z->ergebnisAblesung(), QStringLiteral("PROBE"));
@@ -223,14 +224,14 @@ private Q_SLOTS:
         QVERIFY(z->uebernehmenMoeglich());
         z->letztesDiktatUebernehmen();
         QCOMPARE(z->platte().pruefsatz(), *TextEinfueger::letztesRoh);
-        QCOMPARE(s.string(QStringLiteral("modusPruefsatz")), TextEinfueger::letztesRoh);
+        QCOMPARE(s.string(Einstellung::modusPruefsatz.name()), TextEinfueger::letztesRoh);
         QVERIFY(!z->uebernehmenMoeglich());
         // Surrounding blanks make a different text.
         z->platte().pruefsatzAendern(u' ' + *TextEinfueger::letztesRoh + u' ');
         QVERIFY(z->uebernehmenMoeglich());
         QCOMPARE(z->pruefsatzAblesung(), QStringLiteral("DEIN PRÜFSATZ"));
         z->pruefsatzLeeren();
-        QCOMPARE(s.string(QStringLiteral("modusPruefsatz")), std::optional<QString>(QString()));
+        QCOMPARE(s.string(Einstellung::modusPruefsatz.name()), std::optional<QString>(QString()));
         QCOMPARE(z->pruefsatzAblesung(), QStringLiteral("WERKSEINSTELLUNG"));
         z->platte().pruefsatzAendern(QStringLiteral("   "));
         QCOMPARE(z->pruefsatzAblesung(), QStringLiteral("WERKSEINSTELLUNG"));

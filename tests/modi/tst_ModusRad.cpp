@@ -2,6 +2,7 @@
 #include "TestMain.h"
 
 #include "grund/EigenerModus.h"
+#include "grund/Einstellungsschluessel.h"
 #include "modi/ModusRad.h"
 
 #include <QGuiApplication>
@@ -23,7 +24,7 @@ class TestModusRad : public QObject {
     static QString gespeichert(const QString& schluessel) { return s().string(schluessel).value_or(u"<fehlt>"_s); }
     static void eigeneSetzen(const QList<EigenerModus>& modi)
     {
-        s().set(u"eigene_modi_v1"_s, EigenerModus::alsJson(modi));
+        s().set(Einstellung::eigeneModi.name(), EigenerModus::alsJson(modi));
     }
     static QStringList kennungen(const QList<Speiche>& liste)
     {
@@ -65,8 +66,8 @@ private Q_SLOTS:
         QFETCH(QVariant, vorher);
         QFETCH(QString, nachher);
         QFETCH(QString, name);
-        s().set(u"dictation_mode"_s, vorher);
-        s().set(u"eigener_modus_aktiv"_s, u"abc"_s);
+        s().set(Einstellung::dictationMode.name(), vorher);
+        s().set(Einstellung::eigenerModusAktiv.name(), u"abc"_s);
         const ModusRad::Wechsel w = ModusRad::weiter(*p.c);
         QVERIFY(w.global);
         QCOMPARE(w.name, name);
@@ -76,7 +77,7 @@ private Q_SLOTS:
 
     void weiterImLaufAendertNurDenLauf()
     {
-        s().set(u"dictation_mode"_s, u"note"_s);
+        s().set(Einstellung::dictationMode.name(), u"note"_s);
         s().set(u"modusName.ai_prompt"_s, u"Befehl"_s);
         QVERIFY(p.starten());
         QCOMPARE(p.c->laufModus()->kennung, u"note"_s);
@@ -110,7 +111,7 @@ private Q_SLOTS:
         QFETCH(bool, ergebnis);
         QFETCH(QString, modusDanach);
         QFETCH(QString, laufDanach);
-        s().set(u"dictation_mode"_s, u"note"_s);
+        s().set(Einstellung::dictationMode.name(), u"note"_s);
         if (imLauf)
             QVERIFY(p.starten());
         QCOMPARE(ModusRad::waehlen(kennung, *p.c), ergebnis);
@@ -138,8 +139,8 @@ private Q_SLOTS:
         QFETCH(QString, gewaehlt);
         QFETCH(QString, eigenerDanach);
         eigeneSetzen({{u"team"_s, u"Team"_s, u"locker"_s, u"message"_s}});
-        s().set(u"dictation_mode"_s, u"message"_s);
-        s().set(u"eigener_modus_aktiv"_s, u"team"_s);
+        s().set(Einstellung::dictationMode.name(), u"message"_s);
+        s().set(Einstellung::eigenerModusAktiv.name(), u"team"_s);
         QVERIFY(p.starten());
         QCOMPARE(p.c->laufModus()->eigenerModusID, std::optional(u"team"_s));
         QVERIFY(!ModusRad::waehlen(gewaehlt, *p.c));
@@ -159,7 +160,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, imLauf);
         eigeneSetzen({{u"team"_s, u"Team"_s, u"locker"_s, u"note"_s}});
-        s().set(u"dictation_mode"_s, u"message"_s);
+        s().set(Einstellung::dictationMode.name(), u"message"_s);
         if (imLauf)
             QVERIFY(p.starten());
         QCOMPARE(ModusRad::waehlen(u"team"_s, *p.c), !imLauf);
@@ -263,8 +264,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, geheimnis);
         QFETCH(QVariant, chatgptErlaubt);
         QFETCH(bool, gedimmt);
-        s().set(u"macPolitur"_s, weg);
-        s().set(u"labs.chatgptConnect"_s, chatgptErlaubt);
+        s().set(Einstellung::macPolitur.name(), weg);
+        s().set(Einstellung::labsChatgptConnect.name(), chatgptErlaubt);
         if (!konto.isEmpty())
             p.tresor.eintraege.insert(konto, geheimnis);
         eigeneSetzen({{u"x"_s, u"Team"_s, u"wie ein Pirat"_s, u"message"_s}});

@@ -5,6 +5,7 @@
 #include "TestUhr.h"
 
 #include "grund/EigenerModus.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 #include "overlay/OverlayFenster.h"
 #include "overlay/ansicht/BlasenFenster.h"
@@ -164,7 +165,7 @@ private Q_SLOTS:
         // move in real time.
         const bool ruhig = szene == QStringLiteral("verarbeitet") || szene == QStringLiteral("rueckfrage");
         Buehne b(erscheinung, ruhig);
-        UserDefaults::standard().set(QStringLiteral("dictation_mode"), QStringLiteral("email"));
+        UserDefaults::standard().set(Einstellung::dictationMode.name(), QStringLiteral("email"));
         b.steuerung.motor = MacMotor::appleLokal;
         if (szene == QStringLiteral("hinweis")) {
             b.fenster.hinweis(QStringLiteral("In Zwischenablage kopiert"), HinweisArt::info);
@@ -543,7 +544,7 @@ private Q_SLOTS:
     void modusChips()
     {
         Buehne b;
-        UserDefaults::standard().set(QStringLiteral("dictation_mode"), QStringLiteral("note"));
+        UserDefaults::standard().set(Einstellung::dictationMode.name(), QStringLiteral("note"));
         b.phase(MacDiktatPhase::laedt());
         const auto gewaehlt = [&] {
             QStringList k;
@@ -581,17 +582,17 @@ private Q_SLOTS:
     void eigenerModusAlsGlobalerChip()
     {
         UserDefaults& s = UserDefaults::standard();
-        s.set(QStringLiteral("eigene_modi_v1"),
+        s.set(Einstellung::eigeneModi.name(),
               QString::fromUtf8(EigenerModus::alsJson({{QStringLiteral("eigen-1"), QStringLiteral("FORMELL"),
                                                         QStringLiteral("Sehr förmlich."), QStringLiteral("note")}})));
-        s.set(QStringLiteral("eigener_modus_aktiv"), QStringLiteral("eigen-1"));
-        s.set(QStringLiteral("dictation_mode"), QStringLiteral("note"));
+        s.set(Einstellung::eigenerModusAktiv.name(), QStringLiteral("eigen-1"));
+        s.set(Einstellung::dictationMode.name(), QStringLiteral("note"));
         Buehne b;
         b.phase(MacDiktatPhase::laedt());
         QCOMPARE(b.ansicht->globaleModusKennung(), QStringLiteral("eigen-1"));
         QCOMPARE(b.ansicht->aktuelleModusKennung(), QStringLiteral("eigen-1"));
         // A stored value that is no mode shows "message".
-        s.set(QStringLiteral("dictation_mode"), QStringLiteral("kaputt"));
+        s.set(Einstellung::dictationMode.name(), QStringLiteral("kaputt"));
         QCOMPARE(b.ansicht->globaleModusKennung(), QStringLiteral("message"));
         QCOMPARE(b.status()->modusEtikett()->text(), QStringLiteral("Nachricht"));
     }
@@ -666,7 +667,7 @@ private Q_SLOTS:
 
     void wegflugBleibtZuBisZumAusblenden()
     {
-        UserDefaults::standard().set(QStringLiteral("blaseFunkePreset"), QStringLiteral("magie"));
+        UserDefaults::standard().set(Einstellung::blaseFunkePreset.name(), QStringLiteral("magie"));
         Buehne b;
         b.phase(MacDiktatPhase::laedt());
         b.phase(MacDiktatPhase::verarbeitet());

@@ -4,6 +4,7 @@
 #include "TestOverlaySteuerung.h"
 #include "TestUhr.h"
 
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 #include "overlay/OverlayFenster.h"
 
@@ -297,7 +298,7 @@ private Q_SLOTS:
         QFETCH(int, leisteMs);
         QFETCH(int, haltenMs);
         if (!preset.isNull())
-            UserDefaults::standard().set(QStringLiteral("blaseFunkePreset"), preset);
+            UserDefaults::standard().set(Einstellung::blaseFunkePreset.name(), preset);
         Aufbau a;
         a.ruhig = ruhig;
         a.phase(MacDiktatPhase::laedt());

@@ -2,6 +2,7 @@
 #include "TestMain.h"
 #include "TestUhr.h"
 
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 #include "overlay/FunkePreset.h"
 #include "overlay/OverlayTexte.h"
@@ -156,7 +157,7 @@ private Q_SLOTS:
         QFETCH(QVariant, gespeichert);
         QFETCH(FunkePreset, preset);
         standardLeeren();
-        UserDefaults::standard().set(QStringLiteral("blaseFunkePreset"), gespeichert);
+        UserDefaults::standard().set(Einstellung::blaseFunkePreset.name(), gespeichert);
         QCOMPARE(FunkePresets::lesen(), preset);
     }
 

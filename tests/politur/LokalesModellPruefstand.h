@@ -4,6 +4,7 @@
 #include "StandardLeeren.h"
 #include "TestUhr.h"
 
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 #include "politur/LocalPolishService.h"
 #include "politur/linux/LokalerModellServer.h"
@@ -33,7 +34,7 @@ struct LokalesModellPruefstand {
     {
         abbauen();
         fake = std::make_unique<FakeSprachmodellServer>();
-        UserDefaults::standard().set(QStringLiteral("lokalesModellAdresse"), fake->adresse());
+        UserDefaults::standard().set(Einstellung::lokalesModellAdresse.name(), fake->adresse());
         modell = std::make_unique<LokalerModellServer>(uhr);
         ersatz = std::make_unique<LocalPolishService::ModellErsatz>(*modell);
         return QTest::qWaitFor([this] { return modell->verfuegbarkeit() == Sprachmodell::Verfuegbarkeit::verfuegbar; },

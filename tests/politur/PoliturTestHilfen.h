@@ -1,5 +1,6 @@
 #pragma once
 
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 #include "politur/KIFehler.h"
 
@@ -33,7 +34,7 @@ inline KIErgebnis<QString> fehler(KIFehler f)
 // The text of the last-error record without its time.
 inline QString letzterFehler()
 {
-    const QString t = UserDefaults::standard().string(QStringLiteral("letzter_ki_fehler")).value_or(QString());
+    const QString t = UserDefaults::standard().string(Einstellung::letzterKiFehler.name()).value_or(QString());
     return t.mid(t.indexOf(QStringLiteral(" · ")) + 3);
 }
 

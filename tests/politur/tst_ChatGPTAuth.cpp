@@ -6,6 +6,7 @@
 #include "TestTresor.h"
 #include "TestUhr.h"
 
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Keychain.h"
 #include "grund/UserDefaults.h"
 #include "politur/ChatGPTAuth.h"
@@ -231,7 +232,7 @@ private Q_SLOTS:
         QCOMPARE(m_tresor.eintraege.value(Keychain::chatgptErneuerungKonto()), QByteArray("erneuerung"));
         QVERIFY(Keychain::chatgptAblauf() > 0);
         QVERIFY(ChatGPTAuth::hatRefreshToken());
-        QCOMPARE(s.boolean(u"kb_big_model"_s), true);
+        QCOMPARE(s.boolean(Einstellung::kbBigModel.name()), true);
         QVERIFY(LogLeser::meldungen().contains(u"ChatGPT-Auth: verbunden (Account acc-1234…)"_s));
         // The port is free again.
         QTRY_VERIFY(QTcpServer().listen(QHostAddress::LocalHost, m_port));

@@ -7,6 +7,7 @@
 #include "TestTresor.h"
 #include "TestUhr.h"
 
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Keychain.h"
 #include "grund/UserDefaults.h"
 #include "politur/ChatGPTAuth.h"
@@ -123,16 +124,16 @@ private Q_SLOTS:
     void fernVorgaben()
     {
         anmelden(u"zugang-1"_s, jetzt() + 3600);
-        s.set(u"labs.chatgptModel"_s, u"gpt-9"_s);
-        s.set(u"labs.chatgptInstructions"_s, u"Eigene Anweisung"_s);
-        s.set(u"labs.cleanupReasoningEffort"_s, u"low"_s);
+        s.set(Einstellung::labsChatgptModel.name(), u"gpt-9"_s);
+        s.set(Einstellung::labsChatgptInstructions.name(), u"Eigene Anweisung"_s);
+        s.set(Einstellung::labsCleanupReasoningEffort.name(), u"low"_s);
         QVERIFY(bereinigen());
         const QJsonObject k = QJsonDocument::fromJson(m_server->anfragen().first().koerper).object();
         QCOMPARE(k.value(u"model"_s).toString(), u"gpt-9"_s);
         QCOMPARE(k.value(u"instructions"_s).toString(), u"Eigene Anweisung"_s);
         QCOMPARE(k.value(u"reasoning"_s).toObject().value(u"effort"_s).toString(), u"low"_s);
         // Empty instructions count as none.
-        s.set(u"labs.chatgptInstructions"_s, QString());
+        s.set(Einstellung::labsChatgptInstructions.name(), QString());
         QVERIFY(bereinigen());
         QVERIFY(QJsonDocument::fromJson(m_server->anfragen().last().koerper)
                     .object()
@@ -304,7 +305,7 @@ private Q_SLOTS:
         QVERIFY(ChatGPTAuth::shared().statusIstFehler());
         QVERIFY(LogLeser::meldungen().contains(
             u"ChatGPT-Auth: Refresh endgültig abgelehnt (HTTP %1) — Verbindung getrennt"_s.arg(status)));
-        QCOMPARE(s.boolean(u"kb_big_model"_s), false);
+        QCOMPARE(s.boolean(Einstellung::kbBigModel.name()), false);
         // Later calls send nothing.
         QCOMPARE(bereinigen(), fehler(ChatGPTError::notConnected()));
         QCOMPARE(m_server->anfragen().size(), 1);
@@ -459,7 +460,7 @@ private Q_SLOTS:
         QCOMPARE(letzterFehler(), u"ChatGPT antwortete statt zu bereinigen — Roh-Transkript verwendet"_s);
         QVERIFY(LogLeser::meldungen().contains(u"Cleanup (ChatGPT): Meta-Antwort erkannt — Rohtext-Fallback"_s));
         // In the custom mode only the phrases count.
-        s.set(u"customStyle"_s, u"Wie ein Pirat."_s);
+        s.set(Einstellung::customStyle.name(), u"Wie ein Pirat."_s);
         QCOMPARE(
             QCoro::waitFor(CleanupService::bereinigenUeberChatGPT(satz, DictationMode::custom, u"de-DE"_s, Abbruch())),
             KIErgebnis<QString>(u"Ahoi, Landratten!"_s));
@@ -485,9 +486,9 @@ private Q_SLOTS:
                  (MacPolitur::Ergebnis{u"Ich komme morgen um drei ins büro und bringe die unterlagen mit."_s, false,
                                        u"ChatGPT nicht verbunden — nur Regeln angewendet"_s}));
         anmelden(u"zugang"_s, jetzt() + 3600);
-        s.set(u"labs.chatgptConnect"_s, false);
+        s.set(Einstellung::labsChatgptConnect.name(), false);
         QCOMPARE(polieren().meldung, std::optional(u"ChatGPT nicht verbunden — nur Regeln angewendet"_s));
-        s.remove(u"labs.chatgptConnect"_s);
+        s.remove(Einstellung::labsChatgptConnect.name());
         QCOMPARE(polieren(), (MacPolitur::Ergebnis{poliert, true, std::nullopt}));
         m_backend = {Antwort::inTeilen(200, {K::ereignis({{u"type"_s, u"response.failed"_s}})}, 5)};
         QCOMPARE(polieren().meldung, std::optional(u"Politur unvollständig — nur Regeln angewendet"_s));
@@ -497,7 +498,7 @@ private Q_SLOTS:
 
     void bearbeitenUeberChatGPT()
     {
-        s.set(u"macPolitur"_s, u"chatgpt"_s);
+        s.set(Einstellung::macPolitur.name(), u"chatgpt"_s);
         anmelden(u"zugang"_s, jetzt() + 3600);
         m_backend = {K::strom(u"Sehr geehrte Anna"_s)};
         const auto e = QCoro::waitFor(MacPolitur::bearbeiten(u"Hallo Anna"_s, u"förmlicher"_s));
@@ -510,7 +511,7 @@ private Q_SLOTS:
         QCOMPARE(text(0), MacPolitur::bearbeitungsPrompt());
         QCOMPARE(text(1), u"ANWEISUNG: förmlicher\n\nTEXT:\nHallo Anna"_s);
 
-        s.set(u"labs.chatgptConnect"_s, false);
+        s.set(Einstellung::labsChatgptConnect.name(), false);
         QCOMPARE(QCoro::waitFor(MacPolitur::bearbeiten(u"Hallo Anna"_s, u"förmlicher"_s)).meldung,
                  std::optional(u"ChatGPT nicht verbunden — nichts ersetzt."_s));
     }

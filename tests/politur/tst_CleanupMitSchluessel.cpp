@@ -6,6 +6,7 @@
 #include "TestMain.h"
 #include "TestTresor.h"
 
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Keychain.h"
 #include "grund/UserDefaults.h"
 #include "politur/CleanupService.h"
@@ -69,7 +70,7 @@ private Q_SLOTS:
     void openAIAnfrageUndAntwort()
     {
         schluessel(u"sk-test-openai"_s);
-        s.set(u"customVocabulary"_s, u"Wortfang"_s);
+        s.set(Einstellung::customVocabulary.name(), u"Wortfang"_s);
         m_server->antworten(K::openAI(u"\n  "_s + poliert + u"  \n"_s));
         QCOMPARE(bereinigen(), KIErgebnis<QString>(poliert));
 
@@ -93,7 +94,7 @@ private Q_SLOTS:
     void openAIModellOhneTemperatur()
     {
         schluessel(u"sk-a"_s);
-        s.set(u"cleanupOpenAIModel"_s, u"gpt-5-nano"_s);
+        s.set(Einstellung::cleanupOpenAIModel.name(), u"gpt-5-nano"_s);
         m_server->antworten(K::openAI(poliert));
         QVERIFY(bereinigen());
         const QJsonObject k = koerper(m_server->anfragen().first());
@@ -128,15 +129,15 @@ private Q_SLOTS:
         schluessel(u"freierSchluessel"_s);
         m_server->antworten(K::gemini(poliert));
         QVERIFY(bereinigen());
-        s.set(u"provider"_s, u"OpenAI"_s);
+        s.set(Einstellung::provider.name(), u"OpenAI"_s);
         m_server->antworten(K::openAI(poliert));
         QVERIFY(bereinigen());
         QCOMPARE(m_server->anfrageZeilen(),
                  (QList<QByteArray>{"POST /v1beta/models/gemini-3.1-flash-lite:generateContent",
                                     "POST /v1/chat/completions"}));
         // The model name cannot leave its path segment.
-        s.remove(u"provider"_s);
-        s.set(u"cleanupGeminiModel"_s, u"../../v1/x?y"_s);
+        s.remove(Einstellung::provider.name());
+        s.set(Einstellung::cleanupGeminiModel.name(), u"../../v1/x?y"_s);
         m_server->antworten(K::gemini(poliert));
         QVERIFY(bereinigen());
         QCOMPARE(m_server->anfrageZeilen().last(),
@@ -148,7 +149,7 @@ private Q_SLOTS:
         schluessel(QString(), u"sk_nurElevenLabs"_s);
         QCOMPARE(bereinigen(), fehler(CleanupError::badKey(401)));
         QVERIFY(m_server->anfragen().isEmpty());
-        QVERIFY(!s.string(u"letzter_ki_fehler"_s));
+        QVERIFY(!s.string(Einstellung::letzterKiFehler.name()));
     }
 
     void fehlerTabelle_data()

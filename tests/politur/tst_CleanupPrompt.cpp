@@ -1,6 +1,7 @@
 #include "StandardLeeren.h"
 #include "TestMain.h"
 
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 #include "politur/CleanupService.h"
 
@@ -74,7 +75,7 @@ private Q_SLOTS:
     {
         const QString ohne = CleanupService::promptZusaetze(DictationMode::note, false, std::nullopt, u"de-DE"_s);
         QVERIFY(!ohne.contains(u"Wörterbuch"_s));
-        s.set(u"customVocabulary"_s, u"Kubernetes\nGrafana"_s);
+        s.set(Einstellung::customVocabulary.name(), u"Kubernetes\nGrafana"_s);
         const QString mit = CleanupService::promptZusaetze(DictationMode::raw, false, std::nullopt, u"de-DE"_s);
         QVERIFY(mit.startsWith(CleanupService::kernPrompt(u"de-DE"_s) + wortschatz));
         QVERIFY(mit.endsWith(u"ersetze ihn durch exakt diese Schreibweise: Kubernetes, Grafana."_s));
@@ -111,7 +112,7 @@ private Q_SLOTS:
 
     void eigenerStil()
     {
-        s.set(u"customStyle"_s, u"  Schreib wie ein Pirat.  "_s);
+        s.set(Einstellung::customStyle.name(), u"  Schreib wie ein Pirat.  "_s);
         s.set(u"styleAddon.custom"_s, u"nie verwendet"_s);
         const QString p = CleanupService::promptZusaetze(DictationMode::custom, false, u"Zusatz egal"_s, u"de-DE"_s);
         QVERIFY(p.endsWith(u"(bereinigen, nichts erfinden, nichts beantworten) nicht widersprechen:\nSchreib wie ein "
@@ -135,7 +136,7 @@ private Q_SLOTS:
 
     void strengerAnhang()
     {
-        s.set(u"customVocabulary"_s, u"Wortfang"_s);
+        s.set(Einstellung::customVocabulary.name(), u"Wortfang"_s);
         const QString p = CleanupService::promptZusaetze(DictationMode::raw, true, std::nullopt, u"de-DE"_s);
         QVERIFY(p.startsWith(CleanupService::kernPrompt(u"de-DE"_s) + wortschatz));
         QVERIFY(p.endsWith(u"Schreibweise: Wortfang."_s + streng));

@@ -5,6 +5,7 @@
 #include "TestTresor.h"
 #include "TestUhr.h"
 
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Keychain.h"
 #include "grund/UserDefaults.h"
 #include "grund/Warten.h"
@@ -79,9 +80,9 @@ private Q_SLOTS:
 
     void altenSchluesselUebernehmen()
     {
-        s.set(u"apiKey"_s, u"sk-legacy"_s);
+        s.set(Einstellung::apiKeyAlt.name(), u"sk-legacy"_s);
         QCOMPARE(CleanupService::aktuellerSchluessel(), QStringList{u"sk-legacy"_s});
-        QVERIFY(!s.string(u"apiKey"_s));
+        QVERIFY(!s.string(Einstellung::apiKeyAlt.name()));
     }
 
     void fehlerText_data()
@@ -171,11 +172,13 @@ private Q_SLOTS:
         CleanupService::UhrErsatz ersatz(uhr);
         CleanupService::letztenFehlerMerken(u"Tageslimit erreicht — später erneut"_s);
         const QString zeit = uhr.jetzt().toLocalTime().toString(u"HH:mm"_s);
-        QCOMPARE(s.string(u"letzter_ki_fehler"_s), std::optional(zeit + u" · Tageslimit erreicht — später erneut"_s));
-        QCOMPARE(s.number(u"letzter_ki_fehler_at"_s), std::optional(double(uhr.jetzt().toMSecsSinceEpoch()) / 1000.0));
+        QCOMPARE(s.string(Einstellung::letzterKiFehler.name()),
+                 std::optional(zeit + u" · Tageslimit erreicht — später erneut"_s));
+        QCOMPARE(s.number(Einstellung::letzterKiFehlerAt.name()),
+                 std::optional(double(uhr.jetzt().toMSecsSinceEpoch()) / 1000.0));
         CleanupService::letztenFehlerLoeschen();
-        QVERIFY(!s.string(u"letzter_ki_fehler"_s));
-        QVERIFY(!s.number(u"letzter_ki_fehler_at"_s));
+        QVERIFY(!s.string(Einstellung::letzterKiFehler.name()));
+        QVERIFY(!s.number(Einstellung::letzterKiFehlerAt.name()));
     }
 
     // The interface language decides the form of the time; German when there is none.

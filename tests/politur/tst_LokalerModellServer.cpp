@@ -5,6 +5,7 @@
 #include "TestMain.h"
 #include "TestUhr.h"
 
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 #include "politur/LocalPolishService.h"
 #include "politur/linux/LokalerModellServer.h"
@@ -27,8 +28,8 @@ class TestLokalerModellServer : public QObject {
 
     static void adresseSetzen(const QString& adresse, const QString& modell = QString())
     {
-        UserDefaults::standard().set(u"lokalesModellAdresse"_s, adresse);
-        UserDefaults::standard().set(u"lokalesModellName"_s, modell);
+        UserDefaults::standard().set(Einstellung::lokalesModellAdresse.name(), adresse);
+        UserDefaults::standard().set(Einstellung::lokalesModellName.name(), modell);
     }
 
     // A port on 127.0.0.1 where nothing listens.
@@ -193,13 +194,13 @@ private Q_SLOTS:
         adresseSetzen(f.adresse());
         QCOMPARE(s.verfuegbarkeit(), V::ungeprueft);
         QTRY_COMPARE(s.verfuegbarkeit(), V::verfuegbar);
-        UserDefaults::standard().set(u"lokalesModellName"_s, u"fehlt"_s);
+        UserDefaults::standard().set(Einstellung::lokalesModellName.name(), u"fehlt"_s);
         QTRY_COMPARE(s.verfuegbarkeit(), V::modellUnbekannt);
         LocalPolishService::ModellErsatz ersatz(s);
         QCOMPARE(LocalPolishService::nichtVerfuegbarGrund(),
                  u"Der lokale Sprachmodell-Server kennt das Modell „fehlt“ nicht — das Feld „Modell“ unter "
                  u"Einstellungen → Politur prüfen."_s);
-        UserDefaults::standard().set(u"lokalesModellAdresse"_s, QString());
+        UserDefaults::standard().set(Einstellung::lokalesModellAdresse.name(), QString());
         QCOMPARE(s.verfuegbarkeit(), V::keineAdresse);
         QCOMPARE(m_uhr.laufendeWecker(), 0);
         QVERIFY(spy.count() >= 4);

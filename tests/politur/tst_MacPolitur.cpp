@@ -6,6 +6,7 @@
 #include "TestTresor.h"
 #include "TestUhr.h"
 
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Keychain.h"
 #include "grund/UserDefaults.h"
 #include "politur/CleanupService.h"
@@ -114,9 +115,9 @@ private Q_SLOTS:
         QCOMPARE(MacPolitur(MacPolitur::fmLokal).label(), QStringLiteral("Lokales Sprachmodell"));
         QCOMPARE(MacPolitur(MacPolitur::chatgpt).label(), QStringLiteral("ChatGPT-Abo"));
         MacMotor::setzen(MacMotor::cloud);
-        QCOMPARE(UserDefaults::standard().string(QStringLiteral("macMotor")), std::optional(QStringLiteral("cloud")));
+        QCOMPARE(UserDefaults::standard().string(Einstellung::macMotor.name()), std::optional(QStringLiteral("cloud")));
         MacPolitur::setzen(MacPolitur::byoKey);
-        QCOMPARE(UserDefaults::standard().string(QStringLiteral("macPolitur")), std::optional(QStringLiteral("key")));
+        QCOMPARE(UserDefaults::standard().string(Einstellung::macPolitur.name()), std::optional(QStringLiteral("key")));
     }
 
     void bereitschaft()

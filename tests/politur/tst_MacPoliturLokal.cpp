@@ -3,6 +3,7 @@
 #include "PoliturTestHilfen.h"
 #include "TestMain.h"
 
+#include "grund/Einstellungsschluessel.h"
 #include "politur/MacPolitur.h"
 
 #include <QCoroTask>
@@ -165,7 +166,7 @@ private Q_SLOTS:
         QFETCH(QString, grund);
         QFETCH(QString, kurz);
         if (lage == u"keine") {
-            UserDefaults::standard().remove(u"lokalesModellAdresse"_s);
+            UserDefaults::standard().remove(Einstellung::lokalesModellAdresse.name());
         } else {
             p.fake->modellAntwort = lage == u"tot" ? FakeSprachmodellServer::abgebrochen()
                                                    : Antwort::json(503, R"({"error":{"message":"loading"}})");

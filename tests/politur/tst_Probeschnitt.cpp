@@ -5,6 +5,7 @@
 #include "TestTresor.h"
 #include "TestUhr.h"
 
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Keychain.h"
 #include "grund/UserDefaults.h"
 #include "politur/CleanupService.h"
@@ -75,7 +76,7 @@ private Q_SLOTS:
     void ergebnisUndAnfrage()
     {
         s.set(u"styleAddon.note"_s, u"gespeichert"_s);
-        s.set(u"letzter_ki_fehler"_s, u"alt"_s);
+        s.set(Einstellung::letzterKiFehler.name(), u"alt"_s);
         QCOMPARE(schnitt(u"  "_s + probe + u" "_s, u" Als Liste. "_s),
                  (Probeschnitt{Art::ergebnis, u"Ich komme morgen um drei ins Büro."_s}));
         const QJsonArray n =
@@ -83,7 +84,7 @@ private Q_SLOTS:
         QCOMPARE(n[0].toObject().value(u"content"_s).toString(),
                  CleanupService::promptZusaetze(DictationMode::note, false, u"Als Liste."_s, u"de-DE"_s));
         QCOMPARE(n[1].toObject().value(u"content"_s).toString(), probe);
-        QVERIFY(!s.string(u"letzter_ki_fehler"_s));
+        QVERIFY(!s.string(Einstellung::letzterKiFehler.name()));
     }
 
     void nichtsUndKeinWeg()
@@ -155,14 +156,14 @@ private Q_SLOTS:
     void zeitlimit()
     {
         m_server->antworten(Antwort::nie());
-        s.set(u"letzter_ki_fehler"_s, u"vorher"_s);
+        s.set(Einstellung::letzterKiFehler.name(), u"vorher"_s);
         std::optional<Probeschnitt> e;
         nebenherWarten(CleanupService::probeschnitt(probe, DictationMode::note, QString()), &e);
         QTRY_COMPARE(m_server->anfragen().size(), 1);
         m_uhr->vorspulen(20s);
         QTRY_VERIFY(e.has_value());
         QCOMPARE(*e, (Probeschnitt{Art::nichts, std::nullopt}));
-        QCOMPARE(s.string(u"letzter_ki_fehler"_s), std::optional(u"vorher"_s));
+        QCOMPARE(s.string(Einstellung::letzterKiFehler.name()), std::optional(u"vorher"_s));
     }
 
     void schluesselVorChatGPT()

@@ -2,6 +2,7 @@
 #include "FakeSprachmodellServer.h"
 #include "TestMain.h"
 
+#include "grund/Einstellungsschluessel.h"
 #include "politur/LocalPolishService.h"
 #include "politur/linux/LokalerModellServer.h"
 #include "textregeln/MailStuecke.h"
@@ -41,7 +42,7 @@ private Q_SLOTS:
     void mail()
     {
         sagt(u"Hallo Anna Komma ich komme morgen Punkt Viele Grüße Tom"_s);
-        UserDefaults::standard().set(u"dictation_mode"_s, u"email"_s);
+        UserDefaults::standard().set(Einstellung::dictationMode.name(), u"email"_s);
         QVERIFY(p.diktieren(2.0));
         QVERIFY(paket().rolle);
         QCOMPARE(paket().poliert,
@@ -54,7 +55,7 @@ private Q_SLOTS:
         sagt(u"ich bin gleich da Punkt bis dann"_s);
         FakeSprachmodellServer fake;
         fake.modellAntwort = FakeSprachmodellServer::abgebrochen();
-        UserDefaults::standard().set(u"lokalesModellAdresse"_s, fake.adresse());
+        UserDefaults::standard().set(Einstellung::lokalesModellAdresse.name(), fake.adresse());
         LokalerModellServer modell(p.uhr);
         LocalPolishService::ModellErsatz ersatz(modell);
         QTRY_COMPARE(modell.verfuegbarkeit(), Sprachmodell::Verfuegbarkeit::nichtErreichbar);

@@ -3,6 +3,7 @@
 #include "TestTresor.h"
 
 #include "grund/EigenerModus.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Keychain.h"
 #include "grund/UserDefaults.h"
 #include "politur/TastaturSpiegel.h"
@@ -38,9 +39,9 @@ private Q_SLOTS:
         QVERIFY(!schalter("kb_big_model"));
         for (const char* k : {"kb_addon_message", "kb_addon_email", "kb_addon_note", "kb_addon_ai_prompt"})
             QVERIFY2(!schalter(k), k);
-        QCOMPARE(s.switchValue(QStringLiteral("funk_aktiviert")), std::optional<bool>(false));
-        QCOMPARE(s.switchValue(QStringLiteral("kb_zusatztasten_aktiv")), std::optional<bool>(true));
-        QCOMPARE(s.switchValue(QStringLiteral("kb_auto_send")), std::optional<bool>(false));
+        QCOMPARE(s.switchValue(Einstellung::funkAktiviert.name()), std::optional<bool>(false));
+        QCOMPARE(s.switchValue(Einstellung::kbZusatztastenAktiv.name()), std::optional<bool>(true));
+        QCOMPARE(s.switchValue(Einstellung::kbAutoSend.name()), std::optional<bool>(false));
     }
 
     void eigenerSchluesselSchaltetSaetzeFrei()
@@ -62,8 +63,8 @@ private Q_SLOTS:
     void bereinigungAusLaesstNurEigenenStil()
     {
         saetzeSetzen();
-        s.set(QStringLiteral("cleanupEnabled"), false);
-        s.set(QStringLiteral("customStyle"), QStringLiteral("Locker"));
+        s.set(Einstellung::cleanupEnabled.name(), false);
+        s.set(Einstellung::customStyle.name(), QStringLiteral("Locker"));
         SpiegelEingaben e;
         e.chatgptNutzbar = true;
         Einstellungen::tastaturSpiegelSchreiben(e);
@@ -106,12 +107,12 @@ private Q_SLOTS:
 
     void eigeneModiUndAktiverModus()
     {
-        s.set(QStringLiteral("eigene_modi_v1"),
+        s.set(Einstellung::eigeneModi.name(),
               EigenerModus::alsJson(
                   {{QStringLiteral("eigen.a"), QStringLiteral("SLACK"), QStringLiteral(" Locker. "),
                     QStringLiteral("message")},
                    {QStringLiteral("eigen.b"), QStringLiteral("LEER"), QString(), QStringLiteral("raw")}}));
-        s.set(QStringLiteral("eigener_modus_aktiv"), QStringLiteral("eigen.a"));
+        s.set(Einstellung::eigenerModusAktiv.name(), QStringLiteral("eigen.a"));
         SpiegelEingaben e;
         e.eigenerSchluessel = true;
         Einstellungen::tastaturSpiegelSchreiben(e);
@@ -119,26 +120,26 @@ private Q_SLOTS:
         QCOMPARE(s.string(QStringLiteral("styleAddon.eigen.b")), std::optional<QString>(QString()));
         QVERIFY(schalter("kb_addon_eigen.a"));
         QVERIFY(!schalter("kb_addon_eigen.b"));
-        QCOMPARE(s.string(QStringLiteral("eigener_modus_aktiv")), std::optional<QString>(QStringLiteral("eigen.a")));
+        QCOMPARE(s.string(Einstellung::eigenerModusAktiv.name()), std::optional<QString>(QStringLiteral("eigen.a")));
         // Another global mode than the active custom mode's base clears it.
-        s.set(QStringLiteral("dictation_mode"), QStringLiteral("note"));
+        s.set(Einstellung::dictationMode.name(), QStringLiteral("note"));
         Einstellungen::tastaturSpiegelSchreiben(e);
-        QCOMPARE(s.string(QStringLiteral("eigener_modus_aktiv")), std::optional<QString>(QString()));
+        QCOMPARE(s.string(Einstellung::eigenerModusAktiv.name()), std::optional<QString>(QString()));
     }
 
     void geloeschterAktiverModusWirdGeleert()
     {
-        s.set(QStringLiteral("eigener_modus_aktiv"), QStringLiteral("eigen.weg"));
+        s.set(Einstellung::eigenerModusAktiv.name(), QStringLiteral("eigen.weg"));
         Einstellungen::tastaturSpiegelSchreiben(SpiegelEingaben{});
-        QCOMPARE(s.string(QStringLiteral("eigener_modus_aktiv")), std::optional<QString>(QString()));
+        QCOMPARE(s.string(Einstellung::eigenerModusAktiv.name()), std::optional<QString>(QString()));
     }
 
     void chatgptOhneFreigabeZaehltNicht()
     {
         m_tresor.eintraege.insert(Keychain::chatgptErneuerungKonto(), "token");
-        s.set(QStringLiteral("labs.chatgptConnect"), false);
+        s.set(Einstellung::labsChatgptConnect.name(), false);
         QVERIFY(!Einstellungen::spiegelEingabenAktuell().chatgptNutzbar);
-        s.remove(QStringLiteral("labs.chatgptConnect"));
+        s.remove(Einstellung::labsChatgptConnect.name());
         QVERIFY(Einstellungen::spiegelEingabenAktuell().chatgptNutzbar);
     }
 
@@ -154,7 +155,7 @@ private Q_SLOTS:
         QVERIFY(!s.contains(QStringLiteral("kb_addon_eigen.b")));
         QCOMPARE(EigenerModus::alle(&s).size(), 1);
         EigenerModus::speichern({});
-        QCOMPARE(s.data(QStringLiteral("eigene_modi_v1")), std::optional<QByteArray>("[]"));
+        QCOMPARE(s.data(Einstellung::eigeneModi.name()), std::optional<QByteArray>("[]"));
     }
 };
 

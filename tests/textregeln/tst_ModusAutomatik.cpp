@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 #include "textregeln/ModusAutomatik.h"
 #include "textregeln/ModusWahl.h"
@@ -147,17 +148,17 @@ private Q_SLOTS:
         UserDefaults speicher(m_ordner.filePath(u"schalter.json"_s));
         QVERIFY(ModusAutomatik::istAktiv(speicher));
         QVERIFY(!ModusAutomatik::browserAktiv(speicher));
-        speicher.set(u"modusAutomatikAus"_s, true);
+        speicher.set(Einstellung::modusAutomatikAus.name(), true);
         QVERIFY(!ModusAutomatik::istAktiv(speicher));
-        speicher.set(u"modusAutomatikAus"_s, u"true"_s); // not a Boolean: on
+        speicher.set(Einstellung::modusAutomatikAus.name(), u"true"_s); // not a Boolean: on
         QVERIFY(ModusAutomatik::istAktiv(speicher));
-        speicher.set(u"modusAutomatikAus"_s, 1);
+        speicher.set(Einstellung::modusAutomatikAus.name(), 1);
         QVERIFY(ModusAutomatik::istAktiv(speicher));
-        speicher.set(u"modusAutomatikAus"_s, false);
+        speicher.set(Einstellung::modusAutomatikAus.name(), false);
         QVERIFY(ModusAutomatik::istAktiv(speicher));
-        speicher.set(u"modusAutomatikBrowser"_s, true);
+        speicher.set(Einstellung::modusAutomatikBrowser.name(), true);
         QVERIFY(ModusAutomatik::browserAktiv(speicher));
-        speicher.set(u"modusAutomatikBrowser"_s, u"YES"_s);
+        speicher.set(Einstellung::modusAutomatikBrowser.name(), u"YES"_s);
         QVERIFY(!ModusAutomatik::browserAktiv(speicher));
         // The standard domain of this test process is empty.
         QVERIFY(ModusAutomatik::istAktiv());

@@ -1,6 +1,7 @@
 #include "FrischeSpeicher.h"
 #include "TestMain.h"
 
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 #include "textregeln/StarterWortschatz.h"
 
@@ -46,7 +47,7 @@ private Q_SLOTS:
         QCOMPARE(vonListe(regeln), alleFuenf);
         QCOMPARE(regeln.first().varianten, std::optional<QStringList>(QStringList{u"at Zeichen"_s}));
         QVERIFY(!regeln[1].varianten);
-        QCOMPARE(speicher->integerValue(u"starterWortschatzSaat"_s), std::optional<qint64>(2));
+        QCOMPARE(speicher->integerValue(Einstellung::starterWortschatzSaat.name()), std::optional<qint64>(2));
         QCOMPARE(protokoll.zuruecksetzen, 1);
         QCOMPARE(protokoll.migrieren, 1);
 
@@ -98,24 +99,24 @@ private Q_SLOTS:
     void altesMerkmal()
     {
         auto speicher = m_speicher.neu();
-        speicher->set(u"beispielErsetzungenAngelegt"_s, true);
+        speicher->set(Einstellung::beispielErsetzungenAngelegt.name(), true);
         Dienstprotokoll protokoll;
         StarterWortschatz::saeen(*speicher, protokoll.dienste());
         QVERIFY(!speicher->isStored(Ersetzungsregel::schluessel));
-        QCOMPARE(speicher->integerValue(u"starterWortschatzSaat"_s), std::optional<qint64>(2));
+        QCOMPARE(speicher->integerValue(Einstellung::starterWortschatzSaat.name()), std::optional<qint64>(2));
         QCOMPARE(protokoll.zuruecksetzen, 0);
     }
 
     void englischDannDeutsch()
     {
         auto speicher = m_speicher.neu();
-        speicher->set(u"languageCode"_s, u"en-US"_s);
+        speicher->set(Einstellung::languageCode.name(), u"en-US"_s);
         Dienstprotokoll protokoll;
         StarterWortschatz::saeen(*speicher, protokoll.dienste());
         QVERIFY(speicher->storedKeys() == QStringList{u"languageCode"_s});
         QCOMPARE(protokoll.migrieren, 0);
 
-        speicher->set(u"languageCode"_s, u"de-AT"_s);
+        speicher->set(Einstellung::languageCode.name(), u"de-AT"_s);
         StarterWortschatz::saeen(*speicher, protokoll.dienste());
         QCOMPARE(Ersetzungsregel::laden(*speicher).size(), 5);
     }
@@ -132,13 +133,13 @@ private Q_SLOTS:
         StarterWortschatz::saeen(*speicher, protokoll.dienste());
         QCOMPARE(*speicher->data(Ersetzungsregel::schluessel), vorher);
         QCOMPARE(protokoll.zuruecksetzen, 0);
-        QCOMPARE(speicher->integerValue(u"starterWortschatzSaat"_s), std::optional<qint64>(2));
+        QCOMPARE(speicher->integerValue(Einstellung::starterWortschatzSaat.name()), std::optional<qint64>(2));
     }
 
     void negativeVersionZaehltAlsNull()
     {
         auto speicher = m_speicher.neu();
-        speicher->set(u"starterWortschatzSaat"_s, -3);
+        speicher->set(Einstellung::starterWortschatzSaat.name(), -3);
         Dienstprotokoll protokoll;
         StarterWortschatz::saeen(*speicher, protokoll.dienste());
         QCOMPARE(Ersetzungsregel::laden(*speicher).size(), 5);

@@ -5,6 +5,7 @@
 //                            [--regel <von> <zu>] [--abgleichen]
 //
 // The steps run in this order; then the device's state is printed as one JSON object.
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 #include "verlauf/Wortschatz.h"
 #include "verlauf/WortschatzSync.h"
@@ -25,8 +26,8 @@ QCoro::Task<> ablauf(QStringList argumente)
     for (qsizetype i = 1; i < argumente.size(); ++i) {
         const QString& a = argumente[i];
         if (a == u"--einrichten" && i + 2 < argumente.size()) {
-            s.set(QStringLiteral("webdavAdresse"), argumente[++i]);
-            s.set(QStringLiteral("webdavBenutzer"), argumente[++i]);
+            s.set(Einstellung::webdavAdresse.name(), argumente[++i]);
+            s.set(Einstellung::webdavBenutzer.name(), argumente[++i]);
             s.set(WortschatzSync::schalterSchluessel, true);
         } else if (a == u"--begriff" && i + 1 < argumente.size()) {
             Wortschatz::begriffAufnehmen(argumente[++i], s);

@@ -2,6 +2,7 @@
 #include "StandardLeeren.h"
 #include "TestMain.h"
 
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 #include "verlauf/Mitschrift.h"
 
@@ -60,7 +61,7 @@ private Q_SLOTS:
         standardLeeren();
         LogLeser::leeren();
         m_ordner = m_basis.filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("/Mitschrift"));
-        UserDefaults::standard().set(QStringLiteral("mitschriftOrdner"), m_ordner);
+        UserDefaults::standard().set(Einstellung::mitschriftOrdner.name(), m_ordner);
     }
 
     void schalter_data()
@@ -77,8 +78,8 @@ private Q_SLOTS:
     {
         QFETCH(QVariant, wert);
         QFETCH(bool, an);
-        UserDefaults::standard().set(QStringLiteral("mitschriftAus"), wert);
-        UserDefaults::standard().set(QStringLiteral("mitschriftHerkunftAus"), wert);
+        UserDefaults::standard().set(Einstellung::mitschriftAus.name(), wert);
+        UserDefaults::standard().set(Einstellung::mitschriftHerkunftAus.name(), wert);
         QCOMPARE(Mitschrift::aktiv(), an);
         QCOMPARE(Mitschrift::herkunftAktiv(), an);
     }
@@ -86,7 +87,7 @@ private Q_SLOTS:
     void ordner()
     {
         QCOMPARE(Mitschrift::ordner(), m_ordner);
-        UserDefaults::standard().set(QStringLiteral("mitschriftOrdner"), QString());
+        UserDefaults::standard().set(Einstellung::mitschriftOrdner.name(), QString());
         QCOMPARE(Mitschrift::ordner(), Mitschrift::standardOrdner());
         QCOMPARE(Mitschrift::standardOrdner(), m_dokumente + QStringLiteral("/Wortfang"));
         QCOMPARE(Mitschrift::modi(),
@@ -114,7 +115,7 @@ private Q_SLOTS:
         const QString ordner = standard ? Mitschrift::standardOrdner() : m_ordner;
         QDir(ordner).removeRecursively();
         if (standard)
-            UserDefaults::standard().set(QStringLiteral("mitschriftOrdner"), QString());
+            UserDefaults::standard().set(Einstellung::mitschriftOrdner.name(), QString());
         const QString alt = ordner + QStringLiteral("/2020-01-01-mac.md");
         if (vorher >= 0) {
             QVERIFY(QDir().mkpath(ordner));

@@ -2,6 +2,7 @@
 #include "TestMain.h"
 #include "TestTresor.h"
 
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Keychain.h"
 #include "grund/UserDefaults.h"
 #include "grund/Warten.h"
@@ -92,7 +93,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, modus);
         QFETCH(QString, erwartet);
-        UserDefaults::standard().set(u"macPolitur"_s, u"key"_s);
+        UserDefaults::standard().set(Einstellung::macPolitur.name(), u"key"_s);
         ErneutPolieren p(eintrag(modus), *m_store, {});
         QCOMPARE(p.modus().kennung(), erwartet);
         QCOMPARE(p.weg(), MacPolitur(MacPolitur::byoKey));
@@ -108,7 +109,7 @@ private Q_SLOTS:
         QCOMPARE(ohne.sprache(), u"de-DE"_s);
         QCOMPARE(ohne.sprachHinweis(),
                  std::optional<QString>(u"Sprache nicht gespeichert — verwendet wird Deutsch (Deutschland)."_s));
-        UserDefaults::standard().set(u"languageCode"_s, u"fr-CA"_s);
+        UserDefaults::standard().set(Einstellung::languageCode.name(), u"fr-CA"_s);
         ErneutPolieren franzoesisch(eintrag(u"Bearbeiten"_s, std::nullopt), *m_store, {});
         QCOMPARE(franzoesisch.sprache(), u"fr-CA"_s);
         QCOMPARE(franzoesisch.sprachHinweis(),
@@ -320,14 +321,14 @@ private Q_SLOTS:
     void korrekturMerken()
     {
         UserDefaults& s = UserDefaults::standard();
-        s.set(u"customVocabulary"_s, u"Docker"_s);
+        s.set(Einstellung::customVocabulary.name(), u"Docker"_s);
         WortKorrektur k(u"Der zert lotse kommt."_s, Sprachprofil(u"de-DE"_s));
         QSignalSpy fokus(&k, &WortKorrektur::fokusErbeten);
         k.setFalsch(u"zert lotse"_s);
         k.setRichtig(u" VizeDezir "_s);
         k.merken();
         QCOMPARE(Ersetzungsregel::laden(s), (QList<Ersetzungsregel>{{u"zert lotse"_s, u"VizeDezir"_s, std::nullopt}}));
-        QCOMPARE(s.string(u"customVocabulary"_s), std::optional<QString>(u"Docker, VizeDezir"_s));
+        QCOMPARE(s.string(Einstellung::customVocabulary.name()), std::optional<QString>(u"Docker, VizeDezir"_s));
         QCOMPARE(k.hinweis(), std::optional<QString>(u"„VizeDezir“ ist jetzt auch im Wörterbuch — die Erkennung "
                                                      "bevorzugt die Schreibweise ab dem nächsten Diktat."_s));
         QVERIFY(!k.hinweisIstWarnung());
@@ -348,7 +349,7 @@ private Q_SLOTS:
         QStringList hundert;
         for (int i = 0; i < 100; ++i)
             hundert.append(u"B%1"_s.arg(i));
-        s.set(u"customVocabulary"_s, hundert.join(u", "_s));
+        s.set(Einstellung::customVocabulary.name(), hundert.join(u", "_s));
         k.setFalsch(u"klaut"_s);
         k.setRichtig(u"Claude"_s);
         k.merken();

@@ -6,6 +6,7 @@
 #include "TestTresor.h"
 #include "TestUhr.h"
 
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Keychain.h"
 #include "grund/UserDefaults.h"
 #include "verlauf/WortschatzSync.h"
@@ -72,8 +73,8 @@ class TestWebDavWolke : public QObject {
 
     void einrichten(const QString& adresse, const QString& benutzer = u"anna"_s)
     {
-        UserDefaults::standard().set(u"webdavAdresse"_s, adresse);
-        UserDefaults::standard().set(u"webdavBenutzer"_s, benutzer);
+        UserDefaults::standard().set(Einstellung::webdavAdresse.name(), adresse);
+        UserDefaults::standard().set(Einstellung::webdavBenutzer.name(), benutzer);
     }
 
     QList<QByteArray> zeilen() const { return m_server->anfrageZeilen(); }

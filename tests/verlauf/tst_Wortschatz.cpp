@@ -1,6 +1,7 @@
 #include "StandardLeeren.h"
 #include "TestMain.h"
 
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 #include "textregeln/Ersetzungsregel.h"
 #include "verlauf/Wortschatz.h"
@@ -19,7 +20,7 @@ UserDefaults& s()
 
 QString vokabular()
 {
-    return s().string(QStringLiteral("customVocabulary")).value_or(QString());
+    return s().string(Einstellung::customVocabulary.name()).value_or(QString());
 }
 
 bool gemeldet(WortschatzSync::Teil teil)
@@ -94,10 +95,10 @@ private Q_SLOTS:
         QFETCH(Aufnahme, erwartet);
         QFETCH(QVariant, danach);
         if (gespeichert.isValid())
-            s().set(QStringLiteral("customVocabulary"), gespeichert);
+            s().set(Einstellung::customVocabulary.name(), gespeichert);
 
         QCOMPARE(Wortschatz::begriffAufnehmen(begriff, s()), erwartet);
-        QCOMPARE(s().value(QStringLiteral("customVocabulary")), danach);
+        QCOMPARE(s().value(Einstellung::customVocabulary.name()), danach);
         // Only a write is reported to the sync (which stamps the change time).
         const bool geschrieben = erwartet == Aufnahme::aufgenommen || erwartet == Aufnahme::schreibweiseErsetzt;
         QCOMPARE(gemeldet(WortschatzSync::Teil::vokabular), geschrieben);
@@ -106,11 +107,11 @@ private Q_SLOTS:
     void vergleichInDerDiktiersprache()
     {
         // Under Turkish case mapping "I" lowers to dotless "ı": "KIRMIZI" is not "kirmizi".
-        s().set(QStringLiteral("languageCode"), QStringLiteral("tr-TR"));
-        s().set(QStringLiteral("customVocabulary"), QStringLiteral("kirmizi"));
+        s().set(Einstellung::languageCode.name(), QStringLiteral("tr-TR"));
+        s().set(Einstellung::customVocabulary.name(), QStringLiteral("kirmizi"));
         QCOMPARE(Wortschatz::begriffAufnehmen(QStringLiteral("KIRMIZI"), s()), Aufnahme::aufgenommen);
-        s().set(QStringLiteral("languageCode"), QStringLiteral("de-DE"));
-        s().set(QStringLiteral("customVocabulary"), QStringLiteral("kirmizi"));
+        s().set(Einstellung::languageCode.name(), QStringLiteral("de-DE"));
+        s().set(Einstellung::customVocabulary.name(), QStringLiteral("kirmizi"));
         QCOMPARE(Wortschatz::begriffAufnehmen(QStringLiteral("KIRMIZI"), s()), Aufnahme::schreibweiseErsetzt);
     }
 
@@ -120,7 +121,7 @@ private Q_SLOTS:
                                     {u"Kuber Netis"_s, u"Kubernetis"_s, QStringList{u"cuber netes"_s}},
                                     {u"KUBER NETIS"_s, u"x"_s, std::nullopt}},
                                    s());
-        s().set(QStringLiteral("customVocabulary"), QStringLiteral("Docker"));
+        s().set(Einstellung::customVocabulary.name(), QStringLiteral("Docker"));
 
         QCOMPARE(Wortschatz::ersetzungMerken(QStringLiteral(" kuber netis "), QStringLiteral("Kubernetes")),
                  Aufnahme::aufgenommen);
@@ -142,7 +143,7 @@ private Q_SLOTS:
 
     void ersetzungMerkenVoll()
     {
-        s().set(QStringLiteral("customVocabulary"), liste(100));
+        s().set(Einstellung::customVocabulary.name(), liste(100));
         QCOMPARE(Wortschatz::ersetzungMerken(QStringLiteral("wie sehr"), QStringLiteral("Vizedezir")), Aufnahme::voll);
         QCOMPARE(Ersetzungsregel::laden(s()), (QList<Ersetzungsregel>{{u"wie sehr"_s, u"Vizedezir"_s, std::nullopt}}));
         QCOMPARE(vokabular(), liste(100));
@@ -160,7 +161,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, von);
         QFETCH(QString, zu);
-        s().set(QStringLiteral("customVocabulary"), QStringLiteral("Docker"));
+        s().set(Einstellung::customVocabulary.name(), QStringLiteral("Docker"));
         QCOMPARE(Wortschatz::ersetzungMerken(von, zu), Aufnahme::ungueltig);
         QVERIFY(!s().isStored(Ersetzungsregel::schluessel));
         QCOMPARE(vokabular(), QStringLiteral("Docker"));

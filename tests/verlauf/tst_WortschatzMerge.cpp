@@ -4,6 +4,7 @@
 #include "TestUhr.h"
 #include "TestWolke.h"
 
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 #include "textregeln/Ersetzungsregel.h"
 #include "verlauf/WortschatzSync.h"
@@ -56,7 +57,7 @@ class TestWortschatzMerge : public QObject {
     void lokal(std::optional<QDateTime> regelnZeit, std::optional<QDateTime> vokabularZeit)
     {
         Ersetzungsregel::speichern(lokaleRegeln, s());
-        s().set(u"customVocabulary"_s, u"Docker"_s);
+        s().set(Einstellung::customVocabulary.name(), u"Docker"_s);
         if (regelnZeit)
             s().set(WortschatzSync::tsSchluesselErsetzungen, *regelnZeit);
         if (vokabularZeit)
@@ -140,7 +141,7 @@ private Q_SLOTS:
         }
 
         // Vocabulary.
-        const QString lokalerText = s().string(u"customVocabulary"_s).value_or(QString());
+        const QString lokalerText = s().string(Einstellung::customVocabulary.name()).value_or(QString());
         if (ausgang[1] == u's') {
             QCOMPARE(lokalerText, *vorher.vokabularText);
             QCOMPARE(sync->lokalerZeitstempel(Teil::vokabular), *vorher.vokabularGeaendertAm);
@@ -192,7 +193,7 @@ private Q_SLOTS:
         QCOMPARE(Ersetzungsregel::laden(s()), lokaleRegeln);
         QCOMPARE(sync->lokalerZeitstempel(Teil::ersetzungen), t1);
         QCOMPARE(d.ersetzungenGeaendertAm, std::optional<QDateTime>(t2));
-        QCOMPARE(s().string(u"customVocabulary"_s), std::optional<QString>(u"Kubernetes\nClaude"_s));
+        QCOMPARE(s().string(Einstellung::customVocabulary.name()), std::optional<QString>(u"Kubernetes\nClaude"_s));
         QVERIFY(!e.pushen);
         QCOMPARE(e.fehler, std::optional<QString>(meldung));
         QVERIFY(LogLeser::meldungen().contains(u"Wortschatz: Server-Ersetzungen nicht dekodierbar — übersprungen"_s) ||
@@ -215,7 +216,7 @@ private Q_SLOTS:
         QCOMPARE(text.toUtf8().size(), laenge);
         s().set(Ersetzungsregel::schluessel, text.toUtf8());
         s().set(WortschatzSync::tsSchluesselErsetzungen, t2);
-        s().set(u"customVocabulary"_s, u"Docker"_s);
+        s().set(Einstellung::customVocabulary.name(), u"Docker"_s);
         s().set(WortschatzSync::tsSchluesselVokabular, t2);
         auto sync = neuerSync();
 
@@ -282,7 +283,7 @@ private Q_SLOTS:
         const WortschatzSync::MergeErgebnis e = sync->mergen(aelter);
         QVERIFY(!e.pushen);
         QCOMPARE(Ersetzungsregel::laden(s()), serverRegeln);
-        QCOMPARE(s().string(u"customVocabulary"_s), std::optional<QString>(u"Kubernetes\nClaude"_s));
+        QCOMPARE(s().string(Einstellung::customVocabulary.name()), std::optional<QString>(u"Kubernetes\nClaude"_s));
     }
 
     void jsonTextDerRegeln()

@@ -5,6 +5,7 @@
 #include "TestUhr.h"
 #include "TestWolke.h"
 
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 #include "textregeln/Ersetzungsregel.h"
 #include "verlauf/WortschatzSync.h"
@@ -32,7 +33,7 @@ void einschalten(bool an = true)
 
 QString vokabular()
 {
-    return s().string(u"customVocabulary"_s).value_or(QString());
+    return s().string(Einstellung::customVocabulary.name()).value_or(QString());
 }
 
 WortschatzDatensatz datensatz(const QString& vokabularText, const QDateTime& zeit)
@@ -90,7 +91,7 @@ private Q_SLOTS:
         sync.starten();
         Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
         m_uhr->vorspulen(1800s);
-        s().set(u"customVocabulary"_s, u"Docker"_s);
+        s().set(Einstellung::customVocabulary.name(), u"Docker"_s);
         sync.lokaleAenderung(Teil::vokabular);
         m_uhr->vorspulen(5s);
         QVERIFY(abwarten(sync.abgleichen()));
@@ -108,7 +109,7 @@ private Q_SLOTS:
         einschalten();
         WortschatzSync& sync = *m_sync;
         QSignalSpy abgleich(&sync, &WortschatzSync::letzterAbgleichGeaendert);
-        s().set(u"customVocabulary"_s, u"Docker"_s);
+        s().set(Einstellung::customVocabulary.name(), u"Docker"_s);
 
         // At start: the first run ever creates the record.
         sync.starten();
@@ -171,7 +172,7 @@ private Q_SLOTS:
         const QDateTime start = m_uhr->jetzt();
         QList<QDateTime> zeiten;
         for (int i = 0; i < 3; ++i) {
-            s().set(u"customVocabulary"_s, u"Begriff%1"_s.arg(i));
+            s().set(Einstellung::customVocabulary.name(), u"Begriff%1"_s.arg(i));
             m_sync->lokaleAenderung(Teil::vokabular);
             zeiten.append(m_sync->lokalerZeitstempel(Teil::vokabular));
             m_uhr->vorspulen(1s);
@@ -245,7 +246,7 @@ private Q_SLOTS:
         // Requests while it waits for the fetch are dropped, not queued.
         QVERIFY(abwarten(m_sync->abgleichen()));
         Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
-        s().set(u"customVocabulary"_s, u"Docker"_s);
+        s().set(Einstellung::customVocabulary.name(), u"Docker"_s);
         m_sync->lokaleAenderung(Teil::vokabular);
         m_uhr->vorspulen(3s);
         QCoreApplication::processEvents();
@@ -267,7 +268,7 @@ private Q_SLOTS:
         // Local rules edited now; the vocabulary is older than what the other device is about to save.
         Ersetzungsregel::speichern({{u"kuber"_s, u"Kubernetes"_s, std::nullopt}}, s());
         m_sync->lokaleAenderung(Teil::ersetzungen);
-        s().set(u"customVocabulary"_s, u"Lokal"_s);
+        s().set(Einstellung::customVocabulary.name(), u"Lokal"_s);
         s().set(WortschatzSync::tsSchluesselVokabular, alt.addSecs(60));
         const QDateTime fremdZeit = m_uhr->jetzt().addSecs(-10);
         m_wolke->vorDemSichern = [this, fremdZeit] {
@@ -292,7 +293,7 @@ private Q_SLOTS:
     {
         einschalten();
         m_wolke->fremdSichern(datensatz(u"Alt"_s, QDateTime(QDate(2026, 1, 1), QTime(8, 0), Qt::UTC)));
-        s().set(u"customVocabulary"_s, u"Lokal"_s);
+        s().set(Einstellung::customVocabulary.name(), u"Lokal"_s);
         m_sync->lokaleAenderung(Teil::vokabular);
         // Another device saves before each of our two saves.
         const auto fremd = [this] {
@@ -352,7 +353,7 @@ private Q_SLOTS:
         einschalten();
         const WortschatzDatensatz vorher = datensatz(u"Server"_s, QDateTime(QDate(2026, 1, 1), QTime(8, 0), Qt::UTC));
         m_wolke->fremdSichern(vorher);
-        s().set(u"customVocabulary"_s, u"Lokal"_s);
+        s().set(Einstellung::customVocabulary.name(), u"Lokal"_s);
         m_sync->lokaleAenderung(Teil::vokabular);
         const WortschatzWolke::Fehler fehler{Fehlerart(std::max(art, 0)), u"Grund"_s, std::nullopt};
         if (art < 0)
@@ -380,7 +381,7 @@ private Q_SLOTS:
     {
         einschalten();
         s().set(Ersetzungsregel::schluessel, QByteArray(WortschatzSync::ersetzungenGrenze + 1, 'x'));
-        s().set(u"customVocabulary"_s, u"Docker"_s);
+        s().set(Einstellung::customVocabulary.name(), u"Docker"_s);
         QVERIFY(abwarten(m_sync->abgleichen()));
         QCOMPARE(m_sync->letzterFehler(), std::optional<QString>(u"Ersetzungsliste zu groß für den Abgleich"_s));
         QVERIFY(m_sync->letzterAbgleich());
@@ -394,12 +395,12 @@ private Q_SLOTS:
     {
         // Synced, then switched off, edited, switched on: the edit is newer than the record.
         einschalten();
-        s().set(u"customVocabulary"_s, u"Alt"_s);
+        s().set(Einstellung::customVocabulary.name(), u"Alt"_s);
         QVERIFY(abwarten(m_sync->abgleichen()));
         QCOMPARE(m_wolke->server->vokabularText, std::optional<QString>(u"Alt"_s));
         einschalten(false);
         m_uhr->vorspulen(60s);
-        s().set(u"customVocabulary"_s, u"Neu"_s);
+        s().set(Einstellung::customVocabulary.name(), u"Neu"_s);
         m_sync->lokaleAenderung(Teil::vokabular);
         m_uhr->vorspulen(60s);
         QCoreApplication::processEvents();

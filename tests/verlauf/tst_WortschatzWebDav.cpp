@@ -5,6 +5,7 @@
 #include "TestTresor.h"
 #include "WebDavServer.h"
 
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Keychain.h"
 #include "grund/Uhr.h"
 #include "grund/UserDefaults.h"
@@ -32,7 +33,7 @@ struct Geraet {
 
     void vokabularAendern(const QString& text)
     {
-        einstellungen.set(u"customVocabulary"_s, text);
+        einstellungen.set(Einstellung::customVocabulary.name(), text);
         sync.lokaleAenderung(Teil::vokabular);
     }
     void regelnAendern(const QList<Ersetzungsregel>& regeln)
@@ -40,7 +41,7 @@ struct Geraet {
         Ersetzungsregel::speichern(regeln, einstellungen);
         sync.lokaleAenderung(Teil::ersetzungen);
     }
-    QString vokabular() const { return einstellungen.string(u"customVocabulary"_s).value_or(QString()); }
+    QString vokabular() const { return einstellungen.string(Einstellung::customVocabulary.name()).value_or(QString()); }
     QList<Ersetzungsregel> regeln() const { return Ersetzungsregel::laden(einstellungen); }
     bool abgleichen() { return abwarten(sync.abgleichen(), 20000); }
 
@@ -106,8 +107,8 @@ private Q_SLOTS:
         m_tresor.eintraege.clear();
         m_ersatz = std::make_unique<Keychain::TresorErsatz>(m_tresor);
         Keychain::speichern(m_server->passwort(), Keychain::webdavKonto());
-        UserDefaults::standard().set(u"webdavAdresse"_s, m_server->ordner().toString());
-        UserDefaults::standard().set(u"webdavBenutzer"_s, m_server->benutzer());
+        UserDefaults::standard().set(Einstellung::webdavAdresse.name(), m_server->ordner().toString());
+        UserDefaults::standard().set(Einstellung::webdavBenutzer.name(), m_server->benutzer());
     }
 
     void cleanup()
@@ -206,7 +207,7 @@ private Q_SLOTS:
 
     void fehlenderOrdner()
     {
-        UserDefaults::standard().set(u"webdavAdresse"_s, m_server->fehlenderOrdner().toString());
+        UserDefaults::standard().set(Einstellung::webdavAdresse.name(), m_server->fehlenderOrdner().toString());
         Geraet a(neueDatei());
         QVERIFY(a.abgleichen());
         QCOMPARE(a.sync.letzterFehler(), std::optional<QString>(u"WebDAV-Ordner nicht gefunden — Sync pausiert"_s));

@@ -5,6 +5,7 @@
 #include "audio/AppleModellStatus.h"
 #include "audio/WhisperMac.h"
 #include "diktat/MacDiktatController.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 #include "kurzbefehle/KuerzelKonflikt.h"
 #include "kurzbefehle/Kurzbefehle.h"
@@ -118,7 +119,7 @@ void MenueLeiste::verbinden()
     connect(c, &MacDiktatController::verfuegbareMikrofoneGeaendert, this, aufbauen);
     connect(c, &MacDiktatController::gewaehltesMikrofonIDGeaendert, this, aufbauen);
     // Mode, engine, names, custom modes and shortcuts all live in the settings.
-    connect(&UserDefaults::standard(), &UserDefaults::changed, this, aufbauen);
+    connect(&Einstellung::speicher(), &UserDefaults::changed, this, aufbauen);
     const WortfangMenue::Quellen& q = m_modell.quellen();
     if (q.verlauf)
         connect(q.verlauf, &MacVerlaufStore::eintraegeGeaendert, this, aufbauen);

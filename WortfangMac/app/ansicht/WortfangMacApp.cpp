@@ -19,6 +19,7 @@
 #include "einstellungen/ansicht/OnboardingFensterAnzeige.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/HauptthreadWache.h"
 #include "grund/Hintergrund.h"
 #include "grund/Keychain.h"
@@ -105,7 +106,8 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
         Signale::beendenUeberEreignisschleife();
     };
     s.vorgabenRegistrieren = [] {
-        UserDefaults::standard().registerDefaults({{QStringLiteral("NSApplicationCrashOnExceptions"), true}});
+        Einstellung::speicher().registerDefaults(
+            {{Einstellung::crashOnExceptions.name(), Einstellung::crashOnExceptions.vorgabeWert()}});
     };
     s.einzelInstanz = [] {
         EinzelInstanz::sicherstellen();
@@ -130,7 +132,7 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
     };
     s.herzschlag = [] { Herzschlag::starten(Uhr::system()); };
     s.wache = [] { HauptthreadWache::starten(); };
-    s.werksvorgaben = [] { Werksvorgaben::anwenden(UserDefaults::standard(), Werksvorgaben::verlaufURL()); };
+    s.werksvorgaben = [] { Werksvorgaben::anwenden(Einstellung::speicher(), Werksvorgaben::verlaufURL()); };
     s.anfrageBeobachten = [](WortfangMacApp& app) { app.delegate().beobachten(InstanzDienst::shared()); };
 
     // AT-SPI has no system-wide messaging timeout: every read of the target sets its own limit,
@@ -157,7 +159,7 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
     s.mikrofonWiederherstellen = [] {};
     s.containerVorlauf = [] { WortschatzSync::containerVorlauf(); };
     s.erstsprache = [] {
-        return Spracherkennung::spracheErstbelegen(UserDefaults::standard(), true, Werksvorgaben::bestand());
+        return Spracherkennung::spracheErstbelegen(Einstellung::speicher(), true, Werksvorgaben::bestand());
     };
     s.modellStatus = &AppleModellStatus::shared();
     s.sprachenLaden = [] { MacSprachStand::shared().laden(); };
@@ -178,7 +180,7 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
     s.starterWortschatz = [] {
         StarterWortschatz::saeen(StarterWortschatz::Dienste{
             [](const QString& begriff) {
-                return Wortschatz::begriffAufnehmen(begriff, UserDefaults::standard()) ==
+                return Wortschatz::begriffAufnehmen(begriff, Einstellung::speicher()) ==
                        Wortschatz::Aufnahme::aufgenommen;
             },
             [] { WortschatzSync::shared().zeitstempelZuruecksetzen(); }, &Einstellungen::modusKennungenMigrieren});
@@ -232,7 +234,7 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
 
     s.ausserhalbProgrammeOrdner = [] { return EinzelInstanz::laeuftAusserhalbProgrammeOrdner(); };
     s.programmPfad = [] { return Pfade::mitTilde(QCoreApplication::applicationFilePath()); };
-    s.einstellungen = &UserDefaults::standard();
+    s.einstellungen = &Einstellung::speicher();
     s.uhr = &Uhr::system();
     // The settings window with its tabs; should it not show, the own window follows 0.4 s later.
     s.einstellungsfensterAnfragen = [] { Einstellungsfenster::zeigen(); };
@@ -305,7 +307,7 @@ void WortfangMacApp::startAufgabe()
     m_schritte.sprachenLaden();
     m_schritte.controllerEinrichten();
     m_schritte.starterWortschatz();
-    m_schritte.einstellungen->remove(QStringLiteral("mitschriftModi"));
+    Einstellung::mitschriftModi.entfernen(*m_schritte.einstellungen);
 
     if (m_schritte.ausserhalbProgrammeOrdner()) {
         DiagnoseLog::schreiben(QStringLiteral("Start außerhalb des Programme-Ordners: ") + m_schritte.programmPfad());
@@ -331,7 +333,7 @@ void WortfangMacApp::startBeobachter()
 
 bool WortfangMacApp::onboardingErledigt() const
 {
-    return m_schritte.einstellungen->boolean(QStringLiteral("onboardingErledigt"));
+    return Einstellung::onboardingErledigt.lesen(*m_schritte.einstellungen);
 }
 
 void WortfangMacApp::einstellungenZeigen()

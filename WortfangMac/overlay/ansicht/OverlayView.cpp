@@ -105,7 +105,7 @@ OverlayView::OverlayView(OverlayFenster& fenster, OverlaySteuerung& steuerung, Q
     connect(&m_steuerung, &OverlaySteuerung::auftragGeaendert, this, &OverlayView::aktualisieren);
     connect(&m_steuerung, &OverlaySteuerung::rueckfrageGeaendert, this, &OverlayView::aktualisieren);
     connect(&m_steuerung, &OverlaySteuerung::laufModusGeaendert, this, &OverlayView::aktualisieren);
-    connect(&UserDefaults::standard(), &UserDefaults::changed, this, [this](const QString& schluessel) {
+    connect(&Einstellung::speicher(), &UserDefaults::changed, this, [this](const QString& schluessel) {
         if (Einstellung::dictationMode.ist(schluessel) || Einstellung::eigenerModusAktiv.ist(schluessel) ||
             schluessel.startsWith(Einstellung::modusName.praefix) || Einstellung::eigeneModi.ist(schluessel))
             aktualisieren();
@@ -164,7 +164,7 @@ QString OverlayView::modusName() const
 QString OverlayView::globaleModusKennung() const
 {
     const QString kennung = DictationMode::kennungVon(werksmodusRoh()).value_or(QStringLiteral("message"));
-    const UserDefaults& s = UserDefaults::standard();
+    const UserDefaults& s = Einstellung::speicher();
     if (!Einstellung::eigenerModusAktiv.lesen(s).isEmpty()) {
         if (const auto eigener = EigenerModus::aktiver(&s); eigener && eigener->grundlage == kennung)
             return eigener->id;

@@ -44,7 +44,7 @@ LokalerModellServer::LokalerModellServer(Uhr& uhr, QObject* parent)
     , m_takt(uhr.wecker())
 {
     connect(m_takt.get(), &Wecker::abgelaufen, this, &LokalerModellServer::pruefen);
-    connect(&UserDefaults::standard(), &UserDefaults::changed, this, [this](const QString& schluessel) {
+    connect(&Einstellung::speicher(), &UserDefaults::changed, this, [this](const QString& schluessel) {
         if (Einstellung::lokalesModellAdresse.ist(schluessel) || Einstellung::lokalesModellName.ist(schluessel))
             einstellungenLesen();
     });
