@@ -31,20 +31,24 @@ MacDiktatController& MacDiktatController::shared()
 
 MacDiktatController::MacDiktatController(Umgebung umgebung, QObject* parent)
     : QObject(parent)
-    , m_umgebung(umgebung)
+    , m_umgebung(vervollstaendigt(std::move(umgebung)))
+    , m_ablage(*m_umgebung.uhr)
+    , m_zustellung(m_umgebung.onboardingVorn)
     , m_fileBox(std::make_shared<ActiveFileBox>())
     , m_pufferZaehler(std::make_shared<PufferZaehler>())
     , m_mitschnittZaehler(std::make_shared<PufferZaehler>())
     , m_diktatPufferZaehler(std::make_shared<PufferZaehler>())
+{}
+
+MacDiktatController::Umgebung MacDiktatController::vervollstaendigt(Umgebung umgebung)
 {
-    if (!m_umgebung.uhr)
-        m_umgebung.uhr = &Uhr::system();
-    if (!m_umgebung.mikrofone)
-        m_umgebung.mikrofone = &Mikrofonzugang::system();
-    if (!m_umgebung.motoren)
-        m_umgebung.motoren = &DiktatMotoren::system();
-    onZustellung = [](Zustellpaket) -> QCoro::Task<bool> { co_return false; };
-    onBearbeitung = [](Bearbeitungspaket) -> QCoro::Task<bool> { co_return false; };
+    if (!umgebung.uhr)
+        umgebung.uhr = &Uhr::system();
+    if (!umgebung.mikrofone)
+        umgebung.mikrofone = &Mikrofonzugang::system();
+    if (!umgebung.motoren)
+        umgebung.motoren = &DiktatMotoren::system();
+    return umgebung;
 }
 
 MacDiktatController::~MacDiktatController()

@@ -6,11 +6,15 @@
 #include "audio/MacAudioGeraet.h"
 #include "diktat/DiktatAuftrag.h"
 #include "diktat/DiktatKontext.h"
+#include "diktat/Diktatzustellung.h"
 #include "diktat/MacAXIdentitaet.h"
 #include "diktat/MacDiktatPhase.h"
 #include "diktat/MacZielApp.h"
 #include "diktat/MacZielstand.h"
+#include "diktat/Rettungsablage.h"
 #include "diktat/Stufenzeiten.h"
+#include "diktat/Zustellpaket.h"
+#include "diktat/Zustellweg.h"
 #include "grund/Abbruch.h"
 #include "grund/DictationMode.h"
 #include "politur/MacMotor.h"
@@ -44,8 +48,8 @@ class Uhr;
 // (idle, loading, recording, processing, done or failed), records the microphone into the on-device
 // recogniser and, for Whisper and the cloud, into a recording file, keeps the audio chain alive,
 // turns the recording into text, shapes it (signal word, replacement rules, polish, e-mail piece)
-// and hands it to the delivery callback. An edit of a selected text takes the same road with a
-// spoken instruction.
+// and hands it to the delivery (`Diktatzustellung`, which it owns). An edit of a selected text takes the same road with
+// a spoken instruction.
 //
 // One shared instance, made on first use and kept for the process; everything runs on the main
 // thread. Its work runs in tasks on the main thread that hold it weakly and, after every wait,
@@ -111,32 +115,9 @@ public:
         QString sprache;
     };
 
-    // What the delivery callback gets for a finished dictation.
-    struct Zustellpaket {
-        QString roh;     // after the replacement rules: the raw text of history and delivery
-        QString poliert; // polished, ruled again and, in e-mail mode, laid out as its piece
-        QString motorLabel;
-        DictationMode modus = DictationMode::message;
-        std::optional<QString> herkunft;
-        QDateTime endzeit;
-        std::optional<DiktatKontext> kontext;
-        std::optional<MailStuecke::Rolle> rolle;
-        std::optional<Ziel> ziel;
-        QString sprache;
-        // The dictation's stage times; the delivery adds its stages when there are any.
-        std::shared_ptr<Stufenzeiten> stufen;
-    };
-    // What the edit callback gets for a finished edit.
-    struct Bearbeitungspaket {
-        QString neuerText;
-        QString auswahl;
-        QString anweisung;
-        QString motorLabel;
-        std::optional<Ziel> ziel;
-    };
-    // Both run on the main thread; true when the text went out.
-    using Zustellung = std::function<QCoro::Task<bool>(Zustellpaket)>;
-    using BearbeitungsZustellung = std::function<QCoro::Task<bool>(Bearbeitungspaket)>;
+    // What the delivery gets for a finished dictation and for a finished edit.
+    using Zustellpaket = ::Zustellpaket;
+    using Bearbeitungspaket = ::Bearbeitungspaket;
 
     // Why a start failed: the recogniser or its assets, the right to record, the microphone source,
     // the fallback engine, or no sound server at all.
@@ -174,7 +155,7 @@ public:
     static constexpr double stilleSchwelle = 0.01;
     static constexpr int neuaufbauDeckel = 3;
     // Rescued recordings kept, the newest first.
-    static constexpr int rettungenHoechstens = 20;
+    static constexpr int rettungenHoechstens = Rettungsablage::hoechstens;
 
     static MacDiktatController& shared();
     explicit MacDiktatController(Umgebung umgebung, QObject* parent = nullptr);
@@ -199,14 +180,15 @@ public:
     // "dictation_mode" of the settings; `message` when missing or unknown.
     static DictationMode globalerModus();
 
-    // The delivery callbacks; both return false until the real bodies are installed.
-    Zustellung onZustellung;
-    BearbeitungsZustellung onBearbeitung;
-    // Installs `zustellen` and `bearbeitungZustellen` as the two callbacks (the hotkey set-up does).
-    void zustellungEinrichten();
-    // The bodies of the two callbacks: history entry, transcript entry, e-mail pieces, sentence
-    // continuation and the paste through the text insertion. Never fail; true when the text went
-    // out (or the onboarding window took it).
+    // The delivery of this controller's texts and what the pastes before left behind.
+    Diktatzustellung& zustellung() { return m_zustellung; }
+    const Diktatzustellung& zustellung() const { return m_zustellung; }
+    // Where finished texts go: `weg` (a test's catcher; it must outlive its use), or the delivery
+    // again with none.
+    void zustellwegSetzen(Zustellweg* weg);
+    // The delivery itself (history entry, transcript entry, e-mail pieces, sentence continuation
+    // and the paste through the text insertion), with the run's mode's say on the automatic send.
+    // Never fail; true when the text went out (or the onboarding window took it).
     QCoro::Task<bool> zustellen(Zustellpaket paket);
     QCoro::Task<bool> bearbeitungZustellen(Bearbeitungspaket paket);
 
@@ -247,11 +229,10 @@ public:
     // Lets the phase sounds follow this controller's phase (once per process; the start-up calls it).
     void toeneStarten();
 
-    // ---- Recordings ----
+    // ---- Recordings (kept by the `Rettungsablage`) ----
     // Moves a recording into the folder of rescued recordings as "gerettet-<zeitstempel>.m4a" (the
     // time of `zeit`, now when invalid), never over an earlier one, and keeps the newest
-    // `rettungenHoechstens` there. Its path, or none (logged; the recording then stays where it
-    // was). Earlier versions kept one rescue as "letzte-aufnahme.m4a"; that file is left alone.
+    // `rettungenHoechstens` there. Its path, or none (logged; the recording then stays where it was).
     std::optional<QString> rettungsnetz(const QString& aufnahme, const QDateTime& zeit = QDateTime());
     // Shows the file selected in the file manager (through the shared Arbeitsflaeche).
     static void aufnahmeZeigen(const QString& datei);
@@ -353,7 +334,6 @@ private:
 
     // Stop and discard (MacDiktatControllerStopp.cpp).
     std::optional<QString> verworfeneSichern();
-    std::optional<QString> verworfenAblegen(const QString& aufnahme);
     void aufnahmeAbbauen();
     void rueckfrageStellen(double laenge);
     QCoro::Task<> rueckfrageAblauf(Abbruch abbruch);
@@ -361,9 +341,6 @@ private:
 
     // Launch set-up (MacDiktatControllerEinrichten.cpp).
     QCoro::Task<> spracheMessen(QString tag);
-
-    // Newest first, at most 500; saved on the history's writer.
-    static void verlaufEintragen(MacVerlaufEintrag eintrag);
 
     // Finish, first half (MacDiktatControllerAbschluss.cpp).
     QCoro::Task<> abschliessenUndZustellen(Abbruch abbruch, double dauer, QDateTime endzeit, Stufenzeiten stufen);
@@ -380,7 +357,7 @@ private:
     QCoro::Task<> textZustellen(Abbruch abbruch, QString transkript, QString motorLabel, std::optional<QString> meldung,
                                 double dauer, QDateTime endzeit, Stufenzeiten stufen);
     QCoro::Task<> bearbeitungAbschliessen(Abbruch abbruch, QString anweisung, QString motorLabel);
-    // The end phase after the delivery callback: done, or failed with the insertion's warning kept.
+    // The end phase after the delivery: done, or failed with the insertion's warning kept.
     void zustellungBeenden(bool zugestellt);
 
     // Recording start (MacDiktatControllerAufnahme.cpp).
@@ -409,7 +386,13 @@ private:
     void aufnahmeketteNeuBauen(const QString& grund, bool stumm);
     void neuaufbauGebremst(const QString& grund);
 
+    // The defaults for the pieces left out.
+    static Umgebung vervollstaendigt(Umgebung umgebung);
+
     Umgebung m_umgebung;
+    Rettungsablage m_ablage;
+    Diktatzustellung m_zustellung;
+    Zustellweg* m_zustellweg = &m_zustellung;
 
     // Published.
     Phase m_phase;

@@ -1,4 +1,4 @@
-// What happens to a dictation when the program ends, and to one a crashed run left behind.
+// What happens to a dictation when the program ends.
 #include "diktat/MacDiktatController.h"
 
 #include "audio/ActiveFileBox.h"
@@ -12,8 +12,6 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QUuid>
-
-#include <algorithm>
 
 void MacDiktatController::beimBeenden()
 {
@@ -53,29 +51,10 @@ void MacDiktatController::beimBeenden()
         return;
     }
     const QString modus = m_laufModus ? m_laufModus->kennung : globalerModus().kennung();
-    verlaufEintragen(MacVerlaufEintrag{QUuid::createUuid(), uhr().jetzt(), gesichert, std::nullopt,
-                                       m_laufenderMotor.label(), modus, m_laufSprache});
+    Diktatzustellung::verlaufEintragen(MacVerlaufEintrag{QUuid::createUuid(), uhr().jetzt(), gesichert, std::nullopt,
+                                                         m_laufenderMotor.label(), modus, m_laufSprache});
     // The store drains its writer at quit too; this entry may come after that.
     MacVerlaufStore::shared().abwarten();
     DiagnoseLog::schreiben(QStringLiteral("Beenden während der ") + phase + QStringLiteral(": Live-Text (") +
                            QString::number(gesichert.size()) + QStringLiteral(" Zeichen) im Verlauf gesichert"));
-}
-
-void MacDiktatController::liegengebliebeneRetten()
-{
-    QStringList liegen = DictationAudioFile::liegengeblieben();
-    if (const QString frueher = DictationAudioFile::frueherOrdner(); !frueher.isEmpty())
-        liegen += DictationAudioFile::liegengeblieben(frueher);
-    std::sort(liegen.begin(), liegen.end(), [](const QString& a, const QString& b) {
-        return QFileInfo(a).lastModified() < QFileInfo(b).lastModified();
-    });
-    // Oldest first, so that the thinning-out after each rescue keeps the newest.
-    for (const QString& pfad : std::as_const(liegen)) {
-        const QDateTime geaendert = QFileInfo(pfad).lastModified();
-        // Named for when it was last written: the time of the crash.
-        if (const std::optional<QString> ziel = rettungsnetz(pfad, geaendert))
-            DiagnoseLog::schreiben(QStringLiteral("Aufnahme eines abgebrochenen Laufs (") +
-                                   geaendert.toUTC().toString(Qt::ISODate) + QStringLiteral(") gesichert als ") +
-                                   QFileInfo(*ziel).fileName());
-    }
 }

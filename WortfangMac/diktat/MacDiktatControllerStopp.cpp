@@ -4,20 +4,13 @@
 #include "audio/DictationAudioFile.h"
 #include "audio/PufferZaehler.h"
 #include "audio/TranscriptionRun.h"
-#include "diktat/Aufnahmeablage.h"
 #include "diktat/Rueckmeldung.h"
-#include "erscheinung/Arbeitsflaeche.h"
-#include "grund/DiagnoseLog.h"
-#include "grund/Pfade.h"
 #include "grund/Uhr.h"
 #include "grund/Warten.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
-#include <algorithm>
 #include <cmath>
 
 // ---- Stop and the discard question -----------------------------------------------------------------
@@ -141,21 +134,8 @@ std::optional<QString> MacDiktatController::verworfeneSichern()
         return std::nullopt;
     // Only what could hold speech is kept: at least one buffer and no silent level peak.
     if (m_diktatPufferZaehler->anzahl() >= 1 && (!m_pegelSpitze || *m_pegelSpitze >= stilleSchwelle))
-        return verworfenAblegen(*aufnahme);
+        return m_ablage.verworfenAblegen(*aufnahme);
     QFile::remove(*aufnahme);
-    return std::nullopt;
-}
-
-std::optional<QString> MacDiktatController::verworfenAblegen(const QString& aufnahme)
-{
-    const auto ziel =
-        Aufnahmeablage::ablegen(aufnahme, verworfenOrdner(), QStringLiteral("verworfen-") + zeitstempel(uhr().jetzt()));
-    if (ziel) {
-        verworfeneAufraeumen();
-        return *ziel;
-    }
-    // The recording stays where it was: the next start keeps it with the rescued ones.
-    DiagnoseLog::schreiben(QStringLiteral("Verwurf-Netz: Übernahme gescheitert — ") + ziel.error());
     return std::nullopt;
 }
 
@@ -200,83 +180,44 @@ QCoro::Task<> MacDiktatController::endphaseAufgabe(Abbruch abbruch, Phase phase,
     setPhase(Phase::bereit());
 }
 
-// ---- Recordings ------------------------------------------------------------------------------------
-
-QString MacDiktatController::verworfenOrdner()
-{
-    return QDir(Pfade::datenOrdner()).filePath(QStringLiteral("verworfen"));
-}
-
-QString MacDiktatController::rettungsOrdner()
-{
-    return QDir(Pfade::datenOrdner()).filePath(QStringLiteral("gerettet"));
-}
+// ---- Recordings ----------------------------------------------------------------------------------
 
 std::optional<QString> MacDiktatController::rettungsnetz(const QString& aufnahme, const QDateTime& zeit)
 {
-    // Every rescue keeps its own file: a second failure in a row must not replace the first.
-    const auto ziel = Aufnahmeablage::ablegen(
-        aufnahme, rettungsOrdner(), QStringLiteral("gerettet-") + zeitstempel(zeit.isValid() ? zeit : uhr().jetzt()));
-    if (ziel) {
-        Aufnahmeablage::ausduennen(rettungsOrdner(), rettungenHoechstens, *ziel);
-        return *ziel;
-    }
-    // The recording stays in the recording folder, where the next start finds it again.
-    DiagnoseLog::schreiben(QStringLiteral("Rettungsnetz fehlgeschlagen: ") + ziel.error());
-    return std::nullopt;
+    return m_ablage.retten(aufnahme, zeit);
+}
+
+void MacDiktatController::liegengebliebeneRetten()
+{
+    m_ablage.liegengebliebeneRetten();
 }
 
 void MacDiktatController::aufnahmeZeigen(const QString& datei)
 {
-    Arbeitsflaeche::aktuell().zeigen(datei);
+    Rettungsablage::zeigen(datei);
 }
 
 QString MacDiktatController::zeitstempel(const QDateTime& zeit)
 {
-    const QDateTime lokal = zeit.toLocalTime();
-    const QDate d = lokal.date();
-    const QTime t = lokal.time();
-    return QString::asprintf("%04d-%02d-%02d-%02d%02d%02d", d.year(), d.month(), d.day(), t.hour(), t.minute(),
-                             t.second());
+    return Rettungsablage::zeitstempel(zeit);
 }
 
 void MacDiktatController::verworfeneAufraeumen()
 {
-    verworfeneAufraeumen(verworfenOrdner(), QDateTime::currentDateTime());
+    Rettungsablage::verworfeneAufraeumen();
 }
 
 void MacDiktatController::verworfeneAufraeumen(const QString& ordner, const QDateTime& jetzt)
 {
-    const QDir dir(ordner);
-    if (!dir.exists())
-        return;
-    struct Datei {
-        QString pfad;
-        QDateTime datum;
-        qint64 bytes = 0;
-    };
-    const QDateTime grenze = jetzt.addSecs(-86400);
-    std::vector<Datei> bleiben;
-    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        if (info.suffix() != QStringLiteral("m4a"))
-            continue;
-        QDateTime datum = info.lastModified();
-        if (!datum.isValid())
-            datum = QDateTime::fromMSecsSinceEpoch(0);
-        if (datum < grenze) {
-            QFile::remove(info.absoluteFilePath());
-            continue;
-        }
-        bleiben.push_back({info.absoluteFilePath(), datum, info.size()});
-    }
-    std::stable_sort(bleiben.begin(), bleiben.end(), [](const Datei& a, const Datei& b) { return a.datum < b.datum; });
-    qint64 summe = 0;
-    for (const Datei& d : bleiben)
-        summe += d.bytes;
-    std::size_t erste = 0;
-    while (bleiben.size() - erste > 12 || summe > 60000000) {
-        QFile::remove(bleiben[erste].pfad);
-        summe -= bleiben[erste].bytes;
-        ++erste;
-    }
+    Rettungsablage::verworfeneAufraeumen(ordner, jetzt);
+}
+
+QString MacDiktatController::verworfenOrdner()
+{
+    return Rettungsablage::verworfenOrdner();
+}
+
+QString MacDiktatController::rettungsOrdner()
+{
+    return Rettungsablage::rettungsOrdner();
 }
