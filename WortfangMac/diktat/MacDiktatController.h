@@ -4,6 +4,7 @@
 #include "audio/AudioSource.h"
 #include "audio/ErkennerFehler.h"
 #include "audio/MacAudioGeraet.h"
+#include "diktat/Aufnahmekette.h"
 #include "diktat/DiktatAuftrag.h"
 #include "diktat/DiktatKontext.h"
 #include "diktat/Diktatzustellung.h"
@@ -139,10 +140,7 @@ public:
         static Umgebung system();
     };
 
-    struct Aufbauzeiten {
-        qint64 wahl = 0;  // ms for the device choice
-        qint64 start = 0; // ms for the source start
-    };
+    using Aufbauzeiten = Aufnahmekette::Aufbauzeiten;
 
     using Zeitpunkt = std::chrono::nanoseconds; // on the clock's monotonic time line
 
@@ -250,22 +248,22 @@ public:
     const std::optional<Ziel>& laufZiel() const { return m_laufZiel; }
     const QString& laufSprache() const { return m_laufSprache; }
     MacMotor laufenderMotor() const { return m_laufenderMotor; }
-    AudioSource* audio() const { return m_audio.get(); }
+    AudioSource* audio() const { return m_kette.audio.get(); }
     TranscriptionRun* run() const { return m_run.get(); }
-    ActiveFileBox& fileBox() const { return *m_fileBox; }
+    ActiveFileBox& fileBox() const { return *m_kette.fileBox; }
     int pufferStand() const;
     int diktatPufferStand() const;
     int mitschnittStand() const;
-    std::optional<float> pegelSpitze() const { return m_pegelSpitze; }
-    const std::optional<QString>& letzterMitschnitt() const { return m_letzterMitschnitt; }
-    double letzteAufnahmeDauer() const { return m_letzteAufnahmeDauer; }
-    int neuaufbauZaehler() const { return m_neuaufbauZaehler; }
-    int kettenGeneration() const { return m_kettenGeneration; }
-    const QSet<QString>& probierteMikrofone() const { return m_probierteMikrofone; }
-    const std::optional<MacAudioGeraet>& wirksamesMikrofon() const { return m_wirksamesMikrofon; }
-    const std::optional<MacAudioGeraet>& rueckfallMikrofon() const { return m_rueckfallMikrofon; }
-    bool geraetewahlUebergangen() const { return m_geraetewahlUebergangen; }
-    int friedhofGroesse() const { return int(m_audioFriedhof.size()); }
+    std::optional<float> pegelSpitze() const { return m_kette.pegelSpitze; }
+    const std::optional<QString>& letzterMitschnitt() const { return m_kette.letzterMitschnitt; }
+    double letzteAufnahmeDauer() const { return m_kette.letzteAufnahmeDauer; }
+    int neuaufbauZaehler() const { return m_kette.neuaufbauZaehler; }
+    int kettenGeneration() const { return m_kette.generation; }
+    const QSet<QString>& probierteMikrofone() const { return m_kette.probierteMikrofone; }
+    const std::optional<MacAudioGeraet>& wirksamesMikrofon() const { return m_kette.wirksamesMikrofon; }
+    const std::optional<MacAudioGeraet>& rueckfallMikrofon() const { return m_kette.rueckfallMikrofon; }
+    bool geraetewahlUebergangen() const { return m_kette.geraetewahlUebergangen; }
+    int friedhofGroesse() const { return int(m_kette.friedhof.size()); }
     bool spracheInstalliert() const { return m_spracheInstalliert; }
     const std::optional<QString>& spracheGemessenFuer() const { return m_spracheGemessenFuer; }
     bool geraeteBeobachterLaeuft() const { return m_geraeteBeobachterLaeuft; }
@@ -292,10 +290,6 @@ private:
         Rennausgang art = Rennausgang::frist;
         QString text;
         QString fehler;
-    };
-    struct Grab {
-        std::unique_ptr<AudioSource> quelle;
-        Zeitpunkt seit;
     };
     // What one chain's buffer callback holds: its counters, box and throttle, the run and the
     // controller weakly.
@@ -417,43 +411,14 @@ private:
     // Why this run records without the on-device recogniser; none while it has one.
     std::optional<QString> m_ohneLiveTextGrund;
 
-    // The audio chain; the box and counters are shared with the buffer callbacks.
-    std::unique_ptr<AudioSource> m_audio;
+    // The audio chain of the recording, its device choice and its watchdogs.
+    Aufnahmekette m_kette;
+    // The transcription run the chain feeds.
     std::shared_ptr<TranscriptionRun> m_run;
-    std::shared_ptr<ActiveFileBox> m_fileBox;
-    std::shared_ptr<PufferZaehler> m_pufferZaehler;
-    std::shared_ptr<PufferZaehler> m_mitschnittZaehler;
-    std::shared_ptr<PufferZaehler> m_diktatPufferZaehler;
-    bool m_geraetewahlUebergangen = false;
-    std::optional<MacAudioGeraet> m_rueckfallMikrofon;
-    QSet<QString> m_probierteMikrofone;
-    std::optional<MacAudioGeraet> m_wirksamesMikrofon;
-    Aufbauzeiten m_letzteAufbauzeiten;
-    int m_neuaufbauZaehler = 0;
-    std::optional<Zeitpunkt> m_letzterKettenaufbau;
-    bool m_neuaufbauLaeuft = false;
-    bool m_deckelGemeldet = false;
-    QList<Zeitpunkt> m_neuaufbauZeitpunkte;
-    bool m_bremseGemeldet = false;
-    std::vector<Grab> m_audioFriedhof;
-    int m_kettenGeneration = 0;
-    std::optional<Zeitpunkt> m_aufnahmeBeginn;
-    double m_letzteAufnahmeDauer = 0;
-    std::optional<float> m_pegelSpitze;
-    std::optional<QString> m_letzterMitschnitt;
-    std::optional<Zeitpunkt> m_pegelBlindBis;
-    // Device problems are told once per device for the process's life.
-    std::optional<QString> m_zuletztGemeldetesGeraet;
-    std::optional<QString> m_zuletztGemeldeterWahlFehlschlag;
-    std::optional<QString> m_zuletztGewarnteQualitaet;
 
     // Tasks.
     Aufgabe m_startTask;
     Aufgabe m_verarbeitung;
-    Aufgabe m_maxDauerWache;
-    Aufgabe m_pufferWache;
-    Aufgabe m_mitschnittWache;
-    Aufgabe m_friedhofWache;
     Aufgabe m_endphasenRuecksetzer;
     Aufgabe m_rueckfrageWache;
 };

@@ -20,21 +20,21 @@ void MacDiktatController::beimBeenden()
     const QString phase =
         m_phase.ist(Phase::Fall::verarbeitet) ? QStringLiteral("Verarbeitung") : QStringLiteral("Aufnahme");
     // Nothing of the run may act after this: its tasks end at their next check.
-    for (Aufgabe* feld : {&m_startTask, &m_verarbeitung, &m_maxDauerWache, &m_pufferWache, &m_mitschnittWache,
-                          &m_rueckfrageWache, &m_endphasenRuecksetzer})
+    for (Aufgabe* feld : {&m_startTask, &m_verarbeitung, &m_kette.maxDauerWache, &m_kette.pufferWache,
+                          &m_kette.mitschnittWache, &m_rueckfrageWache, &m_endphasenRuecksetzer})
         abbrechenUndLeeren(*feld);
-    inFriedhof(std::move(m_audio));
+    inFriedhof(std::move(m_kette.audio));
 
     // While recording the file is in the box; while the engine works the finish has closed it.
     std::optional<QString> aufnahme;
     double sekunden = 0;
-    if (const std::shared_ptr<DictationAudioFile> datei = m_fileBox->herausnehmen()) {
+    if (const std::shared_ptr<DictationAudioFile> datei = m_kette.fileBox->herausnehmen()) {
         const DictationAudioFile::Bilanz bilanz = datei->schliessen();
         aufnahme = bilanz.url;
         sekunden = bilanz.sekunden;
-    } else if (m_letzterMitschnitt) {
-        aufnahme = m_letzterMitschnitt;
-        m_letzterMitschnitt.reset();
+    } else if (m_kette.letzterMitschnitt) {
+        aufnahme = m_kette.letzterMitschnitt;
+        m_kette.letzterMitschnitt.reset();
     }
     if (aufnahme) {
         if (const std::optional<QString> ziel = rettungsnetz(*aufnahme))

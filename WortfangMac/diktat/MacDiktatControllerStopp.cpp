@@ -21,14 +21,14 @@ void MacDiktatController::stoppen()
     if (!m_phase.ist(Phase::Fall::nimmtAuf))
         return;
     const Stufenzeiten stufen(uhr());
-    abbrechenUndLeeren(m_maxDauerWache);
-    abbrechenUndLeeren(m_pufferWache);
-    abbrechenUndLeeren(m_mitschnittWache);
+    abbrechenUndLeeren(m_kette.maxDauerWache);
+    abbrechenUndLeeren(m_kette.pufferWache);
+    abbrechenUndLeeren(m_kette.mitschnittWache);
     setPhase(Phase::verarbeitet());
     pegelAnzeigen(0);
-    const double dauer = m_aufnahmeBeginn ? double((jetzt() - *m_aufnahmeBeginn).count()) / 1e9 : 0.0;
-    m_letzteAufnahmeDauer = dauer;
-    m_aufnahmeBeginn.reset();
+    const double dauer = m_kette.aufnahmeBeginn ? double((jetzt() - *m_kette.aufnahmeBeginn).count()) / 1e9 : 0.0;
+    m_kette.letzteAufnahmeDauer = dauer;
+    m_kette.aufnahmeBeginn.reset();
     const QDateTime endzeit = uhr().jetzt();
     const Abbruch abbruch;
     m_verarbeitung = abbruch;
@@ -43,11 +43,11 @@ void MacDiktatController::abbrechen(bool bestaetigt)
         return;
     }
     if (m_phase.ist(Phase::Fall::nimmtAuf)) {
-        if (!m_aufnahmeBeginn) {
+        if (!m_kette.aufnahmeBeginn) {
             verwerfen(true);
             return;
         }
-        const double laenge = double((jetzt() - *m_aufnahmeBeginn).count()) / 1e9;
+        const double laenge = double((jetzt() - *m_kette.aufnahmeBeginn).count()) / 1e9;
         if (laenge >= rueckfrageAb)
             rueckfrageStellen(laenge);
         else
@@ -57,8 +57,8 @@ void MacDiktatController::abbrechen(bool bestaetigt)
     if (m_phase.ist(Phase::Fall::verarbeitet)) {
         // The cancel key always asks while the text is being made; the overlay's button only for
         // a long recording.
-        if (!bestaetigt || m_letzteAufnahmeDauer >= rueckfrageAb)
-            rueckfrageStellen(m_letzteAufnahmeDauer);
+        if (!bestaetigt || m_kette.letzteAufnahmeDauer >= rueckfrageAb)
+            rueckfrageStellen(m_kette.letzteAufnahmeDauer);
         else
             verwerfen(true);
         return;
@@ -95,7 +95,7 @@ void MacDiktatController::verwerfen(bool mitMeldung)
 {
     abbrechenUndLeeren(m_startTask);
     abbrechenUndLeeren(m_verarbeitung);
-    abbrechenUndLeeren(m_maxDauerWache);
+    abbrechenUndLeeren(m_kette.maxDauerWache);
     abbrechenUndLeeren(m_endphasenRuecksetzer);
     rueckfrageBeenden();
     setAuftrag(DiktatAuftrag::diktat());
@@ -109,7 +109,7 @@ void MacDiktatController::verwerfen(bool mitMeldung)
     aufnahmeAbbauen();
     setLiveText(QString());
     pegelAnzeigen(0);
-    m_aufnahmeBeginn.reset();
+    m_kette.aufnahmeBeginn.reset();
     setPhase(Phase::bereit());
     if (!mitMeldung)
         return;
@@ -125,15 +125,15 @@ void MacDiktatController::verwerfen(bool mitMeldung)
 std::optional<QString> MacDiktatController::verworfeneSichern()
 {
     std::optional<QString> aufnahme;
-    if (std::shared_ptr<DictationAudioFile> datei = m_fileBox->herausnehmen())
+    if (std::shared_ptr<DictationAudioFile> datei = m_kette.fileBox->herausnehmen())
         aufnahme = datei->schliessen().url;
     else
-        aufnahme = m_letzterMitschnitt;
-    m_letzterMitschnitt.reset();
+        aufnahme = m_kette.letzterMitschnitt;
+    m_kette.letzterMitschnitt.reset();
     if (!aufnahme)
         return std::nullopt;
     // Only what could hold speech is kept: at least one buffer and no silent level peak.
-    if (m_diktatPufferZaehler->anzahl() >= 1 && (!m_pegelSpitze || *m_pegelSpitze >= stilleSchwelle))
+    if (m_kette.diktatPufferZaehler->anzahl() >= 1 && (!m_kette.pegelSpitze || *m_kette.pegelSpitze >= stilleSchwelle))
         return m_ablage.verworfenAblegen(*aufnahme);
     QFile::remove(*aufnahme);
     return std::nullopt;
@@ -141,15 +141,15 @@ std::optional<QString> MacDiktatController::verworfeneSichern()
 
 void MacDiktatController::aufnahmeAbbauen()
 {
-    abbrechenUndLeeren(m_pufferWache);
-    abbrechenUndLeeren(m_mitschnittWache);
-    inFriedhof(std::move(m_audio));
+    abbrechenUndLeeren(m_kette.pufferWache);
+    abbrechenUndLeeren(m_kette.mitschnittWache);
+    inFriedhof(std::move(m_kette.audio));
     if (m_run) {
         m_run->cancel();
         m_run.reset();
     }
-    m_letzterKettenaufbau.reset();
-    if (std::shared_ptr<DictationAudioFile> datei = m_fileBox->herausnehmen())
+    m_kette.letzterKettenaufbau.reset();
+    if (std::shared_ptr<DictationAudioFile> datei = m_kette.fileBox->herausnehmen())
         QFile::remove(datei->schliessen().url);
 }
 
