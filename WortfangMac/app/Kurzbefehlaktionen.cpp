@@ -1,7 +1,6 @@
 #include "app/Kurzbefehlaktionen.h"
 
 #include "diktat/MacDiktatController.h"
-#include "diktat/TextEinfueger.h"
 #include "overlay/OverlayFenster.h"
 #include "textregeln/ModusAutomatik.h"
 
@@ -18,14 +17,13 @@ Kurzbefehlaktionen::Steuerung Kurzbefehlaktionen::Steuerung::von(MacDiktatContro
     s.stoppen = [&c] { c.stoppen(); };
     s.bearbeitungStarten = [&c] { c.bearbeitungStarten(); };
     s.abbrechen = [&c](bool bestaetigt) { c.abbrechen(bestaetigt); };
-    s.zustellungEinrichten = [&c] { c.zustellungEinrichten(); };
     s.phaseBeobachten = [&c](QObject* kontext, std::function<void()> beiAenderung) {
         QObject::connect(&c, &MacDiktatController::phaseGeaendert, kontext, std::move(beiAenderung));
     };
     s.modusWeiter = [&c] { return ModusRad::weiter(c); };
     s.automatikAktiv = [] { return ModusAutomatik::istAktiv(); };
-    s.letztesEinfuegen = [] { TextEinfueger::letztesDiktatEinfuegen(); };
-    s.letztesKopieren = [] { TextEinfueger::letztesDiktatKopieren(); };
+    s.letztesEinfuegen = [&c] { c.zustellung().letztesEinfuegen(); };
+    s.letztesKopieren = [&c] { c.zustellung().letztesKopieren(); };
     return s;
 }
 
@@ -49,8 +47,6 @@ void Kurzbefehlaktionen::einrichten()
     if (m_eingerichtet)
         return;
     m_eingerichtet = true;
-
-    m_steuerung.zustellungEinrichten();
 
     HotkeyManager::Aktionen aktionen;
     aktionen.diktat = [this] { diktatGedrueckt(); };

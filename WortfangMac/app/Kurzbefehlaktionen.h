@@ -30,8 +30,6 @@ public:
         std::function<void()> stoppen;
         std::function<void()> bearbeitungStarten;
         std::function<void(bool bestaetigt)> abbrechen;
-        // Installs the two delivery callbacks on the controller.
-        std::function<void()> zustellungEinrichten;
         // Calls `beiAenderung` on `kontext` after every change of the phase.
         std::function<void(QObject* kontext, std::function<void()> beiAenderung)> phaseBeobachten;
         std::function<ModusRad::Wechsel()> modusWeiter;

@@ -3,7 +3,6 @@
 #include "aktualisierung/WortfangUpdater.h"
 #include "audio/AppleModellStatus.h"
 #include "audio/WhisperMac.h"
-#include "diktat/TextEinfueger.h"
 #include "einstellungen/Statuszeile.h"
 #include "einstellungen/UeberTab.h"
 #include "grund/DiagnoseLog.h"
@@ -406,10 +405,10 @@ void WortfangMenue::ausfuehren(Befehl b, const std::optional<QString>& wert)
         m_handlungen.verlaufOeffnen ? m_handlungen.verlaufOeffnen() : unverbunden("Verlauf");
         return;
     case Befehl::letztesEinfuegen:
-        TextEinfueger::letztesDiktatEinfuegen();
+        m_controller.zustellung().letztesEinfuegen();
         return;
     case Befehl::letztesKopieren:
-        TextEinfueger::letztesDiktatKopieren();
+        m_controller.zustellung().letztesKopieren();
         return;
     case Befehl::einrichtung:
         m_handlungen.einrichtungOeffnen ? m_handlungen.einrichtungOeffnen() : unverbunden("Einrichtung");

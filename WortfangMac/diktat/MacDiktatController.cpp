@@ -31,30 +31,31 @@ MacDiktatController& MacDiktatController::shared()
 
 MacDiktatController::MacDiktatController(Umgebung umgebung, QObject* parent)
     : QObject(parent)
-    , m_umgebung(umgebung)
-    , m_fileBox(std::make_shared<ActiveFileBox>())
-    , m_pufferZaehler(std::make_shared<PufferZaehler>())
-    , m_mitschnittZaehler(std::make_shared<PufferZaehler>())
-    , m_diktatPufferZaehler(std::make_shared<PufferZaehler>())
+    , m_umgebung(vervollstaendigt(std::move(umgebung)))
+    , m_ablage(*m_umgebung.uhr)
+    , m_zustellung(m_umgebung.onboardingVorn)
+{}
+
+MacDiktatController::Umgebung MacDiktatController::vervollstaendigt(Umgebung umgebung)
 {
-    if (!m_umgebung.uhr)
-        m_umgebung.uhr = &Uhr::system();
-    if (!m_umgebung.mikrofone)
-        m_umgebung.mikrofone = &Mikrofonzugang::system();
-    if (!m_umgebung.motoren)
-        m_umgebung.motoren = &DiktatMotoren::system();
-    onZustellung = [](Zustellpaket) -> QCoro::Task<bool> { co_return false; };
-    onBearbeitung = [](Bearbeitungspaket) -> QCoro::Task<bool> { co_return false; };
+    if (!umgebung.uhr)
+        umgebung.uhr = &Uhr::system();
+    if (!umgebung.mikrofone)
+        umgebung.mikrofone = &Mikrofonzugang::system();
+    if (!umgebung.motoren)
+        umgebung.motoren = &DiktatMotoren::system();
+    return umgebung;
 }
 
 MacDiktatController::~MacDiktatController()
 {
-    for (Aufgabe* feld : {&m_startTask, &m_verarbeitung, &m_maxDauerWache, &m_pufferWache, &m_mitschnittWache,
-                          &m_friedhofWache, &m_endphasenRuecksetzer, &m_rueckfrageWache})
+    for (Aufgabe* feld :
+         {&m_startTask, &m_verarbeitung, &m_kette.maxDauerWache, &m_kette.pufferWache, &m_kette.mitschnittWache,
+          &m_kette.friedhofWache, &m_endphasenRuecksetzer, &m_rueckfrageWache})
         abbrechenUndLeeren(*feld);
-    if (m_audio) {
-        m_audio->abbauen();
-        m_audio->stop();
+    if (m_kette.audio) {
+        m_kette.audio->abbauen();
+        m_kette.audio->stop();
     }
     if (m_run)
         m_run->cancel();
@@ -195,17 +196,17 @@ void MacDiktatController::pegelAnzeigen(float pegel)
 
 int MacDiktatController::pufferStand() const
 {
-    return m_pufferZaehler->anzahl();
+    return m_kette.pufferZaehler->anzahl();
 }
 
 int MacDiktatController::diktatPufferStand() const
 {
-    return m_diktatPufferZaehler->anzahl();
+    return m_kette.diktatPufferZaehler->anzahl();
 }
 
 int MacDiktatController::mitschnittStand() const
 {
-    return m_mitschnittZaehler->anzahl();
+    return m_kette.mitschnittZaehler->anzahl();
 }
 
 // ---- Tasks ---------------------------------------------------------------------------------------

@@ -4,13 +4,18 @@
 #include "audio/AudioSource.h"
 #include "audio/ErkennerFehler.h"
 #include "audio/MacAudioGeraet.h"
+#include "diktat/Aufnahmekette.h"
 #include "diktat/DiktatAuftrag.h"
 #include "diktat/DiktatKontext.h"
+#include "diktat/Diktatzustellung.h"
 #include "diktat/MacAXIdentitaet.h"
 #include "diktat/MacDiktatPhase.h"
 #include "diktat/MacZielApp.h"
 #include "diktat/MacZielstand.h"
+#include "diktat/Rettungsablage.h"
 #include "diktat/Stufenzeiten.h"
+#include "diktat/Zustellpaket.h"
+#include "diktat/Zustellweg.h"
 #include "grund/Abbruch.h"
 #include "grund/DictationMode.h"
 #include "politur/MacMotor.h"
@@ -44,8 +49,8 @@ class Uhr;
 // (idle, loading, recording, processing, done or failed), records the microphone into the on-device
 // recogniser and, for Whisper and the cloud, into a recording file, keeps the audio chain alive,
 // turns the recording into text, shapes it (signal word, replacement rules, polish, e-mail piece)
-// and hands it to the delivery callback. An edit of a selected text takes the same road with a
-// spoken instruction.
+// and hands it to the delivery (`Diktatzustellung`, which it owns). An edit of a selected text takes the same road with
+// a spoken instruction.
 //
 // One shared instance, made on first use and kept for the process; everything runs on the main
 // thread. Its work runs in tasks on the main thread that hold it weakly and, after every wait,
@@ -111,32 +116,9 @@ public:
         QString sprache;
     };
 
-    // What the delivery callback gets for a finished dictation.
-    struct Zustellpaket {
-        QString roh;     // after the replacement rules: the raw text of history and delivery
-        QString poliert; // polished, ruled again and, in e-mail mode, laid out as its piece
-        QString motorLabel;
-        DictationMode modus = DictationMode::message;
-        std::optional<QString> herkunft;
-        QDateTime endzeit;
-        std::optional<DiktatKontext> kontext;
-        std::optional<MailStuecke::Rolle> rolle;
-        std::optional<Ziel> ziel;
-        QString sprache;
-        // The dictation's stage times; the delivery adds its stages when there are any.
-        std::shared_ptr<Stufenzeiten> stufen;
-    };
-    // What the edit callback gets for a finished edit.
-    struct Bearbeitungspaket {
-        QString neuerText;
-        QString auswahl;
-        QString anweisung;
-        QString motorLabel;
-        std::optional<Ziel> ziel;
-    };
-    // Both run on the main thread; true when the text went out.
-    using Zustellung = std::function<QCoro::Task<bool>(Zustellpaket)>;
-    using BearbeitungsZustellung = std::function<QCoro::Task<bool>(Bearbeitungspaket)>;
+    // What the delivery gets for a finished dictation and for a finished edit.
+    using Zustellpaket = ::Zustellpaket;
+    using Bearbeitungspaket = ::Bearbeitungspaket;
 
     // Why a start failed: the recogniser or its assets, the right to record, the microphone source,
     // the fallback engine, or no sound server at all.
@@ -158,10 +140,7 @@ public:
         static Umgebung system();
     };
 
-    struct Aufbauzeiten {
-        qint64 wahl = 0;  // ms for the device choice
-        qint64 start = 0; // ms for the source start
-    };
+    using Aufbauzeiten = Aufnahmekette::Aufbauzeiten;
 
     using Zeitpunkt = std::chrono::nanoseconds; // on the clock's monotonic time line
 
@@ -174,7 +153,7 @@ public:
     static constexpr double stilleSchwelle = 0.01;
     static constexpr int neuaufbauDeckel = 3;
     // Rescued recordings kept, the newest first.
-    static constexpr int rettungenHoechstens = 20;
+    static constexpr int rettungenHoechstens = Rettungsablage::hoechstens;
 
     static MacDiktatController& shared();
     explicit MacDiktatController(Umgebung umgebung, QObject* parent = nullptr);
@@ -199,14 +178,15 @@ public:
     // "dictation_mode" of the settings; `message` when missing or unknown.
     static DictationMode globalerModus();
 
-    // The delivery callbacks; both return false until the real bodies are installed.
-    Zustellung onZustellung;
-    BearbeitungsZustellung onBearbeitung;
-    // Installs `zustellen` and `bearbeitungZustellen` as the two callbacks (the hotkey set-up does).
-    void zustellungEinrichten();
-    // The bodies of the two callbacks: history entry, transcript entry, e-mail pieces, sentence
-    // continuation and the paste through the text insertion. Never fail; true when the text went
-    // out (or the onboarding window took it).
+    // The delivery of this controller's texts and what the pastes before left behind.
+    Diktatzustellung& zustellung() { return m_zustellung; }
+    const Diktatzustellung& zustellung() const { return m_zustellung; }
+    // Where finished texts go: `weg` (a test's catcher; it must outlive its use), or the delivery
+    // again with none.
+    void zustellwegSetzen(Zustellweg* weg);
+    // The delivery itself (history entry, transcript entry, e-mail pieces, sentence continuation
+    // and the paste through the text insertion), with the run's mode's say on the automatic send.
+    // Never fail; true when the text went out (or the onboarding window took it).
     QCoro::Task<bool> zustellen(Zustellpaket paket);
     QCoro::Task<bool> bearbeitungZustellen(Bearbeitungspaket paket);
 
@@ -247,11 +227,10 @@ public:
     // Lets the phase sounds follow this controller's phase (once per process; the start-up calls it).
     void toeneStarten();
 
-    // ---- Recordings ----
+    // ---- Recordings (kept by the `Rettungsablage`) ----
     // Moves a recording into the folder of rescued recordings as "gerettet-<zeitstempel>.m4a" (the
     // time of `zeit`, now when invalid), never over an earlier one, and keeps the newest
-    // `rettungenHoechstens` there. Its path, or none (logged; the recording then stays where it
-    // was). Earlier versions kept one rescue as "letzte-aufnahme.m4a"; that file is left alone.
+    // `rettungenHoechstens` there. Its path, or none (logged; the recording then stays where it was).
     std::optional<QString> rettungsnetz(const QString& aufnahme, const QDateTime& zeit = QDateTime());
     // Shows the file selected in the file manager (through the shared Arbeitsflaeche).
     static void aufnahmeZeigen(const QString& datei);
@@ -269,22 +248,22 @@ public:
     const std::optional<Ziel>& laufZiel() const { return m_laufZiel; }
     const QString& laufSprache() const { return m_laufSprache; }
     MacMotor laufenderMotor() const { return m_laufenderMotor; }
-    AudioSource* audio() const { return m_audio.get(); }
+    AudioSource* audio() const { return m_kette.audio.get(); }
     TranscriptionRun* run() const { return m_run.get(); }
-    ActiveFileBox& fileBox() const { return *m_fileBox; }
+    ActiveFileBox& fileBox() const { return *m_kette.fileBox; }
     int pufferStand() const;
     int diktatPufferStand() const;
     int mitschnittStand() const;
-    std::optional<float> pegelSpitze() const { return m_pegelSpitze; }
-    const std::optional<QString>& letzterMitschnitt() const { return m_letzterMitschnitt; }
-    double letzteAufnahmeDauer() const { return m_letzteAufnahmeDauer; }
-    int neuaufbauZaehler() const { return m_neuaufbauZaehler; }
-    int kettenGeneration() const { return m_kettenGeneration; }
-    const QSet<QString>& probierteMikrofone() const { return m_probierteMikrofone; }
-    const std::optional<MacAudioGeraet>& wirksamesMikrofon() const { return m_wirksamesMikrofon; }
-    const std::optional<MacAudioGeraet>& rueckfallMikrofon() const { return m_rueckfallMikrofon; }
-    bool geraetewahlUebergangen() const { return m_geraetewahlUebergangen; }
-    int friedhofGroesse() const { return int(m_audioFriedhof.size()); }
+    std::optional<float> pegelSpitze() const { return m_kette.pegelSpitze; }
+    const std::optional<QString>& letzterMitschnitt() const { return m_kette.letzterMitschnitt; }
+    double letzteAufnahmeDauer() const { return m_kette.letzteAufnahmeDauer; }
+    int neuaufbauZaehler() const { return m_kette.neuaufbauZaehler; }
+    int kettenGeneration() const { return m_kette.generation; }
+    const QSet<QString>& probierteMikrofone() const { return m_kette.probierteMikrofone; }
+    const std::optional<MacAudioGeraet>& wirksamesMikrofon() const { return m_kette.wirksamesMikrofon; }
+    const std::optional<MacAudioGeraet>& rueckfallMikrofon() const { return m_kette.rueckfallMikrofon; }
+    bool geraetewahlUebergangen() const { return m_kette.geraetewahlUebergangen; }
+    int friedhofGroesse() const { return int(m_kette.friedhof.size()); }
     bool spracheInstalliert() const { return m_spracheInstalliert; }
     const std::optional<QString>& spracheGemessenFuer() const { return m_spracheGemessenFuer; }
     bool geraeteBeobachterLaeuft() const { return m_geraeteBeobachterLaeuft; }
@@ -311,10 +290,6 @@ private:
         Rennausgang art = Rennausgang::frist;
         QString text;
         QString fehler;
-    };
-    struct Grab {
-        std::unique_ptr<AudioSource> quelle;
-        Zeitpunkt seit;
     };
     // What one chain's buffer callback holds: its counters, box and throttle, the run and the
     // controller weakly.
@@ -353,7 +328,6 @@ private:
 
     // Stop and discard (MacDiktatControllerStopp.cpp).
     std::optional<QString> verworfeneSichern();
-    std::optional<QString> verworfenAblegen(const QString& aufnahme);
     void aufnahmeAbbauen();
     void rueckfrageStellen(double laenge);
     QCoro::Task<> rueckfrageAblauf(Abbruch abbruch);
@@ -361,9 +335,6 @@ private:
 
     // Launch set-up (MacDiktatControllerEinrichten.cpp).
     QCoro::Task<> spracheMessen(QString tag);
-
-    // Newest first, at most 500; saved on the history's writer.
-    static void verlaufEintragen(MacVerlaufEintrag eintrag);
 
     // Finish, first half (MacDiktatControllerAbschluss.cpp).
     QCoro::Task<> abschliessenUndZustellen(Abbruch abbruch, double dauer, QDateTime endzeit, Stufenzeiten stufen);
@@ -380,7 +351,7 @@ private:
     QCoro::Task<> textZustellen(Abbruch abbruch, QString transkript, QString motorLabel, std::optional<QString> meldung,
                                 double dauer, QDateTime endzeit, Stufenzeiten stufen);
     QCoro::Task<> bearbeitungAbschliessen(Abbruch abbruch, QString anweisung, QString motorLabel);
-    // The end phase after the delivery callback: done, or failed with the insertion's warning kept.
+    // The end phase after the delivery: done, or failed with the insertion's warning kept.
     void zustellungBeenden(bool zugestellt);
 
     // Recording start (MacDiktatControllerAufnahme.cpp).
@@ -409,7 +380,13 @@ private:
     void aufnahmeketteNeuBauen(const QString& grund, bool stumm);
     void neuaufbauGebremst(const QString& grund);
 
+    // The defaults for the pieces left out.
+    static Umgebung vervollstaendigt(Umgebung umgebung);
+
     Umgebung m_umgebung;
+    Rettungsablage m_ablage;
+    Diktatzustellung m_zustellung;
+    Zustellweg* m_zustellweg = &m_zustellung;
 
     // Published.
     Phase m_phase;
@@ -434,43 +411,14 @@ private:
     // Why this run records without the on-device recogniser; none while it has one.
     std::optional<QString> m_ohneLiveTextGrund;
 
-    // The audio chain; the box and counters are shared with the buffer callbacks.
-    std::unique_ptr<AudioSource> m_audio;
+    // The audio chain of the recording, its device choice and its watchdogs.
+    Aufnahmekette m_kette;
+    // The transcription run the chain feeds.
     std::shared_ptr<TranscriptionRun> m_run;
-    std::shared_ptr<ActiveFileBox> m_fileBox;
-    std::shared_ptr<PufferZaehler> m_pufferZaehler;
-    std::shared_ptr<PufferZaehler> m_mitschnittZaehler;
-    std::shared_ptr<PufferZaehler> m_diktatPufferZaehler;
-    bool m_geraetewahlUebergangen = false;
-    std::optional<MacAudioGeraet> m_rueckfallMikrofon;
-    QSet<QString> m_probierteMikrofone;
-    std::optional<MacAudioGeraet> m_wirksamesMikrofon;
-    Aufbauzeiten m_letzteAufbauzeiten;
-    int m_neuaufbauZaehler = 0;
-    std::optional<Zeitpunkt> m_letzterKettenaufbau;
-    bool m_neuaufbauLaeuft = false;
-    bool m_deckelGemeldet = false;
-    QList<Zeitpunkt> m_neuaufbauZeitpunkte;
-    bool m_bremseGemeldet = false;
-    std::vector<Grab> m_audioFriedhof;
-    int m_kettenGeneration = 0;
-    std::optional<Zeitpunkt> m_aufnahmeBeginn;
-    double m_letzteAufnahmeDauer = 0;
-    std::optional<float> m_pegelSpitze;
-    std::optional<QString> m_letzterMitschnitt;
-    std::optional<Zeitpunkt> m_pegelBlindBis;
-    // Device problems are told once per device for the process's life.
-    std::optional<QString> m_zuletztGemeldetesGeraet;
-    std::optional<QString> m_zuletztGemeldeterWahlFehlschlag;
-    std::optional<QString> m_zuletztGewarnteQualitaet;
 
     // Tasks.
     Aufgabe m_startTask;
     Aufgabe m_verarbeitung;
-    Aufgabe m_maxDauerWache;
-    Aufgabe m_pufferWache;
-    Aufgabe m_mitschnittWache;
-    Aufgabe m_friedhofWache;
     Aufgabe m_endphasenRuecksetzer;
     Aufgabe m_rueckfrageWache;
 };

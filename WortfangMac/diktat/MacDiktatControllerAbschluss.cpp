@@ -71,11 +71,11 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
                                                             Stufenzeiten stufen)
 {
     const SchwacherBesitzer<MacDiktatController> w(this, abbruch);
-    inFriedhof(std::move(m_audio));
+    inFriedhof(std::move(m_kette.audio));
 
     QString transkript;
     const std::shared_ptr<TranscriptionRun> run = m_run;
-    const int n = m_diktatPufferZaehler->anzahl();
+    const int n = m_kette.diktatPufferZaehler->anzahl();
     bool haengt = false;
     std::optional<QString> analyzerFehler;
 
@@ -85,7 +85,7 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
                                QStringLiteral(" s Aufnahme — der Analyzer hat nichts zu finalisieren"));
         transkript = run ? run->cancelAndSalvageText() : QString();
     } else {
-        const bool leise = (m_pegelSpitze && *m_pegelSpitze < stilleSchwelle) || dauer < 0.4;
+        const bool leise = (m_kette.pegelSpitze && *m_kette.pegelSpitze < stilleSchwelle) || dauer < 0.4;
         const double frist = leise ? 1.5 : 8.0;
         const FinishAusgang ausgang = co_await finishRennen(run, frist, abbruch);
         if (!w.gilt())
@@ -125,10 +125,10 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
     bool zuKurz = false;
     std::optional<QString> gerettetNach;
     std::optional<DictationAudioFile::Bilanz> bilanz;
-    if (const std::shared_ptr<DictationAudioFile> datei = m_fileBox->herausnehmen()) {
+    if (const std::shared_ptr<DictationAudioFile> datei = m_kette.fileBox->herausnehmen()) {
         bilanz = datei->schliessen();
         stufen.bis(Stufenzeiten::Stufe::datei, stufen.beginn());
-        m_letzterMitschnitt = bilanz->url;
+        m_kette.letzterMitschnitt = bilanz->url;
         const int fehlend = datei->schreibfehler() + datei->formatAbweichungen();
         if (fehlend >= 1)
             DiagnoseLog::schreiben(
@@ -206,7 +206,7 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
         }
 
         // F. The recording's fate, decided once.
-        if (n == 0 || (m_pegelSpitze && *m_pegelSpitze < stilleSchwelle))
+        if (n == 0 || (m_kette.pegelSpitze && *m_kette.pegelSpitze < stilleSchwelle))
             QFile::remove(bilanz->url);
         else if (ohneRand(transkript).isEmpty() || (haengt && motorLabel == QStringLiteral("Apple"))) {
             gerettetNach = rettungsnetz(bilanz->url);
@@ -215,7 +215,7 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
                                        QFileInfo(*gerettetNach).fileName());
         } else
             QFile::remove(bilanz->url);
-        m_letzterMitschnitt.reset();
+        m_kette.letzterMitschnitt.reset();
     } else {
         // Without a file the stage ends with the recogniser's finish.
         stufen.bis(Stufenzeiten::Stufe::datei, stufen.beginn());
@@ -240,8 +240,8 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
     // Silence guard: a text recognised in silence is not trusted.
     QString getrimmt = ohneRand(transkript);
     bool stille = false;
-    if (!getrimmt.isEmpty() && m_pegelSpitze && *m_pegelSpitze < stilleSchwelle) {
-        DiagnoseLog::schreiben(QStringLiteral("Stille-Wache: Spitzenpegel ") + kuerzesteForm(*m_pegelSpitze) +
+    if (!getrimmt.isEmpty() && m_kette.pegelSpitze && *m_kette.pegelSpitze < stilleSchwelle) {
+        DiagnoseLog::schreiben(QStringLiteral("Stille-Wache: Spitzenpegel ") + kuerzesteForm(*m_kette.pegelSpitze) +
                                QStringLiteral(" unter 0.01 — verworfen: ") +
                                QString::number(Grapheme::anzahl(getrimmt)) + QStringLiteral(" Zeichen"));
         getrimmt.clear();

@@ -44,17 +44,17 @@ QCoro::Task<> MacDiktatController::aufnahmeBeginnen(Abbruch abbruch)
         co_return;
 
     // The rebuild cap, the brake, the fallback memory and the once-only hints count per dictation.
-    m_neuaufbauZaehler = 0;
-    m_neuaufbauZeitpunkte.clear();
-    m_bremseGemeldet = false;
-    m_geraetewahlUebergangen = false;
-    m_rueckfallMikrofon.reset();
-    m_probierteMikrofone.clear();
-    m_deckelGemeldet = false;
-    if (const std::shared_ptr<DictationAudioFile> alt = m_fileBox->herausnehmen())
+    m_kette.neuaufbauZaehler = 0;
+    m_kette.neuaufbauZeitpunkte.clear();
+    m_kette.bremseGemeldet = false;
+    m_kette.geraetewahlUebergangen = false;
+    m_kette.rueckfallMikrofon.reset();
+    m_kette.probierteMikrofone.clear();
+    m_kette.deckelGemeldet = false;
+    if (const std::shared_ptr<DictationAudioFile> alt = m_kette.fileBox->herausnehmen())
         QFile::remove(alt->schliessen().url);
-    m_mitschnittZaehler->zuruecksetzen();
-    m_diktatPufferZaehler->zuruecksetzen();
+    m_kette.mitschnittZaehler->zuruecksetzen();
+    m_kette.diktatPufferZaehler->zuruecksetzen();
 
     auto gebaut = aufnahmeketteBauen();
     if (!gebaut) {
@@ -66,7 +66,7 @@ QCoro::Task<> MacDiktatController::aufnahmeBeginnen(Abbruch abbruch)
             co_return;
         gebaut = aufnahmeketteBauen();
         if (!gebaut) {
-            const std::optional<MacAudioGeraet> rueckfall = mikrofone.rueckfallGeraet(m_probierteMikrofone);
+            const std::optional<MacAudioGeraet> rueckfall = mikrofone.rueckfallGeraet(m_kette.probierteMikrofone);
             if (!rueckfall) {
                 startFehlschlag(StartFehler::ausQuelle(gebaut.error()));
                 co_return;
@@ -77,8 +77,8 @@ QCoro::Task<> MacDiktatController::aufnahmeBeginnen(Abbruch abbruch)
             const bool nochmalGewartet = co_await schlafen(uhr(), anlaufPause, Abbruch::nie());
             if (!nochmalGewartet || !w.gilt() || !m_phase.ist(Phase::Fall::laedt))
                 co_return;
-            m_geraetewahlUebergangen = true;
-            m_rueckfallMikrofon = rueckfall;
+            m_kette.geraetewahlUebergangen = true;
+            m_kette.rueckfallMikrofon = rueckfall;
             Rueckmeldung::shared().hinweisZeigen(formatiert(tr("Das Mikrofon bleibt stumm — %1$@ übernimmt für dieses "
                                                                "Diktat."),
                                                             {Anzeigesprache::angefuehrt(rueckfall->name)}),
@@ -92,15 +92,15 @@ QCoro::Task<> MacDiktatController::aufnahmeBeginnen(Abbruch abbruch)
     }
 
     const std::optional<MacAudioGeraet> geraet = *gebaut;
-    m_aufnahmeBeginn = jetzt();
-    m_pegelSpitze.reset();
+    m_kette.aufnahmeBeginn = jetzt();
+    m_kette.pegelSpitze.reset();
     // The start sound is not the speaker: levels during it do not count for the peak.
     if (MacToene::aktiv())
-        m_pegelBlindBis = jetzt() + std::chrono::milliseconds(400);
+        m_kette.pegelBlindBis = jetzt() + std::chrono::milliseconds(400);
     else
-        m_pegelBlindBis.reset();
+        m_kette.pegelBlindBis.reset();
     setPhase(Phase::nimmtAuf());
-    qualitaetPruefen(m_wirksamesMikrofon ? m_wirksamesMikrofon : geraet, quellFormat());
+    qualitaetPruefen(m_kette.wirksamesMikrofon ? m_kette.wirksamesMikrofon : geraet, quellFormat());
     maxDauerWacheStarten();
     pufferWacheStarten(QStringLiteral("Aufnahmestart"), 1.5);
     mitschnittWacheStarten();

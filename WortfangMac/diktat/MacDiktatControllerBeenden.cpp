@@ -1,4 +1,4 @@
-// What happens to a dictation when the program ends, and to one a crashed run left behind.
+// What happens to a dictation when the program ends.
 #include "diktat/MacDiktatController.h"
 
 #include "audio/ActiveFileBox.h"
@@ -13,8 +13,6 @@
 #include <QFileInfo>
 #include <QUuid>
 
-#include <algorithm>
-
 void MacDiktatController::beimBeenden()
 {
     if (!m_phase.laeuft())
@@ -22,21 +20,21 @@ void MacDiktatController::beimBeenden()
     const QString phase =
         m_phase.ist(Phase::Fall::verarbeitet) ? QStringLiteral("Verarbeitung") : QStringLiteral("Aufnahme");
     // Nothing of the run may act after this: its tasks end at their next check.
-    for (Aufgabe* feld : {&m_startTask, &m_verarbeitung, &m_maxDauerWache, &m_pufferWache, &m_mitschnittWache,
-                          &m_rueckfrageWache, &m_endphasenRuecksetzer})
+    for (Aufgabe* feld : {&m_startTask, &m_verarbeitung, &m_kette.maxDauerWache, &m_kette.pufferWache,
+                          &m_kette.mitschnittWache, &m_rueckfrageWache, &m_endphasenRuecksetzer})
         abbrechenUndLeeren(*feld);
-    inFriedhof(std::move(m_audio));
+    inFriedhof(std::move(m_kette.audio));
 
     // While recording the file is in the box; while the engine works the finish has closed it.
     std::optional<QString> aufnahme;
     double sekunden = 0;
-    if (const std::shared_ptr<DictationAudioFile> datei = m_fileBox->herausnehmen()) {
+    if (const std::shared_ptr<DictationAudioFile> datei = m_kette.fileBox->herausnehmen()) {
         const DictationAudioFile::Bilanz bilanz = datei->schliessen();
         aufnahme = bilanz.url;
         sekunden = bilanz.sekunden;
-    } else if (m_letzterMitschnitt) {
-        aufnahme = m_letzterMitschnitt;
-        m_letzterMitschnitt.reset();
+    } else if (m_kette.letzterMitschnitt) {
+        aufnahme = m_kette.letzterMitschnitt;
+        m_kette.letzterMitschnitt.reset();
     }
     if (aufnahme) {
         if (const std::optional<QString> ziel = rettungsnetz(*aufnahme))
@@ -53,29 +51,10 @@ void MacDiktatController::beimBeenden()
         return;
     }
     const QString modus = m_laufModus ? m_laufModus->kennung : globalerModus().kennung();
-    verlaufEintragen(MacVerlaufEintrag{QUuid::createUuid(), uhr().jetzt(), gesichert, std::nullopt,
-                                       m_laufenderMotor.label(), modus, m_laufSprache});
+    Diktatzustellung::verlaufEintragen(MacVerlaufEintrag{QUuid::createUuid(), uhr().jetzt(), gesichert, std::nullopt,
+                                                         m_laufenderMotor.label(), modus, m_laufSprache});
     // The store drains its writer at quit too; this entry may come after that.
     MacVerlaufStore::shared().abwarten();
     DiagnoseLog::schreiben(QStringLiteral("Beenden während der ") + phase + QStringLiteral(": Live-Text (") +
                            QString::number(gesichert.size()) + QStringLiteral(" Zeichen) im Verlauf gesichert"));
-}
-
-void MacDiktatController::liegengebliebeneRetten()
-{
-    QStringList liegen = DictationAudioFile::liegengeblieben();
-    if (const QString frueher = DictationAudioFile::frueherOrdner(); !frueher.isEmpty())
-        liegen += DictationAudioFile::liegengeblieben(frueher);
-    std::sort(liegen.begin(), liegen.end(), [](const QString& a, const QString& b) {
-        return QFileInfo(a).lastModified() < QFileInfo(b).lastModified();
-    });
-    // Oldest first, so that the thinning-out after each rescue keeps the newest.
-    for (const QString& pfad : std::as_const(liegen)) {
-        const QDateTime geaendert = QFileInfo(pfad).lastModified();
-        // Named for when it was last written: the time of the crash.
-        if (const std::optional<QString> ziel = rettungsnetz(pfad, geaendert))
-            DiagnoseLog::schreiben(QStringLiteral("Aufnahme eines abgebrochenen Laufs (") +
-                                   geaendert.toUTC().toString(Qt::ISODate) + QStringLiteral(") gesichert als ") +
-                                   QFileInfo(*ziel).fileName());
-    }
 }

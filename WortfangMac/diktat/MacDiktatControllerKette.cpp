@@ -51,8 +51,8 @@ void warnen(const QString& vorlage, const QString& name)
 std::optional<MacAudioGeraet> MacDiktatController::gewuenschtesGeraet()
 {
     Mikrofonzugang& mikrofone = *m_umgebung.mikrofone;
-    if (m_geraetewahlUebergangen)
-        return m_rueckfallMikrofon;
+    if (m_kette.geraetewahlUebergangen)
+        return m_kette.rueckfallMikrofon;
     if (m_gewaehltesMikrofonID) {
         if (const auto gewaehlt = mikrofone.geraet(*m_gewaehltesMikrofonID))
             return gewaehlt;
@@ -64,8 +64,8 @@ std::optional<MacAudioGeraet> MacDiktatController::gewuenschtesGeraet()
     const std::optional<MacAudioGeraet> eingebaut = mikrofone.eingebautesMikrofon();
     if (!eingebaut)
         return std::nullopt;
-    if (standard->uid != m_zuletztGemeldetesGeraet) {
-        m_zuletztGemeldetesGeraet = standard->uid;
+    if (standard->uid != m_kette.zuletztGemeldetesGeraet) {
+        m_kette.zuletztGemeldetesGeraet = standard->uid;
         warnen(tr("%1$@ liefert nur Telefonqualität — das eingebaute Mikrofon übernimmt."), standard->name);
     }
     return eingebaut;
@@ -76,7 +76,7 @@ tl::expected<std::optional<MacAudioGeraet>, AudioStartFehler> MacDiktatControlle
     Mikrofonzugang& mikrofone = *m_umgebung.mikrofone;
     const Zeitpunkt t0 = jetzt();
     std::unique_ptr<AudioSource> quelle = mikrofone.quelleAnlegen();
-    const int generation = ++m_kettenGeneration;
+    const int generation = ++m_kette.generation;
     const QPointer<MacDiktatController> selbst(this);
     quelle->setOnConfigurationChange(
         [selbst, generation] { imHauptfaden(selbst, &MacDiktatController::audioKonfigGewechsel, generation); });
@@ -103,8 +103,8 @@ tl::expected<std::optional<MacAudioGeraet>, AudioStartFehler> MacDiktatControlle
                 DiagnoseLog::schreiben(QStringLiteral("MacAudio: Gerätewahl gescheitert, Standard ist Bluetooth — ") +
                                        ersatz->name + QStringLiteral(" nimmt auf"));
                 const QString schluessel = wunsch ? wunsch->uid : QStringLiteral("unbekannt");
-                if (schluessel != m_zuletztGemeldeterWahlFehlschlag) {
-                    m_zuletztGemeldeterWahlFehlschlag = schluessel;
+                if (schluessel != m_kette.zuletztGemeldeterWahlFehlschlag) {
+                    m_kette.zuletztGemeldeterWahlFehlschlag = schluessel;
                     if (ersatz->transport != Transport::eingebaut)
                         warnen(tr("Das Mikrofon bleibt stumm — %1$@ übernimmt für dieses Diktat."), ersatz->name);
                     else
@@ -123,13 +123,12 @@ tl::expected<std::optional<MacAudioGeraet>, AudioStartFehler> MacDiktatControlle
             wahlFehlschlagMelden(wunsch);
     }
     if (geraet)
-        m_probierteMikrofone.insert(geraet->uid);
+        m_kette.probierteMikrofone.insert(geraet->uid);
     const qint64 wahl = millisekunden(jetzt() - t0);
 
-    PufferKontext kontext{m_pufferZaehler, m_diktatPufferZaehler, m_run,
-                          m_fileBox,       m_mitschnittZaehler,   std::make_shared<PegelDrossel>(uhr()),
-                          selbst};
-    m_pufferZaehler->zuruecksetzen();
+    PufferKontext kontext{m_kette.pufferZaehler,     m_kette.diktatPufferZaehler,           m_run, m_kette.fileBox,
+                          m_kette.mitschnittZaehler, std::make_shared<PegelDrossel>(uhr()), selbst};
+    m_kette.pufferZaehler->zuruecksetzen();
     quelle->setOnBuffer([kontext](const PufferRef& puffer) { pufferEmpfangen(kontext, puffer); });
 
     const Zeitpunkt t1 = jetzt();
@@ -138,17 +137,17 @@ tl::expected<std::optional<MacAudioGeraet>, AudioStartFehler> MacDiktatControlle
         return tl::unexpected(*fehler);
     }
     const qint64 start = millisekunden(jetzt() - t1);
-    inFriedhof(std::move(m_audio));
-    m_audio = std::move(quelle);
+    inFriedhof(std::move(m_kette.audio));
+    m_kette.audio = std::move(quelle);
     mitschnittSicherstellen();
-    m_letzterKettenaufbau = jetzt();
-    m_wirksamesMikrofon = geraet;
-    m_letzteAufbauzeiten = Aufbauzeiten{wahl, start};
+    m_kette.letzterKettenaufbau = jetzt();
+    m_kette.wirksamesMikrofon = geraet;
+    m_kette.letzteAufbauzeiten = Aufbauzeiten{wahl, start};
 
-    const AudioSource::Formate formate = m_audio->formate();
-    const std::optional<double> rate = m_audio->hardwareAbtastrate();
+    const AudioSource::Formate formate = m_kette.audio->formate();
+    const std::optional<double> rate = m_kette.audio->hardwareAbtastrate();
     DiagnoseLog::schreiben(
-        QStringLiteral("Kette läuft (") + m_audio->aufnahmeweg() + QStringLiteral(") — Gerät: ") +
+        QStringLiteral("Kette läuft (") + m_kette.audio->aufnahmeweg() + QStringLiteral(") — Gerät: ") +
         (geraet ? geraet->name : QStringLiteral("unbekannt")) + QStringLiteral(", Geräteformat ") +
         formatText(formate.hardware) + QStringLiteral(", Knotenformat ") + formatText(formate.puffer) +
         QStringLiteral(", Hardware-Rate ") +
@@ -162,9 +161,9 @@ void MacDiktatController::wahlFehlschlagMelden(const std::optional<MacAudioGerae
 {
     const bool bekannt = wunsch && !wunsch->uid.isEmpty();
     const QString schluessel = bekannt ? wunsch->uid : QStringLiteral("unbekannt");
-    if (schluessel == m_zuletztGemeldeterWahlFehlschlag)
+    if (schluessel == m_kette.zuletztGemeldeterWahlFehlschlag)
         return;
-    m_zuletztGemeldeterWahlFehlschlag = schluessel;
+    m_kette.zuletztGemeldeterWahlFehlschlag = schluessel;
     warnen(tr("%1$@ ließ sich nicht einstellen — aufgenommen wird über den Systemstandard."),
            bekannt ? wunsch->name : tr("Das gewählte Mikrofon"));
 }
@@ -183,18 +182,18 @@ void MacDiktatController::qualitaetPruefen(std::optional<MacAudioGeraet> geraet,
     if (!bluetooth && !(rate && *rate < 32000))
         return;
     const QString schluessel = geraet ? geraet->uid : QStringLiteral("unbekannt");
-    if (schluessel == m_zuletztGewarnteQualitaet)
+    if (schluessel == m_kette.zuletztGewarnteQualitaet)
         return;
-    m_zuletztGewarnteQualitaet = schluessel;
+    m_kette.zuletztGewarnteQualitaet = schluessel;
     warnen(tr("%1$@ liefert nur Telefonqualität — aufs eingebaute Mikrofon wechseln? (Menüleiste → Mikrofon)"),
            geraet ? geraet->name : tr("Das aktuelle Mikrofon"));
 }
 
 std::optional<AudioFormat> MacDiktatController::quellFormat() const
 {
-    if (!m_audio || !m_audio->isRunning())
+    if (!m_kette.audio || !m_kette.audio->isRunning())
         return std::nullopt;
-    return m_audio->pufferFormat();
+    return m_kette.audio->pufferFormat();
 }
 
 void MacDiktatController::mitschnittSicherstellen()
@@ -203,7 +202,7 @@ void MacDiktatController::mitschnittSicherstellen()
     if (m_laufenderMotor == MacMotor::appleLokal)
         return;
     std::optional<AudioFormat> format = quellFormat();
-    if (const std::shared_ptr<DictationAudioFile> datei = m_fileBox->file()) {
+    if (const std::shared_ptr<DictationAudioFile> datei = m_kette.fileBox->file()) {
         // A rebuild during the recording: the file continues, whatever the new chain delivers.
         if (!format)
             return;
@@ -227,7 +226,7 @@ void MacDiktatController::mitschnittSicherstellen()
                                QStringLiteral(" bekommt nichts, die Geräte-Erkennung trägt das Diktat"));
         return;
     }
-    m_fileBox->setFile(std::make_shared<DictationAudioFile>(*format));
+    m_kette.fileBox->setFile(std::make_shared<DictationAudioFile>(*format));
 }
 
 void MacDiktatController::pufferEmpfangen(const PufferKontext& k, const PufferRef& puffer)
@@ -249,8 +248,8 @@ void MacDiktatController::pegelMelden(float pegel)
 {
     pegelAnzeigen(pegel);
     // Inside the blind window the meter moves but the peak does not.
-    if (!m_pegelBlindBis || jetzt() >= *m_pegelBlindBis)
-        m_pegelSpitze = std::max(m_pegelSpitze.value_or(pegel), pegel);
+    if (!m_kette.pegelBlindBis || jetzt() >= *m_kette.pegelBlindBis)
+        m_kette.pegelSpitze = std::max(m_kette.pegelSpitze.value_or(pegel), pegel);
 }
 
 void MacDiktatController::inFriedhof(std::unique_ptr<AudioSource> quelle)
@@ -260,8 +259,8 @@ void MacDiktatController::inFriedhof(std::unique_ptr<AudioSource> quelle)
     // Detached first, so no callback comes once it stops.
     quelle->abbauen();
     quelle->stop();
-    m_audioFriedhof.push_back(Grab{std::move(quelle), jetzt()});
-    wacheStarten(m_friedhofWache, [this](Abbruch a) { return friedhofAufraeumen(a); });
+    m_kette.friedhof.push_back(Aufnahmekette::Grab{std::move(quelle), jetzt()});
+    wacheStarten(m_kette.friedhofWache, [this](Abbruch a) { return friedhofAufraeumen(a); });
 }
 
 QCoro::Task<> MacDiktatController::friedhofAufraeumen(Abbruch abbruch)
@@ -273,7 +272,7 @@ QCoro::Task<> MacDiktatController::friedhofAufraeumen(Abbruch abbruch)
     if (!w.gilt())
         co_return;
     const Zeitpunkt grenze = jetzt() - friedhofFrist;
-    std::erase_if(m_audioFriedhof, [grenze](const Grab& g) { return g.seit <= grenze; });
-    if (!m_audioFriedhof.empty())
-        wacheStarten(m_friedhofWache, [this](Abbruch a) { return friedhofAufraeumen(a); });
+    std::erase_if(m_kette.friedhof, [grenze](const Aufnahmekette::Grab& g) { return g.seit <= grenze; });
+    if (!m_kette.friedhof.empty())
+        wacheStarten(m_kette.friedhofWache, [this](Abbruch a) { return friedhofAufraeumen(a); });
 }

@@ -4,20 +4,13 @@
 #include "audio/DictationAudioFile.h"
 #include "audio/PufferZaehler.h"
 #include "audio/TranscriptionRun.h"
-#include "diktat/Aufnahmeablage.h"
 #include "diktat/Rueckmeldung.h"
-#include "erscheinung/Arbeitsflaeche.h"
-#include "grund/DiagnoseLog.h"
-#include "grund/Pfade.h"
 #include "grund/Uhr.h"
 #include "grund/Warten.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
-#include <algorithm>
 #include <cmath>
 
 // ---- Stop and the discard question -----------------------------------------------------------------
@@ -28,14 +21,14 @@ void MacDiktatController::stoppen()
     if (!m_phase.ist(Phase::Fall::nimmtAuf))
         return;
     const Stufenzeiten stufen(uhr());
-    abbrechenUndLeeren(m_maxDauerWache);
-    abbrechenUndLeeren(m_pufferWache);
-    abbrechenUndLeeren(m_mitschnittWache);
+    abbrechenUndLeeren(m_kette.maxDauerWache);
+    abbrechenUndLeeren(m_kette.pufferWache);
+    abbrechenUndLeeren(m_kette.mitschnittWache);
     setPhase(Phase::verarbeitet());
     pegelAnzeigen(0);
-    const double dauer = m_aufnahmeBeginn ? double((jetzt() - *m_aufnahmeBeginn).count()) / 1e9 : 0.0;
-    m_letzteAufnahmeDauer = dauer;
-    m_aufnahmeBeginn.reset();
+    const double dauer = m_kette.aufnahmeBeginn ? double((jetzt() - *m_kette.aufnahmeBeginn).count()) / 1e9 : 0.0;
+    m_kette.letzteAufnahmeDauer = dauer;
+    m_kette.aufnahmeBeginn.reset();
     const QDateTime endzeit = uhr().jetzt();
     const Abbruch abbruch;
     m_verarbeitung = abbruch;
@@ -50,11 +43,11 @@ void MacDiktatController::abbrechen(bool bestaetigt)
         return;
     }
     if (m_phase.ist(Phase::Fall::nimmtAuf)) {
-        if (!m_aufnahmeBeginn) {
+        if (!m_kette.aufnahmeBeginn) {
             verwerfen(true);
             return;
         }
-        const double laenge = double((jetzt() - *m_aufnahmeBeginn).count()) / 1e9;
+        const double laenge = double((jetzt() - *m_kette.aufnahmeBeginn).count()) / 1e9;
         if (laenge >= rueckfrageAb)
             rueckfrageStellen(laenge);
         else
@@ -64,8 +57,8 @@ void MacDiktatController::abbrechen(bool bestaetigt)
     if (m_phase.ist(Phase::Fall::verarbeitet)) {
         // The cancel key always asks while the text is being made; the overlay's button only for
         // a long recording.
-        if (!bestaetigt || m_letzteAufnahmeDauer >= rueckfrageAb)
-            rueckfrageStellen(m_letzteAufnahmeDauer);
+        if (!bestaetigt || m_kette.letzteAufnahmeDauer >= rueckfrageAb)
+            rueckfrageStellen(m_kette.letzteAufnahmeDauer);
         else
             verwerfen(true);
         return;
@@ -102,7 +95,7 @@ void MacDiktatController::verwerfen(bool mitMeldung)
 {
     abbrechenUndLeeren(m_startTask);
     abbrechenUndLeeren(m_verarbeitung);
-    abbrechenUndLeeren(m_maxDauerWache);
+    abbrechenUndLeeren(m_kette.maxDauerWache);
     abbrechenUndLeeren(m_endphasenRuecksetzer);
     rueckfrageBeenden();
     setAuftrag(DiktatAuftrag::diktat());
@@ -116,7 +109,7 @@ void MacDiktatController::verwerfen(bool mitMeldung)
     aufnahmeAbbauen();
     setLiveText(QString());
     pegelAnzeigen(0);
-    m_aufnahmeBeginn.reset();
+    m_kette.aufnahmeBeginn.reset();
     setPhase(Phase::bereit());
     if (!mitMeldung)
         return;
@@ -132,44 +125,31 @@ void MacDiktatController::verwerfen(bool mitMeldung)
 std::optional<QString> MacDiktatController::verworfeneSichern()
 {
     std::optional<QString> aufnahme;
-    if (std::shared_ptr<DictationAudioFile> datei = m_fileBox->herausnehmen())
+    if (std::shared_ptr<DictationAudioFile> datei = m_kette.fileBox->herausnehmen())
         aufnahme = datei->schliessen().url;
     else
-        aufnahme = m_letzterMitschnitt;
-    m_letzterMitschnitt.reset();
+        aufnahme = m_kette.letzterMitschnitt;
+    m_kette.letzterMitschnitt.reset();
     if (!aufnahme)
         return std::nullopt;
     // Only what could hold speech is kept: at least one buffer and no silent level peak.
-    if (m_diktatPufferZaehler->anzahl() >= 1 && (!m_pegelSpitze || *m_pegelSpitze >= stilleSchwelle))
-        return verworfenAblegen(*aufnahme);
+    if (m_kette.diktatPufferZaehler->anzahl() >= 1 && (!m_kette.pegelSpitze || *m_kette.pegelSpitze >= stilleSchwelle))
+        return m_ablage.verworfenAblegen(*aufnahme);
     QFile::remove(*aufnahme);
-    return std::nullopt;
-}
-
-std::optional<QString> MacDiktatController::verworfenAblegen(const QString& aufnahme)
-{
-    const auto ziel =
-        Aufnahmeablage::ablegen(aufnahme, verworfenOrdner(), QStringLiteral("verworfen-") + zeitstempel(uhr().jetzt()));
-    if (ziel) {
-        verworfeneAufraeumen();
-        return *ziel;
-    }
-    // The recording stays where it was: the next start keeps it with the rescued ones.
-    DiagnoseLog::schreiben(QStringLiteral("Verwurf-Netz: Übernahme gescheitert — ") + ziel.error());
     return std::nullopt;
 }
 
 void MacDiktatController::aufnahmeAbbauen()
 {
-    abbrechenUndLeeren(m_pufferWache);
-    abbrechenUndLeeren(m_mitschnittWache);
-    inFriedhof(std::move(m_audio));
+    abbrechenUndLeeren(m_kette.pufferWache);
+    abbrechenUndLeeren(m_kette.mitschnittWache);
+    inFriedhof(std::move(m_kette.audio));
     if (m_run) {
         m_run->cancel();
         m_run.reset();
     }
-    m_letzterKettenaufbau.reset();
-    if (std::shared_ptr<DictationAudioFile> datei = m_fileBox->herausnehmen())
+    m_kette.letzterKettenaufbau.reset();
+    if (std::shared_ptr<DictationAudioFile> datei = m_kette.fileBox->herausnehmen())
         QFile::remove(datei->schliessen().url);
 }
 
@@ -200,83 +180,44 @@ QCoro::Task<> MacDiktatController::endphaseAufgabe(Abbruch abbruch, Phase phase,
     setPhase(Phase::bereit());
 }
 
-// ---- Recordings ------------------------------------------------------------------------------------
-
-QString MacDiktatController::verworfenOrdner()
-{
-    return QDir(Pfade::datenOrdner()).filePath(QStringLiteral("verworfen"));
-}
-
-QString MacDiktatController::rettungsOrdner()
-{
-    return QDir(Pfade::datenOrdner()).filePath(QStringLiteral("gerettet"));
-}
+// ---- Recordings ----------------------------------------------------------------------------------
 
 std::optional<QString> MacDiktatController::rettungsnetz(const QString& aufnahme, const QDateTime& zeit)
 {
-    // Every rescue keeps its own file: a second failure in a row must not replace the first.
-    const auto ziel = Aufnahmeablage::ablegen(
-        aufnahme, rettungsOrdner(), QStringLiteral("gerettet-") + zeitstempel(zeit.isValid() ? zeit : uhr().jetzt()));
-    if (ziel) {
-        Aufnahmeablage::ausduennen(rettungsOrdner(), rettungenHoechstens, *ziel);
-        return *ziel;
-    }
-    // The recording stays in the recording folder, where the next start finds it again.
-    DiagnoseLog::schreiben(QStringLiteral("Rettungsnetz fehlgeschlagen: ") + ziel.error());
-    return std::nullopt;
+    return m_ablage.retten(aufnahme, zeit);
+}
+
+void MacDiktatController::liegengebliebeneRetten()
+{
+    m_ablage.liegengebliebeneRetten();
 }
 
 void MacDiktatController::aufnahmeZeigen(const QString& datei)
 {
-    Arbeitsflaeche::aktuell().zeigen(datei);
+    Rettungsablage::zeigen(datei);
 }
 
 QString MacDiktatController::zeitstempel(const QDateTime& zeit)
 {
-    const QDateTime lokal = zeit.toLocalTime();
-    const QDate d = lokal.date();
-    const QTime t = lokal.time();
-    return QString::asprintf("%04d-%02d-%02d-%02d%02d%02d", d.year(), d.month(), d.day(), t.hour(), t.minute(),
-                             t.second());
+    return Rettungsablage::zeitstempel(zeit);
 }
 
 void MacDiktatController::verworfeneAufraeumen()
 {
-    verworfeneAufraeumen(verworfenOrdner(), QDateTime::currentDateTime());
+    Rettungsablage::verworfeneAufraeumen();
 }
 
 void MacDiktatController::verworfeneAufraeumen(const QString& ordner, const QDateTime& jetzt)
 {
-    const QDir dir(ordner);
-    if (!dir.exists())
-        return;
-    struct Datei {
-        QString pfad;
-        QDateTime datum;
-        qint64 bytes = 0;
-    };
-    const QDateTime grenze = jetzt.addSecs(-86400);
-    std::vector<Datei> bleiben;
-    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        if (info.suffix() != QStringLiteral("m4a"))
-            continue;
-        QDateTime datum = info.lastModified();
-        if (!datum.isValid())
-            datum = QDateTime::fromMSecsSinceEpoch(0);
-        if (datum < grenze) {
-            QFile::remove(info.absoluteFilePath());
-            continue;
-        }
-        bleiben.push_back({info.absoluteFilePath(), datum, info.size()});
-    }
-    std::stable_sort(bleiben.begin(), bleiben.end(), [](const Datei& a, const Datei& b) { return a.datum < b.datum; });
-    qint64 summe = 0;
-    for (const Datei& d : bleiben)
-        summe += d.bytes;
-    std::size_t erste = 0;
-    while (bleiben.size() - erste > 12 || summe > 60000000) {
-        QFile::remove(bleiben[erste].pfad);
-        summe -= bleiben[erste].bytes;
-        ++erste;
-    }
+    Rettungsablage::verworfeneAufraeumen(ordner, jetzt);
+}
+
+QString MacDiktatController::verworfenOrdner()
+{
+    return Rettungsablage::verworfenOrdner();
+}
+
+QString MacDiktatController::rettungsOrdner()
+{
+    return Rettungsablage::rettungsOrdner();
 }

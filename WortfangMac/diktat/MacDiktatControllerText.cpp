@@ -1,7 +1,6 @@
 #include "diktat/MacDiktatController.h"
 
 #include "diktat/Rueckmeldung.h"
-#include "diktat/TextEinfueger.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
 #include "grund/Einstellungsschluessel.h"
@@ -137,8 +136,9 @@ QCoro::Task<> MacDiktatController::textZustellen(Abbruch abbruch, QString transk
     paket.ziel = m_laufZiel;
     paket.sprache = m_laufSprache;
     paket.stufen = std::make_shared<Stufenzeiten>(stufen);
-    const Zustellung zustellung = onZustellung;
-    const bool zugestellt = co_await zustellung(paket);
+    paket.autoSendErlaubt = !m_laufModus || m_laufModus->autoSendErlaubt;
+    Zustellweg* const zustellweg = m_zustellweg;
+    const bool zugestellt = co_await zustellweg->zustellen(paket);
     if (!w.gilt() || !m_phase.ist(Phase::Fall::verarbeitet))
         co_return;
 
@@ -167,8 +167,8 @@ void MacDiktatController::zustellungBeenden(bool zugestellt)
     }
     // The insertion told why in the overlay; the tray's status lines keep it (a text left on the
     // clipboard must not go unnoticed when no overlay could show it).
-    if (TextEinfueger::letzteWarnung)
-        setLetzteMotorMeldung(TextEinfueger::letzteWarnung);
+    if (const std::optional<QString>& warnung = m_zustellung.stand().letzteWarnung)
+        setLetzteMotorMeldung(warnung);
     endphase(Phase::fehler(QString()), 4.0);
 }
 
@@ -184,9 +184,9 @@ QCoro::Task<> MacDiktatController::bearbeitungAbschliessen(Abbruch abbruch, QStr
         endphase(Phase::fehler(ergebnis.meldung.value_or(tr("Bearbeitung fehlgeschlagen — nichts ersetzt."))), 4.0);
         co_return;
     }
-    const BearbeitungsZustellung zustellung = onBearbeitung;
+    Zustellweg* const zustellweg = m_zustellweg;
     const Bearbeitungspaket paket{ergebnis.text, auswahl, anweisung, motorLabel, m_laufZiel};
-    const bool zugestellt = co_await zustellung(paket);
+    const bool zugestellt = co_await zustellweg->bearbeitungZustellen(paket);
     if (!w.gilt() || !m_phase.ist(Phase::Fall::verarbeitet))
         co_return;
     zustellungBeenden(zugestellt);

@@ -34,10 +34,10 @@ std::chrono::milliseconds inMs(double sekunden)
 
 void MacDiktatController::pufferWacheStarten(const QString& anlass, double frist)
 {
-    abbrechenUndLeeren(m_pufferWache);
-    const int stand = m_pufferZaehler->anzahl();
+    abbrechenUndLeeren(m_kette.pufferWache);
+    const int stand = m_kette.pufferZaehler->anzahl();
     const Abbruch abbruch;
-    m_pufferWache = abbruch;
+    m_kette.pufferWache = abbruch;
     pufferWacheAblauf(abbruch, anlass, frist, stand);
 }
 
@@ -47,7 +47,7 @@ QCoro::Task<> MacDiktatController::pufferWacheAblauf(Abbruch abbruch, QString an
     const bool ausgeschlafen = co_await schlafen(uhr(), inMs(frist), abbruch);
     if (!ausgeschlafen)
         co_return;
-    if (!w.gilt() || !m_phase.ist(Phase::Fall::nimmtAuf) || m_pufferZaehler->anzahl() != stand)
+    if (!w.gilt() || !m_phase.ist(Phase::Fall::nimmtAuf) || m_kette.pufferZaehler->anzahl() != stand)
         co_return;
     DiagnoseLog::schreiben(QStringLiteral("Puffer-Wache (") + anlass + QStringLiteral("): seit ") +
                            QString::number(frist, 'f', 1) + QStringLiteral(" s kein Puffer bei Stand ") +
@@ -60,10 +60,10 @@ QCoro::Task<> MacDiktatController::pufferWacheAblauf(Abbruch abbruch, QString an
 void MacDiktatController::mitschnittWacheStarten()
 {
     if (m_laufenderMotor == MacMotor::appleLokal) {
-        abbrechenUndLeeren(m_mitschnittWache);
+        abbrechenUndLeeren(m_kette.mitschnittWache);
         return;
     }
-    wacheStarten(m_mitschnittWache, [this](Abbruch a) { return mitschnittPruefen(a); });
+    wacheStarten(m_kette.mitschnittWache, [this](Abbruch a) { return mitschnittPruefen(a); });
 }
 
 QCoro::Task<> MacDiktatController::mitschnittPruefen(Abbruch abbruch)
@@ -72,13 +72,13 @@ QCoro::Task<> MacDiktatController::mitschnittPruefen(Abbruch abbruch)
     const bool ausgeschlafen = co_await schlafen(uhr(), 1500ms, abbruch);
     if (!ausgeschlafen)
         co_return;
-    if (!w.gilt() || !m_phase.ist(Phase::Fall::nimmtAuf) || m_mitschnittZaehler->anzahl() != 0)
+    if (!w.gilt() || !m_phase.ist(Phase::Fall::nimmtAuf) || m_kette.mitschnittZaehler->anzahl() != 0)
         co_return;
     // Only noted: the on-device text carries the dictation when the file stays silent.
     DiagnoseLog::schreiben(
         QStringLiteral("Mitschnitt-Wache: nach 1.5 s kein einziger Puffer in der m4a (Kette: ") +
-        QString::number(m_pufferZaehler->anzahl()) + QStringLiteral(" Puffer, ") +
-        (m_fileBox->file() ? QStringLiteral("Datei liegt bereit") : QStringLiteral("keine Datei in der Box")) +
+        QString::number(m_kette.pufferZaehler->anzahl()) + QStringLiteral(" Puffer, ") +
+        (m_kette.fileBox->file() ? QStringLiteral("Datei liegt bereit") : QStringLiteral("keine Datei in der Box")) +
         QStringLiteral(") — ") + m_laufenderMotor.label() +
         QStringLiteral(" bekommt Stille, die Geräte-Erkennung trägt das Diktat"));
 }
@@ -87,7 +87,7 @@ QCoro::Task<> MacDiktatController::mitschnittPruefen(Abbruch abbruch)
 
 void MacDiktatController::maxDauerWacheStarten()
 {
-    wacheStarten(m_maxDauerWache, [this](Abbruch a) { return maximaldauerErreicht(a); });
+    wacheStarten(m_kette.maxDauerWache, [this](Abbruch a) { return maximaldauerErreicht(a); });
 }
 
 QCoro::Task<> MacDiktatController::maximaldauerErreicht(Abbruch abbruch)
@@ -106,22 +106,23 @@ QCoro::Task<> MacDiktatController::maximaldauerErreicht(Abbruch abbruch)
 
 void MacDiktatController::audioKonfigGewechsel(int generation)
 {
-    if (generation != m_kettenGeneration) {
+    if (generation != m_kette.generation) {
         DiagnoseLog::schreiben(QStringLiteral("Audio-Konfigwechsel einer abgelösten Kette (Generation ") +
                                QString::number(generation) + QStringLiteral(", aktuell ") +
-                               QString::number(m_kettenGeneration) + QStringLiteral(") — verworfen"));
+                               QString::number(m_kette.generation) + QStringLiteral(") — verworfen"));
         return;
     }
-    const QString seit = m_aufnahmeBeginn ? QString::number(double((jetzt() - *m_aufnahmeBeginn).count()) / 1e9, 'f', 2)
-                                          : QStringLiteral("vor dem Start");
+    const QString seit = m_kette.aufnahmeBeginn
+                             ? QString::number(double((jetzt() - *m_kette.aufnahmeBeginn).count()) / 1e9, 'f', 2)
+                             : QStringLiteral("vor dem Start");
     if (!m_phase.ist(Phase::Fall::nimmtAuf)) {
         DiagnoseLog::schreiben(QStringLiteral("Audio-Konfigwechsel außerhalb der Aufnahme (Phase ") + m_phase.text() +
                                QStringLiteral(") — nichts zu tun"));
         return;
     }
     // The chain's own start reports a change too; that echo does not call for a rebuild.
-    if (m_letzterKettenaufbau && jetzt() - *m_letzterKettenaufbau < 1500ms) {
-        const int stand = m_pufferZaehler->anzahl();
+    if (m_kette.letzterKettenaufbau && jetzt() - *m_kette.letzterKettenaufbau < 1500ms) {
+        const int stand = m_kette.pufferZaehler->anzahl();
         DiagnoseLog::schreiben(QStringLiteral("Audio-Konfigwechsel nach ") + seit +
                                QStringLiteral(" s — im Echo-Fenster des eigenen Aufbaus (Pufferstand ") +
                                QString::number(stand) + QStringLiteral(", ") +
@@ -131,23 +132,23 @@ void MacDiktatController::audioKonfigGewechsel(int generation)
         return;
     }
     DiagnoseLog::schreiben(QStringLiteral("Audio-Konfigwechsel nach ") + seit + QStringLiteral(" s (Pufferstand ") +
-                           QString::number(m_pufferZaehler->anzahl()) +
+                           QString::number(m_kette.pufferZaehler->anzahl()) +
                            QStringLiteral(") — Aufnahmekette wird neu gebaut"));
     aufnahmeketteNeuBauen(QStringLiteral("Konfigwechsel"), false);
 }
 
 void MacDiktatController::aufnahmeketteNeuBauen(const QString& grund, bool stumm)
 {
-    if (!m_phase.ist(Phase::Fall::nimmtAuf) || m_neuaufbauLaeuft)
+    if (!m_phase.ist(Phase::Fall::nimmtAuf) || m_kette.neuaufbauLaeuft)
         return;
 
-    if (m_neuaufbauZaehler > neuaufbauDeckel - 1) {
-        if (m_pufferZaehler->anzahl() == 0) {
-            if (const auto rueckfall = m_umgebung.mikrofone->rueckfallGeraet(m_probierteMikrofone)) {
+    if (m_kette.neuaufbauZaehler > neuaufbauDeckel - 1) {
+        if (m_kette.pufferZaehler->anzahl() == 0) {
+            if (const auto rueckfall = m_umgebung.mikrofone->rueckfallGeraet(m_kette.probierteMikrofone)) {
                 // A microphone that never delivered gets one more chance on another device.
-                m_geraetewahlUebergangen = true;
-                m_rueckfallMikrofon = rueckfall;
-                m_neuaufbauZaehler = neuaufbauDeckel - 1;
+                m_kette.geraetewahlUebergangen = true;
+                m_kette.rueckfallMikrofon = rueckfall;
+                m_kette.neuaufbauZaehler = neuaufbauDeckel - 1;
                 DiagnoseLog::schreiben(QStringLiteral("Mikrofon lieferte nie einen Puffer — Rückfall auf ") +
                                        rueckfall->name + QStringLiteral(" für dieses Diktat"));
                 warnen(formatiert(tr("Das Mikrofon bleibt stumm — %1$@ übernimmt für dieses Diktat."),
@@ -158,9 +159,9 @@ void MacDiktatController::aufnahmeketteNeuBauen(const QString& grund, bool stumm
         }
         DiagnoseLog::schreiben(QStringLiteral("Neuaufbau (") + grund + QStringLiteral(") unterlassen — Deckel von ") +
                                QString::number(neuaufbauDeckel) + QStringLiteral(" erreicht"));
-        if (m_diktatPufferZaehler->anzahl() < 1) {
-            if (!m_deckelGemeldet && m_diktatPufferZaehler->anzahl() == 0) {
-                m_deckelGemeldet = true;
+        if (m_kette.diktatPufferZaehler->anzahl() < 1) {
+            if (!m_kette.deckelGemeldet && m_kette.diktatPufferZaehler->anzahl() == 0) {
+                m_kette.deckelGemeldet = true;
                 warnen(tr("Wortfang hört keinen Ton — Mikrofon in den Systemeinstellungen prüfen."));
             }
         } else if (stumm) {
@@ -175,7 +176,7 @@ void MacDiktatController::aufnahmeketteNeuBauen(const QString& grund, bool stumm
 
     // The brake: five rebuilds within 10 s, the last less than 30 s ago.
     const Zeitpunkt jetztZeit = jetzt();
-    const QList<Zeitpunkt>& t = m_neuaufbauZeitpunkte;
+    const QList<Zeitpunkt>& t = m_kette.neuaufbauZeitpunkte;
     if (!t.isEmpty() && jetztZeit - t.last() < 30s && t.size() >= 5) {
         for (qsizetype i = 0; i + 4 < t.size(); ++i) {
             if (t[i + 4] - t[i] < 10s) {
@@ -185,11 +186,11 @@ void MacDiktatController::aufnahmeketteNeuBauen(const QString& grund, bool stumm
         }
     }
 
-    m_neuaufbauLaeuft = true;
-    ++m_neuaufbauZaehler;
-    m_neuaufbauZeitpunkte.append(jetztZeit);
+    m_kette.neuaufbauLaeuft = true;
+    ++m_kette.neuaufbauZaehler;
+    m_kette.neuaufbauZeitpunkte.append(jetztZeit);
     const Zeitpunkt t0 = jetzt();
-    inFriedhof(std::move(m_audio));
+    inFriedhof(std::move(m_kette.audio));
     const qint64 abbau = std::llround(double((jetzt() - t0).count()) / 1e6);
     const auto gebaut = aufnahmeketteBauen();
     if (!gebaut) {
@@ -202,15 +203,15 @@ void MacDiktatController::aufnahmeketteNeuBauen(const QString& grund, bool stumm
         const std::optional<MacAudioGeraet>& geraet = *gebaut;
         DiagnoseLog::schreiben(
             QStringLiteral("Aufnahmekette neu gebaut (") + grund + QStringLiteral(", Versuch ") +
-            QString::number(m_neuaufbauZaehler) + u'/' + QString::number(neuaufbauDeckel) +
+            QString::number(m_kette.neuaufbauZaehler) + u'/' + QString::number(neuaufbauDeckel) +
             QStringLiteral(") — Gerät: ") + (geraet ? geraet->name : QStringLiteral("Systemstandard")) +
             QStringLiteral(" · Abbau ") + QString::number(abbau) + QStringLiteral(" ms · Gerätewahl ") +
-            QString::number(m_letzteAufbauzeiten.wahl) + QStringLiteral(" ms · Start ") +
-            QString::number(m_letzteAufbauzeiten.start) + QStringLiteral(" ms"));
+            QString::number(m_kette.letzteAufbauzeiten.wahl) + QStringLiteral(" ms · Start ") +
+            QString::number(m_kette.letzteAufbauzeiten.start) + QStringLiteral(" ms"));
         pufferWacheStarten(QStringLiteral("nach Neuaufbau"), 1.5);
-        qualitaetPruefen(m_wirksamesMikrofon ? m_wirksamesMikrofon : geraet, quellFormat());
+        qualitaetPruefen(m_kette.wirksamesMikrofon ? m_kette.wirksamesMikrofon : geraet, quellFormat());
     }
-    m_neuaufbauLaeuft = false;
+    m_kette.neuaufbauLaeuft = false;
 }
 
 void MacDiktatController::neuaufbauGebremst(const QString& grund)
@@ -218,9 +219,9 @@ void MacDiktatController::neuaufbauGebremst(const QString& grund)
     DiagnoseLog::schreiben(QStringLiteral("Neuaufbau (") + grund +
                            QStringLiteral(") gebremst — 5 Aufbauten in 10 s, "
                                           "Ruhefrist 30 s (Diktat-Pufferstand ") +
-                           QString::number(m_diktatPufferZaehler->anzahl()) + u')');
-    if (m_diktatPufferZaehler->anzahl() == 0 && !m_bremseGemeldet) {
-        m_bremseGemeldet = true;
+                           QString::number(m_kette.diktatPufferZaehler->anzahl()) + u')');
+    if (m_kette.diktatPufferZaehler->anzahl() == 0 && !m_kette.bremseGemeldet) {
+        m_kette.bremseGemeldet = true;
         warnen(tr("Mikrofon liefert keine Daten — Aufnahme beendet."));
         stoppen();
     }

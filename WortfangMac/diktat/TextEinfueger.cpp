@@ -34,9 +34,9 @@ void hinweis(const QString& text, HinweisArt art, std::optional<OverlayAktion> a
     Rueckmeldung::shared().hinweisZeigen(text, art, std::move(aktion));
 }
 
-void warnen(const QString& text, std::optional<OverlayAktion> aktion = std::nullopt)
+void warnen(Zustellstand& stand, const QString& text, std::optional<OverlayAktion> aktion = std::nullopt)
 {
-    letzteWarnung = text;
+    stand.letzteWarnung = text;
     hinweis(text, HinweisArt::warnung, std::move(aktion));
 }
 
@@ -66,14 +66,14 @@ bool zielWeg(const std::optional<Ziel>& erwartet)
 // Tells the user where the text is when its target has gone: on the clipboard (`inAblage`, then
 // the caller has put it there) or, when another program's newer content holds the clipboard, only
 // in the history with the copy action.
-void zielWegMelden(const QString& kopierText, bool inAblage)
+void zielWegMelden(Zustellstand& stand, const QString& kopierText, bool inAblage)
 {
     DiagnoseLog::schreiben(QStringLiteral("Einfügen abgelehnt: Ziel nicht mehr da"));
     if (inAblage) {
-        warnen(uebersetzt("Ziel nicht mehr da — der Text liegt in der Zwischenablage und im Verlauf."));
+        warnen(stand, uebersetzt("Ziel nicht mehr da — der Text liegt in der Zwischenablage und im Verlauf."));
         return;
     }
-    warnen(uebersetzt("Ziel nicht mehr da — der Text bleibt im Verlauf."),
+    warnen(stand, uebersetzt("Ziel nicht mehr da — der Text bleibt im Verlauf."),
            OverlayAktion{uebersetzt("Text kopieren"), [kopierText] {
                              Zustellplattform::aktuell().ablage->schreiben(Zwischenablage::schlicht(kopierText));
                              kopiertMelden();
@@ -110,12 +110,12 @@ QCoro::Task<> abholungAbwarten(Ablage& ablage, Uhr& uhr, std::chrono::millisecon
     co_await qCoro(&ziel, &Zielsignal::fertig);
 }
 
-QCoro::Task<> zielVergessen(QUuid id)
+QCoro::Task<> zielVergessen(std::shared_ptr<Zustellstand> stand, QUuid id)
 {
     co_await schlafen(*Zustellplattform::aktuell().uhr, zielGedaechtnis, Abbruch::nie());
-    if (einfuegeID == id) {
-        letztesZiel.reset();
-        einfuegeID.reset();
+    if (stand->einfuegeID == id) {
+        stand->letztesZiel.reset();
+        stand->einfuegeID.reset();
     }
 }
 
@@ -132,9 +132,9 @@ QCoro::Task<> spaeterZurueckschreiben(Sicherung sicherung, quint64 zaehler, bool
     zurueckschreiben(sicherung.fremd, *p.ablage, zaehler, sicherung.elemente);
 }
 
-QCoro::Task<> nachholen(QString text)
+QCoro::Task<> nachholen(std::shared_ptr<Zustellstand> stand, QString text)
 {
-    co_await einfuegen(std::move(text), std::nullopt, std::nullopt, false, false);
+    co_await einfuegen(std::move(stand), std::move(text), std::nullopt, std::nullopt, false, false);
 }
 
 } // namespace
@@ -145,8 +145,9 @@ MacAutoReturnFolge& autoReturnFolge()
     return folge;
 }
 
-QCoro::Task<bool> einfuegen(QString text, std::optional<Ziel> ziel, std::optional<QString> kopierText, bool autoSend,
-                            bool ersetzen, Abbruch abbruch, Stufenzeiten* stufen)
+QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, std::optional<Ziel> ziel,
+                            std::optional<QString> kopierText, bool autoSend, bool ersetzen, Abbruch abbruch,
+                            Stufenzeiten* stufen)
 {
     using Stufe = Stufenzeiten::Stufe;
     if (text.isEmpty() || abbruch.abgebrochen())
@@ -163,9 +164,9 @@ QCoro::Task<bool> einfuegen(QString text, std::optional<Ziel> ziel, std::optiona
     if (abbruch.abgebrochen())
         co_return false;
 
-    letztesZiel.reset();
-    einfuegeID.reset();
-    letzteWarnung.reset();
+    stand->letztesZiel.reset();
+    stand->einfuegeID.reset();
+    stand->letzteWarnung.reset();
     const QString fuerNutzer = kopierText.value_or(text);
 
     if (Einstellung::nurZwischenablage.lesen()) {
@@ -179,8 +180,8 @@ QCoro::Task<bool> einfuegen(QString text, std::optional<Ziel> ziel, std::optiona
     // only what reads the target's contents knows less.
     if (!p.tastatur->verfuegbar()) {
         p.ablage->schreiben(Zwischenablage::fuerNutzer(fuerNutzer));
-        warnen(uebersetzt("Wortfang kann hier keine Tasten senden (XTest fehlt) — der Text liegt in der "
-                          "Zwischenablage (mit Strg+V einfügen)."));
+        warnen(*stand, uebersetzt("Wortfang kann hier keine Tasten senden (XTest fehlt) — der Text liegt in der "
+                                  "Zwischenablage (mit Strg+V einfügen)."));
         co_return false;
     }
     // The secure-input check and the first verification go to the accessibility worker together;
@@ -193,13 +194,16 @@ QCoro::Task<bool> einfuegen(QString text, std::optional<Ziel> ziel, std::optiona
     if (passwort) {
         p.ablage->schreiben(Zwischenablage::fuerNutzer(fuerNutzer));
         if (const std::optional<QString> name = sichereEingabeBesitzer()) {
-            warnen(formatiert(
-                uebersetzt(
-                    "Ein anderes Programm blockiert gerade die Tastatureingabe (sichere Eingabe). Der Text liegt "
-                    "in der Zwischenablage — mit Strg+V einfügen. Verursacher: %1$@"),
-                {*name}));
+            warnen(
+                *stand,
+                formatiert(
+                    uebersetzt(
+                        "Ein anderes Programm blockiert gerade die Tastatureingabe (sichere Eingabe). Der Text liegt "
+                        "in der Zwischenablage — mit Strg+V einfügen. Verursacher: %1$@"),
+                    {*name}));
         } else {
-            warnen(uebersetzt("Ein anderes Programm blockiert gerade die Tastatureingabe (sichere Eingabe). Der Text "
+            warnen(*stand,
+                   uebersetzt("Ein anderes Programm blockiert gerade die Tastatureingabe (sichere Eingabe). Der Text "
                               "liegt in der Zwischenablage — mit Strg+V einfügen."));
         }
         co_return false;
@@ -209,11 +213,11 @@ QCoro::Task<bool> einfuegen(QString text, std::optional<Ziel> ziel, std::optiona
     // the clipboard, as when no paste is possible at all.
     if (zielWeg(erwartet)) {
         p.ablage->schreiben(Zwischenablage::fuerNutzer(fuerNutzer));
-        zielWegMelden(fuerNutzer, true);
+        zielWegMelden(*stand, fuerNutzer, true);
         co_return false;
     }
     if (!zielSicher(erwartet, vorher, ersetzen)) {
-        zielUnsicherMelden(fuerNutzer, QStringLiteral("Ziel vor dem Einfügen gewechselt"));
+        zielUnsicherMelden(*stand, fuerNutzer, QStringLiteral("Ziel vor dem Einfügen gewechselt"));
         co_return false;
     }
 
@@ -247,7 +251,7 @@ QCoro::Task<bool> einfuegen(QString text, std::optional<Ziel> ziel, std::optiona
         const bool unsereAblage = p.ablage->aenderungen() == zaehler;
         if (unsereAblage)
             p.ablage->schreiben(Zwischenablage::fuerNutzer(fuerNutzer));
-        zielWegMelden(fuerNutzer, unsereAblage);
+        zielWegMelden(*stand, fuerNutzer, unsereAblage);
         co_return false;
     }
     QString grund;
@@ -262,7 +266,7 @@ QCoro::Task<bool> einfuegen(QString text, std::optional<Ziel> ziel, std::optiona
     if (abbruch.abgebrochen() || !grund.isEmpty()) {
         sofortZurueck();
         if (!abbruch.abgebrochen())
-            zielUnsicherMelden(fuerNutzer, grund);
+            zielUnsicherMelden(*stand, fuerNutzer, grund);
         co_return false;
     }
 
@@ -271,27 +275,27 @@ QCoro::Task<bool> einfuegen(QString text, std::optional<Ziel> ziel, std::optiona
     marke.weiter(Stufe::tasten);
     if (!gesendet) {
         sofortZurueck();
-        zielUnsicherMelden(fuerNutzer, QStringLiteral("Tastendruck nicht gesendet"));
+        zielUnsicherMelden(*stand, fuerNutzer, QStringLiteral("Tastendruck nicht gesendet"));
         co_return false;
     }
 
-    letztesZiel = erwartet;
+    stand->letztesZiel = erwartet;
     if (!ersetzen && erwartet)
-        satzanschluss.letzte = MacSatzanschluss<MacAXIdentitaet>::Letzte{*erwartet, text, p.uhr->jetzt()};
+        stand->satzanschluss.letzte = MacSatzanschluss<MacAXIdentitaet>::Letzte{*erwartet, text, p.uhr->jetzt()};
     else
-        satzanschluss.letzte.reset();
+        stand->satzanschluss.letzte.reset();
     const QUuid id = QUuid::createUuid();
-    einfuegeID = id;
+    stand->einfuegeID = id;
 
     // Follow-ups, not awaited; a later paste wins over their timers through the ids.
-    zielVergessen(id);
+    zielVergessen(stand, id);
     if (autoSend)
-        autoReturnFolge().starten([zaehler, erwartet] { return autoReturnSchritt(zaehler, erwartet); });
+        autoReturnFolge().starten([stand, zaehler, erwartet] { return autoReturnSchritt(stand, zaehler, erwartet); });
     spaeterZurueckschreiben(sicherung, zaehler, autoSend);
     co_return true;
 }
 
-QCoro::Task<> autoReturnSchritt(quint64 zaehler, std::optional<Ziel> erwartet)
+QCoro::Task<> autoReturnSchritt(std::shared_ptr<Zustellstand> stand, quint64 zaehler, std::optional<Ziel> erwartet)
 {
     Zustellplattform& p = Zustellplattform::aktuell();
     const bool gewartet = co_await schlafen(*p.uhr, returnVerzug, Abbruch::nie());
@@ -308,27 +312,27 @@ QCoro::Task<> autoReturnSchritt(quint64 zaehler, std::optional<Ziel> erwartet)
     }
     p.tastatur->druecken(Tastatur::Taste::eingabe, false);
     // A sent message is not continued.
-    satzanschluss.letzte.reset();
+    stand->satzanschluss.letzte.reset();
 }
 
-void letztesDiktatEinfuegen()
+void letztesDiktatEinfuegen(const std::shared_ptr<Zustellstand>& stand)
 {
-    if (!letztesPoliert || letztesPoliert->isEmpty()) {
+    if (!stand->letztesPoliert || stand->letztesPoliert->isEmpty()) {
         hinweis(uebersetzt("Noch kein Diktat vorhanden"), HinweisArt::info);
         return;
     }
-    letztesMailStueck.reset();
-    satzanschluss.letzte.reset();
-    nachholen(*letztesPoliert);
+    stand->letztesMailStueck.reset();
+    stand->satzanschluss.letzte.reset();
+    nachholen(stand, *stand->letztesPoliert);
 }
 
-void letztesDiktatKopieren()
+void letztesDiktatKopieren(const Zustellstand& stand)
 {
-    if (!letztesPoliert || letztesPoliert->isEmpty()) {
+    if (!stand.letztesPoliert || stand.letztesPoliert->isEmpty()) {
         hinweis(uebersetzt("Noch kein Diktat vorhanden"), HinweisArt::info);
         return;
     }
-    Zustellplattform::aktuell().ablage->schreiben(Zwischenablage::schlicht(*letztesPoliert));
+    Zustellplattform::aktuell().ablage->schreiben(Zwischenablage::schlicht(*stand.letztesPoliert));
     kopiertMelden();
 }
 
@@ -384,11 +388,11 @@ std::optional<QString> sichereEingabeBesitzer()
     return std::nullopt;
 }
 
-void zielUnsicherMelden(const QString& kopierText, const QString& grund)
+void zielUnsicherMelden(Zustellstand& stand, const QString& kopierText, const QString& grund)
 {
     // The reason only, never the text: the log goes into error reports.
     DiagnoseLog::schreiben(QStringLiteral("Einfügen abgelehnt: ") + grund);
-    warnen(uebersetzt("Ziel nicht sicher — der Text bleibt im Verlauf."),
+    warnen(stand, uebersetzt("Ziel nicht sicher — der Text bleibt im Verlauf."),
            OverlayAktion{uebersetzt("Text kopieren"), [kopierText] {
                              Zustellplattform::aktuell().ablage->schreiben(Zwischenablage::schlicht(kopierText));
                              kopiertMelden();

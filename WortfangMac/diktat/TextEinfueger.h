@@ -3,18 +3,17 @@
 #include "diktat/AblageElement.h"
 #include "diktat/MacAXIdentitaet.h"
 #include "diktat/MacAutoReturnFolge.h"
-#include "diktat/MacSatzanschluss.h"
 #include "diktat/MacZielstand.h"
+#include "diktat/Zustellstand.h"
 #include "grund/Abbruch.h"
-#include "textregeln/MailStuecke.h"
 
 #include <QCoroTask>
 #include <QList>
 #include <QRectF>
 #include <QString>
-#include <QUuid>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 class Ablage;
@@ -27,26 +26,11 @@ class Stufenzeiten;
 // checked against the one captured at the start, so nothing lands in a window the user switched to.
 //
 // Everything here runs on the main thread; the accessibility reads and the clipboard backup run on
-// worker threads and are awaited. The delivery state lives for the process and is not stored.
+// worker threads and are awaited. What a paste leaves behind goes into the caller's `Zustellstand`.
 namespace TextEinfueger {
 
 using Ziel = MacZielstand<MacAXIdentitaet>;
 
-// Delivery state ----------------------------------------------------------------------------------
-
-// The expected target of the last successful paste; forgotten 90 s after it.
-inline std::optional<Ziel> letztesZiel;
-// Identifies the last successful paste; guards the 90 s expiry of `letztesZiel`.
-inline std::optional<QUuid> einfuegeID;
-// The last paste's target, text and time, for continuing its sentence.
-inline MacSatzanschluss<MacAXIdentitaet> satzanschluss;
-// Written by the delivery callbacks.
-inline std::optional<MailStuecke::Einfuegung> letztesMailStueck;
-inline std::optional<QString> letztesRoh;
-inline std::optional<QString> letztesPoliert;
-// The warning the last insertion showed (the text left on the clipboard, an unsure target); none
-// when it showed none. The controller keeps it for the tray's status lines when the paste failed.
-inline std::optional<QString> letzteWarnung;
 // The one automatic-send sequence, made on first use.
 MacAutoReturnFolge& autoReturnFolge();
 
@@ -59,19 +43,22 @@ inline constexpr std::chrono::milliseconds sicherungsFrist{1000};
 
 // Insertion --------------------------------------------------------------------------------------
 
-// Pastes `text`. `ziel`: the target captured at dictation or edit start; none captures the current
-// one. `kopierText`: what goes onto the clipboard when no paste is attempted and what "Text
+// Pastes `text` and notes the paste (or the warning it showed) in `stand`, which the follow-ups
+// (the target's expiry, the automatic Return) keep. `ziel`: the target captured at dictation or edit start; none
+// captures the current one. `kopierText`: what goes onto the clipboard when no paste is attempted and what "Text
 // kopieren" copies (none: `text`). `autoSend`: press Return after the paste. `ersetzen`: the paste
 // replaces a selection (an edit): strict target comparison, no sentence record. `stufen`: the
 // dictation's stage times, which get the target checks, the clipboard, the pause and the keystrokes;
 // it must outlive the await. True when Ctrl+V was pressed, or in copy-only mode. Never throws; a
 // refused paste shows its own hint.
-QCoro::Task<bool> einfuegen(QString text, std::optional<Ziel> ziel, std::optional<QString> kopierText, bool autoSend,
-                            bool ersetzen, Abbruch abbruch = Abbruch::nie(), Stufenzeiten* stufen = nullptr);
+QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, std::optional<Ziel> ziel,
+                            std::optional<QString> kopierText, bool autoSend, bool ersetzen,
+                            Abbruch abbruch = Abbruch::nie(), Stufenzeiten* stufen = nullptr);
 
-// The paste-last and copy-last commands of the hotkeys and the menu.
-void letztesDiktatEinfuegen();
-void letztesDiktatKopieren();
+// The paste-last and copy-last commands of the hotkeys and the menu: the last polished text of
+// `stand`.
+void letztesDiktatEinfuegen(const std::shared_ptr<Zustellstand>& stand);
+void letztesDiktatKopieren(const Zustellstand& stand);
 
 // The current target: the frontmost program's field, captured for `bearbeitung` when `ersetzen`,
 // else for `identitaet`. None without a frontmost program.
@@ -87,9 +74,9 @@ QCoro::Task<bool> sichereEingabeAktiv();
 // The program holding secure input; always none here (a password field has no owner to name).
 std::optional<QString> sichereEingabeBesitzer();
 // The target warning with its "Text kopieren" action.
-void zielUnsicherMelden(const QString& kopierText, const QString& grund);
+void zielUnsicherMelden(Zustellstand& stand, const QString& kopierText, const QString& grund);
 // The automatic Return after a paste, run by `autoReturnFolge`.
-QCoro::Task<> autoReturnSchritt(quint64 zaehler, std::optional<Ziel> erwartet);
+QCoro::Task<> autoReturnSchritt(std::shared_ptr<Zustellstand> stand, quint64 zaehler, std::optional<Ziel> erwartet);
 
 // Backup and restore of the user's clipboard ----------------------------------------------------
 

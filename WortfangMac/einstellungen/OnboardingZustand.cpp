@@ -3,7 +3,6 @@
 #include "audio/MacSprachStand.h"
 #include "diktat/Bedienungshilfen.h"
 #include "diktat/MacDiktatController.h"
-#include "diktat/TextEinfueger.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
 #include "grund/Einstellungsschluessel.h"
@@ -263,7 +262,8 @@ void OnboardingZustand::zurueckZuRechten()
 std::pair<QString, bool> OnboardingZustand::vorschauText() const
 {
     const MacDiktatController& c = *m_dienste.controller;
-    return vorschau(c.phase(), c.laufenderMotor(), c.liveText(), TextEinfueger::letztesPoliert, m_dienste.statusText);
+    return vorschau(c.phase(), c.laufenderMotor(), c.liveText(), c.zustellung().stand().letztesPoliert,
+                    m_dienste.statusText);
 }
 
 std::pair<QString, bool> OnboardingZustand::vorschau(const MacDiktatPhase& phase, MacMotor laufenderMotor,

@@ -1,7 +1,6 @@
 #include "modi/ModiTabZustand.h"
 
 #include "diktat/MacDiktatController.h"
-#include "diktat/TextEinfueger.h"
 #include "erscheinung/Farbpalette.h"
 #include "grund/EigenerModus.h"
 #include "grund/Einstellungen.h"
@@ -23,6 +22,7 @@ constexpr int zaehlerWarnung = 50;
 ModiTabZustand::ModiTabZustand(ModiMusterplatte::Dienste dienste, MacDiktatController* controller, QObject* parent)
     : QObject(parent)
     , m_platte(new ModiMusterplatte(dienste, this))
+    , m_controller(controller)
 {
     connect(&SchluesselNachricht::shared(), &SchluesselNachricht::wortfangSchluesselGeaendert, this,
             &ModiTabZustand::politurWegPruefen);
@@ -68,7 +68,8 @@ void ModiTabZustand::verschwinden()
 
 void ModiTabZustand::letztesDiktatLesen()
 {
-    const std::optional<QString> neu = TextEinfueger::letztesRoh;
+    const std::optional<QString> neu =
+        m_controller ? m_controller->zustellung().stand().letztesRoh : std::optional<QString>();
     if (neu == m_letztesDiktat)
         return;
     m_letztesDiktat = neu;

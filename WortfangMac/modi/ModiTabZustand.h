@@ -5,6 +5,7 @@
 #include "modi/ModiMusterplatte.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -90,6 +91,8 @@ private:
     QString sprache() const;
 
     ModiMusterplatte* m_platte;
+    // Whose last dictation the test sentence may take over; none: no dictation.
+    QPointer<MacDiktatController> m_controller;
     bool m_grossesModell = false;
     bool m_geraet = false;
     std::optional<QString> m_letztesDiktat;

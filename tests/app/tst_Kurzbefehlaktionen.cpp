@@ -47,7 +47,6 @@ struct Aufbau : HotkeyAufbau<TestTastenGreifer> {
         s.abbrechen = [this](bool bestaetigt) {
             gerufen.append(bestaetigt ? QStringLiteral("abbrechen(true)") : QStringLiteral("abbrechen(false)"));
         };
-        s.zustellungEinrichten = notiz("zustellungEinrichten");
         s.phaseBeobachten = [this](QObject*, std::function<void()> f) {
             gerufen.append(QStringLiteral("phaseBeobachten"));
             beiAenderung = std::move(f);
@@ -271,7 +270,6 @@ private Q_SLOTS:
         Aufbau a;
         a.aktionen.einrichten();
         a.aktionen.einrichten();
-        QCOMPARE(a.gerufen.count(QStringLiteral("zustellungEinrichten")), 1);
         QCOMPARE(a.gerufen.count(QStringLiteral("phaseBeobachten")), 1);
         QCoreApplication::processEvents();
         a.gerufen.clear();

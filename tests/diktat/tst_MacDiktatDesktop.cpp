@@ -154,7 +154,7 @@ private Q_SLOTS:
     {
         // No AT-SPI: the target is known only by its program, as an unknown target is; the paste
         // goes ahead all the same.
-        p.c->zustellungEinrichten();
+        p.c->zustellwegSetzen(nullptr);
         p.hilfen.recht = false;
         p.hilfen.ziel = MacDiktatController::Ziel();
         QVERIFY(p.starten());
@@ -172,7 +172,7 @@ private Q_SLOTS:
 
     void ohneXTestBleibtDerTextSichtbarInDerZwischenablage()
     {
-        p.c->zustellungEinrichten();
+        p.c->zustellwegSetzen(nullptr);
         p.tastatur.vorhanden = false;
         QVERIFY(p.starten());
         p.liefern(2);

@@ -99,7 +99,7 @@ private Q_SLOTS:
         const SprachErkenner::Ersatz erkenner(std::make_shared<SkriptErkenner>(skript));
 
         MacDiktatController c(MacDiktatController::Umgebung::system());
-        c.zustellungEinrichten();
+        c.zustellwegSetzen(nullptr);
         c.diktatStarten();
         QTRY_VERIFY_WITH_TIMEOUT(c.phase().fall == Fall::nimmtAuf, 10000);
         QCOMPARE(c.laufenderMotor(), MacMotor(MacMotor::cloud));

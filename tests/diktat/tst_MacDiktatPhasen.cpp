@@ -71,9 +71,9 @@ private Q_SLOTS:
         QVERIFY(!c.laufModus());
         QCOMPARE(c.laufSprache(), QStringLiteral("de-DE"));
         QVERIFY(!c.wirksamerLaufModus());
-        // The callbacks answer false until the real bodies are installed.
-        QCOMPARE(QCoro::waitFor(c.onZustellung({})), false);
-        QCOMPARE(QCoro::waitFor(c.onBearbeitung({})), false);
+        // Its delivery remembers no paste yet.
+        QVERIFY(!c.zustellung().stand().letztesZiel);
+        QVERIFY(!c.zustellung().stand().letztesPoliert);
     }
 
     void phasenVergleich()

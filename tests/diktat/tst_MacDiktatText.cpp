@@ -280,9 +280,10 @@ private Q_SLOTS:
 
     void verwerfenWaehrendDerZustellung()
     {
-        // The delivery callback waits; a discard meanwhile leaves no end phase behind.
+        // The delivery waits; a discard meanwhile leaves no end phase behind.
         diktieren(QStringLiteral("hallo"));
-        p.c->onZustellung = [this](MacDiktatController::Zustellpaket) { return langsam(); };
+        LangsamerWeg weg(p.uhr);
+        p.c->zustellwegSetzen(&weg);
         QVERIFY(p.starten());
         p.liefern();
         p.uhr.vorspulen(2s);
@@ -317,11 +318,23 @@ private Q_SLOTS:
     }
 
 private:
-    QCoro::Task<bool> langsam()
-    {
-        co_await schlafen(p.uhr, 3s, Abbruch::nie());
-        co_return true;
-    }
+    // A delivery that takes 3 s.
+    class LangsamerWeg : public Zustellweg {
+    public:
+        explicit LangsamerWeg(TestUhr& uhr)
+            : m_uhr(uhr)
+        {}
+        QCoro::Task<bool> zustellen(Zustellpaket) override { return langsam(); }
+        QCoro::Task<bool> bearbeitungZustellen(Bearbeitungspaket) override { return langsam(); }
+
+    private:
+        QCoro::Task<bool> langsam()
+        {
+            co_await schlafen(m_uhr, 3s, Abbruch::nie());
+            co_return true;
+        }
+        TestUhr& m_uhr;
+    };
 };
 
 WORTFANG_TEST_GUI_MAIN(TestMacDiktatText)

@@ -249,8 +249,8 @@ private Q_SLOTS:
         p.tastatur.gelingt = false;
         QCOMPARE(zustellen(paket(poliert, DictationMode::note, std::nullopt, roh)), std::optional(false));
         QCOMPARE(verlauf().size(), eintrag ? 1 : 0);
-        QCOMPARE(TextEinfueger::letztesRoh, std::optional(roh));
-        QCOMPARE(TextEinfueger::letztesPoliert, std::optional(poliert));
+        QCOMPARE(p.c->zustellung().stand().letztesRoh, std::optional(roh));
+        QCOMPARE(p.c->zustellung().stand().letztesPoliert, std::optional(poliert));
         if (!eintrag)
             return;
         const MacVerlaufEintrag& e = verlauf().first();
@@ -356,10 +356,10 @@ private Q_SLOTS:
         QCOMPARE(zustellen(paket(QStringLiteral("Ich komme morgen."), DictationMode::email, Rolle::rumpf)),
                  std::optional(true));
         QCOMPARE(this->eingefuegt(), QStringLiteral("Ich komme morgen."));
-        QVERIFY(TextEinfueger::letztesMailStueck);
-        QCOMPARE(TextEinfueger::letztesMailStueck->rolle, Rolle::rumpf);
-        QCOMPARE(TextEinfueger::letztesMailStueck->modus, QStringLiteral("email"));
-        QCOMPARE(TextEinfueger::letztesMailStueck->titelHash, std::optional<qint64>(7));
+        QVERIFY(p.c->zustellung().stand().letztesMailStueck);
+        QCOMPARE(p.c->zustellung().stand().letztesMailStueck->rolle, Rolle::rumpf);
+        QCOMPARE(p.c->zustellung().stand().letztesMailStueck->modus, QStringLiteral("email"));
+        QCOMPARE(p.c->zustellung().stand().letztesMailStueck->titelHash, std::optional<qint64>(7));
         p.uhr.vorspulen(std::chrono::seconds(sekunden));
         Paket gruss = paket(QStringLiteral("Viele Grüße\nTom"), DictationMode::email, Rolle::gruss);
         if (!gleicherTitel)
@@ -373,8 +373,8 @@ private Q_SLOTS:
         QCOMPARE(zustellen(paket(QStringLiteral("Hallo Anna,"), DictationMode::email, Rolle::anrede)),
                  std::optional(true));
         QCOMPARE(zustellen(paket(QStringLiteral("Notiz."), DictationMode::note)), std::optional(true));
-        QCOMPARE(TextEinfueger::letztesMailStueck->modus, QStringLiteral("note"));
-        QCOMPARE(TextEinfueger::letztesMailStueck->rolle, Rolle::rumpf);
+        QCOMPARE(p.c->zustellung().stand().letztesMailStueck->modus, QStringLiteral("note"));
+        QCOMPARE(p.c->zustellung().stand().letztesMailStueck->rolle, Rolle::rumpf);
         QCOMPARE(zustellen(paket(QStringLiteral("ich komme."), DictationMode::email, Rolle::rumpf)),
                  std::optional(true));
         QCOMPARE(eingefuegt(), QStringLiteral(" ich komme."));
@@ -385,7 +385,7 @@ private Q_SLOTS:
         UserDefaults::standard().set(QStringLiteral("nurZwischenablage"), true);
         QCOMPARE(zustellen(paket(QStringLiteral("Hallo Anna,"), DictationMode::email, Rolle::anrede)),
                  std::optional(true));
-        QVERIFY(!TextEinfueger::letztesMailStueck);
+        QVERIFY(!p.c->zustellung().stand().letztesMailStueck);
         QVERIFY(p.tastatur.drucke.isEmpty());
     }
 
@@ -461,8 +461,8 @@ private Q_SLOTS:
 
     void bearbeitungZustellen()
     {
-        TextEinfueger::letztesMailStueck = MailStuecke::Einfuegung{};
-        TextEinfueger::satzanschluss.letzte = {feld(), QStringLiteral("x"), QDateTime::currentDateTime()};
+        p.c->zustellung().stand().letztesMailStueck = MailStuecke::Einfuegung{};
+        p.c->zustellung().stand().satzanschluss.letzte = {feld(), QStringLiteral("x"), QDateTime::currentDateTime()};
         m_ergebnis.reset();
         bearbeitenLaufen({QStringLiteral("Hallo"), QStringLiteral(" Hallo "), QStringLiteral("nichts ändern"),
                           QStringLiteral("Apple"), feld()});
@@ -474,23 +474,29 @@ private Q_SLOTS:
         QCOMPARE(e.poliert, std::optional(QStringLiteral("Hallo")));
         QCOMPARE(e.modus, QStringLiteral("Bearbeiten"));
         QCOMPARE(e.sprache, std::nullopt);
-        QVERIFY(!TextEinfueger::letztesMailStueck);
-        QVERIFY(!TextEinfueger::satzanschluss.letzte);
-        QCOMPARE(TextEinfueger::letztesRoh, std::optional(QStringLiteral(" Hallo ")));
-        QCOMPARE(TextEinfueger::letztesPoliert, std::optional(QStringLiteral("Hallo")));
+        QVERIFY(!p.c->zustellung().stand().letztesMailStueck);
+        QVERIFY(!p.c->zustellung().stand().satzanschluss.letzte);
+        QCOMPARE(p.c->zustellung().stand().letztesRoh, std::optional(QStringLiteral(" Hallo ")));
+        QCOMPARE(p.c->zustellung().stand().letztesPoliert, std::optional(QStringLiteral("Hallo")));
         QCOMPARE(eingefuegt(), QStringLiteral("Hallo"));
     }
 
-    void rueckrufeEinrichten()
+    // Without the test's catcher a finished dictation goes through the controller's own delivery.
+    void eigeneZustellung()
     {
-        p.c->zustellungEinrichten();
-        m_ergebnis.reset();
-        [](TestMacDiktatZustellung* t) -> QCoro::Task<> {
-            t->m_ergebnis = co_await t->p.c->onZustellung(paket(QStringLiteral("Über den Rückruf")));
-        }(this);
-        fertigLaufen();
-        QCOMPARE(m_ergebnis, std::optional(true));
-        QCOMPARE(verlauf().first().roh, QStringLiteral("Über den Rückruf"));
+        p.c->zustellwegSetzen(nullptr);
+        QVERIFY(p.starten());
+        p.liefern();
+        p.uhr.vorspulen(2s);
+        p.c->stoppen();
+        for (int i = 0; i < 2000 && p.ist(DiktatPruefstand::Fall::verarbeitet); ++i) {
+            QTest::qWait(1);
+            p.uhr.vorspulen(10ms);
+        }
+        QVERIFY(p.ist(DiktatPruefstand::Fall::fertig));
+        QVERIFY(p.zustellungen.isEmpty());
+        QVERIFY(p.c->zustellung().stand().letztesRoh);
+        QCOMPARE(verlauf().first().roh, *p.c->zustellung().stand().letztesRoh);
     }
 };
 

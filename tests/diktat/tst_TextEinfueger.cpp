@@ -68,11 +68,13 @@ class TestTextEinfueger : public QObject {
     TestBedienungshilfen m_hilfen;
     std::optional<bool> m_ergebnis;
     Stufenzeiten* m_stufen = nullptr;
+    // What the pastes of one case leave behind.
+    std::shared_ptr<Zustellstand> m_stand = std::make_shared<Zustellstand>();
 
     QCoro::Task<> laufen(QString t, std::optional<Ziel> ziel, bool autoSend, bool ersetzen,
                          std::optional<QString> kopie, Abbruch abbruch)
     {
-        m_ergebnis = co_await TextEinfueger::einfuegen(t, ziel, kopie, autoSend, ersetzen, abbruch, m_stufen);
+        m_ergebnis = co_await TextEinfueger::einfuegen(m_stand, t, ziel, kopie, autoSend, ersetzen, abbruch, m_stufen);
     }
     void starten(const QString& t, std::optional<Ziel> ziel = feld(), bool autoSend = false, bool ersetzen = false,
                  std::optional<QString> kopie = std::nullopt, Abbruch abbruch = Abbruch::nie())
@@ -143,12 +145,7 @@ private Q_SLOTS:
         m_hilfen.erfassungen.clear();
         m_hilfen.caretGelesen = 0;
         m_vorne.beendet.clear();
-        TextEinfueger::letztesZiel.reset();
-        TextEinfueger::einfuegeID.reset();
-        TextEinfueger::satzanschluss.letzte.reset();
-        TextEinfueger::letztesMailStueck.reset();
-        TextEinfueger::letztesPoliert.reset();
-        TextEinfueger::letzteWarnung.reset();
+        m_stand = std::make_shared<Zustellstand>();
     }
 
     // Every follow-up of a case runs out before the next one starts.
@@ -175,11 +172,11 @@ private Q_SLOTS:
         // Without a confirmation bar (the default) the caret is not read: nothing would show it.
         QCOMPARE(m_hilfen.caretGelesen, 0);
         QVERIFY(!OverlayFenster::shared().zustellort);
-        QCOMPARE(TextEinfueger::letztesZiel, std::optional<Ziel>(feld()));
-        QVERIFY(TextEinfueger::einfuegeID);
-        QVERIFY(TextEinfueger::satzanschluss.letzte);
-        QCOMPARE(TextEinfueger::satzanschluss.letzte->text, QStringLiteral("Guten Morgen"));
-        QCOMPARE(TextEinfueger::satzanschluss.letzte->zeit, start.addMSecs(60));
+        QCOMPARE(m_stand->letztesZiel, std::optional<Ziel>(feld()));
+        QVERIFY(m_stand->einfuegeID);
+        QVERIFY(m_stand->satzanschluss.letzte);
+        QCOMPARE(m_stand->satzanschluss.letzte->text, QStringLiteral("Guten Morgen"));
+        QCOMPARE(m_stand->satzanschluss.letzte->zeit, start.addMSecs(60));
         QVERIFY(OverlayFenster::shared().verlauf().isEmpty());
 
         // The user's text and image come back 1.5 s after the keystroke, not before.
@@ -191,10 +188,10 @@ private Q_SLOTS:
         QCOMPARE(m_ablage.gelesen(), (QStringList{QStringLiteral("text/plain"), QStringLiteral("image/png")}));
 
         m_uhr.vorspulen(88499ms);
-        QVERIFY(TextEinfueger::letztesZiel);
+        QVERIFY(m_stand->letztesZiel);
         m_uhr.vorspulen(1ms);
-        QVERIFY(!TextEinfueger::letztesZiel);
-        QVERIFY(!TextEinfueger::einfuegeID);
+        QVERIFY(!m_stand->letztesZiel);
+        QVERIFY(!m_stand->einfuegeID);
     }
 
     void caretNurFuerDieLeiste()
@@ -253,8 +250,8 @@ private Q_SLOTS:
                          : QStringLiteral("Ziel nicht mehr da — der Text bleibt im Verlauf.");
         QCOMPARE(hinweis(), hinweisText);
         QCOMPARE(OverlayFenster::shared().aktuellerHinweis()->art, HinweisArt::warnung);
-        QCOMPARE(TextEinfueger::letzteWarnung, std::optional<QString>(hinweisText));
-        QVERIFY(!TextEinfueger::letztesZiel);
+        QCOMPARE(m_stand->letzteWarnung, std::optional<QString>(hinweisText));
+        QVERIFY(!m_stand->letztesZiel);
         // The truth in the log, without the text.
         QCOMPARE(LogLeser::meldungen().filter(QStringLiteral("Einfügen abgelehnt")),
                  QStringList{QStringLiteral("Einfügen abgelehnt: Ziel nicht mehr da")});
@@ -312,7 +309,7 @@ private Q_SLOTS:
     void ohneZielWirdErfasst()
     {
         einfuegenBisTaste(QStringLiteral("Hallo"), std::nullopt);
-        QCOMPARE(TextEinfueger::letztesZiel, std::optional<Ziel>(feld()));
+        QCOMPARE(m_stand->letztesZiel, std::optional<Ziel>(feld()));
         // Start, first and second verification.
         QCOMPARE(m_hilfen.erfassungen.size(), 3);
         QCOMPARE(m_hilfen.erfassungen.first().first.pid, 100);
@@ -376,7 +373,7 @@ private Q_SLOTS:
         QTEST(h->art, "art");
         QTEST(h->aktion ? h->aktion->titel : QString(), "knopf");
         // A warning is kept for the tray's status lines.
-        QCOMPARE(TextEinfueger::letzteWarnung.has_value(), h->art == HinweisArt::warnung);
+        QCOMPARE(m_stand->letzteWarnung.has_value(), h->art == HinweisArt::warnung);
         // Nothing to restore later.
         m_uhr.vorspulen(5s);
         QCOMPARE(m_ablage.inhalt(), Zwischenablage::fuerNutzer(QStringLiteral("Text")));
@@ -393,7 +390,7 @@ private Q_SLOTS:
         einfuegenBisTaste(QStringLiteral("Ohne Bus"), nurProgramm);
         const QList<TestTastatur::Druck> erwartet{{Tastatur::Taste::einfuegen, false}};
         QCOMPARE(m_tastatur.drucke, erwartet);
-        QVERIFY(!TextEinfueger::letzteWarnung);
+        QVERIFY(!m_stand->letzteWarnung);
     }
 
     void zielUnsicherVorDemSchreiben_data()
@@ -484,7 +481,7 @@ private Q_SLOTS:
         // Restored at once, unless another program's newer content is there.
         QCOMPARE(m_ablage.inhalt(), nutzerInhaltZurueck ? nutzerInhalt() : anderes);
         QTEST(hinweis(), "hinweis");
-        QVERIFY(!TextEinfueger::letztesZiel);
+        QVERIFY(!m_stand->letztesZiel);
         QFETCH(QString, grund);
         const QStringList abgelehnt = LogLeser::meldungen().filter(QStringLiteral("Einfügen abgelehnt"));
         QCOMPARE(abgelehnt,
@@ -500,7 +497,7 @@ private Q_SLOTS:
         QCOMPARE(m_tastatur.drucke,
                  (QList<TestTastatur::Druck>{{Tastatur::Taste::einfuegen, false}, {Tastatur::Taste::eingabe, false}}));
         // A sent message is not continued.
-        QVERIFY(!TextEinfueger::satzanschluss.letzte);
+        QVERIFY(!m_stand->satzanschluss.letzte);
         m_uhr.vorspulen(900ms);
         QCOMPARE(m_ablage.inhalt(), nutzerInhalt());
     }
@@ -525,7 +522,7 @@ private Q_SLOTS:
         m_uhr.vorspulen(600ms);
         QCOMPARE(m_tastatur.drucke.size(), 1);
         QCOMPARE(hinweis(), QStringLiteral("Nicht automatisch gesendet — Ziel und Text bitte prüfen."));
-        QVERIFY(TextEinfueger::satzanschluss.letzte);
+        QVERIFY(m_stand->satzanschluss.letzte);
     }
 
     void neuerPasteUeberholtDasReturnNicht()
@@ -553,9 +550,9 @@ private Q_SLOTS:
         m_hilfen.ziel = zweites;
         einfuegenBisTaste(QStringLiteral("zwei"), zweites);
         m_uhr.vorspulen(85s);
-        QCOMPARE(TextEinfueger::letztesZiel, std::optional<Ziel>(zweites));
+        QCOMPARE(m_stand->letztesZiel, std::optional<Ziel>(zweites));
         m_uhr.vorspulen(5s);
-        QVERIFY(!TextEinfueger::letztesZiel);
+        QVERIFY(!m_stand->letztesZiel);
     }
 
     void ersetzenFuehrtKeinenSatz()
@@ -564,7 +561,7 @@ private Q_SLOTS:
         QVERIFY(geschrieben());
         m_uhr.vorspulen(60ms);
         QCOMPARE(m_ergebnis, std::optional<bool>(true));
-        QVERIFY(!TextEinfueger::satzanschluss.letzte);
+        QVERIFY(!m_stand->satzanschluss.letzte);
         QCOMPARE(m_hilfen.erfassungen.last().second, MacZielLesezweck::bearbeitung);
     }
 
@@ -680,27 +677,27 @@ private Q_SLOTS:
 
     void letztesDiktat()
     {
-        TextEinfueger::letztesDiktatEinfuegen();
+        TextEinfueger::letztesDiktatEinfuegen(m_stand);
         QCOMPARE(hinweis(), QStringLiteral("Noch kein Diktat vorhanden"));
-        TextEinfueger::letztesDiktatKopieren();
+        TextEinfueger::letztesDiktatKopieren(*m_stand);
         QCOMPARE(hinweis(), QStringLiteral("Noch kein Diktat vorhanden"));
         QVERIFY(m_ablage.geschrieben().isEmpty());
 
-        TextEinfueger::letztesPoliert = QStringLiteral("Zuletzt poliert");
-        TextEinfueger::letztesDiktatKopieren();
+        m_stand->letztesPoliert = QStringLiteral("Zuletzt poliert");
+        TextEinfueger::letztesDiktatKopieren(*m_stand);
         QCOMPARE(m_ablage.inhalt(), Zwischenablage::schlicht(QStringLiteral("Zuletzt poliert")));
         QCOMPARE(hinweis(), kopiert);
 
-        TextEinfueger::letztesMailStueck = MailStuecke::Einfuegung{};
-        TextEinfueger::satzanschluss.letzte =
+        m_stand->letztesMailStueck = MailStuecke::Einfuegung{};
+        m_stand->satzanschluss.letzte =
             MacSatzanschluss<MacAXIdentitaet>::Letzte{feld(), QStringLiteral("alt"), m_uhr.jetzt()};
         m_ablage.protokollLeeren();
-        TextEinfueger::letztesDiktatEinfuegen();
-        QVERIFY(!TextEinfueger::letztesMailStueck);
+        TextEinfueger::letztesDiktatEinfuegen(m_stand);
+        QVERIFY(!m_stand->letztesMailStueck);
         QVERIFY(geschrieben());
         m_uhr.vorspulen(60ms);
         QCOMPARE(m_tastatur.drucke.size(), 1);
-        QCOMPARE(TextEinfueger::satzanschluss.letzte->text, QStringLiteral("Zuletzt poliert"));
+        QCOMPARE(m_stand->satzanschluss.letzte->text, QStringLiteral("Zuletzt poliert"));
     }
 };
 

@@ -51,12 +51,13 @@ class TestX11Zustellung : public QObject {
     std::unique_ptr<Zielprozess> m_qt;
     std::unique_ptr<Zielprozess> m_nutzer;
     std::optional<bool> m_ergebnis;
+    std::shared_ptr<Zustellstand> m_stand = std::make_shared<Zustellstand>();
     std::optional<std::optional<Ziel>> m_ziel;
     std::optional<AuswahlKopierer::Ergebnis> m_kopie;
 
     QCoro::Task<> einfuegenLaufen(QString text, std::optional<Ziel> ziel, bool autoSend, bool ersetzen)
     {
-        m_ergebnis = co_await TextEinfueger::einfuegen(text, ziel, std::nullopt, autoSend, ersetzen);
+        m_ergebnis = co_await TextEinfueger::einfuegen(m_stand, text, ziel, std::nullopt, autoSend, ersetzen);
     }
     QCoro::Task<> erfassenLaufen(MacZielLesezweck zweck)
     {
@@ -177,7 +178,7 @@ private Q_SLOTS:
         QCOMPARE(m_ergebnis, std::optional<bool>(true));
         QVERIFY(m_qt->warteAufText(QStringLiteral("zeile"), QStringLiteral("Hallo schöne Welt")));
         QVERIFY(OverlayFenster::shared().zustellort);
-        QCOMPARE(TextEinfueger::letztesZiel, ziel);
+        QCOMPARE(m_stand->letztesZiel, ziel);
 
         QVERIFY(QTest::qWaitFor([] { return Zustellplattform::aktuell().ablage->eigenerInhaltAbgeholt(); }, 5000));
         m_uhr.vorspulen(1500ms);

@@ -53,7 +53,6 @@ struct OnboardingPruefstand {
         neustartFehler.reset();
         autostartFehler.reset();
         aufrufe.clear();
-        TextEinfueger::letztesPoliert.reset();
     }
 
     OnboardingDienste dienste()

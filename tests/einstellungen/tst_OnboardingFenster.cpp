@@ -322,9 +322,9 @@ private Q_SLOTS:
         QVERIFY(a->motorZeile()->zeile().titel.endsWith(QStringLiteral(": bereit.")));
 
         // A delivered text longer than three lines keeps its end.
-        TextEinfueger::letztesPoliert = QStringLiteral("Anfang ") +
-                                        QString(60, u'x').replace(u'x', QStringLiteral("wort ")) +
-                                        QStringLiteral("Ende.");
+        m_o.p.c->zustellung().stand().letztesPoliert = QStringLiteral("Anfang ") +
+                                                       QString(60, u'x').replace(u'x', QStringLiteral("wort ")) +
+                                                       QStringLiteral("Ende.");
         m_o.p.uhr.vorspulen(1s);
         QTRY_VERIFY(a->vorschau()->sichtbarerText().endsWith(QStringLiteral("Ende.")));
         QVERIFY(a->vorschau()->sichtbarerText().startsWith(QStringLiteral("…")));

@@ -422,7 +422,7 @@ private Q_SLOTS:
     // The box follows a real dictation: live text while recording, the delivered text afterwards.
     void vorschauImDiktat()
     {
-        m_o.p.c->zustellungEinrichten();
+        m_o.p.c->zustellwegSetzen(nullptr);
         const auto z = zustand();
         QCOMPARE(z->vorschauText().first, QStringLiteral("Hier erscheint dein Diktat …"));
         QVERIFY(m_o.p.starten());
@@ -436,8 +436,8 @@ private Q_SLOTS:
             QTest::qWait(1);
             m_o.p.uhr.vorspulen(10ms);
         }
-        QVERIFY(TextEinfueger::letztesPoliert);
-        QCOMPARE(z->vorschauText(), std::make_pair(*TextEinfueger::letztesPoliert, false));
+        QVERIFY(m_o.p.c->zustellung().stand().letztesPoliert);
+        QCOMPARE(z->vorschauText(), std::make_pair(*m_o.p.c->zustellung().stand().letztesPoliert, false));
     }
 
     void motorZeile()

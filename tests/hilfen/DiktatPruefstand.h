@@ -17,6 +17,7 @@
 #include "diktat/MacDiktatController.h"
 #include "diktat/TextEinfueger.h"
 #include "diktat/Zustellplattform.h"
+#include "diktat/Zustellweg.h"
 #include "grund/Keychain.h"
 #include "grund/UserDefaults.h"
 #include "overlay/OverlayFenster.h"
@@ -53,7 +54,8 @@ public:
     std::shared_ptr<SkriptErkenner> erkenner;
     std::unique_ptr<MacDiktatController> c;
 
-    // What the two callbacks received, and what they answer.
+    // What the catcher in the delivery's place received, and what it answers (`zustellwegSetzen`
+    // with none puts the real delivery back).
     QList<MacDiktatController::Zustellpaket> zustellungen;
     QList<MacDiktatController::Bearbeitungspaket> bearbeitungen;
     bool zustellErgebnis = true;
@@ -96,9 +98,6 @@ public:
         ablage.protokollLeeren();
         tastatur.drucke.clear();
         tastatur.vorhanden = true;
-        TextEinfueger::letztesZiel.reset();
-        TextEinfueger::letztesMailStueck.reset();
-        TextEinfueger::satzanschluss.letzte.reset();
         zustellungen.clear();
         bearbeitungen.clear();
         zustellErgebnis = true;
@@ -111,14 +110,7 @@ public:
         Rueckmeldung::installieren(std::move(rueckmeldung));
         c = std::make_unique<MacDiktatController>(
             MacDiktatController::Umgebung{&uhr, &mikrofone, &motoren, [this] { return onboardingVorn; }});
-        c->onZustellung = [this](MacDiktatController::Zustellpaket p) {
-            zustellungen.append(p);
-            return antwort(zustellErgebnis);
-        };
-        c->onBearbeitung = [this](MacDiktatController::Bearbeitungspaket p) {
-            bearbeitungen.append(p);
-            return antwort(zustellErgebnis);
-        };
+        c->zustellwegSetzen(&m_fang);
     }
 
     // A recogniser that hears "Hallo Welt" with the first buffer and finishes it with a full stop.
@@ -219,4 +211,26 @@ public:
 private:
     std::optional<SprachErkenner::Ersatz> m_ersatz;
     std::optional<Keychain::TresorErsatz> m_tresorErsatz;
+
+    // Takes the packets in the delivery's place.
+    class Fangweg : public Zustellweg {
+    public:
+        explicit Fangweg(DiktatPruefstand& p)
+            : m_p(p)
+        {}
+        QCoro::Task<bool> zustellen(Zustellpaket paket) override
+        {
+            m_p.zustellungen.append(paket);
+            return antwort(m_p.zustellErgebnis);
+        }
+        QCoro::Task<bool> bearbeitungZustellen(Bearbeitungspaket paket) override
+        {
+            m_p.bearbeitungen.append(paket);
+            return antwort(m_p.zustellErgebnis);
+        }
+
+    private:
+        DiktatPruefstand& m_p;
+    };
+    Fangweg m_fang{*this};
 };

@@ -45,7 +45,6 @@ private Q_SLOTS:
     {
         m_p.neu();
         m_wege = TestPoliturWege();
-        TextEinfueger::letztesRoh.reset();
     }
 
     void wegPruefung_data()
@@ -212,22 +211,22 @@ private Q_SLOTS:
     // A real delivery sets the last raw text; the phase change lets the tab see it at once.
     void letztesDiktat()
     {
-        m_p.c->zustellungEinrichten();
+        m_p.c->zustellwegSetzen(nullptr);
         const auto z = zustand(m_p.c.get());
         z->erscheinen();
         QVERIFY(!z->letztesDiktat());
         QVERIFY(!z->uebernehmenMoeglich());
         QVERIFY(mitZustellungDiktieren(m_p));
         QVERIFY(m_p.ist(DiktatPruefstand::Fall::fertig));
-        QVERIFY(TextEinfueger::letztesRoh);
-        QCOMPARE(z->letztesDiktat(), TextEinfueger::letztesRoh);
+        QVERIFY(m_p.c->zustellung().stand().letztesRoh);
+        QCOMPARE(z->letztesDiktat(), m_p.c->zustellung().stand().letztesRoh);
         QVERIFY(z->uebernehmenMoeglich());
         z->letztesDiktatUebernehmen();
-        QCOMPARE(z->platte().pruefsatz(), *TextEinfueger::letztesRoh);
-        QCOMPARE(s.string(Einstellung::modusPruefsatz.name()), TextEinfueger::letztesRoh);
+        QCOMPARE(z->platte().pruefsatz(), *m_p.c->zustellung().stand().letztesRoh);
+        QCOMPARE(s.string(Einstellung::modusPruefsatz.name()), m_p.c->zustellung().stand().letztesRoh);
         QVERIFY(!z->uebernehmenMoeglich());
         // Surrounding blanks make a different text.
-        z->platte().pruefsatzAendern(u' ' + *TextEinfueger::letztesRoh + u' ');
+        z->platte().pruefsatzAendern(u' ' + *m_p.c->zustellung().stand().letztesRoh + u' ');
         QVERIFY(z->uebernehmenMoeglich());
         QCOMPARE(z->pruefsatzAblesung(), QStringLiteral("DEIN PRÜFSATZ"));
         z->pruefsatzLeeren();

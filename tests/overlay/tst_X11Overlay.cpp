@@ -139,7 +139,8 @@ class TestX11Overlay : public QObject {
     }
     QCoro::Task<> einfuegen(QString text, std::optional<Ziel> ziel)
     {
-        m_ergebnis = co_await TextEinfueger::einfuegen(text, ziel, std::nullopt, false, false);
+        m_ergebnis =
+            co_await TextEinfueger::einfuegen(std::make_shared<Zustellstand>(), text, ziel, std::nullopt, false, false);
     }
     bool zielHatFokus()
     {

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "diktat/DiktatKontext.h"
+#include "diktat/MacAXIdentitaet.h"
+#include "diktat/MacZielstand.h"
+#include "diktat/Stufenzeiten.h"
+#include "grund/DictationMode.h"
+#include "textregeln/MailStuecke.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// What the delivery gets for a finished dictation.
+struct Zustellpaket {
+    QString roh;     // after the replacement rules: the raw text of history and delivery
+    QString poliert; // polished, ruled again and, in e-mail mode, laid out as its piece
+    QString motorLabel;
+    DictationMode modus = DictationMode::message;
+    std::optional<QString> herkunft;
+    QDateTime endzeit;
+    std::optional<DiktatKontext> kontext;
+    std::optional<MailStuecke::Rolle> rolle;
+    std::optional<MacZielstand<MacAXIdentitaet>> ziel;
+    QString sprache;
+    // The dictation's stage times; the delivery adds its stages when there are any.
+    std::shared_ptr<Stufenzeiten> stufen;
+    // Whether the run's mode lets the automatic send through (a mode wheel choice may forbid it).
+    bool autoSendErlaubt = true;
+};
+
+// What the delivery gets for a finished edit.
+struct Bearbeitungspaket {
+    QString neuerText;
+    QString auswahl;
+    QString anweisung;
+    QString motorLabel;
+    std::optional<MacZielstand<MacAXIdentitaet>> ziel;
+};
