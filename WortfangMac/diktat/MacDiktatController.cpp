@@ -251,3 +251,5 @@ void MacDiktatController::toeneStarten()
         return Tonphase{fall(m_phase.fall), m_phase.meldung};
     });
 }
+
+#include "moc_MacDiktatController.cpp"

@@ -700,3 +700,5 @@ QVariantMap UserDefaults::storedValues() const
 {
     return snapshot();
 }
+
+#include "moc_UserDefaults.cpp"

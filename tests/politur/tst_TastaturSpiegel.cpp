@@ -5,6 +5,7 @@
 #include "grund/EigenerModus.h"
 #include "grund/Keychain.h"
 #include "grund/UserDefaults.h"
+#include "politur/EigenerModusSpeichern.h"
 #include "politur/TastaturSpiegel.h"
 
 using Einstellungen::SpiegelEingaben;
@@ -144,16 +145,16 @@ private Q_SLOTS:
 
     void speichernEntferntSchluesselGeloeschterModi()
     {
-        EigenerModus::speichern(
+        EigeneModi::speichern(
             {{QStringLiteral("eigen.a"), QStringLiteral("Eins"), QStringLiteral("A"), QStringLiteral("message")},
              {QStringLiteral("eigen.b"), QStringLiteral("Zwei"), QStringLiteral("B"), QStringLiteral("message")}});
         QVERIFY(s.contains(QStringLiteral("styleAddon.eigen.b")));
-        EigenerModus::speichern(
+        EigeneModi::speichern(
             {{QStringLiteral("eigen.a"), QStringLiteral("Eins"), QStringLiteral("A"), QStringLiteral("message")}});
         QVERIFY(!s.contains(QStringLiteral("styleAddon.eigen.b")));
         QVERIFY(!s.contains(QStringLiteral("kb_addon_eigen.b")));
         QCOMPARE(EigenerModus::alle(&s).size(), 1);
-        EigenerModus::speichern({});
+        EigeneModi::speichern({});
         QCOMPARE(s.data(QStringLiteral("eigene_modi_v1")), std::optional<QByteArray>("[]"));
     }
 };

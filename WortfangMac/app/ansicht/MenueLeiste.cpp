@@ -220,3 +220,5 @@ void MenueLeiste::fuellen(QMenu& menue, const QList<Punkt>& punkte)
         }
     }
 }
+
+#include "moc_MenueLeiste.cpp"

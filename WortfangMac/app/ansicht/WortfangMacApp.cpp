@@ -377,3 +377,5 @@ void WortfangMacApp::eigenesEinstellungsfenster()
 {
     EigenesEinstellungsfenster::zeigen();
 }
+
+#include "moc_WortfangMacApp.cpp"
