@@ -14,6 +14,11 @@ target_compile_definitions(wortfang_optionen INTERFACE
     WORTFANG_VERSION="${PROJECT_VERSION}"
     WORTFANG_WEBSEITE="${WORTFANG_WEBSEITE}"
     WORTFANG_UPDATE_FEED="${WORTFANG_UPDATE_FEED}")
+# A program records only the shared libraries it uses (Debian's linker records every one it is
+# given): a test of the text rules does not load the sound server's or the desktop's libraries.
+target_link_options(wortfang_optionen INTERFACE LINKER:--as-needed)
+# Each source file of a QObject includes its own meta-object code at its end (moc_<Name>.cpp), so
+# a program that links one class does not link every class of its library with it.
 set(CMAKE_AUTOMOC ON)
 
 # Debug information stays in one .dwo file beside each object instead of being copied into every

@@ -42,3 +42,5 @@ void RemoteFlagsAbrufer::wennAktivAbrufen()
     // Eager: the fetch runs on by itself once the task object is dropped.
     m_abruf();
 }
+
+#include "moc_RemoteFlagsAbrufer.cpp"

@@ -123,3 +123,5 @@ void UpdateSteuerung::zeigen(const UpdateFund& fund)
     Q_EMIT updateAnzeigen(fund);
     m_fuehrung.updateBeachtet();
 }
+
+#include "moc_UpdateSteuerung.cpp"

@@ -85,3 +85,5 @@ void WortfangUpdater::setzeWartendeVersion(std::optional<QString> version)
     m_wartendeVersion = std::move(version);
     Q_EMIT wartendeVersionGeaendert();
 }
+
+#include "moc_WortfangUpdater.cpp"

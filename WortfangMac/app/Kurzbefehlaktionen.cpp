@@ -137,3 +137,5 @@ void Kurzbefehlaktionen::modusWeiterGedrueckt()
     const bool automatik = wechsel.global && m_steuerung.automatikAktiv();
     m_overlay.info(ModusRad::modusMeldung(wechsel.name, automatik), wechsel.global);
 }
+
+#include "moc_Kurzbefehlaktionen.cpp"

@@ -122,3 +122,5 @@ void AppleModellStatus::zustandMelden(const QString& text, AppleModellStatus& st
         },
         Qt::QueuedConnection);
 }
+
+#include "moc_AppleModellStatus.cpp"

@@ -86,3 +86,5 @@ QString MacSprachStand::sprachName(const QString& tag)
     name = Anzeigesprache::sprachName(Sprachprofil(tag).sprachCode);
     return name.isEmpty() ? tag : name;
 }
+
+#include "moc_MacSprachStand.cpp"

@@ -395,3 +395,5 @@ QUrl WhisperMac::downloadAdresse(const QString& variante) const
 {
     return ModellDownload::hubAdresse(variante, m_umgebung.hubBasis);
 }
+
+#include "moc_WhisperMac.cpp"

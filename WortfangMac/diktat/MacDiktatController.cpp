@@ -252,3 +252,5 @@ void MacDiktatController::toeneStarten()
         return Tonphase{fall(m_phase.fall), m_phase.meldung};
     });
 }
+
+#include "moc_MacDiktatController.cpp"

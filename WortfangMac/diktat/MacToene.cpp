@@ -61,3 +61,5 @@ void MacToene::gesehen(const Tonphase& phase)
     m_letzte = phase;
     spielen(phase.fall);
 }
+
+#include "moc_MacToene.cpp"

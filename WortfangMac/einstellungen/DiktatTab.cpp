@@ -475,3 +475,5 @@ void DiktatTab::kuerzelGeaendert()
     if (m_umgebung.kuerzelPruefen)
         m_umgebung.kuerzelPruefen();
 }
+
+#include "moc_DiktatTab.cpp"

@@ -368,3 +368,5 @@ void ModellkartenTab::whisperLoeschen(const QString& variante)
     if (m_umgebung.whisper)
         m_umgebung.whisper->loescheVariante(variante);
 }
+
+#include "moc_ModellkartenTab.cpp"

@@ -443,3 +443,5 @@ QString OnboardingZustand::zurueckText() const
 {
     return m_dienste.ausserhalbProgrammeOrdner() ? tr("Zurück zu Seite 2") : tr("Zurück zu Seite 1");
 }
+
+#include "moc_OnboardingZustand.cpp"

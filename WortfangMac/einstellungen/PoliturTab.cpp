@@ -225,3 +225,5 @@ QCoro::Task<> PoliturTab::verbindungPruefen()
                             : tr("Verbunden — das lokale Sprachmodell antwortet und poliert.");
     Q_EMIT geaendert();
 }
+
+#include "moc_PoliturTab.cpp"

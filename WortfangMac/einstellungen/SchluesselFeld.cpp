@@ -82,3 +82,5 @@ QString SchluesselFeld::ergebnisText(const QString& meldung, int art, const QStr
         return m;
     return formatiert(tr("%1$@ (endet auf …%2$@)"), {m, schluessel.right(4)});
 }
+
+#include "moc_SchluesselFeld.cpp"

@@ -108,3 +108,5 @@ QString SprachmodellAusweg::meldungFuer(const Ergebnis& ergebnis)
     }
     return QString();
 }
+
+#include "moc_SprachmodellAusweg.cpp"

@@ -282,3 +282,5 @@ QCoro::Task<> UeberTab::berichtSichern()
     }
     Q_EMIT geaendert();
 }
+
+#include "moc_UeberTab.cpp"

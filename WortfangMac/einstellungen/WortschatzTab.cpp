@@ -290,3 +290,5 @@ bool WortschatzTab::webdavSichern(const QString& adresse, const QString& benutze
         return melden(tr("Gesichert — noch ohne Passwort."), false);
     return melden(tr("Gesichert — das Passwort liegt im Schlüsselbund."), false);
 }
+
+#include "moc_WortschatzTab.cpp"

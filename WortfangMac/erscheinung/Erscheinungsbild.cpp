@@ -64,3 +64,5 @@ void Erscheinungsbild::neuBewerten()
     m_aktuell = neu;
     Q_EMIT geaendert(neu);
 }
+
+#include "moc_Erscheinungsbild.cpp"

@@ -45,9 +45,6 @@ struct EigenerModus {
     // beyond the third whose id it does not hold, normalised against the built-in names. A stored
     // value that does not read cleanly is kept aside first. Nothing else is touched.
     static void schreiben(UserDefaults& speicher, const QList<EigenerModus>& modi);
-    // `schreiben` on the standard store, then removes the keys of deleted modes and refreshes the
-    // settings mirror.
-    static void speichern(const QList<EigenerModus>& modi);
 
     // The first `anzahl` user-perceived characters of a text.
     static QString ersteZeichen(const QString& text, int anzahl);

@@ -13,3 +13,5 @@ void SchluesselNachricht::senden()
     Keychain::vergessen();
     Q_EMIT wortfangSchluesselGeaendert();
 }
+
+#include "moc_SchluesselNachricht.cpp"

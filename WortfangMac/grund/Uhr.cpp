@@ -57,3 +57,5 @@ void einmalig(Uhr& uhr, QObject* kontext, std::chrono::milliseconds nach, std::f
     });
     w->starten(nach, false);
 }
+
+#include "moc_Uhr.cpp"

@@ -772,3 +772,5 @@ QVariantMap UserDefaults::storedValues() const
 {
     return snapshot();
 }
+
+#include "moc_UserDefaults.cpp"

@@ -18,3 +18,5 @@ QCoro::Task<bool> schlafen(Uhr& uhr, std::chrono::milliseconds dauer, Abbruch ab
     ende.loesen(endeId);
     co_return ausgang == 1;
 }
+
+#include "moc_Warten.cpp"

@@ -136,3 +136,5 @@ void HotkeyManager::nachbarnPruefen()
     m_konflikt.setzeDiktatBelegt(belegt);
     m_konflikt.setzeNachbar(kandidat);
 }
+
+#include "moc_HotkeyManager.cpp"

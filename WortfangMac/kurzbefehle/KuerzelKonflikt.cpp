@@ -63,3 +63,5 @@ bool KuerzelKonflikt::belegt(QKeyCombination kombination) const
     }
     return false;
 }
+
+#include "moc_KuerzelKonflikt.cpp"

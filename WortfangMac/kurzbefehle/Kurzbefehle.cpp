@@ -217,3 +217,5 @@ std::optional<QKeySequence> Kurzbefehle::menueKuerzel(const QString& name) const
         return std::nullopt;
     return QKeySequence(*k);
 }
+
+#include "moc_Kurzbefehle.cpp"

@@ -7,6 +7,7 @@
 #include "grund/UserDefaults.h"
 #include "modi/ModiPoliturWege.h"
 #include "modi/ModusRad.h"
+#include "politur/EigenerModusSpeichern.h"
 
 #include <QCoreApplication>
 #include <QUuid>
@@ -123,7 +124,7 @@ void ModiMusterplatte::eigenenLoeschen(const QString& id)
     m_eigene.removeIf([&id](const EigenerModus& m) { return m.id == id; });
     m_ergebnisse.remove(id);
     m_grau.remove(id);
-    EigenerModus::speichern(m_eigene);
+    EigeneModi::speichern(m_eigene);
     Q_EMIT eigeneGeaendert();
     Q_EMIT ergebnisseGeaendert();
 }
@@ -290,3 +291,5 @@ void ModiMusterplatte::ergebnisVeralten()
     m_grau = grau;
     Q_EMIT ergebnisseGeaendert();
 }
+
+#include "moc_ModiMusterplatte.cpp"

@@ -7,6 +7,7 @@
 #include "grund/Format.h"
 #include "grund/SchluesselNachricht.h"
 #include "modi/ModiPoliturWege.h"
+#include "politur/EigenerModusSpeichern.h"
 #include "politur/MacPolitur.h"
 #include "textregeln/Grapheme.h"
 #include "textregeln/StilVorgabe.h"
@@ -61,7 +62,7 @@ void ModiTabZustand::erscheinen()
 void ModiTabZustand::verschwinden()
 {
     m_platte->probeAbbrechen();
-    EigenerModus::speichern(m_platte->eigene());
+    EigeneModi::speichern(m_platte->eigene());
 }
 
 // ---- Test sentence ----
@@ -97,7 +98,7 @@ void ModiTabZustand::pruefsatzLeeren()
 void ModiTabZustand::probe()
 {
     politurWegPruefen();
-    EigenerModus::speichern(m_platte->eigene());
+    EigeneModi::speichern(m_platte->eigene());
     m_platte->probeStarten();
 }
 
@@ -255,3 +256,5 @@ void ModiTabZustand::loeschenKlicken(const QString& id)
     }
     Q_EMIT loeschbereitGeaendert();
 }
+
+#include "moc_ModiTabZustand.cpp"

@@ -68,3 +68,5 @@ void BlasenQuittung::entfernen()
         m_flaeche->leisteEntfernen();
     m_gezeigt.reset();
 }
+
+#include "moc_BlasenQuittung.cpp"

@@ -19,3 +19,5 @@ std::optional<int> ControllerSteuerung::rueckfrageSekunden() const
     const auto& frage = m_controller.abbruchRueckfrage();
     return frage ? std::optional<int>(frage->sekunden) : std::nullopt;
 }
+
+#include "moc_ControllerSteuerung.cpp"

@@ -278,3 +278,5 @@ bool OverlayFenster::aktionAusloesen()
     nachHinweisAktion();
     return true;
 }
+
+#include "moc_OverlayFenster.cpp"

@@ -4,3 +4,5 @@ bool OverlaySteuerung::laufModusAenderbar() const
 {
     return laufModus().has_value() && !auftrag().istBearbeitung() && !laufModusVerbraucht() && phase().laeuft();
 }
+
+#include "moc_OverlaySteuerung.cpp"

@@ -134,3 +134,5 @@ double OverlayZustand::pegelAnteil(float pegel)
     const double dezibel = 20.0 * std::log10(std::max<double>(pegel, 0.0001));
     return (dezibel + 50.0) / 45.0;
 }
+
+#include "moc_OverlayZustand.cpp"

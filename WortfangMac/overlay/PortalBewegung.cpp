@@ -133,3 +133,5 @@ bool PortalBewegung::reduziert() const
         return *m_kde;
     return ausDateien(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).value_or(false);
 }
+
+#include "moc_PortalBewegung.cpp"

@@ -264,3 +264,5 @@ std::optional<QString> ChatGPTAuth::kontoIDAusJWT(const QString& token)
         return std::nullopt;
     return konto.toString();
 }
+
+#include "moc_ChatGPTAuth.cpp"

@@ -117,3 +117,5 @@ void ErneutPolieren::setFehlertext(std::optional<QString> text)
     m_fehlertext = std::move(text);
     Q_EMIT fehlertextGeaendert();
 }
+
+#include "moc_ErneutPolieren.cpp"

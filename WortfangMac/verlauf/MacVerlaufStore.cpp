@@ -223,3 +223,5 @@ void MacVerlaufStore::abwarten()
 {
     m_schreiber->abwarten();
 }
+
+#include "moc_MacVerlaufStore.cpp"

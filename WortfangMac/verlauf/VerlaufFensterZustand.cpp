@@ -166,3 +166,5 @@ void VerlaufFensterZustand::wortKorrekturAnfragen(const QUuid& id)
     waehlen(id);
     Q_EMIT wortKorrekturAngefragt();
 }
+
+#include "moc_VerlaufFensterZustand.cpp"

@@ -87,3 +87,5 @@ void WortKorrektur::merken()
     Q_EMIT geaendert();
     Q_EMIT fokusErbeten();
 }
+
+#include "moc_WortKorrektur.cpp"

@@ -295,3 +295,5 @@ void WortschatzSync::setLetzterAbgleich(QDateTime zeit)
     m_letzterAbgleich = std::move(zeit);
     Q_EMIT letzterAbgleichGeaendert();
 }
+
+#include "moc_WortschatzSync.cpp"

@@ -35,3 +35,5 @@ WerkbankAblesezeile::WerkbankAblesezeile(const QString& titel, const QString& we
     reihe->addWidget(m_wert, 1);
     setMinimumHeight(mindestHoehe);
 }
+
+#include "moc_WerkbankAblesezeile.cpp"

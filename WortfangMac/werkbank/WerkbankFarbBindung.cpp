@@ -51,3 +51,5 @@ void WerkbankFarbBindung::anwenden()
     palette.setColor(QPalette::Disabled, m_rolle, WerkbankAussehen::farbe(m_widget, m_gesperrt));
     m_widget->setPalette(palette);
 }
+
+#include "moc_WerkbankFarbBindung.cpp"

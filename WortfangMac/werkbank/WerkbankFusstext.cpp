@@ -21,3 +21,5 @@ WerkbankFusstext::WerkbankFusstext(const QString& text, bool scharf, QWidget* pa
     WerkbankFarbBindung::binden(this, QPalette::WindowText,
                                 scharf ? Farbpalette::signalText() : Farbpalette::tinteMittel());
 }
+
+#include "moc_WerkbankFusstext.cpp"

@@ -88,3 +88,5 @@ void WerkbankKippschalter::paintEvent(QPaintEvent*)
         WerkbankFokus::ring(maler, QRectF(WerkbankKippStil::spurRahmen(rect())).adjusted(-r, -r, r, r), e);
     }
 }
+
+#include "moc_WerkbankKippschalter.cpp"

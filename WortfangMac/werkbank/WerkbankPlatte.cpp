@@ -31,3 +31,5 @@ void WerkbankPlatte::paintEvent(QPaintEvent*)
     WerkbankAussehen::randInnen(maler, rahmen, WerkbankAussehen::eckRadius,
                                 WerkbankAussehen::farbe(this, Farbpalette::kante()));
 }
+
+#include "moc_WerkbankPlatte.cpp"

@@ -66,3 +66,5 @@ void WerkbankQuittung::childEvent(QChildEvent* ereignis)
     if (m_ueberzug && ereignis->added() && ereignis->child() != m_ueberzug && ereignis->child()->isWidgetType())
         m_ueberzug->raise();
 }
+
+#include "moc_WerkbankQuittung.cpp"

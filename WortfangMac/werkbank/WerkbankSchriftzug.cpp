@@ -46,3 +46,5 @@ void WerkbankSchriftzug::paintEvent(QPaintEvent*)
     const QFontMetricsF m(font());
     maler.drawText(QRectF(rect()), int(m_ausrichtung), m.elidedText(m_text, Qt::ElideRight, width()));
 }
+
+#include "moc_WerkbankSchriftzug.cpp"

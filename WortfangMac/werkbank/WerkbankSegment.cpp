@@ -168,3 +168,5 @@ void WerkbankSegment::paintEvent(QPaintEvent*)
             WerkbankFokus::ring(p, QRectF(segmentRahmen(*i)), WerkbankAussehen::erscheinung(this));
     });
 }
+
+#include "moc_WerkbankSegment.cpp"

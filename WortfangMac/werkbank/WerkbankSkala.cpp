@@ -21,3 +21,5 @@ void WerkbankSkala::paintEvent(QPaintEvent*)
     for (int i = 0; i < striche(width()); ++i)
         maler.fillRect(i * teilung, 1, 1, hoehe - 1, farbe);
 }
+
+#include "moc_WerkbankSkala.cpp"

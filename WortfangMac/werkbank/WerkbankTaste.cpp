@@ -67,3 +67,5 @@ void WerkbankTaste::paintEvent(QPaintEvent*)
         WerkbankFokus::ring(
             maler, QRectF(0, m_gedrueckt * WerkbankTastenStil::sockel, width(), WerkbankTastenStil::flaechenHoehe), e);
 }
+
+#include "moc_WerkbankTaste.cpp"

@@ -18,3 +18,5 @@ void WerkbankTrenner::paintEvent(QPaintEvent*)
     QPainter maler(this);
     maler.fillRect(0, abstand, width(), 1, WerkbankAussehen::farbe(this, Farbpalette::trennlinie()));
 }
+
+#include "moc_WerkbankTrenner.cpp"

@@ -68,3 +68,5 @@ void WerkbankZonenkopf::setText(const QString& text)
     m_titel->setText(text.toUpper());
     setAccessibleName(m_ableser ? text + QStringLiteral(", ") + *m_ableser : text);
 }
+
+#include "moc_WerkbankZonenkopf.cpp"

@@ -4,6 +4,7 @@
 #include "grund/EigenerModus.h"
 #include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
+#include "politur/EigenerModusSpeichern.h"
 
 namespace {
 
@@ -136,13 +137,13 @@ private Q_SLOTS:
         s.set(EigenerModus::schluessel, gespeichert);
         QList<EigenerModus> modi = EigenerModus::alle(&s);
         modi.append(modus("neu", QStringLiteral("NEU")));
-        EigenerModus::speichern(modi);
+        EigeneModi::speichern(modi);
         QCOMPARE(namen(EigenerModus::alle(&s)), danach);
         QCOMPARE(s.isStored(EigenerModus::sicherungsPraefix), aufbewahrt);
         if (aufbewahrt)
             QCOMPARE(s.value(EigenerModus::sicherungsPraefix), UserDefaults::normalised(gespeichert));
         // A second save finds a clean value and keeps nothing more.
-        EigenerModus::speichern(EigenerModus::alle(&s));
+        EigeneModi::speichern(EigenerModus::alle(&s));
         QVERIFY(!s.isStored(EigenerModus::sicherungsPraefix + QStringLiteral("-2")));
     }
 
@@ -155,7 +156,7 @@ private Q_SLOTS:
         QList<EigenerModus> sichtbar = EigenerModus::alle(&s);
         QCOMPARE(namen(sichtbar), (QStringList{QStringLiteral("M1"), QStringLiteral("M2"), QStringLiteral("M3")}));
         sichtbar.removeAt(2);
-        EigenerModus::speichern(sichtbar);
+        EigeneModi::speichern(sichtbar);
         QCOMPARE(namen(EigenerModus::roh(&s)),
                  (QStringList{QStringLiteral("M1"), QStringLiteral("M2"), QStringLiteral("M4"), QStringLiteral("M5")}));
         QCOMPARE(namen(EigenerModus::alle(&s)),

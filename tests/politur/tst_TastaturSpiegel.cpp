@@ -6,6 +6,7 @@
 #include "grund/Einstellungsschluessel.h"
 #include "grund/Keychain.h"
 #include "grund/UserDefaults.h"
+#include "politur/EigenerModusSpeichern.h"
 #include "politur/TastaturSpiegel.h"
 
 using Einstellungen::SpiegelEingaben;
@@ -145,16 +146,16 @@ private Q_SLOTS:
 
     void speichernEntferntSchluesselGeloeschterModi()
     {
-        EigenerModus::speichern(
+        EigeneModi::speichern(
             {{QStringLiteral("eigen.a"), QStringLiteral("Eins"), QStringLiteral("A"), QStringLiteral("message")},
              {QStringLiteral("eigen.b"), QStringLiteral("Zwei"), QStringLiteral("B"), QStringLiteral("message")}});
         QVERIFY(s.contains(QStringLiteral("styleAddon.eigen.b")));
-        EigenerModus::speichern(
+        EigeneModi::speichern(
             {{QStringLiteral("eigen.a"), QStringLiteral("Eins"), QStringLiteral("A"), QStringLiteral("message")}});
         QVERIFY(!s.contains(QStringLiteral("styleAddon.eigen.b")));
         QVERIFY(!s.contains(QStringLiteral("kb_addon_eigen.b")));
         QCOMPARE(EigenerModus::alle(&s).size(), 1);
-        EigenerModus::speichern({});
+        EigeneModi::speichern({});
         QCOMPARE(s.data(Einstellung::eigeneModi.name()), std::optional<QByteArray>("[]"));
     }
 };

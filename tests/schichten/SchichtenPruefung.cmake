@@ -2,51 +2,16 @@
 #   cmake -DQUELLEN=<WortfangMac folder> -DWIDGETS=<QtWidgets include folder> -P SchichtenPruefung.cmake
 #
 # Two directions are checked. Across folders: each folder names the folders directly beneath it
-# (the table below); a file may include its own folder and whatever lies beneath it, directly or
-# further down, and nothing beside or above it. Within a folder: the widgets (werkbank/ and every
-# <folder>/ansicht/) stand above the logic, so logic never includes a widget file or a QtWidgets
-# header; an ansicht/ folder may include the ansicht/ folders of what lies beneath its own folder,
-# and werkbank/, the widget kit they share.
+# (the table in cmake/Stockwerke.cmake, which the libraries' links follow too); a file may include
+# its own folder and whatever lies beneath it, directly or further down, and nothing beside or
+# above it. Within a folder: the widgets (werkbank/ and every <folder>/ansicht/) stand above the
+# logic, so logic never includes a widget file or a QtWidgets header; an ansicht/ folder may include
+# the ansicht/ folders of what lies beneath its own folder, and werkbank/, the widget kit they share.
 cmake_minimum_required(VERSION 3.25)
 
-# The floors, bottom up: folder, then the folders directly beneath it.
-set(unter_grund "")
-set(unter_textregeln grund)
-# Colours, palette and the file manager's reveal: beneath everything that draws or shows a file.
-set(unter_erscheinung grund)
-set(unter_audio textregeln)
-set(unter_politur audio)
-set(unter_verlauf politur erscheinung)
-set(unter_diktat verlauf)
-set(unter_modi diktat)
-# The overlay's mode bar draws the mode wheel of modi/.
-set(unter_overlay modi)
-set(unter_instanz grund)
-# The remote flags are read beside the keyboard layout the polish reports.
-set(unter_aktualisierung politur)
-# A hotkey conflict is reported as an overlay notice.
-set(unter_kurzbefehle overlay)
-set(unter_einstellungen overlay kurzbefehle instanz aktualisierung)
-set(unter_app einstellungen)
-set(unter_main.cpp app)
-# The widget kit, beneath every ansicht/ folder.
-set(unter_werkbank textregeln erscheinung)
-set(ordner grund textregeln erscheinung audio politur verlauf diktat modi overlay instanz aktualisierung
-    kurzbefehle einstellungen app main.cpp werkbank)
-
-# Everything beneath a folder, directly or further down.
-foreach(o IN LISTS ordner)
-    set(offen ${unter_${o}})
-    set(darunter "")
-    while(offen)
-        list(POP_FRONT offen naechster)
-        if(NOT naechster IN_LIST darunter)
-            list(APPEND darunter ${naechster})
-            list(APPEND offen ${unter_${naechster}})
-        endif()
-    endwhile()
-    set(darunter_${o} ${darunter})
-endforeach()
+# The table of floors, shared with the build's link arrows.
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/Stockwerke.cmake)
+set(ordner ${WORTFANG_STOCKWERKE} main.cpp)
 
 # The folder of a path, and whether the path lies in the widgets.
 function(ort_von pfad ordner_var widgets_var)
@@ -76,7 +41,7 @@ set(verstoesse 0)
 foreach(datei IN LISTS dateien)
     ort_von("${datei}" eigener eigene_widgets)
     if(NOT eigener OR NOT eigener IN_LIST ordner)
-        message(SEND_ERROR "${datei}: its folder has no row in the table of floors (tests/schichten)")
+        message(SEND_ERROR "${datei}: its folder has no row in the table of floors (cmake/Stockwerke.cmake)")
         math(EXPR verstoesse "${verstoesse} + 1")
         continue()
     endif()

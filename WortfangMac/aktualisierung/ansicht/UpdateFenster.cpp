@@ -65,3 +65,5 @@ void UpdateFenster::meldungZeigen(const QString& text, const QString& info)
     fenster->raise();
     fenster->activateWindow();
 }
+
+#include "moc_UpdateFenster.cpp"

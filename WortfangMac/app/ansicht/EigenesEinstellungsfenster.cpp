@@ -45,3 +45,5 @@ EigenesEinstellungsfenster* EigenesEinstellungsfenster::zeigen()
     MacEinstellungenFenster::zentriertZeigen(fenster);
     return fenster;
 }
+
+#include "moc_EigenesEinstellungsfenster.cpp"

@@ -221,3 +221,5 @@ void MenueLeiste::fuellen(QMenu& menue, const QList<Punkt>& punkte)
         }
     }
 }
+
+#include "moc_MenueLeiste.cpp"

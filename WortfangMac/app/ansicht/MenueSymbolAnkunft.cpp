@@ -92,3 +92,5 @@ void MenueSymbolAnkunft::fertig(bool angekommen)
     if (melden)
         melden();
 }
+
+#include "moc_MenueSymbolAnkunft.cpp"

@@ -26,3 +26,5 @@ bool WortfangAppDelegate::wiederOeffnen(bool sichtbareFenster)
     m_app.einstellungenZeigen();
     return false;
 }
+
+#include "moc_WortfangAppDelegate.cpp"

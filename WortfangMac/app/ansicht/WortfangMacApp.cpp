@@ -379,3 +379,5 @@ void WortfangMacApp::eigenesEinstellungsfenster()
 {
     EigenesEinstellungsfenster::zeigen();
 }
+
+#include "moc_WortfangMacApp.cpp"

@@ -291,3 +291,5 @@ std::optional<MacAXIdentitaet> AtspiArbeiter::verfolgterFokus()
         return std::nullopt;
     return m_fokus;
 }
+
+#include "moc_AtspiArbeiter.cpp"

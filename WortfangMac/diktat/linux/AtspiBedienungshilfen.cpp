@@ -82,3 +82,5 @@ QCoro::Task<std::optional<QString>> AtspiBedienungshilfen::fenstertitel(MacZielA
     };
     co_return co_await AtspiArbeiter::shared().ausfuehren<std::optional<QString>>(std::move(arbeit));
 }
+
+#include "moc_AtspiBedienungshilfen.cpp"

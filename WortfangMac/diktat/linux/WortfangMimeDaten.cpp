@@ -70,3 +70,5 @@ QVariant WortfangMimeDaten::retrieveData(const QString& typ, QMetaType art) cons
     }
     return QVariant();
 }
+
+#include "moc_WortfangMimeDaten.cpp"

@@ -98,3 +98,5 @@ std::unique_ptr<AblageLesung> XcbAblage::lesen(Abbruch aufgeben)
 {
     return std::make_unique<XcbAblageLesung>(std::move(aufgeben));
 }
+
+#include "moc_XcbAblage.cpp"

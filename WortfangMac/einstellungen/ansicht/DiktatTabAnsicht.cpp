@@ -368,3 +368,5 @@ void DiktatTabAnsicht::aktualisieren()
                       "Sichtbar unter Systemeinstellungen → Autostart."),
                    false);
 }
+
+#include "moc_DiktatTabAnsicht.cpp"

@@ -41,3 +41,5 @@ Einstellungsfenster* Einstellungsfenster::zeigen()
     MacEinstellungenFenster::zentriertZeigen(fenster);
     return fenster;
 }
+
+#include "moc_Einstellungsfenster.cpp"

@@ -130,3 +130,5 @@ void MacEinstellungenFenster::zentriertZeigen(QWidget* fenster)
 {
     WerkbankFenster::zentriertZeigen(fenster);
 }
+
+#include "moc_MacEinstellungenFenster.cpp"

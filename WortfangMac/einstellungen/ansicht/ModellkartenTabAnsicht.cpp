@@ -222,3 +222,5 @@ void ModellkartenTabAnsicht::aktualisieren()
     WerkbankFarbBindung::binden(m_ergebnis, QPalette::WindowText,
                                 z->cloudTestOK() ? Farbpalette::akzentText() : Farbpalette::signalText());
 }
+
+#include "moc_ModellkartenTabAnsicht.cpp"

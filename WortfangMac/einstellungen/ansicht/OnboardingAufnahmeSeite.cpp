@@ -103,3 +103,5 @@ void OnboardingAufnahmeSeite::aktualisieren()
     else
         zeigen(m_datenschutz, std::nullopt);
 }
+
+#include "moc_OnboardingAufnahmeSeite.cpp"

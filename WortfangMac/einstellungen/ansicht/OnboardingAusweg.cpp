@@ -127,3 +127,5 @@ void OnboardingAusweg::faerben(QLabel* meldung, const Farbe& farbe)
     jetzt = &farbe;
     WerkbankFarbBindung::binden(meldung, QPalette::WindowText, farbe);
 }
+
+#include "moc_OnboardingAusweg.cpp"

@@ -31,3 +31,5 @@ OnboardingOrdnerSeite::OnboardingOrdnerSeite(OnboardingZustand& zustand, QWidget
     stapel->addLayout(reihe);
     stapel->addStretch(1);
 }
+
+#include "moc_OnboardingOrdnerSeite.cpp"

@@ -159,3 +159,5 @@ void OnboardingRechteSeite::aktualisieren()
         m_browserTabs->setChecked(z.modusAutomatikBrowser());
     }
 }
+
+#include "moc_OnboardingRechteSeite.cpp"

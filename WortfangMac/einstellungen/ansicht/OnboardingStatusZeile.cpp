@@ -93,3 +93,5 @@ void OnboardingStatusZeile::setzen(const OnboardingZeile& zeile)
     m_text->setText(zeile.titel);
     setAccessibleName(bezeichnung(zeile.stand) + QStringLiteral(": ") + zeile.titel);
 }
+
+#include "moc_OnboardingStatusZeile.cpp"

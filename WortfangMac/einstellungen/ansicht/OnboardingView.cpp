@@ -158,3 +158,5 @@ void OnboardingView::aktualisieren()
         Q_EMIT hoeheGeaendert(hoehe);
     }
 }
+
+#include "moc_OnboardingView.cpp"

@@ -105,3 +105,5 @@ void OnboardingVorschau::paintEvent(QPaintEvent*)
                    WerkbankAussehen::farbe(this, Farbpalette::tastenFlaeche()));
     WerkbankAussehen::randInnen(maler, rahmen, 6, WerkbankAussehen::farbe(this, Farbpalette::trennlinie()));
 }
+
+#include "moc_OnboardingVorschau.cpp"

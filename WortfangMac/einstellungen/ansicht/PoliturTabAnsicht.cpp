@@ -195,3 +195,5 @@ void PoliturTabAnsicht::aktualisieren()
     else if (ergebnis)
         m_pruefMeldung->setzen(*ergebnis, !z->pruefungOK());
 }
+
+#include "moc_PoliturTabAnsicht.cpp"

@@ -142,3 +142,5 @@ bool SprachWahl::eventFilter(QObject* objekt, QEvent* ereignis)
     }
     return QFrame::eventFilter(objekt, ereignis);
 }
+
+#include "moc_SprachWahl.cpp"

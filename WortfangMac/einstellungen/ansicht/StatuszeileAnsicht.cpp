@@ -127,3 +127,5 @@ QString StatuszeileAnsicht::vorlesetext(Stand stand, const QString& titel, const
         text += QStringLiteral(" — ") + *wert;
     return text;
 }
+
+#include "moc_StatuszeileAnsicht.cpp"

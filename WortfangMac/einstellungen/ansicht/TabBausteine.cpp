@@ -154,3 +154,5 @@ QString Meldung::text() const
 }
 
 } // namespace TabBausteine
+
+#include "moc_TabBausteine.cpp"

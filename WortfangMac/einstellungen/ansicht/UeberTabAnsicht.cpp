@@ -128,3 +128,5 @@ void UeberTabAnsicht::aktualisieren()
     m_berichtMeldung->setVisible(quittung.has_value());
     m_berichtMeldung->setzen(quittung.value_or(QString()), z->berichtFehlgeschlagen());
 }
+
+#include "moc_UeberTabAnsicht.cpp"

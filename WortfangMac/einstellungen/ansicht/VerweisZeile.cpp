@@ -59,3 +59,5 @@ void VerweisZeile::resizeEvent(QResizeEvent* ereignis)
     QAbstractButton::resizeEvent(ereignis);
     m_detail->setText(m_detail->fontMetrics().elidedText(m_ziel, Qt::ElideMiddle, std::max(0, m_detail->width())));
 }
+
+#include "moc_VerweisZeile.cpp"

@@ -142,3 +142,5 @@ void WhisperKartenAnsicht::aktualisieren()
     m_sprachHinweis->setVisible(m_whisper.sprachHinweis().has_value());
     m_fussnote->setText(WhisperKarten::fussnote(m_whisper));
 }
+
+#include "moc_WhisperKartenAnsicht.cpp"

@@ -117,3 +117,5 @@ void WhisperZeileAnsicht::setzen(const Zeile& z)
         m_fortschritt->setText(ModellkartenTab::ladeFortschrittText(*z.fortschritt));
     }
 }
+
+#include "moc_WhisperZeileAnsicht.cpp"

@@ -248,3 +248,5 @@ void WortschatzTabAnsicht::aktualisieren()
     m_webdavMeldung->setVisible(z->webdavMeldung().has_value());
     m_webdavMeldung->setzen(z->webdavMeldung().value_or(QString()), z->webdavFehler());
 }
+
+#include "moc_WortschatzTabAnsicht.cpp"

@@ -53,3 +53,5 @@ void PortalEinstellungen::einstellungGeaendert(const QString& bereich, const QSt
     if (gefragt(bereich, name))
         Q_EMIT this->wert(bereich, name, auspacken(QVariant::fromValue(wert)), true);
 }
+
+#include "moc_PortalEinstellungen.cpp"

@@ -49,3 +49,5 @@ void PortalFarbschema::uebernehmen(std::optional<Farbschema> schema)
     m_schema = schema;
     Q_EMIT geaendert();
 }
+
+#include "moc_PortalFarbschema.cpp"

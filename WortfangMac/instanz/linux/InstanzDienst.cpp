@@ -28,3 +28,5 @@ void InstanzDienst::einstellungenZeigen()
 {
     Q_EMIT einstellungenZeigenAngefragt();
 }
+
+#include "moc_InstanzDienst.cpp"

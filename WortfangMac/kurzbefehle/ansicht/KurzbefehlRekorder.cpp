@@ -107,3 +107,5 @@ void KurzbefehlRekorder::focusOutEvent(QFocusEvent* ereignis)
         m_kurzbefehle.pausieren(false);
     }
 }
+
+#include "moc_KurzbefehlRekorder.cpp"

@@ -32,3 +32,5 @@ QStringList DBusArbeitsplatz::laufendeKennungen() const
     }
     return ergebnis;
 }
+
+#include "moc_DBusArbeitsplatz.cpp"

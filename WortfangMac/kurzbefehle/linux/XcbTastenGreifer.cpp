@@ -249,3 +249,5 @@ bool XcbTastenGreifer::nativeEventFilter(const QByteArray& typ, void* nachricht,
     }
     return false;
 }
+
+#include "moc_XcbTastenGreifer.cpp"

@@ -56,3 +56,5 @@ void ModiAnlegenKnopf::paintEvent(QPaintEvent*)
         maler.drawPath(WerkbankAussehen::abgerundet(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5)));
     }
 }
+
+#include "moc_ModiAnlegenKnopf.cpp"

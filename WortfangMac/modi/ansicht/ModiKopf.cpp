@@ -31,3 +31,5 @@ void ModiKopf::setAblesung(const QString& ablesung)
     setFixedHeight(neu->height());
     setAccessibleName(neu->accessibleName());
 }
+
+#include "moc_ModiKopf.cpp"

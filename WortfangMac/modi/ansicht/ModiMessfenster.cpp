@@ -101,3 +101,5 @@ void ModiMessfenster::paintEvent(QPaintEvent*)
           QPointF(rahmen.width() - einzug, rahmen.height() - einzug)})
         maler.drawEllipse(mitte, r, r);
 }
+
+#include "moc_ModiMessfenster.cpp"

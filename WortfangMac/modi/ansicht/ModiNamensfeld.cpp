@@ -90,3 +90,5 @@ void ModiNamensfeld::paintEvent(QPaintEvent* ereignis)
     farbe.setAlphaF(float(farbe.alphaF() * linie));
     maler.fillRect(QRect(0, height() - 1, width(), 1), farbe);
 }
+
+#include "moc_ModiNamensfeld.cpp"

@@ -105,3 +105,5 @@ void ModiSpalte::anzeigen(const Ansicht& a)
     m_knopf->setToolTip(a.knopfHilfe);
     m_knopf->setAccessibleName(a.knopfAnsage);
 }
+
+#include "moc_ModiSpalte.cpp"

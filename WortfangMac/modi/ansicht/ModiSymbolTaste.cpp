@@ -61,3 +61,5 @@ void ModiSymbolTaste::paintEvent(QPaintEvent* ereignis)
     }
     }
 }
+
+#include "moc_ModiSymbolTaste.cpp"

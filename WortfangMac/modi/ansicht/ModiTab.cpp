@@ -421,3 +421,5 @@ void ModiTab::hinweiseZeigen()
         m_hinweise.append(f);
     }
 }
+
+#include "moc_ModiTab.cpp"

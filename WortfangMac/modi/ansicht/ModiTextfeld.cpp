@@ -127,3 +127,5 @@ void ModiTextfeld::resizeEvent(QResizeEvent* ereignis)
     QPlainTextEdit::resizeEvent(ereignis);
     hoeheAnpassen();
 }
+
+#include "moc_ModiTextfeld.cpp"

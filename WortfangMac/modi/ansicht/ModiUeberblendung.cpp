@@ -32,3 +32,5 @@ void ModiUeberblendung::ziel(qreal ziel)
     m_animation->setEndValue(ziel);
     m_animation->start();
 }
+
+#include "moc_ModiUeberblendung.cpp"

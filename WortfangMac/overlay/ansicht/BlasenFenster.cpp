@@ -124,3 +124,5 @@ void BlasenFenster::paintEvent(QPaintEvent*)
           QPointF(schirm.left() + 4, schirm.bottom() - 7), QPointF(schirm.right() - 7, schirm.bottom() - 7)})
         maler.fillRect(QRectF(ecke, QSizeF(3, 3)), niete);
 }
+
+#include "moc_BlasenFenster.cpp"

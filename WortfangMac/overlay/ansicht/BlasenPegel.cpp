@@ -163,3 +163,5 @@ void BlasenPegel::paintEvent(QPaintEvent*)
         maler.fillRect(QRect(teilung * *k + 1, y, 2, m_hoehe), marke);
     }
 }
+
+#include "moc_BlasenPegel.cpp"

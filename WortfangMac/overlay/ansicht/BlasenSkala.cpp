@@ -37,3 +37,5 @@ void BlasenSkala::paintEvent(QPaintEvent*)
     for (int i = 0; i < striche(width()); ++i)
         maler.fillRect(QRect(i * teilung, 0, 1, 2), farbe);
 }
+
+#include "moc_BlasenSkala.cpp"

@@ -75,3 +75,5 @@ void EinzeilenText::paintEvent(QPaintEvent*)
         maler.setPen(WerkbankAussehen::farbe(this, *m_farbe));
     maler.drawText(rect(), int(m_ausrichtung), QFontMetricsF(f).elidedText(m_text, Qt::ElideRight, width()));
 }
+
+#include "moc_EinzeilenText.cpp"

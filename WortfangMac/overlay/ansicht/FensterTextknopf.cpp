@@ -51,3 +51,5 @@ void FensterTextknopf::paintEvent(QPaintEvent*)
                                            std::clamp<qreal>(gedruecktStellung(), 0.0, 1.0)));
     maler.drawText(rect().adjusted(0, 2, 0, -2), Qt::AlignRight | Qt::AlignVCenter, text());
 }
+
+#include "moc_FensterTextknopf.cpp"

@@ -97,3 +97,5 @@ void Hinweiszeile::paintEvent(QPaintEvent*)
         maler, r, WerkbankAussehen::eckRadius,
         (warnung ? OverlayFarben::bernstein().mitDeckkraft(0.34) : OverlayFarben::rand()).fuer(e));
 }
+
+#include "moc_Hinweiszeile.cpp"

@@ -51,3 +51,5 @@ void Instrumentenzeile::setOben(Oben art, bool hell, bool ruhig)
     m_stapel->insertWidget(0, m_oben);
     m_oben->show();
 }
+
+#include "moc_Instrumentenzeile.cpp"

@@ -142,3 +142,5 @@ void Lampe::paintEvent(QPaintEvent*)
                        QFontMetricsF(f).elidedText(*m_marke, Qt::ElideRight, platz.width()));
     }
 }
+
+#include "moc_Lampe.cpp"

@@ -50,3 +50,5 @@ void Laufmarke::paintEvent(QPaintEvent*)
     maler.fillRect(QRectF(x, 0, markenBreite, 2),
                    WerkbankAussehen::farbe(this, OverlayFarben::fensterText().mitDeckkraft(0.9)));
 }
+
+#include "moc_Laufmarke.cpp"

@@ -79,3 +79,5 @@ void ModusChip::paintEvent(QPaintEvent*)
                    QFontMetricsF(f).elidedText(text(), Qt::ElideRight, textRahmen.width() + 1));
     });
 }
+
+#include "moc_ModusChip.cpp"

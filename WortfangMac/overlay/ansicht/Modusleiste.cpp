@@ -40,3 +40,5 @@ void Modusleiste::setBedienbar(bool bedienbar)
     m_bedienbar = bedienbar;
     setAttribute(Qt::WA_TransparentForMouseEvents, !bedienbar);
 }
+
+#include "moc_Modusleiste.cpp"

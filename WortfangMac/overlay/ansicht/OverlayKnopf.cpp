@@ -29,3 +29,5 @@ void OverlayKnopf::bewegen(bool unten)
     m_animation->setEndValue(unten ? 1.0 : 0.0);
     m_animation->start();
 }
+
+#include "moc_OverlayKnopf.cpp"

@@ -155,3 +155,5 @@ void OverlayPanelFenster::leisteEntfernen()
 {
     m_leiste->entfernen();
 }
+
+#include "moc_OverlayPanelFenster.cpp"

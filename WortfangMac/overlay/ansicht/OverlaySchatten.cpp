@@ -162,3 +162,5 @@ void OverlaySchatten::draw(QPainter* maler)
     maler->drawPixmap(lage, quelle);
     maler->restore();
 }
+
+#include "moc_OverlaySchatten.cpp"

@@ -56,3 +56,5 @@ void OverlayTaste::paintEvent(QPaintEvent*)
     maler.drawText(textRahmen, Qt::AlignCenter,
                    QFontMetricsF(font()).elidedText(text(), Qt::ElideRight, textRahmen.width() + 1));
 }
+
+#include "moc_OverlayTaste.cpp"

@@ -378,3 +378,5 @@ void OverlayView::choreoGeaendert(Choreo choreo)
     }
     aktualisieren();
 }
+
+#include "moc_OverlayView.cpp"

@@ -60,3 +60,5 @@ void QuittungsLeiste::paintEvent(QPaintEvent*)
     QPainter maler(this);
     maler.fillRect(rect(), WerkbankAussehen::farbe(this, OverlayFarben::tuerkis()));
 }
+
+#include "moc_QuittungsLeiste.cpp"

@@ -70,3 +70,5 @@ void Restfrist::paintEvent(QPaintEvent*)
     const qreal b = std::max(0.0, width() * m_anteil);
     maler.fillRect(QRectF(0, 0, b, 2), WerkbankAussehen::farbe(this, OverlayFarben::bernstein()));
 }
+
+#include "moc_Restfrist.cpp"

@@ -52,3 +52,5 @@ QString Rueckfragezeile::frage() const
 {
     return m_frage->text();
 }
+
+#include "moc_Rueckfragezeile.cpp"

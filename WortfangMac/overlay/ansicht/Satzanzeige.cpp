@@ -127,3 +127,5 @@ void Satzanzeige::paintEvent(QPaintEvent*)
     const qreal oben = std::max<qreal>(0, (height() - y) / 2);
     satz.draw(&maler, QPointF(0, oben));
 }
+
+#include "moc_Satzanzeige.cpp"

@@ -54,3 +54,5 @@ Statuslinie::Statuslinie(OverlayZustand& zustand, QWidget* parent)
     zeile->addWidget(m_satz, 1, Qt::AlignVCenter);
     zeile->addWidget(rechts);
 }
+
+#include "moc_Statuslinie.cpp"

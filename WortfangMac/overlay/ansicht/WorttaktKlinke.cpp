@@ -38,3 +38,5 @@ void WorttaktKlinke::paintEvent(QPaintEvent*)
         maler.fillRect(QRect(i * 6, y, 4, 4),
                        WerkbankAussehen::farbe(this, OverlayFarben::segmentAn().mitDeckkraft(deckkraft(m_takt, i))));
 }
+
+#include "moc_WorttaktKlinke.cpp"

@@ -115,3 +115,5 @@ void Zeitanzeige::paintEvent(QPaintEvent*)
         x += m.horizontalAdvance(neu);
     }
 }
+
+#include "moc_Zeitanzeige.cpp"

@@ -74,3 +74,5 @@ void DesktopMitteilung::geschlossen(uint kennung, uint grund)
         m_aktion = nullptr;
     }
 }
+
+#include "moc_DesktopMitteilung.cpp"

@@ -335,3 +335,5 @@ void LokalerModellServer::vorwaermen(const LocalPolishService::Sitzung& sitzung)
         co_await t;
     }(&m_netz, anfrage, koerper);
 }
+
+#include "moc_LokalerModellServer.cpp"

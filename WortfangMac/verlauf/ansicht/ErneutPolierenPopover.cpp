@@ -110,3 +110,5 @@ void ErneutPolierenPopover::keyPressEvent(QKeyEvent* ereignis)
     }
     VerlaufPopover::keyPressEvent(ereignis);
 }
+
+#include "moc_ErneutPolierenPopover.cpp"

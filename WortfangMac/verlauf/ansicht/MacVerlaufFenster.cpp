@@ -140,3 +140,5 @@ QMessageBox* MacVerlaufFenster::alleLoeschenFragen()
     frage->open();
     return frage;
 }
+
+#include "moc_MacVerlaufFenster.cpp"

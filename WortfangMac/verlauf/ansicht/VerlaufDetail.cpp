@@ -147,3 +147,5 @@ void VerlaufDetail::kopieren()
     ablage->clear();
     ablage->setText(m_zustand.gezeigterText(*e));
 }
+
+#include "moc_VerlaufDetail.cpp"

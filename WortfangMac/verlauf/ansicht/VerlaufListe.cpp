@@ -177,3 +177,5 @@ void VerlaufListe::paintEvent(QPaintEvent* ereignis)
     QPainter maler(this);
     maler.fillRect(QRect(width() - 1, 0, 1, height()), WerkbankAussehen::farbe(this, Farbpalette::kante()));
 }
+
+#include "moc_VerlaufListe.cpp"

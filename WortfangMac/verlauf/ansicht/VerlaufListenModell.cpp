@@ -63,3 +63,5 @@ QVariant VerlaufListenModell::data(const QModelIndex& index, int rolle) const
         return {};
     }
 }
+
+#include "moc_VerlaufListenModell.cpp"

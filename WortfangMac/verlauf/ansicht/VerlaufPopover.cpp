@@ -31,3 +31,5 @@ void VerlaufPopover::zeigenAn(QWidget* knopf)
     move(ort);
     show();
 }
+
+#include "moc_VerlaufPopover.cpp"

@@ -80,3 +80,5 @@ void VerlaufSymbol::malen(QPainter& maler, const QRectF& rahmen, Art art, const 
     }
     maler.restore();
 }
+
+#include "moc_VerlaufSymbol.cpp"

@@ -115,3 +115,5 @@ void VerlaufZeilenMaler::paint(QPainter* maler, const QStyleOptionViewItem& opti
                     WerkbankAussehen::farbe(ansicht, Farbpalette::trennlinie()));
     maler->restore();
 }
+
+#include "moc_VerlaufZeilenMaler.cpp"

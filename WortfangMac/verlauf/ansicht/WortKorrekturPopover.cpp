@@ -113,3 +113,5 @@ void WortKorrekturPopover::keyPressEvent(QKeyEvent* ereignis)
     }
     VerlaufPopover::keyPressEvent(ereignis);
 }
+
+#include "moc_WortKorrekturPopover.cpp"

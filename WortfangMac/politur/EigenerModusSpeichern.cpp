@@ -1,6 +1,6 @@
-// Saving custom modes refreshes the settings mirror, which lives above the settings layer; so
-// this one function is built with the core library.
-#include "grund/EigenerModus.h"
+// Saving custom modes refreshes the settings mirror, which lives above the settings layer: this
+// function lives beside the mirror, not with the modes' record in grund/.
+#include "politur/EigenerModusSpeichern.h"
 
 #include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
@@ -8,14 +8,16 @@
 
 #include <QSet>
 
-void EigenerModus::speichern(const QList<EigenerModus>& modi)
+namespace EigeneModi {
+
+void speichern(const QList<EigenerModus>& modi)
 {
     UserDefaults& s = Einstellung::speicher();
-    const QList<EigenerModus> alt = alle(&s);
+    const QList<EigenerModus> alt = EigenerModus::alle(&s);
     QSet<QString> neueIds;
-    for (const EigenerModus& m : bereinigt(modi, {}))
+    for (const EigenerModus& m : EigenerModus::bereinigt(modi, {}))
         neueIds.insert(m.id);
-    schreiben(s, modi);
+    EigenerModus::schreiben(s, modi);
     for (const EigenerModus& m : alt) {
         if (!neueIds.contains(m.id)) {
             s.remove(Einstellung::styleAddon.name(m.id));
@@ -24,3 +26,5 @@ void EigenerModus::speichern(const QList<EigenerModus>& modi)
     }
     Einstellungen::tastaturSpiegelSchreiben();
 }
+
+} // namespace EigeneModi
