@@ -103,8 +103,13 @@ PA
 pulseaudio -n -F "$basis/test.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-target=file:"$basis/pulse.log" 2>/dev/null &
 pids+=($!)
 if warte_auf 100 pactl info; then
-    # Without a running stream the null sink delivers in 2 s blocks; keep it busy.
-    pacat -p -d spk --latency-msec=20 /dev/zero 2>"$basis/pacat.log" &
+    # Without a stream that asks for a latency the null sink renders 2 s at a time, and a recording
+    # that starts then waits that long for its first block. A listener on the speaker's monitor
+    # holds it to 100 ms. It plays nothing into the sink: a playing keep-alive's small writes
+    # (a 20 ms stream sends about 2 ms at a time) would reach every recording as blocks of that
+    # size, 500 a second whatever the recording asked for. So the virtual microphone behaves like
+    # a real one: a recording gets the blocks it asks for (100 ms: ten a second, 20 ms: fifty).
+    pacat -r -d spk.monitor --latency-msec=100 >/dev/null 2>"$basis/pacat.log" &
     pids+=($!)
 else
     echo "testumgebung: PulseAudio did not start" >&2

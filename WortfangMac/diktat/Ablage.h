@@ -39,6 +39,9 @@ public:
     virtual bool eigenerInhaltAbgeholt() const = 0;
     // Opens a read on the calling (worker) thread.
     virtual std::unique_ptr<AblageLesung> lesen(Abbruch aufgeben) = 0;
+    // What this process wrote last, while no other program has taken the clipboard since; none
+    // when another one has, or when the clipboard cannot tell.
+    virtual std::optional<AblageElement> eigenerInhalt() { return std::nullopt; }
 
 Q_SIGNALS:
     // Another program fetched a text target of the content this process wrote last.

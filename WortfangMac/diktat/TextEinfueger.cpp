@@ -189,6 +189,9 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
     // unless the target reported a change since the start.
     QCoro::Task<bool> passwortFrage = sichereEingabeAktiv();
     QCoro::Task<std::optional<Ziel>> vorherFrage = zielErfassen(ersetzen);
+    // The backup only reads the clipboard, so it runs beside the checks; when they stop the paste,
+    // its result is dropped (the task ends on its own) and the clipboard stays untouched by it.
+    QCoro::Task<Sicherung> sicherungFrage = sicherungAnstossen(*p.ablage, abbruch);
     const bool passwort = co_await passwortFrage;
     const std::optional<Ziel> vorher = co_await vorherFrage;
     if (passwort) {
@@ -222,7 +225,8 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
     }
 
     marke.weiter(Stufe::ziel);
-    const Sicherung sicherung = co_await sicherungAnstossen(*p.ablage, abbruch);
+    // Complete before the write: nothing of the user's clipboard may be lost.
+    const Sicherung sicherung = co_await sicherungFrage;
     p.ablage->schreiben(Zwischenablage::zumEinfuegen(text));
     const quint64 zaehler = p.ablage->aenderungen();
     const auto sofortZurueck = [&] { zurueckschreiben(sicherung.fremd, *p.ablage, zaehler, sicherung.elemente); };

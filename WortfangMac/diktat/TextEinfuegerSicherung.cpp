@@ -24,6 +24,32 @@ QString sekundenText(std::chrono::milliseconds dauer)
     return text;
 }
 
+// Content this process wrote, read from memory the way a read of the clipboard sees it.
+class EigeneLesung final : public AblageLesung {
+public:
+    explicit EigeneLesung(const AblageElement& inhalt)
+        : m_inhalt(inhalt)
+    {}
+    std::optional<QStringList> typen() override
+    {
+        QStringList namen;
+        for (const auto& [typ, _] : m_inhalt.typen)
+            namen.append(typ);
+        return namen;
+    }
+    std::optional<QByteArray> daten(const QString& typ) override
+    {
+        for (const auto& [t, d] : m_inhalt.typen) {
+            if (t == typ)
+                return d;
+        }
+        return std::nullopt;
+    }
+
+private:
+    const AblageElement& m_inhalt;
+};
+
 } // namespace
 
 Sicherung sichten(AblageLesung& lesung)
@@ -68,6 +94,13 @@ QCoro::Task<Sicherung> sicherungAnstossen(Ablage& ablage, Abbruch abbruch)
 {
     Zustellplattform& p = Zustellplattform::aktuell();
     const quint64 vorher = ablage.aenderungen();
+    // Content this process still owns (its own paste or restore, when the user copied nothing
+    // since) is copied from what it wrote: read through the X server, every target would be a
+    // round trip through this very thread.
+    if (const std::optional<AblageElement> eigen = ablage.eigenerInhalt()) {
+        EigeneLesung lesung(*eigen);
+        co_return sichten(lesung);
+    }
     Ablage* quelle = &ablage;
     // Lambdas are bound to names first: GCC 12 destroys the captures of a lambda twice when it is
     // made inside a co_await expression.

@@ -103,6 +103,40 @@ private Q_SLOTS:
         QVERIFY(!danach->hat(Zwischenablage::fluechtigTyp));
     }
 
+    // What this process still owns is copied from memory, with the same rules as a read; once
+    // another program has copied, the backup reads that one's content again.
+    void eigenerInhaltOhneUmweg()
+    {
+        XcbAblage ablage;
+        const QByteArray bild = pngBild();
+        AblageElement zurueck;
+        zurueck.setzen(QStringLiteral("text/plain"), QByteArray("Nutzertext äöü"));
+        zurueck.setzen(QStringLiteral("image/png"), bild);
+        ablage.schreiben(zurueck);
+        QCOMPARE(ablage.eigenerInhalt(), std::optional<AblageElement>(zurueck));
+        TextEinfueger::Sicherung s = sicherung(ablage);
+        QVERIFY(!s.fremd);
+        QCOMPARE(s.elemente, QList<AblageElement>{zurueck});
+
+        // The own paste carries the source "Wortfang": backed up like any other content.
+        ablage.schreiben(Zwischenablage::zumEinfuegen(QStringLiteral("Diktat")));
+        s = sicherung(ablage);
+        QVERIFY(!s.fremd);
+        QCOMPARE(s.elemente.size(), 1);
+        QCOMPARE(wert(s.elemente.first(), QStringLiteral("text/plain")), QByteArray("Diktat"));
+        QCOMPARE(wert(s.elemente.first(), Zwischenablage::quelleTyp), QByteArray("Wortfang"));
+
+        Zielprozess besitzer({}, false);
+        QVERIFY(besitzer.bereit());
+        AblageElement neu;
+        neu.setzen(QStringLiteral("text/plain"), "neu kopiert");
+        QVERIFY(besitzer.ablageSetzen(neu));
+        QVERIFY(!ablage.eigenerInhalt());
+        s = sicherung(ablage);
+        QCOMPARE(s.elemente.size(), 1);
+        QCOMPARE(wert(s.elemente.first(), QStringLiteral("UTF8_STRING")), QByteArray("neu kopiert"));
+    }
+
     void neuererInhaltGewinnt()
     {
         XcbAblage ablage;

@@ -85,13 +85,27 @@ void XcbAblage::schreiben(const AblageElement& inhalt)
     };
     const quint64 vorher = aenderungen();
     QGuiApplication::clipboard()->setMimeData(daten, QClipboard::Clipboard);
+    m_eigener.reset();
     if (!m_beobachtet) {
         ++m_zaehler;
         return;
     }
     // The server ignores an ownership request whose time lies before the current owner's.
-    if (aenderungen() == vorher)
+    const quint64 nachher = aenderungen();
+    if (nachher == vorher) {
         DiagnoseLog::schreiben(QStringLiteral("Zwischenablage: Besitz nicht übernommen"));
+        return;
+    }
+    m_eigener = inhalt;
+    m_eigenerStand = nachher;
+}
+
+std::optional<AblageElement> XcbAblage::eigenerInhalt()
+{
+    // Every new owner, another program or this one, raises the count.
+    if (!m_eigener || aenderungen() != m_eigenerStand)
+        return std::nullopt;
+    return m_eigener;
 }
 
 std::unique_ptr<AblageLesung> XcbAblage::lesen(Abbruch aufgeben)

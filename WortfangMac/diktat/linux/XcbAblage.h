@@ -20,6 +20,7 @@ public:
     void schreiben(const AblageElement& inhalt) override;
     bool eigenerInhaltAbgeholt() const override { return m_abgeholt; }
     std::unique_ptr<AblageLesung> lesen(Abbruch aufgeben) override;
+    std::optional<AblageElement> eigenerInhalt() override;
 
 private:
     void ereignisseLesen();
@@ -33,4 +34,7 @@ private:
     quint64 m_zaehler = 0;
     quint64 m_generation = 0;
     bool m_abgeholt = false;
+    // The content written last and the change count that made this process its owner.
+    std::optional<AblageElement> m_eigener;
+    quint64 m_eigenerStand = 0;
 };
