@@ -1,30 +1,45 @@
 #pragma once
 
 #include "audio/ActiveFileBox.h"
+#include "audio/AudioFormat.h"
 #include "audio/AudioSource.h"
 #include "audio/MacAudioGeraet.h"
 #include "audio/PufferZaehler.h"
-#include "grund/Abbruch.h"
+#include "diktat/Aufgabenfeld.h"
+#include "politur/MacMotor.h"
 
+#include <QCoreApplication>
 #include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
+#include <tl/expected.hpp>
+
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
-// What one recording holds of the audio chain: the running source and the file box and counters its
-// buffer callback shares, the device it settled on and the fallbacks it tried, the rebuilds and
-// their brake, the graveyard of stopped sources, the recording's start, length and level peak, and
-// the watchdog tasks that keep the chain alive. The controller owns one for the process and builds,
-// watches and tears the chain down through it; main thread, except for what the buffer callback
-// holds (the file box and the counters, which guard themselves).
-struct Aufnahmekette {
+class Mikrofonzugang;
+class TranscriptionRun;
+class Uhr;
+
+// The audio chain of one recording: builds the source on the chosen device (or a fallback when it
+// refuses or stays silent), feeds its buffers to the run's recogniser and the recording file, and
+// keeps it alive through configuration changes with capped and braked rebuilds, a graveyard for
+// stopped sources and its watchdogs (buffers, the recording file, the maximum length). The
+// controller owns one for the process and reaches it directly; what the chain needs of the run goes
+// through its `Anschluss`.
+//
+// Main thread, except for what the buffer callback holds (the file box and the counters, which guard
+// themselves). Its tasks hold the owner weakly, as the controller's own do.
+class Aufnahmekette {
+    Q_DECLARE_TR_FUNCTIONS(Aufnahmekette)
+
+public:
     using Zeitpunkt = std::chrono::nanoseconds; // on the clock's monotonic time line
-    // A task field: the token that cancels the task stored there.
-    using Aufgabe = std::optional<Abbruch>;
 
     struct Aufbauzeiten {
         qint64 wahl = 0;  // ms for the device choice
@@ -36,6 +51,43 @@ struct Aufnahmekette {
         Zeitpunkt seit;
     };
 
+    // What the chain asks of the run it records for.
+    struct Anschluss {
+        std::function<bool()> nimmtAuf;      // the run is recording
+        std::function<QString()> phasenText; // the run's phase, for the log
+        std::function<MacMotor()> motor;     // the run's engine
+        std::function<std::optional<QString>()> gewaehltesMikrofon;
+        // The recogniser the buffers feed (none between runs).
+        std::function<std::weak_ptr<TranscriptionRun>()> lauf;
+        std::function<void(float)> pegelAnzeigen;
+        // Ends the recording and processes what it has.
+        std::function<void()> stoppen;
+    };
+
+    static constexpr std::chrono::milliseconds maximaldauer{1200000};
+    static constexpr std::chrono::milliseconds friedhofFrist{2000};
+    static constexpr int neuaufbauDeckel = 3;
+
+    // `besitzer` holds the chain; its tasks end quietly once it is gone.
+    Aufnahmekette(Uhr& uhr, Mikrofonzugang& mikrofone, QObject* besitzer, Anschluss anschluss);
+    Aufnahmekette(const Aufnahmekette&) = delete;
+    Aufnahmekette& operator=(const Aufnahmekette&) = delete;
+
+    // Builds and starts a new chain in place of the running one; the device it settled on.
+    tl::expected<std::optional<MacAudioGeraet>, AudioStartFehler> aufnahmeketteBauen();
+    // The rebuild cap, the brake, the fallback memory and the once-only hints count per dictation;
+    // a recording file left from before is removed.
+    void fuerDiktatZuruecksetzen();
+    // The recording begins now (the start sound's level does not count for the peak).
+    void aufnahmeBeginnt();
+    // The checks and watchdogs of a running recording on `geraet`.
+    void wachenStarten(const std::optional<MacAudioGeraet>& geraet);
+    // The running source goes to the graveyard.
+    void quelleAbbauen();
+    // At the owner's end: every watchdog cancelled, the running source stopped.
+    void beenden();
+
+    // ---- State the run reads (main thread) ----
     // The running source and what its buffer callbacks share.
     std::unique_ptr<AudioSource> audio;
     std::shared_ptr<ActiveFileBox> fileBox = std::make_shared<ActiveFileBox>();
@@ -73,8 +125,42 @@ struct Aufnahmekette {
     std::optional<Zeitpunkt> pegelBlindBis;
 
     // The watchdogs.
-    Aufgabe maxDauerWache;
-    Aufgabe pufferWache;
-    Aufgabe mitschnittWache;
-    Aufgabe friedhofWache;
+    Aufgabenfeld maxDauerWache;
+    Aufgabenfeld pufferWache;
+    Aufgabenfeld mitschnittWache;
+    Aufgabenfeld friedhofWache;
+
+private:
+    // What one chain's buffer callback holds: its counters, box and throttle, the run weakly, and
+    // the chain through its owner.
+    struct PufferKontext;
+    static void pufferEmpfangen(const PufferKontext& kontext, const PufferRef& puffer);
+
+    Zeitpunkt jetzt() const;
+
+    std::optional<MacAudioGeraet> gewuenschtesGeraet();
+    void wahlFehlschlagMelden(const std::optional<MacAudioGeraet>& wunsch);
+    void qualitaetPruefen(std::optional<MacAudioGeraet> geraet, std::optional<AudioFormat> format);
+    void mitschnittSicherstellen();
+    std::optional<AudioFormat> quellFormat() const;
+    void pegelMelden(float pegel);
+    void inFriedhof(std::unique_ptr<AudioSource> quelle);
+    QCoro::Task<> friedhofAufraeumen(Abbruch abbruch);
+
+    void pufferWacheStarten(const QString& anlass, double frist);
+    QCoro::Task<> pufferWacheAblauf(Abbruch abbruch, QString anlass, double frist, int stand);
+    void mitschnittWacheStarten();
+    QCoro::Task<> mitschnittPruefen(Abbruch abbruch);
+    void maxDauerWacheStarten();
+    QCoro::Task<> maximaldauerErreicht(Abbruch abbruch);
+    // A configuration change of the chain of `vonGeneration`: rebuilt unless it is an older chain's
+    // or the echo of the chain's own start.
+    void audioKonfigGewechsel(int vonGeneration);
+    void aufnahmeketteNeuBauen(const QString& grund, bool stumm);
+    void neuaufbauGebremst(const QString& grund);
+
+    Uhr& m_uhr;
+    Mikrofonzugang& m_mikrofone;
+    QPointer<QObject> m_besitzer;
+    Anschluss m_anschluss;
 };

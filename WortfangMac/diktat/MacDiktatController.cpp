@@ -34,7 +34,21 @@ MacDiktatController::MacDiktatController(Umgebung umgebung, QObject* parent)
     , m_umgebung(vervollstaendigt(std::move(umgebung)))
     , m_ablage(*m_umgebung.uhr)
     , m_zustellung(m_umgebung.onboardingVorn)
+    , m_kette(*m_umgebung.uhr, *m_umgebung.mikrofone, this, kettenAnschluss())
 {}
+
+Aufnahmekette::Anschluss MacDiktatController::kettenAnschluss()
+{
+    Aufnahmekette::Anschluss a;
+    a.nimmtAuf = [this] { return m_phase.ist(Phase::Fall::nimmtAuf); };
+    a.phasenText = [this] { return m_phase.text(); };
+    a.motor = [this] { return m_laufenderMotor; };
+    a.gewaehltesMikrofon = [this] { return m_gewaehltesMikrofonID; };
+    a.lauf = [this] { return std::weak_ptr<TranscriptionRun>(m_run); };
+    a.pegelAnzeigen = [this](float pegel) { pegelAnzeigen(pegel); };
+    a.stoppen = [this] { stoppen(); };
+    return a;
+}
 
 MacDiktatController::Umgebung MacDiktatController::vervollstaendigt(Umgebung umgebung)
 {
@@ -49,14 +63,9 @@ MacDiktatController::Umgebung MacDiktatController::vervollstaendigt(Umgebung umg
 
 MacDiktatController::~MacDiktatController()
 {
-    for (Aufgabe* feld :
-         {&m_startTask, &m_verarbeitung, &m_kette.maxDauerWache, &m_kette.pufferWache, &m_kette.mitschnittWache,
-          &m_kette.friedhofWache, &m_endphasenRuecksetzer, &m_rueckfrageWache})
+    for (Aufgabe* feld : {&m_startTask, &m_verarbeitung, &m_endphasenRuecksetzer, &m_rueckfrageWache})
         abbrechenUndLeeren(*feld);
-    if (m_kette.audio) {
-        m_kette.audio->abbauen();
-        m_kette.audio->stop();
-    }
+    m_kette.beenden();
     if (m_run)
         m_run->cancel();
 }
@@ -114,30 +123,6 @@ QString MacDiktatController::laufspracheAus(const QString& sprachCode)
     QString kennung = Sprachprofil(sprachCode.isEmpty() ? QStringLiteral("de-DE") : sprachCode).kennung;
     kennung.replace(u'-', u'_');
     return Spracherkennung::bcp47(kennung);
-}
-
-MacDiktatController::StartFehler MacDiktatController::StartFehler::ausQuelle(const AudioStartFehler& fehler)
-{
-    if (const auto* quelle = std::get_if<AudioSourceFehler>(&fehler)) {
-        StartFehler f{Art::audioQuelle, quelle->beschreibung().value_or(QString()), QString()};
-        if (quelle->fall == AudioSourceFehler::Fall::halSchritt) {
-            f.protokoll = QStringLiteral("AudioSourceFehler.halSchritt(") + quelle->schritt +
-                          QStringLiteral(", Status ") + QString::number(quelle->status) + u')';
-            if (f.beschreibung.isEmpty())
-                f.beschreibung =
-                    quelle->schritt + QStringLiteral(" gescheitert (Status ") + QString::number(quelle->status) + u')';
-        } else if (quelle->fall == AudioSourceFehler::Fall::keinTonserver) {
-            f.art = Art::tonserver;
-            f.protokoll = QStringLiteral("AudioSourceFehler.keinTonserver");
-        } else {
-            f.protokoll = QStringLiteral("AudioSourceFehler.ungueltigesEingabeformat(") + f.beschreibung + u')';
-        }
-        return f;
-    }
-    const auto& motor = std::get<EngineStartFehler>(fehler);
-    return StartFehler{Art::audioMotor, motor.text,
-                       QStringLiteral("Engine-Startfehler ") + QString::number(motor.code) + QStringLiteral(": ") +
-                           motor.text};
 }
 
 // ---- Published writes ------------------------------------------------------------------------------
@@ -213,18 +198,12 @@ int MacDiktatController::mitschnittStand() const
 
 void MacDiktatController::abbrechenUndLeeren(Aufgabe& feld)
 {
-    if (feld)
-        feld->abbrechen();
-    feld.reset();
+    aufgabeAbbrechen(feld);
 }
 
 void MacDiktatController::wacheStarten(Aufgabe& feld, Koerper koerper)
 {
-    abbrechenUndLeeren(feld);
-    const Abbruch abbruch;
-    feld = abbruch;
-    // Every body begins with a sleep, so storing the token first is enough.
-    koerper(abbruch);
+    aufgabeStarten(feld, koerper);
 }
 
 // ---- Sounds ----------------------------------------------------------------------------------------

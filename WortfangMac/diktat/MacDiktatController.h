@@ -4,6 +4,7 @@
 #include "audio/AudioSource.h"
 #include "audio/ErkennerFehler.h"
 #include "audio/MacAudioGeraet.h"
+#include "diktat/Aufgabenfeld.h"
 #include "diktat/Aufnahmekette.h"
 #include "diktat/DiktatAuftrag.h"
 #include "diktat/DiktatKontext.h"
@@ -13,6 +14,7 @@
 #include "diktat/MacZielApp.h"
 #include "diktat/MacZielstand.h"
 #include "diktat/Rettungsablage.h"
+#include "diktat/StartFehler.h"
 #include "diktat/Stufenzeiten.h"
 #include "diktat/Zustellpaket.h"
 #include "diktat/Zustellweg.h"
@@ -47,10 +49,10 @@ class Uhr;
 
 // The dictation road from the hotkey to the delivery: one run at a time moves through its phases
 // (idle, loading, recording, processing, done or failed), records the microphone into the on-device
-// recogniser and, for Whisper and the cloud, into a recording file, keeps the audio chain alive,
-// turns the recording into text, shapes it (signal word, replacement rules, polish, e-mail piece)
-// and hands it to the delivery (`Diktatzustellung`, which it owns). An edit of a selected text takes the same road with
-// a spoken instruction.
+// recogniser and, for Whisper and the cloud, into a recording file (through its `Aufnahmekette`,
+// which keeps the audio chain alive), turns the recording into text, shapes it (signal word,
+// replacement rules, polish, e-mail piece) and hands it to the delivery (`Diktatzustellung`, which
+// it owns). An edit of a selected text takes the same road with a spoken instruction.
 //
 // One shared instance, made on first use and kept for the process; everything runs on the main
 // thread. Its work runs in tasks on the main thread that hold it weakly and, after every wait,
@@ -120,15 +122,8 @@ public:
     using Zustellpaket = ::Zustellpaket;
     using Bearbeitungspaket = ::Bearbeitungspaket;
 
-    // Why a start failed: the recogniser or its assets, the right to record, the microphone source,
-    // the fallback engine, or no sound server at all.
-    struct StartFehler {
-        enum class Art { erkenner, mikrofonZugriff, audioQuelle, audioMotor, tonserver };
-        Art art = Art::erkenner;
-        QString beschreibung; // the user text of the error itself
-        QString protokoll;    // the error as log lines show it
-        static StartFehler ausQuelle(const AudioStartFehler& fehler);
-    };
+    // Why a start failed.
+    using StartFehler = ::StartFehler;
 
     // The pieces the controller works with; `system()` for the application.
     struct Umgebung {
@@ -148,10 +143,10 @@ public:
     static constexpr double rueckfrageAb = 30.0;
     static constexpr std::chrono::milliseconds rueckfrageFrist{10000};
     static constexpr std::chrono::milliseconds anlaufPause{150};
-    static constexpr std::chrono::milliseconds maximaldauer{1200000};
-    static constexpr std::chrono::milliseconds friedhofFrist{2000};
+    static constexpr std::chrono::milliseconds maximaldauer = Aufnahmekette::maximaldauer;
+    static constexpr std::chrono::milliseconds friedhofFrist = Aufnahmekette::friedhofFrist;
     static constexpr double stilleSchwelle = 0.01;
-    static constexpr int neuaufbauDeckel = 3;
+    static constexpr int neuaufbauDeckel = Aufnahmekette::neuaufbauDeckel;
     // Rescued recordings kept, the newest first.
     static constexpr int rettungenHoechstens = Rettungsablage::hoechstens;
 
@@ -282,8 +277,7 @@ Q_SIGNALS:
     void laufModusVerbrauchtGeaendert();
 
 private:
-    // A task field: the token that cancels the task stored there.
-    using Aufgabe = std::optional<Abbruch>;
+    using Aufgabe = Aufgabenfeld;
     using Koerper = std::function<QCoro::Task<>(Abbruch)>;
     enum class Rennausgang { text, fehler, frist };
     struct FinishAusgang {
@@ -291,11 +285,6 @@ private:
         QString text;
         QString fehler;
     };
-    // What one chain's buffer callback holds: its counters, box and throttle, the run and the
-    // controller weakly.
-    struct PufferKontext;
-    static void pufferEmpfangen(const PufferKontext& kontext, const PufferRef& puffer);
-
     Uhr& uhr() const { return *m_umgebung.uhr; }
     Zeitpunkt jetzt() const;
 
@@ -358,30 +347,10 @@ private:
     QCoro::Task<> aufnahmeBeginnen(Abbruch abbruch);
     void startFehlschlag(const StartFehler& fehler);
 
-    // Audio chain (MacDiktatControllerKette.cpp).
-    tl::expected<std::optional<MacAudioGeraet>, AudioStartFehler> aufnahmeketteBauen();
-    std::optional<MacAudioGeraet> gewuenschtesGeraet();
-    void wahlFehlschlagMelden(const std::optional<MacAudioGeraet>& wunsch);
-    void qualitaetPruefen(std::optional<MacAudioGeraet> geraet, std::optional<AudioFormat> format);
-    void mitschnittSicherstellen();
-    std::optional<AudioFormat> quellFormat() const;
-    void pegelMelden(float pegel);
-    void inFriedhof(std::unique_ptr<AudioSource> quelle);
-    QCoro::Task<> friedhofAufraeumen(Abbruch abbruch);
-
-    // Watchdogs (MacDiktatControllerWachen.cpp).
-    void pufferWacheStarten(const QString& anlass, double frist);
-    QCoro::Task<> pufferWacheAblauf(Abbruch abbruch, QString anlass, double frist, int stand);
-    void mitschnittWacheStarten();
-    QCoro::Task<> mitschnittPruefen(Abbruch abbruch);
-    void maxDauerWacheStarten();
-    QCoro::Task<> maximaldauerErreicht(Abbruch abbruch);
-    void audioKonfigGewechsel(int generation);
-    void aufnahmeketteNeuBauen(const QString& grund, bool stumm);
-    void neuaufbauGebremst(const QString& grund);
-
     // The defaults for the pieces left out.
     static Umgebung vervollstaendigt(Umgebung umgebung);
+    // What the recording chain asks of the run.
+    Aufnahmekette::Anschluss kettenAnschluss();
 
     Umgebung m_umgebung;
     Rettungsablage m_ablage;

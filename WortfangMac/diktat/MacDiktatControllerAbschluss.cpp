@@ -71,7 +71,7 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
                                                             Stufenzeiten stufen)
 {
     const SchwacherBesitzer<MacDiktatController> w(this, abbruch);
-    inFriedhof(std::move(m_kette.audio));
+    m_kette.quelleAbbauen();
 
     QString transkript;
     const std::shared_ptr<TranscriptionRun> run = m_run;

@@ -1,10 +1,6 @@
 #include "diktat/MacDiktatController.h"
 
-#include "audio/ActiveFileBox.h"
-#include "audio/DictationAudioFile.h"
-#include "audio/PufferZaehler.h"
 #include "audio/TranscriptionRun.h"
-#include "diktat/MacToene.h"
 #include "diktat/Mikrofonzugang.h"
 #include "diktat/Rueckmeldung.h"
 #include "grund/DiagnoseLog.h"
@@ -13,7 +9,6 @@
 #include "textregeln/Anzeigesprache.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 QCoro::Task<> MacDiktatController::aufnahmeBeginnen(Abbruch abbruch)
 {
@@ -43,20 +38,9 @@ QCoro::Task<> MacDiktatController::aufnahmeBeginnen(Abbruch abbruch)
     if (!w.gilt() || !m_phase.ist(Phase::Fall::laedt))
         co_return;
 
-    // The rebuild cap, the brake, the fallback memory and the once-only hints count per dictation.
-    m_kette.neuaufbauZaehler = 0;
-    m_kette.neuaufbauZeitpunkte.clear();
-    m_kette.bremseGemeldet = false;
-    m_kette.geraetewahlUebergangen = false;
-    m_kette.rueckfallMikrofon.reset();
-    m_kette.probierteMikrofone.clear();
-    m_kette.deckelGemeldet = false;
-    if (const std::shared_ptr<DictationAudioFile> alt = m_kette.fileBox->herausnehmen())
-        QFile::remove(alt->schliessen().url);
-    m_kette.mitschnittZaehler->zuruecksetzen();
-    m_kette.diktatPufferZaehler->zuruecksetzen();
+    m_kette.fuerDiktatZuruecksetzen();
 
-    auto gebaut = aufnahmeketteBauen();
+    auto gebaut = m_kette.aufnahmeketteBauen();
     if (!gebaut) {
         DiagnoseLog::schreiben(QStringLiteral("Aufnahmekette scheiterte beim Start (") +
                                StartFehler::ausQuelle(gebaut.error()).protokoll +
@@ -64,7 +48,7 @@ QCoro::Task<> MacDiktatController::aufnahmeBeginnen(Abbruch abbruch)
         const bool gewartet = co_await schlafen(uhr(), anlaufPause, Abbruch::nie());
         if (!gewartet || !w.gilt() || !m_phase.ist(Phase::Fall::laedt))
             co_return;
-        gebaut = aufnahmeketteBauen();
+        gebaut = m_kette.aufnahmeketteBauen();
         if (!gebaut) {
             const std::optional<MacAudioGeraet> rueckfall = mikrofone.rueckfallGeraet(m_kette.probierteMikrofone);
             if (!rueckfall) {
@@ -83,7 +67,7 @@ QCoro::Task<> MacDiktatController::aufnahmeBeginnen(Abbruch abbruch)
                                                                "Diktat."),
                                                             {Anzeigesprache::angefuehrt(rueckfall->name)}),
                                                  HinweisArt::warnung);
-            gebaut = aufnahmeketteBauen();
+            gebaut = m_kette.aufnahmeketteBauen();
             if (!gebaut) {
                 startFehlschlag(StartFehler::ausQuelle(gebaut.error()));
                 co_return;
@@ -92,18 +76,9 @@ QCoro::Task<> MacDiktatController::aufnahmeBeginnen(Abbruch abbruch)
     }
 
     const std::optional<MacAudioGeraet> geraet = *gebaut;
-    m_kette.aufnahmeBeginn = jetzt();
-    m_kette.pegelSpitze.reset();
-    // The start sound is not the speaker: levels during it do not count for the peak.
-    if (MacToene::aktiv())
-        m_kette.pegelBlindBis = jetzt() + std::chrono::milliseconds(400);
-    else
-        m_kette.pegelBlindBis.reset();
+    m_kette.aufnahmeBeginnt();
     setPhase(Phase::nimmtAuf());
-    qualitaetPruefen(m_kette.wirksamesMikrofon ? m_kette.wirksamesMikrofon : geraet, quellFormat());
-    maxDauerWacheStarten();
-    pufferWacheStarten(QStringLiteral("Aufnahmestart"), 1.5);
-    mitschnittWacheStarten();
+    m_kette.wachenStarten(geraet);
 }
 
 void MacDiktatController::startFehlschlag(const StartFehler& fehler)

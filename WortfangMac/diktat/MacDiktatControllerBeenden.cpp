@@ -23,7 +23,7 @@ void MacDiktatController::beimBeenden()
     for (Aufgabe* feld : {&m_startTask, &m_verarbeitung, &m_kette.maxDauerWache, &m_kette.pufferWache,
                           &m_kette.mitschnittWache, &m_rueckfrageWache, &m_endphasenRuecksetzer})
         abbrechenUndLeeren(*feld);
-    inFriedhof(std::move(m_kette.audio));
+    m_kette.quelleAbbauen();
 
     // While recording the file is in the box; while the engine works the finish has closed it.
     std::optional<QString> aufnahme;

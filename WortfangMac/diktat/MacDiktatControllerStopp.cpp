@@ -143,7 +143,7 @@ void MacDiktatController::aufnahmeAbbauen()
 {
     abbrechenUndLeeren(m_kette.pufferWache);
     abbrechenUndLeeren(m_kette.mitschnittWache);
-    inFriedhof(std::move(m_kette.audio));
+    m_kette.quelleAbbauen();
     if (m_run) {
         m_run->cancel();
         m_run.reset();

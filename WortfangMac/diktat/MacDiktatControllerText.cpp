@@ -1,12 +1,11 @@
 #include "diktat/MacDiktatController.h"
 
 #include "diktat/Rueckmeldung.h"
+#include "diktat/Textweg.h"
 #include "grund/DiagnoseLog.h"
-#include "grund/Einstellungen.h"
 #include "grund/Einstellungsschluessel.h"
 #include "grund/Format.h"
 #include "grund/Uhr.h"
-#include "grund/UserDefaults.h"
 #include "politur/MacPolitur.h"
 #include "textregeln/Ersetzungsregel.h"
 #include "textregeln/Grapheme.h"
@@ -39,15 +38,13 @@ QCoro::Task<> MacDiktatController::textZustellen(Abbruch abbruch, QString transk
                                                  std::optional<QString> meldung, double dauer, QDateTime endzeit,
                                                  Stufenzeiten stufen)
 {
-    using Stufe = Stufenzeiten::Stufe;
     const SchwacherBesitzer<MacDiktatController> w(this, abbruch);
     const Stufenzeiten::Zeitpunkt regelnBeginn = stufen.jetzt();
-    Einstellungen::modusKennungenMigrieren();
-    const QList<Ersetzungsregel> regeln = Ersetzungsregel::laden(UserDefaults::standard());
-    const Sprachprofil profil(m_laufSprache);
+    Laufeinstellungen einstellungen = Laufeinstellungen::lesen();
 
     if (m_auftrag.istBearbeitung()) {
-        const QString anweisung = Ersetzungsregel::anwenden(regeln, transkript, profil);
+        const QString anweisung =
+            Ersetzungsregel::anwenden(einstellungen.regeln, transkript, Sprachprofil(m_laufSprache));
         co_await bearbeitungAbschliessen(abbruch, anweisung, motorLabel);
         co_return;
     }
@@ -68,41 +65,18 @@ QCoro::Task<> MacDiktatController::textZustellen(Abbruch abbruch, QString transk
         text = signal->rest;
     }
 
-    const QString roh = Ersetzungsregel::anwenden(regeln, text, profil);
     const DictationMode modus = m_laufModus ? DictationMode::aus(m_laufModus->kennung).value_or(DictationMode::message)
                                             : DictationMode::message;
-    const MacPolitur weg = MacPolitur::aktuell();
-    stufen.bis(Stufe::regeln, regelnBeginn);
-    const Zeitpunkt politurBeginn = stufen.jetzt();
-    const std::optional<QString> keinStil;
-    const MacPolitur::Ergebnis politur =
-        co_await MacPolitur::polieren(roh, modus, keinStil, weg, m_laufSprache, abbruch);
-    if (!w.gilt())
+    Textweg::Eingabe eingabe{text, m_laufSprache, modus, std::move(einstellungen)};
+    const std::optional<Textweg::Ergebnis> geformt =
+        co_await Textweg::formen(std::move(eingabe), stufen, regelnBeginn, abbruch);
+    if (!geformt || !w.gilt() || !m_phase.ist(Phase::Fall::verarbeitet))
         co_return;
-    stufen.bis(Stufe::politur, politurBeginn);
-    const double dt = std::chrono::duration<double>(stufen.dauer(Stufe::politur)).count();
-    QString wegLabel = QStringLiteral("roh");
-    if (modus == DictationMode::raw) {
-        wegLabel = QStringLiteral("roh");
-    } else if (politur.poliert && weg == MacPolitur::fmLokal) {
-        wegLabel = QStringLiteral("fm");
-    } else if (politur.poliert) {
-        wegLabel = weg.kennung();
-        DiagnoseLog::schreiben(
-            formatiert(QStringLiteral("Politur %@: %.2f s · %d → %d Zeichen"),
-                       {wegLabel, dt, qint64(Grapheme::anzahl(roh)), qint64(Grapheme::anzahl(politur.text))}));
-    } else {
-        DiagnoseLog::schreiben(
-            formatiert(QStringLiteral("Politur-Rückfall: %@ → roh nach %.2f s"), {weg.kennung(), dt}));
-    }
-    const Stufenzeiten::Zeitpunkt zweiteRegeln = stufen.jetzt();
-    QString poliert = Ersetzungsregel::anwenden(regeln, politur.text, profil);
-    stufen.bis(Stufe::regeln, zweiteRegeln);
-    if (!w.gilt() || !m_phase.ist(Phase::Fall::verarbeitet))
-        co_return;
+    const QString& roh = geformt->roh;
+    const QString& poliert = geformt->poliert;
 
     // One message per run: the engine's wins over the polish's.
-    const std::optional<QString> hinweis = meldung ? meldung : politur.meldung;
+    const std::optional<QString> hinweis = meldung ? meldung : geformt->politurMeldung;
     if (hinweis) {
         // The log keeps what the user was told, also where no overlay shows it.
         DiagnoseLog::schreiben(QStringLiteral("Hinweis: ") + *hinweis);
@@ -110,19 +84,6 @@ QCoro::Task<> MacDiktatController::textZustellen(Abbruch abbruch, QString transk
         setLetzteMotorMeldung(hinweis);
     }
     setLiveText(QString());
-
-    std::optional<MailStuecke::Rolle> rolle;
-    const Stufenzeiten::Zeitpunkt mailBeginn = stufen.jetzt();
-    if (modus == DictationMode::email) {
-        if (MailStuecke::grussErkennen(poliert))
-            rolle = MailStuecke::Rolle::gruss;
-        else if (MailStuecke::anredeErkennen(poliert))
-            rolle = MailStuecke::Rolle::anrede;
-        else
-            rolle = MailStuecke::Rolle::rumpf;
-        poliert = MailStuecke::formatieren(poliert, *rolle);
-    }
-    stufen.bis(Stufe::regeln, mailBeginn);
 
     Zustellpaket paket;
     paket.roh = roh;
@@ -132,7 +93,7 @@ QCoro::Task<> MacDiktatController::textZustellen(Abbruch abbruch, QString transk
     paket.herkunft = m_laufKontext ? m_laufKontext->herkunft : std::nullopt;
     paket.endzeit = endzeit;
     paket.kontext = m_laufKontext;
-    paket.rolle = rolle;
+    paket.rolle = geformt->rolle;
     paket.ziel = m_laufZiel;
     paket.sprache = m_laufSprache;
     paket.stufen = std::make_shared<Stufenzeiten>(stufen);
@@ -152,7 +113,7 @@ QCoro::Task<> MacDiktatController::textZustellen(Abbruch abbruch, QString transk
         QStringLiteral("Tempo: %.2f s bis zum Text · %@ · %@ · %.1f s Aufnahme · %d Zeichen · modus=%@ · weg=%@ · "
                        "auto=%@ · app=%@ · bundle=%@"),
         {double(endzeit.msecsTo(uhr().jetzt())) / 1000.0, motorLabel, ergebnis, dauer,
-         qint64(Grapheme::anzahl(poliert)), m_laufModus ? m_laufModus->kennung : modus.kennung(), wegLabel,
+         qint64(Grapheme::anzahl(poliert)), m_laufModus ? m_laufModus->kennung : modus.kennung(), geformt->wegLabel,
          quelleImProtokoll(m_laufModus), automatik ? ModusAutomatik::kennung(m_laufKontext->kategorie) : strich,
          automatik ? m_laufKontext->bundleID.value_or(strich) : strich}));
     DiagnoseLog::schreiben(paket.stufen->zeile());

@@ -1,6 +1,7 @@
 #include "AblageInhalte.h"
 #include "DiktatPruefstand.h"
 #include "TestMain.h"
+#include "ZustellDiktat.h"
 
 #include "diktat/Anschlussregel.h"
 #include "verlauf/MacVerlaufStore.h"
@@ -485,14 +486,7 @@ private Q_SLOTS:
     void eigeneZustellung()
     {
         p.c->zustellwegSetzen(nullptr);
-        QVERIFY(p.starten());
-        p.liefern();
-        p.uhr.vorspulen(2s);
-        p.c->stoppen();
-        for (int i = 0; i < 2000 && p.ist(DiktatPruefstand::Fall::verarbeitet); ++i) {
-            QTest::qWait(1);
-            p.uhr.vorspulen(10ms);
-        }
+        QVERIFY(mitZustellungDiktieren(p));
         QVERIFY(p.ist(DiktatPruefstand::Fall::fertig));
         QVERIFY(p.zustellungen.isEmpty());
         QVERIFY(p.c->zustellung().stand().letztesRoh);
