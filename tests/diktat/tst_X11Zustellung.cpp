@@ -14,6 +14,9 @@
 #include "diktat/Zustellplattform.h"
 #include "diktat/Zwischenablage.h"
 #include "diktat/linux/AtspiArbeiter.h"
+#include "diktat/linux/AtspiBedienungshilfen.h"
+#include "diktat/linux/XTestTastatur.h"
+#include "diktat/linux/XcbVordergrund.h"
 #include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 #include "overlay/OverlayFenster.h"
@@ -111,6 +114,25 @@ class TestX11Zustellung : public QObject {
         [&] { QVERIFY(QTest::qWaitFor([&] { return X11Hilfen::fokusText(m_qt->pid()) == sichtbar; }, 10000)); }();
     }
     QString qtText(const QString& feld) { return m_qt->zustand().value(feld).toString(); }
+    // What the delivery has asked so far: trips to the accessibility worker, waits for the X server
+    // on the frontmost window and on the keystrokes.
+    struct Fragen {
+        quint64 fahrten = 0;
+        quint64 vordergrund = 0;
+        quint64 tasten = 0;
+    };
+    static Fragen gefragt()
+    {
+        Zustellplattform& p = Zustellplattform::aktuell();
+        Fragen f;
+        if (auto* hilfen = dynamic_cast<AtspiBedienungshilfen*>(p.bedienungshilfen))
+            f.fahrten = hilfen->fahrten();
+        if (auto* vordergrund = dynamic_cast<XcbVordergrund*>(p.vordergrund))
+            f.vordergrund = vordergrund->rundreisen();
+        if (auto* tastatur = dynamic_cast<XTestTastatur*>(p.tastatur))
+            f.tasten = tastatur->rundreisen();
+        return f;
+    }
     bool nutzerInhaltZurueck()
     {
         return X11Hilfen::ablageDaten(QStringLiteral("image/png")) ==
@@ -239,10 +261,19 @@ private Q_SLOTS:
 
         const quint64 vorher = AtspiArbeiter::shared().anrufe();
         QVERIFY(einfuegenBisGeschrieben(QStringLiteral(" zwei"), ziel));
+        const Fragen vorDerTaste = gefragt();
         m_uhr.vorspulen(60ms);
         QVERIFY(ergebnisAbwarten());
         QCOMPARE(m_ergebnis, std::optional<bool>(true));
         QCOMPARE(AtspiArbeiter::shared().anrufe() - vorher, quint64(0));
+        // After the pause the checks are answered on the main thread, without a trip to the
+        // worker; the X server is asked for the frontmost window twice (for the checks, and again
+        // for the keystroke) and waited for twice by the keystroke (the keys held, then one verdict
+        // on all its events).
+        const Fragen nachDerTaste = gefragt();
+        QCOMPARE(nachDerTaste.fahrten - vorDerTaste.fahrten, quint64(0));
+        QCOMPARE(nachDerTaste.vordergrund - vorDerTaste.vordergrund, quint64(4));
+        QCOMPARE(nachDerTaste.tasten - vorDerTaste.tasten, quint64(2));
         QVERIFY(m_qt->warteAufText(QStringLiteral("zeile"), QStringLiteral("eins zwei")));
     }
 
