@@ -45,22 +45,55 @@ void kopiertMelden()
     hinweis(uebersetzt("In Zwischenablage kopiert"), HinweisArt::info);
 }
 
-std::optional<qint32> vorderePid(Vordergrund& vordergrund)
+using Vorne = std::optional<Vordergrund::Programm>;
+
+std::optional<qint32> pidVon(const Vorne& vorne)
 {
-    const std::optional<Vordergrund::Programm> vorne = vordergrund.aktuell();
     if (!vorne)
         return std::nullopt;
     return vorne->pid;
 }
 
-// The target's program has ended, or no window is in front any more: a keystroke would reach no
-// one. Only a target known from the start can be gone.
-bool zielWeg(const std::optional<Ziel>& erwartet)
+std::optional<MacZielApp> appVon(const Vorne& vorne)
+{
+    if (!vorne)
+        return std::nullopt;
+    return MacZielApp::aus(vorne->pid, vorne->appID, vorne->name);
+}
+
+// The target's program has ended, or no window is in front any more (`vorne`, read just now): a
+// keystroke would reach no one. Only a target known from the start can be gone.
+bool zielWeg(const std::optional<Ziel>& erwartet, const Vorne& vorne)
 {
     if (!erwartet || erwartet->pid <= 0)
         return false;
-    Vordergrund& vordergrund = *Zustellplattform::aktuell().vordergrund;
-    return !vordergrund.aktuell() || !vordergrund.laeuft(erwartet->pid);
+    return !vorne || !Zustellplattform::aktuell().vordergrund->laeuft(erwartet->pid);
+}
+
+QCoro::Task<std::optional<Ziel>> zielErfassenBei(std::optional<MacZielApp> app, bool ersetzen)
+{
+    const MacZielLesezweck zweck = ersetzen ? MacZielLesezweck::bearbeitung : MacZielLesezweck::identitaet;
+    co_return co_await Ziel::erfassenAsync(std::move(app), zweck);
+}
+
+QCoro::Task<bool> sichereEingabeBei(std::optional<qint32> pid)
+{
+    co_return co_await Zustellplattform::aktuell().bedienungshilfen->sichereEingabe(pid);
+}
+
+bool vordergrundPasstBei(const std::optional<Ziel>& ziel, const Vorne& vorne)
+{
+    if (vorne && vorne->pid == Zustellplattform::aktuell().vordergrund->eigenePid())
+        return false;
+    if (!vorne || !ziel)
+        return true;
+    return vorne->pid == ziel->pid;
+}
+
+bool befehlVSendenBei(const Vorne& vorne)
+{
+    const bool terminal = vorne && Ziellisten::aufListe(vorne->appID, Ziellisten::terminals());
+    return Zustellplattform::aktuell().tastatur->druecken(Tastatur::Taste::einfuegen, terminal);
 }
 
 // Tells the user where the text is when its target has gone: on the clipboard (`inAblage`, then
@@ -186,9 +219,11 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
     }
     // The secure-input check and the first verification go to the accessibility worker together;
     // neither needs the other's answer, and both are answered from what the worker already knows
-    // unless the target reported a change since the start.
-    QCoro::Task<bool> passwortFrage = sichereEingabeAktiv();
-    QCoro::Task<std::optional<Ziel>> vorherFrage = zielErfassen(ersetzen);
+    // unless the target reported a change since the start. Both ask about the same frontmost
+    // program, read once.
+    const Vorne vorneVorher = p.vordergrund->aktuell();
+    QCoro::Task<bool> passwortFrage = sichereEingabeBei(pidVon(vorneVorher));
+    QCoro::Task<std::optional<Ziel>> vorherFrage = zielErfassenBei(appVon(vorneVorher), ersetzen);
     // The backup only reads the clipboard, so it runs beside the checks; when they stop the paste,
     // its result is dropped (the task ends on its own) and the clipboard stays untouched by it.
     QCoro::Task<Sicherung> sicherungFrage = sicherungAnstossen(*p.ablage, abbruch);
@@ -214,7 +249,7 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
 
     // First verification, before the clipboard is touched. A target that has gone gets the text on
     // the clipboard, as when no paste is possible at all.
-    if (zielWeg(erwartet)) {
+    if (zielWeg(erwartet, p.vordergrund->aktuell())) {
         p.ablage->schreiben(Zwischenablage::fuerNutzer(fuerNutzer));
         zielWegMelden(*stand, fuerNutzer, true);
         co_return false;
@@ -246,11 +281,15 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
     }
 
     // Second verification and secure-input check, together, right before the keystroke.
-    QCoro::Task<std::optional<Ziel>> nachherFrage = zielErfassen(ersetzen);
-    QCoro::Task<bool> passwortDanachFrage = sichereEingabeAktiv();
+    const Vorne vorneNachher = p.vordergrund->aktuell();
+    QCoro::Task<std::optional<Ziel>> nachherFrage = zielErfassenBei(appVon(vorneNachher), ersetzen);
+    QCoro::Task<bool> passwortDanachFrage = sichereEingabeBei(pidVon(vorneNachher));
     const std::optional<Ziel> nachher = co_await nachherFrage;
     const bool passwortDanach = co_await passwortDanachFrage;
-    if (!abbruch.abgebrochen() && zielWeg(erwartet)) {
+    // Read again after the checks: the keystroke's own window is the one in front now. The checks
+    // below and the keystroke follow without a wait, so they share this one read.
+    const Vorne vorne = p.vordergrund->aktuell();
+    if (!abbruch.abgebrochen() && zielWeg(erwartet, vorne)) {
         // Our text stays on the clipboard for the user, unless someone wrote after it (that wins).
         const bool unsereAblage = p.ablage->aenderungen() == zaehler;
         if (unsereAblage)
@@ -263,7 +302,7 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
         grund = QStringLiteral("Zwischenablage während der Pause geändert");
     else if (!zielSicher(erwartet, nachher, ersetzen))
         grund = QStringLiteral("Ziel während der Pause gewechselt");
-    else if (!vordergrundPasst(nachher ? nachher : erwartet))
+    else if (!vordergrundPasstBei(nachher ? nachher : erwartet, vorne))
         grund = QStringLiteral("Vordergrund ist nicht das Ziel");
     else if (passwortDanach)
         grund = QStringLiteral("sichere Eingabe während der Pause");
@@ -275,7 +314,7 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
     }
 
     Rueckmeldung::shared().zustellortSetzen(ort);
-    const bool gesendet = befehlVSenden();
+    const bool gesendet = befehlVSendenBei(vorne);
     marke.weiter(Stufe::tasten);
     if (!gesendet) {
         sofortZurueck();
@@ -342,34 +381,23 @@ void letztesDiktatKopieren(const Zustellstand& stand)
 
 QCoro::Task<std::optional<Ziel>> zielErfassen(bool ersetzen)
 {
-    const std::optional<MacZielApp> app = MacZielApp::vordergrund();
-    const MacZielLesezweck zweck = ersetzen ? MacZielLesezweck::bearbeitung : MacZielLesezweck::identitaet;
-    co_return co_await Ziel::erfassenAsync(app, zweck);
+    co_return co_await zielErfassenBei(MacZielApp::vordergrund(), ersetzen);
 }
 
 bool vordergrundPasst(const std::optional<Ziel>& ziel)
 {
-    Vordergrund& vordergrund = *Zustellplattform::aktuell().vordergrund;
-    const std::optional<Vordergrund::Programm> vorne = vordergrund.aktuell();
-    if (vorne && vorne->pid == vordergrund.eigenePid())
-        return false;
-    if (!vorne || !ziel)
-        return true;
-    return vorne->pid == ziel->pid;
+    return vordergrundPasstBei(ziel, Zustellplattform::aktuell().vordergrund->aktuell());
 }
 
 bool befehlVSenden()
 {
-    Zustellplattform& p = Zustellplattform::aktuell();
-    const std::optional<Vordergrund::Programm> vorne = p.vordergrund->aktuell();
-    const bool terminal = vorne && Ziellisten::aufListe(vorne->appID, Ziellisten::terminals());
-    return p.tastatur->druecken(Tastatur::Taste::einfuegen, terminal);
+    return befehlVSendenBei(Zustellplattform::aktuell().vordergrund->aktuell());
 }
 
 QCoro::Task<std::optional<QRectF>> zustellortErmitteln()
 {
     Zustellplattform& p = Zustellplattform::aktuell();
-    const std::optional<qint32> pid = vorderePid(*p.vordergrund);
+    const std::optional<qint32> pid = pidVon(p.vordergrund->aktuell());
     const std::optional<QRectF> rechteck = co_await p.bedienungshilfen->caretRechteck(pid);
     const QScreen* bildschirm = QGuiApplication::primaryScreen();
     if (!rechteck || !bildschirm)
@@ -382,9 +410,7 @@ QCoro::Task<std::optional<QRectF>> zustellortErmitteln()
 
 QCoro::Task<bool> sichereEingabeAktiv()
 {
-    Zustellplattform& p = Zustellplattform::aktuell();
-    const std::optional<qint32> pid = vorderePid(*p.vordergrund);
-    co_return co_await p.bedienungshilfen->sichereEingabe(pid);
+    co_return co_await sichereEingabeBei(pidVon(Zustellplattform::aktuell().vordergrund->aktuell()));
 }
 
 std::optional<QString> sichereEingabeBesitzer()

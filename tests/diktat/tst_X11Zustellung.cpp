@@ -14,6 +14,9 @@
 #include "diktat/Zustellplattform.h"
 #include "diktat/Zwischenablage.h"
 #include "diktat/linux/AtspiArbeiter.h"
+#include "diktat/linux/AtspiBedienungshilfen.h"
+#include "diktat/linux/XTestTastatur.h"
+#include "diktat/linux/XcbVordergrund.h"
 #include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 #include "overlay/OverlayFenster.h"
@@ -110,7 +113,41 @@ class TestX11Zustellung : public QObject {
         const QString sichtbar = feld == QStringLiteral("kennwort") ? QString() : text;
         [&] { QVERIFY(QTest::qWaitFor([&] { return X11Hilfen::fokusText(m_qt->pid()) == sichtbar; }, 10000)); }();
     }
+    // A dictation's start in the empty line and its paste "eins", through to the clipboard's
+    // return: afterwards the worker knows the field.
+    std::optional<Ziel> ersterPaste()
+    {
+        qtFeld(QStringLiteral("zeile"), QString(), 0);
+        const std::optional<Ziel> ziel = startZiel();
+        const bool gut = ziel && ziel->fokusLesbar && einfuegenBisGeschrieben(QStringLiteral("eins"), ziel);
+        m_uhr.vorspulen(60ms);
+        if (!gut || !ergebnisAbwarten() || m_ergebnis != std::optional<bool>(true) ||
+            !m_qt->warteAufText(QStringLiteral("zeile"), QStringLiteral("eins")) ||
+            !QTest::qWaitFor([] { return Zustellplattform::aktuell().ablage->eigenerInhaltAbgeholt(); }, 5000))
+            return std::nullopt;
+        m_uhr.vorspulen(1500ms);
+        return ziel;
+    }
     QString qtText(const QString& feld) { return m_qt->zustand().value(feld).toString(); }
+    // What the delivery has asked so far: trips to the accessibility worker, waits for the X server
+    // on the frontmost window and on the keystrokes.
+    struct Fragen {
+        quint64 fahrten = 0;
+        quint64 vordergrund = 0;
+        quint64 tasten = 0;
+    };
+    static Fragen gefragt()
+    {
+        Zustellplattform& p = Zustellplattform::aktuell();
+        Fragen f;
+        if (auto* hilfen = dynamic_cast<AtspiBedienungshilfen*>(p.bedienungshilfen))
+            f.fahrten = hilfen->fahrten();
+        if (auto* vordergrund = dynamic_cast<XcbVordergrund*>(p.vordergrund))
+            f.vordergrund = vordergrund->rundreisen();
+        if (auto* tastatur = dynamic_cast<XTestTastatur*>(p.tastatur))
+            f.tasten = tastatur->rundreisen();
+        return f;
+    }
     bool nutzerInhaltZurueck()
     {
         return X11Hilfen::ablageDaten(QStringLiteral("image/png")) ==
@@ -226,23 +263,24 @@ private Q_SLOTS:
         // Two pastes into the same field with no event between them: the second one's checks
         // (secure input and the target, before the write and after the pause) are answered from
         // what the accessibility worker already knows.
-        qtFeld(QStringLiteral("zeile"), QString(), 0);
-        const std::optional<Ziel> ziel = startZiel();
-        QVERIFY(ziel && ziel->fokusLesbar);
-        QVERIFY(einfuegenBisGeschrieben(QStringLiteral("eins"), ziel));
-        m_uhr.vorspulen(60ms);
-        QVERIFY(ergebnisAbwarten());
-        QCOMPARE(m_ergebnis, std::optional<bool>(true));
-        QVERIFY(m_qt->warteAufText(QStringLiteral("zeile"), QStringLiteral("eins")));
-        QVERIFY(QTest::qWaitFor([] { return Zustellplattform::aktuell().ablage->eigenerInhaltAbgeholt(); }, 5000));
-        m_uhr.vorspulen(1500ms);
+        const std::optional<Ziel> ziel = ersterPaste();
+        QVERIFY(ziel);
 
         const quint64 vorher = AtspiArbeiter::shared().anrufe();
         QVERIFY(einfuegenBisGeschrieben(QStringLiteral(" zwei"), ziel));
+        const Fragen vorDerTaste = gefragt();
         m_uhr.vorspulen(60ms);
         QVERIFY(ergebnisAbwarten());
         QCOMPARE(m_ergebnis, std::optional<bool>(true));
         QCOMPARE(AtspiArbeiter::shared().anrufe() - vorher, quint64(0));
+        // After the pause the checks are answered on the main thread, without a trip to the
+        // worker; the X server is asked for the frontmost window twice (for the checks, and again
+        // for the keystroke) and waited for twice by the keystroke (the keys held, then one verdict
+        // on all its events).
+        const Fragen nachDerTaste = gefragt();
+        QCOMPARE(nachDerTaste.fahrten - vorDerTaste.fahrten, quint64(0));
+        QCOMPARE(nachDerTaste.vordergrund - vorDerTaste.vordergrund, quint64(4));
+        QCOMPARE(nachDerTaste.tasten - vorDerTaste.tasten, quint64(2));
         QVERIFY(m_qt->warteAufText(QStringLiteral("zeile"), QStringLiteral("eins zwei")));
     }
 
@@ -276,6 +314,34 @@ private Q_SLOTS:
         QVERIFY2(hinweis().startsWith(hinweisAnfang), qPrintable(hinweis()));
         QTest::qWait(200);
         QCOMPARE(qtText(QStringLiteral("zeile")), QStringLiteral("Hallo"));
+        QCOMPARE(qtText(feld), QString());
+    }
+
+    void fokuswechselInDerPauseWirdGesehen_data()
+    {
+        QTest::addColumn<QString>("feld");
+        QTest::addRow("Passwortfeld") << QStringLiteral("kennwort");
+        QTest::addRow("anderes Feld") << QStringLiteral("flaeche");
+    }
+
+    void fokuswechselInDerPauseWirdGesehen()
+    {
+        // The checks before the write were answered from what the worker knew (a paste into the
+        // same field came before); the focus moving on during the pause is still seen after it.
+        QFETCH(QString, feld);
+        const std::optional<Ziel> ziel = ersterPaste();
+        QVERIFY(ziel);
+
+        QVERIFY(einfuegenBisGeschrieben(QStringLiteral(" zwei"), ziel));
+        const quint64 stand = AtspiArbeiter::shared().stand();
+        qtFeld(feld, QString(), 0);
+        QVERIFY(QTest::qWaitFor([&] { return AtspiArbeiter::shared().stand() != stand; }, 5000));
+        m_uhr.vorspulen(60ms);
+        QVERIFY(ergebnisAbwarten());
+        QCOMPARE(m_ergebnis, std::optional<bool>(false));
+        QCOMPARE(hinweis(), zielUnsicher);
+        QTest::qWait(200);
+        QCOMPARE(qtText(QStringLiteral("zeile")), QStringLiteral("eins"));
         QCOMPARE(qtText(feld), QString());
     }
 

@@ -30,9 +30,8 @@ std::optional<QString> bereinigt(const std::optional<QString>& text)
     return t;
 }
 
-std::optional<QString> wmKlasse(xcb_connection_t* verbindung, xcb_window_t fenster)
+std::optional<QString> wmKlasse(const std::optional<XcbWerkzeug::Eigenschaft>& e)
 {
-    const std::optional<XcbWerkzeug::Eigenschaft> e = XcbWerkzeug::eigenschaft(verbindung, fenster, XCB_ATOM_WM_CLASS);
     if (!e || e->format != 8)
         return std::nullopt;
     // "instance\0class\0"
@@ -77,17 +76,26 @@ std::optional<QString> flatpakID(qint32 pid)
     return std::nullopt;
 }
 
-std::optional<Programm> vonFenster(xcb_connection_t* verbindung, xcb_window_t fenster)
+Atome Atome::holen(xcb_connection_t* verbindung)
 {
-    const std::optional<quint32> pid = XcbWerkzeug::zahl(verbindung, fenster, "_NET_WM_PID");
+    const QList<xcb_atom_t> a =
+        XcbWerkzeug::atome(verbindung, {"_NET_WM_PID", "_GTK_APPLICATION_ID", "_KDE_NET_WM_DESKTOP_FILE"});
+    return Atome{a.at(0), a.at(1), a.at(2)};
+}
+
+std::optional<Programm> vonFenster(xcb_connection_t* verbindung, xcb_window_t fenster, const Atome& atome)
+{
+    const QList<std::optional<XcbWerkzeug::Eigenschaft>> werte = XcbWerkzeug::eigenschaften(
+        verbindung, fenster, {atome.pid, XCB_ATOM_WM_CLASS, atome.gtkKennung, atome.kdeDesktopDatei});
+    const std::optional<quint32> pid = XcbWerkzeug::alsZahl(werte.at(0));
     if (!pid || *pid == 0)
         return std::nullopt;
     Programm p;
     p.pid = qint32(*pid);
-    const std::optional<QString> klasse = wmKlasse(verbindung, fenster);
-    p.appID = bereinigt(XcbWerkzeug::text(verbindung, fenster, "_GTK_APPLICATION_ID"));
+    const std::optional<QString> klasse = wmKlasse(werte.at(1));
+    p.appID = bereinigt(XcbWerkzeug::alsText(werte.at(2)));
     if (!p.appID)
-        p.appID = bereinigt(XcbWerkzeug::text(verbindung, fenster, "_KDE_NET_WM_DESKTOP_FILE"));
+        p.appID = bereinigt(XcbWerkzeug::alsText(werte.at(3)));
     if (!p.appID)
         p.appID = flatpakID(p.pid);
     if (!p.appID && klasse)
@@ -106,11 +114,12 @@ std::optional<QString> fuerPid(qint32 pid)
         const std::optional<XcbWerkzeug::Eigenschaft> liste =
             XcbWerkzeug::eigenschaft(verbindung, wurzel, XcbWerkzeug::atom(verbindung, "_NET_CLIENT_LIST", true));
         if (liste && liste->format == 32) {
+            const Atome atome = Atome::holen(verbindung);
             const int anzahl = int(liste->daten.size() / 4);
             for (int i = 0; i < anzahl && !kennung; ++i) {
                 xcb_window_t fenster = 0;
                 std::memcpy(&fenster, liste->daten.constData() + i * 4, 4);
-                const std::optional<Programm> p = vonFenster(verbindung, fenster);
+                const std::optional<Programm> p = vonFenster(verbindung, fenster, atome);
                 if (p && p->pid == pid)
                     kennung = p->appID;
             }

@@ -95,6 +95,7 @@ bool AtspiArbeiter::busAn()
         QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
                                        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     frage << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled");
+    ++m_auskuenfte;
     const QDBusMessage antwort = QDBusConnection::sessionBus().call(frage, QDBus::Block, 1000);
     if (antwort.type() != QDBusMessage::ReplyMessage || antwort.arguments().isEmpty())
         return false;
@@ -112,6 +113,7 @@ void AtspiArbeiter::statusGeaendert(const QDBusMessage& nachricht)
         return;
     const QVariantMap geaendert = qdbus_cast<QVariantMap>(a.at(1));
     const auto wert = geaendert.constFind(QStringLiteral("IsEnabled"));
+    ++m_stand;
     if (wert != geaendert.constEnd())
         m_busAn = wert->toBool();
     else if (a.size() >= 3 && qdbus_cast<QStringList>(a.at(2)).contains(QStringLiteral("IsEnabled")))
@@ -132,6 +134,7 @@ QDBusMessage AtspiArbeiter::rufen(const QString& dienst, const QString& pfad, co
     QDBusMessage frage = QDBusMessage::createMethodCall(dienst, pfad, schnittstelle, methode);
     frage.setArguments(argumente);
     ++m_anrufe;
+    ++m_auskuenfte;
     return m_bus.call(frage, QDBus::Block, m_zeitlimitMs);
 }
 
@@ -187,6 +190,9 @@ std::optional<MacAXIdentitaet> AtspiArbeiter::befund(const QString& frage) const
 
 void AtspiArbeiter::befundMerken(const QString& frage, const MacAXIdentitaet& antwort)
 {
+    const auto bekannt = m_befunde.constFind(frage);
+    if (bekannt != m_befunde.constEnd() && !(*bekannt == antwort))
+        ++m_stand;
     m_befunde.insert(frage, antwort);
 }
 
@@ -221,12 +227,18 @@ std::optional<quint64> AtspiArbeiter::zustaendeFrisch(const MacAXIdentitaet& ele
     if (woerter.size() < 2)
         return std::nullopt;
     const quint64 z = (quint64(woerter.at(1)) << 32) | woerter.at(0);
-    m_zustaende.insert(element.bus + u'\n' + element.pfad, z);
+    const QString schluessel = element.bus + u'\n' + element.pfad;
+    // A search may find a state that changed unannounced: what was answered from the old one is old.
+    const auto bekannt = m_zustaende.constFind(schluessel);
+    if (bekannt != m_zustaende.constEnd() && *bekannt != z)
+        ++m_stand;
+    m_zustaende.insert(schluessel, z);
     return z;
 }
 
 void AtspiArbeiter::vergessen()
 {
+    ++m_stand;
     m_befunde.clear();
     m_rollen.clear();
     m_zustaende.clear();
@@ -253,7 +265,8 @@ void AtspiArbeiter::zustandGeaendert(const QDBusMessage& nachricht)
         return;
     }
     // Another listener on the bus may have asked for every change: only this element's states go.
-    m_zustaende.remove(quelle.bus + u'\n' + quelle.pfad);
+    if (m_zustaende.remove(quelle.bus + u'\n' + quelle.pfad) > 0)
+        ++m_stand;
 }
 
 void AtspiArbeiter::eigenschaftGeaendert(const QDBusMessage& nachricht)

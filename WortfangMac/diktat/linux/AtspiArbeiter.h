@@ -42,8 +42,37 @@ public:
     // Any thread.
     void einreihen(std::function<void()> auftrag);
 
+    // A result and, when the job asked nobody outside (no bus message, no status read, no window
+    // list) and no event came while it ran, the state of the worker's knowledge it came from: the
+    // same job gives the same result while `stand()` is still that.
+    template <typename T>
+    struct MitStand {
+        T wert;
+        std::optional<quint64> stand;
+    };
+    template <typename T>
+    QCoro::Task<MitStand<T>> ausfuehrenMitStand(std::function<T()> arbeit)
+    {
+        auto uebergabe = std::make_shared<Uebergabe<MitStand<T>>>();
+        einreihen([this, uebergabe, arbeit = std::move(arbeit)] {
+            const quint64 stand = m_stand;
+            const quint64 auskuenfte = m_auskuenfte;
+            T wert = arbeit();
+            const bool ausDemGedaechtnis = m_stand == stand && m_auskuenfte == auskuenfte;
+            uebergabe->abliefern(MitStand<T>{std::move(wert), ausDemGedaechtnis ? std::optional(stand) : std::nullopt});
+        });
+        co_return co_await uebergabe->abwarten();
+    }
+    // Counts up whenever something the worker knows may have changed: an event, a changed answer,
+    // the own window's focus. Any thread.
+    quint64 stand() const { return m_stand; }
+
     // Whether this process has a focused window of its own; set from the main thread.
-    void setEigenerFokus(bool aktiv) { m_eigenerFokus = aktiv; }
+    void setEigenerFokus(bool aktiv)
+    {
+        if (m_eigenerFokus.exchange(aktiv) != aktiv)
+            ++m_stand;
+    }
 
     // Worker thread only ---------------------------------------------------------------------------
     // Whether the accessibility bus was reached.
@@ -79,6 +108,8 @@ public:
     std::optional<quint64> zustaende(const MacAXIdentitaet& element);
     // The same, asked afresh (a search of the tree, which visits elements no event is heard for).
     std::optional<quint64> zustaendeFrisch(const MacAXIdentitaet& element);
+    // Notes an answer from outside the bus that a job relied on (the window list of the session).
+    void auswaertsGefragt() { ++m_auskuenfte; }
 
     // Messages sent on the accessibility bus so far; any thread.
     quint64 anrufe() const { return m_anrufe; }
@@ -114,4 +145,7 @@ private:
     bool m_statusGehoert = false;
     std::optional<bool> m_busAn;
     std::atomic<quint64> m_anrufe{0};
+    std::atomic<quint64> m_stand{0};
+    // Answers from outside the worker's memory: bus messages, status reads, window lists.
+    quint64 m_auskuenfte = 0;
 };

@@ -40,22 +40,46 @@ QCoro::Task<bool> AtspiBedienungshilfen::vertraut()
 
 QCoro::Task<bool> AtspiBedienungshilfen::sichereEingabe(std::optional<qint32> vordergrundPid)
 {
+    AtspiArbeiter& arbeiter = AtspiArbeiter::shared();
+    if (m_sicherheit && m_sicherheit->frage == vordergrundPid && m_sicherheit->stand == arbeiter.stand())
+        co_return m_sicherheit->wert;
     // Lambdas are bound to a name first: GCC 12 destroys the captures of a lambda twice when it is
     // made inside a co_await expression.
     std::function<bool()> arbeit = [vordergrundPid] {
         AtspiZielQuelle quelle(nurPid(vordergrundPid), AtspiArbeiter::shared().busAn());
         return quelle.sichereEingabe();
     };
-    co_return co_await AtspiArbeiter::shared().ausfuehren<bool>(std::move(arbeit));
+    ++m_fahrten;
+    // A named task: g++ 12 destroys temporaries of a co_await expression twice.
+    auto fahrt = arbeiter.ausfuehrenMitStand<bool>(std::move(arbeit));
+    const AtspiArbeiter::MitStand<bool> antwort = co_await fahrt;
+    m_sicherheit.reset();
+    if (antwort.stand)
+        m_sicherheit = Antwort<std::optional<qint32>, bool>{vordergrundPid, *antwort.stand, antwort.wert};
+    co_return antwort.wert;
 }
 
 QCoro::Task<MacZielstand<MacAXIdentitaet>> AtspiBedienungshilfen::feldErfassen(MacZielApp app, MacZielLesezweck zweck)
 {
-    std::function<MacZielstand<MacAXIdentitaet>()> arbeit = [app, zweck] {
+    using Stand = MacZielstand<MacAXIdentitaet>;
+    AtspiArbeiter& arbeiter = AtspiArbeiter::shared();
+    // Only the identity is kept: the other purposes read the field's text, which no event announces.
+    const bool identitaet = zweck == MacZielLesezweck::identitaet;
+    if (identitaet && m_identitaet && m_identitaet->frage == app && m_identitaet->stand == arbeiter.stand())
+        co_return Stand(m_identitaet->wert); // a copy: QCoro moves from an lvalue given to co_return
+    std::function<Stand()> arbeit = [app, zweck] {
         AtspiZielQuelle quelle(app, AtspiArbeiter::shared().busAn());
-        return MacZielstand<MacAXIdentitaet>::erfassen(quelle, zweck);
+        return Stand::erfassen(quelle, zweck);
     };
-    co_return co_await AtspiArbeiter::shared().ausfuehren<MacZielstand<MacAXIdentitaet>>(std::move(arbeit));
+    ++m_fahrten;
+    auto fahrt = arbeiter.ausfuehrenMitStand<Stand>(std::move(arbeit));
+    const AtspiArbeiter::MitStand<Stand> antwort = co_await fahrt;
+    if (identitaet) {
+        m_identitaet.reset();
+        if (antwort.stand)
+            m_identitaet = Antwort<MacZielApp, Stand>{app, *antwort.stand, antwort.wert};
+    }
+    co_return antwort.wert;
 }
 
 QCoro::Task<std::optional<QRectF>> AtspiBedienungshilfen::caretRechteck(std::optional<qint32> vordergrundPid)

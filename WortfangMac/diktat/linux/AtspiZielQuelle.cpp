@@ -443,6 +443,7 @@ std::optional<QString> AtspiZielQuelle::text(const MacAXIdentitaet& element, Tex
 
 bool AtspiZielQuelle::istPanel(qint32 pid)
 {
+    AtspiArbeiter::shared().auswaertsGefragt();
     return Ziellisten::aufListe(AppKennung::fuerPid(pid), Ziellisten::panels());
 }
 

@@ -47,23 +47,20 @@ std::optional<xcb_keycode_t> XTestTastatur::code(quint32 keysym)
     return erster;
 }
 
-bool XTestTastatur::senden(quint8 art, xcb_keycode_t code)
+xcb_void_cookie_t XTestTastatur::senden(quint8 art, xcb_keycode_t code)
 {
-    xcb_generic_error_t* fehler = xcb_request_check(
-        m_verbindung, xcb_test_fake_input_checked(m_verbindung, art, code, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0));
-    if (fehler) {
-        std::free(fehler);
-        return false;
-    }
-    return true;
+    return xcb_test_fake_input_checked(m_verbindung, art, code, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
 }
 
 XTestTastatur::Gedrueckt XTestTastatur::gedrueckt()
 {
     Gedrueckt ergebnis;
-    xcb_query_keymap_reply_t* tasten = xcb_query_keymap_reply(m_verbindung, xcb_query_keymap(m_verbindung), nullptr);
-    xcb_get_modifier_mapping_reply_t* belegung =
-        xcb_get_modifier_mapping_reply(m_verbindung, xcb_get_modifier_mapping(m_verbindung), nullptr);
+    // Both questions go out together: one wait for the two answers.
+    const xcb_query_keymap_cookie_t tastenFrage = xcb_query_keymap(m_verbindung);
+    const xcb_get_modifier_mapping_cookie_t belegungFrage = xcb_get_modifier_mapping(m_verbindung);
+    ++m_rundreisen;
+    xcb_query_keymap_reply_t* tasten = xcb_query_keymap_reply(m_verbindung, tastenFrage, nullptr);
+    xcb_get_modifier_mapping_reply_t* belegung = xcb_get_modifier_mapping_reply(m_verbindung, belegungFrage, nullptr);
     if (tasten && belegung) {
         const auto unten = [tasten](xcb_keycode_t c) { return (tasten->keys[c / 8] & (1 << (c % 8))) != 0; };
         const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(belegung);
@@ -83,12 +80,6 @@ XTestTastatur::Gedrueckt XTestTastatur::gedrueckt()
     std::free(tasten);
     std::free(belegung);
     return ergebnis;
-}
-
-void XTestTastatur::gehalteneLoslassen()
-{
-    for (const xcb_keycode_t c : gedrueckt().umschalter)
-        senden(XCB_KEY_RELEASE, c);
 }
 
 bool XTestTastatur::tasteGehalten()
@@ -127,12 +118,26 @@ bool XTestTastatur::druecken(Taste taste, bool terminal)
     }
     }
 
-    gehalteneLoslassen();
-    bool gut = true;
+    // Every event is sent at once and checked together: the first check waits for the server to
+    // have handled them all, the others find their verdict already there. A refused event still
+    // makes the keystroke fail.
+    QList<xcb_void_cookie_t> gesendet;
+    for (const xcb_keycode_t c : gedrueckt().umschalter)
+        gesendet.append(senden(XCB_KEY_RELEASE, c));
+    const qsizetype losgelassen = gesendet.size();
     for (const xcb_keycode_t c : folge)
-        gut = senden(XCB_KEY_PRESS, c) && gut;
+        gesendet.append(senden(XCB_KEY_PRESS, c));
     for (auto it = folge.crbegin(); it != folge.crend(); ++it)
-        gut = senden(XCB_KEY_RELEASE, *it) && gut;
+        gesendet.append(senden(XCB_KEY_RELEASE, *it));
     xcb_flush(m_verbindung);
-    return gut;
+    ++m_rundreisen;
+    bool gut = true;
+    for (qsizetype i = 0; i < gesendet.size(); ++i) {
+        if (xcb_generic_error_t* fehler = xcb_request_check(m_verbindung, gesendet.at(i))) {
+            std::free(fehler);
+            // Releasing a held modifier that the server refused does not stop the keystroke.
+            gut = gut && i < losgelassen;
+        }
+    }
+    return gut && !xcb_connection_has_error(m_verbindung);
 }

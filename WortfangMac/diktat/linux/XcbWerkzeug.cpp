@@ -16,6 +16,20 @@ xcb_atom_t atom(xcb_connection_t* verbindung, const QByteArray& name, bool nurVo
     return ergebnis;
 }
 
+QList<xcb_atom_t> atome(xcb_connection_t* verbindung, const QList<QByteArray>& namen)
+{
+    QList<xcb_intern_atom_cookie_t> fragen;
+    for (const QByteArray& name : namen)
+        fragen.append(xcb_intern_atom(verbindung, false, quint16(name.size()), name.constData()));
+    QList<xcb_atom_t> ergebnis;
+    for (const xcb_intern_atom_cookie_t frage : fragen) {
+        xcb_intern_atom_reply_t* antwort = xcb_intern_atom_reply(verbindung, frage, nullptr);
+        ergebnis.append(antwort ? antwort->atom : xcb_atom_t(XCB_ATOM_NONE));
+        std::free(antwort);
+    }
+    return ergebnis;
+}
+
 QString atomName(xcb_connection_t* verbindung, xcb_atom_t atom)
 {
     xcb_get_atom_name_reply_t* antwort =
@@ -57,9 +71,47 @@ std::optional<Eigenschaft> eigenschaft(xcb_connection_t* verbindung, xcb_window_
     return e;
 }
 
+QList<std::optional<Eigenschaft>> eigenschaften(xcb_connection_t* verbindung, xcb_window_t fenster,
+                                                const QList<xcb_atom_t>& namen)
+{
+    QList<std::optional<xcb_get_property_cookie_t>> fragen;
+    for (const xcb_atom_t name : namen) {
+        if (name == XCB_ATOM_NONE || fenster == XCB_WINDOW_NONE)
+            fragen.append(std::nullopt);
+        else
+            fragen.append(xcb_get_property(verbindung, false, fenster, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 65536));
+    }
+    QList<std::optional<Eigenschaft>> ergebnis;
+    for (qsizetype i = 0; i < fragen.size(); ++i) {
+        xcb_get_property_reply_t* antwort =
+            fragen.at(i) ? xcb_get_property_reply(verbindung, *fragen.at(i), nullptr) : nullptr;
+        if (!antwort || antwort->type == XCB_ATOM_NONE) {
+            ergebnis.append(std::nullopt);
+        } else if (antwort->bytes_after > 0) {
+            // Larger than one slice: read whole on its own.
+            ergebnis.append(eigenschaft(verbindung, fenster, namen.at(i)));
+        } else {
+            ergebnis.append(Eigenschaft{antwort->type, antwort->format,
+                                        QByteArray(static_cast<const char*>(xcb_get_property_value(antwort)),
+                                                   xcb_get_property_value_length(antwort))});
+        }
+        std::free(antwort);
+    }
+    return ergebnis;
+}
+
 std::optional<QString> text(xcb_connection_t* verbindung, xcb_window_t fenster, const QByteArray& name)
 {
-    const std::optional<Eigenschaft> e = eigenschaft(verbindung, fenster, atom(verbindung, name, true));
+    return alsText(eigenschaft(verbindung, fenster, atom(verbindung, name, true)));
+}
+
+std::optional<quint32> zahl(xcb_connection_t* verbindung, xcb_window_t fenster, const QByteArray& name)
+{
+    return alsZahl(eigenschaft(verbindung, fenster, atom(verbindung, name, true)));
+}
+
+std::optional<QString> alsText(const std::optional<Eigenschaft>& e)
+{
     if (!e || e->format != 8 || e->daten.isEmpty())
         return std::nullopt;
     QByteArray daten = e->daten;
@@ -71,9 +123,8 @@ std::optional<QString> text(xcb_connection_t* verbindung, xcb_window_t fenster, 
     return ergebnis;
 }
 
-std::optional<quint32> zahl(xcb_connection_t* verbindung, xcb_window_t fenster, const QByteArray& name)
+std::optional<quint32> alsZahl(const std::optional<Eigenschaft>& e)
 {
-    const std::optional<Eigenschaft> e = eigenschaft(verbindung, fenster, atom(verbindung, name, true));
     if (!e || e->format != 32 || e->daten.size() < 4)
         return std::nullopt;
     quint32 wert = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -12,6 +13,8 @@
 namespace XcbWerkzeug {
 
 xcb_atom_t atom(xcb_connection_t* verbindung, const QByteArray& name, bool nurVorhandene = false);
+// Several atoms, asked together: one round trip for all. In the order of `namen`.
+QList<xcb_atom_t> atome(xcb_connection_t* verbindung, const QList<QByteArray>& namen);
 QString atomName(xcb_connection_t* verbindung, xcb_atom_t atom);
 
 // The whole value of a window property of any type; none when it is missing.
@@ -21,6 +24,14 @@ struct Eigenschaft {
     QByteArray daten;
 };
 std::optional<Eigenschaft> eigenschaft(xcb_connection_t* verbindung, xcb_window_t fenster, xcb_atom_t name);
+// Several properties of one window, asked together: one round trip unless a value is larger than a
+// slice. In the order of `namen`.
+QList<std::optional<Eigenschaft>> eigenschaften(xcb_connection_t* verbindung, xcb_window_t fenster,
+                                                const QList<xcb_atom_t>& namen);
+// A value read as text (STRING or UTF8_STRING); none when missing or empty.
+std::optional<QString> alsText(const std::optional<Eigenschaft>& e);
+// A value's first 32-bit number (CARDINAL, WINDOW); none when missing.
+std::optional<quint32> alsZahl(const std::optional<Eigenschaft>& e);
 // A property read as text (STRING or UTF8_STRING); none when missing or empty.
 std::optional<QString> text(xcb_connection_t* verbindung, xcb_window_t fenster, const QByteArray& name);
 // The first 32-bit value of a property (CARDINAL, WINDOW); none when missing.
