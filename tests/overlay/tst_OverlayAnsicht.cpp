@@ -476,6 +476,9 @@ private Q_SLOTS:
         b.ruhen();
         Zeitanzeige* zeit = b.status()->zeit();
         QVERIFY(zeit->zaehlt());
+        // The same text as while loading, now in the counting weight, has the room it needs.
+        QCOMPARE(zeit->text(), QStringLiteral("0:00 · 0"));
+        QVERIFY(zeit->width() >= zeit->sizeHint().width());
         Malzaehler malt(zeit);
         for (int i = 0; i < 5; ++i)
             b.ansicht->aktualisieren();

@@ -38,7 +38,7 @@ bool Zeitanzeige::zaehlt() const
 QFont Zeitanzeige::schrift() const
 {
     QFont f = WerkbankAussehen::festbreite(10);
-    f.setWeight(zaehlt() ? QFont::DemiBold : QFont::Normal);
+    f.setWeight(m_fett ? QFont::DemiBold : QFont::Normal);
     return f;
 }
 
@@ -93,7 +93,7 @@ void Zeitanzeige::paintEvent(QPaintEvent*)
     maler.setFont(f);
     const QFontMetricsF m(f);
     QColor farbe =
-        WerkbankAussehen::farbe(this, zaehlt() ? OverlayFarben::fensterText() : OverlayFarben::fensterTextLeise());
+        WerkbankAussehen::farbe(this, m_fett ? OverlayFarben::fensterText() : OverlayFarben::fensterTextLeise());
     const qreal grundlinie = (height() - m.height()) / 2 + m.ascent();
     if (m_roll >= 1.0) {
         maler.setPen(farbe);

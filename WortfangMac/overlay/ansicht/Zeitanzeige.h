@@ -37,7 +37,7 @@ private:
     OverlayZustand& m_zustand;
     QString m_text;
     QString m_vorher;
-    // The text is set in the counting weight.
+    // The text is shown in the counting weight and colour (as last read from the state).
     bool m_fett = false;
     double m_roll = 1.0;
     std::unique_ptr<Wecker> m_takt;
