@@ -21,19 +21,7 @@ QVariant auspacken(const QVariant& wert)
 
 bool istZahl(const QVariant& wert)
 {
-    switch (wert.metaType().id()) {
-    case QMetaType::UChar:
-    case QMetaType::UShort:
-    case QMetaType::Short:
-    case QMetaType::UInt:
-    case QMetaType::Int:
-    case QMetaType::ULongLong:
-    case QMetaType::LongLong:
-    case QMetaType::Double:
-        return true;
-    default:
-        return false;
-    }
+    return PortalEinstellungen::istGanzzahl(wert) || wert.metaType().id() == QMetaType::Double;
 }
 
 // "false", "0", "no", "off" (any case) as off; none for anything else.

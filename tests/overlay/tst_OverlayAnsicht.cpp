@@ -96,11 +96,20 @@ struct Buehne {
         fenster.zustand.setPegel(wert);
         uhr.vorspulen(100ms);
     }
-    // The stage follows the view's height; all animations have run out.
-    void ruhen()
+    // The stage follows the view's height; all animations have run out. The lamp's growth and the
+    // digits' roll run on the test clock, moved on for them when `uhrWeiter`; the rest in real
+    // time.
+    void ruhen(bool uhrWeiter = true)
     {
         rahmen->setFixedHeight(rahmen->layout()->totalHeightForWidth(420));
-        QTRY_VERIFY(ansicht->inRuhe());
+        const Lampe* lampe = status()->lampe();
+        const auto uhrLaeuft = [&] { return lampe->skala() != lampe->zielSkala() || status()->zeit()->rollt(); };
+        for (int i = 0; uhrWeiter && i < 20 && uhrLaeuft(); ++i)
+            uhr.vorspulen(16ms);
+        if (uhrWeiter)
+            QTRY_VERIFY(ansicht->inRuhe());
+        else
+            QTRY_VERIFY(ansicht->instrumente()->pegel()->inRuhe() && ansicht->morph() == 1.0);
         QCoreApplication::processEvents();
     }
     Statuslinie* status() const { return ansicht->statuslinie(); }
@@ -119,18 +128,29 @@ QColor pixel(QWidget* w, QPoint p)
     return w->grab().toImage().pixelColor(p);
 }
 
-// Counts the paints a widget gets.
+// Counts the paints a widget gets, and gathers where it was painted.
 class Malzaehler : public QObject {
 public:
-    explicit Malzaehler(QWidget* w) { w->installEventFilter(this); }
+    explicit Malzaehler(QWidget* w, QRegion* gebiet = nullptr)
+        : m_gebiet(gebiet)
+    {
+        w->installEventFilter(this);
+    }
     int anzahl = 0;
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override
     {
-        anzahl += e->type() == QEvent::Paint;
+        if (e->type() == QEvent::Paint) {
+            ++anzahl;
+            if (m_gebiet)
+                *m_gebiet += static_cast<QPaintEvent*>(e)->region();
+        }
         return false;
     }
+
+private:
+    QRegion* m_gebiet;
 };
 
 } // namespace
@@ -204,7 +224,8 @@ private Q_SLOTS:
                 b.fenster.phase(MacDiktatPhase::bereit());
             }
         }
-        b.ruhen();
+        // The decay is pictured at its first moment: moved on, the test clock would end it.
+        b.ruhen(szene != QStringLiteral("zerfall"));
         BILD_PRUEFEN(b.rahmen.get(), szene + u'-' + Bildvergleich::nameVon(erscheinung));
     }
 
@@ -391,6 +412,96 @@ private Q_SLOTS:
         b.pegel(0.5f);
         QTest::qWait(50);
         QCOMPARE(pegelMalt.anzahl, bisher);
+    }
+
+    void pegelMaltNurGeaenderteSegmente()
+    {
+        // A small swing repaints its few segments, not the whole row.
+        Buehne b;
+        b.phase(MacDiktatPhase{Fall::nimmtAuf, {}});
+        b.pegel(0.01f);
+        b.ruhen();
+        BlasenPegel* pegel = b.ansicht->instrumente()->pegel();
+        QRegion gemalt;
+        Malzaehler malt(pegel, &gemalt);
+        b.pegel(0.012f);
+        QTRY_VERIFY(malt.anzahl > 0);
+        QVERIFY(!gemalt.isEmpty());
+        QVERIFY2(gemalt.boundingRect().width() <= 2 * BlasenPegel::teilung,
+                 qPrintable(QStringLiteral("%1 px wide").arg(gemalt.boundingRect().width())));
+    }
+
+    void lampeWaechstInSichtbarenSchritten()
+    {
+        // With each level change the lamp grows over 0.1 s, drawn anew only when its edge has
+        // moved by an eighth of a pixel and at most once a display frame: a small change costs one
+        // paint, and at rest no timer of the lamp runs.
+        Buehne b;
+        b.phase(MacDiktatPhase::laedt());
+        b.phase(MacDiktatPhase::nimmtAuf());
+        b.pegel(0.01f);
+        b.ruhen();
+        Lampe* lampe = b.status()->lampe();
+        Malzaehler malt(lampe);
+        // -40 dB to -38.7 dB: the circle grows by 0.07 pixels.
+        b.pegel(0.0116f);
+        QCOMPARE(lampe->skala(), lampe->zielSkala());
+        QCOMPARE(malt.anzahl, 1);
+        // The full swing, 2.45 pixels, in no more paints than frames.
+        malt.anzahl = 0;
+        b.pegel(0.6f);
+        QCOMPARE(lampe->skala(), 1.35);
+        QVERIFY2(malt.anzahl >= 3 && malt.anzahl <= 100 / 16 + 2, qPrintable(QString::number(malt.anzahl)));
+        malt.anzahl = 0;
+        b.uhr.vorspulen(500ms);
+        QCOMPARE(malt.anzahl, 0);
+    }
+
+    void zeitanzeigeMaltNurWasSichAendert_data()
+    {
+        QTest::addColumn<bool>("ruhig");
+        QTest::addRow("mit Bewegung") << false;
+        QTest::addRow("ruhige Anzeige") << true;
+    }
+    void zeitanzeigeMaltNurWasSichAendert()
+    {
+        // Between two seconds the time display has nothing new to show, however often the view
+        // refreshes; a new second's digits roll for a quarter second in at most one paint per
+        // display frame (calm: one paint, no roll). Stopped, the frozen text is painted once in
+        // its quiet weight and then no more.
+        QFETCH(bool, ruhig);
+        Buehne b(Erscheinung::hell, ruhig);
+        b.phase(MacDiktatPhase::laedt());
+        b.phase(MacDiktatPhase::nimmtAuf());
+        b.ruhen();
+        Zeitanzeige* zeit = b.status()->zeit();
+        QVERIFY(zeit->zaehlt());
+        // The same text as while loading, now in the counting weight, has the room it needs.
+        QCOMPARE(zeit->text(), QStringLiteral("0:00 · 0"));
+        QVERIFY(zeit->width() >= zeit->sizeHint().width());
+        Malzaehler malt(zeit);
+        for (int i = 0; i < 5; ++i)
+            b.ansicht->aktualisieren();
+        QCoreApplication::processEvents();
+        QCOMPARE(malt.anzahl, 0);
+
+        const QString vorher = zeit->text();
+        b.uhr.vorspulen(1s);
+        QVERIFY(zeit->text() != vorher);
+        QVERIFY(!zeit->rollt());
+        if (ruhig)
+            QCOMPARE(malt.anzahl, 1);
+        else
+            QVERIFY2(malt.anzahl >= 2 && malt.anzahl <= 250 / 16 + 2, qPrintable(QString::number(malt.anzahl)));
+
+        b.phase(MacDiktatPhase::verarbeitet());
+        QVERIFY(!zeit->zaehlt());
+        QCoreApplication::processEvents();
+        malt.anzahl = 0;
+        for (int i = 0; i < 5; ++i)
+            b.ansicht->aktualisieren();
+        b.uhr.vorspulen(3s);
+        QCOMPARE(malt.anzahl, 0);
     }
 
     void pegelSpitzeHaeltUndFaellt()

@@ -7,7 +7,10 @@
 #include "overlay/FunkePreset.h"
 #include "overlay/OverlayTexte.h"
 #include "overlay/OverlayZustand.h"
+#include "overlay/PortalBewegung.h"
+#include "overlay/Uebergang.h"
 
+#include <QDBusVariant>
 #include <QSignalSpy>
 
 using namespace std::chrono_literals;
@@ -15,7 +18,8 @@ using namespace std::chrono_literals;
 Q_DECLARE_METATYPE(FunkePreset)
 
 // The overlay's state: word counter and beat, recording clock, level, the confirmation preset and
-// the status texts.
+// the status texts; the overlay's transitions in visible steps; the desktop's request for reduced
+// motion as the portal sends it.
 class TestOverlayZustand : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -176,6 +180,80 @@ private Q_SLOTS:
         QCOMPARE(OverlayTexte::fuerAuftrag(P::fehler(QString()), bearbeitung), QStringLiteral("Nicht ersetzt"));
         QCOMPARE(OverlayTexte::rueckfrage(1042), QStringLiteral("Diktat verwerfen? (1042 s aufgenommen)"));
         QCOMPARE(OverlayTexte::zeitUndWoerter(67, 1234), QStringLiteral("1:07 · 1234"));
+    }
+
+    void uebergangInSichtbarenSchritten()
+    {
+        // Reports come when the value has moved by a step, never sooner than a frame after the
+        // last one, and the end on time; then no timer runs.
+        TestUhr uhr;
+        Uebergang u(uhr);
+        u.setDauer(100ms);
+        u.setSchritt(0.3);
+        QList<std::pair<std::chrono::nanoseconds, double>> berichte;
+        connect(&u, &Uebergang::wertGeaendert, &u, [&](double w) { berichte.append({uhr.monoton(), w}); });
+        const std::chrono::nanoseconds beginn = uhr.monoton();
+        u.starten(0.0, 1.0);
+        QVERIFY(berichte.isEmpty());
+        uhr.vorspulen(200ms);
+        QCOMPARE(berichte.size(), 4);
+        for (qsizetype i = 0; i < 3; ++i) {
+            const double schritt = berichte[i].second - (i > 0 ? berichte[i - 1].second : 0.0);
+            QVERIFY2(schritt >= 0.3 && schritt < 0.33, qPrintable(QString::number(schritt)));
+        }
+        QCOMPARE(berichte.last(), std::pair(beginn + std::chrono::nanoseconds(100ms), 1.0));
+        QCOMPARE(uhr.laufendeWecker(), 0);
+
+        // A curve falling fast and landing slowly, in small steps: at most one report per frame.
+        berichte.clear();
+        u.setDauer(250ms);
+        u.setKurve(QEasingCurve::OutCubic);
+        u.setSchritt(0.01);
+        u.starten(1.0, 0.0);
+        uhr.vorspulen(300ms);
+        QVERIFY(berichte.size() >= 10 && berichte.size() <= 250 / 16 + 1);
+        for (qsizetype i = 1; i < berichte.size(); ++i) {
+            QVERIFY(berichte[i].second < berichte[i - 1].second);
+            if (i + 1 < berichte.size())
+                QVERIFY(berichte[i].first - berichte[i - 1].first >= Uebergang::bildabstand);
+        }
+        QCOMPARE(berichte.last().second, 0.0);
+        // Nothing to move: reported at once, no timer.
+        berichte.clear();
+        u.starten(0.5, 0.5);
+        QCOMPARE(berichte.size(), 1);
+        QVERIFY(!u.laeuft());
+    }
+
+    void bewegungAusPortalwerten_data()
+    {
+        QTest::addColumn<QString>("schluessel");
+        QTest::addColumn<QVariant>("wert");
+        QTest::addColumn<std::optional<bool>>("reduziert");
+        const auto verpackt = [](QVariant v) { return QVariant::fromValue(QDBusVariant(std::move(v))); };
+        QTest::addRow("Standard 1 als uint32") << "standard" << QVariant(uint(1)) << std::optional(true);
+        QTest::addRow("Standard 1 als Byte, verpackt")
+            << "standard" << verpackt(QVariant::fromValue(uchar(1))) << std::optional(true);
+        QTest::addRow("Standard 0 als int64") << "standard" << QVariant(qlonglong(0)) << std::optional(false);
+        QTest::addRow("Standard 1.0 als double") << "standard" << QVariant(1.0) << std::optional(true);
+        QTest::addRow("Standard unbekannt") << "standard" << QVariant(int(7)) << std::optional(false);
+        QTest::addRow("Standard als Text") << "standard" << QVariant(QStringLiteral("1")) << std::optional<bool>();
+        QTest::addRow("GNOME ohne Animationen") << "gnome" << verpackt(QVariant(false)) << std::optional(true);
+        QTest::addRow("GNOME mit Zahl") << "gnome" << QVariant(int(0)) << std::optional<bool>();
+        QTest::addRow("KDE 0 als uint16") << "kde" << QVariant::fromValue(ushort(0)) << std::optional(true);
+        QTest::addRow("KDE 0.5 als double") << "kde" << QVariant(0.5) << std::optional(false);
+        QTest::addRow("KDE 0 als Text") << "kde" << QVariant(QStringLiteral("0")) << std::optional(true);
+        QTest::addRow("KDE Wahrheitswert") << "kde" << QVariant(true) << std::optional<bool>();
+    }
+    void bewegungAusPortalwerten()
+    {
+        QFETCH(QString, schluessel);
+        QFETCH(QVariant, wert);
+        QFETCH(std::optional<bool>, reduziert);
+        const std::optional<bool> gelesen = schluessel == QStringLiteral("standard") ? PortalBewegung::ausStandard(wert)
+                                            : schluessel == QStringLiteral("gnome")  ? PortalBewegung::ausGnome(wert)
+                                                                                     : PortalBewegung::ausKde(wert);
+        QCOMPARE(gelesen, reduziert);
     }
 };
 

@@ -42,6 +42,22 @@ QVariant PortalEinstellungen::auspacken(QVariant wert)
     return wert;
 }
 
+bool PortalEinstellungen::istGanzzahl(const QVariant& wert)
+{
+    switch (wert.metaType().id()) {
+    case QMetaType::UChar:
+    case QMetaType::UShort:
+    case QMetaType::Short:
+    case QMetaType::UInt:
+    case QMetaType::Int:
+    case QMetaType::ULongLong:
+    case QMetaType::LongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool PortalEinstellungen::gefragt(const QString& bereich, const QString& name) const
 {
     return std::any_of(m_schluessel.cbegin(), m_schluessel.cend(),

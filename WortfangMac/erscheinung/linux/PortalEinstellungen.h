@@ -23,6 +23,8 @@ public:
 
     // A value as the portal sends it: a variant inside a variant (older portals) or a plain one.
     static QVariant auspacken(QVariant wert);
+    // An unpacked value of one of D-Bus's integer types (y, n, q, i, u, x, t).
+    static bool istGanzzahl(const QVariant& wert);
 
 Q_SIGNALS:
     // A value, unpacked; `geaendert` when it came with the change signal, which is newer than an

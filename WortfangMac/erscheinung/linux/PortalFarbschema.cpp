@@ -20,18 +20,8 @@ PortalFarbschema::PortalFarbschema(QDBusConnection bus, QObject* parent)
 std::optional<FarbschemaQuelle::Farbschema> PortalFarbschema::ausWert(const QVariant& wert)
 {
     const QVariant innen = PortalEinstellungen::auspacken(wert);
-    switch (innen.metaType().id()) {
-    case QMetaType::UChar:
-    case QMetaType::UShort:
-    case QMetaType::Short:
-    case QMetaType::UInt:
-    case QMetaType::Int:
-    case QMetaType::ULongLong:
-    case QMetaType::LongLong:
-        break;
-    default:
+    if (!PortalEinstellungen::istGanzzahl(innen))
         return std::nullopt;
-    }
     switch (innen.toLongLong()) {
     case 1:
         return Farbschema::dunkel;

@@ -88,10 +88,26 @@ BlasenPegel::Bild BlasenPegel::bild() const
     return Bild{an, spitzenIndex(m_spitze, h, n)};
 }
 
+QRegion BlasenPegel::unterschied(const Bild& a, const Bild& b) const
+{
+    const int y = (height() - m_hoehe) / 2;
+    const auto segmente = [&](int von, int bis) {
+        return von < bis ? QRect(von * teilung, y, (bis - von) * teilung, m_hoehe) : QRect();
+    };
+    QRegion r = segmente(std::min(a.an, b.an), std::max(a.an, b.an));
+    if (a.spitze != b.spitze) {
+        for (const std::optional<int>& k : {a.spitze, b.spitze}) {
+            if (k)
+                r += segmente(*k, *k + 1);
+        }
+    }
+    return r;
+}
+
 void BlasenPegel::setPegel(float pegel, float gehalten)
 {
-    // Drawn anew only when a segment or the peak marker changes: a steady level (silence above
-    // all) costs no paint.
+    // Drawn anew only where a segment or the peak marker changes: a steady level (silence above
+    // all) costs no paint, a small swing only its few segments.
     const Bild vorher = bild();
     m_pegel = pegel;
     m_gehalten = gehalten;
@@ -107,8 +123,8 @@ void BlasenPegel::setPegel(float pegel, float gehalten)
         m_spitze = std::max(m_spitze - dt * m_fall, h);
     }
     m_letzterTakt = t;
-    if (bild() != vorher)
-        update();
+    if (const Bild nachher = bild(); nachher != vorher)
+        update(unterschied(vorher, nachher));
 }
 
 void BlasenPegel::setErlischt(bool erlischt)

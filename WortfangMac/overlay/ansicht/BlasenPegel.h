@@ -57,6 +57,8 @@ private:
         friend bool operator==(const Bild&, const Bild&) = default;
     };
     Bild bild() const;
+    // Where two pictures differ: the segments whose light changed and the peak marker's places.
+    QRegion unterschied(const Bild& a, const Bild& b) const;
     std::chrono::nanoseconds jetzt() const;
 
     Uhr& m_uhr;

@@ -1,13 +1,13 @@
 #include "overlay/ansicht/Lampe.h"
 
 #include "overlay/OverlayZustand.h"
+#include "overlay/Uebergang.h"
 #include "overlay/ansicht/EinzeilenText.h"
 #include "overlay/ansicht/OverlayFarben.h"
 #include "werkbank/WerkbankAussehen.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
@@ -23,20 +23,15 @@ QFont markenSchrift()
 
 } // namespace
 
-Lampe::Lampe(QWidget* parent)
+Lampe::Lampe(Uhr& uhr, QWidget* parent)
     : QWidget(parent)
-    , m_animation(new QVariantAnimation(this))
+    , m_wachstum(new Uebergang(uhr, this))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    m_animation->setDuration(100);
-    m_animation->setEasingCurve(QEasingCurve::Linear);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& wert) {
-        m_skala = wert.toDouble();
-        // The animation ticks faster than the circle visibly grows: it is drawn anew when its edge
-        // has moved by an eighth of a pixel, and at the end.
-        const double bildpunkte = std::abs(m_skala - m_gemalt) * durchmesser * devicePixelRatioF();
-        if (bildpunkte >= 0.125 || m_skala == m_ziel)
-            kreisNeuMalen();
+    m_wachstum->setDauer(std::chrono::milliseconds(100));
+    connect(m_wachstum, &Uebergang::wertGeaendert, this, [this](double wert) {
+        m_skala = wert;
+        kreisNeuMalen();
     });
     WerkbankAussehen::nachfuehren(this);
 }
@@ -69,15 +64,17 @@ void Lampe::setSkala(double skala, bool ruhig)
     if (skala == m_ziel)
         return;
     m_ziel = skala;
-    m_animation->stop();
+    m_wachstum->anhalten();
     if (ruhig) {
         m_skala = skala;
         kreisNeuMalen();
         return;
     }
-    m_animation->setStartValue(m_skala);
-    m_animation->setEndValue(skala);
-    m_animation->start();
+    // The level changes about ten times a second, each time a growth of 0.1 s: woken only when
+    // the circle's edge has moved by an eighth of a pixel, a small change costs a few paints
+    // instead of one per display frame.
+    m_wachstum->setSchritt(0.125 / (durchmesser * devicePixelRatioF()));
+    m_wachstum->starten(m_skala, skala);
 }
 
 void Lampe::setMarke(const std::optional<QString>& marke)
@@ -117,7 +114,6 @@ void Lampe::paintEvent(QPaintEvent*)
         fuellung = OverlayFarben::bernstein().fuer(e);
         break;
     }
-    m_gemalt = m_skala;
     const QPointF mitte(durchmesser / 2.0, height() / 2.0);
     maler.save();
     maler.translate(mitte);

@@ -6,7 +6,8 @@
 
 #include <optional>
 
-class QVariantAnimation;
+class Uebergang;
+class Uhr;
 
 // The status lamp: a circle of 7 points in the colour of the displayed phase, ringed while
 // recording and swelling with the input level; beside it, shifted past the lamp, the small mark of
@@ -18,7 +19,8 @@ public:
     static constexpr int markenAbstand = 11;
     static constexpr int markenBreite = 55;
 
-    explicit Lampe(QWidget* parent = nullptr);
+    // The growth runs on `uhr`.
+    explicit Lampe(Uhr& uhr, QWidget* parent = nullptr);
 
     void setPhase(const MacDiktatPhase& phase);
     // The scale to show; animated over 0.1 s unless `ruhig`.
@@ -44,9 +46,7 @@ private:
 
     MacDiktatPhase m_phase;
     double m_skala = 1.0;
-    // The scale of the last paint.
-    double m_gemalt = 1.0;
     double m_ziel = 1.0;
     std::optional<QString> m_marke;
-    QVariantAnimation* m_animation;
+    Uebergang* m_wachstum;
 };

@@ -68,7 +68,7 @@ OverlayView::OverlayView(OverlayFenster& fenster, OverlaySteuerung& steuerung, Q
 
     auto* inhalt = new QWidget;
     m_status = new Statuslinie(m_zustand, inhalt);
-    m_rueckfrage = new Rueckfragezeile(inhalt);
+    m_rueckfrage = new Rueckfragezeile(m_zustand.uhr(), inhalt);
     m_instrumente = new Instrumentenzeile(m_zustand.uhr(), inhalt);
     m_modusleiste = new Modusleiste(inhalt);
     auto* inhaltStapel = new QVBoxLayout(inhalt);

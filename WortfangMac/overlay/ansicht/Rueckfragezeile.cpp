@@ -13,9 +13,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-Rueckfragezeile::Rueckfragezeile(QWidget* parent)
+Rueckfragezeile::Rueckfragezeile(Uhr& uhr, QWidget* parent)
     : QWidget(parent)
-    , m_lampe(new Lampe(this))
+    , m_lampe(new Lampe(uhr, this))
     , m_frage(new QLabel(this))
     , m_verwerfen(new FensterTextknopf(QCoreApplication::translate("OverlayView", "Verwerfen ⎋"),
                                        OverlayFarben::bernstein(), this))

@@ -6,6 +6,7 @@ class FensterTextknopf;
 class Lampe;
 class OverlayTaste;
 class QLabel;
+class Uhr;
 
 // The discard question in place of the status line: the lamp, "Diktat verwerfen? (42 s
 // aufgenommen)", and the buttons "Verwerfen ⎋" (discards at once) and "Weiter" (the recording goes
@@ -13,7 +14,7 @@ class QLabel;
 class Rueckfragezeile : public QWidget {
     Q_OBJECT
 public:
-    explicit Rueckfragezeile(QWidget* parent = nullptr);
+    explicit Rueckfragezeile(Uhr& uhr, QWidget* parent = nullptr);
 
     void setSekunden(int sekunden);
 

@@ -1,5 +1,6 @@
 #include "overlay/ansicht/Statuslinie.h"
 
+#include "overlay/OverlayZustand.h"
 #include "overlay/ansicht/EinzeilenText.h"
 #include "overlay/ansicht/FensterTextknopf.h"
 #include "overlay/ansicht/Lampe.h"
@@ -15,7 +16,7 @@
 
 Statuslinie::Statuslinie(OverlayZustand& zustand, QWidget* parent)
     : QWidget(parent)
-    , m_lampe(new Lampe(this))
+    , m_lampe(new Lampe(zustand.uhr(), this))
     , m_modus(new EinzeilenText(WerkbankAussehen::schrift(10), 0.85, this))
     , m_zeit(new Zeitanzeige(zustand, this))
     , m_satz(new Satzanzeige(this))

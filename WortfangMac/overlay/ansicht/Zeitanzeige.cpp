@@ -3,27 +3,25 @@
 #include "grund/Uhr.h"
 #include "overlay/OverlayTexte.h"
 #include "overlay/OverlayZustand.h"
+#include "overlay/Uebergang.h"
 #include "overlay/ansicht/OverlayFarben.h"
 #include "werkbank/WerkbankAussehen.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QVariantAnimation>
 
 #include <cmath>
 
 Zeitanzeige::Zeitanzeige(OverlayZustand& zustand, QWidget* parent)
     : QWidget(parent)
     , m_zustand(zustand)
-    , m_animation(new QVariantAnimation(this))
+    , m_rollen(new Uebergang(zustand.uhr(), this))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    m_animation->setStartValue(0.0);
-    m_animation->setEndValue(1.0);
-    m_animation->setDuration(250);
-    m_animation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& wert) {
-        m_roll = wert.toDouble();
+    m_rollen->setDauer(std::chrono::milliseconds(250));
+    m_rollen->setKurve(QEasingCurve::OutCubic);
+    connect(m_rollen, &Uebergang::wertGeaendert, this, [this](double wert) {
+        m_roll = wert;
         update();
     });
     WerkbankAussehen::nachfuehren(this);
@@ -40,7 +38,7 @@ bool Zeitanzeige::zaehlt() const
 QFont Zeitanzeige::schrift() const
 {
     QFont f = WerkbankAussehen::festbreite(10);
-    f.setWeight(zaehlt() ? QFont::DemiBold : QFont::Normal);
+    f.setWeight(m_fett ? QFont::DemiBold : QFont::Normal);
     return f;
 }
 
@@ -55,21 +53,29 @@ void Zeitanzeige::aktualisieren()
         m_takt->anhalten();
         m_takt.release()->deleteLater();
     }
+    // The view asks on every change of its state; most of them leave this text as it is.
     const QString neu = OverlayTexte::zeitUndWoerter(m_zustand.sekundenJetzt(), m_zustand.wortStand());
-    if (neu == m_text) {
-        update();
+    const bool fett = zaehlt();
+    if (neu == m_text && fett == m_fett)
         return;
+    const QSize vorher = sizeHint();
+    m_fett = fett;
+    if (neu != m_text) {
+        m_vorher = m_text;
+        m_text = neu;
+        m_rollen->anhalten();
+        if (m_zustand.ruhigeAnzeige() || m_vorher.isEmpty() || m_vorher.size() != m_text.size()) {
+            m_roll = 1.0;
+        } else {
+            // Painted again when a rolling digit has moved by half a pixel, at most once a frame.
+            const qreal weg = QFontMetricsF(schrift()).height() * 0.8 * devicePixelRatioF();
+            m_rollen->setSchritt(0.5 / std::max<qreal>(weg, 1.0));
+            m_roll = 0.0;
+            m_rollen->starten(0.0, 1.0);
+        }
     }
-    m_vorher = m_text;
-    m_text = neu;
-    m_animation->stop();
-    if (m_zustand.ruhigeAnzeige() || m_vorher.isEmpty() || m_vorher.size() != m_text.size()) {
-        m_roll = 1.0;
-    } else {
-        m_roll = 0.0;
-        m_animation->start();
-    }
-    updateGeometry();
+    if (sizeHint() != vorher)
+        updateGeometry();
     update();
 }
 
@@ -87,7 +93,7 @@ void Zeitanzeige::paintEvent(QPaintEvent*)
     maler.setFont(f);
     const QFontMetricsF m(f);
     QColor farbe =
-        WerkbankAussehen::farbe(this, zaehlt() ? OverlayFarben::fensterText() : OverlayFarben::fensterTextLeise());
+        WerkbankAussehen::farbe(this, m_fett ? OverlayFarben::fensterText() : OverlayFarben::fensterTextLeise());
     const qreal grundlinie = (height() - m.height()) / 2 + m.ascent();
     if (m_roll >= 1.0) {
         maler.setPen(farbe);

@@ -5,13 +5,13 @@
 #include <memory>
 
 class OverlayZustand;
-class QVariantAnimation;
+class Uebergang;
 class Wecker;
 
 // Elapsed time and word count of the run ("0:07 · 12") in a monospaced font of 10 points: counting
 // every second on the overlay's clock while the recording clock runs (bright, semibold), else the
-// frozen seconds (quiet, regular). Changing digits roll upwards unless the display is calm. Main
-// thread.
+// frozen seconds (quiet, regular). Changing digits roll upwards unless the display is calm. Painted
+// only when the text or its weight changes, and while digits roll. Main thread.
 class Zeitanzeige : public QWidget {
     Q_OBJECT
 public:
@@ -37,7 +37,9 @@ private:
     OverlayZustand& m_zustand;
     QString m_text;
     QString m_vorher;
+    // The text is shown in the counting weight and colour (as last read from the state).
+    bool m_fett = false;
     double m_roll = 1.0;
     std::unique_ptr<Wecker> m_takt;
-    QVariantAnimation* m_animation;
+    Uebergang* m_rollen;
 };
