@@ -154,10 +154,14 @@ void pufferBegrenzen(QNetworkReply* antwort)
 {
     // Qt hands the limit to its network thread only once that thread holds the reply's request:
     // told before, the limit is lost, and the answer then streams in at the network's speed. So it
-    // is told again when a new connection starts, when the body starts going out and with the
-    // answer's head (a reused connection), whichever comes first; telling it again changes nothing.
+    // is told again from the event loop right after the request was handed over (it then reaches
+    // the network thread just behind the request, which matters on a reused connection, where no
+    // socket starts), when the request went out, when a new connection starts, when the body
+    // starts going out and with the answer's head; telling it again changes nothing.
     const auto begrenzen = [antwort] { antwort->setReadBufferSize(vorausLesen); };
     begrenzen();
+    QMetaObject::invokeMethod(antwort, begrenzen, Qt::QueuedConnection);
+    QObject::connect(antwort, &QNetworkReply::requestSent, antwort, begrenzen);
     QObject::connect(antwort, &QNetworkReply::socketStartedConnecting, antwort, begrenzen);
     QObject::connect(antwort, &QNetworkReply::uploadProgress, antwort, begrenzen);
     QObject::connect(antwort, &QNetworkReply::metaDataChanged, antwort, begrenzen);
