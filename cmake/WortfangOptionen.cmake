@@ -21,6 +21,34 @@ target_link_options(wortfang_optionen INTERFACE LINKER:--as-needed)
 # a program that links one class does not link every class of its library with it.
 set(CMAKE_AUTOMOC ON)
 
+# Every target's collective moc unit (mocs_compilation.cpp) is therefore empty, yet with the
+# precompiled header it still loads a header image of some 200 MB: 3 to 6 seconds for each of
+# over 200 empty units. Called once all targets exist, this compiles those units without it.
+function(wortfang_moc_einheiten_ohne_pch)
+    set(_ordner ${CMAKE_CURRENT_SOURCE_DIR})
+    while(_ordner)
+        list(POP_FRONT _ordner _dir)
+        get_property(_unter DIRECTORY ${_dir} PROPERTY SUBDIRECTORIES)
+        list(APPEND _ordner ${_unter})
+        get_property(_ziele DIRECTORY ${_dir} PROPERTY BUILDSYSTEM_TARGETS)
+        foreach(_ziel IN LISTS _ziele)
+            get_target_property(_moc ${_ziel} AUTOMOC)
+            get_target_property(_eigen ${_ziel} PRECOMPILE_HEADERS)
+            get_target_property(_geliehen ${_ziel} PRECOMPILE_HEADERS_REUSE_FROM)
+            if(NOT _moc OR (NOT _eigen AND NOT _geliehen))
+                continue()
+            endif()
+            get_target_property(_autogen ${_ziel} AUTOGEN_BUILD_DIR)
+            if(NOT _autogen)
+                get_target_property(_bin ${_ziel} BINARY_DIR)
+                set(_autogen ${_bin}/${_ziel}_autogen)
+            endif()
+            set_source_files_properties(${_autogen}/mocs_compilation.cpp TARGET_DIRECTORY ${_ziel}
+                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        endforeach()
+    endwhile()
+endfunction()
+
 # Debug information stays in one .dwo file beside each object instead of being copied into every
 # executable that links the libraries: with some 150 test programs that is most of the link time
 # on a small machine and over ten gigabytes of disk. Debuggers find the .dwo files by their path.
