@@ -316,6 +316,8 @@ private:
     QCoro::Task<> bearbeitungAufgabe(Abbruch abbruch, std::optional<MacZielApp> app);
 
     // Stop and discard (MacDiktatControllerStopp.cpp).
+    // The discard without its hint; with `sichern` an audible recording is kept, and returned.
+    std::optional<QString> laufVerwerfen(bool sichern);
     std::optional<QString> verworfeneSichern();
     void aufnahmeAbbauen();
     void rueckfrageStellen(double laenge);
