@@ -1,5 +1,6 @@
 #include "audio/CloudTranscriber.h"
 
+#include "audio/CloudErreichbarkeit.h"
 #include "audio/MultipartBody.h"
 #include "audio/OpenAIFehlercode.h"
 #include "grund/Basisadresse.h"
@@ -33,6 +34,9 @@ namespace {
 // A failure that is not one of the service's own answers: its description, for the log.
 struct AndererFehler {
     QString text;
+    // Whether the service answered at all; none where the failure says nothing about it (the
+    // recording could not be read, the caller cancelled).
+    std::optional<bool> erreicht = std::nullopt;
 };
 using Fehlschlag = std::variant<CloudTranscriberError, AndererFehler>;
 using Antwort = tl::expected<QString, Fehlschlag>;
@@ -57,7 +61,7 @@ Antwort erfolg(const HttpAufruf::Antwort& a, bool elevenLabs)
     QJsonParseError fehler;
     const QJsonDocument d = QJsonDocument::fromJson(a.koerper, &fehler);
     if (fehler.error != QJsonParseError::NoError)
-        return tl::unexpected(Fehlschlag(AndererFehler{QStringLiteral("JSON: ") + fehler.errorString()}));
+        return tl::unexpected(Fehlschlag(AndererFehler{QStringLiteral("JSON: ") + fehler.errorString(), true}));
     if (d.isObject()) {
         const QJsonValue text = d.object().value(QStringLiteral("text"));
         if (text.isString() && !text.toString().isEmpty())
@@ -93,7 +97,10 @@ QCoro::Task<Antwort> auswerten(QNetworkRequest anfrage, QByteArray koerper, Abbr
     auto sendung = HttpAufruf::senden(CloudTranscriber::sitzung(), "POST", anfrage, koerper, abbruch, optionen);
     const auto a = co_await sendung;
     if (!a)
-        co_return tl::unexpected(Fehlschlag(AndererFehler{a.error().text}));
+        co_return tl::unexpected(Fehlschlag(
+            AndererFehler{a.error().text, a.error().art == HttpAufruf::Fehlerart::abgebrochen
+                                              ? std::nullopt
+                                              : std::optional(a.error().art != HttpAufruf::Fehlerart::netz)}));
     if (a->status >= 200 && a->status <= 299)
         co_return erfolg(*a, anbieter == CloudASRProvider::elevenLabs);
     DiagnoseLog::schreiben(dienst + QStringLiteral(" HTTP ") + QString::number(a->status) + QStringLiteral(": ") +
@@ -230,7 +237,10 @@ transkribiereMit(QString datei, double sekunden, Abbruch abbruch, Uhr& u,
     auto lauf = gegenFrist<Antwort>(u, dauer, abbruch, std::move(arbeit));
     const Wettlauf<Antwort> w = co_await lauf;
 
+    CloudErreichbarkeit& erreichbarkeit = CloudErreichbarkeit::shared();
     if (w.ausgang != Ausgang::gewonnen) {
+        if (w.ausgang == Ausgang::fristAbgelaufen)
+            erreichbarkeit.melden(false);
         DiagnoseLog::schreiben(QStringLiteral("Cloud-Fehler: ") +
                                (w.ausgang == Ausgang::fristAbgelaufen
                                     ? QStringLiteral("Zeitüberschreitung nach %1 s").arg(sekunden, 0, 'f', 1)
@@ -238,14 +248,22 @@ transkribiereMit(QString datei, double sekunden, Abbruch abbruch, Uhr& u,
         co_return tl::unexpected(CloudTranscriberError::netzOderZeit());
     }
     const Antwort& a = *w.wert;
-    if (a && !a->isEmpty())
+    if (a && !a->isEmpty()) {
+        erreichbarkeit.melden(true);
         co_return *a;
+    }
     const Fehlschlag f = a ? Fehlschlag(CloudTranscriberError::emptyResult()) : a.error();
     if (const auto* eigener = std::get_if<CloudTranscriberError>(&f)) {
+        // Every case but the missing key is the service's own answer.
+        if (eigener->fall != CloudTranscriberError::Fall::missingKey)
+            erreichbarkeit.melden(true);
         DiagnoseLog::schreiben(QStringLiteral("Cloud-Fehler: ") + eigener->beschreibung());
         co_return tl::unexpected(*eigener);
     }
-    DiagnoseLog::schreiben(QStringLiteral("Cloud-Fehler: ") + std::get<AndererFehler>(f).text);
+    const AndererFehler& anderer = std::get<AndererFehler>(f);
+    if (anderer.erreicht)
+        erreichbarkeit.melden(*anderer.erreicht);
+    DiagnoseLog::schreiben(QStringLiteral("Cloud-Fehler: ") + anderer.text);
     co_return tl::unexpected(CloudTranscriberError::netzOderZeit());
 }
 

@@ -17,8 +17,10 @@
 #include <QNetworkRequest>
 #include <QPointer>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -32,9 +34,24 @@ struct Transfer {
     QFile teil;
     QCryptographicHash hash{QCryptographicHash::Sha1};
     qint64 empfangen = 0;
-    bool schreibfehler = false;
+    // Why the part file lost bytes; empty while every write went through.
+    QString schreibfehler;
     bool zuGross = false;
 };
+
+// Ends the part file and says whether every byte reached the disk: the file is written without a
+// buffer of its own, so a full disk fails the write that meets it; what the system still holds is
+// forced out and the close checked, so nothing is found missing only after the file was renamed.
+QString abschliessen(QFile& teil)
+{
+    QString fehler;
+    if (teil.isOpen() && ::fdatasync(teil.handle()) != 0)
+        fehler = qt_error_string(errno);
+    teil.close();
+    if (fehler.isEmpty() && teil.error() != QFileDevice::NoError)
+        fehler = teil.errorString();
+    return fehler;
+}
 
 } // namespace
 
@@ -84,7 +101,7 @@ QCoro::Task<tl::expected<void, Fehler>> laden(QUrl adresse, QString ziel, QByteA
     Pfade::privat(QFileInfo(ziel).absolutePath());
     auto transfer = std::make_shared<Transfer>();
     transfer->teil.setFileName(teilPfad);
-    if (!transfer->teil.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!transfer->teil.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         co_return tl::unexpected(Fehler{QStringLiteral("Datei nicht schreibbar: ") + transfer->teil.errorString(),
                                         false, Fehler::Art::schreiben});
     transfer->teil.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
@@ -116,12 +133,15 @@ QCoro::Task<tl::expected<void, Fehler>> laden(QUrl adresse, QString ziel, QByteA
             return;
         }
         const QByteArray daten = r->readAll();
-        if (status != 200)
+        if (status != 200 || !transfer->schreibfehler.isEmpty())
             return;
         transfer->hash.addData(daten);
         transfer->empfangen += daten.size();
-        if (transfer->teil.write(daten) != daten.size())
-            transfer->schreibfehler = true;
+        // A byte that did not reach the file ends the download: the rest could not be kept either.
+        if (transfer->teil.write(daten) != daten.size()) {
+            transfer->schreibfehler = transfer->teil.errorString();
+            r->abort();
+        }
     });
     QObject::connect(antwort, &QNetworkReply::metaDataChanged, antwort, [transfer, grenze, r = antwort.data()] {
         const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -148,7 +168,8 @@ QCoro::Task<tl::expected<void, Fehler>> laden(QUrl adresse, QString ziel, QByteA
     }
     if (antwort->bytesAvailable() > 0 && !transfer->zuGross)
         Q_EMIT antwort->readyRead();
-    transfer->teil.close();
+    if (const QString fehler = abschliessen(transfer->teil); !fehler.isEmpty() && transfer->schreibfehler.isEmpty())
+        transfer->schreibfehler = fehler;
 
     const int status = antwort->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     auto scheitern = [&](Fehler f) {
@@ -159,6 +180,10 @@ QCoro::Task<tl::expected<void, Fehler>> laden(QUrl adresse, QString ziel, QByteA
         co_return scheitern(Fehler{QStringLiteral("Antwort größer als erwartet (über ") + QString::number(grenze) +
                                        QStringLiteral(" B) — abgebrochen"),
                                    false, Fehler::Art::beschaedigt});
+    // A failed write stopped the transfer itself; that is its cause, not a cancellation.
+    if (!transfer->schreibfehler.isEmpty())
+        co_return scheitern(Fehler{QStringLiteral("Schreibfehler beim Download: ") + transfer->schreibfehler, false,
+                                   Fehler::Art::schreiben});
     if (abbruch.abgebrochen() || antwort->error() == QNetworkReply::OperationCanceledError)
         co_return scheitern(abgebrochenFehler());
     // Bytes that arrived tell a connection cut in the middle from one that never came.
@@ -169,10 +194,14 @@ QCoro::Task<tl::expected<void, Fehler>> laden(QUrl adresse, QString ziel, QByteA
     if (status != 200)
         co_return scheitern(
             Fehler{QStringLiteral("HTTP ") + QString::number(status), false, Fehler::Art::server, status});
-    if (transfer->schreibfehler)
-        co_return scheitern(Fehler{QStringLiteral("Schreibfehler beim Download"), false, Fehler::Art::schreiben});
     if (antwort->error() != QNetworkReply::NoError)
         co_return scheitern(Fehler{QStringLiteral("Netzfehler: ") + antwort->errorString(), false, netz});
+    // The checksum covers what arrived; only the file's size shows that all of it is on the disk.
+    if (const qint64 aufPlatte = QFileInfo(teilPfad).size(); aufPlatte != transfer->empfangen)
+        co_return scheitern(Fehler{QStringLiteral("Schreibfehler beim Download: ") + QString::number(aufPlatte) +
+                                       QStringLiteral(" von ") + QString::number(transfer->empfangen) +
+                                       QStringLiteral(" B auf der Platte"),
+                                   false, Fehler::Art::schreiben});
     if (transfer->hash.result().toHex() != sha1.toLower())
         co_return scheitern(Fehler{QStringLiteral("Prüfsumme stimmt nicht (") + QString::number(transfer->empfangen) +
                                        QStringLiteral(" B)"),

@@ -316,6 +316,8 @@ private:
     QCoro::Task<> bearbeitungAufgabe(Abbruch abbruch, std::optional<MacZielApp> app);
 
     // Stop and discard (MacDiktatControllerStopp.cpp).
+    // The discard without its hint; with `sichern` an audible recording is kept, and returned.
+    std::optional<QString> laufVerwerfen(bool sichern);
     std::optional<QString> verworfeneSichern();
     void aufnahmeAbbauen();
     void rueckfrageStellen(double laenge);
@@ -331,11 +333,14 @@ private:
     // The finish's fallback messages (MacDiktatControllerRueckfall.cpp). Why the cloud engine had no
     // key to work with; none when it has one.
     static std::optional<QString> ohneCloudSchluessel();
+    // The message of a fallback for `grund`: the on-device text was used, or, without a run of the
+    // on-device recogniser (`mitLauf` false), why nothing could stand in.
+    QString rueckfallMeldung(const QString& grund, bool mitLauf) const;
     // Logs which engine failed and why, and what the on-device recogniser had in its place.
     void motorRueckfallProtokollieren(const QString& meldung, bool mitLauf, const QString& transkript);
-    // The hint of a run without text whose recording was rescued as `datei`, with the fallback's
-    // reason when there was one.
-    static QString gesichertHinweis(bool zuKurz, const std::optional<QString>& grund, const QString& datei);
+    // The hint of a run without text whose recording was rescued as `datei`: `kopf` says what became
+    // of it, `grund` the fallback's reason when there was one.
+    static QString gesichertHinweis(const QString& kopf, const std::optional<QString>& grund, const QString& datei);
     // Finish, second half (MacDiktatControllerText.cpp).
     QCoro::Task<> textZustellen(Abbruch abbruch, QString transkript, QString motorLabel, std::optional<QString> meldung,
                                 double dauer, QDateTime endzeit, Stufenzeiten stufen);

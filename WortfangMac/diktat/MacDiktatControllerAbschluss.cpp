@@ -164,7 +164,7 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
                     DiagnoseLog::schreiben(QStringLiteral("WhisperMac: LEERES Ergebnis bei ") + eineStelle(dauer) +
                                            QStringLiteral(" s Aufnahme — Fallback auf die Geräte-Erkennung"));
                 if (!text || text->isEmpty()) {
-                    meldung = tr("Whisper fehlgeschlagen — Geräte-Erkennung verwendet.");
+                    meldung = rueckfallMeldung(tr("Whisper fehlgeschlagen"), run != nullptr);
                 } else {
                     transkript = *text;
                     motorLabel = QStringLiteral("Whisper");
@@ -176,11 +176,11 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
                     DiagnoseLog::schreiben(QStringLiteral("WhisperMac-Laden gescheitert (") + *ladefehler +
                                            QStringLiteral(") — Geräte-Erkennung; Ladeversuch läuft weiter bzw. hängt "
                                                           "(nach echtem Fehlschlag: neu angestoßen)"));
-                    meldung = tr("Whisper-Modell konnte nicht geladen werden — Geräte-Erkennung verwendet.");
+                    meldung = rueckfallMeldung(tr("Whisper-Modell konnte nicht geladen werden"), run != nullptr);
                 } else {
                     DiagnoseLog::schreiben(QStringLiteral(
                         "WhisperMac nicht bereit — Sofort-Zustellung per Geräte-Erkennung, Laden läuft weiter"));
-                    meldung = tr("Whisper lädt noch (nach Start/Update ~2–3 Min) — Geräte-Erkennung verwendet.");
+                    meldung = rueckfallMeldung(tr("Whisper lädt noch (nach Start/Update ~2–3 Min)"), run != nullptr);
                 }
             }
         } else if (m_laufenderMotor == MacMotor::cloud && n > 0) {
@@ -197,7 +197,7 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
                 if (!w.gilt() || !m_phase.ist(Phase::Fall::verarbeitet))
                     co_return;
                 if (!text) {
-                    meldung = formatiert(tr("%1$@ — Geräte-Erkennung verwendet."), {text.error().kurztext()});
+                    meldung = rueckfallMeldung(text.error().kurztext(), run != nullptr);
                 } else {
                     transkript = *text;
                     motorLabel = QStringLiteral("Cloud");
@@ -227,8 +227,11 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
         rueckfall =
             tr("Abschluss der Geräte-Erkennung hing — sichtbarer Live-Text eingefügt, Ende evtl. unvollständig.");
     // Why the chosen engine could not give the text, also where the stall's message is the one shown.
-    const std::optional<QString> motorRueckfall =
-        meldung ? meldung : (m_laufenderMotor == MacMotor::cloud ? ohneCloudSchluessel() : std::nullopt);
+    std::optional<QString> motorRueckfall = meldung;
+    if (!motorRueckfall && m_laufenderMotor == MacMotor::cloud) {
+        if (const std::optional<QString> grund = ohneCloudSchluessel())
+            motorRueckfall = rueckfallMeldung(*grund, run != nullptr);
+    }
     if (!rueckfall)
         rueckfall = motorRueckfall;
 
@@ -257,9 +260,13 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
     if (analyzerFehler)
         DiagnoseLog::schreiben(QStringLiteral("Mac-Diktat leer, Analyzer-Fehler: ") + *analyzerFehler);
     setLiveText(QString());
+    // Where the chosen engine failed and nothing stood in for it, nothing was listened to at all.
+    const QString kopf = zuKurz                     ? tr("Aufnahme zu kurz (unter 0,7 s)")
+                         : (motorRueckfall && !run) ? tr("Keine Erkennung")
+                                                    : tr("Nichts verstanden");
     if (gerettetNach) {
         const QString datei = *gerettetNach;
-        const QString hinweis = gesichertHinweis(zuKurz, rueckfall, QFileInfo(datei).fileName());
+        const QString hinweis = gesichertHinweis(kopf, rueckfall, QFileInfo(datei).fileName());
         // The log keeps what the user was told, also where no overlay shows it.
         DiagnoseLog::schreiben(QStringLiteral("Hinweis: ") + hinweis);
         Rueckmeldung::shared().hinweisZeigen(hinweis, HinweisArt::warnung,
@@ -273,7 +280,7 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
     else if (n == 0 && dauer >= 0.7)
         endphase(Phase::fehler(tr("Wortfang hört keinen Ton — Mikrofon in den Systemeinstellungen prüfen.")), 4.0);
     else if (getragen)
-        endphase(Phase::fehler(formatiert(tr("Nichts verstanden — %1$@"), {*getragen})), 4.0);
+        endphase(Phase::fehler(formatiert(tr("%1$@ — %2$@"), {kopf, *getragen})), 4.0);
     else
         endphase(Phase::fehler(tr("Nichts verstanden")), 1.5);
 }

@@ -51,8 +51,11 @@ void MacDiktatController::beimBeenden()
         return;
     }
     const QString modus = m_laufModus ? m_laufModus->kennung : globalerModus().kennung();
+    // The history names whose text it holds, as every delivery does: the live text is the on-device
+    // recogniser's, whichever engine the run had chosen.
+    const QString geraeteLabel = QStringLiteral("Apple");
     Diktatzustellung::verlaufEintragen(MacVerlaufEintrag{QUuid::createUuid(), uhr().jetzt(), gesichert, std::nullopt,
-                                                         m_laufenderMotor.label(), modus, m_laufSprache});
+                                                         geraeteLabel, modus, m_laufSprache});
     // The store drains its writer at quit too; this entry may come after that.
     MacVerlaufStore::shared().abwarten();
     DiagnoseLog::schreiben(QStringLiteral("Beenden während der ") + phase + QStringLiteral(": Live-Text (") +

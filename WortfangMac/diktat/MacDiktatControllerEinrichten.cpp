@@ -5,14 +5,18 @@
 #include "audio/SprachErkenner.h"
 #include "diktat/DiktatMotoren.h"
 #include "diktat/Mikrofonzugang.h"
+#include "diktat/Rueckmeldung.h"
+#include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
 #include "grund/Einstellungsschluessel.h"
 #include "grund/ImHauptfaden.h"
 #include "grund/UserDefaults.h"
 #include "politur/CleanupService.h"
 #include "politur/LocalPolishService.h"
+#include "textregeln/Zeichenklassen.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QPointer>
 
 void MacDiktatController::einrichten()
@@ -77,14 +81,35 @@ void MacDiktatController::mikrofonWaehlen(const std::optional<QString>& id)
     Einstellung::macMikrofonUID.schreiben(id.value_or(QString()));
     if (!m_phase.ist(Phase::Fall::nimmtAuf))
         return;
-    // A new device while recording: start again on it with the same run settings.
+    // A new device while recording: start again on it with the same run settings. What was
+    // recorded so far is kept as a discarded recording is, and the user learns why it starts over.
     const DiktatAuftrag auftrag = m_auftrag;
     Vorgabe vorgabe{m_laufKontext, m_laufModus, m_laufZiel, m_laufSprache};
-    verwerfen(false);
+    const bool hatteText = !Zeichenklassen::ohneRand(m_liveText).isEmpty();
+    const std::optional<QString> behalten = laufVerwerfen(true);
+    if (behalten)
+        DiagnoseLog::schreiben(
+            QStringLiteral("Mikrofonwechsel während der Aufnahme: bisherige Aufnahme gesichert als ") +
+            QFileInfo(*behalten).fileName());
     diktatStarten(std::move(vorgabe));
     // The restart may already be recording when the source came up at once.
     if (auftrag.istBearbeitung() && m_phase.laeuft())
         setAuftrag(auftrag);
+    // A start that failed at once has shown its own, more pressing hint.
+    if (!m_phase.laeuft())
+        return;
+    if (behalten) {
+        const QString datei = *behalten;
+        Rueckmeldung::shared().hinweisZeigen(
+            tr("Mikrofon gewechselt — die Aufnahme beginnt neu; die bisherige ist 24 Stunden gesichert."),
+            HinweisArt::info, OverlayAktion{tr("Aufnahme zeigen"), [datei] { aufnahmeZeigen(datei); }});
+    } else if (hatteText) {
+        Rueckmeldung::shared().hinweisZeigen(
+            tr("Mikrofon gewechselt — die Aufnahme beginnt neu; das bisher Gesagte ist verworfen."),
+            HinweisArt::warnung);
+    } else {
+        Rueckmeldung::shared().hinweisZeigen(tr("Mikrofon gewechselt — die Aufnahme beginnt neu."), HinweisArt::info);
+    }
 }
 
 QString MacDiktatController::mikrofonMenueTitel() const

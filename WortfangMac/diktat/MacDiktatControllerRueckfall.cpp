@@ -18,13 +18,21 @@ std::optional<QString> MacDiktatController::ohneCloudSchluessel()
         schluessel && !schluessel->isEmpty())
         return std::nullopt;
     if (!CleanupService::aktuellerSchluessel().isEmpty())
-        return tr("Der hinterlegte Schlüssel bedient nur die Politur, nicht die Cloud-Erkennung — Geräte-Erkennung "
-                  "verwendet.");
+        return tr("Der hinterlegte Schlüssel bedient nur die Politur, nicht die Cloud-Erkennung");
     // A key is stored, but of no form a recognition service takes: it is not missing.
     if (!Keychain::lesen(Keychain::cloudKonto()).value_or(QString()).trimmed().isEmpty())
         return tr("Der hinterlegte API-Schlüssel passt zu keinem Erkennungsdienst (OpenAI: „sk-…“, ElevenLabs: "
-                  "„sk_…“) — Geräte-Erkennung verwendet.");
-    return tr("Cloud-Erkennung ist an, aber der API-Schlüssel fehlt — Geräte-Erkennung verwendet.");
+                  "„sk_…“)");
+    return tr("Cloud-Erkennung ist an, aber der API-Schlüssel fehlt");
+}
+
+QString MacDiktatController::rueckfallMeldung(const QString& grund, bool mitLauf) const
+{
+    if (mitLauf)
+        return formatiert(tr("%1$@ — Geräte-Erkennung verwendet."), {grund});
+    // The on-device recogniser did not run in this dictation: it gave nothing to fall back on.
+    return formatiert(tr("%1$@ — die Geräte-Erkennung konnte nicht einspringen (%2$@)."),
+                      {grund, m_ohneLiveTextGrund.value_or(tr("nicht gestartet"))});
 }
 
 void MacDiktatController::motorRueckfallProtokollieren(const QString& meldung, bool mitLauf, const QString& transkript)
@@ -40,9 +48,9 @@ void MacDiktatController::motorRueckfallProtokollieren(const QString& meldung, b
                            meldung + QStringLiteral(" · Geräte-Erkennung: ") + ersatz);
 }
 
-QString MacDiktatController::gesichertHinweis(bool zuKurz, const std::optional<QString>& grund, const QString& datei)
+QString MacDiktatController::gesichertHinweis(const QString& kopf, const std::optional<QString>& grund,
+                                              const QString& datei)
 {
-    const QString kopf = zuKurz ? tr("Aufnahme zu kurz (unter 0,7 s)") : tr("Nichts verstanden");
     if (!grund)
         return formatiert(tr("%1$@ — die Aufnahme ist als „%2$@“ gesichert."), {kopf, datei});
     QString satz = *grund;

@@ -160,7 +160,7 @@ void MacDiktatController::ohneLiveText(const ErkennerFehler& fehler)
     DiagnoseLog::schreiben(QStringLiteral("Live-Text fehlt (") + fehler.beschreibung() + QStringLiteral(") — ") +
                            m_laufenderMotor.label() + QStringLiteral(" nimmt ohne Geräte-Erkennung auf"));
     // Kept for the finish: when the chosen engine fails too, its log says why nothing could stand in.
-    m_ohneLiveTextGrund = fehler.beschreibung();
+    m_ohneLiveTextGrund = fehler.kurztext();
     // A missing model is fetched in the background meanwhile, with its progress in the status.
     if (fehler.modellFehlt)
         m_umgebung.motoren->sprachmodellPruefen();

@@ -93,6 +93,20 @@ void MacDiktatController::rueckfrageBeenden()
 
 void MacDiktatController::verwerfen(bool mitMeldung)
 {
+    const std::optional<QString> behalten = laufVerwerfen(mitMeldung);
+    if (!mitMeldung)
+        return;
+    if (behalten) {
+        const QString datei = *behalten;
+        Rueckmeldung::shared().hinweisZeigen(tr("Verworfen — die Aufnahme ist 24 Stunden gesichert."), HinweisArt::info,
+                                             OverlayAktion{tr("Aufnahme zeigen"), [datei] { aufnahmeZeigen(datei); }});
+    } else {
+        Rueckmeldung::shared().hinweisZeigen(tr("Verworfen"), HinweisArt::info);
+    }
+}
+
+std::optional<QString> MacDiktatController::laufVerwerfen(bool sichern)
+{
     abbrechenUndLeeren(m_startTask);
     abbrechenUndLeeren(m_verarbeitung);
     abbrechenUndLeeren(m_kette.maxDauerWache);
@@ -104,22 +118,14 @@ void MacDiktatController::verwerfen(bool mitMeldung)
     m_laufKontext.reset();
     m_laufZiel.reset();
     std::optional<QString> behalten;
-    if (mitMeldung)
+    if (sichern)
         behalten = verworfeneSichern();
     aufnahmeAbbauen();
     setLiveText(QString());
     pegelAnzeigen(0);
     m_kette.aufnahmeBeginn.reset();
     setPhase(Phase::bereit());
-    if (!mitMeldung)
-        return;
-    if (behalten) {
-        const QString datei = *behalten;
-        Rueckmeldung::shared().hinweisZeigen(tr("Verworfen — die Aufnahme ist 24 Stunden gesichert."), HinweisArt::info,
-                                             OverlayAktion{tr("Aufnahme zeigen"), [datei] { aufnahmeZeigen(datei); }});
-    } else {
-        Rueckmeldung::shared().hinweisZeigen(tr("Verworfen"), HinweisArt::info);
-    }
+    return behalten;
 }
 
 std::optional<QString> MacDiktatController::verworfeneSichern()

@@ -38,6 +38,7 @@ const QStringList& terminals()
         QStringLiteral("guake"),
         QStringLiteral("terminology"),
         QStringLiteral("foot"),
+        QStringLiteral("footclient"),
         QStringLiteral("urxvt"),
         QStringLiteral("rxvt"),
         QStringLiteral("st-256color"),
@@ -52,6 +53,7 @@ const QStringList& panels()
         QStringLiteral("com.raycast.macos"),
         QStringLiteral("com.runningwithcrayons.alfred"),
         QStringLiteral("com.agilebits.onepassword"),
+        QStringLiteral("com.agilebits.onepassword7"),
         QStringLiteral("com.1password"),
         QStringLiteral("com.apple.characterpaletteim"),
         QStringLiteral("com.openai.chat"),
@@ -81,8 +83,16 @@ bool aufListe(const std::optional<QString>& appID, const QStringList& liste)
     if (!appID || appID->isEmpty())
         return false;
     const QString klein = appID->toLower();
-    for (const QString& praefix : liste) {
-        if (klein.startsWith(praefix))
+    for (const QString& eintrag : liste) {
+        if (!klein.startsWith(eintrag))
+            continue;
+        // A short Linux id is a whole word: "st" is not "steam", "foot" not "football". What
+        // follows a separator belongs to the same program ("org.gnome.terminal.desktop",
+        // "com.1password.1password", "xterm-256color").
+        if (klein.size() == eintrag.size())
+            return true;
+        const QChar danach = klein.at(eintrag.size());
+        if (danach == u'.' || danach == u'-')
             return true;
     }
     return false;

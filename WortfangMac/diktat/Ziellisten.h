@@ -5,9 +5,10 @@
 
 #include <optional>
 
-// App-id prefixes of programs whose fields the capture treats specially. Matched against the
-// lowercased app id with "starts with". Each list holds the macOS bundle identifiers of such
-// programs and the Linux ids of the same kind of program.
+// App ids of programs whose fields the capture treats specially. An entry matches the lowercased
+// app id when it is the whole id or the id's beginning up to a "." or "-" (so reverse-domain ids
+// take their sub-ids along, and short Linux ids catch no other program). Each list holds the macOS
+// bundle identifiers of such programs and the Linux ids of the same kind of program.
 namespace Ziellisten {
 
 // Terminals: no text is read at dictation start, and they paste with Ctrl+Shift+V.

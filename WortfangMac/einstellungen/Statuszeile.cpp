@@ -111,7 +111,7 @@ std::optional<Bereitschaft> Statuszeile::motorBereitschaft(MacMotor motor, const
         return whisper(lage.whisper);
     case MacMotor::cloud:
         if (lage.schluessel.erkennung)
-            return std::nullopt;
+            return lage.cloudUnerreichbar ? problem(tr("zuletzt nicht erreichbar (Netz prüfen)")) : std::nullopt;
         if (!lage.schluessel.politur)
             return problem(tr("kein Schlüssel (Tab „Erkennung“)"));
         return problem(tr("Schlüssel bedient nur die Politur (Tab „Erkennung“)"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/AppleModellStatus.h"
+#include "audio/CloudErreichbarkeit.h"
 #include "einstellungen/Schluessellage.h"
 #include "einstellungen/WhisperLage.h"
 #include "politur/MacMotor.h"
@@ -32,6 +33,8 @@ public:
         AppleModellStatus::Zustand apple;
         WhisperLage whisper;
         Schluessellage schluessel;
+        // The last cloud request got no answer; read from the shared record wherever a lage is made.
+        bool cloudUnerreichbar = CloudErreichbarkeit::shared().zuletztUnerreichbar();
         // The shared objects and the secret store now.
         static Motorlage aktuell();
         // The shared objects now, with keys already read.

@@ -190,6 +190,8 @@ void OverlayFenster::hinweisZeigen(const QString& text, HinweisArt art, std::opt
 {
     if (!anzeigbar())
         m_ersatz.hinweis(text, art, aktion);
+    if (m_verlauf.size() >= verlaufGrenze)
+        m_verlauf.remove(0, m_verlauf.size() - verlaufGrenze + 1);
     m_verlauf.append(Hinweis{text, art, aktion, sekunden});
     m_hinweisSekunden = sekunden;
     zustand.setHinweis(text, art, std::move(aktion));

@@ -107,7 +107,9 @@ public:
     // ---- Inspection (tests, diagnosis) ----
     // The hint shown now, none when none is shown.
     std::optional<Hinweis> aktuellerHinweis() const;
-    // Every hint asked for and shown since the start (or the last `verlaufLeeren`), oldest first.
+    // The last `verlaufGrenze` hints asked for and shown since the start (or the last
+    // `verlaufLeeren`), oldest first; older ones drop out, so a long-running program holds no more.
+    static constexpr qsizetype verlaufGrenze = 100;
     const QList<Hinweis>& verlauf() const { return m_verlauf; }
     void verlaufLeeren();
     // Presses the button of the hint shown now, as the view does; false without one.

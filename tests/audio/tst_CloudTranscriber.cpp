@@ -6,6 +6,7 @@
 #include "TestTresor.h"
 #include "TestUhr.h"
 
+#include "audio/CloudErreichbarkeit.h"
 #include "audio/CloudTranscriber.h"
 #include "grund/Basisadresse.h"
 #include "grund/Einstellungsschluessel.h"
@@ -13,7 +14,10 @@
 #include "grund/UserDefaults.h"
 
 #include <QCoroTask>
+#include <QHostAddress>
 #include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 using namespace std::chrono_literals;
@@ -289,6 +293,69 @@ private Q_SLOTS:
         QCOMPARE(QCoro::waitFor(aufgabe), Ergebnis(tl::unexpected(CloudTranscriberError::netzOderZeit())));
         QCOMPARE(LogLeser::meldungen().last(), QStringLiteral("Cloud-Fehler: Zeitüberschreitung nach 30.0 s"));
         QTRY_COMPARE(server->offeneVerbindungen(), 0); // the upload was given up
+    }
+
+    // What the engine's readiness reads: a request without any answer leaves the cloud "last not
+    // reachable" until one gets an answer of any kind; what says nothing about the service (a
+    // cancelled call, no key, an unreadable recording) leaves the record as it was.
+    void erreichbarkeitFolgtDerLetztenAnfrage_data()
+    {
+        QTest::addColumn<QString>("lage");
+        QTest::addColumn<bool>("vorher");  // last not reachable before the call
+        QTest::addColumn<bool>("nachher"); // and after it
+        QTest::addRow("keine Verbindung") << "keine Verbindung" << false << true;
+        QTest::addRow("Dienst antwortet nie") << "nie" << false << true;
+        QTest::addRow("Text") << "Text" << true << false;
+        QTest::addRow("HTTP 500") << "500" << true << false;
+        QTest::addRow("kein JSON") << "kein JSON" << true << false;
+        QTest::addRow("abgebrochen") << "abgebrochen" << true << true;
+        QTest::addRow("abgebrochen, vorher erreichbar") << "abgebrochen" << false << false;
+        QTest::addRow("ohne Schlüssel") << "ohne Schlüssel" << true << true;
+        QTest::addRow("Aufnahme fehlt") << "Aufnahme fehlt" << true << true;
+    }
+
+    void erreichbarkeitFolgtDerLetztenAnfrage()
+    {
+        QFETCH(QString, lage);
+        QFETCH(bool, vorher);
+        QFETCH(bool, nachher);
+        CloudErreichbarkeit& e = CloudErreichbarkeit::shared();
+        e.melden(!vorher);
+        QCOMPARE(e.zuletztUnerreichbar(), vorher);
+        QSignalSpy geaendert(&e, &CloudErreichbarkeit::geaendert);
+        schluessel(lage == QStringLiteral("ohne Schlüssel") ? QString() : QStringLiteral("sk-o"));
+        server->setBehandlung([lage](const auto&) {
+            if (lage == QStringLiteral("nie"))
+                return FakeHttpServer::Antwort::nie();
+            if (lage == QStringLiteral("500"))
+                return FakeHttpServer::Antwort::json(500, "<html>kaputt</html>");
+            if (lage == QStringLiteral("kein JSON"))
+                return FakeHttpServer::Antwort::json(200, "Hallo");
+            return FakeHttpServer::Antwort::json(200, R"({"text":"Hallo"})");
+        });
+        if (lage == QStringLiteral("keine Verbindung")) {
+            // A port that was free a moment ago: nothing listens there.
+            QTcpServer frei;
+            QVERIFY(frei.listen(QHostAddress::LocalHost));
+            const quint16 port = frei.serverPort();
+            frei.close();
+            qputenv("WORTFANG_OPENAI_BASIS", QByteArray("http://127.0.0.1:") + QByteArray::number(port));
+        }
+        Abbruch abbruch;
+        if (lage == QStringLiteral("abgebrochen"))
+            abbruch.abbrechen();
+        TestUhr uhr;
+        const QString aufnahme =
+            lage == QStringLiteral("Aufnahme fehlt") ? ordner.filePath(QStringLiteral("fehlt.m4a")) : datei;
+        auto aufgabe = CloudTranscriber::transkribiere(aufnahme, QStringLiteral("de-DE"), 30.0, abbruch, &uhr);
+        if (lage == QStringLiteral("nie")) {
+            QTRY_COMPARE(server->anfragen().size(), 1);
+            uhr.vorspulen(30s);
+        }
+        const Ergebnis ergebnis = QCoro::waitFor(aufgabe);
+        QCOMPARE(ergebnis.has_value(), lage == QStringLiteral("Text"));
+        QCOMPARE(e.zuletztUnerreichbar(), nachher);
+        QCOMPARE(geaendert.size(), vorher == nachher ? 0 : 1);
     }
 
     // ---- Keys stay with their origin; what servers send is bounded and masked ----

@@ -320,19 +320,74 @@ private Q_SLOTS:
             QVERIFY(!QFile::exists(datei));
     }
 
+    // The cloud's reachability against the on-device recogniser's model: the text comes from
+    // whichever engine could give it, and a failure says what happened, including that nothing
+    // could stand in for the cloud when the on-device recogniser had no model.
+    void cloudErreichbarkeitUndGeraetemodell_data()
+    {
+        QTest::addColumn<bool>("erreichbar");
+        QTest::addColumn<bool>("modell");
+        QTest::addColumn<QString>("text");    // delivered; empty: nothing
+        QTest::addColumn<QString>("meldung"); // the fallback message; empty: none
+        const QString netz = QStringLiteral("Die beste Qualität ist nicht erreichbar (Netz prüfen)");
+        QTest::addRow("erreichbar, Modell da") << true << true << "Wolkentext" << QString();
+        QTest::addRow("erreichbar, Modell fehlt") << true << false << "Wolkentext" << QString();
+        QTest::addRow("nicht erreichbar, Modell da")
+            << false << true << "hallo welt" << netz + QStringLiteral(" — Geräte-Erkennung verwendet.");
+        QTest::addRow("nicht erreichbar, Modell fehlt")
+            << false << false << QString()
+            << netz + QStringLiteral(" — die Geräte-Erkennung konnte nicht einspringen (Sprachmodell noch nicht "
+                                     "geladen).");
+    }
+
+    void cloudErreichbarkeitUndGeraetemodell()
+    {
+        QFETCH(bool, erreichbar);
+        QFETCH(bool, modell);
+        QFETCH(QString, text);
+        QFETCH(QString, meldung);
+        SkriptErkenner::Skript s = DiktatPruefstand::standardSkript();
+        if (!modell)
+            s.startFehler = ErkennerFehler::ohneModell();
+        p.neu(s);
+        motor(QStringLiteral("cloud"));
+        p.tresor.eintraege.insert(QStringLiteral("cloud-asr-api-key"), "sk-test");
+        p.motoren.cloudErgebnis = erreichbar
+                                      ? tl::expected<QString, CloudTranscriberError>(QStringLiteral("Wolkentext"))
+                                      : tl::unexpected(CloudTranscriberError::netzOderZeit());
+        aufnehmen(3.0);
+        QVERIFY(p.warten([this] { return !p.ist(Fall::verarbeitet); }));
+        QCOMPARE(p.motoren.cloudDateien.size(), 1);
+        QCOMPARE(zugestellt(), text);
+        if (!text.isEmpty()) {
+            QCOMPARE(p.c->letzteMotorMeldung(), meldung.isEmpty() ? std::nullopt : std::optional(meldung));
+            QCOMPARE(motorLabel(), erreichbar ? QStringLiteral("Cloud") : QStringLiteral("Apple"));
+            QVERIFY(!gerettet());
+            if (!meldung.isEmpty())
+                QCOMPARE(p.letzterHinweis(), meldung);
+            return;
+        }
+        // Nothing was recognised by anyone: the hint says so, why, and where the recording is.
+        QCOMPARE(p.gerettete().size(), 1);
+        QCOMPARE(p.letzterHinweis(), QStringLiteral("Keine Erkennung — ") + meldung +
+                                         QStringLiteral(" Die Aufnahme ist als „") + p.gerettete().first() +
+                                         QStringLiteral("“ gesichert."));
+        QVERIFY(!p.letzterHinweis().contains(QStringLiteral("Geräte-Erkennung verwendet")));
+    }
+
     // A run without text whose chosen engine failed: the recording is kept under its own name, the
     // hint names the file and why the engine could not give the text, and the log says which engine
-    // failed, why, and what the on-device recogniser had in its place.
+    // failed, why, and what the on-device recogniser had in its place. Without a run of the
+    // on-device recogniser the hint does not claim it was used.
     void ohneTextMitMotorRueckfall_data()
     {
         QTest::addColumn<QString>("motor");
         QTest::addColumn<QString>("konto");
         QTest::addColumn<QString>("schluessel");
         QTest::addColumn<bool>("ohneLauf");
-        QTest::addColumn<QString>("grund");
+        QTest::addColumn<QString>("ursache");
         QTest::addColumn<QString>("ersatz"); // the log's account of the on-device recogniser
-        const QString ablehnung =
-            QStringLiteral("Die beste Qualität hat den Zugang abgelehnt (Fehler 401) — Geräte-Erkennung verwendet.");
+        const QString ablehnung = QStringLiteral("Die beste Qualität hat den Zugang abgelehnt (Fehler 401)");
         QTest::addRow("Schlüssel abgelehnt, Geräte-Erkennung ohne Modell")
             << "cloud"
             << "cloud-asr-api-key"
@@ -342,21 +397,21 @@ private Q_SLOTS:
             << "cloud-asr-api-key"
             << "sk-abgelehnt" << false << ablehnung << "kein Text";
         QTest::addRow("kein Schlüssel") << "cloud" << QString() << QString() << true
-                                        << "Cloud-Erkennung ist an, aber der API-Schlüssel fehlt — Geräte-Erkennung "
-                                           "verwendet."
+                                        << "Cloud-Erkennung ist an, aber der API-Schlüssel fehlt"
                                         << "ohne Lauf (Sprachmodell noch nicht geladen)";
         // A stored key is not missing: the message says what is wrong with it.
         QTest::addRow("Schlüssel keines Erkennungsdienstes")
             << "cloud"
             << "cloud-asr-api-key"
             << "mein-schluessel" << true
-            << "Der hinterlegte API-Schlüssel passt zu keinem Erkennungsdienst (OpenAI: „sk-…“, ElevenLabs: „sk_…“) "
-               "— Geräte-Erkennung verwendet."
+            << "Der hinterlegte API-Schlüssel passt zu keinem Erkennungsdienst (OpenAI: „sk-…“, ElevenLabs: „sk_…“)"
             << "ohne Lauf (Sprachmodell noch nicht geladen)";
         QTest::addRow("Whisper lädt noch")
-            << "whisper" << QString() << QString() << false
-            << "Whisper lädt noch (nach Start/Update ~2–3 Min) — Geräte-Erkennung verwendet."
+            << "whisper" << QString() << QString() << false << "Whisper lädt noch (nach Start/Update ~2–3 Min)"
             << "kein Text";
+        QTest::addRow("Whisper lädt noch, Geräte-Erkennung ohne Modell")
+            << "whisper" << QString() << QString() << true << "Whisper lädt noch (nach Start/Update ~2–3 Min)"
+            << "ohne Lauf (Sprachmodell noch nicht geladen)";
     }
 
     void ohneTextMitMotorRueckfall()
@@ -365,7 +420,7 @@ private Q_SLOTS:
         QFETCH(QString, konto);
         QFETCH(QString, schluessel);
         QFETCH(bool, ohneLauf);
-        QFETCH(QString, grund);
+        QFETCH(QString, ursache);
         QFETCH(QString, ersatz);
         SkriptErkenner::Skript s = DiktatPruefstand::standardSkript(QString(), QString());
         if (ohneLauf)
@@ -379,8 +434,12 @@ private Q_SLOTS:
         QVERIFY(p.warten([this] { return !p.ist(Fall::verarbeitet); }));
         QVERIFY(p.zustellungen.isEmpty());
         QCOMPARE(p.gerettete().size(), 1);
-        const QString erwartet = QStringLiteral("Nichts verstanden — ") + grund +
-                                 QStringLiteral(" Die Aufnahme ist als „") + p.gerettete().first() +
+        const QString grund =
+            ursache + (ohneLauf ? QStringLiteral(" — die Geräte-Erkennung konnte nicht einspringen (Sprachmodell "
+                                                 "noch nicht geladen).")
+                                : QStringLiteral(" — Geräte-Erkennung verwendet."));
+        const QString kopf = ohneLauf ? QStringLiteral("Keine Erkennung — ") : QStringLiteral("Nichts verstanden — ");
+        const QString erwartet = kopf + grund + QStringLiteral(" Die Aufnahme ist als „") + p.gerettete().first() +
                                  QStringLiteral("“ gesichert.");
         const auto gezeigt = OverlayFenster::shared().aktuellerHinweis();
         QVERIFY(gezeigt);

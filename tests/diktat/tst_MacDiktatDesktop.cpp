@@ -240,6 +240,8 @@ private Q_SLOTS:
             // The on-device engine records no file: what was recognised goes into the history.
             QCOMPARE(MacVerlaufStore::shared().eintraege().size(), 1);
             QCOMPARE(MacVerlaufStore::shared().eintraege().first().roh, QStringLiteral("hallo welt"));
+            // Stored under the engine's id, as every delivery stores it; the history shows its label.
+            QCOMPARE(MacVerlaufStore::shared().eintraege().first().motorLabel, QStringLiteral("Apple"));
             QVERIFY(p.imProtokoll(QStringLiteral("Beenden während der Aufnahme: Live-Text (10 Zeichen) im Verlauf "
                                                  "gesichert")));
         }

@@ -5,6 +5,8 @@
 #include "audio/DictationAudioFile.h"
 #include "diktat/Zwischenablage.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 using Fall = MacDiktatPhase::Fall;
@@ -560,7 +562,64 @@ private Q_SLOTS:
         QCOMPARE(p.c->laufModus(), modus);
         QCOMPARE(p.c->laufKontext(), kontext);
         QCOMPARE(int(p.hilfen.erfassungen.size()), erfassungen);
-        QVERIFY(p.hinweise().isEmpty());
+        // The on-device engine keeps no recording file: the user learns that the words so far are gone.
+        QCOMPARE(p.hinweise(),
+                 QStringList{QStringLiteral(
+                     "Mikrofon gewechselt — die Aufnahme beginnt neu; das bisher Gesagte ist verworfen.")});
+        QCOMPARE(OverlayFenster::shared().aktuellerHinweis()->art, HinweisArt::warnung);
+    }
+
+    // What was recorded before a change of microphone is kept as a discarded recording is, for
+    // 24 hours in the discarded folder, and the hint offers it; silence or nothing is not kept.
+    void mikrofonwechselBehaeltDieAufnahme_data()
+    {
+        QTest::addColumn<QString>("motor");
+        QTest::addColumn<int>("puffer");
+        QTest::addColumn<float>("pegel");
+        QTest::addColumn<bool>("behalten");
+        QTest::addColumn<QString>("hinweis");
+        const QString gesichert =
+            QStringLiteral("Mikrofon gewechselt — die Aufnahme beginnt neu; die bisherige ist 24 Stunden gesichert.");
+        const QString neu = QStringLiteral("Mikrofon gewechselt — die Aufnahme beginnt neu.");
+        QTest::addRow("Cloud mit Sprache") << "cloud" << 3 << 0.4f << true << gesichert;
+        QTest::addRow("Whisper mit Sprache") << "whisper" << 3 << 0.4f << true << gesichert;
+        QTest::addRow("Cloud, nur Stille") << "cloud" << 3 << 0.001f << false << neu;
+        QTest::addRow("Cloud, noch kein Puffer") << "cloud" << 0 << 0.4f << false << neu;
+    }
+
+    void mikrofonwechselBehaeltDieAufnahme()
+    {
+        QFETCH(QString, motor);
+        QFETCH(int, puffer);
+        QFETCH(float, pegel);
+        QFETCH(bool, behalten);
+        QFETCH(QString, hinweis);
+        p.neu(DiktatPruefstand::standardSkript(QString(), QString()));
+        setzen(QStringLiteral("macMotor"), motor);
+        p.mikrofone.geraete.append(TestMikrofonzugang::mikrofon(9, QStringLiteral("usb"), Transport::usb));
+        QDir(MacDiktatController::verworfenOrdner()).removeRecursively();
+        QVERIFY(p.starten());
+        p.liefern(puffer, pegel);
+        p.uhr.vorspulen(2s);
+        p.c->mikrofonWaehlen(QStringLiteral("usb"));
+        QVERIFY(p.warten([this] { return p.ist(Fall::nimmtAuf); }));
+        const QStringList verworfen =
+            QDir(MacDiktatController::verworfenOrdner()).entryList({QStringLiteral("*.m4a")}, QDir::Files);
+        QCOMPARE(verworfen.size(), behalten ? 1 : 0);
+        QCOMPARE(p.hinweise(), QStringList{hinweis});
+        const auto gezeigt = OverlayFenster::shared().aktuellerHinweis();
+        QVERIFY(gezeigt);
+        QCOMPARE(gezeigt->aktion.has_value(), behalten);
+        if (!behalten)
+            return;
+        const QString datei = QDir(MacDiktatController::verworfenOrdner()).filePath(verworfen.first());
+        QVERIFY(QFileInfo(datei).size() > 0);
+        QVERIFY(
+            p.imProtokoll(QStringLiteral("Mikrofonwechsel während der Aufnahme: bisherige Aufnahme gesichert als ") +
+                          verworfen.first()));
+        // The new recording is a file of its own: stopping it leaves the kept one alone.
+        QVERIFY(p.stoppen());
+        QVERIFY(QFile::exists(datei));
     }
 
     void mikrofonwechselImBearbeitenBleibtBearbeiten()

@@ -120,6 +120,11 @@ private Q_SLOTS:
         Lage k;
         k.schluessel = {true, false};
         QTest::addRow("Cloud mit Erkennungsschlüssel") << cloud << k << Bereitschaft();
+        // A key is not enough when the last request got no answer.
+        k.cloudUnerreichbar = true;
+        QTest::addRow("Cloud mit Schlüssel, zuletzt nicht erreichbar")
+            << cloud << k << b(Stand::problem, QStringLiteral("zuletzt nicht erreichbar (Netz prüfen)"));
+        k.cloudUnerreichbar = false;
         k.schluessel = {false, false};
         QTest::addRow("Cloud ohne Schlüssel")
             << cloud << k << b(Stand::problem, QStringLiteral("kein Schlüssel (Tab „Erkennung“)"));

@@ -193,12 +193,15 @@ private Q_SLOTS:
 
         const QStringList dateien = gerettete();
         QCOMPARE(dateien.size(), 1);
-        const QString grund =
-            u"Die beste Qualität hat den Zugang abgelehnt (Fehler 401) — Geräte-Erkennung verwendet."_s;
-        QCOMPARE(zeilenMit(hinweisAnfang),
-                 QStringList{hinweisAnfang + grund + u" Die Aufnahme ist als „"_s + dateien[0] + u"“ gesichert."_s});
-        const QStringList rueckfall = zeilenMit(u"Motor-Rückfall von Cloud (eigener Schlüssel): "_s + grund +
-                                                u" · Geräte-Erkennung: ohne Lauf ("_s);
+        // Nothing stood in for the cloud: the hint does not claim the on-device recogniser was used.
+        const QString grund = u"Die beste Qualität hat den Zugang abgelehnt (Fehler 401) — die Geräte-Erkennung "
+                              u"konnte nicht einspringen ("_s;
+        const QStringList hinweise = zeilenMit(u"Hinweis: Keine Erkennung — "_s + grund);
+        QCOMPARE(hinweise.size(), 1);
+        QVERIFY2(hinweise[0].endsWith(u"). Die Aufnahme ist als „"_s + dateien[0] + u"“ gesichert."_s),
+                 qPrintable(hinweise[0]));
+        const QStringList rueckfall = zeilenMit(u"Motor-Rückfall von Cloud (eigener Schlüssel): "_s + grund);
+        QVERIFY(rueckfall.value(0).contains(u" · Geräte-Erkennung: ohne Lauf ("_s));
         QCOMPARE(rueckfall.size(), 1);
         for (const QString& zeile : LogLeser::meldungen())
             QVERIFY2(!zeile.contains(schluessel), qPrintable(zeile));

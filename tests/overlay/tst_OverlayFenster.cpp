@@ -481,6 +481,19 @@ private Q_SLOTS:
         }
     }
 
+    // The record of hints keeps the newest ones only: a program that runs for weeks does not grow.
+    void verlaufIstBegrenzt()
+    {
+        Aufbau a;
+        const qsizetype gezeigt = OverlayFenster::verlaufGrenze + 50;
+        for (qsizetype i = 1; i <= gezeigt; ++i)
+            a.fenster->hinweis(QStringLiteral("Hinweis %1").arg(i), HinweisArt::info);
+        QCOMPARE(a.fenster->verlauf().size(), OverlayFenster::verlaufGrenze);
+        QCOMPARE(a.fenster->verlauf().first().text, QStringLiteral("Hinweis 51"));
+        QCOMPARE(a.fenster->verlauf().last().text, QStringLiteral("Hinweis %1").arg(gezeigt));
+        QCOMPARE(a.hinweis(), QStringLiteral("Hinweis %1").arg(gezeigt));
+    }
+
     void hinweisFuerSekunden()
     {
         Aufbau a;
