@@ -53,6 +53,8 @@ const QHash<QString, Zeichenwort>& zeichenwoerter()
     return tabelle;
 }
 
+constexpr QStringView adjektivEndungen[] = {u"e", u"er", u"en", u"es"};
+
 // One reading of an article: the gender or number it goes with and the ending an adjective takes
 // after it ("ein" + masculine: "ein guter"; "dem": "dem guten").
 struct Form {
@@ -247,6 +249,34 @@ bool deutscheGruppe(const Zeichenwort& wort, const Begleiter& b, const QString& 
     return false;
 }
 
+// The last word by a plain scan for blanks, for the pre-test below.
+QStringView letztesWortGrob(QStringView text)
+{
+    qsizetype ende = text.size();
+    while (ende > 0 && text[ende - 1].isSpace())
+        --ende;
+    qsizetype anfang = ende;
+    while (anfang > 0 && !text[anfang - 1].isSpace())
+        --anfang;
+    return text.mid(anfang, ende - anfang);
+}
+
+// Whether the word right before a mark word can end a noun group: an article or an adjective. Most
+// marks follow a noun or a verb; they are answered without splitting the text into words.
+bool kannGruppeEnden(QStringView wort, bool englisch)
+{
+    if (!endzeichen(wort).isEmpty())
+        return false;
+    const QString norm = normalform(wort);
+    if (englisch)
+        return englischeBegleiter().contains(norm) || englischeAdjektive().contains(norm);
+    if (begleiter().contains(norm))
+        return true;
+    return Zeichenklassen::alle(norm, Zeichenklassen::buchstabe) &&
+           std::any_of(std::begin(adjektivEndungen), std::end(adjektivEndungen),
+                       [&](QStringView e) { return norm.endsWith(e); });
+}
+
 } // namespace
 
 const QSet<QString>& adjektivStaemme()
@@ -299,14 +329,18 @@ bool beginntSatzteil(const QStringList& woerter)
 
 bool zeichenwortIstNomen(QStringView davor, QStringView zeichenwort, QStringView danach)
 {
-    const QStringList teile = woerterZerlegen(zeichenwort.toString());
+    // The callers pass the phrase with one blank between its words.
+    const QList<QStringView> teile = zeichenwort.split(u' ', Qt::SkipEmptyParts);
     if (teile.isEmpty())
         return false;
-    const auto it = zeichenwoerter().constFind(normalformen(teile).join(u' '));
-    if (it == zeichenwoerter().constEnd())
+    QString schluessel;
+    for (const QStringView teil : teile)
+        schluessel += (schluessel.isEmpty() ? QString() : u" "_s) + normalform(teil);
+    const auto it = zeichenwoerter().constFind(schluessel);
+    if (it == zeichenwoerter().constEnd() || !kannGruppeEnden(letztesWortGrob(davor), it->englisch))
         return false;
     const Zeichenwort& wort = *it;
-    const QString nomen = Zeichenklassen::trimmenAnfang(teile.last(), Zeichenklassen::satzzeichen).toString();
+    const QStringView nomen = Zeichenklassen::trimmenAnfang(teile.last(), Zeichenklassen::satzzeichen);
     const bool grossschreibung = Zeichenklassen::istGross(nomen.left(1));
 
     // At most three adjectives and the article: "ein großes rotes Fragezeichen".
