@@ -3,6 +3,7 @@
 #include "textregeln/GesprocheneSatzzeichen.h"
 #include "textregeln/Grapheme.h"
 #include "textregeln/Muster.h"
+#include "textregeln/Nominalgruppe.h"
 #include "textregeln/Schreibung.h"
 #include "textregeln/Sprachprofil.h"
 #include "textregeln/Woerter.h"
@@ -26,13 +27,7 @@ const QSet<QString>& punktAlsWortVorgaenger()
 
 const QSet<QString>& punktAdjektive()
 {
-    static const QSet<QString> menge{
-        u"wichtig"_s,   u"nächst"_s, u"letzt"_s,    u"erst"_s,      u"zweit"_s,    u"dritt"_s,    u"viert"_s,
-        u"fünft"_s,     u"gut"_s,    u"wund"_s,     u"springend"_s, u"kritisch"_s, u"strittig"_s, u"entscheidend"_s,
-        u"gemeinsam"_s, u"einzig"_s, u"heikl"_s,    u"tot"_s,       u"schwach"_s,  u"stark"_s,    u"neu"_s,
-        u"weiter"_s,    u"ander"_s,  u"bestimmt"_s, u"zentral"_s,   u"offen"_s,    u"schwarz"_s,  u"rot"_s,
-        u"grün"_s,      u"blau"_s,   u"klein"_s,    u"groß"_s};
-    return menge;
+    return adjektivStaemme();
 }
 
 const QSet<QString>& zeichenAlsWortVorgaenger()
@@ -79,14 +74,29 @@ const QList<Gesprochen>& gesprochene()
     return liste;
 }
 
-// Whether an adjective stem before "Punkt" shows the noun: "wichtiger", "springende", "nächsten".
+// Whether an adjective before "Punkt" shows the noun: "wichtiger", "springende", "nächsten". Only an
+// inflected one: "gut Punkt", "offen Punkt" end a sentence.
 bool punktAdjektiv(const QString& wort)
 {
-    for (const QStringView endung : {u"", u"e", u"er", u"en", u"es", u"em"}) {
+    for (const QStringView endung : {u"e", u"er", u"en", u"es", u"em"}) {
         if (wort.endsWith(endung) && punktAdjektive().contains(wort.chopped(endung.size())))
             return true;
     }
     return false;
+}
+
+// Whether the spoken word of match `t` is the noun of a noun group ("ein großes Anführungszeichen",
+// "der wichtigste Punkt"). The word follows the blanks and the recogniser's mark the match begins
+// with; in any letter case it is as long as `g.wort`.
+bool nomen(const Gesprochen& g, const QString& text, const Treffer& t)
+{
+    const QStringView treffer = t.in(text);
+    const qsizetype davor = treffer.size() - Zeichenklassen::trimmenAnfang(treffer, [](char32_t c) {
+                                                 return Zeichenklassen::blank(c) || Zeichenklassen::satzzeichen(c);
+                                             }).size();
+    const qsizetype anfang = t.anfang() + davor;
+    const QStringView ganz(text);
+    return zeichenwortIstNomen(ganz.left(anfang), ganz.mid(anfang, g.wort.size()), ganz.mid(anfang + g.wort.size()));
 }
 
 // Whether the spoken word of match `t` is the noun, judged by its neighbours. `mitZeichen`: the
@@ -122,7 +132,7 @@ QString ersetzen(const Gesprochen& g, const QString& text)
     return g.muster.ersetzenMit(text, [&](const Treffer& t) {
         const QString ganz = t.in(text).toString();
         const bool mitZeichen = t.gruppen() >= 1 && g.art != Art::anfuehrung && t.bereich(1).laenge > 0;
-        if (bleibtWort(g.art, text, t, mitZeichen))
+        if (nomen(g, text, t) || bleibtWort(g.art, text, t, mitZeichen))
             return ganz;
         const bool amAnfang = t.anfang() == 0;
         switch (g.art) {

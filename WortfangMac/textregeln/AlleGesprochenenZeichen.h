@@ -14,12 +14,13 @@ namespace PoliturNachbereitung {
 // and ")", "Anführungszeichen" -> „ and “ by turns ("… auf"/"… zu" choose). The recogniser's own
 // mark right after a spoken one gives way to it; a mark it wrote right before a spoken comma
 // ("Ja. Komma und") too. A word stays a word after an article or preposition ("ein Komma fehlt",
-// "der Punkt ist"), "Punkt" also before a number ("Punkt zwölf") and "Komma" between two numbers
-// ("drei Komma fünf"). A spoken mark with no word before it stays a word.
+// "der Punkt ist"), as the noun of a noun group ("ein fehlendes Komma", `zeichenwortIstNomen`),
+// "Punkt" also before a number ("Punkt zwölf") and "Komma" between two numbers ("drei Komma
+// fünf"). A spoken mark with no word before it stays a word.
 QString alleGesprochenenZeichen(const QString& text, const QString& sprache);
 
 // Words after which "Punkt" is the noun: articles, prepositions and the adjective stems that go
-// with it ("wichtiger Punkt", "springende Punkt").
+// with it, inflected ("wichtiger Punkt", "springende Punkt").
 const QSet<QString>& punktAlsWortVorgaenger();
 const QSet<QString>& punktAdjektive();
 // Words after which "Klammer" and "Anführungszeichen" are nouns.

@@ -1,7 +1,7 @@
 #include "textregeln/GesprocheneSatzzeichen.h"
 
-#include "textregeln/Hoeflichkeitsform.h"
 #include "textregeln/Muster.h"
+#include "textregeln/Nominalgruppe.h"
 #include "textregeln/Schreibung.h"
 #include "textregeln/Sprachprofil.h"
 #include "textregeln/Woerter.h"
@@ -32,39 +32,13 @@ const QSet<QString>& kommaAlsWortVorgaenger()
 
 bool kommaIstNomen(const QString& davor, QStringView danach)
 {
-    static const QSet<QString> satzanfang{
-        u"dass"_s,    u"daß"_s,    u"weil"_s,    u"ob"_s,    u"obwohl"_s, u"obgleich"_s, u"falls"_s, u"sobald"_s,
-        u"solange"_s, u"sodass"_s, u"nachdem"_s, u"bevor"_s, u"ehe"_s,    u"damit"_s,    u"wenn"_s,  u"denn"_s,
-        u"sondern"_s, u"jedoch"_s, u"was"_s,     u"wer"_s,   u"wo"_s,     u"warum"_s,    u"wieso"_s, u"weshalb"_s,
-        u"ich"_s,     u"du"_s,     u"er"_s,      u"sie"_s,   u"es"_s,     u"wir"_s,      u"ihr"_s,   u"man"_s};
-    static const QSet<QString> ort{u"oben"_s,   u"unten"_s, u"hinten"_s,  u"vorne"_s,   u"vorn"_s,
-                                   u"drüben"_s, u"drin"_s,  u"drinnen"_s, u"draußen"_s, u"links"_s,
-                                   u"rechts"_s, u"hin"_s,   u"her"_s};
-    static const QSet<QString> relativ{u"der"_s,    u"die"_s,     u"den"_s,     u"denen"_s,   u"deren"_s,
-                                       u"welche"_s, u"welcher"_s, u"welches"_s, u"welchem"_s, u"welchen"_s};
-    static const QSet<QString> relativNachPraeposition{u"das"_s,   u"dem"_s,     u"der"_s,     u"den"_s,    u"die"_s,
-                                                       u"denen"_s, u"welchem"_s, u"welchen"_s, u"welcher"_s};
-    static const QSet<QString> subjekt{u"ich"_s, u"du"_s, u"er"_s, u"sie"_s, u"es"_s, u"wir"_s, u"ihr"_s, u"man"_s};
-    static const QSet<QString> pronomen{u"ich"_s,  u"du"_s,  u"er"_s,   u"sie"_s,   u"es"_s,    u"wir"_s,
-                                        u"ihr"_s,  u"man"_s, u"sich"_s, u"mir"_s,   u"dir"_s,   u"uns"_s,
-                                        u"euch"_s, u"ihm"_s, u"ihn"_s,  u"nicht"_s, u"nichts"_s};
     if (!kommaAlsWortVorgaenger().contains(davor))
         return false;
     const QStringList woerter = normalformen(ersteWoerter(danach, 3));
-    if (woerter.isEmpty())
-        return true;
-    const QString& erstes = woerter.first();
-    const QString zweites = woerter.value(1);
-    if (satzanfang.contains(erstes))
-        return false;
-    if (erstes == u"da")
-        return ort.contains(zweites) || zweites.isEmpty();
-    // A relative clause: "dem, der im Brett …", "das, zu dem du …". A speaker who says the commas
-    // would have said the one before a relative clause about the noun as well.
-    if (relativ.contains(erstes) && (praepositionen().contains(zweites) || pronomen.contains(zweites)))
-        return false;
-    return !(praepositionen().contains(erstes) && relativNachPraeposition.contains(zweites) &&
-             subjekt.contains(woerter.value(2)));
+    // A clause after it shows that the "ein", "auf", "das" before it was a verb's particle or a
+    // pronoun ("die Nacht tritt ein Komma da niemand …", "das Komma was sie wissen"). A speaker who
+    // says the commas would have said the one before a relative clause about the noun as well.
+    return woerter.isEmpty() || !beginntSatzteil(woerter);
 }
 
 namespace {
@@ -103,10 +77,19 @@ QString gesprocheneSatzzeichen(const QString& text)
     QString gefaltet = Schreibung::falten(ergebnis);
     for (qsizetype i = 0; i < zeilen().size(); ++i) {
         const Zeile& zeile = zeilen()[i];
-        if (zeile.muster.gueltig() && gefaltet.contains(gesprocheneZeichen()[i].first)) {
-            qsizetype ersetzt = 0;
-            ergebnis = zeile.muster.ersetzenWoertlich(ergebnis, zeile.ersatz, &ersetzt);
-            if (ersetzt > 0)
+        const QString& phrase = gesprocheneZeichen()[i].first;
+        if (zeile.muster.gueltig() && gefaltet.contains(phrase)) {
+            const QString vorher = ergebnis;
+            ergebnis = zeile.muster.ersetzenMit(vorher, [&](const Treffer& t) {
+                // The phrase starts after the blank of group 1; the folded phrase is as long as the
+                // written one.
+                const qsizetype anfang = t.bereich(1).ende();
+                const QStringView v(vorher);
+                if (zeichenwortIstNomen(v.left(anfang), v.mid(anfang, phrase.size()), v.mid(anfang + phrase.size())))
+                    return t.in(vorher).toString();
+                return zeile.ersatz;
+            });
+            if (ergebnis != vorher)
                 gefaltet = Schreibung::falten(ergebnis);
         }
         // Tidies every line break of the text, also those that were there before.

@@ -13,6 +13,7 @@ namespace PoliturNachbereitung {
 // Replaces the spoken phrases of `gesprocheneZeichen` (German and English, whatever the dictation
 // language) where they start the text or follow whitespace and are followed by the end, whitespace
 // or ". , ! ? ; :". A mark the recogniser wrote right after the phrase (". , ;") gives way to it.
+// A phrase that is the noun of a noun group stays ("ein großes Fragezeichen", `zeichenwortIstNomen`).
 // Blanks and tabs around every line break of the text are removed as well.
 QString gesprocheneSatzzeichen(const QString& text);
 

@@ -7,6 +7,7 @@
 #include "textregeln/Grapheme.h"
 #include "textregeln/Graphemfolge.h"
 #include "textregeln/Grussformeln.h"
+#include "textregeln/Nominalgruppe.h"
 #include "textregeln/Schreibung.h"
 #include "textregeln/Sprachprofil.h"
 #include "textregeln/Textnormalisierung.h"
@@ -83,7 +84,8 @@ bool punktImWort(const Graphemfolge& zeichen, qsizetype i)
 
 QString segmentFormatieren(const QString& text, const QString& sprache)
 {
-    QStringList woerter = stueckeVon(text, leerstellenStuecke(text));
+    const QList<Bereich> stuecke = leerstellenStuecke(text);
+    QStringList woerter = stueckeVon(text, stuecke);
     if (woerter.isEmpty())
         return text;
     const Sprachprofil profil(sprache);
@@ -92,13 +94,16 @@ QString segmentFormatieren(const QString& text, const QString& sprache)
     for (const qsizetype laenge : {2, 1}) {
         if (laenge >= woerter.size())
             continue;
-        const QString schluessel = normalformen(woerter.mid(woerter.size() - laenge)).join(u' ');
-        if (const auto it = gesprocheneSchlusszeichen().constFind(schluessel);
-            it != gesprocheneSchlusszeichen().constEnd()) {
-            endzeichen = it.value();
-            woerter.resize(woerter.size() - laenge);
+        const QStringList letzte = woerter.mid(woerter.size() - laenge);
+        const auto it = gesprocheneSchlusszeichen().constFind(normalformen(letzte).join(u' '));
+        if (it == gesprocheneSchlusszeichen().constEnd())
+            continue;
+        // "das ist ein guter Punkt": the noun ends the sentence, it is no mark.
+        if (zeichenwortIstNomen(QStringView(text).left(stuecke[woerter.size() - laenge].anfang), letzte.join(u' '), {}))
             break;
-        }
+        endzeichen = it.value();
+        woerter.resize(woerter.size() - laenge);
+        break;
     }
 
     const QSet<QString>& laute = Textnormalisierung::fuellwortMenge(sprache);

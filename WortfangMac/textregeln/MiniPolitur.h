@@ -26,7 +26,8 @@ QString miniPoliturSaetze(const QString& text, const QString& sprache);
 // segment formatted, and a capital after each sentence end and line break inside it.
 QString segmentRegelPolitur(const QString& text, const QString& sprache);
 
-// One segment: a spoken end mark at its end ("fragezeichen", "full stop") becomes the mark, up to
+// One segment: a spoken end mark at its end ("fragezeichen", "full stop") becomes the mark unless it
+// is the noun of a noun group ("das ist ein guter Punkt"), up to
 // three leading hesitation sounds go (one word always stays), the first letter is capitalised, and
 // a segment without an end mark gets "?" (a short question by its opening words) or ".".
 QString segmentFormatieren(const QString& text, const QString& sprache);

@@ -3,6 +3,7 @@
 #include "textregeln/Grapheme.h"
 #include "textregeln/Graphemfolge.h"
 #include "textregeln/Muster.h"
+#include "textregeln/Nominalgruppe.h"
 #include "textregeln/Schreibung.h"
 #include "textregeln/Woerter.h"
 #include "textregeln/Zeichenklassen.h"
@@ -228,6 +229,11 @@ QList<Segment> segmente(const QString& text)
     QList<Segment> liste;
     qsizetype cursor = 0;
     muster.durchlaufen(text, [&](const Treffer& t) {
+        // "ein großes Fragezeichen steht …": the noun ends no segment.
+        const QStringView ganzerText(text);
+        if (zeichenwortIstNomen(ganzerText.left(t.bereich(1).anfang), t.in(text, 1),
+                                ganzerText.mid(t.bereich(1).ende())))
+            return true;
         const QString stueck = ohneNachgesprochenenPunkt(
             liste, Zeichenklassen::ohneRand(QStringView(text).mid(cursor, t.anfang() - cursor)).toString());
         const QString wort = Schreibung::klein(t.in(text, 1));

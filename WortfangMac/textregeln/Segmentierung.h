@@ -57,7 +57,8 @@ QStringList stueckeVon(const QString& text, const QList<Bereich>& bereiche);
 // The dictation cut at spoken end words ("neue Zeile", "Fragezeichen", "new paragraph", ...):
 // one to six segments; the whole text as one segment when nothing or more than six would result.
 // A mark the recogniser wrote right after an end word ("Fragezeichen.") gives way to the spoken
-// one, and a piece that is only punctuation joins the segment before it.
+// one, and a piece that is only punctuation joins the segment before it. An end word that is the
+// noun of a noun group ("ein großes Fragezeichen steht …") cuts nothing.
 QList<Segment> segmente(const QString& text);
 
 // The end words and their marks, in the order they are tried.

@@ -22,18 +22,23 @@ QStringList woerterZerlegen(const QString& text)
     return woerter;
 }
 
-QString letztesWort(QStringView text)
+QStringList letzteWoerter(QStringView text, qsizetype anzahl)
 {
-    // A growing window at the end: the last word in it is whole once another word precedes it.
+    // A growing window at the end: its last words are whole once another word precedes them.
     for (qsizetype fenster = 64;; fenster *= 4) {
         const bool ganz = fenster >= text.size();
         QStringView teil = ganz ? text : text.right(fenster);
         if (!ganz && teil.front().isLowSurrogate())
             teil = teil.mid(1);
         const QStringList woerter = woerterZerlegen(teil.toString());
-        if (ganz || woerter.size() >= 2)
-            return woerter.isEmpty() ? QString() : woerter.last();
+        if (ganz || woerter.size() > anzahl)
+            return woerter.mid(std::max<qsizetype>(0, woerter.size() - anzahl));
     }
+}
+
+QString letztesWort(QStringView text)
+{
+    return letzteWoerter(text, 1).value(0);
 }
 
 QStringList ersteWoerter(QStringView text, qsizetype anzahl)

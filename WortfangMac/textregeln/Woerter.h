@@ -21,9 +21,11 @@ QString normalform(QStringView wort);
 // The punctuation written at the end of a word: "Anna," -> ",", "Dr." -> ".", "Anna" -> "".
 QStringView endzeichen(QStringView wort);
 
-// The last word of a text / its first `anzahl` words, as `woerterZerlegen` would give them, without
-// splitting the whole text: the steps that look at the neighbours of one spot call these per spot.
+// The last word of a text, its last `anzahl` words (in text order) / its first `anzahl` words, as
+// `woerterZerlegen` would give them, without splitting the whole text: the steps that look at the
+// neighbours of one spot call these per spot.
 QString letztesWort(QStringView text);
+QStringList letzteWoerter(QStringView text, qsizetype anzahl);
 QStringList ersteWoerter(QStringView text, qsizetype anzahl);
 
 // Whether a word is a number: written with a number character first ("3", "12:30") or a number

@@ -80,6 +80,125 @@ private Q_SLOTS:
         QCOMPARE(alleGesprochenenZeichen(u"one Komma two question mark"_s, u"en-US"_s), u"one Komma two?"_s);
     }
 
+    // Every mark word as the noun of a noun group, in the middle and at the end of a sentence, stays
+    // a word on the rule road; the same word without such a group before it stays a mark.
+    void nomen_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QString>("erwartet");
+        const QString de = u"de-DE"_s;
+        const QString en = u"en-US"_s;
+        auto zeile = [](const char* name, const QString& text, const QString& sprache, const QString& erwartet) {
+            QTest::addRow("%s", name) << text << sprache << erwartet;
+        };
+        zeile("punkt mitte", u"der wichtigste Punkt ist die Zeit"_s, de, u"Der wichtigste Punkt ist die Zeit."_s);
+        zeile("punkt ende", u"das ist ein guter Punkt"_s, de, u"Das ist ein guter Punkt."_s);
+        zeile("punkt ende und zeichen", u"das ist ein guter Punkt Punkt"_s, de, u"Das ist ein guter Punkt."_s);
+        zeile("punkt klein", u"der wichtigste punkt ist die zeit"_s, de, u"Der wichtigste punkt ist die zeit."_s);
+        zeile("punkt zeichen vor zeile", u"ich komme später Punkt neue Zeile bis dann"_s, de,
+              u"Ich komme später.\nBis dann."_s);
+        zeile("punkt zeichen nach zahl", u"wir treffen uns um drei Punkt"_s, de, u"Wir treffen uns um drei."_s);
+        zeile("punkt zeichen nach adverb", u"das ist gut Punkt bis morgen"_s, de, u"Das ist gut. Bis morgen."_s);
+        zeile("punkt zeichen superlativ", u"so gefällt es mir am besten Punkt danke"_s, de,
+              u"So gefällt es mir am besten. Danke."_s);
+
+        zeile("fragezeichen mitte", u"ein großes Fragezeichen steht hinter dem Plan"_s, de,
+              u"Ein großes Fragezeichen steht hinter dem Plan."_s);
+        zeile("fragezeichen ende", u"hinter dem Plan steht ein großes Fragezeichen"_s, de,
+              u"Hinter dem Plan steht ein großes Fragezeichen."_s);
+        zeile("fragezeichen artikel mitte", u"das Fragezeichen steht am Ende"_s, de,
+              u"Das Fragezeichen steht am Ende."_s);
+        zeile("fragezeichen pronomen", u"wer macht das Fragezeichen"_s, de, u"Wer macht das?"_s);
+        zeile("fragezeichen pronomen vor satz", u"kannst du das Fragezeichen ich weiß es nicht"_s, de,
+              u"Kannst du das? Ich weiß es nicht."_s);
+        zeile("fragezeichen verb", u"hast du die gesehen Fragezeichen"_s, de, u"Hast du die gesehen?"_s);
+        zeile("fragezeichen partikel", u"fällt dir was ein Fragezeichen"_s, de, u"Fällt dir was ein?"_s);
+        zeile("fragezeichen adverb", u"machst du das gerade Fragezeichen"_s, de, u"Machst du das gerade?"_s);
+
+        zeile("ausrufezeichen mitte", u"ein einziges Ausrufezeichen reicht"_s, de,
+              u"Ein einziges Ausrufezeichen reicht."_s);
+        zeile("ausrufezeichen ende", u"hinter dem Satz fehlt ein drittes Ausrufezeichen"_s, de,
+              u"Hinter dem Satz fehlt ein drittes Ausrufezeichen."_s);
+        zeile("ausrufezeichen zeichen", u"das ist toll Ausrufezeichen wir sehen uns"_s, de,
+              u"Das ist toll! Wir sehen uns."_s);
+
+        zeile("doppelpunkt mitte", u"der zweite Doppelpunkt ist falsch"_s, de, u"Der zweite Doppelpunkt ist falsch."_s);
+        zeile("doppelpunkt ende", u"hier fehlt ein wichtiger Doppelpunkt"_s, de,
+              u"Hier fehlt ein wichtiger Doppelpunkt."_s);
+        zeile("doppelpunkt zeichen", u"Einkaufsliste Doppelpunkt Milch und Brot"_s, de,
+              u"Einkaufsliste: Milch und Brot."_s);
+
+        zeile("komma mitte", u"ein fehlendes Komma ändert alles"_s, de, u"Ein fehlendes Komma ändert alles."_s);
+        zeile("komma ende", u"hier steht ein überflüssiges Komma"_s, de, u"Hier steht ein überflüssiges Komma."_s);
+        zeile("komma zeichen", u"ja Komma gerne"_s, de, u"Ja, gerne."_s);
+
+        zeile("semikolon mitte", u"das letzte Semikolon muss weg"_s, de, u"Das letzte Semikolon muss weg."_s);
+        zeile("semikolon ende", u"er hasst das überflüssige Semikolon"_s, de, u"Er hasst das überflüssige Semikolon."_s);
+        zeile("semikolon zeichen", u"erstens Semikolon zweitens"_s, de, u"Erstens; zweitens."_s);
+
+        zeile("gedankenstrich mitte", u"ein langer Gedankenstrich trennt die Sätze"_s, de,
+              u"Ein langer Gedankenstrich trennt die Sätze."_s);
+        zeile("gedankenstrich ende", u"hier passt ein langer Gedankenstrich"_s, de,
+              u"Hier passt ein langer Gedankenstrich."_s);
+        zeile("gedankenstrich zeichen", u"ich komme Gedankenstrich vielleicht"_s, de, u"Ich komme – vielleicht."_s);
+
+        zeile("klammer mitte", u"die eckige Klammer auf der Tastatur klemmt"_s, de,
+              u"Die eckige Klammer auf der Tastatur klemmt."_s);
+        zeile("klammer ende", u"mach die runde Klammer zu"_s, de, u"Mach die runde Klammer zu."_s);
+        zeile("klammer zeichen", u"das ist Klammer auf sehr Klammer zu wichtig"_s, de, u"Das ist (sehr) wichtig."_s);
+
+        zeile("anfuehrung mitte", u"ein einfaches Anführungszeichen fehlt hier"_s, de,
+              u"Ein einfaches Anführungszeichen fehlt hier."_s);
+        zeile("anfuehrung ende", u"hier fehlt das schließende Anführungszeichen"_s, de,
+              u"Hier fehlt das schließende Anführungszeichen."_s);
+        zeile("anfuehrung zeichen", u"er sagte Anführungszeichen ja Anführungszeichen und ging"_s, de,
+              u"Er sagte „ja“ und ging."_s);
+
+        zeile("zeile mitte", u"eine neue Zeile beginnt hier"_s, de, u"Eine neue Zeile beginnt hier."_s);
+        zeile("zeile ende", u"ich brauche eine neue Zeile"_s, de, u"Ich brauche eine neue Zeile."_s);
+        zeile("zeile zeichen", u"Hallo neue Zeile wie geht es dir"_s, de, u"Hallo.\nWie geht es dir?"_s);
+
+        zeile("absatz mitte", u"ein neuer Absatz beginnt hier"_s, de, u"Ein neuer Absatz beginnt hier."_s);
+        zeile("absatz ende", u"hier beginnt ein neuer Absatz"_s, de, u"Hier beginnt ein neuer Absatz."_s);
+        zeile("absatz zeichen", u"erledigt neuer Absatz weiter geht's"_s, de, u"Erledigt.\n\nWeiter geht's."_s);
+
+        zeile("umbruch mitte", u"ein zusätzlicher Zeilenumbruch stört"_s, de,
+              u"Ein zusätzlicher Zeilenumbruch stört."_s);
+        zeile("umbruch ende", u"hier fehlt ein zweiter Zeilenumbruch"_s, de,
+              u"Hier fehlt ein zweiter Zeilenumbruch."_s);
+        zeile("umbruch zeichen", u"Hallo Zeilenumbruch Welt"_s, de, u"Hallo.\nWelt."_s);
+
+        zeile("question mitte", u"a big question mark hangs over the plan"_s, en,
+              u"A big question mark hangs over the plan."_s);
+        zeile("question ende", u"there is a question mark"_s, en, u"There is a question mark."_s);
+        zeile("question zeichen", u"are you coming question mark"_s, en, u"Are you coming?"_s);
+        zeile("exclamation mitte", u"the exclamation mark is too loud"_s, en, u"The exclamation mark is too loud."_s);
+        zeile("exclamation ende", u"remove the last exclamation point"_s, en, u"Remove the last exclamation point."_s);
+        zeile("exclamation zeichen", u"great exclamation mark see you"_s, en, u"Great! See you."_s);
+        zeile("new line mitte", u"a new line starts here"_s, en, u"A new line starts here."_s);
+        zeile("new line ende", u"please start a new line"_s, en, u"Please start a new line."_s);
+        zeile("new line zeichen", u"hello new line see you"_s, en, u"Hello.\nSee you."_s);
+        zeile("paragraph mitte", u"the new paragraph is short"_s, en, u"The new paragraph is short."_s);
+        zeile("paragraph ende", u"begin a new paragraph"_s, en, u"Begin a new paragraph."_s);
+        zeile("paragraph zeichen", u"done new paragraph next"_s, en, u"Done.\n\nNext."_s);
+        zeile("line break mitte", u"a line break is missing"_s, en, u"A line break is missing."_s);
+        zeile("line break ende", u"insert a line break"_s, en, u"Insert a line break."_s);
+        zeile("line break zeichen", u"hello line break world"_s, en, u"Hello.\nWorld."_s);
+        zeile("period ende", u"it was a long period"_s, en, u"It was a long period."_s);
+        zeile("period zeichen", u"see you period"_s, en, u"See you."_s);
+        zeile("full stop ende", u"add a full stop"_s, en, u"Add a full stop."_s);
+        zeile("full stop zeichen", u"see you full stop"_s, en, u"See you."_s);
+    }
+
+    void nomen()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, sprache);
+        QFETCH(QString, erwartet);
+        QCOMPARE(miniPoliturSaetze(text, sprache), erwartet);
+    }
+
     // A segment polished without a model: marks, format, a capital after each sentence end inside.
     void segment_data()
     {

@@ -33,6 +33,13 @@ private Q_SLOTS:
         QTest::addRow("alte raender") << u"a \n b"_s << u"a\nb"_s;
         QTest::addRow("ohne blank davor") << u"Hallo?Fragezeichen"_s << u"Hallo?Fragezeichen"_s;
         QTest::addRow("zweimal") << u"a Fragezeichen b Fragezeichen"_s << u"a? b?"_s;
+        // The noun of a noun group stays a word, in German and English.
+        QTest::addRow("nomen") << u"Dahinter steht ein großes Fragezeichen"_s
+                               << u"Dahinter steht ein großes Fragezeichen"_s;
+        QTest::addRow("nomen doppelpunkt")
+            << u"Der zweite Doppelpunkt ist falsch"_s << u"Der zweite Doppelpunkt ist falsch"_s;
+        QTest::addRow("nomen englisch") << u"Add a new line here"_s << u"Add a new line here"_s;
+        QTest::addRow("pronomen") << u"Wer macht das Fragezeichen"_s << u"Wer macht das?"_s;
     }
 
     void satzzeichen()

@@ -129,6 +129,14 @@ private Q_SLOTS:
         QTest::addRow("punkt nach zeile")
             << u"Hallo neue Zeile Punkt"_s << Segmente{{u"Hallo"_s, u"\n"_s}, {u"Punkt"_s, QString()}};
         QTest::addRow("zeichen im wort bleibt") << u"Fragezeichen.de ist"_s << Segmente{{u".de ist"_s, QString()}};
+        // The noun of a noun group cuts nothing; after a bare pronoun the word is the mark.
+        QTest::addRow("nomen schneidet nicht")
+            << u"ein großes Fragezeichen steht hinter dem Plan neue Zeile gut"_s
+            << Segmente{{u"ein großes Fragezeichen steht hinter dem Plan"_s, u"\n"_s}, {u"gut"_s, QString()}};
+        QTest::addRow("neue zeile als nomen")
+            << u"fang eine neue Zeile an"_s << Segmente{{u"fang eine neue Zeile an"_s, QString()}};
+        QTest::addRow("pronomen schneidet") << u"wer macht das Fragezeichen ich komme"_s
+                                            << Segmente{{u"wer macht das"_s, u"?"_s}, {u"ich komme"_s, QString()}};
     }
 
     void segmente()

@@ -1,0 +1,369 @@
+#include "textregeln/Nominalgruppe.h"
+
+#include "textregeln/Hoeflichkeitsform.h"
+#include "textregeln/Woerter.h"
+#include "textregeln/Zeichenklassen.h"
+
+#include <QHash>
+
+using namespace Qt::StringLiterals;
+
+namespace PoliturNachbereitung {
+
+namespace {
+
+enum Genus : quint8 { maskulin = 0x1, neutrum = 0x2, feminin = 0x4, plural = 0x8 };
+
+struct Zeichenwort {
+    quint8 genera = 0;
+    // The ending of the adjective the phrase begins with ("neue zeile": "e"), which the article
+    // before it must call for.
+    QStringView eigeneEndung;
+    bool englisch = false;
+    // "Komma" also stands between adjectives ("ein schönes Komma herrliches Weib") and after a bare
+    // article has rules of its own (`kommaIstNomen`).
+    bool komma = false;
+};
+
+// Keyed by the normalised phrase.
+const QHash<QString, Zeichenwort>& zeichenwoerter()
+{
+    static const QHash<QString, Zeichenwort> tabelle{
+        {u"punkt"_s, {maskulin, {}, false}},
+        {u"doppelpunkt"_s, {maskulin, {}, false}},
+        {u"gedankenstrich"_s, {maskulin, {}, false}},
+        {u"zeilenumbruch"_s, {maskulin, {}, false}},
+        {u"neuer absatz"_s, {maskulin, u"er", false}},
+        {u"neue zeile"_s, {feminin, u"e", false}},
+        {u"klammer"_s, {feminin, {}, false}},
+        {u"komma"_s, {neutrum, {}, false, true}},
+        {u"semikolon"_s, {neutrum, {}, false}},
+        {u"fragezeichen"_s, {neutrum | plural, {}, false}},
+        {u"ausrufezeichen"_s, {neutrum | plural, {}, false}},
+        {u"anführungszeichen"_s, {neutrum | plural, {}, false}},
+        {u"question mark"_s, {0, {}, true}},
+        {u"exclamation mark"_s, {0, {}, true}},
+        {u"exclamation point"_s, {0, {}, true}},
+        {u"new line"_s, {0, {}, true}},
+        {u"new paragraph"_s, {0, {}, true}},
+        {u"line break"_s, {0, {}, true}},
+        {u"period"_s, {0, {}, true}},
+        {u"full stop"_s, {0, {}, true}},
+    };
+    return tabelle;
+}
+
+constexpr QStringView adjektivEndungen[] = {u"e", u"er", u"en", u"es"};
+
+// One reading of an article: the gender or number it goes with and the ending an adjective takes
+// after it ("ein" + masculine: "ein guter"; "dem": "dem guten").
+struct Form {
+    quint8 genus;
+    QStringView endung;
+};
+
+struct Begleiter {
+    QList<Form> formen;
+    // Bare before the noun it is an article and nothing else ("kein", "mein", "im"); "das", "ein",
+    // "sein", "einen" stand as pronouns or particles too.
+    bool alleinEindeutig = false;
+    // A bare "ein", "kein", "mein": what follows it in lower case with the matching ending is an
+    // adjective ("ein großes"). After every other form the word could be a verb or an adverb the
+    // pronoun goes with ("als ich das merkte", "keinen herstellen"), so only known adjectives count.
+    bool adjektivAnEndung = false;
+};
+
+QList<Form> derFormen(QStringView endung)
+{
+    if (endung == u"er")
+        return {{maskulin, u"e"}, {feminin, u"en"}, {plural, u"en"}};
+    if (endung == u"e" || endung == u"ie")
+        return {{feminin, u"e"}, {plural, u"en"}};
+    if (endung == u"as")
+        return {{neutrum, u"e"}};
+    if (endung == u"es")
+        return {{neutrum, u"e"}, {maskulin, u"en"}, {neutrum, u"en"}};
+    if (endung == u"en")
+        return {{maskulin, u"en"}, {plural, u"en"}};
+    return {{maskulin, u"en"}, {neutrum, u"en"}}; // "em"
+}
+
+QList<Form> einFormen(QStringView endung)
+{
+    if (endung.isEmpty())
+        return {{maskulin, u"er"}, {neutrum, u"es"}};
+    if (endung == u"e")
+        return {{feminin, u"e"}, {plural, u"en"}};
+    if (endung == u"en")
+        return {{maskulin, u"en"}, {plural, u"en"}};
+    if (endung == u"er")
+        return {{feminin, u"en"}, {plural, u"en"}};
+    return {{maskulin, u"en"}, {neutrum, u"en"}}; // "em", "es"
+}
+
+const QHash<QString, Begleiter>& begleiter()
+{
+    static const QHash<QString, Begleiter> tabelle = [] {
+        QHash<QString, Begleiter> t;
+        for (const QStringView e : {u"er", u"ie", u"as", u"en", u"em"})
+            t.insert(u"d"_s + e, Begleiter{derFormen(e), false, false});
+        t.insert(u"des"_s, Begleiter{{{maskulin, u"en"}, {neutrum, u"en"}}, true, false});
+        for (const QStringView stamm : {u"dies", u"jen", u"jed", u"welch", u"manch", u"solch"}) {
+            for (const QStringView e : {u"er", u"e", u"es", u"en", u"em"})
+                t.insert(stamm + e, Begleiter{derFormen(e), false, false});
+        }
+        for (const QStringView stamm : {u"ein", u"kein", u"mein", u"dein", u"sein", u"ihr", u"unser", u"eur"}) {
+            for (const QStringView e : {u"", u"e", u"en", u"em", u"es", u"er"}) {
+                const bool nackt = e.isEmpty();
+                const QString form = stamm == u"eur" && nackt ? u"euer"_s : stamm + e;
+                const bool eindeutig = nackt && stamm != u"ein" && stamm != u"sein" && stamm != u"ihr";
+                t.insert(form, Begleiter{einFormen(e), eindeutig, nackt});
+            }
+        }
+        for (const QStringView p : {u"im", u"am", u"zum", u"vom", u"beim"})
+            t.insert(p.toString(), Begleiter{{{maskulin, u"en"}, {neutrum, u"en"}}, true, false});
+        t.insert(u"zur"_s, Begleiter{{{feminin, u"en"}}, true, false});
+        for (const QStringView p : {u"ins", u"ans", u"aufs", u"fürs", u"ums", u"übers", u"durchs"})
+            t.insert(p.toString(), Begleiter{{{neutrum, u"e"}}, true, false});
+        return t;
+    }();
+    return tabelle;
+}
+
+// Words in "-e", "-er", "-en", "-es" that are no adjectives: adverbs, conjunctions, prepositions.
+const QSet<QString>& keineAdjektive()
+{
+    static const QSet<QString> menge{
+        u"gerade"_s,   u"gerne"_s,  u"heute"_s,    u"bitte"_s,   u"lange"_s,   u"alleine"_s, u"ohne"_s,   u"alle"_s,
+        u"schade"_s,   u"beide"_s,  u"immer"_s,    u"wieder"_s,  u"später"_s,  u"früher"_s,  u"lieber"_s, u"leider"_s,
+        u"daher"_s,    u"vorher"_s, u"nachher"_s,  u"bisher"_s,  u"seither"_s, u"außer"_s,   u"unter"_s,  u"hinter"_s,
+        u"wider"_s,    u"morgen"_s, u"unten"_s,    u"hinten"_s,  u"innen"_s,   u"außen"_s,   u"neben"_s,  u"gegen"_s,
+        u"zwischen"_s, u"wegen"_s,  u"zusammen"_s, u"alles"_s,   u"ihnen"_s,   u"denen"_s,   u"deren"_s,  u"dessen"_s,
+        u"selber"_s,   u"nieder"_s, u"drüben"_s,   u"draußen"_s, u"drinnen"_s};
+    return menge;
+}
+
+// English determiners and the few adjectives that can stand between them and a mark word; a
+// word between them could as well be a noun ("a problem question mark").
+const QSet<QString>& englischeBegleiter()
+{
+    static const QSet<QString> menge{u"a"_s,    u"an"_s, u"the"_s, u"another"_s, u"every"_s,
+                                     u"each"_s, u"my"_s, u"our"_s, u"your"_s,    u"their"_s};
+    return menge;
+}
+
+const QSet<QString>& englischeAdjektive()
+{
+    static const QSet<QString> menge{u"big"_s,   u"small"_s,   u"huge"_s,  u"large"_s,  u"little"_s, u"great"_s,
+                                     u"new"_s,   u"old"_s,     u"last"_s,  u"first"_s,  u"second"_s, u"next"_s,
+                                     u"final"_s, u"missing"_s, u"extra"_s, u"single"_s, u"whole"_s,  u"other"_s,
+                                     u"same"_s,  u"main"_s,    u"long"_s,  u"short"_s,  u"only"_s,   u"important"_s,
+                                     u"wrong"_s, u"right"_s};
+    return menge;
+}
+
+bool bekannterStamm(const QString& stamm)
+{
+    if (adjektivStaemme().contains(stamm))
+        return true;
+    // Comparative and superlative: "wichtigere", "wichtigste".
+    for (const QStringView steigerung : {u"er", u"st", u"est"}) {
+        if (stamm.endsWith(steigerung) && adjektivStaemme().contains(stamm.chopped(steigerung.size())))
+            return true;
+    }
+    return false;
+}
+
+// Whether `roh` (as written) is an adjective with the ending `endung`: a known one, or with
+// `anEndung` any word in lower case (where the recogniser writes nouns with a capital, a lower-case
+// word is no noun).
+bool adjektiv(const QString& roh, QStringView endung, bool anEndung)
+{
+    const QString wort = normalform(roh);
+    if (!wort.endsWith(endung) || keineAdjektive().contains(wort) ||
+        !Zeichenklassen::alle(wort, Zeichenklassen::buchstabe))
+        return false;
+    const QString stamm = wort.chopped(endung.size());
+    if (stamm.size() < 3)
+        return false;
+    return bekannterStamm(stamm) || (anEndung && Zeichenklassen::istKlein(roh.left(1)));
+}
+
+// Whether the sentence goes on after the mark word with a word of its own clause, so that a bare
+// article before it cannot be a pronoun, particle or verb that ends the sentence.
+bool satzGehtWeiter(QStringView danach)
+{
+    // Words that open a new sentence after a question or statement as well as they go on one.
+    static const QSet<QString> neuerSatz{u"aber"_s,  u"doch"_s, u"also"_s, u"dann"_s,  u"sonst"_s,
+                                         u"nicht"_s, u"nein"_s, u"ja"_s,   u"bitte"_s, u"danke"_s,
+                                         u"und"_s,   u"oder"_s, u"um"_s,   u"okay"_s,  u"gut"_s};
+    const QStringView rest = Zeichenklassen::trimmenAnfang(danach, Zeichenklassen::blank);
+    if (rest.isEmpty() || !Zeichenklassen::buchstabe(Zeichenklassen::ersterSkalar(rest)))
+        return false;
+    const QStringList woerter = normalformen(ersteWoerter(rest, 3));
+    if (woerter.isEmpty() || neuerSatz.contains(woerter.first()))
+        return false;
+    // Another spoken mark right after it: "wer macht das Fragezeichen neue Zeile".
+    if (zeichenwoerter().contains(woerter.first()) ||
+        (woerter.size() > 1 && zeichenwoerter().contains(woerter[0] + u' ' + woerter[1])))
+        return false;
+    return !beginntSatzteil(woerter);
+}
+
+// Whether a spoken comma after adjectives separates them from the next one ("ein schönes Komma
+// herrliches Weib", "das unabweichliche Komma täglich zu erneuernde …") or from a clause ("das
+// meiste Komma was wir …", "das beste Komma um …").
+bool kommaZwischen(QStringView danach, QStringView endung, bool anEndung)
+{
+    const QStringList woerter = ersteWoerter(danach, 3);
+    const QStringList normal = normalformen(woerter);
+    if (beginntSatzteil(normal) || normal.value(0) == u"um")
+        return true;
+    for (const QString& w : woerter) {
+        if (adjektiv(w, endung, anEndung))
+            return true;
+        if (!endzeichen(w).isEmpty())
+            break;
+    }
+    return false;
+}
+
+bool deutscheGruppe(const Zeichenwort& wort, const Begleiter& b, const QString& begleiterWort, const QStringList& kette,
+                    bool grossschreibung, QStringView danach)
+{
+    const bool anEndung = b.adjektivAnEndung && grossschreibung;
+    for (const Form& f : b.formen) {
+        if (!(f.genus & wort.genera) || (!wort.eigeneEndung.isEmpty() && f.endung != wort.eigeneEndung))
+            continue;
+        if (!std::all_of(kette.cbegin(), kette.cend(),
+                         [&](const QString& w) { return adjektiv(w, f.endung, anEndung); }))
+            continue;
+        // "am besten", "am nächsten": the superlative of an adverb.
+        if (begleiterWort == u"am" && !kette.isEmpty() && normalform(kette.first()).endsWith(u"sten"))
+            return false;
+        if (!kette.isEmpty() || !wort.eigeneEndung.isEmpty())
+            return !(wort.komma && kommaZwischen(danach, f.endung, anEndung));
+        // A bare article: the comma has rules of its own.
+        return !wort.komma && (b.alleinEindeutig || satzGehtWeiter(danach));
+    }
+    return false;
+}
+
+// The last word by a plain scan for blanks, for the pre-test below.
+QStringView letztesWortGrob(QStringView text)
+{
+    qsizetype ende = text.size();
+    while (ende > 0 && text[ende - 1].isSpace())
+        --ende;
+    qsizetype anfang = ende;
+    while (anfang > 0 && !text[anfang - 1].isSpace())
+        --anfang;
+    return text.mid(anfang, ende - anfang);
+}
+
+// Whether the word right before a mark word can end a noun group: an article or an adjective. Most
+// marks follow a noun or a verb; they are answered without splitting the text into words.
+bool kannGruppeEnden(QStringView wort, bool englisch)
+{
+    if (!endzeichen(wort).isEmpty())
+        return false;
+    const QString norm = normalform(wort);
+    if (englisch)
+        return englischeBegleiter().contains(norm) || englischeAdjektive().contains(norm);
+    if (begleiter().contains(norm))
+        return true;
+    return Zeichenklassen::alle(norm, Zeichenklassen::buchstabe) &&
+           std::any_of(std::begin(adjektivEndungen), std::end(adjektivEndungen),
+                       [&](QStringView e) { return norm.endsWith(e); });
+}
+
+} // namespace
+
+const QSet<QString>& adjektivStaemme()
+{
+    static const QSet<QString> menge{
+        u"wichtig"_s,     u"nächst"_s,       u"letzt"_s,     u"erst"_s,    u"zweit"_s,      u"dritt"_s,
+        u"viert"_s,       u"fünft"_s,        u"gut"_s,       u"wund"_s,    u"springend"_s,  u"kritisch"_s,
+        u"strittig"_s,    u"entscheidend"_s, u"gemeinsam"_s, u"einzig"_s,  u"heikl"_s,      u"tot"_s,
+        u"schwach"_s,     u"stark"_s,        u"neu"_s,       u"weiter"_s,  u"ander"_s,      u"bestimmt"_s,
+        u"zentral"_s,     u"offen"_s,        u"schwarz"_s,   u"rot"_s,     u"grün"_s,       u"blau"_s,
+        u"klein"_s,       u"groß"_s,         u"größt"_s,     u"fehlend"_s, u"falsch"_s,     u"richtig"_s,
+        u"überflüssig"_s, u"zusätzlich"_s,   u"doppelt"_s,   u"einfach"_s, u"rund"_s,       u"eckig"_s,
+        u"geschweift"_s,  u"elegant"_s,      u"lang"_s,      u"kurz"_s,    u"alt"_s,        u"gleich"_s,
+        u"folgend"_s,     u"vorig"_s,        u"halb"_s,      u"eigen"_s,   u"schließend"_s, u"öffnend"_s};
+    return menge;
+}
+
+bool beginntSatzteil(const QStringList& woerter)
+{
+    static const QSet<QString> satzanfang{
+        u"dass"_s,    u"daß"_s,    u"weil"_s,    u"ob"_s,    u"obwohl"_s, u"obgleich"_s, u"falls"_s, u"sobald"_s,
+        u"solange"_s, u"sodass"_s, u"nachdem"_s, u"bevor"_s, u"ehe"_s,    u"damit"_s,    u"wenn"_s,  u"denn"_s,
+        u"sondern"_s, u"jedoch"_s, u"was"_s,     u"wer"_s,   u"wo"_s,     u"warum"_s,    u"wieso"_s, u"weshalb"_s,
+        u"ich"_s,     u"du"_s,     u"er"_s,      u"sie"_s,   u"es"_s,     u"wir"_s,      u"ihr"_s,   u"man"_s};
+    static const QSet<QString> ort{u"oben"_s,   u"unten"_s, u"hinten"_s,  u"vorne"_s,   u"vorn"_s,
+                                   u"drüben"_s, u"drin"_s,  u"drinnen"_s, u"draußen"_s, u"links"_s,
+                                   u"rechts"_s, u"hin"_s,   u"her"_s};
+    static const QSet<QString> relativ{u"der"_s,    u"die"_s,     u"den"_s,     u"denen"_s,   u"deren"_s,
+                                       u"welche"_s, u"welcher"_s, u"welches"_s, u"welchem"_s, u"welchen"_s};
+    static const QSet<QString> relativNachPraeposition{u"das"_s,   u"dem"_s,     u"der"_s,     u"den"_s,    u"die"_s,
+                                                       u"denen"_s, u"welchem"_s, u"welchen"_s, u"welcher"_s};
+    static const QSet<QString> subjekt{u"ich"_s, u"du"_s, u"er"_s, u"sie"_s, u"es"_s, u"wir"_s, u"ihr"_s, u"man"_s};
+    static const QSet<QString> pronomen{u"ich"_s,  u"du"_s,  u"er"_s,   u"sie"_s,   u"es"_s,    u"wir"_s,
+                                        u"ihr"_s,  u"man"_s, u"sich"_s, u"mir"_s,   u"dir"_s,   u"uns"_s,
+                                        u"euch"_s, u"ihm"_s, u"ihn"_s,  u"nicht"_s, u"nichts"_s};
+    if (woerter.isEmpty())
+        return false;
+    const QString& erstes = woerter.first();
+    const QString zweites = woerter.value(1);
+    if (satzanfang.contains(erstes))
+        return true;
+    if (erstes == u"da")
+        return !(ort.contains(zweites) || zweites.isEmpty());
+    // A relative clause: "dem, der im Brett …", "das, zu dem du …".
+    if (relativ.contains(erstes) && (praepositionen().contains(zweites) || pronomen.contains(zweites)))
+        return true;
+    return praepositionen().contains(erstes) && relativNachPraeposition.contains(zweites) &&
+           subjekt.contains(woerter.value(2));
+}
+
+bool zeichenwortIstNomen(QStringView davor, QStringView zeichenwort, QStringView danach)
+{
+    // The callers pass the phrase with one blank between its words.
+    const QList<QStringView> teile = zeichenwort.split(u' ', Qt::SkipEmptyParts);
+    if (teile.isEmpty())
+        return false;
+    QString schluessel;
+    for (const QStringView teil : teile)
+        schluessel += (schluessel.isEmpty() ? QString() : u" "_s) + normalform(teil);
+    const auto it = zeichenwoerter().constFind(schluessel);
+    if (it == zeichenwoerter().constEnd() || !kannGruppeEnden(letztesWortGrob(davor), it->englisch))
+        return false;
+    const Zeichenwort& wort = *it;
+    const QStringView nomen = Zeichenklassen::trimmenAnfang(teile.last(), Zeichenklassen::satzzeichen);
+    const bool grossschreibung = Zeichenklassen::istGross(nomen.left(1));
+
+    // At most three adjectives and the article: "ein großes rotes Fragezeichen".
+    constexpr qsizetype hoechstens = 4;
+    const QStringList vorher = letzteWoerter(davor, hoechstens);
+    QStringList kette;
+    for (qsizetype i = vorher.size() - 1; i >= 0; --i) {
+        const QString& roh = vorher[i];
+        // A mark before the spoken word ends what stands before it: "Ja. Punkt", "gut, Punkt".
+        if (!endzeichen(roh).isEmpty())
+            return false;
+        const QString norm = normalform(roh);
+        if (wort.englisch) {
+            if (englischeBegleiter().contains(norm))
+                return true;
+            if (!englischeAdjektive().contains(norm))
+                return false;
+        } else if (const auto b = begleiter().constFind(norm); b != begleiter().constEnd()) {
+            return deutscheGruppe(wort, *b, norm, kette, grossschreibung, danach);
+        }
+        kette.prepend(roh);
+    }
+    return false;
+}
+
+} // namespace PoliturNachbereitung

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// Whether a spoken mark word is the mark or the noun. "Punkt", "Fragezeichen", "neue Zeile" are
+// nouns as well: inside a noun group, after an article, possessive or demonstrative that agrees
+// with them, with or without adjectives between ("der wichtigste Punkt", "ein großes
+// Fragezeichen", "eine neue Zeile"), the speaker talks about the thing and the word must stay. Every
+// step of the rule road that turns such a word into its mark asks here first.
+namespace PoliturNachbereitung {
+
+// Whether the spoken mark `zeichenwort` (as written, one or two words: "Punkt", "neue Zeile",
+// "question mark"; a mark written after it is ignored) is the noun of a noun group ending at it.
+// `davor` is the text before it, `danach` the text after it.
+//
+// A bare article that can stand as a pronoun, a verb's particle or a verb ("das", "ein", "sein",
+// "diese", "einen") makes the noun only when the sentence goes on after the word ("das
+// Fragezeichen steht hinter …"); at the end of a sentence it is the pronoun and the word the mark
+// ("wer macht das Fragezeichen" -> "wer macht das?"). After such an article only known adjectives
+// count ("der wichtigste Punkt", not "als ich das merkte Komma"). After a bare "ein", "kein",
+// "mein" any word in lower case with the matching ending counts where the recogniser writes nouns
+// with a capital (the mark word has one): "ein großes Fragezeichen".
+bool zeichenwortIstNomen(QStringView davor, QStringView zeichenwort, QStringView danach);
+
+// Whether the words after a spot (`woerter`: up to their first three, normalised) begin a clause:
+// a conjunction, a question word, a subject pronoun, "da" that is no place, a relative pronoun
+// followed by a preposition or pronoun ("der im …"), or a preposition with a relative pronoun and
+// a subject ("zu dem du …"). An empty list begins none.
+bool beginntSatzteil(const QStringList& woerter);
+
+// Adjective stems that show a noun group even in lower-case text: "wichtig" ("wichtiger",
+// "wichtigste"), "nächst", "groß", "neu".
+const QSet<QString>& adjektivStaemme();
+
+} // namespace PoliturNachbereitung
