@@ -55,6 +55,21 @@ QString metaZeile(const MacVerlaufEintrag& eintrag)
                       {zeitpunkt, motorText(eintrag.motorLabel), modusName(eintrag.modus)});
 }
 
+std::optional<QString> fassungsTitel(const MacVerlaufEintrag& eintrag)
+{
+    if (!eintrag.poliert)
+        return std::nullopt;
+    switch (eintrag.politur.value_or(MacVerlaufEintrag::Politur::ki)) {
+    case MacVerlaufEintrag::Politur::ki:
+        return uebersetzt("KI");
+    case MacVerlaufEintrag::Politur::regeln:
+        return uebersetzt("Regeln");
+    case MacVerlaufEintrag::Politur::roh:
+        break;
+    }
+    return std::nullopt;
+}
+
 bool trifft(const MacVerlaufEintrag& eintrag, const QString& suchtext)
 {
     if (suchtext.isEmpty())
