@@ -296,9 +296,9 @@ private Q_SLOTS:
         QCOMPARE(d->fassung()->width(), 104);
         QCOMPARE(d->fassung()->accessibleName(), u"Fassung"_s);
         QCOMPARE(d->text()->toPlainText(), *e.poliert);
-        QTest::mouseClick(d->fassung(), Qt::LeftButton, {}, d->fassung()->segmentRahmen(1).center());
+        klicken(d->fassung()->childAt(d->fassung()->segmentRahmen(1).center()));
         QCOMPARE(d->text()->toPlainText(), e.roh);
-        QTest::mouseClick(d->fassung(), Qt::LeftButton, {}, d->fassung()->segmentRahmen(0).center());
+        klicken(d->fassung()->childAt(d->fassung()->segmentRahmen(0).center()));
         QCOMPARE(d->text()->toPlainText(), *e.poliert);
         klicken(d->kopierenKnopf());
         QCOMPARE(QGuiApplication::clipboard()->text(), *e.poliert);
