@@ -55,11 +55,9 @@ QString metaZeile(const MacVerlaufEintrag& eintrag)
                       {zeitpunkt, motorText(eintrag.motorLabel), modusName(eintrag.modus)});
 }
 
-std::optional<QString> fassungsTitel(const MacVerlaufEintrag& eintrag)
+QString fassungsName(MacVerlaufEintrag::Politur politur)
 {
-    if (!eintrag.poliert)
-        return std::nullopt;
-    switch (eintrag.politur.value_or(MacVerlaufEintrag::Politur::ki)) {
+    switch (politur) {
     case MacVerlaufEintrag::Politur::ki:
         return uebersetzt("KI");
     case MacVerlaufEintrag::Politur::regeln:
@@ -67,7 +65,15 @@ std::optional<QString> fassungsTitel(const MacVerlaufEintrag& eintrag)
     case MacVerlaufEintrag::Politur::roh:
         break;
     }
-    return std::nullopt;
+    return uebersetzt("Roh");
+}
+
+std::optional<QString> fassungsTitel(const MacVerlaufEintrag& eintrag)
+{
+    const MacVerlaufEintrag::Politur politur = eintrag.politur.value_or(MacVerlaufEintrag::Politur::ki);
+    if (!eintrag.poliert || politur == MacVerlaufEintrag::Politur::roh)
+        return std::nullopt;
+    return fassungsName(politur);
 }
 
 bool trifft(const MacVerlaufEintrag& eintrag, const QString& suchtext)

@@ -21,6 +21,8 @@ QString zeilenInfo(const MacVerlaufEintrag& eintrag);
 // "<long date and short time> · <engine> · <mode>", under the text in the detail pane.
 QString metaZeile(const MacVerlaufEintrag& eintrag);
 
+// "KI", "Regeln" or "Roh": the name of a kind of text in the detail pane's switch.
+QString fassungsName(MacVerlaufEintrag::Politur politur);
 // The title of the delivered version in the detail pane's switch (beside "Roh"): "KI" for a
 // language model's text, and for entries saved before the kind was kept; "Regeln" for the rule
 // polish. None when there is no version to switch to: no polished text, or only the raw text went

@@ -36,8 +36,10 @@ VerlaufDetail::VerlaufDetail(VerlaufFensterZustand& zustand, ErneutPolieren::Pol
     stapel->setSpacing(12);
 
     // One switch per kind of delivered text, at the same place; the entry's kind shows its own.
-    for (const QString& geliefert : {tr("KI"), tr("Regeln")}) {
-        auto* fassung = new WerkbankSegment({geliefert, tr("Roh")}, 0, this);
+    using Politur = MacVerlaufEintrag::Politur;
+    for (const Politur geliefert : {Politur::ki, Politur::regeln}) {
+        auto* fassung = new WerkbankSegment(
+            {VerlaufAnzeige::fassungsName(geliefert), VerlaufAnzeige::fassungsName(Politur::roh)}, 0, this);
         fassung->setFixedWidth(104);
         fassung->setAccessibleName(tr("Fassung"));
         fassung->setVisible(m_fassungen.isEmpty());
