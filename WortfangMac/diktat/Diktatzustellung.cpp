@@ -91,7 +91,7 @@ QCoro::Task<bool> Diktatzustellung::zustellen(Zustellpaket p)
             poliert = p.poliert;
         Stufenmarke marke(p.stufen.get());
         verlaufEintragen(MacVerlaufEintrag{QUuid::createUuid(), zustellZeit(), roh, poliert, p.motorLabel,
-                                           p.modus.kennung(), p.sprache});
+                                           p.modus.kennung(), p.sprache, poliert ? p.politur : std::nullopt});
         marke.weiter(Stufenzeiten::Stufe::verlauf);
     }
 
@@ -129,7 +129,8 @@ QCoro::Task<bool> Diktatzustellung::bearbeitungZustellen(Bearbeitungspaket p)
     const QString roh = Zeichenklassen::ohneRand(p.auswahl).toString();
     if (!roh.isEmpty())
         verlaufEintragen(MacVerlaufEintrag{QUuid::createUuid(), zustellZeit(), roh, p.neuerText, p.motorLabel,
-                                           MacVerlaufEintrag::bearbeitenModus(), std::nullopt});
+                                           MacVerlaufEintrag::bearbeitenModus(), std::nullopt,
+                                           MacVerlaufEintrag::Politur::ki});
     const std::optional<QString> keinKopierText;
     const bool eingefuegt = co_await TextEinfueger::einfuegen(stand, p.neuerText, p.ziel, keinKopierText, false, true);
     co_return eingefuegt;

@@ -88,6 +88,7 @@ QCoro::Task<> MacDiktatController::textZustellen(Abbruch abbruch, QString transk
     Zustellpaket paket;
     paket.roh = roh;
     paket.poliert = poliert;
+    paket.politur = geformt->politur;
     paket.motorLabel = motorLabel;
     paket.modus = modus;
     paket.herkunft = m_laufKontext ? m_laufKontext->herkunft : std::nullopt;

@@ -56,7 +56,13 @@ QCoro::Task<std::optional<Ergebnis>> formen(Eingabe eingabe, Stufenzeiten& stufe
         poliert = MailStuecke::formatieren(poliert, *rolle);
     }
     stufen.bis(Stufe::regeln, mailBeginn);
-    co_return Ergebnis{roh, poliert, rolle, politur.meldung, wegLabel};
+    // A route that failed still leaves the rule polish; only the raw mode and an empty text go out
+    // untouched.
+    const MacVerlaufEintrag::Politur art = politur.poliert ? MacVerlaufEintrag::Politur::ki
+                                           : modus == DictationMode::raw || roh.isEmpty()
+                                               ? MacVerlaufEintrag::Politur::roh
+                                               : MacVerlaufEintrag::Politur::regeln;
+    co_return Ergebnis{roh, poliert, rolle, politur.meldung, wegLabel, art};
 }
 
 } // namespace Textweg

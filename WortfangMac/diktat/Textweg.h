@@ -5,6 +5,7 @@
 #include "grund/Abbruch.h"
 #include "grund/DictationMode.h"
 #include "textregeln/MailStuecke.h"
+#include "verlauf/MacVerlaufEintrag.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -32,6 +33,8 @@ struct Ergebnis {
     std::optional<QString> politurMeldung;
     // The route the text took, for the log: "roh", "fm" or the route's id.
     QString wegLabel;
+    // What `poliert` came from, for the history: a language model, the rule polish, or no polish.
+    MacVerlaufEintrag::Politur politur = MacVerlaufEintrag::Politur::roh;
 };
 
 // Runs the road; none when `abbruch` ended it during the polish. `stufen` gets the rules' and the

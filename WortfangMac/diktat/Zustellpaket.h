@@ -6,6 +6,7 @@
 #include "diktat/Stufenzeiten.h"
 #include "grund/DictationMode.h"
 #include "textregeln/MailStuecke.h"
+#include "verlauf/MacVerlaufEintrag.h"
 
 #include <QDateTime>
 #include <QString>
@@ -17,6 +18,8 @@
 struct Zustellpaket {
     QString roh;     // after the replacement rules: the raw text of history and delivery
     QString poliert; // polished, ruled again and, in e-mail mode, laid out as its piece
+    // What `poliert` came from, kept with the history entry; none: not known.
+    std::optional<MacVerlaufEintrag::Politur> politur;
     QString motorLabel;
     DictationMode modus = DictationMode::message;
     std::optional<QString> herkunft;

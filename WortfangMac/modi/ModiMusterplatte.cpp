@@ -54,6 +54,16 @@ QString ModiMusterplatte::keinWegText()
     return ModusRad::wegFehltText();
 }
 
+QString ModiMusterplatte::keinWegEingerichtetText()
+{
+    return tr("Kein Politur-Weg eingerichtet — es wirken nur die Regeln. Einrichten unter Einstellungen → Politur.");
+}
+
+QString ModiMusterplatte::zeitAbgelaufenText(const QString& name)
+{
+    return formatiert(tr("Zeit abgelaufen — „%@“ hat nicht rechtzeitig geantwortet."), {name});
+}
+
 QString ModiMusterplatte::namensHinweis(const QString& gespeichert)
 {
     return formatiert(tr("Name schon vergeben — gespeichert als „%@“."), {gespeichert});

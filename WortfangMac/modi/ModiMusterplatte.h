@@ -50,6 +50,10 @@ public:
     static QString bremsText();
     static QString keineAntwortText();
     static QString keinWegText();
+    // The hint of a bench mode that the dispatch answered without a word while no route is ready.
+    static QString keinWegEingerichtetText();
+    // The hint of a custom mode whose trial ran out of time.
+    static QString zeitAbgelaufenText(const QString& name);
     static QString namensHinweis(const QString& gespeichert);
 
     explicit ModiMusterplatte(Dienste dienste = Dienste::system(), QObject* parent = nullptr);

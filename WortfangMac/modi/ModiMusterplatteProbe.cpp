@@ -116,6 +116,9 @@ QCoro::Task<> ModiMusterplatte::laufen(QPointer<ModiMusterplatte> platte, Schnap
             platte->probeAbschluss(abbruch);
     };
     const QString keineAntwort = keineAntwortText();
+    // A dispatch that says nothing while no route is ready ran the rules only: that is no missing
+    // answer, the user has a route to set up.
+    const QString stumm = s.wolkeBereit || s.geraetBereit ? keineAntwort : keinWegEingerichtetText();
     Ernte ernte;
 
     for (const DictationMode modus : bankModi()) {
@@ -132,7 +135,7 @@ QCoro::Task<> ModiMusterplatte::laufen(QPointer<ModiMusterplatte> platte, Schnap
         } else {
             ernte.beispiele.insert(id, platte->m_ergebnisse.value(id, e.text));
             ernte.grau.insert(id, true);
-            ernte.hinweis(e.meldung.value_or(keineAntwort));
+            ernte.hinweis(e.meldung.value_or(stumm));
         }
         platte->fortschreiten();
     }
@@ -162,9 +165,15 @@ QCoro::Task<> ModiMusterplatte::laufen(QPointer<ModiMusterplatte> platte, Schnap
                 ernte.grau.insert(modus.id, false);
                 break;
             case ModiPoliturWege::Probeschnitt::Art::fehler:
-                ernte.beispiele.insert(modus.id, platte->m_ergebnisse.value(modus.id, keineAntwort));
+                ernte.beispiele.insert(modus.id, bisher);
                 ernte.grau.insert(modus.id, true);
                 ernte.hinweis(r.meldung.value_or(keineAntwort));
+                break;
+            case ModiPoliturWege::Probeschnitt::Art::zeitAbgelaufen:
+                // The modes before it keep their new examples; the run goes on with the next.
+                ernte.beispiele.insert(modus.id, bisher);
+                ernte.grau.insert(modus.id, true);
+                ernte.hinweis(zeitAbgelaufenText(modus.name));
                 break;
             case ModiPoliturWege::Probeschnitt::Art::keinWeg:
             case ModiPoliturWege::Probeschnitt::Art::nichts:
@@ -184,7 +193,7 @@ QCoro::Task<> ModiMusterplatte::laufen(QPointer<ModiMusterplatte> platte, Schnap
                 ernte.beispiele.insert(modus.id, r.text);
                 ernte.grau.insert(modus.id, false);
             } else {
-                ernte.beispiele.insert(modus.id, platte->m_ergebnisse.value(modus.id, keineAntwort));
+                ernte.beispiele.insert(modus.id, bisher);
                 ernte.grau.insert(modus.id, true);
                 ernte.hinweis(keineAntwort);
             }

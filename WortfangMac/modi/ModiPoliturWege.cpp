@@ -55,6 +55,8 @@ public:
     {
         // The trial clean-up keeps its own cache and spacing: comparing the same sentence again
         // costs no request, and trials in a row do not hammer the service.
+        const bool ohneProbe = text.trimmed().isEmpty();
+        const Abbruch lauf = abbruch;
         const CleanupService::Probeschnitt r =
             co_await CleanupService::probeschnitt(std::move(text), modus, std::move(satz), std::move(abbruch));
         using Art = CleanupService::Probeschnitt::Art;
@@ -66,6 +68,10 @@ public:
         case Art::keinWeg:
             co_return Probeschnitt{Probeschnitt::Art::keinWeg, {}, {}};
         case Art::nichts:
+            // The trial answers nothing alike for an empty sample, a cancel and its time limit:
+            // with a sample and no cancel, the limit passed.
+            if (!ohneProbe && !lauf.abgebrochen())
+                co_return Probeschnitt{Probeschnitt::Art::zeitAbgelaufen, {}, {}};
             break;
         }
         co_return Probeschnitt{};

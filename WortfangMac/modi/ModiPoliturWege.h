@@ -21,7 +21,8 @@ class ModiPoliturWege {
 public:
     // The outcome of a trial clean-up of the cloud routes.
     struct Probeschnitt {
-        enum class Art { ergebnis, fehler, keinWeg, nichts };
+        // `nichts`: cancelled, or no sample to polish; `zeitAbgelaufen`: the trial ran out of time.
+        enum class Art { ergebnis, fehler, keinWeg, nichts, zeitAbgelaufen };
         Art art = Art::nichts;
         QString text;                   // the polished sample, for `ergebnis`
         std::optional<QString> meldung; // the short failure text, for `fehler`, when one is known

@@ -36,6 +36,28 @@ QDateTime MacVerlaufEintrag::nullpunkt()
     return QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
 }
 
+QString MacVerlaufEintrag::politurKennung(Politur politur)
+{
+    switch (politur) {
+    case Politur::ki:
+        return QStringLiteral("ki");
+    case Politur::regeln:
+        return QStringLiteral("regeln");
+    case Politur::roh:
+        return QStringLiteral("roh");
+    }
+    return QString();
+}
+
+std::optional<MacVerlaufEintrag::Politur> MacVerlaufEintrag::politurAus(const QString& kennung)
+{
+    for (const Politur p : {Politur::ki, Politur::regeln, Politur::roh}) {
+        if (politurKennung(p) == kennung)
+            return p;
+    }
+    return std::nullopt;
+}
+
 QJsonObject MacVerlaufEintrag::alsJson() const
 {
     QJsonObject o;
@@ -48,6 +70,9 @@ QJsonObject MacVerlaufEintrag::alsJson() const
     o.insert(QStringLiteral("modus"), modus);
     if (sprache)
         o.insert(QStringLiteral("sprache"), *sprache);
+    // Older readers skip keys they do not know, so the file stays readable by them.
+    if (politur)
+        o.insert(QStringLiteral("politur"), politurKennung(*politur));
     return o;
 }
 
@@ -72,8 +97,12 @@ std::optional<MacVerlaufEintrag> MacVerlaufEintrag::ausJson(const QJsonObject& o
     e.roh = *roh;
     e.motorLabel = *motor;
     e.modus = *modus;
-    if (!wahlText(o, QStringLiteral("poliert"), e.poliert) || !wahlText(o, QStringLiteral("sprache"), e.sprache))
+    std::optional<QString> politur;
+    if (!wahlText(o, QStringLiteral("poliert"), e.poliert) || !wahlText(o, QStringLiteral("sprache"), e.sprache) ||
+        !wahlText(o, QStringLiteral("politur"), politur))
         return std::nullopt;
+    if (politur)
+        e.politur = politurAus(*politur);
     return e;
 }
 

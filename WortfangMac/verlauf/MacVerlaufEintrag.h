@@ -11,9 +11,14 @@
 
 // One finished dictation or edit as the history keeps it. A plain value, coded to and from JSON
 // under the field names as keys. `datum` is stored as seconds since 2001-01-01 00:00:00 UTC (the
-// form the history file has always had), `id` as an upper-case UUID text; "poliert" and "sprache"
-// are left out when absent.
+// form the history file has always had), `id` as an upper-case UUID text; "poliert", "sprache" and
+// "politur" are left out when absent.
 struct MacVerlaufEintrag {
+    // Where the delivered `poliert` came from: a language model, the mode's rule polish (the route
+    // was not set up or failed), or no polish at all (the raw mode). Stored as "ki", "regeln" or
+    // "roh"; entries saved before it was recorded have none.
+    enum class Politur : quint8 { ki, regeln, roh };
+
     QUuid id;
     QDateTime datum;
     QString roh;
@@ -22,10 +27,14 @@ struct MacVerlaufEintrag {
     // A mode's stored id ("message", …) or "Bearbeiten" for an edit.
     QString modus;
     std::optional<QString> sprache;
+    std::optional<Politur> politur = std::nullopt;
 
     friend bool operator==(const MacVerlaufEintrag&, const MacVerlaufEintrag&) = default;
 
     static QString bearbeitenModus() { return QStringLiteral("Bearbeiten"); }
+    static QString politurKennung(Politur politur);
+    // None for a text this version does not know (a newer one may add kinds).
+    static std::optional<Politur> politurAus(const QString& kennung);
 
     QJsonObject alsJson() const;
     // None when a required key is missing or a value has the wrong type.

@@ -212,6 +212,7 @@ void MacVerlaufStore::aktualisieren(const QUuid& id, const QString& poliert, con
         MacVerlaufEintrag e = m_eintraege[i];
         e.poliert = poliert;
         e.modus = modus;
+        e.politur = MacVerlaufEintrag::Politur::ki;
         m_eintraege[i] = std::move(e);
         Q_EMIT eintraegeGeaendert();
         sichern();

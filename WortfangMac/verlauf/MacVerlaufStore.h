@@ -41,6 +41,7 @@ public:
     // Queues one write of the current list.
     void sichern();
     // Replaces `poliert` and `modus` of the first entry with this id and saves; nothing without one.
+    // Only a language model's text comes here (a re-polish), so the entry is marked as such.
     void aktualisieren(const QUuid& id, const QString& poliert, const QString& modus);
 
     // Blocks until every write queued so far has finished.

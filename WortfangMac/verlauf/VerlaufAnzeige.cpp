@@ -55,6 +55,27 @@ QString metaZeile(const MacVerlaufEintrag& eintrag)
                       {zeitpunkt, motorText(eintrag.motorLabel), modusName(eintrag.modus)});
 }
 
+QString fassungsName(MacVerlaufEintrag::Politur politur)
+{
+    switch (politur) {
+    case MacVerlaufEintrag::Politur::ki:
+        return uebersetzt("KI");
+    case MacVerlaufEintrag::Politur::regeln:
+        return uebersetzt("Regeln");
+    case MacVerlaufEintrag::Politur::roh:
+        break;
+    }
+    return uebersetzt("Roh");
+}
+
+std::optional<QString> fassungsTitel(const MacVerlaufEintrag& eintrag)
+{
+    const MacVerlaufEintrag::Politur politur = eintrag.politur.value_or(MacVerlaufEintrag::Politur::ki);
+    if (!eintrag.poliert || politur == MacVerlaufEintrag::Politur::roh)
+        return std::nullopt;
+    return fassungsName(politur);
+}
+
 bool trifft(const MacVerlaufEintrag& eintrag, const QString& suchtext)
 {
     if (suchtext.isEmpty())

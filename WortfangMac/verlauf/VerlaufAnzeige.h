@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // How the history window names an entry's parts: the engine, the mode, the dates, and whether an
 // entry matches a search. Pure functions of the entry, the settings and the current locale.
 namespace VerlaufAnzeige {
@@ -18,6 +20,14 @@ QString zeilenDatum(const QDateTime& datum);
 QString zeilenInfo(const MacVerlaufEintrag& eintrag);
 // "<long date and short time> · <engine> · <mode>", under the text in the detail pane.
 QString metaZeile(const MacVerlaufEintrag& eintrag);
+
+// "KI", "Regeln" or "Roh": the name of a kind of text in the detail pane's switch.
+QString fassungsName(MacVerlaufEintrag::Politur politur);
+// The title of the delivered version in the detail pane's switch (beside "Roh"): "KI" for a
+// language model's text, and for entries saved before the kind was kept; "Regeln" for the rule
+// polish. None when there is no version to switch to: no polished text, or only the raw text went
+// out (the raw mode), which the pane shows as a raw transcript.
+std::optional<QString> fassungsTitel(const MacVerlaufEintrag& eintrag);
 
 // Whether the raw or the polished text contains `suchtext`: upper and lower case are equal,
 // composed and decomposed forms of a letter are equal, letters with and without accents or umlauts

@@ -144,7 +144,7 @@ void VerlaufFensterZustand::setZeigtPoliert(bool poliert)
 
 QString VerlaufFensterZustand::gezeigterText(const MacVerlaufEintrag& eintrag) const
 {
-    return m_zeigtPoliert && eintrag.poliert ? *eintrag.poliert : eintrag.roh;
+    return m_zeigtPoliert && VerlaufAnzeige::fassungsTitel(eintrag) ? *eintrag.poliert : eintrag.roh;
 }
 
 void VerlaufFensterZustand::paneNachfuehren()

@@ -55,7 +55,8 @@ public:
     // selection moves from entry to entry.
     bool zeigtPoliert() const { return m_zeigtPoliert; }
     void setZeigtPoliert(bool poliert);
-    // The text the pane shows for an entry: the polished one when chosen and present.
+    // The text the pane shows for an entry: the polished one when chosen and the pane offers it
+    // (`VerlaufAnzeige::fassungsTitel`), else the raw one.
     QString gezeigterText(const MacVerlaufEintrag& eintrag) const;
 
     // The context menu's "Erneut polieren …" and "Wort korrigieren …": select the entry and ask the

@@ -49,6 +49,7 @@ private Q_SLOTS:
         QVERIFY(p.ist(Fall::fertig));
         QCOMPARE(paket().roh, QStringLiteral("hallo welt"));
         QCOMPARE(paket().poliert, QStringLiteral("hallo welt"));
+        QCOMPARE(paket().politur, std::optional(MacVerlaufEintrag::Politur::roh));
         QCOMPARE(paket().modus, DictationMode::raw);
         QCOMPARE(paket().sprache, QStringLiteral("de-DE"));
         QCOMPARE(paket().motorLabel, QStringLiteral("Apple"));
@@ -73,6 +74,8 @@ private Q_SLOTS:
         QCOMPARE(paket().roh, QStringLiteral("hallo welt"));
         // No language model is set up: the text rules polish it, and that needs no message.
         QCOMPARE(paket().poliert, QStringLiteral("Hallo welt."));
+        // The history names it for what it is: the rules' text.
+        QCOMPARE(paket().politur, std::optional(MacVerlaufEintrag::Politur::regeln));
         QVERIFY(p.imProtokoll(QStringLiteral("Politur-Rückfall: fm → roh nach 0.00 s")));
         QVERIFY(tempo().contains(QStringLiteral("weg=roh")));
         QVERIFY(p.hinweise().isEmpty());

@@ -248,7 +248,9 @@ private Q_SLOTS:
         QFETCH(std::optional<QString>, gespeichertPoliert);
         // The paste fails (no keystroke can be made); the history is written anyway, and first.
         p.tastatur.gelingt = false;
-        QCOMPARE(zustellen(paket(poliert, DictationMode::note, std::nullopt, roh)), std::optional(false));
+        Paket geliefert = paket(poliert, DictationMode::note, std::nullopt, roh);
+        geliefert.politur = MacVerlaufEintrag::Politur::regeln;
+        QCOMPARE(zustellen(geliefert), std::optional(false));
         QCOMPARE(verlauf().size(), eintrag ? 1 : 0);
         QCOMPARE(p.c->zustellung().stand().letztesRoh, std::optional(roh));
         QCOMPARE(p.c->zustellung().stand().letztesPoliert, std::optional(poliert));
@@ -257,6 +259,8 @@ private Q_SLOTS:
         const MacVerlaufEintrag& e = verlauf().first();
         QCOMPARE(e.roh, roh.trimmed());
         QCOMPARE(e.poliert, gespeichertPoliert);
+        // What the polished text came from is kept with it, and only with it.
+        QCOMPARE(e.politur, gespeichertPoliert ? std::optional(MacVerlaufEintrag::Politur::regeln) : std::nullopt);
         QCOMPARE(e.modus, QStringLiteral("note"));
         QCOMPARE(e.motorLabel, QStringLiteral("Apple"));
         QCOMPARE(e.sprache, std::optional(QStringLiteral("de-DE")));
@@ -474,6 +478,7 @@ private Q_SLOTS:
         QCOMPARE(e.roh, QStringLiteral("Hallo"));
         QCOMPARE(e.poliert, std::optional(QStringLiteral("Hallo")));
         QCOMPARE(e.modus, QStringLiteral("Bearbeiten"));
+        QCOMPARE(e.politur, std::optional(MacVerlaufEintrag::Politur::ki));
         QCOMPARE(e.sprache, std::nullopt);
         QVERIFY(!p.c->zustellung().stand().letztesMailStueck);
         QVERIFY(!p.c->zustellung().stand().satzanschluss.letzte);

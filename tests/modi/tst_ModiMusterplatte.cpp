@@ -382,6 +382,8 @@ private Q_SLOTS:
 
     void fehlschlagBehaeltAltesBeispiel()
     {
+        // A ready route that answers without a word (without a route see `stummeAntwort`).
+        m_wege.bereitschaft.insert(MacPolitur::fmLokal, true);
         const auto p = platte();
         durchlaufen(*p);
         m_uhr.vorspulen(5s);
@@ -409,6 +411,43 @@ private Q_SLOTS:
         QCOMPARE(frisch->ergebnisse().value(QStringLiteral("email")), QStringLiteral("roh"));
     }
 
+    // A bench mode the dispatch answers without a polish and without a word: on a ready route the
+    // polish did not answer; with no route set up only the rules ran, and the hint says where a
+    // route is set up. A word of the dispatch is shown as it is.
+    void stummeAntwort_data()
+    {
+        QTest::addColumn<QString>("weg");
+        QTest::addColumn<bool>("bereit");
+        QTest::addColumn<QString>("meldung");
+        QTest::addColumn<QString>("hinweis");
+        const QString keineAntwort = ModiMusterplatte::keineAntwortText();
+        const QString keinWeg = ModiMusterplatte::keinWegEingerichtetText();
+        const QString schluessel = QStringLiteral("Kein API-Schlüssel hinterlegt — nur Regeln angewendet");
+        QTest::addRow("Gerät bereit") << QStringLiteral("fm") << true << QString() << keineAntwort;
+        QTest::addRow("Gerät ohne Modell") << QStringLiteral("fm") << false << QString() << keinWeg;
+        QTest::addRow("Schlüssel bereit") << QStringLiteral("key") << true << QString() << keineAntwort;
+        QTest::addRow("ChatGPT nicht verbunden") << QStringLiteral("chatgpt") << false << QString() << keinWeg;
+        QTest::addRow("ohne Schlüssel mit Meldung") << QStringLiteral("key") << false << schluessel << schluessel;
+    }
+    void stummeAntwort()
+    {
+        QFETCH(QString, weg);
+        QFETCH(bool, bereit);
+        QFETCH(QString, meldung);
+        QFETCH(QString, hinweis);
+        s.set(Einstellung::macPolitur.name(), weg);
+        m_wege.bereitschaft.insert(MacPolitur::aus(weg)->fall(), bereit);
+        m_wege.dispatch = [meldung](const TestPoliturWege::Aufruf& a) {
+            return MacPolitur::Ergebnis{a.text + QStringLiteral("."), false,
+                                        meldung.isEmpty() ? std::nullopt : std::optional<QString>(meldung)};
+        };
+        const auto p = platte();
+        durchlaufen(*p);
+        QCOMPARE(p->hinweise(), QStringList{hinweis});
+        QVERIFY(p->istGrau(nachricht));
+        QCOMPARE(p->ergebnisse().value(nachricht), ModiMusterplatte::beispielsatz() + QStringLiteral("."));
+    }
+
     void eigeneModiZweige_data()
     {
         QTest::addColumn<QString>("weg");
@@ -423,6 +462,9 @@ private Q_SLOTS:
         QTest::addRow("Wolke Fehler mit Text")
             << QStringLiteral("key") << 1 << keineAntwort << true << QStringList{QStringLiteral("HTTP 500")};
         QTest::addRow("Wolke kein Weg") << QStringLiteral("chatgpt") << 2 << keinWeg << true << QStringList();
+        QTest::addRow("Wolke Zeit abgelaufen")
+            << QStringLiteral("key") << 4 << keineAntwort << true
+            << QStringList{ModiMusterplatte::zeitAbgelaufenText(QStringLiteral("A"))};
         QTest::addRow("Gerät Erfolg") << QStringLiteral("fm") << 0 << QStringLiteral("<email|sachlich>") << false
                                       << QStringList();
         QTest::addRow("Gerät Fehlschlag")
@@ -450,6 +492,8 @@ private Q_SLOTS:
                 return ModiPoliturWege::Probeschnitt{Art::ergebnis, QStringLiteral("{%1|%2}").arg(a.modus, a.satz), {}};
             if (antwort == 1)
                 return ModiPoliturWege::Probeschnitt{Art::fehler, {}, QStringLiteral("HTTP 500")};
+            if (antwort == 4)
+                return ModiPoliturWege::Probeschnitt{Art::zeitAbgelaufen, {}, {}};
             return ModiPoliturWege::Probeschnitt{Art::keinWeg, {}, {}};
         };
         m_wege.lokal = [antwort](const TestPoliturWege::Aufruf& a) {

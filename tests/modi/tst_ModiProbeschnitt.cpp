@@ -128,6 +128,42 @@ private Q_SLOTS:
         QCOMPARE(anfragenMit(knapp), 1);
     }
 
+    void zeitlimitEinesEigenenModus()
+    {
+        // The first trial never gets its answer: after the trial's 20 s on the clock the run goes
+        // on with the next mode and publishes what it has, saying which mode ran out of time.
+        m_server->setBehandlung([](const FakeHttpServer::Anfrage& a) {
+            if (a.koerper.contains(pirat.toUtf8()))
+                return FakeHttpServer::Antwort::nie();
+            if (a.koerper.contains(knapp.toUtf8()))
+                return K::openAI(knappText);
+            return K::openAI(poliert);
+        });
+        s.set(EigenerModus::schluessel, EigenerModus::alsJson({eigener(u"eins"_s, pirat), eigener(u"kurz"_s, knapp)}));
+        ModiMusterplatte platte({&ModiPoliturWege::system(), &m_uhr});
+        platte.probeStarten();
+        QTRY_COMPARE(anfragenMit(pirat), 1);
+        QCOMPARE(platte.fortschritt(), 4);
+        m_uhr.vorspulen(19999ms);
+        QTest::qWait(100);
+        QVERIFY(platte.laeuft());
+        QCOMPARE(anfragenMit(knapp), 0);
+        m_uhr.vorspulen(1ms);
+        QTRY_VERIFY(!platte.laeuft());
+
+        QCOMPARE(platte.fortschritt(), 6);
+        QCOMPARE(anfragenMit(knapp), 1);
+        for (const DictationMode modus : ModiMusterplatte::bankModi())
+            QVERIFY2(!platte.istGrau(modus.kennung()), qPrintable(modus.kennung()));
+        QCOMPARE(platte.ergebnisse().value(u"message"_s), poliert);
+        QCOMPARE(platte.ergebnisse().value(u"kurz"_s), knappText);
+        QVERIFY(!platte.istGrau(u"kurz"_s));
+        QCOMPARE(platte.ergebnisse().value(u"eins"_s), ModiMusterplatte::keineAntwortText());
+        QVERIFY(platte.istGrau(u"eins"_s));
+        QCOMPARE(platte.hinweise(), QStringList{ModiMusterplatte::zeitAbgelaufenText(u"EINS"_s)});
+        QVERIFY(!platte.veraltet());
+    }
+
     void abgelehnterSchluesselAlsHinweis()
     {
         // The key works for nothing: every request is refused. The bench modes and the trial each

@@ -26,11 +26,14 @@
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -227,11 +230,11 @@ private Q_SLOTS:
         QCOMPARE(d->fassung()->titel(), (QStringList{u"KI"_s, u"Roh"_s}));
         QCOMPARE(d->fassung()->width(), 104);
         QCOMPARE(d->fassung()->accessibleName(), u"Fassung"_s);
-        QCOMPARE(d->text()->text(), *liste[0].poliert);
+        QCOMPARE(d->text()->toPlainText(), *liste[0].poliert);
         QCOMPARE(d->meta()->text(), u"Montag, 2. März 2026, 09:42 · Geräte-Erkennung · Nachricht"_s);
         d->fassung()->setAuswahl(1);
         Q_EMIT d->fassung()->auswahlGeaendert(1);
-        QCOMPARE(d->text()->text(), liste[0].roh);
+        QCOMPARE(d->text()->toPlainText(), liste[0].roh);
         klicken(d->kopierenKnopf());
         QCOMPARE(QGuiApplication::clipboard()->text(), liste[0].roh);
 
@@ -241,14 +244,98 @@ private Q_SLOTS:
         QVERIFY(!d->fassung()->isVisible());
         QVERIFY(d->ohnePolitur()->isVisible());
         QCOMPARE(d->ohnePolitur()->text(), u"Nur Rohtranskript — dieses Diktat lief ohne Politur."_s);
-        QCOMPARE(d->text()->text(), liste[1].roh);
+        QCOMPARE(d->text()->toPlainText(), liste[1].roh);
         QTest::keyClick(f.liste()->ansicht(), Qt::Key_Down);
         QTest::keyClick(f.liste()->ansicht(), Qt::Key_Down);
         QCOMPARE(f.zustand().auswahlID(), liste[2].id);
-        QCOMPARE(d->text()->text(), liste[2].roh);
+        QCOMPARE(d->text()->toPlainText(), liste[2].roh);
         QCOMPARE(d->meta()->text(), u"Montag, 2. März 2026, 09:05 · Cloud · Bearbeiten"_s);
         QTest::keyClick(f.liste()->ansicht(), Qt::Key_Up);
         QCOMPARE(f.zustand().auswahlID(), liste[1].id);
+    }
+
+    // The switch names what went out: a language model's text ("KI", also for entries saved
+    // before the kind was kept) or the rules' ("Regeln"); a dictation delivered raw has no switch.
+    // The title follows the selection from entry to entry.
+    void gelieferteFassung_data()
+    {
+        QTest::addColumn<std::optional<MacVerlaufEintrag::Politur>>("politur");
+        QTest::addColumn<QStringList>("titel"); // empty: no switch, the raw-transcript note
+        using P = MacVerlaufEintrag::Politur;
+        QTest::addRow("KI") << std::optional<P>(P::ki) << QStringList{u"KI"_s, u"Roh"_s};
+        QTest::addRow("ältere Einträge") << std::optional<P>() << QStringList{u"KI"_s, u"Roh"_s};
+        QTest::addRow("Regeln") << std::optional<P>(P::regeln) << QStringList{u"Regeln"_s, u"Roh"_s};
+        QTest::addRow("Roh") << std::optional<P>(P::roh) << QStringList();
+    }
+    void gelieferteFassung()
+    {
+        QFETCH(std::optional<MacVerlaufEintrag::Politur>, politur);
+        QFETCH(QStringList, titel);
+        QList<MacVerlaufEintrag> liste = beispiele();
+        liste[0].politur = MacVerlaufEintrag::Politur::regeln;
+        MacVerlaufEintrag e = eintrag(u"ich komme um drei"_s, u"Ich komme um drei."_s, u"note"_s, 50);
+        e.politur = politur;
+        liste.prepend(e);
+        m_store->setEintraege(liste);
+        MacVerlaufFenster f(*m_store);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        VerlaufDetail* d = f.detail();
+        zeileKlicken(f, 1);
+        QCOMPARE(d->fassung()->titel(), (QStringList{u"Regeln"_s, u"Roh"_s}));
+        QTest::keyClick(f.liste()->ansicht(), Qt::Key_Up);
+        QCOMPARE(f.zustand().auswahlID(), e.id);
+
+        QCOMPARE(d->fassung()->isVisible(), !titel.isEmpty());
+        QCOMPARE(d->ohnePolitur()->isVisible(), titel.isEmpty());
+        if (titel.isEmpty()) {
+            QCOMPARE(d->text()->toPlainText(), e.roh);
+            return;
+        }
+        QCOMPARE(d->fassung()->titel(), titel);
+        QCOMPARE(d->fassung()->width(), 104);
+        QCOMPARE(d->fassung()->accessibleName(), u"Fassung"_s);
+        QCOMPARE(d->text()->toPlainText(), *e.poliert);
+        klicken(d->fassung()->childAt(d->fassung()->segmentRahmen(1).center()));
+        QCOMPARE(d->text()->toPlainText(), e.roh);
+        klicken(d->fassung()->childAt(d->fassung()->segmentRahmen(0).center()));
+        QCOMPARE(d->text()->toPlainText(), *e.poliert);
+        klicken(d->kopierenKnopf());
+        QCOMPARE(QGuiApplication::clipboard()->text(), *e.poliert);
+    }
+
+    // A word longer than the pane's line (an address, a path) is broken where it reaches the edge,
+    // whether it stands alone or among other words; all of it stays in the text.
+    void langesWortUmbrochen_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addRow("Adresse allein") << u"https://example.org/"_s + QString(280, u'a');
+        QTest::addRow("Pfad zwischen Wörtern")
+            << u"Die Datei liegt unter /home/anna/"_s + QString(120, u'x') + u"/bericht.txt und ist fertig."_s;
+        QTest::addRow("zwei lange Läufe") << QString(90, u'b') + u' ' + QString(300, u'c');
+    }
+    void langesWortUmbrochen()
+    {
+        QFETCH(QString, text);
+        m_store->setEintraege({eintrag(u"roh"_s, text, u"message"_s, 1)});
+        MacVerlaufFenster f(*m_store);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        zeileKlicken(f, 0);
+        QCoreApplication::processEvents();
+        QPlainTextEdit* t = f.detail()->text();
+        QCOMPARE(t->toPlainText(), text);
+        // The text stays inside the pane and no line reaches past the visible width.
+        QVERIFY(t->mapTo(&f, QPoint(t->width(), 0)).x() <= f.width());
+        QVERIFY(f.detail()->geometry().right() < f.width());
+        const QTextLayout* satz = t->document()->firstBlock().layout();
+        QVERIFY(satz->lineCount() > 1);
+        for (int i = 0; i < satz->lineCount(); ++i) {
+            QVERIFY2(
+                satz->lineAt(i).naturalTextWidth() <= t->viewport()->width(),
+                qPrintable(
+                    u"Zeile %1: %2 > %3"_s.arg(i).arg(satz->lineAt(i).naturalTextWidth()).arg(t->viewport()->width())));
+        }
     }
 
     void kontextmenue()
@@ -349,7 +436,7 @@ private Q_SLOTS:
         QCOMPARE(m_store->eintraege()[2].poliert, std::optional<QString>(u"Hallo Anna, bis morgen."_s));
         QCOMPARE(m_store->eintraege()[2].modus, u"note"_s);
         QCOMPARE(f.detail()->fassung()->auswahl(), 0);
-        QCOMPARE(f.detail()->text()->text(), u"Hallo Anna, bis morgen."_s);
+        QCOMPARE(f.detail()->text()->toPlainText(), u"Hallo Anna, bis morgen."_s);
         QCOMPARE(f.liste()->modell()->data(f.liste()->modell()->index(2), VerlaufListenModell::InfoRolle).toString(),
                  u"Cloud · Notiz"_s);
     }
@@ -414,7 +501,7 @@ private Q_SLOTS:
         QVERIFY(p->isVisible());
         // The entry stays as it is.
         QCOMPARE(m_store->eintraege()[0], liste[0]);
-        QCOMPARE(f.detail()->text()->text(), *liste[0].poliert);
+        QCOMPARE(f.detail()->text()->toPlainText(), *liste[0].poliert);
     }
 
     void bilder_data()

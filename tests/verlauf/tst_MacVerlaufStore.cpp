@@ -156,6 +156,44 @@ private Q_SLOTS:
         QCOMPARE(zurueck->at(2), bearbeitung);
     }
 
+    // What the delivered text came from: written under "politur" only when known, beside the keys
+    // every reader knows (so older versions, which skip unknown keys, still read the file); read
+    // back as written, and a kind this version does not know reads as unknown, not as a broken file.
+    void politurArt_data()
+    {
+        QTest::addColumn<QByteArray>("feld");
+        QTest::addColumn<std::optional<MacVerlaufEintrag::Politur>>("politur");
+        using P = MacVerlaufEintrag::Politur;
+        QTest::addRow("KI") << QByteArray(",\"politur\":\"ki\"") << std::optional<P>(P::ki);
+        QTest::addRow("Regeln") << QByteArray(",\"politur\":\"regeln\"") << std::optional<P>(P::regeln);
+        QTest::addRow("Roh") << QByteArray(",\"politur\":\"roh\"") << std::optional<P>(P::roh);
+        QTest::addRow("aus älterer Fassung") << QByteArray() << std::optional<P>();
+        QTest::addRow("null") << QByteArray(",\"politur\":null") << std::optional<P>();
+        QTest::addRow("aus neuerer Fassung") << QByteArray(",\"politur\":\"zauber\"") << std::optional<P>();
+    }
+    void politurArt()
+    {
+        QFETCH(QByteArray, feld);
+        QFETCH(std::optional<MacVerlaufEintrag::Politur>, politur);
+        const QByteArray json = "[{\"id\":\"E621E1F8-C36C-495A-93FC-0C247A3E6E5F\",\"datum\":1,\"roh\":\"a\","
+                                "\"poliert\":\"A.\",\"motorLabel\":\"Apple\",\"modus\":\"message\"" +
+                                feld + "}]";
+        const auto gelesen = MacVerlaufEintrag::dekodieren(json);
+        QVERIFY(gelesen);
+        QCOMPARE(gelesen->first().politur, politur);
+        QCOMPARE(gelesen->first().poliert, std::optional<QString>(QStringLiteral("A.")));
+
+        const QJsonObject geschrieben =
+            QJsonDocument::fromJson(MacVerlaufEintrag::kodieren(*gelesen)).array().first().toObject();
+        QCOMPARE(geschrieben.contains(QStringLiteral("politur")), politur.has_value());
+        if (politur)
+            QCOMPARE(geschrieben.value(QStringLiteral("politur")).toString(),
+                     MacVerlaufEintrag::politurKennung(*politur));
+        for (const char* schluessel : {"id", "datum", "roh", "poliert", "motorLabel", "modus"})
+            QVERIFY2(geschrieben.contains(QLatin1String(schluessel)), schluessel);
+        QCOMPARE(MacVerlaufEintrag::dekodieren(MacVerlaufEintrag::kodieren(*gelesen)), gelesen);
+    }
+
     void neuesteZuerstInDateiUndStore()
     {
         // The history is newest first: in the file as in the store, after saving and after loading.
@@ -226,6 +264,8 @@ private Q_SLOTS:
         MacVerlaufEintrag erwartet = e;
         erwartet.poliert = QStringLiteral("neu");
         erwartet.modus = QStringLiteral("note");
+        // Only a language model's text is stored by a re-polish.
+        erwartet.politur = MacVerlaufEintrag::Politur::ki;
         QCOMPARE(store.eintraege().first(), erwartet);
         QCOMPARE(MacVerlaufEintrag::dekodieren(lesen(datei()))->first(), erwartet);
     }
@@ -241,6 +281,9 @@ private Q_SLOTS:
             "\"motorLabel\":\"Apple\",\"modus\":\"raw\"}"};
         QTest::addRow("keine UUID") << QByteArrayList{
             "{\"id\":\"7\",\"datum\":1,\"roh\":\"a\",\"motorLabel\":\"Apple\",\"modus\":\"raw\"}"};
+        QTest::addRow("politur als Zahl") << QByteArrayList{
+            "{\"id\":\"E621E1F8-C36C-495A-93FC-0C247A3E6E5F\",\"datum\":1,\"roh\":\"a\",\"motorLabel\":\"Apple\","
+            "\"modus\":\"raw\",\"politur\":2}"};
         QTest::addRow("kein Objekt, zweimal") << QByteArrayList{"17", "[\"roh\"]"};
     }
 

@@ -16,16 +16,15 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 VerlaufDetail::VerlaufDetail(VerlaufFensterZustand& zustand, ErneutPolieren::Politur politur, QWidget* parent)
     : QWidget(parent)
     , m_zustand(zustand)
     , m_politur(std::move(politur))
-    , m_fassung(new WerkbankSegment({tr("KI"), tr("Roh")}, 0, this))
     , m_ohnePolitur(new QLabel(tr("Nur Rohtranskript — dieses Diktat lief ohne Politur."), this))
-    , m_text(new QLabel)
+    , m_text(new QPlainTextEdit(this))
     , m_meta(new QLabel(this))
     , m_korrigieren(new WerkbankTaste(tr("Wort korrigieren …"), this))
     , m_polieren(new WerkbankTaste(tr("Erneut polieren …"), this))
@@ -36,27 +35,39 @@ VerlaufDetail::VerlaufDetail(VerlaufFensterZustand& zustand, ErneutPolieren::Pol
     stapel->setContentsMargins(20, 20, 20, 20);
     stapel->setSpacing(12);
 
-    m_fassung->setFixedWidth(104);
-    m_fassung->setAccessibleName(tr("Fassung"));
+    // One switch per kind of delivered text, at the same place; the entry's kind shows its own.
+    using Politur = MacVerlaufEintrag::Politur;
+    for (const Politur geliefert : {Politur::ki, Politur::regeln}) {
+        auto* fassung = new WerkbankSegment(
+            {VerlaufAnzeige::fassungsName(geliefert), VerlaufAnzeige::fassungsName(Politur::roh)}, 0, this);
+        fassung->setFixedWidth(104);
+        fassung->setAccessibleName(tr("Fassung"));
+        fassung->setVisible(m_fassungen.isEmpty());
+        connect(fassung, &WerkbankSegment::auswahlGeaendert, this,
+                [this](int auswahl) { m_zustand.setZeigtPoliert(auswahl == 0); });
+        stapel->addWidget(fassung, 0, Qt::AlignLeft);
+        m_fassungen.append(fassung);
+    }
+    m_fassung = m_fassungen.first();
     m_ohnePolitur->setFont(WerkbankAussehen::schrift(11));
     WerkbankFarbBindung::binden(m_ohnePolitur, QPalette::WindowText, Farbpalette::tinteMittel());
-    stapel->addWidget(m_fassung, 0, Qt::AlignLeft);
     stapel->addWidget(m_ohnePolitur);
 
-    auto* rolle = new QScrollArea(this);
-    rolle->setFrameShape(QFrame::NoFrame);
-    rolle->setWidgetResizable(true);
-    rolle->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    rolle->viewport()->setAutoFillBackground(false);
+    // A read-only text view rather than a label: a label breaks lines only between words, so an
+    // address or a path longer than the pane was cut off at its right edge.
+    m_text->setReadOnly(true);
+    m_text->setFrameShape(QFrame::NoFrame);
+    m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_text->setFont(WerkbankAussehen::schrift(12));
-    m_text->setWordWrap(true);
-    m_text->setTextFormat(Qt::PlainText);
-    m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_text->setBackgroundVisible(false);
     m_text->setAutoFillBackground(false);
-    WerkbankFarbBindung::binden(m_text, QPalette::WindowText, Farbpalette::tinte());
-    rolle->setWidget(m_text);
-    stapel->addWidget(rolle, 1);
+    m_text->viewport()->setAutoFillBackground(false);
+    m_text->document()->setDocumentMargin(0);
+    WerkbankFarbBindung::binden(m_text, QPalette::Text, Farbpalette::tinte());
+    stapel->addWidget(m_text, 1);
 
     m_meta->setFont(WerkbankAussehen::schrift(10));
     WerkbankFarbBindung::binden(m_meta, QPalette::WindowText, Farbpalette::tinteMittel());
@@ -70,8 +81,6 @@ VerlaufDetail::VerlaufDetail(VerlaufFensterZustand& zustand, ErneutPolieren::Pol
     aktionen->addWidget(m_kopieren);
     stapel->addLayout(aktionen);
 
-    connect(m_fassung, &WerkbankSegment::auswahlGeaendert, this,
-            [this](int auswahl) { m_zustand.setZeigtPoliert(auswahl == 0); });
     connect(m_korrigieren, &WerkbankTaste::clicked, this, &VerlaufDetail::wortKorrekturOeffnen);
     connect(m_polieren, &WerkbankTaste::clicked, this, &VerlaufDetail::erneutPolierenOeffnen);
     connect(m_kopieren, &WerkbankTaste::clicked, this, &VerlaufDetail::kopieren);
@@ -87,10 +96,19 @@ void VerlaufDetail::zeigen()
     const std::optional<MacVerlaufEintrag> e = m_zustand.ausgewaehlt();
     if (!e)
         return;
-    m_fassung->setVisible(e->poliert.has_value());
-    m_ohnePolitur->setVisible(!e->poliert.has_value());
+    const std::optional<QString> geliefert = VerlaufAnzeige::fassungsTitel(*e);
+    for (WerkbankSegment* fassung : std::as_const(m_fassungen)) {
+        if (geliefert && fassung->titel().value(0) == *geliefert)
+            m_fassung = fassung;
+    }
+    for (WerkbankSegment* fassung : std::as_const(m_fassungen))
+        fassung->setVisible(geliefert && fassung == m_fassung);
+    m_ohnePolitur->setVisible(!geliefert);
     m_fassung->setAuswahl(m_zustand.zeigtPoliert() ? 0 : 1);
-    m_text->setText(m_zustand.gezeigterText(*e));
+    const QString text = m_zustand.gezeigterText(*e);
+    // Setting the same text again would drop the user's selection and scroll position.
+    if (m_text->toPlainText() != text)
+        m_text->setPlainText(text);
     m_meta->setText(VerlaufAnzeige::metaZeile(*e));
 }
 

@@ -2,19 +2,23 @@
 
 #include "verlauf/ErneutPolieren.h"
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
 class ErneutPolierenPopover;
 class QLabel;
+class QPlainTextEdit;
 class VerlaufFensterZustand;
 class WerkbankSegment;
 class WerkbankTaste;
 class WortKorrekturPopover;
 
-// The detail column of the history window with the selected entry: the version switch "KI"/"Roh"
-// (or the note that the dictation ran without polish), the shown text (selectable), the line with
-// date, engine and mode, and the actions "Wort korrigieren …", "Erneut polieren …" and "Kopieren".
+// The detail column of the history window with the selected entry: the version switch between
+// what was delivered ("KI" or "Regeln") and "Roh" (or the note that the dictation ran without
+// polish), the shown text (selectable, wrapped, a word longer than the line broken anywhere), the
+// line with date, engine and mode, and the actions "Wort korrigieren …", "Erneut polieren …" and
+// "Kopieren".
 // The two popovers open at their buttons, also when the list's context menu asks for them. Main
 // thread.
 class VerlaufDetail : public QWidget {
@@ -24,7 +28,7 @@ public:
 
     WerkbankSegment* fassung() const { return m_fassung; }
     QLabel* ohnePolitur() const { return m_ohnePolitur; }
-    QLabel* text() const { return m_text; }
+    QPlainTextEdit* text() const { return m_text; }
     QLabel* meta() const { return m_meta; }
     WerkbankTaste* korrigierenKnopf() const { return m_korrigieren; }
     WerkbankTaste* polierenKnopf() const { return m_polieren; }
@@ -44,9 +48,11 @@ private:
 
     VerlaufFensterZustand& m_zustand;
     ErneutPolieren::Politur m_politur;
-    WerkbankSegment* m_fassung;
+    // The switches for a language model's and the rules' text; `m_fassung` the entry's.
+    QList<WerkbankSegment*> m_fassungen;
+    WerkbankSegment* m_fassung = nullptr;
     QLabel* m_ohnePolitur;
-    QLabel* m_text;
+    QPlainTextEdit* m_text;
     QLabel* m_meta;
     WerkbankTaste* m_korrigieren;
     WerkbankTaste* m_polieren;
