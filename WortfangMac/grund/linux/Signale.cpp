@@ -34,7 +34,7 @@ std::atomic<bool> hauptthreadBekannt{false};
 void* hauptStapel[64];
 std::atomic<int> hauptStapelTiefe{-1};
 
-// A real-time signal: no library of the process uses it, and no one sends it by accident.
+// A real-time signal: nothing else in the program uses it, and nothing sends it by accident.
 int stapelSignal()
 {
     return SIGRTMIN + 3;
