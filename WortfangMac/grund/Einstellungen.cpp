@@ -155,23 +155,30 @@ QStringList eigenerWortschatz()
     return wortschatzBegriffe(Einstellung::customVocabulary.lesen());
 }
 
+bool istWortschatzTrenner(QChar c)
+{
+    // A vocabulary text synced from another system may end its lines in CR LF, CR alone or the
+    // Unicode line and paragraph separators; none of them may stay in a term.
+    return c == u',' || c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029);
+}
+
 QStringList wortschatzBegriffe(const QString& text)
 {
     QStringList begriffe;
-    for (const QString& zeile : text.split(u'\n')) {
-        for (const QString& stueck : zeile.split(u',')) {
-            // Line breaks are separators already; only horizontal white space is trimmed here.
-            qsizetype anfang = 0;
-            qsizetype ende = stueck.size();
-            const auto horizontal = [](QChar c) { return c.isSpace() && c != u'\n' && c != u'\r'; };
-            while (anfang < ende && horizontal(stueck.at(anfang)))
-                ++anfang;
-            while (ende > anfang && horizontal(stueck.at(ende - 1)))
-                --ende;
-            const QString begriff = stueck.mid(anfang, ende - anfang);
-            if (!begriff.isEmpty())
-                begriffe.append(begriff);
-        }
+    qsizetype anfang = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !istWortschatzTrenner(text.at(i)))
+            continue;
+        // Line breaks are separators already: only horizontal white space is left to trim.
+        qsizetype a = anfang;
+        qsizetype e = i;
+        while (a < e && text.at(a).isSpace())
+            ++a;
+        while (e > a && text.at(e - 1).isSpace())
+            --e;
+        if (e > a)
+            begriffe.append(text.mid(a, e - a));
+        anfang = i + 1;
     }
     return begriffe;
 }

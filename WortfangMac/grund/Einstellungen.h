@@ -23,10 +23,12 @@ QString customStyle();
 QString styleAddon(DictationMode modus);
 QString stilFuerModus(DictationMode modus);
 QString stilText(DictationMode modus);
-// "customVocabulary" split at line feeds and commas, trimmed, empty pieces dropped, in order.
+// "customVocabulary" split at commas and line breaks, trimmed, empty pieces dropped, in order.
 QStringList eigenerWortschatz();
 // The same split of any vocabulary text.
 QStringList wortschatzBegriffe(const QString& text);
+// What separates the terms of a vocabulary text: a comma or any line break (LF, CR, U+2028, U+2029).
+bool istWortschatzTrenner(QChar c);
 // The user's key for cloud recognition: the first of "cloud-asr-api-key" and "cleanup-api-key"
 // that has the form of an OpenAI or ElevenLabs key.
 std::optional<QString> openAISchluessel();

@@ -3,6 +3,7 @@
 #include "grund/DiagnoseLog.h"
 #include "grund/Format.h"
 #include "grund/Uhr.h"
+#include "grund/linux/Signale.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -39,21 +40,6 @@ void protokollieren(const QString& zeile)
 {
     QMetaObject::invokeMethod(
         wache().logKontext, [zeile] { DiagnoseLog::schreiben(zeile); }, Qt::QueuedConnection);
-}
-
-[[noreturn]] void selbstAbbruch(const QString& zeile)
-{
-    // The last line gets at most 1 s; a stuck log writer must not keep a hung process alive.
-    auto signal = std::make_shared<QSemaphore>(0);
-    QMetaObject::invokeMethod(
-        wache().logKontext,
-        [zeile, signal] {
-            DiagnoseLog::schreiben(zeile);
-            signal->release();
-        },
-        Qt::QueuedConnection);
-    signal->tryAcquire(1, 1000);
-    qFatal("%s", zeile.toUtf8().constData());
 }
 
 void pruefen()
@@ -133,6 +119,24 @@ std::optional<QString> Logik::antwortVerbuchen(std::chrono::nanoseconds gesendet
     m_gemeldet = false;
     m_debuggerGemeldet = false;
     return zeile;
+}
+
+[[noreturn]] void selbstAbbruch(const QString& zeile)
+{
+    // The last line gets at most 1 s; a stuck log writer must not keep a hung process alive.
+    auto signal = std::make_shared<QSemaphore>(0);
+    QMetaObject::invokeMethod(
+        wache().logKontext,
+        [zeile, signal] {
+            DiagnoseLog::schreiben(zeile);
+            signal->release();
+        },
+        Qt::QueuedConnection);
+    signal->tryAcquire(1, 1000);
+    // The fatal stop below happens on this thread, so without this the report would show only the
+    // watchdog's stack.
+    Signale::hauptthreadStapelFesthalten(std::chrono::seconds(1));
+    qFatal("%s", zeile.toUtf8().constData());
 }
 
 bool debuggerHaengtDran()

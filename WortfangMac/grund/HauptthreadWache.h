@@ -16,6 +16,11 @@ namespace HauptthreadWache {
 // Starts the watchdog thread and its timer; a second call does nothing. Any thread.
 void starten();
 
+// The way out of a hang: writes `zeile` as the last line of the diagnose log (waiting at most 1 s),
+// has the main thread note where it stands, so the crash report shows the hang and not only the
+// watchdog, and ends the process with `zeile` as its message. Not on the main thread.
+[[noreturn]] void selbstAbbruch(const QString& zeile);
+
 // TracerPid of /proc/self/status is not 0; an unreadable status counts as attached.
 bool debuggerHaengtDran();
 

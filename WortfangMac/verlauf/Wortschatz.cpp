@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace Wortschatz {
 
 namespace {
@@ -30,13 +32,10 @@ QString bereinigt(const QString& text)
     return text.trimmed().normalized(QString::NormalizationForm_C);
 }
 
-bool hatZeilenumbruch(const QString& text)
+// A term holding a separator would read back as two terms.
+bool hatTrenner(const QString& text)
 {
-    for (const QChar c : text) {
-        if (c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029))
-            return true;
-    }
-    return false;
+    return std::any_of(text.cbegin(), text.cend(), Einstellungen::istWortschatzTrenner);
 }
 
 } // namespace
@@ -45,7 +44,7 @@ Aufnahme begriffAufnehmen(const QString& begriff, UserDefaults& speicher)
 {
     const Sprachprofil profil = vergleichsProfil();
     const QString neu = bereinigt(begriff);
-    if (neu.isEmpty() || neu.contains(u',') || hatZeilenumbruch(neu))
+    if (neu.isEmpty() || hatTrenner(neu))
         return Aufnahme::ungueltig;
 
     const QString gespeichert = Einstellung::customVocabulary.lesen(speicher);

@@ -1,5 +1,6 @@
 // Writing a file whole or not at all: what the file holds and its mode after a good write, and that a
-// failed one (no folder, a full disk, a read-only folder) leaves the old bytes and no stray file.
+// failed one (no folder, a full disk, a disk that cannot keep it, a read-only folder) leaves the old
+// bytes and no stray file.
 #include "KleinesDateisystem.h"
 #include "OhneDateiSonderrechte.h"
 #include "TestMain.h"
@@ -10,10 +11,85 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(std::optional<int>)
+Q_DECLARE_METATYPE(AtomareDatei::Haltbarkeit)
+
+// A disk that fails (EIO) only when the data are synced or the file is closed: fdatasync and close
+// are taken over for the whole test process and fail only for a file whose path holds
+// `stoerPfad`, while `stoerAufruf` names them; every other call goes to the system.
+namespace {
+
+enum class Aufruf { keiner, fdatasync, close };
+std::atomic<Aufruf> stoerAufruf{Aufruf::keiner};
+char stoerPfad[512];
+
+bool gestoert(Aufruf aufruf, int fd)
+{
+    if (stoerAufruf.load() != aufruf)
+        return false;
+    char verweis[64];
+    char pfad[1024];
+    std::snprintf(verweis, sizeof verweis, "/proc/self/fd/%d", fd);
+    const ssize_t n = ::readlink(verweis, pfad, sizeof pfad - 1);
+    if (n <= 0)
+        return false;
+    pfad[n] = 0;
+    return std::strstr(pfad, stoerPfad) != nullptr;
+}
+
+template <typename F>
+F echt(const char* name)
+{
+    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+extern "C" int fdatasync(int fd)
+{
+    static const auto system = echt<int (*)(int)>("fdatasync");
+    if (gestoert(Aufruf::fdatasync, fd)) {
+        errno = EIO;
+        return -1;
+    }
+    return system(fd);
+}
+
+extern "C" int close(int fd)
+{
+    static const auto system = echt<int (*)(int)>("close");
+    // As on Linux: the descriptor is gone even when close reports an error.
+    const bool scheitern = gestoert(Aufruf::close, fd);
+    const int ergebnis = system(fd);
+    if (scheitern) {
+        errno = EIO;
+        return -1;
+    }
+    return ergebnis;
+}
+
+namespace {
+
+// Makes `aufruf` fail for files whose path holds `pfadTeil` while it lives.
+class Stoerung {
+public:
+    Stoerung(Aufruf aufruf, const QString& pfadTeil)
+    {
+        std::strncpy(stoerPfad, QFile::encodeName(pfadTeil).constData(), sizeof stoerPfad - 1);
+        stoerAufruf = aufruf;
+    }
+    ~Stoerung() { stoerAufruf = Aufruf::keiner; }
+};
+
+} // namespace
 
 namespace {
 
@@ -78,6 +154,52 @@ private Q_SLOTS:
         platte.freigeben();
         QVERIFY(!AtomareDatei::schreiben(datei, "neu"));
         QCOMPARE(lesen(datei), QByteArray("neu"));
+    }
+
+    // The write went through, but the disk refuses to keep it: reported, and nothing replaced.
+    void sichernScheitert_data()
+    {
+        QTest::addColumn<int>("aufruf");
+        QTest::addColumn<AtomareDatei::Haltbarkeit>("haltbarkeit");
+        QTest::addRow("fdatasync") << int(Aufruf::fdatasync) << AtomareDatei::Haltbarkeit::dauerhaft;
+        QTest::addRow("close, dauerhaft") << int(Aufruf::close) << AtomareDatei::Haltbarkeit::dauerhaft;
+        QTest::addRow("close, flüchtig") << int(Aufruf::close) << AtomareDatei::Haltbarkeit::fluechtig;
+    }
+    void sichernScheitert()
+    {
+        QFETCH(int, aufruf);
+        QFETCH(AtomareDatei::Haltbarkeit, haltbarkeit);
+        QTemporaryDir ordner;
+        const QString datei = ordner.filePath(QStringLiteral("a.txt"));
+        QVERIFY(anlegen(datei, "alt", 0600));
+        std::optional<AtomareDatei::Fehler> fehler;
+        {
+            const Stoerung platte(Aufruf(aufruf), datei + QStringLiteral(".neu-"));
+            fehler = AtomareDatei::schreiben(datei, "neu", {haltbarkeit, std::nullopt});
+        }
+        QVERIFY(fehler);
+        QCOMPARE(fehler->schritt, AtomareDatei::Fehler::Schritt::sichern);
+        QCOMPARE(fehler->fehlernummer, EIO);
+        QCOMPARE(lesen(datei), QByteArray("alt"));
+        QCOMPARE(eintraege(ordner.path()), QStringList{QStringLiteral("a.txt")});
+        QVERIFY(!AtomareDatei::schreiben(datei, "neu", {haltbarkeit, std::nullopt}));
+        QCOMPARE(lesen(datei), QByteArray("neu"));
+    }
+
+    void anhaengenScheitertBeimSchliessen()
+    {
+        QTemporaryDir ordner;
+        const QString datei = ordner.filePath(QStringLiteral("a.log"));
+        QVERIFY(anlegen(datei, "1\n", 0600));
+        std::optional<AtomareDatei::Fehler> fehler;
+        {
+            const Stoerung platte(Aufruf::close, datei);
+            fehler = AtomareDatei::anhaengen(datei, "2\n");
+        }
+        QVERIFY(fehler);
+        QCOMPARE(fehler->schritt, AtomareDatei::Fehler::Schritt::sichern);
+        QCOMPARE(fehler->fehlernummer, EIO);
+        QCOMPARE(lesen(datei), QByteArray("1\n"));
     }
 
     void modusDerDatei_data()

@@ -79,6 +79,17 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("b")};
         QTest::addRow("Tab innen bleibt") << QStringLiteral("New\tYork") << QStringList{QStringLiteral("New\tYork")};
         QTest::addRow("leer") << QString() << QStringList{};
+        // Line ends of a text synced from another system: every one separates, none stays in a term.
+        const QStringList ab{QStringLiteral("Alpha"), QStringLiteral("Beta")};
+        QTest::addRow("CR LF") << QStringLiteral("Alpha\r\nBeta\r\n") << ab;
+        QTest::addRow("CR allein") << QStringLiteral("Alpha\rBeta\r") << ab;
+        QTest::addRow("Zeilentrenner U+2028") << QStringLiteral("Alpha\u2028Beta") << ab;
+        QTest::addRow("Absatztrenner U+2029") << QStringLiteral("Alpha\u2029Beta\u2029") << ab;
+        QTest::addRow("CR LF nach Komma und Blanks") << QStringLiteral("Alpha, \r\n Beta \r\n\r\n") << ab;
+        QTest::addRow("gemischt") << QStringLiteral("Alpha\r\nBeta\rGamma\nDelta\u2028Epsilon")
+                                  << QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"),
+                                                 QStringLiteral("Gamma"), QStringLiteral("Delta"),
+                                                 QStringLiteral("Epsilon")};
     }
     void wortschatz()
     {

@@ -1,6 +1,11 @@
 #include "TestMain.h"
 
+#include "grund/DiagnoseLog.h"
+#include "grund/Fehlerbericht.h"
 #include "grund/HauptthreadWache.h"
+#include "grund/Pfade.h"
+
+#include <QProcess>
 
 using namespace std::chrono_literals;
 using HauptthreadWache::Logik;
@@ -74,6 +79,26 @@ private Q_SLOTS:
         // A second hang may write the note again.
         l.tick(t0 + 300s, mitDebugger);
         QVERIFY(l.tick(t0 + 500s, mitDebugger).logZeile);
+    }
+
+    // The watchdog ends a hung program from its own thread; the crash report, as far as the error
+    // report quotes it, must still show where the main thread hangs.
+    void berichtZeigtDenHaengendenHauptthread()
+    {
+        QProcess kind;
+        kind.start(QStringLiteral(HAENGENDER_HAUPTTHREAD), {});
+        QVERIFY(kind.waitForFinished(30000));
+        QCOMPARE(kind.exitStatus(), QProcess::CrashExit);
+        QVERIFY2(kind.readAllStandardError().contains("Hauptthread-Wache: Test"), "qFatal ohne die letzte Zeile");
+        const auto bericht = Fehlerbericht::neuesterAbsturzbericht(Pfade::absturzOrdner(), QStringLiteral("Wortfang"));
+        QVERIFY(bericht);
+        const QString auszug = DiagnoseLog::absturzAuszug(*bericht);
+        QVERIFY2(auszug.contains(QStringLiteral("Signal: 6 (SIGABRT)")), qPrintable(auszug));
+        const qsizetype haupt = auszug.indexOf(QStringLiteral("\nHauptthread:\n"));
+        const qsizetype eigener = auszug.indexOf(QStringLiteral("\nStapel:\n"));
+        QVERIFY2(haupt > 0 && eigener > haupt, qPrintable(auszug));
+        QVERIFY2(auszug.mid(haupt, eigener - haupt).contains(QStringLiteral("hauptthreadHaengtFest")),
+                 qPrintable(auszug));
     }
 
     void debuggerErkennung()

@@ -5,8 +5,12 @@
 #include "grund/GeheimTresor.h"
 #include "grund/Keychain.h"
 #include "grund/UserDefaults.h"
+#include "grund/linux/SecretServiceTresor.h"
 
 #include <QProcess>
+
+#include <condition_variable>
+#include <mutex>
 
 // Runs against the real Secret Service of the test environment (gnome-keyring).
 class TestKeychain : public QObject {
@@ -76,6 +80,27 @@ private Q_SLOTS:
             Keychain::tresor().hinzufuegen(Keychain::chatgptAblaufKonto(), gespeichert.toUtf8());
         }
         QCOMPARE(Keychain::chatgptAblauf(), erwartet);
+    }
+
+    // The time limit passing just as a call returns: the limit's thread cancels the call's
+    // cancellable after the call is over, which must still be alive then (the sanitizer build
+    // stops at a use after free otherwise). Every call keeps its own outcome.
+    void fristLaeuftAbWennDerAufrufEndet()
+    {
+        SecretServiceTresor tresor(QStringLiteral("de.wortfang.test.frist"), [](std::stop_token ende) {
+            std::mutex mutex;
+            std::condition_variable_any bedingung;
+            std::unique_lock<std::mutex> sperre(mutex);
+            bedingung.wait(sperre, ende, [] { return false; });
+            return true;
+        });
+        const QString konto = QStringLiteral("frist");
+        QCOMPARE(tresor.hinzufuegen(konto, "geheim"), TresorStatus::ok);
+        const GeheimTresor::Gelesen gelesen = tresor.lesen(konto);
+        QCOMPARE(gelesen.status, TresorStatus::ok);
+        QCOMPARE(gelesen.daten.value_or(QByteArray()), QByteArray("geheim"));
+        QCOMPARE(tresor.loeschen(konto), TresorStatus::ok);
+        QCOMPARE(tresor.lesen(konto).status, TresorStatus::nichtGefunden);
     }
 
     // Readers still busy when the process ends (the start-up's warm-up runs on a detached thread):

@@ -29,33 +29,6 @@ const SecretSchema* schema()
     return &s;
 }
 
-// Cancels the cancellable when the time limit passes before the call returns.
-class Zeitwaechter {
-public:
-    Zeitwaechter(GCancellable* abbruch, std::chrono::milliseconds zeitlimit)
-        : m_faden([this, abbruch, zeitlimit] {
-            std::unique_lock<std::mutex> sperre(m_mutex);
-            if (!m_bedingung.wait_for(sperre, zeitlimit, [this] { return m_fertig; }))
-                g_cancellable_cancel(abbruch);
-        })
-    {}
-    ~Zeitwaechter()
-    {
-        {
-            std::lock_guard<std::mutex> sperre(m_mutex);
-            m_fertig = true;
-        }
-        m_bedingung.notify_one();
-        m_faden.join();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_bedingung;
-    bool m_fertig = false;
-    std::thread m_faden;
-};
-
 TresorStatus statusAus(GError* fehler, GCancellable* abbruch)
 {
     if (!fehler)
@@ -72,22 +45,55 @@ TresorStatus statusAus(GError* fehler, GCancellable* abbruch)
     return status;
 }
 
-struct Aufruf {
-    explicit Aufruf(std::chrono::milliseconds zeitlimit)
+// One call's cancellable and error, and the thread that cancels the call when the time limit
+// passes. The thread is joined before the cancellable is released: a limit that passes just as the
+// call returns must still find it alive.
+class Aufruf {
+public:
+    explicit Aufruf(const SecretServiceTresor::Frist& frist)
         : abbruch(g_cancellable_new())
-        , waechter(abbruch, zeitlimit)
+        , m_waechter([frist, a = abbruch](std::stop_token ende) {
+            if (frist(ende))
+                g_cancellable_cancel(a);
+        })
     {}
-    ~Aufruf() { g_object_unref(abbruch); }
-    GCancellable* abbruch;
+    ~Aufruf()
+    {
+        m_waechter.request_stop();
+        m_waechter.join();
+        g_object_unref(abbruch);
+    }
+    Aufruf(const Aufruf&) = delete;
+    Aufruf& operator=(const Aufruf&) = delete;
+
+    GCancellable* const abbruch;
     GError* fehler = nullptr;
-    Zeitwaechter waechter;
+
+private:
+    std::jthread m_waechter;
 };
+
+SecretServiceTresor::Frist fristVon(std::chrono::milliseconds zeitlimit)
+{
+    return [zeitlimit](std::stop_token ende) {
+        std::mutex mutex;
+        std::condition_variable_any bedingung;
+        std::unique_lock<std::mutex> sperre(mutex);
+        bedingung.wait_for(sperre, ende, zeitlimit, [] { return false; });
+        return !ende.stop_requested();
+    };
+}
 
 } // namespace
 
 SecretServiceTresor::SecretServiceTresor(QString dienst, std::chrono::milliseconds zeitlimit)
     : m_dienst(dienst.toUtf8())
-    , m_zeitlimit(zeitlimit)
+    , m_frist(fristVon(zeitlimit))
+{}
+
+SecretServiceTresor::SecretServiceTresor(QString dienst, Frist frist)
+    : m_dienst(dienst.toUtf8())
+    , m_frist(std::move(frist))
 {}
 
 GeheimTresor::Gelesen SecretServiceTresor::lesen(const QString& konto)
@@ -96,7 +102,7 @@ GeheimTresor::Gelesen SecretServiceTresor::lesen(const QString& konto)
     gchar* geheim = nullptr;
     TresorStatus status;
     {
-        Aufruf aufruf(m_zeitlimit);
+        Aufruf aufruf(m_frist);
         geheim = secret_password_lookup_sync(schema(), aufruf.abbruch, &aufruf.fehler, "service", m_dienst.constData(),
                                              "account", k.constData(), nullptr);
         status = statusAus(aufruf.fehler, aufruf.abbruch);
@@ -114,7 +120,7 @@ TresorStatus SecretServiceTresor::speichern(const QString& konto, const QByteArr
 {
     const QByteArray k = konto.toUtf8();
     const QByteArray etikett = QByteArrayLiteral("Wortfang: ") + k;
-    Aufruf aufruf(m_zeitlimit);
+    Aufruf aufruf(m_frist);
     secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, etikett.constData(), daten.constData(),
                                aufruf.abbruch, &aufruf.fehler, "service", m_dienst.constData(), "account",
                                k.constData(), nullptr);
@@ -137,7 +143,7 @@ TresorStatus SecretServiceTresor::hinzufuegen(const QString& konto, const QByteA
 TresorStatus SecretServiceTresor::loeschen(const QString& konto)
 {
     const QByteArray k = konto.toUtf8();
-    Aufruf aufruf(m_zeitlimit);
+    Aufruf aufruf(m_frist);
     const gboolean geloescht = secret_password_clear_sync(schema(), aufruf.abbruch, &aufruf.fehler, "service",
                                                           m_dienst.constData(), "account", k.constData(), nullptr);
     const TresorStatus status = statusAus(aufruf.fehler, aufruf.abbruch);

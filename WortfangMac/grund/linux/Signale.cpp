@@ -7,11 +7,15 @@
 #include <QFile>
 #include <QSocketNotifier>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <ctime>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,6 +26,19 @@ namespace {
 char absturzOrdner[1024];
 char prozess[64];
 int beendenRohr[2] = {-1, -1};
+
+// The main thread's stack, taken by its own signal handler when the watchdog is about to end a
+// hung process from another thread. -1: not taken.
+pthread_t hauptthread;
+std::atomic<bool> hauptthreadBekannt{false};
+void* hauptStapel[64];
+std::atomic<int> hauptStapelTiefe{-1};
+
+// A real-time signal: nothing else in the program uses it, and nothing sends it by accident.
+int stapelSignal()
+{
+    return SIGRTMIN + 3;
+}
 
 void anhaengen(char*& p, const char* ende, const char* text)
 {
@@ -146,8 +163,19 @@ void beimAbsturz(int sig)
         anhaengen(k, kende, signalName(sig));
         anhaengen(k, kende, ")\nZeit: ");
         zeitpunktAnhaengen(k, kende, zeit, "T", ":");
-        anhaengen(k, kende, "Z\n\nStapel:\n");
+        anhaengen(k, kende, "Z\n\n");
         [[maybe_unused]] const ssize_t n = ::write(fd, kopf, size_t(k - kopf));
+        // A hang ended by the watchdog: where the main thread stood comes first, the watchdog's
+        // own stack after it.
+        const int hauptTiefe = hauptStapelTiefe.load();
+        if (hauptTiefe > 0) {
+            const char titel[] = "Hauptthread:\n";
+            [[maybe_unused]] const ssize_t m = ::write(fd, titel, sizeof titel - 1);
+            ::backtrace_symbols_fd(hauptStapel, hauptTiefe, fd);
+            [[maybe_unused]] const ssize_t l = ::write(fd, "\n", 1);
+        }
+        const char stapelTitel[] = "Stapel:\n";
+        [[maybe_unused]] const ssize_t s = ::write(fd, stapelTitel, sizeof stapelTitel - 1);
         void* rahmen[64];
         const int anzahl = ::backtrace(rahmen, 64);
         ::backtrace_symbols_fd(rahmen, anzahl, fd);
@@ -155,6 +183,13 @@ void beimAbsturz(int sig)
     }
     // The handler was installed with SA_RESETHAND: this raise takes the default course.
     ::raise(sig);
+}
+
+void beimStapelWunsch(int)
+{
+    const int alt = errno;
+    hauptStapelTiefe.store(::backtrace(hauptStapel, 64));
+    errno = alt;
 }
 
 void beimBeenden(int sig)
@@ -190,6 +225,31 @@ void absturzberichteSchreiben(const QString& prozessName)
     aktion.sa_flags = SA_RESETHAND | SA_ONSTACK;
     for (const int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
         ::sigaction(sig, &aktion, nullptr);
+
+    struct sigaction wunsch {};
+    wunsch.sa_handler = beimStapelWunsch;
+    sigemptyset(&wunsch.sa_mask);
+    wunsch.sa_flags = SA_RESTART | SA_ONSTACK;
+    ::sigaction(stapelSignal(), &wunsch, nullptr);
+    hauptthread = ::pthread_self();
+    hauptthreadBekannt = true;
+}
+
+bool hauptthreadStapelFesthalten(std::chrono::milliseconds frist)
+{
+    if (!hauptthreadBekannt || ::pthread_equal(hauptthread, ::pthread_self()))
+        return false;
+    hauptStapelTiefe = -1;
+    if (::pthread_kill(hauptthread, stapelSignal()) != 0)
+        return false;
+    // A thread stuck in the kernel runs its handler only once it comes back out.
+    const auto ende = std::chrono::steady_clock::now() + frist;
+    while (hauptStapelTiefe.load() < 0) {
+        if (std::chrono::steady_clock::now() >= ende)
+            return false;
+        ::usleep(5000);
+    }
+    return true;
 }
 
 void beendenUeberEreignisschleife()
