@@ -62,10 +62,12 @@ private Q_SLOTS:
         QVERIFY(m_wortfang->waitForStarted(10000));
         const qint64 pid = m_wortfang->processId();
         const auto gewarnt = [&] {
-            return element(pid, Rolle::beschriftung, [](const QString& text) {
-                       return text.startsWith(u"Der Verlauf war unlesbar und liegt jetzt in „"_s) &&
-                              text.endsWith(u"“ — Wortfang beginnt einen neuen."_s);
-                   }).has_value();
+            return element(pid, Rolle::beschriftung,
+                           [](const QString& text) {
+                               return text.startsWith(u"Der Verlauf war unlesbar und liegt jetzt in „"_s) &&
+                                      text.endsWith(u"“ — Wortfang beginnt einen neuen."_s);
+                           })
+                .has_value();
         };
         QVERIFY(QTest::qWaitFor(gewarnt, 30000));
         QVERIFY(!QFile::exists(datei));

@@ -344,9 +344,14 @@ bool WortfangMacApp::onboardingErledigt() const
     return Einstellung::onboardingErledigt.lesen(*m_schritte.einstellungen);
 }
 
+bool WortfangMacApp::zeigtEinrichtung() const
+{
+    return !onboardingErledigt() || m_schritte.ausserhalbProgrammeOrdner();
+}
+
 void WortfangMacApp::einstellungenZeigen()
 {
-    if (!onboardingErledigt() || m_schritte.ausserhalbProgrammeOrdner()) {
+    if (zeigtEinrichtung()) {
         m_schritte.onboardingZeigen();
         return;
     }
