@@ -50,9 +50,17 @@ class TestUpdateEndeZuEnde : public QObject {
     // The item picked from the tray menu, then the window with `text` on the screen.
     bool waehlenUndSehen(const QString& punkt, const QString& text)
     {
-        if (!QTest::qWaitFor([&] { return m_infobereich.waehlen(punkt); }, 20000))
+        if (!QTest::qWaitFor([&] { return m_infobereich.waehlen(punkt); }, 20000)) {
+            qDebug() << "nicht im Menü:" << punkt;
             return false;
-        return QTest::qWaitFor([&] { return element(pid(), Rolle::beschriftung, text).has_value(); }, 30000);
+        }
+        if (QTest::qWaitFor([&] { return element(pid(), Rolle::beschriftung, text).has_value(); }, 30000))
+            return true;
+        qDebug() << "Fenster nicht gefunden:" << text << "Fenster da:" << fensterDa(pid(), u"Wortfang"_s)
+                 << "Anfragen:" << (m_feed ? m_feed->anfrageZeilen().size() : -1);
+        for (const QString& m : LogLeser::meldungen())
+            qDebug().noquote() << "Protokoll:" << m;
+        return false;
     }
 
     // The window with `text` closed by its button `knopf`, as the user does it.

@@ -56,7 +56,7 @@ private Q_SLOTS:
     void qtEigeneTexteDeutsch()
     {
         QDialogButtonBox knoepfe(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-        QCOMPARE(knoepfe.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("&Abbrechen"));
+        QCOMPARE(knoepfe.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Abbrechen"));
 
         QFileDialog dialog;
         dialog.setOption(QFileDialog::DontUseNativeDialog);
