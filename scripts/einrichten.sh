@@ -13,8 +13,8 @@ pakete=(
     libxkbcommon-dev libatspi2.0-dev at-spi2-core
     libpulse-dev libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
     libcld2-dev libcanberra-dev sound-theme-freedesktop
-    # running: tray and Qt's X11 platform, sounds, keyring
-    qt6-wayland gnome-keyring
+    # running: tray and Qt's X11 platform, sounds, keyring; Qt's own texts in German
+    qt6-wayland gnome-keyring qt6-translations-l10n
     # test environment and its tools
     xvfb xauth x11-utils xdotool openbox trayer zenity dbus dbus-x11 libsecret-tools
     pulseaudio pulseaudio-utils espeak-ng sox lighttpd lighttpd-mod-webdav curl

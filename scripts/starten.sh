@@ -2,7 +2,8 @@
 # Sets up, builds, installs Wortfang into ~/.local (as a user installs it: executable, desktop
 # file, icon) and starts the installed copy in the current desktop session, detached from this
 # terminal: closing the terminal leaves it running. A second run rebuilds and reinstalls only what
-# changed; when a copy runs already, that copy shows its settings.
+# changed; when a copy runs already, that copy shows its settings (or its set-up window), and this
+# says which.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,6 +38,21 @@ stopp_hinweis() {
     echo "  Meldungen: $daten/diagnose.log (Ausgabe der Bibliotheken: $ausgabe)"
 }
 
+# What the running copy shows on the request of a second start: its set-up window while the set-up
+# is not done (or it runs from outside ~/.local), else its settings.
+laeuft_schon() {
+    local zeigt
+    zeigt="$(dbus-send --session --print-reply --dest=de.lorvanke.tondeck.mac /de/lorvanke/tondeck/mac \
+        de.lorvanke.tondeck.mac.anzeige 2>/dev/null | awk -F'"' '/string/ { print $2 }' || true)"
+    case "$zeigt" in
+    einrichtung) zeigt="zeigt jetzt das Fenster „Wortfang einrichten“" ;;
+    einstellungen) zeigt="zeigt jetzt seine Einstellungen" ;;
+    *) zeigt="wurde gebeten, sich zu zeigen" ;;
+    esac
+    echo "Wortfang läuft schon (PID $1, $programm) und $zeigt."
+    stopp_hinweis "$1"
+}
+
 laufend="$(bus_besitzer)"
 
 # Its own session: no terminal, so no SIGHUP when the terminal closes; stdin from nowhere.
@@ -45,8 +61,7 @@ setsid "$programm" "$@" </dev/null >>"$ausgabe" 2>&1 &
 pid=$!
 
 if [ -n "$laufend" ]; then
-    echo "Wortfang läuft schon (PID $laufend, $programm) und wurde gebeten, seine Einstellungen zu zeigen."
-    stopp_hinweis "$laufend"
+    laeuft_schon "$laufend"
     exit 0
 fi
 
@@ -58,8 +73,7 @@ for _ in $(seq 1 200); do
         wait "$pid" 2>/dev/null || status=$?
         jetzt="$(bus_besitzer)"
         if [ "$status" -eq 0 ] && [ -n "$jetzt" ]; then
-            echo "Wortfang läuft schon (PID $jetzt, $programm) und wurde gebeten, seine Einstellungen zu zeigen."
-            stopp_hinweis "$jetzt"
+            laeuft_schon "$jetzt"
             exit 0
         fi
         echo "Wortfang hat sich gleich wieder beendet (Status $status). Die letzten Zeilen aus $ausgabe:" >&2

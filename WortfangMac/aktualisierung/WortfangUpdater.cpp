@@ -1,5 +1,6 @@
 #include "aktualisierung/WortfangUpdater.h"
 
+#include "grund/Basisadresse.h"
 #include "grund/DiagnoseLog.h"
 
 WortfangUpdater::WortfangUpdater(QObject* parent)
@@ -18,13 +19,16 @@ void WortfangUpdater::starten(Uhr& uhr)
 {
     if (m_steuerung)
         return;
-    const QString feed = QStringLiteral(WORTFANG_UPDATE_FEED).trimmed();
+    const QString gebaut = QStringLiteral(WORTFANG_UPDATE_FEED).trimmed();
     UpdateSteuerung::Einrichtung einrichtung;
-    einrichtung.feed = QUrl(feed, QUrl::StrictMode);
+    // Tests point the controller at a feed on 127.0.0.1, as they do with the other services.
+    einrichtung.feed = Basisadresse::lesen("WORTFANG_UPDATE_FEED", gebaut);
     einrichtung.eigeneVersion = QStringLiteral(WORTFANG_VERSION);
-    if (feed.isEmpty())
+    const bool ersetzt = einrichtung.feed != QUrl(gebaut);
+    einrichtung.httpFuerTestErlaubt = ersetzt && Basisadresse::zulaessig(einrichtung.feed);
+    if (einrichtung.feed.isEmpty())
         DiagnoseLog::schreiben(QStringLiteral("Updates: kein Feed eingestellt — keine Prüfung"));
-    else if (einrichtung.feed.scheme() != QLatin1String("https"))
+    else if (einrichtung.feed.scheme() != QLatin1String("https") && !einrichtung.httpFuerTestErlaubt)
         DiagnoseLog::schreiben(QStringLiteral("Updates: Feed ist keine https-Adresse — keine Prüfung"));
     starten(std::move(einrichtung), uhr);
 }

@@ -24,8 +24,9 @@ public:
     std::optional<QString> wartendeVersion() const { return m_wartendeVersion; }
     UpdateSteuerung* steuerung() const { return m_steuerung; }
 
-    // Starts the controller once, with the feed WORTFANG_UPDATE_FEED of the build (none: it can
-    // never check, said once in the log).
+    // Starts the controller once, with the feed WORTFANG_UPDATE_FEED of the build, or the one the
+    // environment variable of that name gives (https, or http to 127.0.0.1, as the other services'
+    // addresses). Without a feed it can never check, said once in the log.
     void starten(Uhr& uhr = Uhr::system());
     void starten(UpdateSteuerung::Einrichtung einrichtung, Uhr& uhr);
 

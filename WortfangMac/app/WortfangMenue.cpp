@@ -255,7 +255,7 @@ QString WortfangMenue::kurzfassung(const QString& zeile)
 QString WortfangMenue::ergebnisZeile(const Lage& lage) const
 {
     if (lage.letzteMotorMeldung)
-        return gekuerzt(*lage.letzteMotorMeldung);
+        return kurzfassung(*lage.letzteMotorMeldung);
     if (m_quellen.verlauf && !m_quellen.verlauf->eintraege().isEmpty()) {
         const QDateTime jetzt = m_quellen.uhr ? m_quellen.uhr->jetzt() : QDateTime::currentDateTimeUtc();
         return formatiert(tr("Zuletzt %1$@"), {relativesDatum(m_quellen.verlauf->eintraege().first().datum, jetzt)});
@@ -440,14 +440,6 @@ void WortfangMenue::modusGewaehlt(const QString& kennung)
 }
 
 // ---- Texts ----
-
-QString WortfangMenue::gekuerzt(const QString& meldung)
-{
-    if (Grapheme::anzahl(meldung) <= 70)
-        return meldung;
-    const QList<qsizetype> grenzen = Grapheme::grenzen(meldung);
-    return meldung.left(grenzen.at(69)) + QStringLiteral("…");
-}
 
 QString WortfangMenue::relativesDatum(const QDateTime& datum, const QDateTime& jetzt)
 {

@@ -138,17 +138,16 @@ public:
     QString ergebnisZeile(const Lage& lage) const;
     QString symbolTipp(const Lage& lage) const;
 
-    // The longest status line the menu shows, in characters: longer ones would stretch the whole
-    // menu across the screen.
+    // The longest line of the two status lines the menu shows, in characters: longer ones would
+    // stretch the whole menu across the screen, or be cut by a panel that keeps its menus narrow.
     static constexpr int statusGrenze = 56;
-    // A status line as the menu shows it: whole up to `statusGrenze` characters; else its head
-    // before " — " or " (", with the engine after the last " · " kept; cut with "…" if still too long.
+    // A status line (the status, the engine's last message) as the menu shows it: whole up to
+    // `statusGrenze` characters; else its head before " — " or " (", with the engine after the last
+    // " · " kept; cut with "…" if still too long.
     static QString kurzfassung(const QString& zeile);
 
     // "jetzt", "vor 5 Minuten", "gestern", "vor 3 Tagen", "letzte Woche", … in German.
     static QString relativesDatum(const QDateTime& datum, const QDateTime& jetzt);
-    // An engine message as the menu shows it: whole up to 70 characters, else 69 and "…".
-    static QString gekuerzt(const QString& meldung);
     // The fixed key equivalents of "Letztes einfügen" and "Letztes kopieren".
     static QKeySequence einfuegenKuerzel();
     static QKeySequence kopierenKuerzel();

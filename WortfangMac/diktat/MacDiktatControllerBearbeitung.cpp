@@ -127,7 +127,8 @@ QCoro::Task<> MacDiktatController::bearbeitungAufgabe(Abbruch abbruch, std::opti
                  4.0);
         co_return;
     case AuswahlKopierer::Ergebnis::Art::keine:
-        endphase(Phase::fehler(tr("Kein Text markiert — markiere Text und drücke dann den Bearbeiten-Hotkey.")), 4.0);
+        endphase(Phase::fehler(tr("Kein Text markiert — markiere Text und drücke dann das Bearbeiten-Tastenkürzel.")),
+                 4.0);
         co_return;
     case AuswahlKopierer::Ergebnis::Art::text:
         break;

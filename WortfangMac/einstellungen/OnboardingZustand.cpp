@@ -404,7 +404,7 @@ QString OnboardingZustand::hotkeyText() const
 {
     if (const std::optional<QKeyCombination> k = m_dienste.kurzbefehle->kuerzel(QStringLiteral("diktat")))
         return Kurzbefehle::beschreibung(*k);
-    return tr("den Diktat-Hotkey");
+    return tr("das Diktat-Tastenkürzel");
 }
 
 QString OnboardingZustand::erkennungsSatz() const

@@ -53,7 +53,8 @@ public:
     void pausieren(bool pause);
     bool istPausiert() const { return m_pausiert; }
 
-    // A short display text ("Alt+Space").
+    // The one display text of a shortcut, wherever one is shown: German key names once
+    // `Tastennamen` is installed ("Strg+Alt+Leertaste", "Super+Strg+V").
     static QString beschreibung(QKeyCombination kombination);
     // The key sequence to show next to a menu item.
     std::optional<QKeySequence> menueKuerzel(const QString& name) const;

@@ -1,13 +1,26 @@
 #include "kurzbefehle/Tastennamen.h"
 
+#include "grund/DiagnoseLog.h"
+
 #include <QCoreApplication>
+#include <QLibraryInfo>
 
 #include <cstring>
 
 void Tastennamen::installieren()
 {
     static Tastennamen* namen = [] {
-        auto* t = new Tastennamen(QCoreApplication::instance());
+        QCoreApplication* app = QCoreApplication::instance();
+        auto* qt = new QTranslator(app);
+        const QString ordner = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        if (qt->load(QStringLiteral("qtbase_de"), ordner))
+            QCoreApplication::installTranslator(qt);
+        else
+            DiagnoseLog::schreiben(
+                QStringLiteral("Qt-Übersetzung qtbase_de fehlt in ") + ordner +
+                QStringLiteral(" — Qts eigene Texte bleiben englisch (Paket qt6-translations-l10n)"));
+        // Installed last, so asked first: "Super" before Qt's "Meta".
+        auto* t = new Tastennamen(app);
         QCoreApplication::installTranslator(t);
         return t;
     }();

@@ -2,15 +2,19 @@
 
 #include <QTranslator>
 
-// Key names as Linux desktops write them in shortcuts: the Meta key is "Super" ("Super+Ctrl+V" in
-// the tray menu, the shortcut recorders and the messages), where Qt's own text says "Meta". Every
-// shortcut shown to the user goes through QKeySequence's native text, which asks the installed
-// translators; the stored shortcuts keep Qt's portable text. Installed once at start-up, main thread.
+// The German of Qt's own texts and of key names. Qt's German catalogue (Debian's
+// qt6-translations-l10n) turns the texts Qt supplies into German whatever the locale (the file
+// dialog, standard buttons, "Strg", "Umschalt", "Leertaste" in key names); on top of it the Meta
+// key reads "Super", as Linux desktops write it in shortcuts. Every shortcut shown to the user is
+// QKeySequence's native text (`Kurzbefehle::beschreibung`, the tray menu, the recorder), which asks
+// these translators; the stored shortcuts keep Qt's portable English text. Installed once at
+// start-up, main thread.
 class Tastennamen final : public QTranslator {
 public:
     using QTranslator::QTranslator;
 
-    // Installs one instance on the application, once.
+    // Installs Qt's German catalogue and one instance of this on the application, once; a missing
+    // catalogue is said once in the log (Qt's texts then stay English).
     static void installieren();
 
     QString translate(const char* kontext, const char* text, const char* unterscheidung = nullptr,

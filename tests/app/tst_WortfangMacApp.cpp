@@ -10,6 +10,7 @@
 #include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 #include "grund/Warten.h"
+#include "instanz/linux/InstanzDienst.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -330,6 +331,14 @@ private Q_SLOTS:
             a.aktion = [] { fensterOeffnen(QString()); };
         else if (!aktion.isEmpty())
             a.aktion = [aktion] { fensterOeffnen(aktion); };
+
+        // What the running copy tells the start command it shows, as it shows it.
+        const bool einrichtung = erwartet.contains(QStringLiteral("onboardingZeigen"));
+        QCOMPARE(app.zeigtEinrichtung(), einrichtung);
+        app.delegate().beobachten(InstanzDienst::shared());
+        QCOMPARE(InstanzDienst::shared().anzeige(),
+                 einrichtung ? QStringLiteral("einrichtung") : QStringLiteral("einstellungen"));
+        InstanzDienst::shared().setAnzeige({});
 
         app.einstellungenZeigen();
         if (vorher && !vorher->objectName().isEmpty())

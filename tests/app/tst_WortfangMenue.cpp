@@ -235,13 +235,19 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("meldung");
         QTest::addColumn<qint64>("verlaufVorSekunden");
         QTest::addColumn<QString>("zeile");
-        const QString siebzig = QString(60, u'x') + u"0123456789"_s;
-        QTest::addRow("70 Zeichen") << std::optional(siebzig) << qint64(-1) << siebzig;
-        QTest::addRow("71 Zeichen") << std::optional<QString>(siebzig + u'!') << qint64(-1)
-                                    << QString(60, u'x') + u"012345678…"_s;
-        // Characters as people count them: 70 decomposed umlauts are 140 code units.
-        const QString umlaute = QString(70, u'a').replace(u"a"_s, u"a\u0308"_s);
-        QTest::addRow("70 zusammengesetzte") << std::optional(umlaute) << qint64(-1) << umlaute;
+        // As long as the status line above it at most: a panel that keeps its menu narrow (610 px)
+        // cut a line of 70 characters.
+        const QString grenze = QString(WortfangMenue::statusGrenze - 10, u'x') + u"0123456789"_s;
+        QTest::addRow("so lang wie die Statuszeile") << std::optional(grenze) << qint64(-1) << grenze;
+        QTest::addRow("ein Zeichen mehr") << std::optional<QString>(grenze + u'!') << qint64(-1)
+                                          << QString(WortfangMenue::statusGrenze - 10, u'x') + u"012345678…"_s;
+        // Characters as people count them: decomposed umlauts are two code units each.
+        const QString umlaute = QString(WortfangMenue::statusGrenze, u'a').replace(u"a"_s, u"a\u0308"_s);
+        QTest::addRow("zusammengesetzte") << std::optional(umlaute) << qint64(-1) << umlaute;
+        QTest::addRow("Gedankenstrich")
+            << std::optional(u"Nichts verstanden — die Cloud-Erkennung ist nicht erreichbar (Netz prüfen), die "
+                             u"Aufnahme ist gesichert"_s)
+            << qint64(-1) << u"Nichts verstanden"_s;
         QTest::addRow("Meldung vor Verlauf")
             << std::optional(u"Geräte-Erkennung verwendet"_s) << qint64(300) << u"Geräte-Erkennung verwendet"_s;
         QTest::addRow("kein Diktat") << std::optional<QString>() << qint64(-1) << u"Noch kein Diktat"_s;
@@ -267,6 +273,10 @@ private Q_SLOTS:
         Lage l = lageIn(Fall::bereit);
         l.letzteMotorMeldung = meldung;
         QCOMPARE(m->ergebnisZeile(l), zeile);
+        // The menu's row, with the whole message in its tooltip when it shows less.
+        const Punkt reihe = punkt(l, 1);
+        QCOMPARE(reihe.text, zeile);
+        QCOMPARE(reihe.tipp, meldung && *meldung != zeile ? *meldung : QString());
     }
 
     void relativesDatum_data()

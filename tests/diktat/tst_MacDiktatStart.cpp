@@ -447,8 +447,9 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("auswahl");
         QTest::addColumn<QString>("fehler"); // empty: recording
         QTest::addRow("Text") << std::optional<QString>(QStringLiteral("Sehr geehrte Frau Meier")) << QString();
-        QTest::addRow("keine Auswahl") << std::optional<QString>()
-                                       << "Kein Text markiert — markiere Text und drücke dann den Bearbeiten-Hotkey.";
+        QTest::addRow("keine Auswahl")
+            << std::optional<QString>()
+            << "Kein Text markiert — markiere Text und drücke dann das Bearbeiten-Tastenkürzel.";
         QTest::addRow("8001 Zeichen") << std::optional<QString>(QString(8001, u'a'))
                                       << "Auswahl zu lang für den Bearbeiten-Modus (mehr als 8000 Zeichen).";
     }

@@ -194,8 +194,8 @@ private Q_SLOTS:
                                              Kurzbefehle::beschreibung(*m_o.kurz->kuerzel(QStringLiteral("diktat"))) +
                                              QStringLiteral(" drücken")));
         m_o.kurz->setzen(QStringLiteral("diktat"), std::nullopt);
-        QCOMPARE(z->hotkeyText(), QStringLiteral("den Diktat-Hotkey"));
-        QCOMPARE(z->anleitungText(), QStringLiteral("Drück den Diktat-Hotkey, sprich einen Satz, drück nochmal — "
+        QCOMPARE(z->hotkeyText(), QStringLiteral("das Diktat-Tastenkürzel"));
+        QCOMPARE(z->anleitungText(), QStringLiteral("Drück das Diktat-Tastenkürzel, sprich einen Satz, drück nochmal — "
                                                     "Wortfang zeigt hier mit, was es versteht."));
         QVERIFY(
             z->willkommenText().endsWith(QStringLiteral("Nichts zu halten, die Erkennung läuft auf diesem Rechner.")));

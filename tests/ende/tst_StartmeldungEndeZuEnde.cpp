@@ -56,12 +56,12 @@ private Q_SLOTS:
         QVERIFY(m_wortfang->waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT(!m_server.empfangen.isEmpty(), 30000);
         const TestMitteilungsServer::Empfangen& m = m_server.empfangen.first();
-        QCOMPARE(m.text, u"Alt+Space ist schon belegt — vermutlich vom Fensterverwalter (Openbox). Wähle in den "
+        QCOMPARE(m.text, u"Alt+Leertaste ist schon belegt — vermutlich vom Fensterverwalter (Openbox). Wähle in den "
                          u"Einstellungen unter „Diktat“ ein anderes Kürzel."_s);
         QCOMPARE(m.programm, u"Wortfang"_s);
         bool geloggt = false;
         for (const QString& zeile : LogLeser::meldungen())
-            geloggt = geloggt || zeile.startsWith(u"Start: Diktat-Kürzel Alt+Space belegt ("_s);
+            geloggt = geloggt || zeile.startsWith(u"Start: Diktat-Kürzel Alt+Leertaste belegt ("_s);
         QVERIFY(geloggt);
         // Once, not again while the program runs on.
         QTest::qWait(1000);

@@ -61,6 +61,16 @@ private Q_SLOTS:
                                                QStringLiteral(WORTFANG_PROGRAMM) + QStringLiteral(" (PID ") +
                                                QString::number(erste->processId()) + u')'));
         QVERIFY(LogLeser::meldungen().contains(QStringLiteral("Start: Einstellungen angefragt (zweiter Start)")));
+        // A copy from the build folder shows its set-up window, and tells the start command so
+        // (scripts/starten.sh asks exactly this way).
+        QProcess frage;
+        frage.start(QStringLiteral("dbus-send"),
+                    {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                     QStringLiteral("--dest=de.lorvanke.tondeck.mac"), QStringLiteral("/de/lorvanke/tondeck/mac"),
+                     QStringLiteral("de.lorvanke.tondeck.mac.anzeige")});
+        QVERIFY(frage.waitForFinished(10000));
+        QCOMPARE(frage.exitCode(), 0);
+        QVERIFY2(frage.readAllStandardOutput().contains("string \"einrichtung\""), "no set-up window named");
 
         // The first copy hangs: stopped, its last heartbeat ages past 60 s. (A heartbeat older than
         // the process itself would count as left over from an earlier process, so we really wait.)

@@ -114,17 +114,17 @@ private Q_SLOTS:
             3000);
     }
 
-    // With the application's key names the Meta key reads "Super", as Linux desktops write it; what is
-    // stored keeps Qt's portable "Meta".
+    // With the application's key names the Meta key reads "Super", as Linux desktops write it, and the
+    // others German; what is stored keeps Qt's portable English.
     void superStattMeta()
     {
         Tastennamen::installieren();
         const QKeySequence folge(QKeyCombination(Qt::MetaModifier | Qt::ControlModifier, Qt::Key_V));
-        QCOMPARE(folge.toString(QKeySequence::NativeText), QStringLiteral("Super+Ctrl+V"));
+        QCOMPARE(folge.toString(QKeySequence::NativeText), QStringLiteral("Super+Strg+V"));
         QCOMPARE(folge.toString(QKeySequence::PortableText), QStringLiteral("Meta+Ctrl+V"));
         QCOMPARE(Kurzbefehle::beschreibung(QKeyCombination(Qt::MetaModifier, Qt::Key_F8)), QStringLiteral("Super+F8"));
         QCOMPARE(QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key_Space)).toString(QKeySequence::NativeText),
-                 QStringLiteral("Alt+Space"));
+                 QStringLiteral("Alt+Leertaste"));
 
         TestTastenGreifer greifer;
         Kurzbefehle k(UserDefaults::standard(), greifer);

@@ -18,6 +18,9 @@ void WortfangAppDelegate::beobachten(InstanzDienst& dienst)
         DiagnoseLog::schreiben(QStringLiteral("Start: Einstellungen angefragt (zweiter Start)"));
         wiederOeffnen(WortfangMacApp::sichtbaresFenster() != nullptr);
     });
+    // The start command tells the user which window the running copy brought up.
+    dienst.setAnzeige(
+        [this] { return m_app.zeigtEinrichtung() ? QStringLiteral("einrichtung") : QStringLiteral("einstellungen"); });
 }
 
 bool WortfangAppDelegate::wiederOeffnen(bool sichtbareFenster)

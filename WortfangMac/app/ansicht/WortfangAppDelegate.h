@@ -12,7 +12,7 @@ class WortfangAppDelegate : public QObject {
 public:
     explicit WortfangAppDelegate(WortfangMacApp& app, QObject* parent = nullptr);
 
-    // Follows the hand-over of a second start; installed once.
+    // Follows the hand-over of a second start and answers which window it brings up; installed once.
     void beobachten(InstanzDienst& dienst);
     // Shows the settings (or the onboarding) and answers false, whatever windows are visible: the
     // system's own reopen handling never runs.

@@ -1,6 +1,7 @@
 #include "app/ansicht/WortfangMacApp.h"
 
 #include "aktualisierung/WortfangUpdater.h"
+#include "aktualisierung/ansicht/UpdateFenster.h"
 #include "app/Kurzbefehlaktionen.h"
 #include "app/ansicht/EigenesEinstellungsfenster.h"
 #include "app/ansicht/MenueLeiste.h"
@@ -187,7 +188,14 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
     };
     s.onboardingZeigen = [] { onboardingOeffnen(); };
     s.wortschatzSync = [] { WortschatzSync::shared().starten(); };
-    s.updater = [] { WortfangUpdater::shared().starten(); };
+    // The controller's window shows what a check the user started found, and closing it ends the
+    // controller's session: without it the scheduled checks would wait for the user for ever.
+    s.updater = [] {
+        WortfangUpdater& updater = WortfangUpdater::shared();
+        updater.starten();
+        if (UpdateSteuerung* steuerung = updater.steuerung())
+            UpdateFenster::anbinden(*steuerung);
+    };
     s.menueZeigen = [] {
         static MenueLeiste* menue = [] {
             auto* m = new MenueLeiste(MacDiktatController::shared());
@@ -336,9 +344,14 @@ bool WortfangMacApp::onboardingErledigt() const
     return Einstellung::onboardingErledigt.lesen(*m_schritte.einstellungen);
 }
 
+bool WortfangMacApp::zeigtEinrichtung() const
+{
+    return !onboardingErledigt() || m_schritte.ausserhalbProgrammeOrdner();
+}
+
 void WortfangMacApp::einstellungenZeigen()
 {
-    if (!onboardingErledigt() || m_schritte.ausserhalbProgrammeOrdner()) {
+    if (zeigtEinrichtung()) {
         m_schritte.onboardingZeigen();
         return;
     }

@@ -87,6 +87,8 @@ public:
     // Shows the onboarding, or brings a settings window to the front; when the settings action
     // shows no window within 0.4 s, the own settings window opens.
     void einstellungenZeigen();
+    // Whether that request shows the onboarding (not finished, or a copy outside the programs folder).
+    bool zeigtEinrichtung() const;
 
     // The first visible window whose object name contains "settings" (any case); none without.
     static QWidget* sichtbaresFenster();

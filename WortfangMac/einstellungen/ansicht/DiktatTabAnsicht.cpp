@@ -108,7 +108,8 @@ void DiktatTabAnsicht::aufbauen()
         const Abschnitt a = abschnitt(
             s, tr("Tastenkürzel"),
             tr("Einmal drücken startet, nochmal drücken beendet und stellt zu — nichts zu halten. Esc bricht ein "
-               "laufendes Diktat ab. Bearbeiten: Text in einer App markieren, Hotkey drücken, Änderungswunsch sprechen "
+               "laufendes Diktat ab. Bearbeiten: Text in einer App markieren, Tastenkürzel drücken, Änderungswunsch "
+               "sprechen "
                "— die Auswahl wird ersetzt."));
         Kurzbefehle* kurzbefehle = z->umgebung().kurzbefehle;
         const auto rekorder = [&](const QString& name) -> QWidget* {
@@ -363,10 +364,11 @@ void DiktatTabAnsicht::aktualisieren()
     if (const std::optional<QString>& fehler = z->autostartFehler())
         fussSetzen(m_startFuss, *fehler, true);
     else
-        fussSetzen(m_startFuss,
-                   tr("Ohne Autostart ist der Diktat-Hotkey nach dem nächsten Neustart des Rechners nicht verfügbar. "
-                      "Sichtbar unter Systemeinstellungen → Autostart."),
-                   false);
+        fussSetzen(
+            m_startFuss,
+            tr("Ohne Autostart ist das Diktat-Tastenkürzel nach dem nächsten Neustart des Rechners nicht verfügbar. "
+               "Sichtbar unter Systemeinstellungen → Autostart."),
+            false);
 }
 
 #include "moc_DiktatTabAnsicht.cpp"

@@ -29,4 +29,9 @@ void InstanzDienst::einstellungenZeigen()
     Q_EMIT einstellungenZeigenAngefragt();
 }
 
+QString InstanzDienst::anzeige() const
+{
+    return m_anzeige ? m_anzeige() : QString();
+}
+
 #include "moc_InstanzDienst.cpp"

@@ -2,9 +2,11 @@
 
 #include <QObject>
 
+#include <functional>
+
 // The running copy's face on the session bus: it owns "de.lorvanke.tondeck.mac" and answers
-// `einstellungenZeigen`, which a second start calls before it ends. One shared instance on the
-// main thread.
+// `einstellungenZeigen`, which a second start calls before it ends, and `anzeige`, which the start
+// command asks to tell the user what came up. One shared instance on the main thread.
 class InstanzDienst : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "de.lorvanke.tondeck.mac")
@@ -16,9 +18,14 @@ public:
     // Exports the object and tries to own the name; false when another process owns it.
     bool registrieren();
     bool besitztNamen() const { return m_besitztNamen; }
+    // The shell's answer for `anzeige`.
+    void setAnzeige(std::function<QString()> anzeige) { m_anzeige = std::move(anzeige); }
 
 public Q_SLOTS:
     Q_SCRIPTABLE void einstellungenZeigen();
+    // What `einstellungenZeigen` shows now: "einrichtung" (the set-up window) or "einstellungen";
+    // empty before the shell has said.
+    Q_SCRIPTABLE QString anzeige() const;
 
 Q_SIGNALS:
     void einstellungenZeigenAngefragt();
@@ -27,4 +34,5 @@ private:
     InstanzDienst() = default;
     bool m_objektExportiert = false;
     bool m_besitztNamen = false;
+    std::function<QString()> m_anzeige;
 };
