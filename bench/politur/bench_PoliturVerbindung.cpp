@@ -79,8 +79,8 @@ struct Umgebung {
 
     bool mitSchluessel(const QString& text)
     {
-        const KIErgebnis<QString> e =
-            QCoro::waitFor(CleanupService::bereinigenMitSchluessel(text, DictationMode::message, u"de-DE"_s, Abbruch()));
+        const KIErgebnis<QString> e = QCoro::waitFor(
+            CleanupService::bereinigenMitSchluessel(text, DictationMode::message, u"de-DE"_s, Abbruch()));
         return e.has_value();
     }
 
