@@ -4,6 +4,7 @@
 #include "grund/DiagnoseLog.h"
 #include "grund/Feierabend.h"
 #include "grund/Warten.h"
+#include "grund/linux/SofortSenden.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -119,6 +120,10 @@ QNetworkAccessManager* neueSitzung()
     auto* m = new QNetworkAccessManager(QCoreApplication::instance());
     m->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     m->setAutoDeleteReplies(false);
+    // Every connection of the process sends at once (`SofortSenden`); a build that lost that would
+    // add up to 40 ms to each request on a reused connection, and the log says why.
+    if (!SofortSenden::wirksam())
+        DiagnoseLog::schreiben(QStringLiteral("Netz: Verbindungen senden nicht sofort (TCP_NODELAY fehlt)"));
     return m;
 }
 

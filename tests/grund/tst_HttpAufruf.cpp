@@ -4,12 +4,18 @@
 
 #include "grund/DiagnoseLog.h"
 #include "grund/HttpAufruf.h"
+#include "grund/linux/SofortSenden.h"
 
 #include <QCoroTask>
+#include <QDir>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QThread>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 using HttpAufruf::Fehlerart;
 using HttpAufruf::Geheimnis;
@@ -26,7 +32,37 @@ FakeHttpServer::Antwort umleitung(int status, const QByteArray& ziel)
     return a;
 }
 
+// Whether each of this process's open TCP connections to `port` on this machine sends at once
+// (TCP_NODELAY), one entry per connection.
+QList<bool> sofortNach(quint16 port)
+{
+    QList<bool> liste;
+    const QStringList eintraege = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System);
+    for (const QString& eintrag : eintraege) {
+        bool zahl = false;
+        const int fd = eintrag.toInt(&zahl);
+        sockaddr_storage gegenueber{};
+        socklen_t laenge = sizeof gegenueber;
+        if (!zahl || getpeername(fd, reinterpret_cast<sockaddr*>(&gegenueber), &laenge) != 0)
+            continue;
+        quint16 zielPort = 0;
+        if (gegenueber.ss_family == AF_INET)
+            zielPort = ntohs(reinterpret_cast<const sockaddr_in*>(&gegenueber)->sin_port);
+        else if (gegenueber.ss_family == AF_INET6)
+            zielPort = ntohs(reinterpret_cast<const sockaddr_in6*>(&gegenueber)->sin6_port);
+        int an = 0;
+        socklen_t groesse = sizeof an;
+        if (zielPort == port && getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &an, &groesse) == 0)
+            liste.append(an != 0);
+    }
+    return liste;
+}
+
+enum class Weg { sitzung, eigenesZugangsobjekt, selbstGelesen };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Weg)
 
 // The one place for requests to outside services: redirects with and without a secret, the cap
 // on the answer (also against an endless one at full speed), a connection dropped mid-body,
@@ -251,6 +287,70 @@ private Q_SLOTS:
         QVERIFY(fertig.wait(20000));
         QVERIFY(gelesen > 8 * 1024 * 1024);
         QVERIFY2(hoechstens <= 64 * 1024, qPrintable(QString::number(hoechstens)));
+    }
+
+    // No request waits for the server's acknowledgement of its first piece before its last one goes
+    // out: Qt writes a body past 16 KiB in two pieces, and on a reused connection the server delays
+    // that acknowledgement (about 40 ms). Every connection, whichever access manager opens it and
+    // however its reply is read, has the option that sends at once, looked at while the server
+    // holds each request (so on the very connection that carried it): a short one, then one with
+    // 17 KiB like a recording on the same connection.
+    void sofortGesendet_data()
+    {
+        QTest::addColumn<Weg>("weg");
+        QTest::addRow("Sitzung der Schicht") << Weg::sitzung;
+        QTest::addRow("eigenes Zugangsobjekt") << Weg::eigenesZugangsobjekt;
+        QTest::addRow("Antwort selbst gelesen") << Weg::selbstGelesen;
+    }
+    void sofortGesendet()
+    {
+        QFETCH(Weg, weg);
+        QVERIFY(SofortSenden::wirksam());
+        FakeHttpServer server;
+        server.setOffenHalten(true);
+        QList<QList<bool>> gesehen;
+        server.setBehandlung([&](const FakeHttpServer::Anfrage&) {
+            gesehen.append(sofortNach(server.port()));
+            return FakeHttpServer::Antwort::json(200, R"({"text":"ok"})");
+        });
+        std::unique_ptr<QNetworkAccessManager> eigenes;
+        QNetworkAccessManager* netz = &m_netz;
+        if (weg == Weg::sitzung)
+            eigenes.reset(HttpAufruf::neueSitzung());
+        else if (weg == Weg::eigenesZugangsobjekt)
+            eigenes = std::make_unique<QNetworkAccessManager>();
+        if (eigenes)
+            netz = eigenes.get();
+        const QByteArray aufnahme(17 * 1024, 'a');
+        for (const QByteArray& koerper : {QByteArray("{}"), aufnahme}) {
+            QNetworkRequest anfrage(server.adresse(QStringLiteral("/v1/audio/transcriptions")));
+            if (weg == Weg::selbstGelesen) {
+                HttpAufruf::absichern(anfrage, Geheimnis::ja);
+                QNetworkReply* antwort = netz->sendCustomRequest(anfrage, "POST", koerper);
+                const auto besitz = HttpAufruf::besitzen(antwort);
+                HttpAufruf::umleitungenPruefen(antwort, Geheimnis::ja);
+                HttpAufruf::pufferBegrenzen(antwort);
+                connect(antwort, &QNetworkReply::readyRead, antwort, [antwort] { antwort->readAll(); });
+                QSignalSpy fertig(antwort, &QNetworkReply::finished);
+                QVERIFY(fertig.wait(10000));
+                QCOMPARE(antwort->error(), QNetworkReply::NoError);
+            } else {
+                std::optional<Ergebnis> ergebnis;
+                auto lauf = [](QNetworkAccessManager& n, QNetworkRequest a, QByteArray k,
+                               std::optional<Ergebnis>& ziel) -> QCoro::Task<> {
+                    ziel = co_await HttpAufruf::senden(n, "POST", a, k, Abbruch::nie());
+                }(*netz, anfrage, koerper, ergebnis);
+                QVERIFY(QTest::qWaitFor([&] { return ergebnis.has_value(); }, 10000));
+                QVERIFY(ergebnis->has_value());
+                QCOMPARE((*ergebnis)->status, 200);
+            }
+        }
+        QCOMPARE(gesehen.size(), 2);
+        QCOMPARE(server.anfragen().last().koerper.size(), aufnahme.size());
+        for (const QList<bool>& verbindungen : gesehen) {
+            QVERIFY(!verbindungen.isEmpty());
+            QVERIFY2(!verbindungen.contains(false), "eine Verbindung wartet auf Bestätigungen");
+        }
     }
 
     // The network wait of a request: from the first byte sent to the last one received, so at least
