@@ -4,7 +4,8 @@
 
 void SprachAuswahl::showPopup()
 {
-    if (m_wahl)
+    // A list closed a moment ago may still wait for its deletion.
+    if (m_wahl && m_wahl->isVisible())
         return;
     QStringList kennungen;
     for (int i = 0; i < count(); ++i)
