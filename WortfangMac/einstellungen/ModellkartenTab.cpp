@@ -22,11 +22,8 @@ using Stand = Statuszeile::Stand;
 SprachmodellAusweg::Dienste auswegDienste(const EinstellungsUmgebung& u)
 {
     AppleModellStatus* status = u.appleStatus;
-    const auto erneut = [status] {
-        if (status)
-            status->pruefen();
-    };
-    return SprachmodellAusweg::Dienste{erneut, u.dialoge, u.modellUebernehmen};
+    const auto erneut = [status] { return SprachmodellAusweg::systemPruefen(status); };
+    return SprachmodellAusweg::Dienste{erneut, u.dialoge, u.modellUebernehmen, u.uhr};
 }
 
 } // namespace

@@ -70,7 +70,7 @@ OnboardingDienste OnboardingDienste::system()
     };
     d.konfliktText = [] { return KuerzelKonflikt::shared().hinweisText(); };
     d.nachbarnPruefen = [] { HotkeyManager::shared().nachbarnPruefen(); };
-    d.sprachmodellPruefen = [] { AppleModellStatus::shared().pruefen(); };
+    d.sprachmodellPruefen = [] { return SprachmodellAusweg::systemPruefen(&AppleModellStatus::shared()); };
     d.sprachmodellFehlt = [] { return AppleModellStatus::shared().zustand().modellFehlt; };
     d.modellUebernehmen = &SprachmodellAusweg::systemUebernehmen;
     d.schluesselPruefen = Anbindungen::system().schluesselPruefen;

@@ -38,8 +38,9 @@ struct OnboardingDienste {
     // The hint of a taken dictation shortcut; none without a conflict.
     std::function<std::optional<QString>()> konfliktText;
     std::function<void()> nachbarnPruefen;
-    // Starts the speech-model check of the dictation language (and its download when needed).
-    std::function<void()> sprachmodellPruefen;
+    // Runs the speech-model check of the dictation language (and its download when needed); ends
+    // with none when the model is ready, else why not.
+    std::function<QCoro::Task<std::optional<QString>>()> sprachmodellPruefen;
     // The speech model of the device recogniser could not be fetched.
     std::function<bool()> sprachmodellFehlt;
     // A model file the user has, taken as the speech model or a Whisper model.

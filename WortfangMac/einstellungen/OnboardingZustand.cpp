@@ -29,9 +29,9 @@ OnboardingZustand::OnboardingZustand(OnboardingDienste dienste, std::function<vo
     : QObject(parent)
     , m_dienste(std::move(dienste))
     , m_fertig(std::move(fertig))
-    , m_ausweg(new SprachmodellAusweg(
-          SprachmodellAusweg::Dienste{m_dienste.sprachmodellPruefen, m_dienste.dialoge, m_dienste.modellUebernehmen},
-          this))
+    , m_ausweg(new SprachmodellAusweg(SprachmodellAusweg::Dienste{m_dienste.sprachmodellPruefen, m_dienste.dialoge,
+                                                                  m_dienste.modellUebernehmen, m_dienste.uhr},
+                                      this))
     , m_schluessel(new SchluesselFeld(m_dienste.schluesselPruefen, this))
     , m_puls(m_dienste.uhr->wecker())
     , m_mikroStatus(m_dienste.mikrofone->erlaubnis())
@@ -209,7 +209,8 @@ void OnboardingZustand::spracheSetzen(const QString& kennung)
     if (kennung == sprache())
         return;
     Einstellung::languageCode.schreiben(speicher(), kennung);
-    m_dienste.sprachmodellPruefen();
+    // Its outcome shows in the engine row.
+    QCoro::Task<std::optional<QString>> pruefung = m_dienste.sprachmodellPruefen();
     Q_EMIT geaendert();
 }
 
@@ -310,9 +311,14 @@ std::optional<QString> OnboardingZustand::kuerzelHinweis() const
     if (std::optional<QString> konflikt = m_dienste.konfliktText())
         return konflikt;
     if (m_zeitNetz)
-        return tr("Passiert beim Drücken nichts? Dann nutzt vermutlich eine andere App das Kürzel — wähl oben ein "
-                  "anderes.");
+        return zeitNetzText();
     return std::nullopt;
+}
+
+QString OnboardingZustand::zeitNetzText()
+{
+    return tr(
+        "Passiert beim Drücken nichts? Dann nutzt vermutlich eine andere App das Kürzel — wähl oben ein anderes.");
 }
 
 QString OnboardingZustand::abschlussText() const

@@ -96,6 +96,7 @@ public:
     OnboardingZeile motorZeile() const;
     // The conflict text, else the 20-second hint, else none.
     std::optional<QString> kuerzelHinweis() const;
+    static QString zeitNetzText();
     QString abschlussText() const;
     // The sentence about the configuration file and the privacy page; none while no web site is set.
     std::optional<QString> konfigurationsSatz() const;

@@ -7,9 +7,12 @@
 #include "einstellungen/Statuszeile.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Format.h"
+#include "grund/Uhr.h"
 #include "politur/MacMotor.h"
 
+#include <QCoroSignal>
 #include <QDir>
+#include <QPointer>
 #include <QStandardPaths>
 
 QCoro::Task<SprachmodellAusweg::Ergebnis> SprachmodellAusweg::systemUebernehmen(QString pfad)
@@ -39,6 +42,24 @@ QCoro::Task<SprachmodellAusweg::Ergebnis> SprachmodellAusweg::systemUebernehmen(
     co_return SprachmodellAusweg::Uebernahme{false, karte.titel};
 }
 
+QCoro::Task<std::optional<QString>> SprachmodellAusweg::systemPruefen(AppleModellStatus* status)
+{
+    using Art = AppleModellStatus::Zustand::Art;
+    QPointer<AppleModellStatus> s(status);
+    if (!s)
+        co_return tr("Der Stand des Sprachmodells ist nicht bekannt.");
+    s->pruefen();
+    // A check that waits for the first language, or one that starts another after it, stays loading.
+    while (s && s->zustand().art == Art::laedt)
+        co_await qCoro(s.data(), &AppleModellStatus::zustandGeaendert);
+    if (!s)
+        co_return tr("Der Stand des Sprachmodells ist nicht bekannt.");
+    const AppleModellStatus::Zustand z = s->zustand();
+    if (z.art == Art::bereit)
+        co_return std::nullopt;
+    co_return z.text.isEmpty() ? tr("Der Stand des Sprachmodells ist nicht bekannt.") : z.text;
+}
+
 SprachmodellAusweg::SprachmodellAusweg(Dienste dienste, QObject* parent)
     : QObject(parent)
     , m_dienste(std::move(dienste))
@@ -51,10 +72,25 @@ SprachmodellAusweg::~SprachmodellAusweg()
 
 void SprachmodellAusweg::erneutVersuchen()
 {
-    m_meldung.reset();
-    if (m_dienste.erneutVersuchen)
-        m_dienste.erneutVersuchen();
-    Q_EMIT geaendert();
+    if (m_laeuft || !m_dienste.erneutVersuchen)
+        return;
+    [](SprachmodellAusweg* a, std::shared_ptr<bool> lebt) -> QCoro::Task<> {
+        a->m_laeuft = true;
+        a->m_meldung = tr("Das Sprachmodell wird erneut geholt …");
+        a->m_fehler = false;
+        Q_EMIT a->geaendert();
+        QCoro::Task<std::optional<QString>> pruefung = a->m_dienste.erneutVersuchen();
+        const std::optional<QString> fehler = co_await pruefung;
+        if (!*lebt)
+            co_return;
+        a->m_laeuft = false;
+        const Uhr& uhr = a->m_dienste.uhr ? *a->m_dienste.uhr : Uhr::system();
+        const QString um = uhr.jetzt().toLocalTime().toString(QStringLiteral("HH:mm:ss"));
+        a->m_meldung = fehler ? formatiert(tr("Erneut versucht um %1$@ Uhr — wieder ohne Erfolg: %2$@"), {um, *fehler})
+                              : tr("Sprachmodell geladen — die Geräte-Erkennung ist bereit.");
+        a->m_fehler = fehler.has_value();
+        Q_EMIT a->geaendert();
+    }(this, m_lebt);
 }
 
 QCoro::Task<> SprachmodellAusweg::dateiWaehlen()

@@ -11,7 +11,9 @@
 #include <functional>
 #include <optional>
 
+class AppleModellStatus;
 class Dialoge;
+class Uhr;
 
 // The ways on when the device recogniser's speech model cannot be fetched (no network, the model
 // hub unreachable): the download once more, or a model file the user already has, taken after its
@@ -29,18 +31,27 @@ public:
     using Ergebnis = tl::expected<Uebernahme, ModellUebernahme::Fehler>;
 
     struct Dienste {
-        std::function<void()> erneutVersuchen;
+        // Runs the speech model's check (and download) once more and awaits its end: none when the
+        // model is ready, else why not, in one German line.
+        std::function<QCoro::Task<std::optional<QString>>()> erneutVersuchen;
         Dialoge* dialoge = nullptr;
         // Takes the file as the model it is and puts it to use (`systemUebernehmen` in the application).
         std::function<QCoro::Task<Ergebnis>(QString pfad)> uebernehmen;
+        // The time of day a retry names.
+        Uhr* uhr = nullptr;
     };
     // Takes a file for the application's speech model or one of its Whisper cards and puts it to
     // use: the speech model is checked again, a Whisper model is chosen and becomes the engine.
     static QCoro::Task<Ergebnis> systemUebernehmen(QString pfad);
+    // The check of the application's speech model once more, until it is ready or has failed.
+    static QCoro::Task<std::optional<QString>> systemPruefen(AppleModellStatus* status);
 
     explicit SprachmodellAusweg(Dienste dienste, QObject* parent = nullptr);
     ~SprachmodellAusweg() override;
 
+    // Starts the check once more; while it runs `laeuft` holds and `meldung` says so, then
+    // `meldung` tells its outcome with the time it was tried, so a retry that fails the same way
+    // as before still shows that it ran.
     void erneutVersuchen();
     // Asks for the file and takes it; the outcome stands in `meldung`.
     QCoro::Task<> dateiWaehlen();

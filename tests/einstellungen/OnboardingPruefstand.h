@@ -7,7 +7,9 @@
 #include "einstellungen/OnboardingDienste.h"
 #include "kurzbefehle/Kurzbefehle.h"
 
+#include <QCoroSignal>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 
@@ -24,6 +26,11 @@ struct OnboardingPruefstand {
 
     bool ausserhalb = false;
     bool modellFehlt = false;
+    // What a check of the speech model ends with; while `pruefungHalten`, it waits until `freigabe`
+    // fires (start it to let the check end).
+    std::optional<QString> pruefFehler;
+    bool pruefungHalten = false;
+    QTimer freigabe;
     // What taking a model file gives; the paths asked for.
     SprachmodellAusweg::Ergebnis uebernahme = SprachmodellAusweg::Uebernahme{true, {}};
     QStringList uebernommen;
@@ -42,6 +49,10 @@ struct OnboardingPruefstand {
         kurz = std::make_unique<Kurzbefehle>(UserDefaults::standard(), greifer);
         ausserhalb = false;
         modellFehlt = false;
+        pruefFehler.reset();
+        pruefungHalten = false;
+        freigabe.stop();
+        freigabe.setSingleShot(true);
         uebernahme = SprachmodellAusweg::Uebernahme{true, {}};
         uebernommen.clear();
         pruefung = {QStringLiteral("Schlüssel funktioniert."), 0};
@@ -70,7 +81,12 @@ struct OnboardingPruefstand {
         d.motorBereitschaft = [this](MacMotor) { return bereitschaft; };
         d.konfliktText = [this] { return konflikt; };
         d.nachbarnPruefen = [this] { aufrufe << QStringLiteral("nachbarn"); };
-        d.sprachmodellPruefen = [this] { aufrufe << QStringLiteral("sprachmodell"); };
+        d.sprachmodellPruefen = [this]() -> QCoro::Task<std::optional<QString>> {
+            aufrufe << QStringLiteral("sprachmodell");
+            if (pruefungHalten)
+                co_await qCoro(&freigabe, &QTimer::timeout);
+            co_return pruefFehler;
+        };
         d.sprachmodellFehlt = [this] { return modellFehlt; };
         d.modellUebernehmen = [this](QString pfad) -> QCoro::Task<SprachmodellAusweg::Ergebnis> {
             uebernommen << pfad;

@@ -10,6 +10,8 @@
 #include "einstellungen/ansicht/MacEinstellungenFenster.h"
 #include "einstellungen/ansicht/ModellkartenTabAnsicht.h"
 #include "einstellungen/ansicht/PoliturTabAnsicht.h"
+#include "einstellungen/ansicht/SprachAuswahl.h"
+#include "einstellungen/ansicht/SprachWahl.h"
 #include "einstellungen/ansicht/StatuszeileAnsicht.h"
 #include "einstellungen/ansicht/TabBausteine.h"
 #include "einstellungen/ansicht/UeberTabAnsicht.h"
@@ -265,11 +267,12 @@ private Q_SLOTS:
                 if (a.height() <= sicht.height())
                     QVERIFY2(sicht.contains(a), qPrintable(QStringLiteral("Abschnitt von ") + beschreibung(jetzt)));
             }
-            if (zeichnetSelbst(jetzt)) {
-                vorige = jetzt;
-                vorigesMitFokus = jetzt->grab().toImage();
+            // Every stop shows the focus: it looks different while it has it; the kit's own
+            // controls in the accent colour.
+            vorige = jetzt;
+            vorigesMitFokus = jetzt->grab().toImage();
+            if (zeichnetSelbst(jetzt))
                 QVERIFY2(hatAkzent(vorigesMitFokus), qPrintable(beschreibung(jetzt)));
-            }
         }
 
         for (QWidget* w : seite->findChildren<QWidget*>()) {
@@ -509,6 +512,47 @@ private Q_SLOTS:
         QTest::keyClick(e->schluesselFeld(), Qt::Key_Return);
         QTRY_VERIFY(e->ergebnis()->isVisible());
         QCOMPARE(p.tresor.eintraege.value(Keychain::cloudKonto()), QByteArray("sk-getippt-987"));
+    }
+
+    // The language row opens the same searchable list as the set-up window, by click and by key,
+    // not a menu as tall as the screen; a search without a match says so; Return chooses.
+    void spracheSuchenUndWaehlen()
+    {
+        MacEinstellungenFenster* f = oeffnen();
+        QApplication::setActiveWindow(f);
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        zeigeTab(1);
+        auto* e = tab<ModellkartenTabAnsicht>();
+        auto* sprache = qobject_cast<SprachAuswahl*>(e->sprache());
+        QVERIFY(sprache);
+        QCOMPARE(sprache->currentData().toString(), QStringLiteral("de-DE"));
+        QTest::mouseClick(sprache, Qt::LeftButton);
+        auto* wahl = qobject_cast<SprachWahl*>(QApplication::activePopupWidget());
+        QVERIFY(wahl);
+        QCOMPARE(wahl, sprache->wahl());
+        QCOMPARE(wahl->size(), QSize(SprachWahl::breite, SprachWahl::hoehe));
+        QCOMPARE(wahl->markierte(), QStringLiteral("de-DE"));
+        QTRY_VERIFY(wahl->suchfeld()->hasFocus());
+        QTest::keyClicks(wahl->suchfeld(), QStringLiteral("qqq"));
+        QVERIFY(wahl->keineTreffer()->isVisible());
+        QVERIFY(wahl->keineTreffer()->text().startsWith(QStringLiteral("Keine Sprache passt zu ")));
+        QTest::keyClick(wahl->suchfeld(), Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QVERIFY(f->isVisible());
+        QCOMPARE(s.string(Einstellung::languageCode.name()), std::nullopt);
+
+        // From the keyboard: the row's key opens the list; typing a tag finds it, Return takes it.
+        sprache->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(sprache, Qt::Key_Down, Qt::AltModifier);
+        wahl = qobject_cast<SprachWahl*>(QApplication::activePopupWidget());
+        QVERIFY(wahl);
+        QTest::keyClicks(wahl->suchfeld(), QStringLiteral("en-US"));
+        QCOMPARE(wahl->sichtbare(), QStringList{QStringLiteral("en-US")});
+        QTest::keyClick(wahl->suchfeld(), Qt::Key_Return);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        p.abarbeiten();
+        QCOMPARE(s.string(Einstellung::languageCode.name()), std::optional<QString>(QStringLiteral("en-US")));
+        QCOMPARE(sprache->currentData().toString(), QStringLiteral("en-US"));
     }
 
     void politurTabBedienen()

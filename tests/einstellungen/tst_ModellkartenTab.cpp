@@ -271,7 +271,12 @@ private Q_SLOTS:
         p.erkenner->setSkript(SkriptErkenner::Skript{});
         tab.ausweg().erneutVersuchen();
         QVERIFY(!tab.auswegZeigen());
+        QCOMPARE(tab.ausweg().meldung(),
+                 std::optional<QString>(QStringLiteral("Das Sprachmodell wird erneut geholt …")));
         QTRY_COMPARE(tab.geraeteStatus(), std::make_pair(Stand::gut, QStringLiteral("Sprachmodell bereit")));
+        // The card says how the retry ended.
+        QTRY_COMPARE(tab.ausweg().meldung(),
+                     std::optional<QString>(QStringLiteral("Sprachmodell geladen — die Geräte-Erkennung ist bereit.")));
     }
 
     void sprachUnterstuetzung_data()

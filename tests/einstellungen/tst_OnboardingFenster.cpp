@@ -3,6 +3,7 @@
 #include "TestMain.h"
 
 #include "einstellungen/OnboardingFenster.h"
+#include "einstellungen/Statuszeile.h"
 #include "einstellungen/ansicht/OnboardingAufnahmeSeite.h"
 #include "einstellungen/ansicht/OnboardingAusweg.h"
 #include "einstellungen/ansicht/OnboardingFensterAnzeige.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -200,6 +202,12 @@ private Q_SLOTS:
         QSignalSpy gewaehlt(&wahl, &SprachWahl::gewaehlt);
         QTest::keyClicks(wahl.suchfeld(), suche);
         QCOMPARE(wahl.sichtbare(), sichtbar);
+        // A search that finds nothing says so in place of the empty list.
+        QCOMPARE(wahl.liste()->isVisible(), !sichtbar.isEmpty());
+        QCOMPARE(wahl.keineTreffer()->isVisible(), sichtbar.isEmpty());
+        if (sichtbar.isEmpty())
+            QCOMPARE(wahl.keineTreffer()->text(),
+                     QStringLiteral("Keine Sprache passt zu %1.").arg(Statuszeile::angefuehrt(suche.trimmed())));
         // Down moves to the second match; Return chooses the marked one, or nothing without a match.
         QTest::keyClick(wahl.suchfeld(), Qt::Key_Down);
         QTest::keyClick(wahl.suchfeld(), Qt::Key_Return);
@@ -313,12 +321,12 @@ private Q_SLOTS:
         QVERIFY(a->anleitung()->isVisible());
         QCOMPARE(a->vorschau()->text(), QStringLiteral("Hier erscheint dein Diktat …"));
         QVERIFY(a->vorschau()->platzhalter());
-        QVERIFY(a->kuerzelHinweis()->isHidden());
+        QVERIFY(a->kuerzelHinweis()->text().isEmpty());
         m_o.konflikt =
             QStringLiteral("Alt+Space ist schon belegt, z. B. von Raycast oder ChatGPT — wähle ein anderes Kürzel.");
         m_o.p.uhr.vorspulen(1s);
-        QTRY_VERIFY(a->kuerzelHinweis()->isVisible());
-        QCOMPARE(a->kuerzelHinweis()->text(), *m_o.konflikt);
+        QTRY_COMPARE(a->kuerzelHinweis()->text(), *m_o.konflikt);
+        QVERIFY(a->kuerzelHinweis()->isVisible());
         QVERIFY(a->motorZeile()->zeile().titel.endsWith(QStringLiteral(": bereit.")));
 
         // A delivered text longer than three lines keeps its end.
@@ -349,8 +357,24 @@ private Q_SLOTS:
         auto* a = seite<OnboardingAufnahmeSeite>();
         QVERIFY(a->ausweg()->isVisible());
         QCOMPARE(a->motorZeile()->zeile().stand, OnboardingZeile::Stand::problem);
+        // "Erneut versuchen" shows that it runs, then how it ended and when, so a retry that fails
+        // as before still shows that it ran.
+        m_o.pruefungHalten = true;
+        m_o.pruefFehler = QStringLiteral("Sprachmodell nicht geladen — keine Verbindung zum Download-Server");
         klicken(a->ausweg()->erneutKnopf());
         QCOMPARE(m_o.aufrufe.count(QStringLiteral("sprachmodell")), 1);
+        QTRY_COMPARE(a->ausweg()->dateiMeldung()->text(), QStringLiteral("Das Sprachmodell wird erneut geholt …"));
+        QVERIFY(a->ausweg()->dateiMeldung()->isVisible());
+        QVERIFY(!a->ausweg()->erneutKnopf()->isEnabled());
+        m_o.p.uhr.vorspulen(3s);
+        const QString um = m_o.p.uhr.jetzt().toLocalTime().toString(QStringLiteral("HH:mm:ss"));
+        m_o.freigabe.start(0);
+        QTRY_COMPARE(a->ausweg()->dateiMeldung()->text(),
+                     QStringLiteral("Erneut versucht um %1 Uhr — wieder ohne Erfolg: Sprachmodell nicht geladen — "
+                                    "keine Verbindung zum Download-Server")
+                         .arg(um));
+        QVERIFY(a->ausweg()->erneutKnopf()->isEnabled());
+        m_o.pruefungHalten = false;
 
         QLineEdit* feld = a->ausweg()->schluesselFeld();
         QVERIFY(feld->isVisible());
@@ -374,6 +398,192 @@ private Q_SLOTS:
         QVERIFY(a->ausweg()->isVisible());
         QVERIFY(a->ausweg()->schluesselMeldung()->isVisible());
         QCOMPARE(a->motorZeile()->zeile().titel, QStringLiteral("Cloud (eigener Schlüssel): bereit."));
+    }
+
+    // Any text ends in bounded steps, whatever runs without a break point it holds: at most three
+    // lines, each within the width, a word wider than the box broken across them; a dictation keeps
+    // its end, a placeholder (a status, a hint, an error) its beginning; what fits is shown whole.
+    void vorschauSchneidetJedenText_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const int n : {40, 61, 90, 150, 300}) {
+            const QString x(n, u'x');
+            QString pfad = QStringLiteral("/home/ich/.local/share/Wortfang/Modelle/");
+            while (pfad.size() < n)
+                pfad += QStringLiteral("ggml-large-v3-turbo-q5_0.bin.part");
+            pfad.truncate(n);
+            QTest::addRow("%d allein", n) << x;
+            QTest::addRow("%d mit Leerzeichen", n) << QString(u' ' + x + u' ');
+            QTest::addRow("%d nach Hallo", n) << QString(QStringLiteral("Hallo ") + x);
+            QTest::addRow("%d mitten im Satz", n)
+                << QString(QStringLiteral("Der Pfad ") + pfad + QStringLiteral(" fehlt."));
+            QTest::addRow("%d nach Zeilen", n)
+                << QString(QStringLiteral("Erste Zeile\nZweite Zeile\r\nDritte Zeile\n") + x);
+            QTest::addRow("%d zweimal", n) << QString(x + u' ' + pfad);
+        }
+        QTest::addRow("kurz") << QStringLiteral("Hallo Welt.");
+        QTest::addRow("leer") << QString();
+    }
+    void vorschauSchneidetJedenText()
+    {
+        QFETCH(QString, text);
+        const QFont schrift = WerkbankAussehen::schrift(13);
+        const QFontMetrics masse(schrift);
+        const auto ohneLeerraum = [](QString t) {
+            t.remove(QChar(0x2026));
+            t.remove(QRegularExpression(QStringLiteral("\\s")));
+            return t;
+        };
+        const QString alles = ohneLeerraum(text);
+        for (const int breite : {460, 120, 24}) {
+            for (const auto ende : {OnboardingVorschau::Ende::anfang, OnboardingVorschau::Ende::schluss}) {
+                const QString ort = QStringLiteral("Breite %1, %2").arg(breite).arg(int(ende));
+                const QString sichtbar = OnboardingVorschau::zuschneiden(text, schrift, breite, 3, ende);
+                const QStringList zeilen = sichtbar.split(u'\n');
+                QVERIFY2(zeilen.size() <= 3, qPrintable(ort));
+                for (const QString& z : zeilen)
+                    QVERIFY2(masse.horizontalAdvance(z) <= breite, qPrintable(ort + u' ' + z));
+                if (!sichtbar.contains(QChar(0x2026))) {
+                    QVERIFY2(ohneLeerraum(sichtbar) == alles, qPrintable(ort));
+                    continue;
+                }
+                // Cut: what is shown is the kept end of the text, the ellipsis on the other side.
+                if (ende == OnboardingVorschau::Ende::anfang) {
+                    QVERIFY2(zeilen.last().endsWith(QChar(0x2026)), qPrintable(ort));
+                    QVERIFY2(alles.startsWith(ohneLeerraum(sichtbar)), qPrintable(ort));
+                } else {
+                    QVERIFY2(zeilen.first().startsWith(QChar(0x2026)), qPrintable(ort));
+                    QVERIFY2(alles.endsWith(ohneLeerraum(sichtbar)), qPrintable(ort));
+                }
+            }
+        }
+    }
+
+    // A first recording that returned a long run without spaces: the page opens again and again
+    // and the preview shows it cut in three lines.
+    void langesWortInDerVorschau()
+    {
+        const QString lang = QStringLiteral("Hallo ") + QString(300, u'x');
+        m_o.p.c->zustellung().stand().letztesPoliert = lang;
+        OnboardingFenster::zeigen();
+        for (int runde = 0; runde < 2; ++runde) {
+            zustand().setSchritt(0);
+            zustand().setSchritt(1);
+            auto* a = seite<OnboardingAufnahmeSeite>();
+            QVERIFY(a);
+            QApplication::processEvents();
+            const QString sichtbar = a->vorschau()->sichtbarerText();
+            QVERIFY(sichtbar.startsWith(QChar(0x2026)));
+            QVERIFY(sichtbar.endsWith(u'x'));
+            QCOMPARE(sichtbar.count(u'\n'), 2);
+            QCOMPARE(a->vorschau()->text(), lang);
+        }
+    }
+
+    // An error in the preview shows its cause: the beginning, the whole message where it fits.
+    void fehlerZeigtSeinenAnfang()
+    {
+        m_o.p.mikrofone.recht = Erlaubnis::erlaubt;
+        OnboardingFenster::zeigen();
+        zustand().setSchritt(1);
+        auto* a = seite<OnboardingAufnahmeSeite>();
+        const QString kurz = QStringLiteral("Kein Mikrofon gefunden — schließ eines an oder wähl eines im Menü.");
+        m_o.p.c->endphase(MacDiktatPhase::fehler(kurz), 30);
+        QTRY_COMPARE(a->vorschau()->text(), kurz);
+        QVERIFY(a->vorschau()->platzhalter());
+        QCOMPARE(a->vorschau()->sichtbarerText(), kurz);
+
+        // The message of a missing speech model is longer than the box: its cause stays in view.
+        const QString meldung =
+            QStringLiteral("Sprachmodell nicht geladen — keine Verbindung zum Download-Server. Weiter unter "
+                           "Einstellungen → Erkennung: erneut versuchen, eine Modelldatei wählen oder die "
+                           "Cloud-Erkennung mit eigenem Schlüssel. ")
+                .repeated(2);
+        m_o.p.c->endphase(MacDiktatPhase::fehler(meldung), 30);
+        QTRY_COMPARE(a->vorschau()->text(), meldung);
+        QString sichtbar = a->vorschau()->sichtbarerText();
+        QCOMPARE(sichtbar.count(u'\n'), 2);
+        QVERIFY(sichtbar.endsWith(QChar(0x2026)));
+        sichtbar.replace(QStringLiteral("-\n"), QStringLiteral("-"));
+        QVERIFY2(sichtbar.simplified().startsWith(
+                     QStringLiteral("Sprachmodell nicht geladen — keine Verbindung zum Download-Server. Weiter unter")),
+                 qPrintable(sichtbar));
+    }
+
+    // The 20-second hint has its room from the start: when it comes, the preview stays where it was.
+    void zeitNetzHinweisVerschiebtNichts()
+    {
+        m_o.p.mikrofone.recht = Erlaubnis::erlaubt;
+        OnboardingFenster::zeigen();
+        zustand().setSchritt(1);
+        auto* a = seite<OnboardingAufnahmeSeite>();
+        QApplication::processEvents();
+        QVERIFY(a->kuerzelHinweis()->text().isEmpty());
+        const QPoint vorher = a->vorschau()->mapTo(a, QPoint(0, 0));
+        const int hoeheVorher = a->sizeHint().height();
+        m_o.p.uhr.vorspulen(21s);
+        QTRY_COMPARE(a->kuerzelHinweis()->text(), OnboardingZustand::zeitNetzText());
+        QApplication::processEvents();
+        QCOMPARE(a->vorschau()->mapTo(a, QPoint(0, 0)), vorher);
+        QCOMPARE(a->sizeHint().height(), hoeheVorher);
+        // The hint in its whole height.
+        QVERIFY(a->kuerzelHinweis()->height() >= a->kuerzelHinweis()
+                                                     ->fontMetrics()
+                                                     .boundingRect(QRect(0, 0, a->kuerzelHinweis()->width(), 1000),
+                                                                   Qt::TextWordWrap, OnboardingZustand::zeitNetzText())
+                                                     .height());
+    }
+
+    // Every Tab stop of every page shows that it has the focus: the control looks different while
+    // it has it. The scroll area and the page dots were stops that showed nothing.
+    void jederTabStoppZeigtDenFokus_data()
+    {
+        QTest::addColumn<bool>("ausserhalb");
+        QTest::addColumn<int>("schritt");
+        QTest::addRow("Programme-Ordner") << true << 0;
+        QTest::addRow("Rechte") << false << 0;
+        QTest::addRow("Erste Aufnahme") << false << 1;
+        QTest::addRow("Erste Aufnahme ohne Modell") << false << 2;
+    }
+    void jederTabStoppZeigtDenFokus()
+    {
+        QFETCH(bool, ausserhalb);
+        QFETCH(int, schritt);
+        m_o.ausserhalb = ausserhalb;
+        m_o.p.mikrofone.recht = Erlaubnis::nichtBestimmt;
+        if (schritt == 2) {
+            m_o.p.mikrofone.recht = Erlaubnis::erlaubt;
+            m_o.modellFehlt = true;
+            m_o.bereitschaft = OnboardingZeile{OnboardingZeile::Stand::problem, QStringLiteral("Sprachmodell fehlt")};
+            schritt = 1;
+        }
+        OnboardingFenster::zeigen();
+        zustand().setSchritt(schritt);
+        QWidget* fenster = m_anzeige->fenster();
+        QApplication::setActiveWindow(fenster);
+        QVERIFY(QTest::qWaitForWindowActive(fenster));
+        ansicht()->weiterKnopf()->setFocus(Qt::TabFocusReason);
+        QList<QWidget*> besucht;
+        QWidget* vorige = nullptr;
+        QImage vorigesMitFokus;
+        for (int i = 0; i < 60; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* jetzt = QApplication::focusWidget();
+            QVERIFY(jetzt);
+            if (vorige) {
+                const QString name = QString::fromLatin1(vorige->metaObject()->className()) + u' ' +
+                                     vorige->accessibleName() + u' ' + vorige->objectName();
+                QVERIFY2(vorige->grab().toImage() != vorigesMitFokus,
+                         qPrintable(QStringLiteral("kein Fokus: ") + name));
+            }
+            if (besucht.contains(jetzt))
+                break;
+            besucht.append(jetzt);
+            vorige = jetzt;
+            vorigesMitFokus = jetzt->grab().toImage();
+        }
+        QVERIFY(besucht.size() > 2);
+        QVERIFY(!besucht.contains(fenster->findChild<QScrollArea*>()));
     }
 
     void bildschirmfotos_data()

@@ -254,15 +254,43 @@ private Q_SLOTS:
     {
         m_o.modellFehlt = true;
         const auto z = zustand();
+        // Once more: it says that it runs, then how it ended and when.
+        QSignalSpy geaendert(z.get(), &OnboardingZustand::geaendert);
+        m_o.pruefungHalten = true;
+        m_o.pruefFehler = QStringLiteral("Sprachmodell nicht geladen — der Server antwortet nicht (503)");
         z->ausweg().erneutVersuchen();
         QCOMPARE(m_o.aufrufe, QStringList{QStringLiteral("sprachmodell")});
+        QVERIFY(z->ausweg().laeuft());
+        QCOMPARE(z->ausweg().meldung(),
+                 std::optional<QString>(QStringLiteral("Das Sprachmodell wird erneut geholt …")));
+        QVERIFY(z->auswegZeigen());
+        QVERIFY(geaendert.size() >= 1);
+        // A second press while it runs starts nothing.
+        z->ausweg().erneutVersuchen();
+        QCOMPARE(m_o.aufrufe.size(), 1);
+        m_o.p.uhr.vorspulen(std::chrono::seconds(75));
+        m_o.freigabe.start(0);
+        QTRY_VERIFY(!z->ausweg().laeuft());
+        QCOMPARE(
+            z->ausweg().meldung(),
+            std::optional<QString>(QStringLiteral("Erneut versucht um %1 Uhr — wieder ohne Erfolg: Sprachmodell "
+                                                  "nicht geladen — der Server antwortet nicht (503)")
+                                       .arg(m_o.p.uhr.jetzt().toLocalTime().toString(QStringLiteral("HH:mm:ss")))));
+        QVERIFY(z->ausweg().meldungIstFehler());
+        m_o.pruefungHalten = false;
+        m_o.pruefFehler.reset();
+        z->ausweg().erneutVersuchen();
+        QTRY_COMPARE(z->ausweg().meldung(),
+                     std::optional<QString>(QStringLiteral("Sprachmodell geladen — die Geräte-Erkennung ist bereit.")));
+        QVERIFY(!z->ausweg().meldungIstFehler());
 
-        // Cancelled: nothing is taken, nothing is said.
+        // Cancelled: nothing is taken, nothing more is said.
+        const std::optional<QString> vorher = z->ausweg().meldung();
         QCoro::waitFor(z->ausweg().dateiWaehlen());
         QCOMPARE(m_o.dialoge.fragen.size(), 1);
         QVERIFY(m_o.dialoge.fragen.first().startsWith(QStringLiteral("datei /")));
         QVERIFY(m_o.uebernommen.isEmpty());
-        QCOMPARE(z->ausweg().meldung(), std::nullopt);
+        QCOMPARE(z->ausweg().meldung(), vorher);
 
         m_o.dialoge.datei = QStringLiteral("/media/stick/ggml-small.bin");
         m_o.uebernahme = tl::unexpected(ModellUebernahme::Fehler{ModellUebernahme::Fehler::Art::unbekannt, {}});

@@ -1,5 +1,6 @@
 #include "einstellungen/ansicht/ModellkartenTabAnsicht.h"
 
+#include "einstellungen/ansicht/SprachAuswahl.h"
 #include "einstellungen/ansicht/StatuszeileAnsicht.h"
 #include "einstellungen/ansicht/TabBausteine.h"
 #include "einstellungen/ansicht/WhisperZeileAnsicht.h"
@@ -49,7 +50,7 @@ void ModellkartenTabAnsicht::aufbauen()
     // Language.
     {
         const Abschnitt a = abschnitt(s, tr("Sprache"), QString());
-        m_sprache = new QComboBox;
+        m_sprache = new SprachAuswahl;
         m_sprache->setMinimumWidth(220);
         m_sprache->setAccessibleName(tr("Sprache"));
         connect(m_sprache, &QComboBox::activated, this,

@@ -15,6 +15,36 @@
 
 using namespace OnboardingBausteine;
 
+namespace {
+
+// The hint below the shortcut row holds the room of the 20-second hint from the start: when that
+// comes, nothing on the page moves under the pointer. A longer conflict text takes more.
+class HinweisZeile : public QLabel {
+public:
+    HinweisZeile(QString vorbehalt, QWidget* eltern)
+        : QLabel(eltern)
+        , m_vorbehalt(std::move(vorbehalt))
+    {}
+
+    // Also while empty, when a label has no height of its own for a width.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int breite) const override
+    {
+        return std::max(QLabel::heightForWidth(breite), vorbehaltHoehe(breite));
+    }
+
+private:
+    int vorbehaltHoehe(int breite) const
+    {
+        const QRect platz(0, 0, std::max(1, breite), QWIDGETSIZE_MAX);
+        return fontMetrics().boundingRect(platz, Qt::TextWordWrap, m_vorbehalt).height();
+    }
+
+    QString m_vorbehalt;
+};
+
+} // namespace
+
 OnboardingAufnahmeSeite::OnboardingAufnahmeSeite(OnboardingZustand& zustand, QWidget* parent)
     : QWidget(parent)
     , m_zustand(zustand)
@@ -45,7 +75,7 @@ OnboardingAufnahmeSeite::OnboardingAufnahmeSeite(OnboardingZustand& zustand, QWi
     connect(m_rekorder, &KurzbefehlRekorder::kuerzelGeaendert, this, [this] { m_zustand.dienste().nachbarnPruefen(); });
     kuerzelReihe->addWidget(m_rekorder);
     stapel->addLayout(kuerzelReihe);
-    m_kuerzelHinweis = fusstext(QString(), orange(), this);
+    m_kuerzelHinweis = fusstext(new HinweisZeile(OnboardingZustand::zeitNetzText(), this), orange());
     stapel->addWidget(m_kuerzelHinweis);
 
     auto* vorschauStapel = new QVBoxLayout();
@@ -88,7 +118,8 @@ void OnboardingAufnahmeSeite::aktualisieren()
     zeigen(m_ohneMikrofon, mikro ? std::nullopt : std::optional(z.ohneMikrofonText()));
     m_zurueck->setText(z.zurueckText());
     m_zurueck->setVisible(!mikro);
-    zeigen(m_kuerzelHinweis, z.kuerzelHinweis());
+    // Always in the layout, holding its room; empty while there is nothing to say.
+    m_kuerzelHinweis->setText(z.kuerzelHinweis().value_or(QString()));
     const auto [vorschau, platzhalter] = z.vorschauText();
     m_vorschau->setzen(vorschau, platzhalter);
     m_motorZeile->setzen(z.motorZeile());

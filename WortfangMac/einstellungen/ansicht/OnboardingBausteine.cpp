@@ -11,9 +11,8 @@ namespace OnboardingBausteine {
 
 namespace {
 
-QLabel* etikett(const QString& inhalt, qreal groesse, QFont::Weight gewicht, const Farbe& farbe, QWidget* eltern)
+QLabel* gestalten(QLabel* l, qreal groesse, QFont::Weight gewicht, const Farbe& farbe)
 {
-    auto* l = new QLabel(inhalt, eltern);
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
     l->setFont(WerkbankAussehen::schrift(groesse, gewicht));
@@ -23,6 +22,11 @@ QLabel* etikett(const QString& inhalt, qreal groesse, QFont::Weight gewicht, con
     l->setMinimumSize(1, 1);
     WerkbankFarbBindung::binden(l, QPalette::WindowText, farbe);
     return l;
+}
+
+QLabel* etikett(const QString& inhalt, qreal groesse, QFont::Weight gewicht, const Farbe& farbe, QWidget* eltern)
+{
+    return gestalten(new QLabel(inhalt, eltern), groesse, gewicht, farbe);
 }
 
 } // namespace
@@ -60,6 +64,11 @@ QLabel* zeile(const QString& inhalt, QWidget* eltern)
 QLabel* fusstext(const QString& inhalt, const Farbe& farbe, QWidget* eltern)
 {
     return etikett(inhalt, 11, QFont::Normal, farbe, eltern);
+}
+
+QLabel* fusstext(QLabel* etikett, const Farbe& farbe)
+{
+    return gestalten(etikett, 11, QFont::Normal, farbe);
 }
 
 QFrame* trenner(QWidget* eltern)

@@ -20,6 +20,8 @@ QLabel* text(const QString& text, QWidget* eltern);
 QLabel* zeile(const QString& text, QWidget* eltern);
 // Footnote text (smaller) in a colour, wrapping.
 QLabel* fusstext(const QString& text, const Farbe& farbe, QWidget* eltern);
+// The same look for a label of a kind of its own.
+QLabel* fusstext(QLabel* etikett, const Farbe& farbe);
 QFrame* trenner(QWidget* eltern);
 // Sets a label's text and shows it, or hides it for none.
 void zeigen(QLabel* etikett, const std::optional<QString>& text);

@@ -6,6 +6,7 @@
 #include "einstellungen/ansicht/OnboardingRechteSeite.h"
 #include "erscheinung/Farbpalette.h"
 #include "werkbank/WerkbankAussehen.h"
+#include "werkbank/WerkbankFokus.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -41,6 +42,9 @@ protected:
         maler.setPen(Qt::NoPen);
         maler.setBrush(farbe);
         maler.drawEllipse(QRectF(4, 4, 7, 7));
+        // Reached by Tab, the dot shows it as the kit's controls do.
+        if (WerkbankFokus::zeigen(this))
+            WerkbankFokus::ring(maler, QRectF(rect()), WerkbankAussehen::erscheinung(this));
     }
 };
 
@@ -61,6 +65,9 @@ OnboardingView::OnboardingView(OnboardingDienste dienste, std::function<void()> 
     m_rollbereich->setFrameShape(QFrame::NoFrame);
     m_rollbereich->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_rollbereich->viewport()->setAutoFillBackground(false);
+    // No Tab stop of its own, as it would show no focus: Tab goes to the page's controls, and the
+    // area scrolls each one into view.
+    m_rollbereich->setFocusPolicy(Qt::NoFocus);
     stapel->addWidget(m_rollbereich, 1);
     stapel->addWidget(OnboardingBausteine::trenner(this));
     auto* punktLayout = new QHBoxLayout(m_punktReihe);

@@ -39,41 +39,74 @@ void OnboardingVorschau::setzen(const QString& text, bool platzhalter)
 
 namespace {
 
-// Where each line of the text starts when wrapped at this width.
-QList<int> zeilenAnfaenge(const QString& text, const QFont& schrift, int breite)
+// The lines of the text at this width: a break at a word boundary where there is one, else in the
+// middle of the word. Each line as its start and length; the layout always moves on, so a text of
+// n characters has at most n lines.
+QList<std::pair<int, int>> zeilenVon(const QString& text, const QFont& schrift, int breite)
 {
     QTextLayout satz(text, schrift);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     satz.setTextOption(option);
     satz.beginLayout();
-    QList<int> anfaenge;
+    QList<std::pair<int, int>> zeilen;
     for (QTextLine zeile = satz.createLine(); zeile.isValid(); zeile = satz.createLine()) {
         zeile.setLineWidth(breite);
-        anfaenge.append(zeile.textStart());
+        zeilen.append({zeile.textStart(), zeile.textLength()});
     }
     satz.endLayout();
-    return anfaenge;
+    return zeilen;
+}
+
+QString ohneZeilenende(QString stueck)
+{
+    while (!stueck.isEmpty() && (stueck.back().isSpace() || stueck.back() == QChar::LineSeparator))
+        stueck.chop(1);
+    return stueck;
+}
+
+// A run of lines as one line, for cutting it to the width.
+QString alsEineZeile(const QString& stueck)
+{
+    QString eine = stueck;
+    eine.replace(QChar::LineSeparator, u' ');
+    return eine.trimmed();
 }
 
 } // namespace
 
-QString OnboardingVorschau::letzteZeilen(const QString& text, const QFont& schrift, int breite, int zeilen)
+QString OnboardingVorschau::zuschneiden(const QString& text, const QFont& schrift, int breite, int zeilen,
+                                        Ende behalten)
 {
-    if (breite <= 0)
+    if (breite <= 0 || text.isEmpty())
         return text;
-    const QString auslassung = QStringLiteral("…");
-    QString sichtbar = text;
-    bool gekuerzt = false;
-    // The head goes line by line until the rest, after the ellipsis, fits.
-    for (QList<int> anfaenge = zeilenAnfaenge(sichtbar, schrift, breite); anfaenge.size() > zeilen;
-         anfaenge = zeilenAnfaenge(sichtbar, schrift, breite)) {
-        const int ab =
-            anfaenge.at(gekuerzt ? std::max(1, int(anfaenge.size()) - zeilen) : int(anfaenge.size()) - zeilen);
-        sichtbar = auslassung + sichtbar.mid(ab).trimmed();
-        gekuerzt = true;
+    zeilen = std::max(1, zeilen);
+    // The layout breaks only at the Unicode line separator.
+    QString satz = text;
+    satz.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
+    satz.replace(u'\r', QChar::LineSeparator);
+    satz.replace(u'\n', QChar::LineSeparator);
+    const QList<std::pair<int, int>> alle = zeilenVon(satz, schrift, breite);
+    const int anzahl = int(alle.size());
+    const auto zeile = [&](int i) { return ohneZeilenende(satz.mid(alle.at(i).first, alle.at(i).second)); };
+    const QFontMetrics masse(schrift);
+    QStringList sichtbar;
+    if (anzahl <= zeilen) {
+        for (int i = 0; i < anzahl; ++i)
+            sichtbar.append(zeile(i));
+    } else if (behalten == Ende::anfang) {
+        for (int i = 0; i < zeilen - 1; ++i)
+            sichtbar.append(zeile(i));
+        // The last line shown takes what fits of the rest and ends in the ellipsis.
+        sichtbar.append(masse.elidedText(alsEineZeile(satz.mid(alle.at(zeilen - 1).first)), Qt::ElideRight, breite));
+    } else {
+        // The first line shown takes what fits of everything before the last lines, after the ellipsis.
+        const std::pair<int, int> erste = alle.at(anzahl - zeilen);
+        sichtbar.append(masse.elidedText(alsEineZeile(satz.left(erste.first + erste.second)), Qt::ElideLeft, breite));
+        for (int i = anzahl - zeilen + 1; i < anzahl; ++i)
+            sichtbar.append(zeile(i));
     }
-    return sichtbar;
+    return sichtbar.join(u'\n');
 }
 
 QString OnboardingVorschau::sichtbarerText() const
@@ -84,7 +117,8 @@ QString OnboardingVorschau::sichtbarerText() const
 void OnboardingVorschau::anwenden()
 {
     const int breite = m_etikett->width() > 0 ? m_etikett->width() : width() - 16;
-    m_etikett->setText(letzteZeilen(m_text, m_etikett->font(), breite, maxZeilen));
+    m_etikett->setText(
+        zuschneiden(m_text, m_etikett->font(), breite, maxZeilen, m_platzhalter ? Ende::anfang : Ende::schluss));
     WerkbankFarbBindung::binden(m_etikett, QPalette::WindowText,
                                 m_platzhalter ? Farbpalette::tinteMittel() : Farbpalette::tinte());
     setAccessibleName(m_text);

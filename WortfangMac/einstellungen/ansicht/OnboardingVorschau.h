@@ -4,22 +4,28 @@
 
 class QLabel;
 
-// The preview box of the first-recording page: at most three lines of the dictated text, cut at
-// the head so that the end of a long text stays visible; a placeholder in the secondary ink. On
-// the text-background colour with a thin border, at least 46 points high. Selectable.
+// The preview box of the first-recording page: at most three lines. The user's dictation keeps its
+// end (cut at the head after "…"), so the words just spoken stay in view; a placeholder (a status,
+// a hint, an error) keeps its beginning, where it says what happened, and ends in "…" when it is
+// longer. A word wider than the box breaks across lines. Placeholders in the secondary ink. On the
+// text-background colour with a thin border, at least 46 points high. Selectable.
 class OnboardingVorschau : public QWidget {
     Q_OBJECT
 public:
     static constexpr int maxZeilen = 3;
+    // Which end of a text that is too long stays in view.
+    enum class Ende { anfang, schluss };
 
     explicit OnboardingVorschau(QWidget* parent = nullptr);
 
     void setzen(const QString& text, bool platzhalter);
     QString text() const { return m_text; }
     bool platzhalter() const { return m_platzhalter; }
-    // What is shown: the text, or its last three lines at this width after "…".
+    // What is shown: the text in its lines at this width, cut to three.
     QString sichtbarerText() const;
-    static QString letzteZeilen(const QString& text, const QFont& schrift, int breite, int zeilen);
+    // The text broken into lines of at most `breite` pixels, one per line break, and cut to `zeilen`
+    // lines at the other end than `behalten`, "…" marking the cut. Takes one layout of the text.
+    static QString zuschneiden(const QString& text, const QFont& schrift, int breite, int zeilen, Ende behalten);
 
 protected:
     void paintEvent(QPaintEvent* ereignis) override;

@@ -1,9 +1,12 @@
 #include "einstellungen/ansicht/SprachWahl.h"
 
 #include "audio/MacSprachStand.h"
+#include "einstellungen/Statuszeile.h"
+#include "grund/Format.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QScreen>
@@ -33,6 +36,7 @@ SprachWahl::SprachWahl(const QStringList& kennungen, const QString& aktuell, QWi
     : QFrame(parent)
     , m_suche(new QLineEdit(this))
     , m_liste(new QListView(this))
+    , m_keineTreffer(new QLabel(this))
     , m_modell(new QStandardItemModel(this))
     , m_filter(new QSortFilterProxyModel(this))
 {
@@ -73,6 +77,11 @@ SprachWahl::SprachWahl(const QStringList& kennungen, const QString& aktuell, QWi
     m_liste->setFocusPolicy(Qt::NoFocus);
     m_liste->setCurrentIndex(m_filter->index(0, 0));
     stapel->addWidget(m_liste, 1);
+    m_keineTreffer->setWordWrap(true);
+    m_keineTreffer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_keineTreffer->setContentsMargins(4, 4, 4, 4);
+    m_keineTreffer->hide();
+    stapel->addWidget(m_keineTreffer, 1);
 
     connect(m_suche, &QLineEdit::textChanged, this, &SprachWahl::filtern);
     connect(m_suche, &QLineEdit::returnPressed, this, [this] { waehlen(m_liste->currentIndex()); });
@@ -117,6 +126,11 @@ void SprachWahl::filtern(const QString& text)
 {
     m_filter->setFilterFixedString(gefaltet(text.trimmed()));
     m_liste->setCurrentIndex(m_filter->index(0, 0));
+    const bool keine = m_filter->rowCount() == 0;
+    m_keineTreffer->setText(
+        keine ? formatiert(tr("Keine Sprache passt zu %1$@."), {Statuszeile::angefuehrt(text.trimmed())}) : QString());
+    m_liste->setVisible(!keine);
+    m_keineTreffer->setVisible(keine);
 }
 
 void SprachWahl::waehlen(const QModelIndex& index)

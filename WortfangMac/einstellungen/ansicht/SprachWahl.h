@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QStringList>
 
+class QLabel;
 class QLineEdit;
 class QListView;
 class QSortFilterProxyModel;
@@ -11,8 +12,9 @@ class QStandardItemModel;
 // The dictation languages to choose from, by their German names, under a search field: the
 // recognisers offer a few hundred languages with regions, far too many for a menu. Typing filters by
 // name or tag ("österreich", "de-AT"); Up and Down move in the list, Return or a click chooses.
-// The current language comes first and is marked. As a popup it closes when a language is chosen,
-// on Escape or on a click elsewhere. Main thread.
+// The current language comes first and is marked; a search that finds none says so. As a popup it
+// closes when a language is chosen, on Escape or on a click elsewhere. The set-up window and the
+// settings both choose the language here. Main thread.
 class SprachWahl : public QFrame {
     Q_OBJECT
 public:
@@ -28,6 +30,8 @@ public:
 
     QLineEdit* suchfeld() const { return m_suche; }
     QListView* liste() const { return m_liste; }
+    // "Keine Sprache passt …", shown in place of the list while the search finds none.
+    QLabel* keineTreffer() const { return m_keineTreffer; }
     // The tags the list shows now, in order; the one Return would choose.
     QStringList sichtbare() const;
     QString markierte() const;
@@ -44,6 +48,7 @@ private:
 
     QLineEdit* m_suche;
     QListView* m_liste;
+    QLabel* m_keineTreffer;
     QStandardItemModel* m_modell;
     QSortFilterProxyModel* m_filter;
 };

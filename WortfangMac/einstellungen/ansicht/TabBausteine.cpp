@@ -25,6 +25,9 @@ Seite seite(QWidget* tab)
     s.flaeche->setFrameShape(QFrame::NoFrame);
     s.flaeche->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     s.flaeche->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // No Tab stop of its own, as it would show no focus: Tab goes to the controls, and the window
+    // scrolls each one's section into view.
+    s.flaeche->setFocusPolicy(Qt::NoFocus);
     // The window's ground shows through.
     s.flaeche->setAutoFillBackground(false);
     s.flaeche->viewport()->setAutoFillBackground(false);

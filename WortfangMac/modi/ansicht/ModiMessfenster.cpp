@@ -3,7 +3,9 @@
 #include "erscheinung/Farbpalette.h"
 #include "modi/ansicht/ModiUeberblendung.h"
 #include "werkbank/WerkbankAussehen.h"
+#include "werkbank/WerkbankFokus.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -38,8 +40,28 @@ ModiMessfenster::ModiMessfenster(QWidget* parent)
     m_rollbereich->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_rollbereich->setAutoFillBackground(false);
     m_rollbereich->viewport()->setAutoFillBackground(false);
+    // The display is the Tab stop, not its scroll area: it marks the focus, and its arrow and page
+    // keys scroll a long result.
+    m_rollbereich->setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
 
     farbeAnwenden();
+}
+
+void ModiMessfenster::keyPressEvent(QKeyEvent* ereignis)
+{
+    switch (ereignis->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        QCoreApplication::sendEvent(m_rollbereich->verticalScrollBar(), ereignis);
+        return;
+    default:
+        QWidget::keyPressEvent(ereignis);
+    }
 }
 
 void ModiMessfenster::setzen(const QString& text, bool grau)
@@ -100,6 +122,8 @@ void ModiMessfenster::paintEvent(QPaintEvent*)
          {QPointF(einzug, einzug), QPointF(rahmen.width() - einzug, einzug), QPointF(einzug, rahmen.height() - einzug),
           QPointF(rahmen.width() - einzug, rahmen.height() - einzug)})
         maler.drawEllipse(mitte, r, r);
+    if (WerkbankFokus::zeigen(this))
+        WerkbankFokus::ring(maler, rahmen, WerkbankAussehen::erscheinung(this));
 }
 
 #include "moc_ModiMessfenster.cpp"

@@ -24,6 +24,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* ereignis) override;
+    void keyPressEvent(QKeyEvent* ereignis) override;
 
 private:
     void farbeAnwenden();

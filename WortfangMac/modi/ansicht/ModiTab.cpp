@@ -59,6 +59,8 @@ ModiTab::ModiTab(ModiMusterplatte::Dienste dienste, MacDiktatController* control
     rollbereich->setFrameShape(QFrame::NoFrame);
     rollbereich->setWidgetResizable(true);
     rollbereich->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // No Tab stop of its own, as it would show no focus: Tab goes to the controls inside.
+    rollbereich->setFocusPolicy(Qt::NoFocus);
     rollbereich->setAutoFillBackground(false);
     rollbereich->viewport()->setAutoFillBackground(false);
     aussen->addWidget(rollbereich);
