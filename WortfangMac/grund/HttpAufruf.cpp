@@ -22,11 +22,6 @@ const char* const umgeleitetMerkmal = "wortfangUmleitungVerweigert";
 // What Qt's network thread may read ahead for one reply; the reader takes it on every readyRead.
 constexpr qint64 vorausLesen = 64 * 1024;
 
-int standardPort(const QUrl& u)
-{
-    return u.port(u.scheme() == QLatin1String("https") ? 443 : 80);
-}
-
 Fehler abgebrochen()
 {
     return Fehler{Fehlerart::abgebrochen, QStringLiteral("Abgebrochen")};
@@ -90,11 +85,9 @@ bool umleitungErlaubt(const QUrl& von, const QUrl& nach, Geheimnis geheimnis)
 {
     if (!nach.isValid())
         return false;
+    if (geheimnis == Geheimnis::ja)
+        return Basisadresse::gleicherUrsprung(von, nach) && Basisadresse::zulaessig(nach);
     const bool selberRechner = nach.host().compare(von.host(), Qt::CaseInsensitive) == 0;
-    if (geheimnis == Geheimnis::ja) {
-        return nach.scheme() == von.scheme() && selberRechner && standardPort(nach) == standardPort(von) &&
-               Basisadresse::zulaessig(nach);
-    }
     if (nach.scheme() == QLatin1String("https"))
         return true;
     // Plain http only where it started, and only on this machine: a local server's redirect must

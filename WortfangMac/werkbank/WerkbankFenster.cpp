@@ -1,5 +1,6 @@
 #include "werkbank/WerkbankFenster.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -13,7 +14,15 @@ void schliesstastenEinrichten(QWidget* fenster)
     for (const QKeySequence& folge : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
         auto* kuerzel = new QShortcut(folge, fenster);
         kuerzel->setContext(Qt::WindowShortcut);
-        QObject::connect(kuerzel, &QShortcut::activated, fenster, &QWidget::close);
+        // An open drop-down list does not take these keys for itself: they close the innermost open
+        // thing, the list, and leave the window.
+        QObject::connect(kuerzel, &QShortcut::activated, fenster, [fenster] {
+            if (QWidget* liste = QApplication::activePopupWidget()) {
+                liste->close();
+                return;
+            }
+            fenster->close();
+        });
     }
 }
 
