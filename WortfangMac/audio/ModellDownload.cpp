@@ -5,6 +5,7 @@
 #include "grund/Basisadresse.h"
 #include "grund/Format.h"
 #include "grund/HttpAufruf.h"
+#include "grund/Netzursache.h"
 #include "grund/Pfade.h"
 
 #include <QCoreApplication>
@@ -43,10 +44,8 @@ namespace ModellDownload {
 QString ursache(const Fehler& fehler)
 {
     switch (fehler.art) {
-    case Fehler::Art::keineVerbindung:
-        return QCoreApplication::translate("ModellDownload", "keine Verbindung zum Download-Server");
-    case Fehler::Art::verbindungAbgebrochen:
-        return QCoreApplication::translate("ModellDownload", "die Verbindung brach mitten im Download ab");
+    case Fehler::Art::netz:
+        return Netzursache::text(fehler.netz, QCoreApplication::translate("ModellDownload", "zum Download-Server"));
     case Fehler::Art::server:
         return formatiert(QCoreApplication::translate("ModellDownload",
                                                       "der Download-Server hat die Datei nicht geliefert (Fehler "
@@ -162,17 +161,19 @@ QCoro::Task<tl::expected<void, Fehler>> laden(QUrl adresse, QString ziel, QByteA
     if (abbruch.abgebrochen() || antwort->error() == QNetworkReply::OperationCanceledError)
         co_return scheitern(abgebrochenFehler());
     // Bytes that arrived tell a connection cut in the middle from one that never came.
-    const Fehler::Art netz =
-        transfer->empfangen > 0 ? Fehler::Art::verbindungAbgebrochen : Fehler::Art::keineVerbindung;
+    const auto netzFehler = [&] {
+        return Fehler{QStringLiteral("Netzfehler: ") + antwort->errorString(), false, Fehler::Art::netz, 0,
+                      Netzursache::einordnen(antwort->error(), transfer->empfangen > 0)};
+    };
     if (antwort->error() != QNetworkReply::NoError && status == 0)
-        co_return scheitern(Fehler{QStringLiteral("Netzfehler: ") + antwort->errorString(), false, netz});
+        co_return scheitern(netzFehler());
     if (status != 200)
         co_return scheitern(
             Fehler{QStringLiteral("HTTP ") + QString::number(status), false, Fehler::Art::server, status});
     if (transfer->schreibfehler)
         co_return scheitern(Fehler{QStringLiteral("Schreibfehler beim Download"), false, Fehler::Art::schreiben});
     if (antwort->error() != QNetworkReply::NoError)
-        co_return scheitern(Fehler{QStringLiteral("Netzfehler: ") + antwort->errorString(), false, netz});
+        co_return scheitern(netzFehler());
     if (transfer->hash.result().toHex() != sha1.toLower())
         co_return scheitern(Fehler{QStringLiteral("Prüfsumme stimmt nicht (") + QString::number(transfer->empfangen) +
                                        QStringLiteral(" B)"),

@@ -239,7 +239,9 @@ QCoro::Task<tl::expected<Antwort, Fehler>> senden(QNetworkAccessManager& netz, Q
     if (!status.isValid() || (fehler > 0 && fehler < 100)) {
         const bool keineVerbindung = antwort->error() == QNetworkReply::ConnectionRefusedError ||
                                      antwort->error() == QNetworkReply::HostNotFoundError;
-        co_return tl::unexpected(Fehler{Fehlerart::netz, antwort->errorString(), keineVerbindung});
+        const bool schonDaten = status.isValid() || !gelesen->daten.isEmpty();
+        co_return tl::unexpected(Fehler{Fehlerart::netz, antwort->errorString(), keineVerbindung,
+                                        Netzursache::einordnen(antwort->error(), schonDaten)});
     }
     gelesen->nehmen(antwort);
     if (gelesen->zuGross)
