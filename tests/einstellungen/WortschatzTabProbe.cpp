@@ -6,6 +6,8 @@
 //                               [--vokabular <text>] [--an] [--abgleichen]
 //
 // The steps run in the order given; then the device's state is printed as one JSON object.
+#include "../verlauf/WortschatzProbeRahmen.h"
+
 #include "einstellungen/WortschatzTab.h"
 #include "grund/Einstellungsschluessel.h"
 #include "grund/Uhr.h"
@@ -13,14 +15,8 @@
 #include "grund/Warten.h"
 #include "verlauf/WortschatzSync.h"
 
-#include <QCoreApplication>
 #include <QCoroTask>
 #include <QDeadlineTimer>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QTimer>
-
-#include <cstdio>
 
 namespace {
 
@@ -61,21 +57,11 @@ QCoro::Task<> ablauf(QStringList argumente)
             co_await sync.abgleichen();
         }
     }
-
-    const QJsonObject zustand{{QStringLiteral("vokabular"), sync.vokabularText()},
-                              {QStringLiteral("regeln"), sync.ersetzungenJsonText()},
-                              {QStringLiteral("fehler"), sync.letzterFehlerText()},
-                              {QStringLiteral("abgeglichen"), sync.letzterAbgleich().has_value()}};
-    std::fputs(QJsonDocument(zustand).toJson(QJsonDocument::Compact).constData(), stdout);
-    std::fputs("\n", stdout);
-    QCoreApplication::quit();
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    QTimer::singleShot(0, &app, [] { QCoro::Task<> t = ablauf(QCoreApplication::arguments()); });
-    return app.exec();
+    return wortschatzProbe(argc, argv, &ablauf);
 }
