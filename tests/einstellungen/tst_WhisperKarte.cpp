@@ -89,7 +89,8 @@ private Q_SLOTS:
     }
     void init()
     {
-        p.neu();
+        // The bench's own engine keeps to a folder of its own.
+        p.neu(p.ordner.filePath(QStringLiteral("Pruefstand")));
         QDir(p.ordner.filePath(QStringLiteral("Modelle"))).removeRecursively();
         m_hub = std::make_unique<FakeModellHub>();
         m_hub->anbieten(QStringLiteral("ggml-small.bin"), modellBytes());

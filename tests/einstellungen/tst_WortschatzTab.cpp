@@ -268,8 +268,8 @@ private Q_SLOTS:
         QFETCH(bool, neuesNoetig);
         FakeHttpServer server;
         server.antworten(FakeHttpServer::Antwort::text(401, "nein"));
-        alt = alt.arg(server.port());
-        neu = neu.arg(server.port());
+        for (QString* adresse : {&alt, &neu})
+            adresse->replace(QStringLiteral("%1"), QString::number(server.port()));
 
         WortschatzTab tab(p.umgebung());
         QVERIFY(tab.webdavSichern(alt, QStringLiteral("ich"), QStringLiteral("pw")));
