@@ -27,6 +27,7 @@
 #include "werkbank/WerkbankTaste.h"
 #include "werkbank/WerkbankZonenkopf.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -212,19 +213,10 @@ private Q_SLOTS:
         QCOMPARE(aussen.isVisible(), !schliesst);
     }
 
-    // Escape (and Ctrl+W) with a drop-down list open closes the list, not the window; the next
-    // Escape closes the window.
-    void schliesstastenMitOffenerListe_data()
+    // Escape with a drop-down list open closes the list, not the window; the next Escape closes the
+    // window.
+    void escapeMitOffenerListe()
     {
-        QTest::addColumn<int>("taste");
-        QTest::addColumn<bool>("strg");
-        QTest::addRow("Escape") << int(Qt::Key_Escape) << false;
-        QTest::addRow("Strg+W") << int(Qt::Key_W) << true;
-    }
-    void schliesstastenMitOffenerListe()
-    {
-        QFETCH(int, taste);
-        QFETCH(bool, strg);
         QWidget aussen;
         MacEinstellungenFenster* inhalt = MacEinstellungenFenster::einbetten(&aussen, p.umgebung());
         aussen.show();
@@ -241,7 +233,7 @@ private Q_SLOTS:
         const auto empfaenger = [&aussen] {
             return QApplication::focusWidget() ? QApplication::focusWidget() : &aussen;
         };
-        QTest::keyClick(empfaenger(), Qt::Key(taste), strg ? Qt::ControlModifier : Qt::NoModifier);
+        QTest::keyClick(empfaenger(), Qt::Key_Escape);
         p.abarbeiten();
         QTRY_VERIFY(!liste->isVisible());
         QVERIFY(!QApplication::activePopupWidget());

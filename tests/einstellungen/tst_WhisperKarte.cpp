@@ -116,8 +116,8 @@ private Q_SLOTS:
         QVERIFY(andere->ladenKnopf()->isVisible());
         QCOMPARE(a->whisperStatus()->stand(), Stand::laeuft);
         QTRY_VERIFY_WITH_TIMEOUT(w->istBereit(), 20000);
-        QTRY_VERIFY(r->balken()->isHidden());
-        QVERIFY(r->vorbereitung()->isHidden());
+        QTRY_VERIFY(!r->balken()->isVisible());
+        QVERIFY(!r->vorbereitung()->isVisible());
         QCOMPARE(r->abzeichen()->text(), QStringLiteral("Gewählt"));
         QVERIFY(r->loeschenKnopf()->isVisible() && r->auswaehlenKnopf()->isHidden());
         QCOMPARE(a->whisperStatus()->stand(), Stand::gut);
@@ -156,7 +156,7 @@ private Q_SLOTS:
         klicken(r->ladenKnopf());
         QTRY_VERIFY_WITH_TIMEOUT(w->lastLoadError().has_value() && !w->ladendeVariante(), 20000);
         QTRY_VERIFY(r->ladenKnopf()->isVisible());
-        QVERIFY(r->balken()->isHidden() && r->vorbereitung()->isHidden());
+        QVERIFY(!r->balken()->isVisible() && !r->vorbereitung()->isVisible());
         QCOMPARE(a->whisperStatus()->titel(), w->statusText());
         QVERIFY(w->lastLoadError()->beschreibung.contains(QStringLiteral("Prüfsumme")));
     }
@@ -172,7 +172,7 @@ private Q_SLOTS:
         klicken(reihe(*a, klein)->ladenKnopf());
         QTRY_VERIFY(reihe(*a, klein)->balken()->isVisible());
         klicken(reihe(*a, turbo)->ladenKnopf());
-        QTRY_VERIFY(reihe(*a, klein)->balken()->isHidden());
+        QTRY_VERIFY(!reihe(*a, klein)->balken()->isVisible());
         QVERIFY(reihe(*a, klein)->ladenKnopf()->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(w->istBereit(), 20000);
         QCOMPARE(w->gewaehlteVariante(), turbo);

@@ -239,7 +239,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("neu");
         QTest::addColumn<QString>("passwort");
         QTest::addColumn<QString>("gespeichert"); // empty: none
-        QTest::addColumn<bool>("neuesNoetig");
+        QTest::addColumn<bool>("andererServer");
         const QString server = QStringLiteral("http://127.0.0.1:%1/dav"); // the fake server
         QTest::addRow("gleicher Server, neuer Pfad")
             << QStringLiteral("http://127.0.0.1:%1/alt") << server << QString() << QStringLiteral("pw") << false;
@@ -254,10 +254,10 @@ private Q_SLOTS:
         QTest::addRow("anderes Schema") << QStringLiteral("https://127.0.0.1:%1/dav") << server << QString()
                                         << QString() << true;
         QTest::addRow("anderer Server mit neuem Passwort") << QStringLiteral("https://cloud.example/dav") << server
-                                                           << QStringLiteral("neu") << QStringLiteral("neu") << false;
+                                                           << QStringLiteral("neu") << QStringLiteral("neu") << true;
         QTest::addRow("Passwort mit Leerzeichen")
             << QStringLiteral("https://cloud.example/dav") << server << QStringLiteral("  ge heim ")
-            << QStringLiteral("  ge heim ") << false;
+            << QStringLiteral("  ge heim ") << true;
     }
     void passwortGehoertZumServer()
     {
@@ -265,7 +265,7 @@ private Q_SLOTS:
         QFETCH(QString, neu);
         QFETCH(QString, passwort);
         QFETCH(QString, gespeichert);
-        QFETCH(bool, neuesNoetig);
+        QFETCH(bool, andererServer);
         FakeHttpServer server;
         server.antworten(FakeHttpServer::Antwort::text(401, "nein"));
         for (QString* adresse : {&alt, &neu})
@@ -273,11 +273,13 @@ private Q_SLOTS:
 
         WortschatzTab tab(p.umgebung());
         QVERIFY(tab.webdavSichern(alt, QStringLiteral("ich"), QStringLiteral("pw")));
-        QCOMPARE(tab.passwortPlatzhalter(neu).startsWith(QStringLiteral("Neues Passwort nötig")), neuesNoetig);
+        // While typed, the field says whether the stored password can stay.
+        QCOMPARE(tab.passwortPlatzhalter(neu).startsWith(QStringLiteral("Neues Passwort nötig")), andererServer);
         QVERIFY(tab.webdavSichern(neu, QStringLiteral("ich"), passwort));
         QCOMPARE(Keychain::lesen(Keychain::webdavKonto()).value_or(QString()), gespeichert);
         QCOMPARE(tab.passwortGespeichert(), !gespeichert.isEmpty());
-        QCOMPARE(tab.webdavMeldung()->contains(QStringLiteral("Neues Passwort nötig")), neuesNoetig);
+        QCOMPARE(tab.webdavMeldung()->contains(QStringLiteral("Neues Passwort nötig")),
+                 andererServer && passwort.isEmpty());
         if (!neu.startsWith(QStringLiteral("http://127.0.0.1")))
             return;
 
