@@ -30,7 +30,7 @@ QString text(Art art, const QString& zuGegenueber)
     case Art::serverNichtGefunden:
         return formatiert(tr("keine Verbindung %1$@ — der Server wurde nicht gefunden, Netz prüfen"), {zuGegenueber});
     case Art::verbindungAbgebrochen:
-        return formatiert(tr("die Verbindung %1$@ brach mitten in der Antwort ab"), {zuGegenueber});
+        return formatiert(tr("die Verbindung %1$@ brach mitten in der Übertragung ab"), {zuGegenueber});
     case Art::zeitUeberschritten:
         return formatiert(tr("keine Antwort in der Zeit — Verbindung %1$@ prüfen"), {zuGegenueber});
     case Art::keineSichereVerbindung:
