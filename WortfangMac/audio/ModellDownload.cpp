@@ -5,6 +5,7 @@
 #include "grund/Basisadresse.h"
 #include "grund/Format.h"
 #include "grund/HttpAufruf.h"
+#include "grund/Netzursache.h"
 #include "grund/Pfade.h"
 
 #include <QCoreApplication>
@@ -60,10 +61,8 @@ namespace ModellDownload {
 QString ursache(const Fehler& fehler)
 {
     switch (fehler.art) {
-    case Fehler::Art::keineVerbindung:
-        return QCoreApplication::translate("ModellDownload", "keine Verbindung zum Download-Server");
-    case Fehler::Art::verbindungAbgebrochen:
-        return QCoreApplication::translate("ModellDownload", "die Verbindung brach mitten im Download ab");
+    case Fehler::Art::netz:
+        return Netzursache::text(fehler.netz, QCoreApplication::translate("ModellDownload", "zum Download-Server"));
     case Fehler::Art::server:
         return formatiert(QCoreApplication::translate("ModellDownload",
                                                       "der Download-Server hat die Datei nicht geliefert (Fehler "
@@ -187,15 +186,17 @@ QCoro::Task<tl::expected<void, Fehler>> laden(QUrl adresse, QString ziel, QByteA
     if (abbruch.abgebrochen() || antwort->error() == QNetworkReply::OperationCanceledError)
         co_return scheitern(abgebrochenFehler());
     // Bytes that arrived tell a connection cut in the middle from one that never came.
-    const Fehler::Art netz =
-        transfer->empfangen > 0 ? Fehler::Art::verbindungAbgebrochen : Fehler::Art::keineVerbindung;
+    const auto netzFehler = [&] {
+        return Fehler{QStringLiteral("Netzfehler: ") + antwort->errorString(), false, Fehler::Art::netz, 0,
+                      Netzursache::einordnen(antwort->error(), transfer->empfangen > 0)};
+    };
     if (antwort->error() != QNetworkReply::NoError && status == 0)
-        co_return scheitern(Fehler{QStringLiteral("Netzfehler: ") + antwort->errorString(), false, netz});
+        co_return scheitern(netzFehler());
     if (status != 200)
         co_return scheitern(
             Fehler{QStringLiteral("HTTP ") + QString::number(status), false, Fehler::Art::server, status});
     if (antwort->error() != QNetworkReply::NoError)
-        co_return scheitern(Fehler{QStringLiteral("Netzfehler: ") + antwort->errorString(), false, netz});
+        co_return scheitern(netzFehler());
     // The checksum covers what arrived; only the file's size shows that all of it is on the disk.
     if (const qint64 aufPlatte = QFileInfo(teilPfad).size(); aufPlatte != transfer->empfangen)
         co_return scheitern(Fehler{QStringLiteral("Schreibfehler beim Download: ") + QString::number(aufPlatte) +

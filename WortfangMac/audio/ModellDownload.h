@@ -1,6 +1,7 @@
 #pragma once
 
 #include "grund/Abbruch.h"
+#include "grund/Netzursache.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -26,11 +27,12 @@ namespace ModellDownload {
 // Why a download failed: `text` names it for the log (with the network library's words), `art`
 // and `status` let a view say it in the user's words (`ursache`).
 struct Fehler {
-    enum class Art { keineVerbindung, verbindungAbgebrochen, server, beschaedigt, schreiben, abgebrochen };
+    enum class Art { netz, server, beschaedigt, schreiben, abgebrochen };
     QString text;
     bool abgebrochen = false;
-    Art art = Art::keineVerbindung;
-    int status = 0; // the HTTP status for `server`
+    Art art = Art::netz;
+    int status = 0;                                            // the HTTP status for `server`
+    Netzursache::Art netz = Netzursache::Art::keineVerbindung; // why, for `netz`
 };
 
 // What went wrong, as a German phrase without host names or library words, for a sentence such

@@ -305,6 +305,9 @@ DiktatTab::Zeile DiktatTab::politurZeile() const
         m_umgebung.anbindungen.lokalesModellGrund ? m_umgebung.anbindungen.lokalesModellGrund() : std::nullopt;
     if (!grund)
         return {titel, label, Stand::gut};
+    // No server set up is the usual state, not a fault: the route polishes by the rules then.
+    if (Einstellungen::lokalesModellAdresse().trimmed().isEmpty())
+        return {titel, tr("Regeln — kein lokales Sprachmodell eingerichtet (Tab „Politur“)"), Stand::gut};
     return {titel, formatiert(tr("%1$@ — %2$@"), {label, MacPolitur::systemeinstellungenStatt(*grund)}),
             Stand::problem};
 }

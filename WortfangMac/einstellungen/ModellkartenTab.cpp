@@ -141,7 +141,11 @@ Statuszeile::Stand ModellkartenTab::schluesselStand(const Schluessellage& lage, 
 
 Statuszeile::Stand ModellkartenTab::schluesselStand() const
 {
-    return schluesselStand(m_schluessel, motor());
+    const Stand stand = schluesselStand(m_schluessel, motor());
+    // A stored key whose test did not pass does not look ready beside the test's result.
+    if (stand == Stand::gut && m_feld->nichtBestanden())
+        return Stand::problem;
+    return stand;
 }
 
 QString ModellkartenTab::schluesselText() const

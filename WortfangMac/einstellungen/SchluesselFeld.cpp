@@ -49,6 +49,7 @@ QCoro::Task<bool> SchluesselFeld::sichernUndTesten()
     }
 
     SchluesselNachricht::shared().senden();
+    m_nichtBestanden = false;
     m_laeuft = true;
     m_ergebnis.reset();
     Q_EMIT geaendert();
@@ -64,6 +65,7 @@ QCoro::Task<bool> SchluesselFeld::sichernUndTesten()
         co_return true;
     m_ergebnis = ergebnisText(ergebnis.meldung, ergebnis.art, schluessel);
     m_ok = ergebnis.art == 0;
+    m_nichtBestanden = !m_ok;
     m_laeuft = false;
     Q_EMIT geaendert();
     co_return true;

@@ -28,6 +28,9 @@ public:
     const std::optional<QString>& ergebnis() const { return m_ergebnis; }
     bool ok() const { return m_ok; }
     bool laeuft() const { return m_laeuft; }
+    // The stored key's last test did not pass (refused, limited, or not checked for want of an
+    // answer); holds until another key is stored, whatever is typed meanwhile.
+    bool nichtBestanden() const { return m_nichtBestanden; }
 
     // Shows a text without counting as an edit (the stored key when the field is made).
     void setzen(const QString& text) { m_text = text; }
@@ -48,5 +51,6 @@ private:
     std::optional<QString> m_ergebnis;
     bool m_ok = false;
     bool m_laeuft = false;
+    bool m_nichtBestanden = false;
     Abbruch m_lebensdauer;
 };

@@ -30,12 +30,11 @@ QString nichtGesichertText()
 
 std::optional<QString> sichern(const QString& wert, const QString& konto)
 {
-    const QString getrimmt = wert.trimmed();
     if (!Keychain::verfuegbar())
         return nichtErreichbarText();
-    Keychain::speichern(getrimmt, konto);
+    Keychain::speichernWieGegeben(wert, konto);
     const std::optional<QString> gelesen = Keychain::lesen(konto);
-    const bool angekommen = getrimmt.isEmpty() ? !gelesen.has_value() : gelesen == getrimmt;
+    const bool angekommen = wert.isEmpty() ? !gelesen.has_value() : gelesen == wert;
     if (!angekommen)
         return nichtGesichertText();
     return std::nullopt;

@@ -11,7 +11,8 @@
 // thread; values are never logged.
 namespace Schluesselablage {
 
-// Stores the trimmed `wert` for `konto` (an empty value deletes it). The user's error text, or none.
+// Stores `wert` for `konto` exactly as given (an empty value deletes it); a caller that wants it
+// trimmed trims it first. The user's error text, or none.
 std::optional<QString> sichern(const QString& wert, const QString& konto);
 // Deletes every one of `konten`. The user's error text when one still holds a value afterwards.
 std::optional<QString> loeschen(const QStringList& konten);

@@ -175,6 +175,13 @@ bool UeberTab::konfigurationAbrufen() const
     return RemoteFlags::abrufAktiv();
 }
 
+std::optional<QString> UeberTab::abrufGesperrt(const QString& webseite)
+{
+    if (basisAdresse(webseite))
+        return std::nullopt;
+    return tr("In dieser Ausgabe ist keine Website eingetragen — es gibt nichts abzurufen.");
+}
+
 void UeberTab::setKonfigurationAbrufen(bool an)
 {
     if (an == konfigurationAbrufen())

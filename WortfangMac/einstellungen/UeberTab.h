@@ -59,6 +59,9 @@ public:
 
     // Remote configuration.
     bool konfigurationAbrufen() const;
+    // Why nothing can be fetched in a build whose maker's site `webseite` is no https address (the
+    // switch then shows off and disabled, as the tray's help entry does); none when it can be.
+    static std::optional<QString> abrufGesperrt(const QString& webseite);
     void setKonfigurationAbrufen(bool an);
     // The two footnotes of the privacy section.
     QStringList datenschutzFussnoten(const QString& webseite) const;

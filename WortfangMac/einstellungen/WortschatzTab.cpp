@@ -2,6 +2,7 @@
 
 #include "einstellungen/Adresspruefung.h"
 #include "einstellungen/Schluesselablage.h"
+#include "grund/Basisadresse.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
 #include "grund/Einstellungsschluessel.h"
@@ -14,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QUrl>
 
 namespace {
 
@@ -169,7 +171,9 @@ void WortschatzTab::loeschen(int position)
 void WortschatzTab::regelnSpeichern()
 {
     Ersetzungsregel::speichern(m_regeln, speicher());
-    if (syncAktiv() && m_umgebung.anbindungen.lokaleAenderung)
+    // Reported also while the sync is off: the edit is stamped then, so the first run after
+    // switching on still takes it for newer than the record instead of replacing it.
+    if (m_umgebung.anbindungen.lokaleAenderung)
         m_umgebung.anbindungen.lokaleAenderung(WortschatzTeil::ersetzungen);
     Q_EMIT geaendert();
 }
@@ -194,7 +198,8 @@ void WortschatzTab::setVokabular(const QString& text)
     if (text == vokabular())
         return;
     Einstellung::customVocabulary.schreiben(speicher(), text);
-    if (syncAktiv() && m_umgebung.anbindungen.lokaleAenderung)
+    // As with the rules: stamped whether or not the sync is on.
+    if (m_umgebung.anbindungen.lokaleAenderung)
         m_umgebung.anbindungen.lokaleAenderung(WortschatzTeil::vokabular);
 }
 
@@ -254,6 +259,20 @@ QString WortschatzTab::webdavBenutzer() const
     return Einstellungen::webdavBenutzer();
 }
 
+bool WortschatzTab::passwortGiltFuer(const QString& adresse) const
+{
+    return Basisadresse::gleicherUrsprung(QUrl(webdavAdresse().trimmed()), QUrl(adresse.trimmed()));
+}
+
+QString WortschatzTab::passwortPlatzhalter(const QString& adresse) const
+{
+    if (!m_passwortGespeichert)
+        return QString();
+    if (!adresse.trimmed().isEmpty() && !passwortGiltFuer(adresse))
+        return tr("Neues Passwort nötig — das gespeicherte gilt nur für den bisherigen Server");
+    return tr("gespeichert — leer lassen, um es zu behalten");
+}
+
 bool WortschatzTab::webdavSichern(const QString& adresse, const QString& benutzer, const QString& passwort)
 {
     const auto melden = [this](const QString& text, bool fehler) {
@@ -271,11 +290,14 @@ bool WortschatzTab::webdavSichern(const QString& adresse, const QString& benutze
     if (passwort.contains(u'\n') || passwort.contains(u'\r'))
         return melden(tr("Das Passwort enthält einen Zeilenumbruch — bitte nur das Passwort einfügen."), true);
 
-    // The secret first: when the secret store refuses, address and user stay as they were too.
+    // The secret first: when the secret store refuses, address and user stay as they were too. A
+    // password is taken as typed, blanks and all; one entered for another server is not sent to
+    // this one.
     std::optional<QString> fehler;
-    if (a.isEmpty())
+    const bool altesEntfernen = m_passwortGespeichert && passwort.isEmpty() && !passwortGiltFuer(a);
+    if (a.isEmpty() || altesEntfernen)
         fehler = Schluesselablage::loeschen({Keychain::webdavKonto()});
-    else if (!passwort.trimmed().isEmpty())
+    else if (!passwort.isEmpty())
         fehler = Schluesselablage::sichern(passwort, Keychain::webdavKonto());
     if (fehler)
         return melden(*fehler, true);
@@ -286,6 +308,9 @@ bool WortschatzTab::webdavSichern(const QString& adresse, const QString& benutze
                                        : QStringLiteral("Wortschatz: WebDAV-Ordner gesichert"));
     if (a.isEmpty())
         return melden(tr("Kein WebDAV-Ordner eingetragen — der Abgleich ruht."), false);
+    if (altesEntfernen)
+        return melden(tr("Gesichert — anderer Server: das bisherige Passwort ist entfernt. Neues Passwort nötig."),
+                      false);
     if (!m_passwortGespeichert)
         return melden(tr("Gesichert — noch ohne Passwort."), false);
     return melden(tr("Gesichert — das Passwort liegt im Schlüsselbund."), false);

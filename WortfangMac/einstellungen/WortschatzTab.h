@@ -56,8 +56,15 @@ public:
     QString webdavAdresse() const;
     QString webdavBenutzer() const;
     bool passwortGespeichert() const { return m_passwortGespeichert; }
-    // Checks the address, stores the password (when one is typed) and only then address and user;
-    // an empty address removes the password too. False, with `webdavMeldung`, when nothing changed.
+    // A stored password belongs to the server it was entered for: it stays for `adresse` only when
+    // scheme, host and port are those of the stored address.
+    bool passwortGiltFuer(const QString& adresse) const;
+    // The password field's placeholder while `adresse` is typed: whether the stored one stays or a
+    // new one is needed; empty when none is stored.
+    QString passwortPlatzhalter(const QString& adresse) const;
+    // Checks the address, stores the password exactly as typed (when one is typed) and only then
+    // address and user. An empty address removes the password, and so does an address on another
+    // server unless a new password comes with it. False, with `webdavMeldung`, when nothing changed.
     bool webdavSichern(const QString& adresse, const QString& benutzer, const QString& passwort);
     const std::optional<QString>& webdavMeldung() const { return m_webdavMeldung; }
     bool webdavFehler() const { return m_webdavFehler; }

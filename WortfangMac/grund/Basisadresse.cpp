@@ -33,6 +33,12 @@ QUrl lesen(const char* variable, const QString& standard)
     return QUrl(standard);
 }
 
+bool gleicherUrsprung(const QUrl& a, const QUrl& b)
+{
+    const auto port = [](const QUrl& u) { return u.port(u.scheme() == QLatin1String("https") ? 443 : 80); };
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && port(a) == port(b);
+}
+
 QUrl mitPfad(const QUrl& basis, const QString& pfad)
 {
     QUrl ergebnis = basis;

@@ -13,6 +13,9 @@ namespace Basisadresse {
 QUrl lesen(const char* variable, const QString& standard);
 // Whether an address may be used: https, or http to 127.0.0.1, ::1 or localhost.
 bool zulaessig(const QUrl& adresse);
+// Whether two addresses share their origin: scheme, host (in any case) and port (the scheme's own
+// when none is given). A secret given for one address may go to the other.
+bool gleicherUrsprung(const QUrl& a, const QUrl& b);
 // `basis` with `pfad` appended ("/v1/speech-to-text"), one "/" between them.
 QUrl mitPfad(const QUrl& basis, const QString& pfad);
 

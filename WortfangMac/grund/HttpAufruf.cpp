@@ -23,11 +23,6 @@ const char* const umgeleitetMerkmal = "wortfangUmleitungVerweigert";
 // What Qt's network thread may read ahead for one reply; the reader takes it on every readyRead.
 constexpr qint64 vorausLesen = 64 * 1024;
 
-int standardPort(const QUrl& u)
-{
-    return u.port(u.scheme() == QLatin1String("https") ? 443 : 80);
-}
-
 Fehler abgebrochen()
 {
     return Fehler{Fehlerart::abgebrochen, QStringLiteral("Abgebrochen")};
@@ -91,11 +86,9 @@ bool umleitungErlaubt(const QUrl& von, const QUrl& nach, Geheimnis geheimnis)
 {
     if (!nach.isValid())
         return false;
+    if (geheimnis == Geheimnis::ja)
+        return Basisadresse::gleicherUrsprung(von, nach) && Basisadresse::zulaessig(nach);
     const bool selberRechner = nach.host().compare(von.host(), Qt::CaseInsensitive) == 0;
-    if (geheimnis == Geheimnis::ja) {
-        return nach.scheme() == von.scheme() && selberRechner && standardPort(nach) == standardPort(von) &&
-               Basisadresse::zulaessig(nach);
-    }
     if (nach.scheme() == QLatin1String("https"))
         return true;
     // Plain http only where it started, and only on this machine: a local server's redirect must
@@ -251,7 +244,9 @@ QCoro::Task<tl::expected<Antwort, Fehler>> senden(QNetworkAccessManager& netz, Q
     if (!status.isValid() || (fehler > 0 && fehler < 100)) {
         const bool keineVerbindung = antwort->error() == QNetworkReply::ConnectionRefusedError ||
                                      antwort->error() == QNetworkReply::HostNotFoundError;
-        co_return tl::unexpected(Fehler{Fehlerart::netz, antwort->errorString(), keineVerbindung});
+        const bool schonDaten = status.isValid() || !gelesen->daten.isEmpty();
+        co_return tl::unexpected(Fehler{Fehlerart::netz, antwort->errorString(), keineVerbindung,
+                                        Netzursache::einordnen(antwort->error(), schonDaten)});
     }
     gelesen->nehmen(antwort);
     if (gelesen->zuGross)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "grund/Abbruch.h"
+#include "grund/Netzursache.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -40,6 +41,8 @@ struct Fehler {
     // `netz` only: no connection came about at all (refused, no such host), so nothing listens
     // there; a connection that broke off mid-answer leaves it false.
     bool keineVerbindung = false;
+    // `netz` only: why, in the terms the user is told.
+    Netzursache::Art ursache = Netzursache::Art::keineVerbindung;
 };
 
 struct Antwort {

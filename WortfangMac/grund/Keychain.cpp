@@ -97,13 +97,17 @@ std::optional<QString> lesen(const QString& konto)
 
 void speichern(const QString& wert, const QString& konto)
 {
-    const QString getrimmt = wert.trimmed();
-    if (getrimmt.isEmpty()) {
+    speichernWieGegeben(wert.trimmed(), konto);
+}
+
+void speichernWieGegeben(const QString& wert, const QString& konto)
+{
+    if (wert.isEmpty()) {
         loeschen(konto);
         return;
     }
-    maskieren(getrimmt, konto);
-    const QByteArray daten = getrimmt.toUtf8();
+    maskieren(wert, konto);
+    const QByteArray daten = wert.toUtf8();
     const TresorStatus aktualisiert = tresor().aktualisieren(konto, daten);
     if (aktualisiert != TresorStatus::nichtGefunden) {
         DiagnoseLog::schreiben(QStringLiteral("Keychain update ") + konto + QStringLiteral(": status=") +

@@ -51,6 +51,9 @@ inline QString webdavKonto()
 std::optional<QString> lesen(const QString& konto);
 // Trims the value; an empty value deletes the item instead.
 void speichern(const QString& wert, const QString& konto);
+// Stores the value exactly as given (a password may begin or end with a blank); an empty value
+// deletes the item instead.
+void speichernWieGegeben(const QString& wert, const QString& konto);
 void loeschen(const QString& konto);
 // Moves the legacy plain setting "apiKey" into "cleanup-api-key" (an existing secret wins).
 void migrieren();

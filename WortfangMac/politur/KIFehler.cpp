@@ -29,7 +29,7 @@ KIFehler alsKIFehler(const HttpAufruf::Fehler& fehler)
 {
     switch (fehler.art) {
     case HttpAufruf::Fehlerart::netz:
-        return Verbindungsfehler{fehler.text};
+        return Verbindungsfehler{fehler.text, fehler.ursache};
     case HttpAufruf::Fehlerart::abgebrochen:
         return Abgebrochen{};
     case HttpAufruf::Fehlerart::zuGross:

@@ -22,6 +22,7 @@ struct Abgebrochen {
 // No answer came: refused, dropped, timed out, TLS. `text` is for the log and holds no secret.
 struct Verbindungsfehler {
     QString text;
+    Netzursache::Art ursache = Netzursache::Art::keineVerbindung; // what the user is told
     friend bool operator==(const Verbindungsfehler&, const Verbindungsfehler&) = default;
 };
 // Anything else that ends a request: an unreadable 200 answer, a refused redirect, an answer past

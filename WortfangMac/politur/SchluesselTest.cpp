@@ -5,6 +5,7 @@
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
 #include "grund/Format.h"
+#include "grund/Netzursache.h"
 #include "politur/CleanupService.h"
 #include "politur/KIAnfrage.h"
 
@@ -37,9 +38,22 @@ QString unerwartet(int status)
     return formatiert(tr("Unerwartete Antwort (HTTP %1$lld)."), {qint64(status)});
 }
 
-QString netzwerkfehler(const KIFehler& fehler)
+// No answer came: the key is stored (the caller stores it first) but could not be checked. The
+// network library's words and the host name go to the log only.
+QString nichtGeprueft(const KIFehler& fehler, const QString& zuAnbieter)
 {
-    return formatiert(tr("Netzwerkfehler: %1$@"), {protokollText(fehler)});
+    DiagnoseLog::schreiben(u"Schlüsseltest ohne Antwort: "_s + protokollText(fehler));
+    Netzursache::Art art = Netzursache::Art::keineVerbindung;
+    if (const auto* verbindung = std::get_if<Verbindungsfehler>(&fehler))
+        art = verbindung->ursache;
+    else if (std::holds_alternative<Zeitueberschreitung>(fehler))
+        art = Netzursache::Art::zeitUeberschritten;
+    return formatiert(tr("Schlüssel gesichert, aber nicht geprüft: %1$@."), {Netzursache::text(art, zuAnbieter)});
+}
+
+QString zuAnbieter(bool openAI)
+{
+    return openAI ? tr("zu OpenAI") : tr("zu Google Gemini");
 }
 
 // What a request brought: an answer with a status, or no answer at all.
@@ -80,7 +94,7 @@ QCoro::Task<Ergebnis> pruefen(QString schluessel, Abbruch abbruch)
     auto stufeEins = CleanupService::anfrage("GET", anfrage, QByteArray(), abbruch);
     const Antwort a = co_await stufeEins;
     if (!a)
-        co_return Ergebnis{netzwerkfehler(a.error()), Ausgang::fehler};
+        co_return Ergebnis{nichtGeprueft(a.error(), zuAnbieter(openAI)), Ausgang::fehler};
     if (a->status == 200) {
         auto zwei = stufeZwei(s, openAI, abbruch);
         co_return co_await zwei;
@@ -144,7 +158,7 @@ QCoro::Task<Ergebnis> elevenLabsPruefen(QString schluessel, Abbruch abbruch)
     auto sendung = CleanupService::anfrage("GET", anfrage, QByteArray(), abbruch);
     const Antwort a = co_await sendung;
     if (!a)
-        co_return Ergebnis{netzwerkfehler(a.error()), Ausgang::fehler};
+        co_return Ergebnis{nichtGeprueft(a.error(), tr("zu ElevenLabs")), Ausgang::fehler};
     if (a->status == 200) {
         const QJsonObject abo = QJsonDocument::fromJson(a->koerper).object().value(u"subscription"_s).toObject();
         const QJsonValue zahl = abo.value(u"character_count"_s);

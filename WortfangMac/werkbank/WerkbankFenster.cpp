@@ -2,19 +2,51 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
-#include <QShortcut>
 #include <QWidget>
+
+namespace {
+
+// Escape and Ctrl+W as they reach the window itself: only what no control inside took. An open
+// drop-down list or menu is a window of its own and keeps them, so they close the innermost open
+// thing first; a shortcut recorder records Escape. (A window shortcut would fire once the list had
+// closed on the same key and take the window with it.)
+class Schliesstasten : public QObject {
+public:
+    explicit Schliesstasten(QWidget* fenster)
+        : QObject(fenster)
+        , m_fenster(fenster)
+    {
+        fenster->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override
+    {
+        if (objekt != m_fenster || ereignis->type() != QEvent::KeyPress)
+            return false;
+        const auto* taste = static_cast<QKeyEvent*>(ereignis);
+        const Qt::KeyboardModifiers mit = taste->modifiers() & ~Qt::KeypadModifier;
+        const bool schliessen = (taste->key() == Qt::Key_Escape && mit == Qt::NoModifier) ||
+                                (taste->key() == Qt::Key_W && mit == Qt::ControlModifier);
+        if (!schliessen)
+            return false;
+        m_fenster->close();
+        return true;
+    }
+
+private:
+    QWidget* m_fenster;
+};
+
+} // namespace
 
 namespace WerkbankFenster {
 
 void schliesstastenEinrichten(QWidget* fenster)
 {
-    for (const QKeySequence& folge : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
-        auto* kuerzel = new QShortcut(folge, fenster);
-        kuerzel->setContext(Qt::WindowShortcut);
-        QObject::connect(kuerzel, &QShortcut::activated, fenster, &QWidget::close);
-    }
+    new Schliesstasten(fenster);
 }
 
 void zentriertZeigen(QWidget* fenster)

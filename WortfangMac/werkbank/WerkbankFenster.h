@@ -8,7 +8,7 @@ namespace WerkbankFenster {
 
 // Escape and Ctrl+W close the window, as desktop users expect of a window that is not a document.
 // A control that takes these keys itself keeps them: a shortcut recorder records Escape, an open
-// menu or popup closes first. The shortcuts live with the window.
+// menu or drop-down list closes first and the window stays. The handling lives with the window.
 void schliesstastenEinrichten(QWidget* fenster);
 
 // Shows a new window (at the size it was given, else at its preferred size), centred on the screen

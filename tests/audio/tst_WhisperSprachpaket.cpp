@@ -117,7 +117,7 @@ private Q_SLOTS:
                                     << "die geladene Datei war unvollständig oder beschädigt"
                                     << "Prüfsumme stimmt nicht";
         QTest::addRow("Verbindung bricht ab") << "abgebrochen"
-                                              << "die Verbindung brach mitten im Download ab"
+                                              << "die Verbindung zum Download-Server brach mitten in der Übertragung ab"
                                               << "Netzfehler: ";
     }
     void downloadScheitert()

@@ -53,36 +53,42 @@ private Q_SLOTS:
         QTest::addColumn<bool>("verbunden");
         QTest::addColumn<QString>("schluessel");
         QTest::addColumn<QString>("grund");
+        QTest::addColumn<bool>("server"); // a local language-model server is set up
         QTest::addColumn<Zeile>("zeile");
         const QString t = QStringLiteral("Politur");
         QTest::addRow("Transkript, Automatik an")
-            << "raw" << true << "key" << false << QString() << QString()
+            << "raw" << true << "key" << false << QString() << QString() << false
             << Zeile{t, QStringLiteral("aus — außer in Mail-, Messenger- und Notiz-Apps (Modus folgt der App)"),
                      Stand::offen};
         QTest::addRow("Transkript, Automatik aus, Weg egal")
-            << "raw" << false << "chatgpt" << false << QString() << QString()
+            << "raw" << false << "chatgpt" << false << QString() << QString() << false
             << Zeile{t, QStringLiteral("aus — Modus „Nur Transkript“"), Stand::offen};
-        QTest::addRow("ChatGPT verbunden") << "message" << true << "chatgpt" << true << QString() << QString()
+        QTest::addRow("ChatGPT verbunden") << "message" << true << "chatgpt" << true << QString() << QString() << false
                                            << Zeile{t, QStringLiteral("ChatGPT-Abo"), Stand::gut};
         QTest::addRow("ChatGPT nicht angemeldet")
-            << "note" << true << "chatgpt" << false << QString() << QString()
+            << "note" << true << "chatgpt" << false << QString() << QString() << false
             << Zeile{t, QStringLiteral("ChatGPT-Abo — nicht angemeldet (Tab „Politur“)"), Stand::problem};
         QTest::addRow("eigener Schlüssel vorhanden")
-            << "email" << true << "key" << false << QStringLiteral("sk-abc") << QString()
+            << "email" << true << "key" << false << QStringLiteral("sk-abc") << QString() << false
             << Zeile{t, QStringLiteral("Eigener Schlüssel"), Stand::gut};
         QTest::addRow("eigener Schlüssel fehlt")
-            << "email" << true << "key" << false << QString() << QString()
+            << "email" << true << "key" << false << QString() << QString() << false
             << Zeile{t, QStringLiteral("Eigener Schlüssel — kein Schlüssel (Tab „Erkennung“)"), Stand::problem};
         QTest::addRow("ElevenLabs-Schlüssel poliert nicht")
-            << "email" << true << "key" << false << QStringLiteral("sk_eleven") << QString()
+            << "email" << true << "key" << false << QStringLiteral("sk_eleven") << QString() << false
             << Zeile{t, QStringLiteral("Eigener Schlüssel — kein Schlüssel (Tab „Erkennung“)"), Stand::problem};
-        QTest::addRow("lokales Modell bereit") << "message" << true << "fm" << false << QString() << QString()
+        QTest::addRow("lokales Modell bereit") << "message" << true << "fm" << false << QString() << QString() << false
                                                << Zeile{t, QStringLiteral("Lokales Sprachmodell"), Stand::gut};
         QTest::addRow("lokales Modell mit Grund")
             << "message" << true << "unbekannt" << false << QString()
-            << QStringLiteral("In den iOS-Einstellungen abgeschaltet")
+            << QStringLiteral("In den iOS-Einstellungen abgeschaltet") << true
             << Zeile{t, QStringLiteral("Lokales Sprachmodell — In den Systemeinstellungen abgeschaltet"),
                      Stand::problem};
+        // The default: no server set up, and the rules polish.
+        QTest::addRow("kein lokales Modell eingerichtet")
+            << "message" << true << "fm" << false << QString()
+            << QStringLiteral("Kein lokales Sprachmodell eingerichtet — Adresse eintragen.") << false
+            << Zeile{t, QStringLiteral("Regeln — kein lokales Sprachmodell eingerichtet (Tab „Politur“)"), Stand::gut};
     }
     void politurZeile()
     {
@@ -92,6 +98,7 @@ private Q_SLOTS:
         QFETCH(bool, verbunden);
         QFETCH(QString, schluessel);
         QFETCH(QString, grund);
+        QFETCH(bool, server);
         s.set(Einstellung::dictationMode.name(), modus);
         s.set(Einstellung::modusAutomatikAus.name(), !automatik);
         s.set(Einstellung::macPolitur.name(), weg);
@@ -100,6 +107,8 @@ private Q_SLOTS:
             p.tresor.eintraege.insert(Keychain::cloudKonto(), schluessel.toUtf8());
         if (!grund.isEmpty())
             p.lokalerGrund = grund;
+        if (server)
+            s.set(Einstellung::lokalesModellAdresse.name(), QStringLiteral("http://127.0.0.1:8080"));
         auto t = tab();
         QTEST(t->politurZeile(), "zeile");
     }

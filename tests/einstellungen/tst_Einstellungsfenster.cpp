@@ -29,6 +29,7 @@
 #include "werkbank/WerkbankTaste.h"
 #include "werkbank/WerkbankZonenkopf.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -212,6 +213,37 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(taste), strg ? Qt::ControlModifier : Qt::NoModifier);
         p.abarbeiten();
         QCOMPARE(aussen.isVisible(), !schliesst);
+    }
+
+    // Escape with a drop-down list open closes the list, not the window; the next Escape closes the
+    // window.
+    void escapeMitOffenerListe()
+    {
+        QWidget aussen;
+        MacEinstellungenFenster* inhalt = MacEinstellungenFenster::einbetten(&aussen, p.umgebung());
+        aussen.show();
+        QApplication::setActiveWindow(&aussen);
+        QVERIFY(QTest::qWaitForWindowActive(&aussen));
+        auto* modus = inhalt->findChild<DiktatTabAnsicht*>()->findChild<QComboBox*>();
+        QVERIFY(modus);
+        modus->setFocus(Qt::MouseFocusReason);
+        modus->showPopup();
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QWidget* liste = QApplication::activePopupWidget();
+        QVERIFY(liste->isAncestorOf(modus->view()));
+
+        const auto empfaenger = [&aussen] {
+            return QApplication::focusWidget() ? QApplication::focusWidget() : &aussen;
+        };
+        QTest::keyClick(empfaenger(), Qt::Key_Escape);
+        p.abarbeiten();
+        QTRY_VERIFY(!liste->isVisible());
+        QVERIFY(!QApplication::activePopupWidget());
+        QVERIFY(aussen.isVisible());
+
+        QTest::keyClick(empfaenger(), Qt::Key_Escape);
+        p.abarbeiten();
+        QVERIFY(!aussen.isVisible());
     }
 
     // From the tab bar, Tab visits every control of a tab, brings each into the scrolled view and
@@ -666,10 +698,13 @@ private Q_SLOTS:
         QCOMPARE(p.flaeche.geoeffnet.size(), 1);
         QVERIFY(p.flaeche.geoeffnet.first().toLocalFile().endsWith(QStringLiteral("Wortfang – Lizenzen Dritter.txt")));
 
-        klicken(u->konfigurationSchalter());
-        QCOMPARE(s.switchValue(Einstellung::labsAbrufAktiv.name()), std::optional<bool>(false));
-        klicken(u->konfigurationSchalter());
-        QCOMPARE(p.flagsAbrufe, 1);
+        // Nothing to fetch without a site: the switch shows off and disabled, and says why.
+        QVERIFY(!u->konfigurationSchalter()->isEnabled());
+        QVERIFY(!u->konfigurationSchalter()->isChecked());
+        QCOMPARE(u->konfigurationSchalter()->toolTip(), *UeberTab::abrufGesperrt(QString()));
+        QTest::mouseClick(u->konfigurationSchalter(), Qt::LeftButton);
+        QVERIFY(!s.contains(Einstellung::labsAbrufAktiv.name()));
+        QCOMPARE(p.flagsAbrufe, 0);
 
         const QString ziel = p.ordner.filePath(QStringLiteral("Fehlerbericht.txt"));
         p.dialoge.speicherort = ziel;

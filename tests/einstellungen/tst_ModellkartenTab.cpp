@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QSignalSpy>
+#include <QTcpServer>
 
 using Stand = Statuszeile::Stand;
 using Unterstuetzung = ModellkartenTab::Unterstuetzung;
@@ -93,6 +94,7 @@ private Q_SLOTS:
     // stored key goes to both stages, and only a usable key counts as tested.
     void sichernUndTestenBeimDienst_data()
     {
+        QTest::addColumn<QString>("basis"); // empty: the stand-in; "frei": a port nothing listens on
         QTest::addColumn<QList<FakeHttpServer::Antwort>>("antworten");
         QTest::addColumn<QString>("ergebnis");
         QTest::addColumn<bool>("ok");
@@ -100,29 +102,47 @@ private Q_SLOTS:
         using A = FakeHttpServer::Antwort;
         const A liste = A::json(200, R"({"object":"list","data":[]})");
         const A antwort = A::json(200, R"({"choices":[{"message":{"role":"assistant","content":"Hi"}}]})");
-        QTest::addRow("einsatzbereit") << QList<A>{liste, antwort}
+        QTest::addRow("einsatzbereit") << QString() << QList<A>{liste, antwort}
                                        << QStringLiteral("Schlüssel gültig und einsatzbereit (endet auf …4321)") << true
                                        << 2;
         QTest::addRow("abgelehnt")
-            << QList<A>{A::json(401, R"({"error":{"code":"invalid_api_key"}})")}
+            << QString() << QList<A>{A::json(401, R"({"error":{"code":"invalid_api_key"}})")}
             << QStringLiteral("Der Dienst lehnt den Schlüssel ab (HTTP 401) — bitte neu erzeugen und vollständig "
                               "einfügen. (endet auf …4321)")
             << false << 1;
         QTest::addRow("ohne Guthaben")
-            << QList<A>{liste, A::json(429, R"({"error":{"code":"insufficient_quota"}})")}
+            << QString() << QList<A>{liste, A::json(429, R"({"error":{"code":"insufficient_quota"}})")}
             << QStringLiteral("Schlüssel gültig, aber kein Guthaben auf dem Konto — im OpenAI-Konto aufladen (endet "
                               "auf …4321)")
             << false << 2;
+        // No answer at all: German words without the host, and the key stored but not checked.
+        QTest::addRow("keine Verbindung")
+            << QStringLiteral("frei") << QList<A>{}
+            << QStringLiteral("Schlüssel gesichert, aber nicht geprüft: keine Verbindung zu OpenAI. (endet auf …4321)")
+            << false << 0;
+        QTest::addRow("Server nicht gefunden")
+            << QStringLiteral("https://gibt-es-nicht.invalid") << QList<A>{}
+            << QStringLiteral("Schlüssel gesichert, aber nicht geprüft: keine Verbindung zu OpenAI — der Server wurde "
+                              "nicht gefunden, Netz prüfen. (endet auf …4321)")
+            << false << 0;
     }
     void sichernUndTestenBeimDienst()
     {
+        QFETCH(QString, basis);
         QFETCH(QList<FakeHttpServer::Antwort>, antworten);
         QFETCH(QString, ergebnis);
         QFETCH(bool, ok);
         QFETCH(int, anfragen);
         FakeHttpServer server;
         server.skript(antworten);
-        qputenv("WORTFANG_OPENAI_BASIS", server.basis().toString().toUtf8());
+        if (basis.isEmpty()) {
+            basis = server.basis().toString();
+        } else if (basis == u"frei") {
+            QTcpServer frei;
+            QVERIFY(frei.listen(QHostAddress::LocalHost));
+            basis = QStringLiteral("http://127.0.0.1:%1").arg(frei.serverPort());
+        }
+        qputenv("WORTFANG_OPENAI_BASIS", basis.toUtf8());
         const auto zurueck = qScopeGuard([] { qunsetenv("WORTFANG_OPENAI_BASIS"); });
         EinstellungsUmgebung umgebung = p.umgebung();
         umgebung.anbindungen.schluesselPruefen = Anbindungen::system().schluesselPruefen;
@@ -133,6 +153,8 @@ private Q_SLOTS:
         QCOMPARE(tab.cloudTestErgebnis(), std::optional<QString>(ergebnis));
         QCOMPARE(tab.cloudTestOK(), ok);
         QVERIFY(!tab.cloudTestLaeuft());
+        QCOMPARE(tab.schluesselStand(), ok ? Stand::gut : Stand::problem);
+        QVERIFY(!tab.cloudTestErgebnis()->contains(u"gibt-es-nicht"));
         QCOMPARE(server.anfragen().size(), anfragen);
         for (const FakeHttpServer::Anfrage& a : server.anfragen())
             QCOMPARE(a.kopf("Authorization"), QByteArray("Bearer sk-proj-abcd4321"));

@@ -131,6 +131,10 @@ private Q_SLOTS:
         QCOMPARE(p.flagsAbrufe, 1);
         tab.setKonfigurationAbrufen(true);
         QCOMPARE(p.flagsAbrufe, 1);
+        // Only a build with an https site has something to fetch.
+        QCOMPARE(UeberTab::abrufGesperrt(QStringLiteral("https://wortfang.example")), std::nullopt);
+        for (const QString& ohne : {QString(), QStringLiteral("http://wortfang.example")})
+            QVERIFY(UeberTab::abrufGesperrt(ohne).has_value());
     }
 
     void berichtSichern()

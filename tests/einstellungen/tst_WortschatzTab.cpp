@@ -2,11 +2,14 @@
 // rules that share a spoken form, the learning hint, deleting, nothing learned elsewhere lost, the
 // vocabulary text and the sync, and the WebDAV folder with its password in the secret store.
 #include "EinstellungsPruefstand.h"
+#include "FakeHttpServer.h"
 #include "TestMain.h"
 
 #include "einstellungen/Schluesselablage.h"
 #include "einstellungen/WortschatzTab.h"
 #include "grund/Einstellungsschluessel.h"
+#include "verlauf/WortschatzSync.h"
+#include "verlauf/linux/WebDavWolke.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -135,7 +138,8 @@ private Q_SLOTS:
         QCOMPARE(gespeichert().size(), 3);
     }
 
-    void syncNurWennEingeschaltet()
+    // Every edit is reported, so the sync stamps it even while it is off; runs only while it is on.
+    void aenderungenImmerAbgleichNurWennEingeschaltet()
     {
         WortschatzTab tab(p.umgebung());
         tab.setVokabular(QStringLiteral("Vercel, Supabase"));
@@ -144,7 +148,8 @@ private Q_SLOTS:
         tab.setNeuVon(QStringLiteral("a"));
         tab.setNeuZu(QStringLiteral("B"));
         tab.hinzufuegen();
-        QVERIFY(p.aenderungen.isEmpty());
+        QCOMPARE(p.aenderungen, (QList<WortschatzTeil>{WortschatzTeil::vokabular, WortschatzTeil::ersetzungen}));
+        p.aenderungen.clear();
         QCoro::waitFor(tab.jetztAbgleichen());
         QCOMPARE(p.abgleiche, 0); // off: no run
 
@@ -217,13 +222,81 @@ private Q_SLOTS:
         WortschatzTab tab(p.umgebung());
         QVERIFY(
             tab.webdavSichern(QStringLiteral("https://a.example/dav"), QStringLiteral("ich"), QStringLiteral("pw")));
-        QVERIFY(tab.webdavSichern(QStringLiteral("https://b.example/dav"), QStringLiteral("ich"), QString()));
+        QVERIFY(tab.webdavSichern(QStringLiteral("https://a.example/anders"), QStringLiteral("ich"), QString()));
         QCOMPARE(p.tresor.eintraege.value(Keychain::webdavKonto()), QByteArray("pw"));
         QVERIFY(tab.passwortGespeichert());
         QVERIFY(tab.webdavSichern(QString(), QString(), QString()));
         QVERIFY(!p.tresor.eintraege.contains(Keychain::webdavKonto()));
         QVERIFY(!tab.passwortGespeichert());
         QCOMPARE(tab.webdavAdresse(), QString());
+    }
+
+    // A stored password belongs to its server: another scheme, host or port without a new password
+    // removes it, and the next sync sends no credentials there. A password is stored as typed.
+    void passwortGehoertZumServer_data()
+    {
+        QTest::addColumn<QString>("alt");
+        QTest::addColumn<QString>("neu");
+        QTest::addColumn<QString>("passwort");
+        QTest::addColumn<QString>("gespeichert"); // empty: none
+        QTest::addColumn<bool>("andererServer");
+        const QString server = QStringLiteral("http://127.0.0.1:%1/dav"); // the fake server
+        QTest::addRow("gleicher Server, neuer Pfad")
+            << QStringLiteral("http://127.0.0.1:%1/alt") << server << QString() << QStringLiteral("pw") << false;
+        QTest::addRow("Host anders geschrieben")
+            << QStringLiteral("https://Cloud.Example/dav") << QStringLiteral("https://cloud.example/neu") << QString()
+            << QStringLiteral("pw") << false;
+        QTest::addRow("anderer Server ohne Passwort")
+            << QStringLiteral("https://cloud.example/dav") << server << QString() << QString() << true;
+        QTest::addRow("anderer Port") << QStringLiteral("https://cloud.example/dav")
+                                      << QStringLiteral("https://cloud.example:8443/dav") << QString() << QString()
+                                      << true;
+        QTest::addRow("anderes Schema") << QStringLiteral("https://127.0.0.1:%1/dav") << server << QString()
+                                        << QString() << true;
+        QTest::addRow("anderer Server mit neuem Passwort") << QStringLiteral("https://cloud.example/dav") << server
+                                                           << QStringLiteral("neu") << QStringLiteral("neu") << true;
+        QTest::addRow("Passwort mit Leerzeichen")
+            << QStringLiteral("https://cloud.example/dav") << server << QStringLiteral("  ge heim ")
+            << QStringLiteral("  ge heim ") << true;
+    }
+    void passwortGehoertZumServer()
+    {
+        QFETCH(QString, alt);
+        QFETCH(QString, neu);
+        QFETCH(QString, passwort);
+        QFETCH(QString, gespeichert);
+        QFETCH(bool, andererServer);
+        FakeHttpServer server;
+        server.antworten(FakeHttpServer::Antwort::text(401, "nein"));
+        for (QString* adresse : {&alt, &neu})
+            adresse->replace(QStringLiteral("%1"), QString::number(server.port()));
+
+        WortschatzTab tab(p.umgebung());
+        QVERIFY(tab.webdavSichern(alt, QStringLiteral("ich"), QStringLiteral("pw")));
+        // While typed, the field says whether the stored password can stay.
+        QCOMPARE(tab.passwortPlatzhalter(neu).startsWith(QStringLiteral("Neues Passwort nötig")), andererServer);
+        QVERIFY(tab.webdavSichern(neu, QStringLiteral("ich"), passwort));
+        QCOMPARE(Keychain::lesen(Keychain::webdavKonto()).value_or(QString()), gespeichert);
+        QCOMPARE(tab.passwortGespeichert(), !gespeichert.isEmpty());
+        QCOMPARE(tab.webdavMeldung()->contains(QStringLiteral("Neues Passwort nötig")),
+                 andererServer && passwort.isEmpty());
+        if (!neu.startsWith(QStringLiteral("http://127.0.0.1")))
+            return;
+
+        // The next sync: the old password never reaches another server.
+        WebDavWolke wolke(p.uhr);
+        const auto konto = QCoro::waitFor(wolke.kontoStatus(Abbruch::nie()));
+        QByteArray anmeldung;
+        for (const FakeHttpServer::Anfrage& a : server.anfragen()) {
+            if (!a.kopf("Authorization").isEmpty())
+                anmeldung = a.kopf("Authorization");
+        }
+        QVERIFY(konto && *konto == WortschatzWolke::Konto::nichtAngemeldet);
+        if (gespeichert.isEmpty()) {
+            QVERIFY(anmeldung.isEmpty());
+        } else {
+            QCOMPARE(anmeldung, "Basic " + (QStringLiteral("ich:") + gespeichert).toUtf8().toBase64());
+        }
     }
 
     void webdavMitGesperrtemSchluesselbund()

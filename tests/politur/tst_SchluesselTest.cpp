@@ -171,7 +171,11 @@ private Q_SLOTS:
         m_server->antworten(ohneAntwort());
         const auto e = pruefen(u"sk-a"_s);
         QCOMPARE(e.ausgang, SchluesselTest::Ausgang::fehler);
-        QVERIFY2(e.text.startsWith(u"Netzwerkfehler: "_s), qPrintable(e.text));
+        // German for the user; the network library's words only in the log.
+        QCOMPARE(e.text, u"Schlüssel gesichert, aber nicht geprüft: keine Verbindung zu OpenAI."_s);
+        const QStringList zeilen = LogLeser::meldungen();
+        QCOMPARE(zeilen.size(), 1);
+        QVERIFY2(zeilen.first().startsWith(u"Schlüsseltest ohne Antwort: "_s), qPrintable(zeilen.first()));
     }
 
     void elevenLabs_data()

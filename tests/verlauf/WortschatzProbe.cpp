@@ -5,18 +5,14 @@
 //                            [--regel <von> <zu>] [--abgleichen]
 //
 // The steps run in this order; then the device's state is printed as one JSON object.
+#include "WortschatzProbeRahmen.h"
+
 #include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 #include "verlauf/Wortschatz.h"
 #include "verlauf/WortschatzSync.h"
 
-#include <QCoreApplication>
 #include <QCoroTask>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QTimer>
-
-#include <cstdio>
 
 namespace {
 
@@ -38,22 +34,11 @@ QCoro::Task<> ablauf(QStringList argumente)
     }
     if (argumente.contains(QStringLiteral("--abgleichen")))
         co_await WortschatzSync::shared().abgleichen();
-
-    const WortschatzSync& sync = WortschatzSync::shared();
-    const QJsonObject zustand{{QStringLiteral("vokabular"), sync.vokabularText()},
-                              {QStringLiteral("regeln"), sync.ersetzungenJsonText()},
-                              {QStringLiteral("fehler"), sync.letzterFehlerText()},
-                              {QStringLiteral("abgeglichen"), sync.letzterAbgleich().has_value()}};
-    std::fputs(QJsonDocument(zustand).toJson(QJsonDocument::Compact).constData(), stdout);
-    std::fputs("\n", stdout);
-    QCoreApplication::quit();
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    QTimer::singleShot(0, &app, [] { QCoro::Task<> t = ablauf(QCoreApplication::arguments()); });
-    return app.exec();
+    return wortschatzProbe(argc, argv, &ablauf);
 }

@@ -1,3 +1,4 @@
+#include "GeraeteProbe.h"
 #include "TestMain.h"
 #include "WebDavServer.h"
 
@@ -7,7 +8,6 @@
 #include <QDBusConnection>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -21,24 +21,9 @@ class TestWortschatzZweiGeraete : public QObject {
     QTemporaryDir m_heimA;
     QTemporaryDir m_heimB;
 
-    QJsonObject geraet(const QTemporaryDir& heim, QStringList argumente)
+    static QJsonObject geraet(const QTemporaryDir& heim, const QStringList& argumente)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"HOME"_s, heim.path());
-        for (const auto& [variable, ordner] : {std::pair{"XDG_CONFIG_HOME", "config"},
-                                               {"XDG_DATA_HOME", "daten"},
-                                               {"XDG_STATE_HOME", "zustand"},
-                                               {"XDG_CACHE_HOME", "cache"}})
-            env.insert(QString::fromLatin1(variable), heim.filePath(QString::fromLatin1(ordner)));
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::SeparateChannels);
-        p.start(QStringLiteral(WORTSCHATZPROBE), argumente);
-        if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-            qWarning() << "Probe:" << p.readAllStandardError();
-            return {};
-        }
-        return QJsonDocument::fromJson(p.readAllStandardOutput().trimmed()).object();
+        return geraetLaufen(QStringLiteral(WORTSCHATZPROBE), heim.path(), argumente);
     }
 
 private Q_SLOTS:

@@ -120,7 +120,10 @@ void UeberTabAnsicht::aktualisieren()
     m_update->setEnabled(z->kannPruefen());
     {
         const QSignalBlocker stumm(m_konfiguration);
-        m_konfiguration->setChecked(z->konfigurationAbrufen());
+        const std::optional<QString> gesperrt = UeberTab::abrufGesperrt(QStringLiteral(WORTFANG_WEBSEITE));
+        m_konfiguration->setChecked(!gesperrt && z->konfigurationAbrufen());
+        m_konfiguration->setEnabled(!gesperrt);
+        m_konfiguration->setToolTip(gesperrt.value_or(QString()));
     }
     m_bericht->setEnabled(!z->berichtLaeuft());
     const std::optional<QString>& quittung = z->berichtQuittung();

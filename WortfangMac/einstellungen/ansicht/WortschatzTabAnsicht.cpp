@@ -140,6 +140,10 @@ void WortschatzTabAnsicht::aufbauen()
         m_webdavAdresse->setPlaceholderText(tr("z. B. https://cloud.example/remote.php/dav/files/name/Wortfang"));
         m_webdavAdresse->setMinimumWidth(300);
         m_webdavAdresse->setAccessibleName(tr("Adresse"));
+        // Another server needs its own password: the field says so while the address is typed.
+        connect(m_webdavAdresse, &QLineEdit::textEdited, this, [this](const QString& text) {
+            m_webdavPasswort->setPlaceholderText(m_zustand->passwortPlatzhalter(text));
+        });
         a.platte->hinzufuegen(zeile(tr("Adresse"), m_webdavAdresse));
         m_webdavBenutzer = new QLineEdit;
         m_webdavBenutzer->setMinimumWidth(300);
@@ -243,8 +247,7 @@ void WortschatzTabAnsicht::aktualisieren()
     m_syncFehler->setVisible(z->syncAktiv() && fehler.has_value());
     m_syncFehler->setText(QStringLiteral("⚠ ") + fehler.value_or(QString()));
 
-    m_webdavPasswort->setPlaceholderText(z->passwortGespeichert() ? tr("gespeichert — leer lassen, um es zu behalten")
-                                                                  : QString());
+    m_webdavPasswort->setPlaceholderText(z->passwortPlatzhalter(m_webdavAdresse->text()));
     m_webdavMeldung->setVisible(z->webdavMeldung().has_value());
     m_webdavMeldung->setzen(z->webdavMeldung().value_or(QString()), z->webdavFehler());
 }
