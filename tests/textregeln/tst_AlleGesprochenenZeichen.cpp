@@ -134,7 +134,8 @@ private Q_SLOTS:
         zeile("komma zeichen", u"ja Komma gerne"_s, de, u"Ja, gerne."_s);
 
         zeile("semikolon mitte", u"das letzte Semikolon muss weg"_s, de, u"Das letzte Semikolon muss weg."_s);
-        zeile("semikolon ende", u"er hasst das überflüssige Semikolon"_s, de, u"Er hasst das überflüssige Semikolon."_s);
+        zeile("semikolon ende", u"er hasst das überflüssige Semikolon"_s, de,
+              u"Er hasst das überflüssige Semikolon."_s);
         zeile("semikolon zeichen", u"erstens Semikolon zweitens"_s, de, u"Erstens; zweitens."_s);
 
         zeile("gedankenstrich mitte", u"ein langer Gedankenstrich trennt die Sätze"_s, de,
