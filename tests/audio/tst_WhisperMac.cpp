@@ -232,8 +232,8 @@ private Q_SLOTS:
                                                  "die Datei nicht geliefert (Fehler 404).");
         QTest::addRow("mittendrin abgebrochen")
             << int(FakeModellHub::Art::abgebrochen) << QStringLiteral("Download fehlgeschlagen: Netzfehler")
-            << QStringLiteral("Whisper small konnte nicht geladen werden — die Verbindung brach mitten im Download "
-                              "ab.");
+            << QStringLiteral("Whisper small konnte nicht geladen werden — die Verbindung zum Download-Server brach "
+                              "mitten in der Übertragung ab.");
     }
 
     void downloadScheitert()

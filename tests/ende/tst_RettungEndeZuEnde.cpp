@@ -28,6 +28,8 @@ namespace {
 
 const QString schluessel = u"sk-test-rettung-ende"_s;
 const QString hinweisAnfang = u"Hinweis: Nichts verstanden — "_s;
+// When no recogniser ran at all, the hint does not claim one heard nothing.
+const QString ohneErkennungAnfang = u"Hinweis: Keine Erkennung — "_s;
 
 QStringList gerettete()
 {
@@ -94,7 +96,8 @@ class TestRettungEndeZuEnde : public QObject {
     bool ohneTextDiktieren()
     {
         const qint64 pid = m_wortfang->processId();
-        const qsizetype vorher = zeilenMit(hinweisAnfang).size();
+        const auto ohneText = [] { return zeilenMit(hinweisAnfang).size() + zeilenMit(ohneErkennungAnfang).size(); };
+        const qsizetype vorher = ohneText();
         Zielprozess ziel;
         if (!ziel.bereit() || !X11Hilfen::aktivieren(ziel.pid()))
             return false;
@@ -108,7 +111,7 @@ class TestRettungEndeZuEnde : public QObject {
         QTest::qWait(300);
         if (!taste(u"alt+space"_s))
             return false;
-        const bool gemeldet = QTest::qWaitFor([vorher] { return zeilenMit(hinweisAnfang).size() > vorher; }, 60000);
+        const bool gemeldet = QTest::qWaitFor([&] { return ohneText() > vorher; }, 60000);
         if (!gemeldet) {
             for (const QString& m : LogLeser::meldungen())
                 qDebug().noquote() << "Protokoll:" << m;
@@ -196,7 +199,7 @@ private Q_SLOTS:
         // Nothing stood in for the cloud: the hint does not claim the on-device recogniser was used.
         const QString grund = u"Die beste Qualität hat den Zugang abgelehnt (Fehler 401) — die Geräte-Erkennung "
                               u"konnte nicht einspringen ("_s;
-        const QStringList hinweise = zeilenMit(u"Hinweis: Keine Erkennung — "_s + grund);
+        const QStringList hinweise = zeilenMit(ohneErkennungAnfang + grund);
         QCOMPARE(hinweise.size(), 1);
         QVERIFY2(hinweise[0].endsWith(u"). Die Aufnahme ist als „"_s + dateien[0] + u"“ gesichert."_s),
                  qPrintable(hinweise[0]));
