@@ -21,13 +21,17 @@
 #include "grund/Keychain.h"
 
 #include <QDBusConnection>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QJsonObject>
 #include <QTest>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -36,6 +40,24 @@ namespace {
 constexpr int dictations = 20;
 const QString gesagt = QStringLiteral("Hallo, das ist ein Test der Diktatsteuerung.");
 const QByteArray verstanden = "hallo das ist ein test der diktatsteuerung";
+
+// Waits in a running event loop until `erfuellt`. QTest::qWaitFor sleeps 10 ms between its rounds
+// of events, and the stand-in server lives on this thread: each piece of a request it reads, and
+// its answer, would wait for the next round and be counted as the program's network wait.
+bool warten(const std::function<bool()>& erfuellt, int ms)
+{
+    QEventLoop schleife;
+    QTimer pruefen;
+    const QDeadlineTimer frist(ms);
+    QObject::connect(&pruefen, &QTimer::timeout, &schleife, [&] {
+        if (erfuellt() || frist.hasExpired())
+            schleife.quit();
+    });
+    pruefen.start(5);
+    if (!erfuellt())
+        schleife.exec();
+    return erfuellt();
+}
 
 // Everything the dictations share, set up once; `fehler` names what failed.
 struct Bank {
@@ -148,11 +170,14 @@ struct Bank {
         QTest::qWait(500);
         PulseTestHilfen::sprechen(gesagt);
         QTest::qWait(300);
-        EndeZuEnde::taste(QStringLiteral("alt+space"));
-        if (!QTest::qWaitFor([&] { return eingefuegt() > textVorher; }, 60000)) {
+        // The stop key goes without waiting for xdotool to end: meanwhile the stand-in must answer.
+        QProcess stopp;
+        stopp.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+space")});
+        if (!warten([&] { return eingefuegt() > textVorher; }, 60000)) {
             warum = QStringLiteral("no paste");
             return std::nullopt;
         }
+        stopp.waitForFinished(5000);
         if (!QTest::qWaitFor([&] { return StufenLeser::ausProtokoll().size() > zeilenVorher; }, 10000)) {
             warum = QStringLiteral("no stage line");
             return std::nullopt;
