@@ -146,6 +146,9 @@ QList<QByteArray> FakeHttpServer::anfrageZeilen() const
 void FakeHttpServer::verbindung()
 {
     while (QTcpSocket* s = m_server.nextPendingConnection()) {
+        // As the real services' servers do: an answer written in pieces (head, then body) goes
+        // out at once, not held back until the program acknowledges the first piece.
+        s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         ++m_offen;
         ++m_verbindungen;
         s->setProperty("puffer", QByteArray());
