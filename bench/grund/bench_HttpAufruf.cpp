@@ -7,6 +7,7 @@
 // the connections the server accepted (one: every measured request went on a reused connection).
 
 #include "FakeHttpServer.h"
+#include "Messung.h"
 
 #include "grund/HttpAufruf.h"
 
@@ -26,20 +27,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr qsizetype aufnahmeBytes = 17 * 1024;
-
-double mikrosekunden(std::chrono::steady_clock::duration d)
-{
-    return std::chrono::duration<double, std::micro>(d).count();
-}
-
-double median(std::vector<double> werte)
-{
-    if (werte.empty())
-        return 0.0;
-    const auto mitte = werte.begin() + std::ptrdiff_t(werte.size() / 2);
-    std::nth_element(werte.begin(), mitte, werte.end());
-    return *mitte;
-}
 
 struct Strecke {
     FakeHttpServer server;

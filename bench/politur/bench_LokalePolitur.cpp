@@ -8,6 +8,7 @@
 // the difference of the medians as counters (microseconds).
 
 #include "FakeSprachmodellServer.h"
+#include "Messung.h"
 
 #include "grund/Einstellungsschluessel.h"
 #include "grund/Uhr.h"
@@ -106,20 +107,6 @@ Umgebung* dieUmgebung = nullptr;
 Umgebung& umgebung()
 {
     return *dieUmgebung;
-}
-
-double mikrosekunden(std::chrono::steady_clock::duration d)
-{
-    return std::chrono::duration<double, std::micro>(d).count();
-}
-
-double median(std::vector<double> werte)
-{
-    if (werte.empty())
-        return 0.0;
-    const auto mitte = werte.begin() + std::ptrdiff_t(werte.size() / 2);
-    std::nth_element(werte.begin(), mitte, werte.end());
-    return *mitte;
 }
 
 void segmentRundreise(benchmark::State& state)
