@@ -656,6 +656,48 @@ private Q_SLOTS:
         // Rebuilding leaves no submenus of earlier builds behind.
         QCOMPARE(leiste.menue().findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly).size(), 2);
     }
+
+    // A desktop panel names the items by their actions' ids: an item that stays keeps its action
+    // through every rebuild, so a click sent for the menu the user saw still reaches that item.
+    void bleibendePunkteBehaltenIhreAktion()
+    {
+        QStringList gerufen;
+        MenueLeiste leiste(*p.c, quellen());
+        leiste.setEinstellungenOeffnen([&] { gerufen.append(u"einstellungen"_s); });
+        const QList<QAction*> vorher = leiste.menue().actions();
+        QMenu* modi = vorher.at(5)->menu();
+        QVERIFY(modi);
+        const QList<QAction*> modusEintraege = modi->actions();
+
+        // Opening the menu in a panel rebuilds it.
+        leiste.neuAufbauen();
+        QCOMPARE(leiste.menue().actions(), vorher);
+        QCOMPARE(modi->actions(), modusEintraege);
+
+        // A new text, another state, a dictation that runs: only the item whose command changed
+        // ("Diktat starten" became "Diktat stoppen") is a new one.
+        m_updater->updateGefunden({u"2.1"_s, u"210"_s, {}, {}}, false);
+        QVERIFY(p.starten());
+        leiste.neuAufbauen();
+        const QList<QAction*> nachher = leiste.menue().actions();
+        QCOMPARE(nachher.size(), vorher.size());
+        for (int i = 0; i < nachher.size(); ++i) {
+            if (i != 3)
+                QCOMPARE(nachher.at(i), vorher.at(i));
+        }
+        QVERIFY(nachher.at(3) != vorher.at(3));
+        QCOMPARE(nachher.at(3)->text(), u"Diktat stoppen"_s);
+        QCOMPARE(nachher.at(14)->text(), u"Version 2.1 installieren …"_s);
+        QCOMPARE(modi->actions(), modusEintraege);
+        QCOMPARE(leiste.menue().findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly).size(), 2);
+
+        // The action the panel knew still does what it said.
+        QCOMPARE(vorher.at(13)->text(), u"Einstellungen …"_s);
+        vorher.at(13)->trigger();
+        QCOMPARE(gerufen, QStringList{u"einstellungen"_s});
+        leiste.menue().actions().at(3)->trigger();
+        QVERIFY(p.warten([this] { return !p.ist(Fall::nimmtAuf); }));
+    }
 };
 
 WORTFANG_TEST_WIDGET_MAIN(TestWortfangMenue)

@@ -85,7 +85,7 @@ class TestEinstellungenEndeZuEnde : public QObject {
         if (!QTest::qWaitFor([&] { return (reiter = element(pid(), Rolle::seitenreiter, u"Erkennung"_s)).has_value(); },
                              20000))
             return false;
-        return klicken(reiter->mitte()) &&
+        return klicken(*reiter) &&
                QTest::qWaitFor([&] { return element(pid(), Rolle::passwortfeld, u"API-Schlüssel"_s).has_value(); },
                                10000);
     }
@@ -95,12 +95,12 @@ class TestEinstellungenEndeZuEnde : public QObject {
     bool schluesselEingeben(const QString& schluessel)
     {
         const std::optional<Bedienelement> feld = insBild(pid(), Rolle::passwortfeld, u"API-Schlüssel"_s);
-        if (!feld || !klicken(feld->mitte()) || !taste(u"ctrl+a"_s) || !tippen(schluessel))
+        if (!feld || !klicken(*feld) || !taste(u"ctrl+a"_s) || !tippen(schluessel))
             return false;
         if (!QTest::qWaitFor([&] { return zeichenzahl(*feld) == std::optional<int>(int(schluessel.size())); }, 10000))
             return false;
         const std::optional<Bedienelement> knopf = insBild(pid(), Rolle::knopf, u"Sichern & testen"_s);
-        if (!knopf || !klicken(knopf->mitte()))
+        if (!knopf || !klicken(*knopf))
             return false;
         const QString ergebnis = u"Schlüssel gültig und einsatzbereit (endet auf …"_s + schluessel.right(4) + u")"_s;
         return QTest::qWaitFor([&] { return element(pid(), Rolle::beschriftung, ergebnis).has_value(); }, 30000);

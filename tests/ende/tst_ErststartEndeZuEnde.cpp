@@ -219,7 +219,7 @@ private Q_SLOTS:
         const int versuche = zeilenMit(u"Sprachmodell: Download fehlgeschlagen — "_s);
         QVERIFY(versuche >= 1);
         std::optional<Bedienelement> erneut = aufDerSeite(pid(), Rolle::knopf, u"Erneut versuchen"_s);
-        QVERIFY(erneut && klicken(erneut->mitte()));
+        QVERIFY(erneut && klicken(*erneut));
         QTRY_VERIFY_WITH_TIMEOUT(zeilenMit(u"Sprachmodell: Download fehlgeschlagen — "_s) > versuche, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(beschriftung(pid(), warum), 20000);
 
@@ -227,11 +227,11 @@ private Q_SLOTS:
         std::optional<Bedienelement> feld;
         QVERIFY(QTest::qWaitFor(
             [&] { return (feld = aufDerSeite(pid(), Rolle::passwortfeld, u"API-Schlüssel"_s)).has_value(); }, 10000));
-        QVERIFY(klicken(feld->mitte()));
+        QVERIFY(klicken(*feld));
         QVERIFY(tippen(u"sk-erststart-4711"_s));
         QTRY_COMPARE_WITH_TIMEOUT(zeichenzahl(*feld), std::optional<int>(17), 10000);
         const std::optional<Bedienelement> knopf = aufDerSeite(pid(), Rolle::knopf, u"Sichern & Cloud nutzen"_s);
-        QVERIFY(knopf && klicken(knopf->mitte()));
+        QVERIFY(knopf && klicken(*knopf));
         QTRY_VERIFY_WITH_TIMEOUT(beschriftung(pid(), u"Die Cloud-Erkennung ist jetzt dein Motor"_s), 30000);
         QVERIFY(beschriftung(pid(), u"(endet auf …4711)"_s));
         QTRY_COMPARE_WITH_TIMEOUT(Einstellung::macMotor.gespeichert(), std::optional(u"cloud"_s), 10000);

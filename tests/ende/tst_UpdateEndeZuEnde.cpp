@@ -68,7 +68,7 @@ class TestUpdateEndeZuEnde : public QObject {
     bool schliessen(const QString& text, const QString& knopf)
     {
         const std::optional<Bedienelement> taste = element(pid(), Rolle::knopf, knopf);
-        if (!taste || !klicken(taste->mitte()))
+        if (!taste || !klicken(*taste))
             return false;
         return QTest::qWaitFor([&] { return !element(pid(), Rolle::beschriftung, text).has_value(); }, 15000);
     }

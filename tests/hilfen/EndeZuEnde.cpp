@@ -295,6 +295,9 @@ bool diktieren(qint64 pid, const QString& gesagt, const QString& erwartet, const
         return false;
     if (bereit && !QTest::qWaitFor(bereit, 30000))
         return false;
+    // A key pressed before the program holds its grab goes to the target instead.
+    if (!QTest::qWaitFor(kuerzelBereit, 30000))
+        return false;
     if (!taste(QStringLiteral("alt+space")) || !QTest::qWaitFor([&] { return aufnahmestroeme(pid) > 0; }, 20000))
         return false;
     QTest::qWait(500); // the first buffers are in
@@ -376,8 +379,13 @@ void lesen(const QDBusArgument& arg, MenuePunkt& punkt)
     arg.endStructure();
 }
 
+// Only what a user could pick: a panel shows a disabled item greyed out and a hidden one not at
+// all, and a click on either does nothing.
 std::optional<int> finden(const MenuePunkt& punkt, const QString& text)
 {
+    const auto schalter = [&punkt](const QString& name) { return punkt.eigenschaften.value(name, true).toBool(); };
+    if (!schalter(QStringLiteral("visible")) || !schalter(QStringLiteral("enabled")))
+        return std::nullopt;
     if (punkt.eigenschaften.value(QStringLiteral("label")).toString() == text)
         return punkt.id;
     for (const MenuePunkt& kind : punkt.kinder) {
@@ -439,6 +447,8 @@ bool Infobereich::waehlen(const QString& text) const
 namespace {
 
 const QString accessible = QStringLiteral("org.a11y.atspi.Accessible");
+constexpr uint zustandBedienbar = 8;     // "enabled"
+constexpr uint zustandEmpfaenglich = 24; // "sensitive"
 constexpr uint zustandSichtbar = 30;
 
 QDBusConnection atspiBus()
@@ -495,11 +505,23 @@ QList<std::pair<QString, QString>> kinder(const QString& bus, const QString& pfa
     return liste;
 }
 
-bool sichtbar(const QString& bus, const QString& pfad)
+// Whether every one of `zustaende` (bits of the accessibility bus's states 0 to 31) is set.
+bool imZustand(const QString& bus, const QString& pfad, std::initializer_list<uint> zustaende)
 {
     const auto wert = rufen(bus, pfad, accessible, QStringLiteral("GetState"));
     const QList<uint> bits = wert ? qdbus_cast<QList<uint>>(*wert) : QList<uint>();
-    return !bits.isEmpty() && (bits.constFirst() & (1u << zustandSichtbar));
+    if (bits.isEmpty())
+        return false;
+    for (const uint z : zustaende) {
+        if (!(bits.constFirst() & (1u << z)))
+            return false;
+    }
+    return true;
+}
+
+bool sichtbar(const QString& bus, const QString& pfad)
+{
+    return imZustand(bus, pfad, {zustandSichtbar});
 }
 
 QRect rechteck(const QString& bus, const QString& pfad)
@@ -599,6 +621,18 @@ bool klicken(QPoint punkt)
     return QProcess::execute(QStringLiteral("xdotool"),
                              {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(punkt.x()),
                               QString::number(punkt.y()), QStringLiteral("click"), QStringLiteral("1")}) == 0;
+}
+
+bool bedienbar(const Bedienelement& element)
+{
+    return imZustand(element.bus, element.pfad, {zustandBedienbar, zustandEmpfaenglich});
+}
+
+bool klicken(const Bedienelement& element)
+{
+    // A user waits for a greyed-out control to become active before clicking it; a click on it
+    // before then does nothing at all.
+    return QTest::qWaitFor([&element] { return bedienbar(element); }, 10000) && klicken(element.mitte());
 }
 
 bool tippen(const QString& text)

@@ -90,7 +90,8 @@ public:
     int protokoll() const { return 0; }
     QStringList eintraege() const { return m_eintraege; }
     // What the panel does when the user picks the item labelled `text` from the menu of the first
-    // registered item: asks for the menu, then sends the click. False when there is no such item.
+    // registered item: asks for the menu, then sends the click. False when there is no such item
+    // a user could pick (hidden or disabled, or within a hidden or disabled submenu).
     bool waehlen(const QString& text) const;
 
 public Q_SLOTS:
@@ -133,6 +134,11 @@ std::optional<int> zeichenzahl(const Bedienelement& feld);
 std::optional<Bedienelement> insBild(qint64 pid, uint rolle, const QString& name);
 // Real pointer and keyboard input through XTest: a left click at `punkt`, `text` typed.
 bool klicken(QPoint punkt);
+// Whether a user can operate the element now: it is enabled, not greyed out.
+bool bedienbar(const Bedienelement& element);
+// A click in the middle of `element` once a user could operate it; false when it stays greyed out
+// for 10 s or the click fails.
+bool klicken(const Bedienelement& element);
 bool tippen(const QString& text);
 
 // The program installed by `cmake --install` of this build into <heim>/.local, as the README's

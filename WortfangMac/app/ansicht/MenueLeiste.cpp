@@ -165,61 +165,127 @@ void MenueLeiste::tippSetzen()
 void MenueLeiste::neuAufbauen()
 {
     m_veraltet = false;
-    m_menue->clear();
-    // clear() leaves the submenus and picker groups it made; they go with their actions.
-    for (QMenu* unter : m_menue->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
-        delete unter;
-    for (QActionGroup* gruppe : m_menue->findChildren<QActionGroup*>(QString(), Qt::FindDirectChildrenOnly))
-        delete gruppe;
     fuellen(*m_menue, m_modell.punkte());
     tippSetzen();
 }
 
+namespace {
+
+// What makes an item the same item across rebuilds: its kind and what it does (a submenu: its
+// place among the submenus). Its text, state and tooltip may change.
+QString schluessel(const Punkt& punkt, int untermenue)
+{
+    QString s = QString::number(int(punkt.art)) + u'|';
+    if (punkt.art == Punkt::Art::untermenue)
+        return s + QString::number(untermenue);
+    if (punkt.art == Punkt::Art::befehl || punkt.art == Punkt::Art::wahl) {
+        s += QString::number(int(punkt.befehl)) + u'|';
+        // The default microphone's entry has no value; no microphone id is empty.
+        s += punkt.wert ? u'=' + *punkt.wert : QStringLiteral("-");
+    }
+    return s;
+}
+
+void entfernen(QMenu& menue, QAction* aktion)
+{
+    if (QMenu* unter = aktion->menu()) {
+        delete unter;
+        return;
+    }
+    menue.removeAction(aktion);
+    delete aktion;
+}
+
+} // namespace
+
+// Items that are still there keep their actions. A desktop panel shows the menu through the
+// actions' ids on the session bus: an item made anew gets a new id, and a click the panel sends
+// for the item the user saw would then land nowhere. Rebuilds come at any time (a state change, the
+// panel opening the menu), so only what really changed is made anew.
 void MenueLeiste::fuellen(QMenu& menue, const QList<Punkt>& punkte)
 {
+    const QList<QAction*> alt = menue.actions();
+    qsizetype naechste = 0;
+    int untermenues = 0;
     for (const Punkt& punkt : punkte) {
-        switch (punkt.art) {
-        case Punkt::Art::trenner:
-            menue.addSeparator();
-            break;
-        case Punkt::Art::untermenue: {
-            QMenu* unter = menue.addMenu(menueText(punkt.text));
-            unter->setEnabled(punkt.aktiv);
-            unter->setToolTipsVisible(true);
-            fuellen(*unter, punkt.eintraege);
-            break;
+        const QString s = schluessel(punkt, punkt.art == Punkt::Art::untermenue ? untermenues++ : 0);
+        qsizetype treffer = -1;
+        for (qsizetype i = naechste; i < alt.size() && treffer < 0; ++i) {
+            if (alt.at(i)->data().toString() == s)
+                treffer = i;
         }
-        case Punkt::Art::zeile:
-        case Punkt::Art::befehl:
-        case Punkt::Art::wahl: {
-            QAction* aktion = menue.addAction(menueText(punkt.text));
-            aktion->setEnabled(punkt.aktiv);
-            if (!punkt.tipp.isEmpty())
-                aktion->setToolTip(punkt.tipp);
-            if (punkt.kuerzel) {
-                // Shown only: the grab lives with the hotkeys, so the menu must not take the keys.
-                aktion->setShortcut(*punkt.kuerzel);
-                aktion->setShortcutContext(Qt::WidgetShortcut);
-                aktion->setShortcutVisibleInContextMenu(true);
-            }
-            if (punkt.art == Punkt::Art::wahl) {
-                // Entries of one picker exclude each other.
-                QActionGroup* gruppe = menue.findChild<QActionGroup*>(QString(), Qt::FindDirectChildrenOnly);
-                if (!gruppe)
-                    gruppe = new QActionGroup(&menue);
-                aktion->setCheckable(true);
-                aktion->setChecked(punkt.gewaehlt);
-                gruppe->addAction(aktion);
-            }
-            if (punkt.art != Punkt::Art::zeile) {
-                const WortfangMenue::Befehl befehl = punkt.befehl;
-                const std::optional<QString> wert = punkt.wert;
-                connect(aktion, &QAction::triggered, this, [this, befehl, wert] { m_modell.ausfuehren(befehl, wert); });
-            }
-            break;
+        QAction* aktion = nullptr;
+        if (treffer >= 0) {
+            for (qsizetype i = naechste; i < treffer; ++i)
+                entfernen(menue, alt.at(i));
+            aktion = alt.at(treffer);
+            naechste = treffer + 1;
+        } else {
+            aktion = neu(menue, punkt, naechste < alt.size() ? alt.at(naechste) : nullptr);
+            aktion->setData(s);
         }
-        }
+        setzen(aktion, punkt);
     }
+    for (qsizetype i = naechste; i < alt.size(); ++i)
+        entfernen(menue, alt.at(i));
+}
+
+QAction* MenueLeiste::neu(QMenu& menue, const Punkt& punkt, QAction* davor)
+{
+    switch (punkt.art) {
+    case Punkt::Art::trenner:
+        return menue.insertSeparator(davor);
+    case Punkt::Art::untermenue: {
+        auto* unter = new QMenu(&menue);
+        unter->setToolTipsVisible(true);
+        return menue.insertMenu(davor, unter);
+    }
+    case Punkt::Art::zeile:
+    case Punkt::Art::befehl:
+    case Punkt::Art::wahl:
+        break;
+    }
+    auto* aktion = new QAction(&menue);
+    menue.insertAction(davor, aktion);
+    if (punkt.art == Punkt::Art::wahl) {
+        // Entries of one picker exclude each other.
+        QActionGroup* gruppe = menue.findChild<QActionGroup*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!gruppe)
+            gruppe = new QActionGroup(&menue);
+        aktion->setCheckable(true);
+        gruppe->addAction(aktion);
+    }
+    if (punkt.art != Punkt::Art::zeile) {
+        const WortfangMenue::Befehl befehl = punkt.befehl;
+        const std::optional<QString> wert = punkt.wert;
+        connect(aktion, &QAction::triggered, this, [this, befehl, wert] { m_modell.ausfuehren(befehl, wert); });
+    }
+    return aktion;
+}
+
+void MenueLeiste::setzen(QAction* aktion, const Punkt& punkt)
+{
+    if (punkt.art == Punkt::Art::trenner)
+        return;
+    if (QMenu* unter = aktion->menu()) {
+        unter->setTitle(menueText(punkt.text));
+        unter->setEnabled(punkt.aktiv);
+        fuellen(*unter, punkt.eintraege);
+        return;
+    }
+    aktion->setText(menueText(punkt.text));
+    aktion->setEnabled(punkt.aktiv);
+    aktion->setToolTip(punkt.tipp);
+    if (punkt.kuerzel) {
+        // Shown only: the grab lives with the hotkeys, so the menu must not take the keys.
+        aktion->setShortcut(*punkt.kuerzel);
+        aktion->setShortcutContext(Qt::WidgetShortcut);
+        aktion->setShortcutVisibleInContextMenu(true);
+    } else {
+        aktion->setShortcut(QKeySequence());
+    }
+    if (punkt.art == Punkt::Art::wahl)
+        aktion->setChecked(punkt.gewaehlt);
 }
 
 #include "moc_MenueLeiste.cpp"

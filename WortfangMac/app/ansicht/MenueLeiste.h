@@ -8,6 +8,7 @@
 #include <memory>
 
 class MacDiktatController;
+class QAction;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -54,7 +55,10 @@ private:
     void symbolSetzen();
     // The icon's tooltip: the status line, whole.
     void tippSetzen();
+    // Brings `menue` to `punkte`, keeping the actions of the items that stay.
     void fuellen(QMenu& menue, const QList<WortfangMenue::Punkt>& punkte);
+    QAction* neu(QMenu& menue, const WortfangMenue::Punkt& punkt, QAction* davor);
+    void setzen(QAction* aktion, const WortfangMenue::Punkt& punkt);
 
     MacDiktatController& m_controller;
     WortfangMenue m_modell;
