@@ -98,8 +98,12 @@ QString segmentFormatieren(const QString& text, const QString& sprache)
         const auto it = gesprocheneSchlusszeichen().constFind(normalformen(letzte).join(u' '));
         if (it == gesprocheneSchlusszeichen().constEnd())
             continue;
-        // "das ist ein guter Punkt": the noun ends the sentence, it is no mark.
-        if (zeichenwortIstNomen(QStringView(text).left(stuecke[woerter.size() - laenge].anfang), letzte.join(u' '), {}))
+        // "das ist ein guter Punkt": the noun ends the sentence, it is no mark. The rule road has
+        // turned every spoken mark into its mark before this step; a mark word that still stands
+        // with its own mark after it ("ein anderer Punkt.") was the first of two said.
+        const bool nochmal = PoliturNachbereitung::endzeichen(letzte.last()) == it.value();
+        if (zeichenwortIstNomen(QStringView(text).left(stuecke[woerter.size() - laenge].anfang), letzte.join(u' '), {},
+                                nochmal))
             break;
         endzeichen = it.value();
         woerter.resize(woerter.size() - laenge);

@@ -228,8 +228,51 @@ bool kommaZwischen(QStringView danach, QStringView endung, bool anEndung)
     return false;
 }
 
+// Whether nothing of the sentence follows the mark word: the text ends, a written mark or another
+// spoken mark comes next.
+bool amSatzende(QStringView danach)
+{
+    const QStringView rest = Zeichenklassen::trimmenAnfang(danach, Zeichenklassen::blank);
+    if (rest.isEmpty() || !Zeichenklassen::buchstabe(Zeichenklassen::ersterSkalar(rest)))
+        return true;
+    const QStringList woerter = normalformen(ersteWoerter(rest, 2));
+    return zeichenwoerter().contains(woerter.value(0)) ||
+           (woerter.size() > 1 && zeichenwoerter().contains(woerter[0] + u' ' + woerter[1]));
+}
+
+// Whether a bare article right before a mark word at the end of a sentence makes it the noun: a
+// sentence rarely ends on "der", "den", "dem", "einen", "einem" ("das ist der Punkt", "mach einen
+// Punkt"). Only where they name the mark word's case outside a genitive ("der Fragezeichen" is one,
+// "was macht der"). "das" and "die" stand alone as pronouns ("wer macht das"), and a bare "ein" is
+// the particle of many verbs ("fällt dir was ein", "schlief am Lenkrad ein"). A dative one is the
+// pronoun after a verb ("fehlt er einem", "wohl dem") and the article after a preposition ("mit
+// einem Punkt"); after a comparison or "einmal" the others are pronouns too ("als einen", "nicht
+// einmal den").
+bool artikelVorEnde(const Zeichenwort& wort, const QString& begleiterWort, const QString& wortDavor)
+{
+    static const QHash<QString, quint8> nichtGenitiv{{u"der"_s, maskulin | feminin},
+                                                     {u"den"_s, maskulin | plural},
+                                                     {u"dem"_s, maskulin | neutrum},
+                                                     {u"einen"_s, maskulin},
+                                                     {u"einem"_s, maskulin | neutrum}};
+    static const QSet<QString> vorPronomen{u"als"_s, u"wie"_s, u"einmal"_s};
+    if (!(nichtGenitiv.value(begleiterWort) & wort.genera) || vorPronomen.contains(wortDavor))
+        return false;
+    return !begleiterWort.endsWith(u"em") || praepositionen().contains(wortDavor);
+}
+
+// Adjective stems that stand for a noun the sentence named before ("ein anderer", "die anderen"):
+// ending a sentence, such a group needs no noun, and the mark word after it is the mark.
+bool elliptisch(const QString& adjektivWort, QStringView endung)
+{
+    const QString stamm = normalform(adjektivWort).chopped(endung.size());
+    return stamm == u"ander";
+}
+
+// `doppelt`: the same mark word follows right after it ("mach einen Punkt Punkt"); the speaker
+// named the noun and then said the mark.
 bool deutscheGruppe(const Zeichenwort& wort, const Begleiter& b, const QString& begleiterWort, const QStringList& kette,
-                    bool grossschreibung, QStringView danach)
+                    bool grossschreibung, QStringView danach, bool doppelt, const QString& wortDavor)
 {
     const bool anEndung = b.adjektivAnEndung && grossschreibung;
     for (const Form& f : b.formen) {
@@ -241,12 +284,22 @@ bool deutscheGruppe(const Zeichenwort& wort, const Begleiter& b, const QString& 
         // "am besten", "am nächsten": the superlative of an adverb.
         if (begleiterWort == u"am" && !kette.isEmpty() && normalform(kette.first()).endsWith(u"sten"))
             return false;
+        if (!kette.isEmpty() && !doppelt && elliptisch(kette.last(), f.endung) && !satzGehtWeiter(danach))
+            return false;
         if (!kette.isEmpty() || !wort.eigeneEndung.isEmpty())
             return !(wort.komma && kommaZwischen(danach, f.endung, anEndung));
         // A bare article: the comma has rules of its own.
-        return !wort.komma && (b.alleinEindeutig || satzGehtWeiter(danach));
+        return !wort.komma && (b.alleinEindeutig || doppelt || satzGehtWeiter(danach) ||
+                               (amSatzende(danach) && artikelVorEnde(wort, begleiterWort, wortDavor)));
     }
     return false;
+}
+
+// Whether `danach` begins with the mark phrase `schluessel` (normalised) once more.
+bool gleichesZeichenwortDanach(const QString& schluessel, QStringView danach)
+{
+    const qsizetype anzahl = schluessel.count(u' ') + 1;
+    return normalformen(ersteWoerter(danach, anzahl)).join(u' ') == schluessel;
 }
 
 // The last word by a plain scan for blanks, for the pre-test below.
@@ -327,7 +380,7 @@ bool beginntSatzteil(const QStringList& woerter)
            subjekt.contains(woerter.value(2));
 }
 
-bool zeichenwortIstNomen(QStringView davor, QStringView zeichenwort, QStringView danach)
+bool zeichenwortIstNomen(QStringView davor, QStringView zeichenwort, QStringView danach, bool nochmalGesagt)
 {
     // The callers pass the phrase with one blank between its words.
     const QList<QStringView> teile = zeichenwort.split(u' ', Qt::SkipEmptyParts);
@@ -359,7 +412,9 @@ bool zeichenwortIstNomen(QStringView davor, QStringView zeichenwort, QStringView
             if (!englischeAdjektive().contains(norm))
                 return false;
         } else if (const auto b = begleiter().constFind(norm); b != begleiter().constEnd()) {
-            return deutscheGruppe(wort, *b, norm, kette, grossschreibung, danach);
+            return deutscheGruppe(wort, *b, norm, kette, grossschreibung, danach,
+                                  nochmalGesagt || gleichesZeichenwortDanach(schluessel, danach),
+                                  i > 0 ? normalform(vorher[i - 1]) : QString());
         }
         kette.prepend(roh);
     }

@@ -23,7 +23,12 @@ namespace PoliturNachbereitung {
 // count ("der wichtigste Punkt", not "als ich das merkte Komma"). After a bare "ein", "kein",
 // "mein" any word in lower case with the matching ending counts where the recogniser writes nouns
 // with a capital (the mark word has one): "ein großes Fragezeichen".
-bool zeichenwortIstNomen(QStringView davor, QStringView zeichenwort, QStringView danach);
+//
+// The same mark word said again right after it ("mach einen Punkt Punkt", "siehst du das
+// Fragezeichen Fragezeichen") makes the first the noun after any agreeing article: the speaker named
+// the thing, then said the mark. `nochmalGesagt` tells that an earlier step has already turned the
+// second one into its mark ("ein anderer Punkt." from "ein anderer Punkt Punkt").
+bool zeichenwortIstNomen(QStringView davor, QStringView zeichenwort, QStringView danach, bool nochmalGesagt = false);
 
 // Whether the words after a spot (`woerter`: up to their first three, normalised) begin a clause:
 // a conjunction, a question word, a subject pronoun, "da" that is no place, a relative pronoun

@@ -102,6 +102,36 @@ private Q_SLOTS:
         zeile("punkt zeichen nach adverb", u"das ist gut Punkt bis morgen"_s, de, u"Das ist gut. Bis morgen."_s);
         zeile("punkt zeichen superlativ", u"so gefällt es mir am besten Punkt danke"_s, de,
               u"So gefällt es mir am besten. Danke."_s);
+        // Said twice after an article: the first is the noun, the second the mark.
+        zeile("punkt doppelt nach artikel", u"mach einen Punkt Punkt"_s, de, u"Mach einen Punkt."_s);
+        zeile("punkt doppelt nach der", u"das ist der Punkt Punkt"_s, de, u"Das ist der Punkt."_s);
+        // A sentence rarely ends on an article: the mark word after it is the noun.
+        zeile("punkt ende nach der", u"das ist der Punkt"_s, de, u"Das ist der Punkt."_s);
+        zeile("punkt ende nach einen", u"mach einen Punkt"_s, de, u"Mach einen Punkt."_s);
+        zeile("punkt ende nach dem", u"wir bleiben bei dem Punkt"_s, de, u"Wir bleiben bei dem Punkt."_s);
+        zeile("punkt ende nach des", u"das ist die Frage des Punkts wegen des Punkt"_s, de,
+              u"Das ist die Frage des Punkts wegen des Punkt."_s);
+        zeile("punkt ende nach einem", u"er endet mit einem Punkt"_s, de, u"Er endet mit einem Punkt."_s);
+        // The same words as pronouns: a dative after a verb, after a comparison or "einmal", a
+        // genitive that names no noun, a clause after the mark.
+        zeile("punkt ende pronomen dativ", u"dann fehlt er einem Punkt"_s, de, u"Dann fehlt er einem."_s);
+        zeile("punkt ende wohl dem", u"wohl dem Punkt"_s, de, u"Wohl dem."_s);
+        zeile("punkt ende nach einmal", u"er hat nicht einmal den Punkt"_s, de, u"Er hat nicht einmal den."_s);
+        zeile("punkt ende nach als", u"lieber alle als einen Punkt"_s, de, u"Lieber alle als einen."_s);
+        zeile("doppelpunkt vor satz nach einen", u"nur einen Doppelpunkt er hält die Birne"_s, de,
+              u"Nur einen: er hält die Birne."_s);
+        // An elliptic group at the end of a sentence: "ein anderer", "den anderen" need no noun.
+        zeile("punkt ende elliptisch", u"das war ein anderer Punkt"_s, de, u"Das war ein anderer."_s);
+        zeile("punkt ende elliptisch mit zeichen", u"das war ein anderer Punkt Punkt"_s, de,
+              u"Das war ein anderer Punkt."_s);
+        zeile("punkt mitte anderer", u"ein anderer Punkt ist die Zeit"_s, de, u"Ein anderer Punkt ist die Zeit."_s);
+        // A number before "Punkt" inside a sentence keeps it a word; at the end it is the mark.
+        zeile("punkt nach zahl mitte", u"wir treffen uns um drei Punkt bis dann"_s, de,
+              u"Wir treffen uns um drei Punkt bis dann."_s);
+        zeile("punkt nach zahl ende", u"um drei Punkt"_s, de, u"Um drei."_s);
+        zeile("punkt nach zahl vor zeile", u"um drei Punkt neue Zeile bis dann"_s, de, u"Um drei.\nBis dann."_s);
+        zeile("punkt vor zahl", u"um Punkt acht"_s, de, u"Um Punkt acht."_s);
+        zeile("punkt uhrzeit", u"er kam Punkt zwölf"_s, de, u"Er kam Punkt zwölf."_s);
 
         zeile("fragezeichen mitte", u"ein großes Fragezeichen steht hinter dem Plan"_s, de,
               u"Ein großes Fragezeichen steht hinter dem Plan."_s);
@@ -115,6 +145,18 @@ private Q_SLOTS:
         zeile("fragezeichen verb", u"hast du die gesehen Fragezeichen"_s, de, u"Hast du die gesehen?"_s);
         zeile("fragezeichen partikel", u"fällt dir was ein Fragezeichen"_s, de, u"Fällt dir was ein?"_s);
         zeile("fragezeichen adverb", u"machst du das gerade Fragezeichen"_s, de, u"Machst du das gerade?"_s);
+        zeile("fragezeichen ende pronomen der", u"was macht der Fragezeichen"_s, de, u"Was macht der?"_s);
+        zeile("fragezeichen doppelt nach das", u"siehst du das Fragezeichen Fragezeichen"_s, de,
+              u"Siehst du das Fragezeichen?"_s);
+        zeile("fragezeichen doppelt nach die", u"siehst du die Fragezeichen Fragezeichen"_s, de,
+              u"Siehst du die Fragezeichen?"_s);
+        zeile("fragezeichen ende nach den", u"was ist mit den Fragezeichen"_s, de, u"Was ist mit den Fragezeichen?"_s);
+        zeile("fragezeichen ende nach einem", u"der Satz endet mit einem Fragezeichen"_s, de,
+              u"Der Satz endet mit einem Fragezeichen."_s);
+        zeile("fragezeichen ende elliptisch", u"was ist mit den anderen Fragezeichen"_s, de,
+              u"Was ist mit den anderen?"_s);
+        zeile("fragezeichen mitte anderen", u"die anderen Fragezeichen stehen am Ende"_s, de,
+              u"Die anderen Fragezeichen stehen am Ende."_s);
 
         zeile("ausrufezeichen mitte", u"ein einziges Ausrufezeichen reicht"_s, de,
               u"Ein einziges Ausrufezeichen reicht."_s);
@@ -122,6 +164,10 @@ private Q_SLOTS:
               u"Hinter dem Satz fehlt ein drittes Ausrufezeichen."_s);
         zeile("ausrufezeichen zeichen", u"das ist toll Ausrufezeichen wir sehen uns"_s, de,
               u"Das ist toll! Wir sehen uns."_s);
+        zeile("ausrufezeichen ende elliptisch", u"grüß die anderen Ausrufezeichen"_s, de, u"Grüß die anderen!"_s);
+        zeile("ausrufezeichen ende nach einem", u"der Satz endet mit einem Ausrufezeichen"_s, de,
+              u"Der Satz endet mit einem Ausrufezeichen."_s);
+        zeile("ausrufezeichen ende pronomen", u"lass die Ausrufezeichen"_s, de, u"Lass die!"_s);
 
         zeile("doppelpunkt mitte", u"der zweite Doppelpunkt ist falsch"_s, de, u"Der zweite Doppelpunkt ist falsch."_s);
         zeile("doppelpunkt ende", u"hier fehlt ein wichtiger Doppelpunkt"_s, de,

@@ -137,6 +137,13 @@ private Q_SLOTS:
             << u"fang eine neue Zeile an"_s << Segmente{{u"fang eine neue Zeile an"_s, QString()}};
         QTest::addRow("pronomen schneidet") << u"wer macht das Fragezeichen ich komme"_s
                                             << Segmente{{u"wer macht das"_s, u"?"_s}, {u"ich komme"_s, QString()}};
+        // Said twice, the first is the noun; the second stays beside it, so that the segment alone
+        // still shows it.
+        QTest::addRow("doppelt gesagt") << u"siehst du das Fragezeichen Fragezeichen ich komme"_s
+                                        << Segmente{{u"siehst du das Fragezeichen Fragezeichen"_s, u"?"_s},
+                                                    {u"ich komme"_s, QString()}};
+        QTest::addRow("doppelt ohne nomen")
+            << u"kommst du Fragezeichen Fragezeichen"_s << Segmente{{u"kommst du"_s, u"??"_s}};
     }
 
     void segmente()
