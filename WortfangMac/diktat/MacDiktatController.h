@@ -326,6 +326,17 @@ private:
 
     // Launch set-up (MacDiktatControllerEinrichten.cpp).
     QCoro::Task<> spracheMessen(QString tag);
+    // What the restart after a microphone change adds to the message of its failed start: where
+    // the recording so far was kept.
+    struct Neustartvermerk {
+        QString satz;
+        std::optional<QString> datei; // a kept recording the failure's button reveals
+    };
+
+    // The on-device engine's text so far goes into the history as a delivery would put it there
+    // (not an edit's instruction); `anlass` begins the log line. False when there was nothing to
+    // keep (MacDiktatControllerBeenden.cpp).
+    bool liveTextImVerlaufSichern(const QString& anlass);
 
     // Finish, first half (MacDiktatControllerAbschluss.cpp).
     QCoro::Task<> abschliessenUndZustellen(Abbruch abbruch, double dauer, QDateTime endzeit, Stufenzeiten stufen);
@@ -384,6 +395,8 @@ private:
     bool m_ohneLiveTextGemeldet = false;
     // Why this run records without the on-device recogniser; none while it has one.
     std::optional<QString> m_ohneLiveTextGrund;
+    // Set while the restart after a microphone change has not yet reached the recording.
+    std::optional<Neustartvermerk> m_neustartVermerk;
 
     // The audio chain of the recording, its device choice and its watchdogs.
     Aufnahmekette m_kette;

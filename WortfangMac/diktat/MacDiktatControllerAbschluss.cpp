@@ -123,6 +123,8 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
     QString motorLabel = QStringLiteral("Apple");
     std::optional<QString> meldung;
     bool zuKurz = false;
+    // The chosen engine listened to the recording and found no words in it.
+    bool nichtsGehoert = false;
     std::optional<QString> gerettetNach;
     std::optional<DictationAudioFile::Bilanz> bilanz;
     if (const std::shared_ptr<DictationAudioFile> datei = m_kette.fileBox->herausnehmen()) {
@@ -160,9 +162,11 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
                 // A discard during the wait has kept the recording; nothing here may touch it.
                 if (!w.gilt() || !m_phase.ist(Phase::Fall::verarbeitet))
                     co_return;
-                if (text && text->isEmpty())
+                if (text && text->isEmpty()) {
                     DiagnoseLog::schreiben(QStringLiteral("WhisperMac: LEERES Ergebnis bei ") + eineStelle(dauer) +
                                            QStringLiteral(" s Aufnahme — Fallback auf die Geräte-Erkennung"));
+                    nichtsGehoert = true;
+                }
                 if (!text || text->isEmpty()) {
                     meldung = rueckfallMeldung(tr("Whisper fehlgeschlagen"), run != nullptr);
                 } else {
@@ -197,6 +201,7 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
                 if (!w.gilt() || !m_phase.ist(Phase::Fall::verarbeitet))
                     co_return;
                 if (!text) {
+                    nichtsGehoert = text.error().fall == CloudTranscriberError::Fall::emptyResult;
                     meldung = rueckfallMeldung(text.error().kurztext(), run != nullptr);
                 } else {
                     transkript = *text;
@@ -260,10 +265,11 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
     if (analyzerFehler)
         DiagnoseLog::schreiben(QStringLiteral("Mac-Diktat leer, Analyzer-Fehler: ") + *analyzerFehler);
     setLiveText(QString());
-    // Where the chosen engine failed and nothing stood in for it, nothing was listened to at all.
-    const QString kopf = zuKurz                     ? tr("Aufnahme zu kurz (unter 0,7 s)")
-                         : (motorRueckfall && !run) ? tr("Keine Erkennung")
-                                                    : tr("Nichts verstanden");
+    // Where the chosen engine failed and nothing stood in for it, nothing was listened to at all;
+    // an engine that listened and heard no words did not fail.
+    const QString kopf = zuKurz                                       ? tr("Aufnahme zu kurz (unter 0,7 s)")
+                         : (motorRueckfall && !run && !nichtsGehoert) ? tr("Keine Erkennung")
+                                                                      : tr("Nichts verstanden");
     if (gerettetNach) {
         const QString datei = *gerettetNach;
         const QString hinweis = gesichertHinweis(kopf, rueckfall, QFileInfo(datei).fileName());

@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 
+#include <utility>
+
 QCoro::Task<> MacDiktatController::aufnahmeBeginnen(Abbruch abbruch)
 {
     const SchwacherBesitzer<MacDiktatController> w(this, abbruch);
@@ -77,6 +79,7 @@ QCoro::Task<> MacDiktatController::aufnahmeBeginnen(Abbruch abbruch)
 
     const std::optional<MacAudioGeraet> geraet = *gebaut;
     m_kette.aufnahmeBeginnt();
+    m_neustartVermerk.reset();
     setPhase(Phase::nimmtAuf());
     m_kette.wachenStarten(geraet);
 }
@@ -91,7 +94,8 @@ void MacDiktatController::startFehlschlag(const StartFehler& fehler)
         setAuftrag(DiktatAuftrag::diktat());
     QString meldung;
     // The right is read now: a failure of the assets while recording is refused still names the right.
-    if (m_umgebung.mikrofone->erlaubnis() != Mikrofonzugang::Erlaubnis::erlaubt) {
+    const bool ohneRecht = m_umgebung.mikrofone->erlaubnis() != Mikrofonzugang::Erlaubnis::erlaubt;
+    if (ohneRecht) {
         Rueckmeldung::shared().fehlerKnopfSetzen(
             OverlayAktion{tr("Rechte öffnen"), [] { Rueckmeldung::shared().mikrofonOeffnen(); }});
         meldung = tr("Kein Mikrofon-Zugriff — in den Systemeinstellungen erlauben und Wortfang danach neu starten.");
@@ -100,6 +104,18 @@ void MacDiktatController::startFehlschlag(const StartFehler& fehler)
             tr("Das Mikrofon ließ sich nicht starten — anderes Mikrofon wählen oder Bluetooth-Kopfhörer kurz trennen.");
     } else {
         meldung = fehler.beschreibung;
+    }
+    // A restart after a change of microphone: the words so far are not lost, and the user learns
+    // where they are. The right to record, when missing, keeps its button.
+    if (const std::optional<Neustartvermerk> vermerk = std::exchange(m_neustartVermerk, std::nullopt)) {
+        if (!meldung.isEmpty() && !meldung.endsWith(u'.'))
+            meldung += u'.';
+        meldung = meldung.isEmpty() ? vermerk->satz : meldung + u' ' + vermerk->satz;
+        if (vermerk->datei && !ohneRecht) {
+            const QString datei = *vermerk->datei;
+            Rueckmeldung::shared().fehlerKnopfSetzen(
+                OverlayAktion{tr("Aufnahme zeigen"), [datei] { aufnahmeZeigen(datei); }});
+        }
     }
     endphase(Phase::fehler(meldung), 4.0);
 }

@@ -1,4 +1,5 @@
-// What happens to a dictation when the program ends.
+// What happens to a dictation when the program ends, and the keeping of the on-device engine's
+// text so far, which a change of microphone shares.
 #include "diktat/MacDiktatController.h"
 
 #include "audio/ActiveFileBox.h"
@@ -44,20 +45,27 @@ void MacDiktatController::beimBeenden()
         return;
     }
     // The on-device engine records no file: its live text is what the user has said so far.
-    const QString text = Zeichenklassen::ohneRand(m_run ? m_run->cancelAndSalvageText() : m_liveText).toString();
-    const QString gesichert = text.isEmpty() ? m_liveText.trimmed() : text;
-    if (gesichert.isEmpty() || m_auftrag.istBearbeitung()) {
+    if (!liveTextImVerlaufSichern(QStringLiteral("Beenden während der ") + phase)) {
         DiagnoseLog::schreiben(QStringLiteral("Beenden während der ") + phase + QStringLiteral(": nichts zu sichern"));
         return;
     }
+    // The store drains its writer at quit too; this entry may come after that.
+    MacVerlaufStore::shared().abwarten();
+}
+
+bool MacDiktatController::liveTextImVerlaufSichern(const QString& anlass)
+{
+    const QString text = Zeichenklassen::ohneRand(m_run ? m_run->cancelAndSalvageText() : m_liveText).toString();
+    const QString gesichert = text.isEmpty() ? m_liveText.trimmed() : text;
+    if (gesichert.isEmpty() || m_auftrag.istBearbeitung())
+        return false;
     const QString modus = m_laufModus ? m_laufModus->kennung : globalerModus().kennung();
     // The history names whose text it holds, as every delivery does: the live text is the on-device
     // recogniser's, whichever engine the run had chosen.
     const QString geraeteLabel = QStringLiteral("Apple");
     Diktatzustellung::verlaufEintragen(MacVerlaufEintrag{QUuid::createUuid(), uhr().jetzt(), gesichert, std::nullopt,
                                                          geraeteLabel, modus, m_laufSprache});
-    // The store drains its writer at quit too; this entry may come after that.
-    MacVerlaufStore::shared().abwarten();
-    DiagnoseLog::schreiben(QStringLiteral("Beenden während der ") + phase + QStringLiteral(": Live-Text (") +
-                           QString::number(gesichert.size()) + QStringLiteral(" Zeichen) im Verlauf gesichert"));
+    DiagnoseLog::schreiben(anlass + QStringLiteral(": Live-Text (") + QString::number(gesichert.size()) +
+                           QStringLiteral(" Zeichen) im Verlauf gesichert"));
+    return true;
 }

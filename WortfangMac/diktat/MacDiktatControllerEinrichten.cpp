@@ -1,5 +1,6 @@
 #include "diktat/MacDiktatController.h"
 
+#include "audio/ActiveFileBox.h"
 #include "audio/DictationAudioFile.h"
 #include "audio/MacAudio.h"
 #include "audio/SprachErkenner.h"
@@ -82,15 +83,24 @@ void MacDiktatController::mikrofonWaehlen(const std::optional<QString>& id)
     if (!m_phase.ist(Phase::Fall::nimmtAuf))
         return;
     // A new device while recording: start again on it with the same run settings. What was
-    // recorded so far is kept as a discarded recording is, and the user learns why it starts over.
+    // recorded so far is kept as a discarded recording is, or, from the on-device engine, which
+    // records no file, its text as the end of the program keeps it; the user learns why it starts
+    // over and where the words so far are.
     const DiktatAuftrag auftrag = m_auftrag;
     Vorgabe vorgabe{m_laufKontext, m_laufModus, m_laufZiel, m_laufSprache};
     const bool hatteText = !Zeichenklassen::ohneRand(m_liveText).isEmpty();
+    const bool imVerlauf =
+        !m_kette.fileBox->file() && liveTextImVerlaufSichern(QStringLiteral("Mikrofonwechsel während der Aufnahme"));
     const std::optional<QString> behalten = laufVerwerfen(true);
     if (behalten)
         DiagnoseLog::schreiben(
             QStringLiteral("Mikrofonwechsel während der Aufnahme: bisherige Aufnahme gesichert als ") +
             QFileInfo(*behalten).fileName());
+    // A failed restart, at once or after its retries, says it in its own message.
+    if (behalten)
+        m_neustartVermerk = Neustartvermerk{tr("Die bisherige Aufnahme ist 24 Stunden gesichert."), behalten};
+    else if (imVerlauf)
+        m_neustartVermerk = Neustartvermerk{tr("Das bisher Gesagte steht im Verlauf."), std::nullopt};
     diktatStarten(std::move(vorgabe));
     // The restart may already be recording when the source came up at once.
     if (auftrag.istBearbeitung() && m_phase.laeuft())
@@ -103,6 +113,10 @@ void MacDiktatController::mikrofonWaehlen(const std::optional<QString>& id)
         Rueckmeldung::shared().hinweisZeigen(
             tr("Mikrofon gewechselt — die Aufnahme beginnt neu; die bisherige ist 24 Stunden gesichert."),
             HinweisArt::info, OverlayAktion{tr("Aufnahme zeigen"), [datei] { aufnahmeZeigen(datei); }});
+    } else if (imVerlauf) {
+        Rueckmeldung::shared().hinweisZeigen(
+            tr("Mikrofon gewechselt — die Aufnahme beginnt neu; das bisher Gesagte steht im Verlauf."),
+            HinweisArt::info);
     } else if (hatteText) {
         Rueckmeldung::shared().hinweisZeigen(
             tr("Mikrofon gewechselt — die Aufnahme beginnt neu; das bisher Gesagte ist verworfen."),

@@ -112,6 +112,7 @@ std::optional<QString> MacDiktatController::laufVerwerfen(bool sichern)
     abbrechenUndLeeren(m_kette.maxDauerWache);
     abbrechenUndLeeren(m_endphasenRuecksetzer);
     rueckfrageBeenden();
+    m_neustartVermerk.reset();
     setAuftrag(DiktatAuftrag::diktat());
     setLaufModus(std::nullopt);
     setLaufModusVerbraucht(false);

@@ -28,6 +28,7 @@ SkriptErkenner::Skript haengend(const QString& live, std::chrono::milliseconds d
 // the engines and their fallbacks, the file's fate, the one fallback message and the empty result.
 // The raw mode keeps the delivered text exactly as recognised.
 Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(CloudTranscriberError)
 
 class TestMacDiktatAbschluss : public QObject {
     Q_OBJECT
@@ -378,40 +379,56 @@ private Q_SLOTS:
     // A run without text whose chosen engine failed: the recording is kept under its own name, the
     // hint names the file and why the engine could not give the text, and the log says which engine
     // failed, why, and what the on-device recogniser had in its place. Without a run of the
-    // on-device recogniser the hint does not claim it was used.
+    // on-device recogniser the hint does not claim it was used. An engine that listened and heard
+    // no words did not fail: the hint says nothing was understood.
     void ohneTextMitMotorRueckfall_data()
     {
         QTest::addColumn<QString>("motor");
         QTest::addColumn<QString>("konto");
         QTest::addColumn<QString>("schluessel");
+        QTest::addColumn<CloudTranscriberError>("cloudFehler");
+        QTest::addColumn<std::optional<QString>>("whisperText"); // none: Whisper still loads
         QTest::addColumn<bool>("ohneLauf");
+        QTest::addColumn<QString>("kopf");
         QTest::addColumn<QString>("ursache");
         QTest::addColumn<QString>("ersatz"); // the log's account of the on-device recogniser
         const QString ablehnung = QStringLiteral("Die beste Qualität hat den Zugang abgelehnt (Fehler 401)");
+        const CloudTranscriberError abgelehnt = CloudTranscriberError::badKey(401);
+        const std::optional<QString> laedt;
+        const QString keine = QStringLiteral("Keine Erkennung");
+        const QString nichts = QStringLiteral("Nichts verstanden");
+        const QString ohneModell = QStringLiteral("ohne Lauf (Sprachmodell noch nicht geladen)");
         QTest::addRow("Schlüssel abgelehnt, Geräte-Erkennung ohne Modell")
             << "cloud"
             << "cloud-asr-api-key"
-            << "sk-abgelehnt" << true << ablehnung << "ohne Lauf (Sprachmodell noch nicht geladen)";
+            << "sk-abgelehnt" << abgelehnt << laedt << true << keine << ablehnung << ohneModell;
         QTest::addRow("Schlüssel abgelehnt, Geräte-Erkennung ohne Text")
             << "cloud"
             << "cloud-asr-api-key"
-            << "sk-abgelehnt" << false << ablehnung << "kein Text";
-        QTest::addRow("kein Schlüssel") << "cloud" << QString() << QString() << true
-                                        << "Cloud-Erkennung ist an, aber der API-Schlüssel fehlt"
-                                        << "ohne Lauf (Sprachmodell noch nicht geladen)";
+            << "sk-abgelehnt" << abgelehnt << laedt << false << nichts << ablehnung << "kein Text";
+        QTest::addRow("kein Schlüssel") << "cloud" << QString() << QString() << abgelehnt << laedt << true << keine
+                                        << "Cloud-Erkennung ist an, aber der API-Schlüssel fehlt" << ohneModell;
         // A stored key is not missing: the message says what is wrong with it.
         QTest::addRow("Schlüssel keines Erkennungsdienstes")
             << "cloud"
             << "cloud-asr-api-key"
-            << "mein-schluessel" << true
+            << "mein-schluessel" << abgelehnt << laedt << true << keine
             << "Der hinterlegte API-Schlüssel passt zu keinem Erkennungsdienst (OpenAI: „sk-…“, ElevenLabs: „sk_…“)"
-            << "ohne Lauf (Sprachmodell noch nicht geladen)";
-        QTest::addRow("Whisper lädt noch")
-            << "whisper" << QString() << QString() << false << "Whisper lädt noch (nach Start/Update ~2–3 Min)"
-            << "kein Text";
+            << ohneModell;
+        QTest::addRow("Cloud hört nichts, Geräte-Erkennung ohne Modell")
+            << "cloud"
+            << "cloud-asr-api-key"
+            << "sk-test" << CloudTranscriberError::emptyResult() << laedt << true << nichts
+            << "Die beste Qualität hat nichts verstanden" << ohneModell;
+        QTest::addRow("Whisper lädt noch") << "whisper" << QString() << QString() << abgelehnt << laedt << false
+                                           << nichts << "Whisper lädt noch (nach Start/Update ~2–3 Min)"
+                                           << "kein Text";
         QTest::addRow("Whisper lädt noch, Geräte-Erkennung ohne Modell")
-            << "whisper" << QString() << QString() << true << "Whisper lädt noch (nach Start/Update ~2–3 Min)"
-            << "ohne Lauf (Sprachmodell noch nicht geladen)";
+            << "whisper" << QString() << QString() << abgelehnt << laedt << true << keine
+            << "Whisper lädt noch (nach Start/Update ~2–3 Min)" << ohneModell;
+        QTest::addRow("Whisper hört nichts, Geräte-Erkennung ohne Modell")
+            << "whisper" << QString() << QString() << abgelehnt << std::optional<QString>(QString()) << true << nichts
+            << "Whisper fehlgeschlagen" << ohneModell;
     }
 
     void ohneTextMitMotorRueckfall()
@@ -419,7 +436,10 @@ private Q_SLOTS:
         QFETCH(QString, motor);
         QFETCH(QString, konto);
         QFETCH(QString, schluessel);
+        QFETCH(CloudTranscriberError, cloudFehler);
+        QFETCH(std::optional<QString>, whisperText);
         QFETCH(bool, ohneLauf);
+        QFETCH(QString, kopf);
         QFETCH(QString, ursache);
         QFETCH(QString, ersatz);
         SkriptErkenner::Skript s = DiktatPruefstand::standardSkript(QString(), QString());
@@ -429,7 +449,9 @@ private Q_SLOTS:
         this->motor(motor);
         if (!konto.isEmpty())
             p.tresor.eintraege.insert(konto, schluessel.toUtf8());
-        p.motoren.cloudErgebnis = tl::unexpected(CloudTranscriberError::badKey(401));
+        p.motoren.cloudErgebnis = tl::unexpected(cloudFehler);
+        p.motoren.whisperIstBereit = whisperText.has_value();
+        p.motoren.whisperText = whisperText;
         aufnehmen(7.0);
         QVERIFY(p.warten([this] { return !p.ist(Fall::verarbeitet); }));
         QVERIFY(p.zustellungen.isEmpty());
@@ -438,9 +460,8 @@ private Q_SLOTS:
             ursache + (ohneLauf ? QStringLiteral(" — die Geräte-Erkennung konnte nicht einspringen (Sprachmodell "
                                                  "noch nicht geladen).")
                                 : QStringLiteral(" — Geräte-Erkennung verwendet."));
-        const QString kopf = ohneLauf ? QStringLiteral("Keine Erkennung — ") : QStringLiteral("Nichts verstanden — ");
-        const QString erwartet = kopf + grund + QStringLiteral(" Die Aufnahme ist als „") + p.gerettete().first() +
-                                 QStringLiteral("“ gesichert.");
+        const QString erwartet = kopf + QStringLiteral(" — ") + grund + QStringLiteral(" Die Aufnahme ist als „") +
+                                 p.gerettete().first() + QStringLiteral("“ gesichert.");
         const auto gezeigt = OverlayFenster::shared().aktuellerHinweis();
         QVERIFY(gezeigt);
         QCOMPARE(gezeigt->text, erwartet);

@@ -4,6 +4,7 @@
 
 #include "audio/DictationAudioFile.h"
 #include "diktat/Zwischenablage.h"
+#include "verlauf/MacVerlaufStore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -548,6 +549,7 @@ private Q_SLOTS:
 
     void mikrofonwechselStartetNeu()
     {
+        MacVerlaufStore::shared().setEintraege({});
         p.mikrofone.geraete.append(TestMikrofonzugang::mikrofon(9, QStringLiteral("usb"), Transport::usb));
         p.vorne.programm->appID = QStringLiteral("org.mozilla.thunderbird");
         QVERIFY(p.starten());
@@ -563,11 +565,18 @@ private Q_SLOTS:
         QCOMPARE(p.c->laufModus(), modus);
         QCOMPARE(p.c->laufKontext(), kontext);
         QCOMPARE(int(p.hilfen.erfassungen.size()), erfassungen);
-        // The on-device engine keeps no recording file: the user learns that the words so far are gone.
+        // The on-device engine keeps no recording file: its words so far go into the history, as at
+        // the end of the program, and the hint says where they are.
+        QCOMPARE(MacVerlaufStore::shared().eintraege().size(), 1);
+        QCOMPARE(MacVerlaufStore::shared().eintraege().first().roh, QStringLiteral("hallo welt"));
+        QCOMPARE(MacVerlaufStore::shared().eintraege().first().motorLabel, QStringLiteral("Apple"));
+        QCOMPARE(MacVerlaufStore::shared().eintraege().first().modus, modus->kennung);
+        QVERIFY(p.imProtokoll(
+            QStringLiteral("Mikrofonwechsel während der Aufnahme: Live-Text (10 Zeichen) im Verlauf gesichert")));
         QCOMPARE(p.hinweise(),
                  QStringList{QStringLiteral(
-                     "Mikrofon gewechselt — die Aufnahme beginnt neu; das bisher Gesagte ist verworfen.")});
-        QCOMPARE(OverlayFenster::shared().aktuellerHinweis()->art, HinweisArt::warnung);
+                     "Mikrofon gewechselt — die Aufnahme beginnt neu; das bisher Gesagte steht im Verlauf.")});
+        QCOMPARE(OverlayFenster::shared().aktuellerHinweis()->art, HinweisArt::info);
     }
 
     // What was recorded before a change of microphone is kept as a discarded recording is, for
@@ -621,6 +630,67 @@ private Q_SLOTS:
         // The new recording is a file of its own: stopping it leaves the kept one alone.
         QVERIFY(p.stoppen());
         QVERIFY(QFile::exists(datei));
+    }
+
+    // The restart on the new microphone fails, at once or after its retries: its message still says
+    // where the words so far are. The button reveals a kept recording, unless the missing right
+    // to record needs it.
+    void mikrofonwechselMitFehlstart_data()
+    {
+        QTest::addColumn<QString>("motor");
+        QTest::addColumn<bool>("rechtWeg");
+        QTest::addColumn<QString>("meldung");
+        QTest::addColumn<QString>("knopf");
+        const QString datei = QStringLiteral(" Die bisherige Aufnahme ist 24 Stunden gesichert.");
+        const QString verlauf = QStringLiteral(" Das bisher Gesagte steht im Verlauf.");
+        QTest::addRow("Cloud, Mikrofon startet nicht")
+            << "cloud" << false << mikrofonStumm + datei << "Aufnahme zeigen";
+        QTest::addRow("Cloud, Recht entzogen") << "cloud" << true << keinZugriff + datei << "Rechte öffnen";
+        QTest::addRow("Geräte-Erkennung, Mikrofon startet nicht") << "apple" << false << mikrofonStumm + verlauf << "";
+        QTest::addRow("Geräte-Erkennung, Recht entzogen")
+            << "apple" << true << keinZugriff + verlauf << "Rechte öffnen";
+    }
+
+    void mikrofonwechselMitFehlstart()
+    {
+        QFETCH(QString, motor);
+        QFETCH(bool, rechtWeg);
+        QFETCH(QString, meldung);
+        QFETCH(QString, knopf);
+        MacVerlaufStore::shared().setEintraege({});
+        setzen(QStringLiteral("macMotor"), motor);
+        p.mikrofone.geraete.append(TestMikrofonzugang::mikrofon(9, QStringLiteral("usb"), Transport::usb));
+        QVERIFY(p.starten());
+        p.liefern(3);
+        p.uhr.vorspulen(2s);
+        // Every source after the first fails to start, or the right to record is gone.
+        p.mikrofone.beimAnlegen = [](int nummer, TestEingabeMotor::Zustand& z) {
+            if (nummer > 0)
+                z.startFehler = EngineStartFehler{-1, QStringLiteral("Gerät belegt")};
+        };
+        if (rechtWeg)
+            p.mikrofone.recht = Mikrofonzugang::Erlaubnis::verweigert;
+        p.c->mikrofonWaehlen(QStringLiteral("usb"));
+        for (int i = 0; i < 10 && p.ist(Fall::laedt); ++i)
+            p.uhr.vorspulen(150ms);
+        // The error phase's message is the overlay's hint, with the button staged for it.
+        QCOMPARE(p.phase(), MacDiktatPhase::fehler(meldung));
+        const auto& gestellt = OverlayFenster::shared().naechsterFehlerKnopf;
+        QCOMPARE(gestellt ? gestellt->titel : QString(), knopf);
+        if (motor == QStringLiteral("cloud")) {
+            const QStringList verworfen =
+                QDir(MacDiktatController::verworfenOrdner()).entryList({QStringLiteral("*.m4a")}, QDir::Files);
+            QCOMPARE(verworfen.size(), 1);
+        } else {
+            QCOMPARE(MacVerlaufStore::shared().eintraege().size(), 1);
+        }
+        // The next start is an ordinary one: its failure adds nothing.
+        p.uhr.vorspulen(5s);
+        p.c->diktatStarten();
+        for (int i = 0; i < 10 && p.ist(Fall::laedt); ++i)
+            p.uhr.vorspulen(150ms);
+        QVERIFY(p.ist(Fall::fehler));
+        QVERIFY(!p.meldung().contains(QStringLiteral("bisher")));
     }
 
     void mikrofonwechselImBearbeitenBleibtBearbeiten()

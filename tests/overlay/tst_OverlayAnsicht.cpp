@@ -20,6 +20,7 @@
 #include "overlay/ansicht/ModusChip.h"
 #include "overlay/ansicht/Modusleiste.h"
 #include "overlay/ansicht/OverlayFarben.h"
+#include "overlay/ansicht/OverlayPanelFenster.h"
 #include "overlay/ansicht/OverlayTaste.h"
 #include "overlay/ansicht/OverlayView.h"
 #include "overlay/ansicht/Restfrist.h"
@@ -31,6 +32,7 @@
 #include "werkbank/WerkbankAussehen.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLayout>
 
 #include <cmath>
@@ -40,6 +42,7 @@ using namespace std::chrono_literals;
 using Fall = MacDiktatPhase::Fall;
 
 Q_DECLARE_METATYPE(Erscheinung)
+Q_DECLARE_METATYPE(HinweisArt)
 
 // The overlay's widgets offscreen: the view in every phase, light and dark, against reference
 // images; what each element shows and calls; the instruments' rules.
@@ -650,6 +653,119 @@ private Q_SLOTS:
         b.uhr.vorspulen(1ms);
         QVERIFY(!b.fenster.zustand.hinweis());
         QVERIFY(!b.ansicht->hinweiszeile()->isVisibleTo(b.ansicht));
+    }
+
+    // The longest hints the program builds, in the real panel as the overlay window sizes it: every
+    // line of the text and the button lie inside the hint's box, and the box inside the panel. A
+    // hint is often the only word the user gets about a lost dictation.
+    void langeHinweiseStehenGanzImKasten_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<HinweisArt>("art");
+        QTest::addColumn<QString>("knopf");    // empty: none
+        QTest::addColumn<bool>("fehlerphase"); // shown as a failed run's message below the display
+        const QString datei = QStringLiteral("gerettet-2025-12-31-235959.m4a");
+        const QString zeigen = QStringLiteral("Aufnahme zeigen");
+        QTest::addRow("Cloud ohne Schlüssel, Geräte-Erkennung ohne Modell")
+            << QStringLiteral("Keine Erkennung — Cloud-Erkennung ist an, aber der API-Schlüssel fehlt — die "
+                              "Geräte-Erkennung konnte nicht einspringen (Sprachmodell noch nicht geladen). Die "
+                              "Aufnahme ist als „") +
+                   datei + QStringLiteral("“ gesichert.")
+            << HinweisArt::warnung << zeigen << false;
+        QTest::addRow("Schlüssel keines Erkennungsdienstes, Geräte-Erkennung ohne Modell")
+            << QStringLiteral("Keine Erkennung — Der hinterlegte API-Schlüssel passt zu keinem Erkennungsdienst "
+                              "(OpenAI: „sk-…“, ElevenLabs: „sk_…“) — die Geräte-Erkennung konnte nicht einspringen "
+                              "(Sprachmodell noch nicht geladen). Die Aufnahme ist als „") +
+                   datei + QStringLiteral("“ gesichert.")
+            << HinweisArt::warnung << zeigen << false;
+        QTest::addRow("Schlüssel nur für die Politur, Geräte-Erkennung ohne Text")
+            << QStringLiteral("Nichts verstanden — Der hinterlegte Schlüssel bedient nur die Politur, nicht die "
+                              "Cloud-Erkennung — Geräte-Erkennung verwendet. Die Aufnahme ist als „") +
+                   datei + QStringLiteral("“ gesichert.")
+            << HinweisArt::warnung << zeigen << false;
+        QTest::addRow("Mikrofon gewechselt, Aufnahme gesichert")
+            << QStringLiteral("Mikrofon gewechselt — die Aufnahme beginnt neu; die bisherige ist 24 Stunden gesichert.")
+            << HinweisArt::info << zeigen << false;
+        QTest::addRow("Mikrofon gewechselt, Neustart scheitert")
+            << QStringLiteral("Das Mikrofon ließ sich nicht starten — anderes Mikrofon wählen oder Bluetooth-Kopfhörer "
+                              "kurz trennen. Die bisherige Aufnahme ist 24 Stunden gesichert.")
+            << HinweisArt::warnung << zeigen << true;
+        QTest::addRow("Mikrofon gewechselt, Recht entzogen")
+            << QStringLiteral("Kein Mikrofon-Zugriff — in den Systemeinstellungen erlauben und Wortfang danach neu "
+                              "starten. Das bisher Gesagte steht im Verlauf.")
+            << HinweisArt::warnung << QStringLiteral("Rechte öffnen") << true;
+        QTest::addRow("ohne Knopf")
+            << QStringLiteral("Kein Live-Text, bis das Sprachmodell geladen ist — das Diktat läuft über Cloud (eigener "
+                              "Schlüssel).")
+            << HinweisArt::warnung << QString() << false;
+    }
+
+    void langeHinweiseStehenGanzImKasten()
+    {
+        QFETCH(QString, text);
+        QFETCH(HinweisArt, art);
+        QFETCH(QString, knopf);
+        QFETCH(bool, fehlerphase);
+        TestUhr uhr;
+        TestOverlaySteuerung steuerung;
+        OverlayFenster fenster(uhr);
+        OverlayPanelFenster* panel = nullptr;
+        OverlayFenster::Anbindung a;
+        a.steuerung = &steuerung;
+        a.panelFabrik = [&](OverlayFenster& f) -> std::unique_ptr<OverlayPanel> {
+            auto p = std::make_unique<OverlayPanelFenster>(f, steuerung);
+            panel = p.get();
+            return p;
+        };
+        fenster.anbinden(std::move(a));
+        const std::optional<OverlayAktion> aktion =
+            knopf.isEmpty() ? std::nullopt : std::optional(OverlayAktion{knopf, [] {}});
+        if (fehlerphase) {
+            steuerung.phaseWert = MacDiktatPhase::laedt();
+            fenster.phase(steuerung.phaseWert);
+            fenster.naechsterFehlerKnopf = aktion;
+            steuerung.phaseWert = MacDiktatPhase::fehler(text);
+            fenster.phase(steuerung.phaseWert);
+        } else {
+            fenster.hinweis(text, art, aktion);
+        }
+        QVERIFY(panel);
+        QTRY_VERIFY(panel->isVisible());
+        Hinweiszeile* zeile = panel->ansicht()->hinweiszeile();
+        QVERIFY(zeile->isVisible());
+        QCOMPARE(zeile->art(), art);
+        // The panel has followed the view's height.
+        QTRY_COMPARE(panel->height(), panel->ansicht()->passendeHoehe(OverlayFenster::breite));
+        QCoreApplication::processEvents();
+
+        // The whole text, every line where the label draws it, inside the box.
+        const auto* beschriftung = zeile->findChild<QLabel*>();
+        QVERIFY(beschriftung);
+        QCOMPARE(beschriftung->text(), text);
+        const QRect gezeichnet =
+            QFontMetrics(beschriftung->font())
+                .boundingRect(beschriftung->contentsRect(), int(beschriftung->alignment()) | Qt::TextWordWrap, text);
+        const QRect kasten = zeile->rect();
+        const QRect zeilen(beschriftung->mapTo(zeile, gezeichnet.topLeft()), gezeichnet.size());
+        QVERIFY2(kasten.contains(zeilen), qPrintable(QStringLiteral("Zeilen %1,%2 %3×%4 außerhalb des Kastens %5×%6")
+                                                         .arg(zeilen.x())
+                                                         .arg(zeilen.y())
+                                                         .arg(zeilen.width())
+                                                         .arg(zeilen.height())
+                                                         .arg(kasten.width())
+                                                         .arg(kasten.height())));
+        QCOMPARE(bool(zeile->knopf()), !knopf.isEmpty());
+        if (zeile->knopf())
+            QVERIFY(kasten.contains(zeile->knopf()->geometry()));
+        // The box inside the panel, above the display when a run is shown.
+        const QRect imPanel(zeile->mapTo(panel, QPoint()), zeile->size());
+        QVERIFY(panel->rect().contains(imPanel));
+        if (fehlerphase) {
+            BlasenFenster* anzeige = panel->ansicht()->blasenFenster();
+            QVERIFY(anzeige->isVisible());
+            QVERIFY(anzeige->mapTo(panel, QPoint()).y() >= imPanel.bottom());
+        }
+        fenster.phase(MacDiktatPhase::bereit());
     }
 
     void modusChips()

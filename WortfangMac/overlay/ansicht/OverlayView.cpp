@@ -26,6 +26,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -85,7 +86,14 @@ OverlayView::OverlayView(OverlayFenster& fenster, OverlaySteuerung& steuerung, Q
     auto* stapel = new QVBoxLayout(this);
     stapel->setContentsMargins(0, 8, 0, 13);
     stapel->setSpacing(6);
-    stapel->addWidget(m_hinweis, 0, Qt::AlignHCenter);
+    // Centred by stretches rather than by alignment: an aligned item is asked its height for the
+    // whole 400 points, and a long hint wrapped at that width overflows its narrower row.
+    auto* hinweisReihe = new QHBoxLayout;
+    hinweisReihe->setContentsMargins(0, 0, 0, 0);
+    hinweisReihe->addStretch();
+    hinweisReihe->addWidget(m_hinweis);
+    hinweisReihe->addStretch();
+    stapel->addLayout(hinweisReihe);
     stapel->addWidget(m_fenster, 0, Qt::AlignHCenter);
     m_hinweis->hide();
     m_fenster->hide();
