@@ -175,24 +175,28 @@ private Q_SLOTS:
     void netzwerkfehler_data()
     {
         QTest::addColumn<Antwort>("antwort");
+        QTest::addColumn<bool>("fristAbwarten"); // the clock runs past the request's 40 s
         QTest::addColumn<QString>("text");
         QTest::addRow("keine Verbindung")
-            << ohneAntwort() << u"Schlüssel gesichert, aber nicht geprüft: keine Verbindung zu OpenAI."_s;
+            << ohneAntwort() << false << u"Schlüssel gesichert, aber nicht geprüft: keine Verbindung zu OpenAI."_s;
         QTest::addRow("keine Antwort in 40 s")
-            << Antwort::nie()
+            << Antwort::nie() << true
             << u"Schlüssel gesichert, aber nicht geprüft: keine Antwort in der Zeit — Verbindung zu OpenAI prüfen."_s;
     }
 
     void netzwerkfehler()
     {
         QFETCH(Antwort, antwort);
+        QFETCH(bool, fristAbwarten);
         QFETCH(QString, text);
         TestUhr uhr;
         CleanupService::UhrErsatz ersatz(uhr);
         m_server->antworten(antwort);
         auto pruefung = SchluesselTest::pruefen(u"sk-a"_s, Abbruch());
-        QTRY_VERIFY(!m_server->anfragen().isEmpty());
-        uhr.vorspulen(40s);
+        if (fristAbwarten) {
+            QTRY_VERIFY(!m_server->anfragen().isEmpty());
+            uhr.vorspulen(40s);
+        }
         const auto e = QCoro::waitFor(pruefung);
         QCOMPARE(e.ausgang, SchluesselTest::Ausgang::fehler);
         // German for the user; the network library's words only in the log.
