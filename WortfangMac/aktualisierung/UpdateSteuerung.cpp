@@ -3,9 +3,12 @@
 #include "aktualisierung/Appcast.h"
 #include "aktualisierung/UpdateNutzerfuehrung.h"
 #include "grund/DiagnoseLog.h"
-#include "grund/KleinerAbruf.h"
+#include "grund/Format.h"
+#include "grund/HttpAufruf.h"
+#include "grund/Netzursache.h"
 
 #include <QCoroTask>
+#include <QNetworkAccessManager>
 #include <QPointer>
 
 namespace {
@@ -20,15 +23,60 @@ bool feedErlaubt(const UpdateSteuerung::Einrichtung& e)
            (e.httpFuerTestErlaubt && e.feed.scheme() == QLatin1String("http"));
 }
 
-// Runs one check and reports to the controller, unless it is gone by then.
-QCoro::Task<> pruefenLassen(QPointer<UpdateSteuerung> steuerung, QUrl feed, QString eigeneVersion,
-                            std::function<void(UpdateSteuerung&, const Appcast::Ergebnis&)> fertig)
+// What one check brought: the feed read, or why no feed came. `ursache` is the user's phrase;
+// `protokoll` adds the network library's words for the log.
+struct Abruf {
+    std::optional<Appcast::Ergebnis> ergebnis;
+    QString ursache;
+    QString protokoll;
+};
+
+Abruf ohneFeed(const HttpAufruf::Fehler& fehler)
 {
-    const std::optional<QByteArray> daten =
-        co_await KleinerAbruf::holen(feed, UpdateSteuerung::zeitlimit, hoechstGroesse);
+    QString ursache;
+    switch (fehler.art) {
+    case HttpAufruf::Fehlerart::netz:
+        ursache = Netzursache::text(fehler.ursache, QStringLiteral("zum Update-Server"));
+        break;
+    case HttpAufruf::Fehlerart::zuGross:
+        ursache = formatiert(QStringLiteral("der Update-Feed ist größer als %1$@"),
+                             {HttpAufruf::groesseText(hoechstGroesse)});
+        break;
+    case HttpAufruf::Fehlerart::umleitung:
+        ursache = QStringLiteral("der Update-Server leitet an eine nicht erlaubte Adresse um");
+        break;
+    case HttpAufruf::Fehlerart::abgebrochen:
+        ursache = QStringLiteral("die Suche wurde abgebrochen");
+        break;
+    }
+    return {std::nullopt, ursache, ursache + QStringLiteral(" (") + fehler.text + u')'};
+}
+
+// Runs one check and reports to the controller, unless it is gone by then. Always from the
+// network, redirects only where they stay as safe, cut off past the cap.
+QCoro::Task<> pruefenLassen(QPointer<UpdateSteuerung> steuerung, QUrl feed, QString eigeneVersion,
+                            std::function<void(UpdateSteuerung&, const Abruf&)> fertig)
+{
+    QNetworkAccessManager netz;
+    HttpAufruf::Optionen optionen;
+    optionen.geheimnis = HttpAufruf::Geheimnis::nein;
+    optionen.hoechstGroesse = hoechstGroesse;
+    optionen.transferZeitlimitMs = int(std::chrono::milliseconds(UpdateSteuerung::zeitlimit).count());
+    auto abruf = HttpAufruf::senden(netz, "GET", QNetworkRequest(feed), {}, Abbruch::nie(), optionen);
+    const auto antwort = co_await abruf;
     if (!steuerung)
         co_return;
-    fertig(*steuerung, daten ? Appcast::auswerten(*daten, eigeneVersion) : Appcast::Ergebnis{});
+    if (!antwort) {
+        fertig(*steuerung, ohneFeed(antwort.error()));
+        co_return;
+    }
+    if (antwort->status != 200) {
+        const QString ursache = formatiert(
+            QStringLiteral("der Update-Server hat den Feed nicht geliefert (HTTP %1$lld)"), {qint64(antwort->status)});
+        fertig(*steuerung, {std::nullopt, ursache, ursache});
+        co_return;
+    }
+    fertig(*steuerung, {Appcast::auswerten(antwort->koerper, eigeneVersion), QString(), QString()});
 }
 
 } // namespace
@@ -88,13 +136,21 @@ void UpdateSteuerung::pruefen(bool vomNutzer)
 {
     setzeLaeuft(true);
     pruefenLassen(this, m_einrichtung.feed, m_einrichtung.eigeneVersion,
-                  [vomNutzer](UpdateSteuerung& s, const Appcast::Ergebnis& ergebnis) {
+                  [vomNutzer](UpdateSteuerung& s, const Abruf& abruf) {
                       s.setzeLaeuft(false);
+                      if (!abruf.ergebnis) {
+                          DiagnoseLog::schreiben(QStringLiteral("Updates: Feed nicht abrufbar — ") + abruf.protokoll);
+                          if (vomNutzer)
+                              Q_EMIT s.pruefungFehlgeschlagen(abruf.ursache);
+                          return;
+                      }
+                      const Appcast::Ergebnis& ergebnis = *abruf.ergebnis;
                       switch (ergebnis.art) {
                       case Appcast::Ergebnis::Art::unlesbar:
+                          // The feed arrived, but is no appcast this controller can read.
                           DiagnoseLog::schreiben(QStringLiteral("Updates: Feed nicht lesbar"));
                           if (vomNutzer)
-                              Q_EMIT s.pruefungFehlgeschlagen();
+                              Q_EMIT s.pruefungFehlgeschlagen(QStringLiteral("der Update-Feed ist nicht lesbar"));
                           return;
                       case Appcast::Ergebnis::Art::aktuell:
                           if (vomNutzer)

@@ -50,7 +50,9 @@ Q_SIGNALS:
     // The controller's own interface: what it wants shown to the user.
     void updateAnzeigen(const UpdateFund& fund);
     void keinUpdate(const QString& eigeneVersion);
-    void pruefungFehlgeschlagen();
+    // A check the user asked for found no usable feed; `ursache` says why, as a phrase to go into
+    // a sentence ("keine Verbindung zum Update-Server").
+    void pruefungFehlgeschlagen(const QString& ursache);
 
 private:
     void pruefen(bool vomNutzer);

@@ -4,9 +4,10 @@
 
 // Whether the last cloud transcription reached its service. A request that got no answer at all
 // (no connection, no such host, the deadline passed) leaves the cloud engine "zuletzt nicht
-// erreichbar" until a later request gets an answer of any kind; a cancelled request or an
-// unreadable recording says nothing about the service and changes nothing. The engine's
-// readiness (menu, settings, onboarding) reads it. One shared instance, main thread.
+// erreichbar" until a later request gets an answer of any kind, a transcription's or the key
+// test's; a cancelled request or an unreadable recording says nothing about the service and
+// changes nothing. The engine's readiness (menu, settings, onboarding) reads it. One shared
+// instance, main thread.
 class CloudErreichbarkeit : public QObject {
     Q_OBJECT
 public:

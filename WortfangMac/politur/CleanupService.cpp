@@ -161,7 +161,8 @@ QCoro::Task<KIErgebnis<HttpAufruf::Antwort>> CleanupService::anfrage(QByteArray 
     auto lauf = gegenFrist<Gesendet>(uhr(), gesamtFrist, std::move(abbruch), std::move(arbeit));
     Wettlauf<Gesendet> w = co_await lauf;
     if (w.ausgang == Ausgang::fristAbgelaufen)
-        co_return tl::unexpected(KIFehler(Verbindungsfehler{QStringLiteral("Zeitüberschreitung nach 40 s")}));
+        co_return tl::unexpected(KIFehler(
+            Verbindungsfehler{QStringLiteral("Zeitüberschreitung nach 40 s"), Netzursache::Art::zeitUeberschritten}));
     if (w.ausgang == Ausgang::abgebrochen)
         co_return tl::unexpected(KIFehler(Abgebrochen{}));
     if (!*w.wert)

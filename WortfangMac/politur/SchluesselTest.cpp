@@ -1,5 +1,6 @@
 #include "politur/SchluesselTest.h"
 
+#include "audio/CloudErreichbarkeit.h"
 #include "audio/CloudTranscriber.h"
 #include "grund/Basisadresse.h"
 #include "grund/DiagnoseLog.h"
@@ -59,6 +60,14 @@ QString zuAnbieter(bool openAI)
 // What a request brought: an answer with a status, or no answer at all.
 using Antwort = KIErgebnis<HttpAufruf::Antwort>;
 
+// OpenAI and ElevenLabs are the cloud engine's services: any answer of theirs, whatever it says
+// about the key, shows that they can be reached again, so the engine no longer reads "zuletzt
+// nicht erreichbar". Gemini serves only the polish and says nothing about them.
+void cloudAntwortete()
+{
+    CloudErreichbarkeit::shared().melden(true);
+}
+
 } // namespace
 
 QString kontingentText(const QByteArray& koerper, bool openAI)
@@ -95,6 +104,8 @@ QCoro::Task<Ergebnis> pruefen(QString schluessel, Abbruch abbruch)
     const Antwort a = co_await stufeEins;
     if (!a)
         co_return Ergebnis{nichtGeprueft(a.error(), zuAnbieter(openAI)), Ausgang::fehler};
+    if (openAI)
+        cloudAntwortete();
     if (a->status == 200) {
         auto zwei = stufeZwei(s, openAI, abbruch);
         co_return co_await zwei;
@@ -159,6 +170,7 @@ QCoro::Task<Ergebnis> elevenLabsPruefen(QString schluessel, Abbruch abbruch)
     const Antwort a = co_await sendung;
     if (!a)
         co_return Ergebnis{nichtGeprueft(a.error(), tr("zu ElevenLabs")), Ausgang::fehler};
+    cloudAntwortete();
     if (a->status == 200) {
         const QJsonObject abo = QJsonDocument::fromJson(a->koerper).object().value(u"subscription"_s).toObject();
         const QJsonValue zahl = abo.value(u"character_count"_s);

@@ -268,6 +268,8 @@ std::optional<QString> WortschatzSync::kontoText(WortschatzWolke::Konto konto)
         return uebersetzt("Kein WebDAV-Ordner eingerichtet — Sync pausiert");
     case WortschatzWolke::Konto::nichtAngemeldet:
         return uebersetzt("WebDAV-Anmeldung fehlgeschlagen — Sync pausiert");
+    case WortschatzWolke::Konto::passwortFehlt:
+        return uebersetzt("WebDAV-Passwort fehlt — bitte im Tab „Wortschatz“ eingeben");
     case WortschatzWolke::Konto::ordnerFehlt:
         return uebersetzt("WebDAV-Ordner nicht gefunden — Sync pausiert");
     }

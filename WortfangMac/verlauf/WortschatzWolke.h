@@ -20,7 +20,8 @@ public:
     enum class Konto {
         verfuegbar,
         nichtEingerichtet, // no folder address set
-        nichtAngemeldet,   // the server refused the login, or no password is stored for the user
+        nichtAngemeldet,   // the server refused the login
+        passwortFehlt,     // a user is set but no password is stored: no login was tried
         ordnerFehlt,       // the folder does not exist on the server
     };
 

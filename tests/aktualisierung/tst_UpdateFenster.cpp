@@ -64,6 +64,28 @@ private Q_SLOTS:
         QTRY_COMPARE(server.anfrageZeilen().size(), 2);
     }
 
+    // A failed check the user asked for says why, in a sentence of its own.
+    void fehlschlagMitUrsache()
+    {
+        TestUhr uhr;
+        QUrl adresse;
+        {
+            FakeHttpServer server;
+            adresse = server.adresse(QStringLiteral("/appcast.xml"));
+        }
+        WortfangUpdater updater;
+        updater.starten({adresse, QStringLiteral("1.0"), true}, uhr);
+        UpdateFenster::anbinden(*updater.steuerung());
+        updater.nachUpdatesSuchen();
+        QTRY_VERIFY(fenster());
+        QMessageBox* box = fenster();
+        QCOMPARE(box->text(), QStringLiteral("Die Suche nach Updates ist fehlgeschlagen."));
+        QCOMPARE(box->informativeText(),
+                 QStringLiteral("Keine Verbindung zum Update-Server. Bitte später noch einmal versuchen."));
+        box->close();
+        QTRY_VERIFY(!fenster());
+    }
+
     void ohneDownloadNurSpaeter()
     {
         TestUhr uhr;

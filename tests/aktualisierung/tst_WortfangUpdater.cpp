@@ -218,7 +218,59 @@ private Q_SLOTS:
         server.antworten(FakeHttpServer::Antwort::json(500, "kaputt"));
         updater.nachUpdatesSuchen();
         QTRY_COMPARE(fehler.size(), 1);
-        QCOMPARE(LogLeser::meldungen(), QStringList{QStringLiteral("Updates: Feed nicht lesbar")});
+        QCOMPARE(LogLeser::meldungen(),
+                 QStringList{QStringLiteral(
+                     "Updates: Feed nicht abrufbar — der Update-Server hat den Feed nicht geliefert (HTTP 500)")});
+    }
+
+    // A failed check names its cause, for the user and in the log; "Feed nicht lesbar" is only a
+    // feed that came but cannot be read.
+    void fehlschlagNenntDieUrsache_data()
+    {
+        QTest::addColumn<int>("art"); // -1: nothing listens, -2: cut off mid-feed, else the status
+        QTest::addColumn<QByteArray>("koerper");
+        QTest::addColumn<QString>("ursache");
+        QTest::addColumn<QString>("protokoll"); // how the log line begins
+        QTest::addRow("Verbindung abgelehnt")
+            << -1 << QByteArray() << QStringLiteral("keine Verbindung zum Update-Server")
+            << QStringLiteral("Updates: Feed nicht abrufbar — keine Verbindung zum Update-Server (");
+        QTest::addRow("mitten im Feed abgerissen")
+            << -2 << feed(zweiNull)
+            << QStringLiteral("die Verbindung zum Update-Server brach mitten in der Übertragung ab")
+            << QStringLiteral("Updates: Feed nicht abrufbar — die Verbindung zum Update-Server brach mitten in der "
+                              "Übertragung ab (");
+        QTest::addRow("nicht gefunden")
+            << 404 << QByteArray("fehlt") << QStringLiteral("der Update-Server hat den Feed nicht geliefert (HTTP 404)")
+            << QStringLiteral(
+                   "Updates: Feed nicht abrufbar — der Update-Server hat den Feed nicht geliefert (HTTP 404)");
+        QTest::addRow("kein Appcast") << 200 << QByteArray("<html><body>2.0</body></html>")
+                                      << QStringLiteral("der Update-Feed ist nicht lesbar")
+                                      << QStringLiteral("Updates: Feed nicht lesbar");
+    }
+
+    void fehlschlagNenntDieUrsache()
+    {
+        QFETCH(int, art);
+        QFETCH(QByteArray, koerper);
+        QFETCH(QString, ursache);
+        QFETCH(QString, protokoll);
+        TestUhr uhr;
+        auto server = std::make_unique<FakeHttpServer>();
+        FakeHttpServer::Antwort antwort = FakeHttpServer::Antwort::text(art < 0 ? 200 : art, koerper);
+        if (art == -2)
+            antwort.abbruchNach = 100;
+        server->antworten(antwort);
+        WortfangUpdater updater;
+        updater.starten(einrichtung(*server), uhr);
+        if (art == -1)
+            server.reset();
+        QSignalSpy fehler(updater.steuerung(), &UpdateSteuerung::pruefungFehlgeschlagen);
+        updater.nachUpdatesSuchen();
+        QTRY_COMPARE(fehler.size(), 1);
+        QCOMPARE(fehler.at(0).at(0).toString(), ursache);
+        const QStringList zeilen = LogLeser::meldungen();
+        QCOMPARE(zeilen.size(), 1);
+        QVERIFY2(zeilen.first().startsWith(protokoll), qPrintable(zeilen.first()));
     }
 
     void ohneSanfteErinnerungGleichAnzeigen()

@@ -291,7 +291,9 @@ private Q_SLOTS:
             if (!a.kopf("Authorization").isEmpty())
                 anmeldung = a.kopf("Authorization");
         }
-        QVERIFY(konto && *konto == WortschatzWolke::Konto::nichtAngemeldet);
+        QVERIFY(konto);
+        QCOMPARE(*konto, gespeichert.isEmpty() ? WortschatzWolke::Konto::passwortFehlt
+                                               : WortschatzWolke::Konto::nichtAngemeldet);
         if (gespeichert.isEmpty()) {
             QVERIFY(anmeldung.isEmpty());
         } else {

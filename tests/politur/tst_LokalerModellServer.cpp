@@ -237,6 +237,67 @@ private Q_SLOTS:
         QCOMPARE(f.server.anfragen().last().kopf("Content-Type"), "application/json");
     }
 
+    // Right after the start or a change of the address, before the first check has named a model,
+    // a request and a prewarm wait for it: no "model": "" goes out, which a server that needs the
+    // name refuses.
+    void ersteAnfrageWartetAufDiePruefung_data()
+    {
+        QTest::addColumn<QStringList>("modelle");
+        QTest::addColumn<bool>("wechsel");   // the address changes after a first check elsewhere
+        QTest::addColumn<QString>("modell"); // the name sent; empty: nothing sent
+        QTest::addRow("nach dem start") << QStringList{u"a"_s, u"b"_s} << false << u"a"_s;
+        QTest::addRow("nach adresswechsel") << QStringList{u"c"_s} << true << u"c"_s;
+        QTest::addRow("server ohne modell") << QStringList() << false << QString();
+    }
+
+    void ersteAnfrageWartetAufDiePruefung()
+    {
+        QFETCH(QStringList, modelle);
+        QFETCH(bool, wechsel);
+        QFETCH(QString, modell);
+        FakeSprachmodellServer f;
+        f.modelle = modelle;
+        f.standard = FakeSprachmodellServer::text(u"Hallo."_s);
+        FakeSprachmodellServer vorher;
+        adresseSetzen(wechsel ? vorher.adresse() : f.adresse());
+        LokalerModellServer s(m_uhr);
+        if (wechsel) {
+            QTRY_COMPARE(s.verfuegbarkeit(), V::verfuegbar);
+            QCOMPARE(s.modellName(), u"testmodell"_s);
+            adresseSetzen(f.adresse());
+        }
+        QCOMPARE(s.verfuegbarkeit(), V::ungeprueft);
+        s.vorwaermen({u"Anweisung"_s, {}});
+        const auto antwort = QCoro::waitFor(s.antworten({}, u"x"_s, {}, Abbruch::nie()));
+        if (modell.isEmpty()) {
+            QCOMPARE(antwort.error().art, Sprachmodell::Fehler::Art::nichtVerfuegbar);
+            QCOMPARE(s.verfuegbarkeit(), V::keinModell);
+            QVERIFY(f.chatAnfragen().isEmpty());
+            return;
+        }
+        QCOMPARE(antwort.value(), u"Hallo."_s);
+        QTRY_COMPARE(f.chatAnfragen().size(), 2);
+        for (const QJsonObject& koerper : f.chatAnfragen())
+            QCOMPARE(koerper[u"model"_s].toString(), modell);
+        QVERIFY(vorher.chatAnfragen().isEmpty());
+    }
+
+    // The wait ends with the check's own limit when the server stays silent.
+    void wartenEndetMitDerPruefung()
+    {
+        FakeSprachmodellServer f;
+        f.modellAntwort = FakeHttpServer::Antwort::nie();
+        adresseSetzen(f.adresse());
+        LokalerModellServer s(m_uhr);
+        auto anfrage = s.antworten({}, u"x"_s, {}, Abbruch::nie());
+        QTRY_COMPARE(f.modellAbfragen(), 1);
+        m_uhr.vorspulen(5s);
+        const auto antwort = QCoro::waitFor(anfrage);
+        QCOMPARE(antwort.error().art, Sprachmodell::Fehler::Art::nichtVerfuegbar);
+        QCOMPARE(s.verfuegbarkeit(), V::nichtErreichbar);
+        QVERIFY(f.chatAnfragen().isEmpty());
+    }
+
     // A failed request starts a check. The state changes at once only on the server's own word
     // about itself; one answer that broke off or came malformed leaves it to the check, so the next
     // segment still asks.

@@ -2,7 +2,10 @@
 #include "LogLeser.h"
 #include "StandardLeeren.h"
 #include "TestMain.h"
+#include "TestUhr.h"
 
+#include "audio/CloudErreichbarkeit.h"
+#include "politur/CleanupService.h"
 #include "politur/SchluesselTest.h"
 
 #include <QCoroTask>
@@ -10,6 +13,7 @@
 #include <QJsonObject>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 using Antwort = FakeHttpServer::Antwort;
 namespace K = KIDienstAntworten;
 
@@ -166,16 +170,75 @@ private Q_SLOTS:
         }
     }
 
+    // No answer: the key is stored but unchecked, and the user is told why. The request's own 40 s
+    // limit is no refused connection.
+    void netzwerkfehler_data()
+    {
+        QTest::addColumn<Antwort>("antwort");
+        QTest::addColumn<bool>("fristAbwarten"); // the clock runs past the request's 40 s
+        QTest::addColumn<QString>("text");
+        QTest::addRow("keine Verbindung")
+            << ohneAntwort() << false << u"Schlüssel gesichert, aber nicht geprüft: keine Verbindung zu OpenAI."_s;
+        QTest::addRow("keine Antwort in 40 s")
+            << Antwort::nie() << true
+            << u"Schlüssel gesichert, aber nicht geprüft: keine Antwort in der Zeit — Verbindung zu OpenAI prüfen."_s;
+    }
+
     void netzwerkfehler()
     {
-        m_server->antworten(ohneAntwort());
-        const auto e = pruefen(u"sk-a"_s);
+        QFETCH(Antwort, antwort);
+        QFETCH(bool, fristAbwarten);
+        QFETCH(QString, text);
+        TestUhr uhr;
+        CleanupService::UhrErsatz ersatz(uhr);
+        m_server->antworten(antwort);
+        auto pruefung = SchluesselTest::pruefen(u"sk-a"_s, Abbruch());
+        if (fristAbwarten) {
+            QTRY_VERIFY(!m_server->anfragen().isEmpty());
+            uhr.vorspulen(40s);
+        }
+        const auto e = QCoro::waitFor(pruefung);
         QCOMPARE(e.ausgang, SchluesselTest::Ausgang::fehler);
         // German for the user; the network library's words only in the log.
-        QCOMPARE(e.text, u"Schlüssel gesichert, aber nicht geprüft: keine Verbindung zu OpenAI."_s);
+        QCOMPARE(e.text, text);
         const QStringList zeilen = LogLeser::meldungen();
         QCOMPARE(zeilen.size(), 1);
         QVERIFY2(zeilen.first().startsWith(u"Schlüsseltest ohne Antwort: "_s), qPrintable(zeilen.first()));
+    }
+
+    // Any answer of the cloud engine's services, whatever it says about the key, ends "zuletzt
+    // nicht erreichbar"; no answer, or one from Gemini (polish only), leaves it.
+    void cloudWiederErreicht_data()
+    {
+        QTest::addColumn<QString>("schluessel");
+        QTest::addColumn<QList<Antwort>>("antworten");
+        QTest::addColumn<bool>("unerreichbar");
+        const Antwort ok = Antwort::json(200, "{}");
+        QTest::addRow("OpenAI gültig") << u"sk-a"_s << QList<Antwort>{ok, K::openAI(u"Hi"_s)} << false;
+        QTest::addRow("OpenAI abgelehnt")
+            << u"sk-a"_s << QList<Antwort>{K::openAIFehler(401, u"invalid_request_error"_s, u"invalid_api_key"_s)}
+            << false;
+        QTest::addRow("OpenAI unerwartet") << u"sk-a"_s << QList<Antwort>{Antwort::text(502, "Bad Gateway")} << false;
+        QTest::addRow("ElevenLabs abgelehnt")
+            << u"sk_eleven"_s << QList<Antwort>{Antwort::json(401, R"({"detail":{"status":"invalid_api_key"}})")}
+            << false;
+        QTest::addRow("Gemini") << u"AIzaG"_s << QList<Antwort>{ok, K::gemini(u"Hi"_s)} << true;
+        QTest::addRow("ohne Antwort") << u"sk-a"_s << QList<Antwort>{ohneAntwort()} << true;
+    }
+
+    void cloudWiederErreicht()
+    {
+        QFETCH(QString, schluessel);
+        QFETCH(QList<Antwort>, antworten);
+        QFETCH(bool, unerreichbar);
+        CloudErreichbarkeit& e = CloudErreichbarkeit::shared();
+        e.melden(false);
+        // Qt sends a request again once when the connection drops before an answer.
+        m_server->antworten(antworten.last());
+        m_server->skript(antworten);
+        (void)pruefen(schluessel);
+        QCOMPARE(e.zuletztUnerreichbar(), unerreichbar);
+        e.melden(true);
     }
 
     void elevenLabs_data()

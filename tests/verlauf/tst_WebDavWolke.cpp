@@ -144,7 +144,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("beschreibung");
         QTest::addRow("keine Adresse") << u"  "_s << u"anna"_s << true << int(Konto::nichtEingerichtet) << QString();
         QTest::addRow("kein Passwort") << u"http://127.0.0.1:1/dav/"_s << u"anna"_s << false
-                                       << int(Konto::nichtAngemeldet) << QString();
+                                       << int(Konto::passwortFehlt) << QString();
         QTest::addRow("http im Netz")
             << u"http://cloud.example.org/remote.php/dav/files/anna/Wortfang"_s << u"anna"_s << true << -1
             << u"Die WebDAV-Adresse muss mit https:// beginnen (http nur für einen Server auf diesem Rechner)"_s;

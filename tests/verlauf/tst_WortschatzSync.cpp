@@ -325,6 +325,8 @@ private Q_SLOTS:
                                      << u"Kein WebDAV-Ordner eingerichtet — Sync pausiert"_s << QString();
         QTest::addRow("nicht angemeldet") << u"konto"_s << konto(Konto::nichtAngemeldet)
                                           << u"WebDAV-Anmeldung fehlgeschlagen — Sync pausiert"_s << QString();
+        QTest::addRow("Passwort fehlt") << u"konto"_s << konto(Konto::passwortFehlt)
+                                        << u"WebDAV-Passwort fehlt — bitte im Tab „Wortschatz“ eingeben"_s << QString();
         QTest::addRow("Ordner fehlt") << u"konto"_s << konto(Konto::ordnerFehlt)
                                       << u"WebDAV-Ordner nicht gefunden — Sync pausiert"_s << QString();
         QTest::addRow("Konto unerreichbar")

@@ -193,13 +193,27 @@ private Q_SLOTS:
         QCOMPARE(datensatz.value(u"geraet"_s).toString(), WortschatzSync::geraetName());
     }
 
-    void falschesPasswort()
+    // A refused login, and no login at all because no password is stored: each says which.
+    void ohneGueltigesPasswort_data()
     {
-        Keychain::speichern(u"falsch"_s, Keychain::webdavKonto());
+        QTest::addColumn<QString>("passwort"); // empty: none stored
+        QTest::addColumn<QString>("text");
+        QTest::addRow("falsches Passwort") << u"falsch"_s << u"WebDAV-Anmeldung fehlgeschlagen — Sync pausiert"_s;
+        QTest::addRow("kein Passwort") << QString() << u"WebDAV-Passwort fehlt — bitte im Tab „Wortschatz“ eingeben"_s;
+    }
+
+    void ohneGueltigesPasswort()
+    {
+        QFETCH(QString, passwort);
+        QFETCH(QString, text);
+        if (passwort.isEmpty())
+            Keychain::loeschen(Keychain::webdavKonto());
+        else
+            Keychain::speichern(passwort, Keychain::webdavKonto());
         Geraet a(neueDatei());
         a.vokabularAendern(u"Docker"_s);
         QVERIFY(a.abgleichen());
-        QCOMPARE(a.sync.letzterFehler(), std::optional<QString>(u"WebDAV-Anmeldung fehlgeschlagen — Sync pausiert"_s));
+        QCOMPARE(a.sync.letzterFehler(), std::optional<QString>(text));
         QCOMPARE(a.sync.letzterAbgleich(), std::nullopt);
         QCOMPARE(m_server->datei(WortschatzDatensatz::dateiName()), std::nullopt);
         QCOMPARE(a.vokabular(), u"Docker"_s);

@@ -16,9 +16,12 @@ UpdateFenster::UpdateFenster(UpdateSteuerung& steuerung)
         meldungZeigen(QStringLiteral("Wortfang ist auf dem neuesten Stand."),
                       formatiert(QStringLiteral("Version %1$@ ist die neueste."), {version}));
     });
-    connect(&steuerung, &UpdateSteuerung::pruefungFehlgeschlagen, this, [this] {
+    connect(&steuerung, &UpdateSteuerung::pruefungFehlgeschlagen, this, [this](const QString& ursache) {
+        QString satz = ursache;
+        if (!satz.isEmpty())
+            satz[0] = satz[0].toUpper();
         meldungZeigen(QStringLiteral("Die Suche nach Updates ist fehlgeschlagen."),
-                      QStringLiteral("Bitte später noch einmal versuchen."));
+                      formatiert(QStringLiteral("%1$@. Bitte später noch einmal versuchen."), {satz}));
     });
 }
 

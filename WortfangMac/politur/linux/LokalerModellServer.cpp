@@ -241,14 +241,47 @@ QByteArray LokalerModellServer::anfrageKoerper(const QString& modell, const Loca
     return QJsonDocument(koerper).toJson(QJsonDocument::Compact);
 }
 
+bool LokalerModellServer::modellNochOffen() const
+{
+    return m_stand == Verfuegbarkeit::ungeprueft && modellName().isEmpty();
+}
+
+QCoro::Task<> LokalerModellServer::modellAbwarten(Abbruch abbruch)
+{
+    const QPointer<LokalerModellServer> selbst(this);
+    while (selbst && selbst->modellNochOffen() && !abbruch.abgebrochen() && !Feierabend::abbruch().abgebrochen()) {
+        // Started at once after a start or a settings change; this only makes sure one runs.
+        selbst->pruefen();
+        Zielsignal ziel;
+        Zielsignal* z = &ziel;
+        QObject::connect(selbst, &Sprachmodell::verfuegbarkeitGeaendert, z, [z] { z->melden(1); });
+        // Queued: the waiting request must not go on inside this object's destructor.
+        QObject::connect(
+            selbst, &QObject::destroyed, z, [z] { z->melden(0); }, Qt::QueuedConnection);
+        const quint64 id = abbruch.beiAbbruch(z, [z] { z->melden(0); });
+        const quint64 endeId = Feierabend::abbruch().beiAbbruch(z, [z] { z->melden(0); });
+        co_await qCoro(z, &Zielsignal::fertig);
+        abbruch.loesen(id);
+        Feierabend::abbruch().loesen(endeId);
+    }
+}
+
 QCoro::Task<Sprachmodell::Antwort> LokalerModellServer::antworten(LocalPolishService::Sitzung sitzung, QString prompt,
                                                                   LocalPolishService::Optionen optionen,
                                                                   Abbruch abbruch)
 {
+    const QPointer<LokalerModellServer> selbst(this);
+    // Without a model name a server that needs one refuses the request: wait for the check that
+    // names it (bounded by its own limit and the caller's token).
+    if (modellNochOffen()) {
+        auto warten = modellAbwarten(abbruch);
+        co_await warten;
+        if (!selbst || abbruch.abgebrochen())
+            co_return tl::unexpected(Fehler{Fehler::Art::abgebrochen, 0, QString()});
+    }
     if (m_stand != Verfuegbarkeit::verfuegbar && m_stand != Verfuegbarkeit::ungeprueft)
         co_return tl::unexpected(
             Fehler{Fehler::Art::nichtVerfuegbar, 0, u"Sprachmodell-Server "_s + standName(m_stand)});
-    const QPointer<LokalerModellServer> selbst(this);
     const QNetworkRequest anfrage = jsonAnfrage(Basisadresse::mitPfad(m_basis, u"/v1/chat/completions"_s));
     const QByteArray koerper = anfrageKoerper(modellName(), sitzung, prompt, optionen);
     auto t = HttpAufruf::senden(m_netz, "POST"_ba, anfrage, koerper, abbruch,
@@ -324,16 +357,26 @@ void LokalerModellServer::vorwaermen(const LocalPolishService::Sitzung& sitzung)
 {
     if (m_stand != Verfuegbarkeit::verfuegbar && m_stand != Verfuegbarkeit::ungeprueft)
         return;
+    // Eager and dropped: it ends by itself within its transfer limit; nobody reads the answer.
+    vorwaermenLassen(sitzung);
+}
+
+QCoro::Task<> LokalerModellServer::vorwaermenLassen(LocalPolishService::Sitzung sitzung)
+{
+    const QPointer<LokalerModellServer> selbst(this);
+    if (modellNochOffen()) {
+        auto warten = modellAbwarten(Abbruch::nie());
+        co_await warten;
+        if (!selbst || selbst->m_stand != Verfuegbarkeit::verfuegbar)
+            co_return;
+    }
     LocalPolishService::Optionen optionen;
     optionen.hoechstTokens = 1;
     const QNetworkRequest anfrage = jsonAnfrage(Basisadresse::mitPfad(m_basis, u"/v1/chat/completions"_s));
     const QByteArray koerper = anfrageKoerper(modellName(), sitzung, u"…"_s, optionen);
-    // Eager and dropped: it ends by itself within its transfer limit; nobody reads the answer.
-    [](QNetworkAccessManager* netz, QNetworkRequest a, QByteArray k) -> QCoro::Task<> {
-        auto t = HttpAufruf::senden(*netz, "POST"_ba, a, k, Abbruch::nie(),
-                                    {HttpAufruf::Geheimnis::nein, antwortGrenze, 30000});
-        co_await t;
-    }(&m_netz, anfrage, koerper);
+    auto t = HttpAufruf::senden(m_netz, "POST"_ba, anfrage, koerper, Abbruch::nie(),
+                                {HttpAufruf::Geheimnis::nein, antwortGrenze, 30000});
+    co_await t;
 }
 
 #include "moc_LokalerModellServer.cpp"

@@ -55,6 +55,12 @@ private:
     QCoro::Task<> pruefung(Abbruch abbruch, quint64 generation);
     // What a failed request says about the server.
     void nachFehler(const Fehler& fehler, const QByteArray& koerper);
+    // No model named and none found yet: the first check after a start or a settings change is
+    // still out.
+    bool modellNochOffen() const;
+    // Until that check has answered (or the token, the program or this object ends).
+    QCoro::Task<> modellAbwarten(Abbruch abbruch);
+    QCoro::Task<> vorwaermenLassen(LocalPolishService::Sitzung sitzung);
 
     Uhr& m_uhr;
     QNetworkAccessManager m_netz;

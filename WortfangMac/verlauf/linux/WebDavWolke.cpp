@@ -170,8 +170,9 @@ QCoro::Task<tl::expected<WortschatzWolke::Konto, Fehler>> WebDavWolke::kontoStat
 {
     const auto z = ziel();
     if (!z) {
+        // Only a missing password keeps ziel() from building a login.
         if (z.error().art == Fehlerart::nichtAngemeldet)
-            co_return Konto::nichtAngemeldet;
+            co_return Konto::passwortFehlt;
         if (m_quelle().adresse.trimmed().isEmpty())
             co_return Konto::nichtEingerichtet;
         co_return tl::unexpected(z.error());
