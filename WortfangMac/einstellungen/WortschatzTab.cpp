@@ -292,13 +292,18 @@ bool WortschatzTab::webdavSichern(const QString& adresse, const QString& benutze
 
     // The secret first: when the secret store refuses, address and user stay as they were too. A
     // password is taken as typed, blanks and all; one entered for another server is not sent to
-    // this one.
+    // this one. The stored address alone decides, not what the store said when the tab opened (a
+    // locked or slow store said none): another server without a new password always removes the
+    // stored one, and a store that cannot be reached for that keeps the old address.
     std::optional<QString> fehler;
-    const bool altesEntfernen = m_passwortGespeichert && passwort.isEmpty() && !passwortGiltFuer(a);
-    if (a.isEmpty() || altesEntfernen)
+    const bool andererServer = passwort.isEmpty() && !passwortGiltFuer(a);
+    bool altesEntfernt = false;
+    if (a.isEmpty() || andererServer) {
+        altesEntfernt = Keychain::lesen(Keychain::webdavKonto()).has_value();
         fehler = Schluesselablage::loeschen({Keychain::webdavKonto()});
-    else if (!passwort.isEmpty())
+    } else if (!passwort.isEmpty()) {
         fehler = Schluesselablage::sichern(passwort, Keychain::webdavKonto());
+    }
     if (fehler)
         return melden(*fehler, true);
     m_passwortGespeichert = !a.isEmpty() && Keychain::lesen(Keychain::webdavKonto()).has_value();
