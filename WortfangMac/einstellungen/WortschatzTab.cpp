@@ -269,8 +269,8 @@ QString WortschatzTab::passwortPlatzhalter(const QString& adresse) const
     if (!m_passwortGespeichert)
         return QString();
     if (!adresse.trimmed().isEmpty() && !passwortGiltFuer(adresse))
-        return tr("Neues Passwort nötig — das gespeicherte gilt nur für den bisherigen Server");
-    return tr("gespeichert — leer lassen, um es zu behalten");
+        return tr("Neues Passwort nötig: anderer Server");
+    return tr("gespeichert — leer lassen zum Behalten");
 }
 
 bool WortschatzTab::webdavSichern(const QString& adresse, const QString& benutzer, const QString& passwort)
@@ -313,7 +313,7 @@ bool WortschatzTab::webdavSichern(const QString& adresse, const QString& benutze
                                        : QStringLiteral("Wortschatz: WebDAV-Ordner gesichert"));
     if (a.isEmpty())
         return melden(tr("Kein WebDAV-Ordner eingetragen — der Abgleich ruht."), false);
-    if (altesEntfernen)
+    if (andererServer && altesEntfernt)
         return melden(tr("Gesichert — anderer Server: das bisherige Passwort ist entfernt. Neues Passwort nötig."),
                       false);
     if (!m_passwortGespeichert)
