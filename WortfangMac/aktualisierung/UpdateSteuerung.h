@@ -36,6 +36,7 @@ public:
     // A feed is configured and no check is running.
     bool kannPruefen() const;
     bool hatFeed() const { return m_feedGueltig; }
+    const QUrl& feed() const { return m_einrichtung.feed; }
 
     // The check-for-updates action: brings a pending update to the front, else checks now and shows
     // the outcome (an update, none, or a failure).

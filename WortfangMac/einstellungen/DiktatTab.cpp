@@ -420,8 +420,9 @@ QCoro::Task<> DiktatTab::ordnerWaehlen()
 
 void DiktatTab::ordnerOeffnen()
 {
-    // A folder that vanished is made again; the file manager is asked either way.
-    QDir().mkpath(m_mitschriftOrdner);
+    // A folder that vanished is made again as the transcript writer makes it (private); the file
+    // manager is asked either way.
+    Mitschrift::ordnerBereit(m_mitschriftOrdner);
     if (m_umgebung.arbeitsflaeche)
         m_umgebung.arbeitsflaeche->oeffnen(QUrl::fromLocalFile(m_mitschriftOrdner));
 }

@@ -192,22 +192,44 @@ void UeberTab::setKonfigurationAbrufen(bool an)
         m_umgebung.flagsAbrufen();
 }
 
-QStringList UeberTab::datenschutzFussnoten(const QString& webseite) const
+std::optional<QUrl> UeberTab::updateFeed() const
+{
+    // What the updater itself decided when it started, so the text and the checks never disagree.
+    const UpdateSteuerung* steuerung = m_umgebung.updater ? m_umgebung.updater->steuerung() : nullptr;
+    if (!steuerung || !steuerung->hatFeed())
+        return std::nullopt;
+    return steuerung->feed();
+}
+
+QStringList UeberTab::datenschutzFussnoten(const QString& webseite, const std::optional<QUrl>& feed)
 {
     const QUrl basis(webseite.trimmed());
     const QString host = basis.scheme() == u"https" ? basis.host() : QString();
-    if (host.isEmpty())
+    const QString feedHost = feed ? feed->host() : QString();
+    if (host.isEmpty() && feedHost.isEmpty())
         return {tr("In dieser Ausgabe ist keine Website eingetragen: Wortfang holt keine Konfiguration ab und fragt "
                    "nirgends nach einer neuen Version.")};
-    return {
-        formatiert(tr("Wortfang holt beim Start, alle 30 Minuten und beim Öffnen seiner Fenster eine kleine "
-                      "Konfigurationsdatei von %1$@ — sie enthält den Notaus für „Mit ChatGPT verbinden“ und die "
-                      "aktuellen Modell-Namen. Dabei sieht der Server deine IP-Adresse. Aus heißt: kein Abruf — der "
-                      "Notaus erreicht dich dann nicht mehr."),
-                   {host}),
-        formatiert(tr("Einmal am Tag fragt Wortfang bei %1$@ nach einer neuen Version. Dabei sieht der Server deine "
-                      "IP-Adresse und die Wortfang-Version. Installiert wird nur, wenn du zustimmst."),
-                   {host})};
+    QStringList fussnoten;
+    if (host.isEmpty())
+        fussnoten.append(tr("In dieser Ausgabe ist keine Website eingetragen: Wortfang holt keine Konfiguration ab."));
+    else
+        fussnoten.append(formatiert(
+            tr("Wortfang holt beim Start, alle 30 Minuten und beim Öffnen seiner Fenster eine kleine "
+               "Konfigurationsdatei von %1$@ — sie enthält den Notaus für „Mit ChatGPT verbinden“ und die "
+               "aktuellen Modell-Namen. Dabei sieht der Server deine IP-Adresse. Aus heißt: kein Abruf — der "
+               "Notaus erreicht dich dann nicht mehr."),
+            {host}));
+    // The check sends no version of its own (the feed is compared here) and installs nothing: a
+    // new version is only announced, with the way to its download page.
+    if (feedHost.isEmpty())
+        fussnoten.append(tr("In dieser Ausgabe ist keine Update-Adresse eingetragen: Wortfang fragt nirgends nach "
+                            "einer neuen Version."));
+    else
+        fussnoten.append(formatiert(tr("Einmal am Tag fragt Wortfang bei %1$@ nach einer neuen Version. Dabei sieht "
+                                       "der Server deine IP-Adresse. Installiert wird nichts: Eine neue Version zeigt "
+                                       "Wortfang nur an, mit dem Weg zur Download-Seite."),
+                                    {feedHost}));
+    return fussnoten;
 }
 
 // ---- Error report ----
@@ -218,6 +240,17 @@ QString UeberTab::berichtDateiname(const QDateTime& zeit)
     const QDateTime lokal = zeit.toLocalTime();
     return QStringLiteral("Wortfang-Fehlerbericht-") + QLocale::c().toString(lokal, QStringLiteral("yyyy-MM-dd-HHmm")) +
            QStringLiteral(".txt");
+}
+
+QString UeberTab::berichtGesichertText(const QString& datei, const QString& webseite)
+{
+    const QString name = QFileInfo(datei).fileName();
+    // Only a build with the maker's site shows the contact row.
+    if (verweise(webseite).isEmpty())
+        return formatiert(tr("„%1$@“ ist gesichert, gesendet wurde nichts."), {name});
+    return formatiert(tr("„%1$@“ ist gesichert, gesendet wurde nichts. Weitergeben kannst du ihn über den Kontakt "
+                         "unter „Hilfe & Rechtliches“."),
+                      {name});
 }
 
 QList<Fehlerbericht::Zeile> UeberTab::berichtKopf() const
@@ -278,9 +311,7 @@ QCoro::Task<> UeberTab::berichtSichern()
     m_berichtLaeuft = false;
     if (ablage.datei) {
         m_berichtFehlgeschlagen = false;
-        m_berichtQuittung = formatiert(tr("„%1$@“ ist gesichert, gesendet wurde nichts. Weitergeben kannst du ihn über "
-                                          "den Kontakt unter „Hilfe & Rechtliches“."),
-                                       {QFileInfo(*ablage.datei).fileName()});
+        m_berichtQuittung = berichtGesichertText(*ablage.datei, QStringLiteral(WORTFANG_WEBSEITE));
         if (m_umgebung.arbeitsflaeche)
             m_umgebung.arbeitsflaeche->zeigen(*ablage.datei);
     } else {

@@ -63,8 +63,16 @@ public:
     // switch then shows off and disabled, as the tray's help entry does); none when it can be.
     static std::optional<QString> abrufGesperrt(const QString& webseite);
     void setKonfigurationAbrufen(bool an);
-    // The two footnotes of the privacy section.
-    QStringList datenschutzFussnoten(const QString& webseite) const;
+    // The feed the updater asks once a day; none when it cannot check (no feed in this build or
+    // the environment, or one it does not take).
+    std::optional<QUrl> updateFeed() const;
+    // The footnotes of the privacy section: what is fetched from the maker's site `webseite`, and
+    // where the updater asks for a new version (`feed`, none when it never asks).
+    static QStringList datenschutzFussnoten(const QString& webseite, const std::optional<QUrl>& feed);
+    QStringList datenschutzFussnoten(const QString& webseite) const
+    {
+        return datenschutzFussnoten(webseite, updateFeed());
+    }
 
     // Error report.
     bool berichtLaeuft() const { return m_berichtLaeuft; }
@@ -72,6 +80,9 @@ public:
     bool berichtFehlgeschlagen() const { return m_berichtFehlgeschlagen; }
     QCoro::Task<> berichtSichern();
     static QString berichtDateiname(const QDateTime& zeit);
+    // The message after the report of `datei` was saved; it points to the contact only in a build
+    // whose maker's site `webseite` shows one under "Hilfe & Rechtliches".
+    static QString berichtGesichertText(const QString& datei, const QString& webseite);
     QList<Fehlerbericht::Zeile> berichtKopf() const;
     // Builds and writes the report atomically; off the main thread.
     static BerichtAblage berichtAblegen(const QString& ziel, const QList<Fehlerbericht::Zeile>& kopf,

@@ -269,8 +269,8 @@ QString WortschatzTab::passwortPlatzhalter(const QString& adresse) const
     if (!m_passwortGespeichert)
         return QString();
     if (!adresse.trimmed().isEmpty() && !passwortGiltFuer(adresse))
-        return tr("Neues Passwort nötig — das gespeicherte gilt nur für den bisherigen Server");
-    return tr("gespeichert — leer lassen, um es zu behalten");
+        return tr("Neues Passwort nötig: anderer Server");
+    return tr("gespeichert — leer lassen zum Behalten");
 }
 
 bool WortschatzTab::webdavSichern(const QString& adresse, const QString& benutzer, const QString& passwort)
@@ -292,13 +292,18 @@ bool WortschatzTab::webdavSichern(const QString& adresse, const QString& benutze
 
     // The secret first: when the secret store refuses, address and user stay as they were too. A
     // password is taken as typed, blanks and all; one entered for another server is not sent to
-    // this one.
+    // this one. The stored address alone decides, not what the store said when the tab opened (a
+    // locked or slow store said none): another server without a new password always removes the
+    // stored one, and a store that cannot be reached for that keeps the old address.
     std::optional<QString> fehler;
-    const bool altesEntfernen = m_passwortGespeichert && passwort.isEmpty() && !passwortGiltFuer(a);
-    if (a.isEmpty() || altesEntfernen)
+    const bool andererServer = passwort.isEmpty() && !passwortGiltFuer(a);
+    bool altesEntfernt = false;
+    if (a.isEmpty() || andererServer) {
+        altesEntfernt = Keychain::lesen(Keychain::webdavKonto()).has_value();
         fehler = Schluesselablage::loeschen({Keychain::webdavKonto()});
-    else if (!passwort.isEmpty())
+    } else if (!passwort.isEmpty()) {
         fehler = Schluesselablage::sichern(passwort, Keychain::webdavKonto());
+    }
     if (fehler)
         return melden(*fehler, true);
     m_passwortGespeichert = !a.isEmpty() && Keychain::lesen(Keychain::webdavKonto()).has_value();
@@ -308,7 +313,7 @@ bool WortschatzTab::webdavSichern(const QString& adresse, const QString& benutze
                                        : QStringLiteral("Wortschatz: WebDAV-Ordner gesichert"));
     if (a.isEmpty())
         return melden(tr("Kein WebDAV-Ordner eingetragen — der Abgleich ruht."), false);
-    if (altesEntfernen)
+    if (andererServer && altesEntfernt)
         return melden(tr("Gesichert — anderer Server: das bisherige Passwort ist entfernt. Neues Passwort nötig."),
                       false);
     if (!m_passwortGespeichert)

@@ -64,7 +64,9 @@ public:
     QString passwortPlatzhalter(const QString& adresse) const;
     // Checks the address, stores the password exactly as typed (when one is typed) and only then
     // address and user. An empty address removes the password, and so does an address on another
-    // server unless a new password comes with it. False, with `webdavMeldung`, when nothing changed.
+    // server unless a new password comes with it, whatever the store answered when the tab opened;
+    // a store that cannot be reached for that saves nothing. False, with `webdavMeldung`, when
+    // nothing changed.
     bool webdavSichern(const QString& adresse, const QString& benutzer, const QString& passwort);
     const std::optional<QString>& webdavMeldung() const { return m_webdavMeldung; }
     bool webdavFehler() const { return m_webdavFehler; }

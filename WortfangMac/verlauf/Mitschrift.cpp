@@ -77,18 +77,6 @@ void fehlschlag(const AtomareDatei::Fehler& fehler, const QString& datei)
     fehlschlag(fehler.grund(), datei, QStringLiteral("errno"), fehler.fehlernummer);
 }
 
-// The default folder is the program's own: private like its other data folders (an older, wider
-// one is narrowed once). A folder the user chose keeps the mode it has; what is made of it here is
-// private.
-bool ordnerBereit(const QString& ordnerPfad)
-{
-    if (!QDir::isAbsolutePath(ordnerPfad))
-        return QDir().mkpath(ordnerPfad);
-    if (ordnerPfad == Mitschrift::standardOrdner() || !QFileInfo::exists(ordnerPfad))
-        return !Pfade::privat(ordnerPfad).isEmpty();
-    return QFileInfo(ordnerPfad).isDir();
-}
-
 // Leading blanks and tabs of a line.
 qsizetype einzugLaenge(const QString& zeile)
 {
@@ -258,6 +246,18 @@ void schreiben(const QString& text, const QString& modus, const std::optional<QS
     const QString kopfText = kopf(zeit, QStringLiteral("mac"), zone);
     beendenBeobachten();
     schreibwegHolen().einreihen([ziel, datei, kopfText, inhalt] { anhaengen(ziel, datei, kopfText, inhalt); });
+}
+
+// The default folder is the program's own: private like its other data folders (an older, wider
+// one is narrowed once). A folder the user chose keeps the mode it has; what is made of it here is
+// private.
+bool ordnerBereit(const QString& ordnerPfad)
+{
+    if (!QDir::isAbsolutePath(ordnerPfad))
+        return QDir().mkpath(ordnerPfad);
+    if (ordnerPfad == standardOrdner() || !QFileInfo::exists(ordnerPfad))
+        return !Pfade::privat(ordnerPfad).isEmpty();
+    return QFileInfo(ordnerPfad).isDir();
 }
 
 void anhaengen(const QString& ordnerPfad, const QString& datei, const QString& kopfText, const QString& inhalt)

@@ -32,6 +32,10 @@ const QSet<QString>& modi();
 // the mode's fixed German name. A text of only blanks writes nothing. Main thread; returns at once.
 void schreiben(const QString& text, const QString& modus, const std::optional<QString>& herkunft,
                const QDateTime& zeit);
+// Makes `ordner` ready for the day files: the default folder, or one that is missing, is made
+// private (0700, with what lies above it); a folder the user chose keeps its mode. False when it
+// cannot be had.
+bool ordnerBereit(const QString& ordner);
 // The work item of the writer thread: folder, header for a new file, then the entry.
 void anhaengen(const QString& ordner, const QString& datei, const QString& kopf, const QString& eintrag);
 

@@ -80,13 +80,12 @@ void WerkbankKippschalter::paintEvent(QPaintEvent*)
     stil.bedienbar = isEnabled();
     const WerkbankKippStil::Konfiguration k{text(), isChecked(), m_stellung};
     const Erscheinung e = WerkbankAussehen::erscheinung(this);
+    // The whole row, behind its label and track: a ring hugging the track merged with the track's
+    // own accent border while the switch is on, and the row has no room for a gap around it.
+    if (WerkbankFokus::zeigen(this))
+        WerkbankFokus::zeile(maler, QRectF(rect()), e);
     WerkbankAussehen::alsEbene(maler, this, stil.bedienbar ? 1.0 : WerkbankAussehen::gesperrtDeckkraft,
                                [&](QPainter& p) { stil.zeichnen(p, rect(), k, e); });
-    // Around the track, in the room the row leaves above and below it.
-    if (WerkbankFokus::zeigen(this)) {
-        const qreal r = WerkbankFokus::ringBreite;
-        WerkbankFokus::ring(maler, QRectF(WerkbankKippStil::spurRahmen(rect())).adjusted(-r, -r, r, r), e);
-    }
 }
 
 #include "moc_WerkbankKippschalter.cpp"

@@ -318,6 +318,11 @@ private Q_SLOTS:
         t->ordnerOeffnen();
         QVERIFY(QFileInfo(ordner).isDir());
         QCOMPARE(p.flaeche.geoeffnet, QList<QUrl>{QUrl::fromLocalFile(ordner)});
+        // Private, as the transcript writer makes it: the files hold the user's own words.
+        const QFile::Permissions andere = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                          QFile::WriteOther | QFile::ExeOther;
+        for (const QString& stufe : {ordner, p.ordner.filePath(QStringLiteral("verschwunden"))})
+            QCOMPARE(QFile::permissions(stufe) & andere, QFile::Permissions());
     }
 
     void mitschriftFehlerUndZaehlung()

@@ -41,6 +41,7 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -779,6 +780,54 @@ private Q_SLOTS:
             const double abstand = (hell - tinte.lightnessF()) / (grund.lightnessF() - tinte.lightnessF());
             QVERIFY2(abstand > 0.4 && abstand < 0.8, qPrintable(QString::number(abstand)));
         }
+    }
+
+    // A password field's placeholder is read whole at the window's size, in every state it has.
+    void passwortPlatzhalterGanzLesbar_data()
+    {
+        QTest::addColumn<QString>("feld");
+        QTest::addColumn<QString>("getippt"); // typed into the WebDAV address first
+        QTest::addRow("API-Schlüssel") << QStringLiteral("schluessel") << QString();
+        QTest::addRow("WebDAV-Passwort gespeichert") << QStringLiteral("webdav") << QString();
+        QTest::addRow("WebDAV-Passwort, anderer Server")
+            << QStringLiteral("webdav") << QStringLiteral("https://anders.example/dav");
+    }
+    void passwortPlatzhalterGanzLesbar()
+    {
+        QFETCH(QString, feld);
+        QFETCH(QString, getippt);
+        s.set(Einstellung::webdavAdresse.name(), QStringLiteral("https://cloud.example/dav"));
+        p.tresor.eintraege.insert(Keychain::webdavKonto(), "geheim");
+        oeffnen();
+        QLineEdit* f = nullptr;
+        if (feld == u"schluessel") {
+            zeigeTab(1);
+            f = tab<ModellkartenTabAnsicht>()->schluesselFeld();
+        } else {
+            zeigeTab(4);
+            auto* w = tab<WortschatzTabAnsicht>();
+            f = w->webdavPasswort();
+            if (!getippt.isEmpty()) {
+                w->webdavAdresse()->clear();
+                QTest::keyClicks(w->webdavAdresse(), getippt);
+                QVERIFY(f->placeholderText().startsWith(QStringLiteral("Neues Passwort nötig")));
+            }
+        }
+        p.abarbeiten();
+        QCOMPARE(f->echoMode(), QLineEdit::Password);
+        const QString text = f->placeholderText();
+        QVERIFY(!text.isEmpty());
+        // Where the field draws its placeholder: inside the frame and the text margins, 2 on either
+        // side; what does not fit there is cut off with "…".
+        QStyleOptionFrame option;
+        option.initFrom(f);
+        option.lineWidth = f->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, f);
+        const QRect inhalt =
+            f->style()->subElementRect(QStyle::SE_LineEditContents, &option, f).marginsRemoved(f->textMargins());
+        const int breite = inhalt.width() - 2 * 2;
+        QCOMPARE(f->fontMetrics().elidedText(text, Qt::ElideRight, breite), text);
+        // And the field itself ends inside the window.
+        QVERIFY(f->mapTo(fenster.get(), QPoint(f->width(), 0)).x() <= fenster->width() - TabBausteine::seitenRand);
     }
 
     void statuszeileOhneWert()

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -275,16 +276,62 @@ private Q_SLOTS:
         m_o.neustartFehler = QStringLiteral("Der Neustart hat nicht geklappt");
         OnboardingFenster::zeigen();
         auto* r = seite<OnboardingRechteSeite>();
-        QTRY_COMPARE(m_anzeige->fenster()->height(), 550);
+        // 550 at least, taller where the page needs it to be read whole.
+        QTRY_VERIFY(m_anzeige->fenster()->height() >= 550);
         QVERIFY(r->mikroEinstellungen()->isVisible());
         QVERIFY(r->neustartHinweis()->isVisible());
         klicken(r->neustart());
         QCOMPARE(r->neustartFehler()->text(), QStringLiteral("Der Neustart hat nicht geklappt"));
         QVERIFY(r->neustartFehler()->isVisible());
+        QTRY_COMPARE(m_anzeige->fenster()->findChild<QScrollArea*>()->verticalScrollBar()->maximum(), 0);
         m_o.p.mikrofone.recht = Erlaubnis::erlaubt;
         m_o.p.uhr.vorspulen(1s);
         QTRY_COMPARE(m_anzeige->fenster()->height(), 490);
         QVERIFY(!r->neustart()->isVisible());
+    }
+
+    // The first page is read whole at the size the window opens with, also on a first start while
+    // the speech model still downloads; nothing waits below the fold.
+    void ersteSeiteGanzSichtbar_data()
+    {
+        QTest::addColumn<bool>("ausserhalb");
+        QTest::addColumn<bool>("modellLaedt");
+        QTest::addColumn<bool>("verweigert");
+        QTest::addRow("Modell bereit") << false << false << false;
+        QTest::addRow("Mikrofon verweigert") << false << false << true;
+        QTest::addRow("Modell lädt") << false << true << false;
+        QTest::addRow("Modell lädt, Mikrofon verweigert") << false << true << true;
+        QTest::addRow("Programme-Ordner") << true << true << false;
+    }
+    void ersteSeiteGanzSichtbar()
+    {
+        QFETCH(bool, ausserhalb);
+        QFETCH(bool, modellLaedt);
+        QFETCH(bool, verweigert);
+        m_o.ausserhalb = ausserhalb;
+        m_o.p.mikrofone.recht = verweigert ? Erlaubnis::verweigert : Erlaubnis::nichtBestimmt;
+        if (modellLaedt)
+            m_o.bereitschaft = OnboardingZeile{OnboardingZeile::Stand::laeuft,
+                                               QStringLiteral("Sprachmodell wird geladen … 37 % von rund 142 MB")};
+        OnboardingFenster::zeigen();
+        QWidget* fenster = m_anzeige->fenster();
+        QApplication::processEvents();
+        QCOMPARE(fenster->width(), 520);
+        QVERIFY(fenster->height() >= (verweigert ? 550 : 490));
+        if (!modellLaedt && !verweigert)
+            QCOMPARE(fenster->height(), 490);
+        auto* bereich = fenster->findChild<QScrollArea*>();
+        QCOMPARE(bereich->verticalScrollBar()->maximum(), 0);
+        // The page's last line ends inside what the scroll area shows.
+        int unten = 0;
+        for (QWidget* w : ansicht()->seite()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (w->isVisible())
+                unten = std::max(unten, w->mapTo(bereich->viewport(), QPoint(0, w->height())).y());
+        }
+        QVERIFY2(unten <= bereich->viewport()->height(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(unten).arg(bereich->viewport()->height())));
+        if (!ausserhalb)
+            QVERIFY(seite<OnboardingRechteSeite>()->browserTabs()->isVisible());
     }
 
     void ohneAutomatikKeinBrowserSchalter()

@@ -65,6 +65,104 @@ private Q_SLOTS:
         QCOMPARE(tab.datenschutzFussnoten(QString()).size(), 1);
     }
 
+    // The privacy footnotes name what this build fetches and where it asks for updates, each only
+    // when it does.
+    void datenschutzFussnoten_data()
+    {
+        QTest::addColumn<QString>("webseite");
+        QTest::addColumn<QString>("feed");
+        QTest::addColumn<QStringList>("anfaenge");
+        const QString ohneBeides = u"In dieser Ausgabe ist keine Website eingetragen: Wortfang holt keine "
+                                   u"Konfiguration ab und fragt nirgends nach einer neuen Version."_s;
+        const QString ohneSeite = u"In dieser Ausgabe ist keine Website eingetragen: Wortfang holt keine "
+                                  u"Konfiguration ab."_s;
+        const QString abruf = u"Wortfang holt beim Start, alle 30 Minuten und beim Öffnen seiner Fenster eine kleine "
+                              u"Konfigurationsdatei von wortfang.example — "_s;
+        const QString ohneFeed = u"In dieser Ausgabe ist keine Update-Adresse eingetragen: Wortfang fragt nirgends "
+                                 u"nach einer neuen Version."_s;
+        const QString update = u"Einmal am Tag fragt Wortfang bei updates.example nach einer neuen Version."_s;
+        QTest::addRow("weder Website noch Feed") << QString() << QString() << QStringList{ohneBeides};
+        QTest::addRow("nur Feed") << QString() << u"https://updates.example/appcast.xml"_s
+                                  << QStringList{ohneSeite, update};
+        QTest::addRow("nur Website") << u"https://wortfang.example"_s << QString() << QStringList{abruf, ohneFeed};
+        QTest::addRow("beides") << u"https://wortfang.example"_s << u"https://updates.example/appcast.xml"_s
+                                << QStringList{abruf, update};
+        QTest::addRow("Website nur http")
+            << u"http://wortfang.example"_s << u"https://updates.example/a.xml"_s << QStringList{ohneSeite, update};
+    }
+    void datenschutzFussnoten()
+    {
+        QFETCH(QString, webseite);
+        QFETCH(QString, feed);
+        QFETCH(QStringList, anfaenge);
+        const QStringList fussnoten =
+            UeberTab::datenschutzFussnoten(webseite, feed.isEmpty() ? std::nullopt : std::optional(QUrl(feed)));
+        QCOMPARE(fussnoten.size(), anfaenge.size());
+        for (qsizetype i = 0; i < fussnoten.size(); ++i)
+            QVERIFY2(fussnoten.at(i).startsWith(anfaenge.at(i)), qPrintable(fussnoten.at(i)));
+        // Nothing is installed by itself, and the check sends no version.
+        QVERIFY(!fussnoten.join(u' ').contains(u"Installiert wird nur"_s));
+        QVERIFY(!fussnoten.join(u' ').contains(u"Wortfang-Version"_s));
+    }
+
+    // The tab asks the updater, which took its feed from the build or from the environment variable
+    // of the same name, whether it checks at all.
+    void updateFeedFolgtDemUpdater_data()
+    {
+        QTest::addColumn<QString>("umgebung");
+        QTest::addColumn<QString>("host"); // empty: the updater never asks
+        QTest::addRow("kein Feed") << QString() << QString();
+        QTest::addRow("https") << u"https://updates.example/appcast.xml"_s << u"updates.example"_s;
+        QTest::addRow("http an diesen Rechner") << u"http://127.0.0.1:9/appcast.xml"_s << u"127.0.0.1"_s;
+        QTest::addRow("http ins Netz") << u"http://updates.example/appcast.xml"_s << QString();
+    }
+    void updateFeedFolgtDemUpdater()
+    {
+        QFETCH(QString, umgebung);
+        QFETCH(QString, host);
+        if (!QStringLiteral(WORTFANG_UPDATE_FEED).isEmpty())
+            QSKIP("this build has a feed of its own");
+        if (umgebung.isEmpty())
+            qunsetenv("WORTFANG_UPDATE_FEED");
+        else
+            qputenv("WORTFANG_UPDATE_FEED", umgebung.toUtf8());
+        WortfangUpdater updater;
+        updater.starten(p.uhr);
+        qunsetenv("WORTFANG_UPDATE_FEED");
+        EinstellungsUmgebung u = p.umgebung();
+        u.updater = &updater;
+        UeberTab tab(u);
+        QCOMPARE(tab.updateFeed() ? tab.updateFeed()->host() : QString(), host);
+        QCOMPARE(tab.kannPruefen(), !host.isEmpty());
+        const QString letzte = tab.datenschutzFussnoten(u"https://wortfang.example"_s).last();
+        QVERIFY2(host.isEmpty() ? letzte.contains(u"fragt nirgends"_s)
+                                : letzte.startsWith(u"Einmal am Tag fragt Wortfang bei "_s + host + u" nach"_s),
+                 qPrintable(letzte));
+    }
+
+    void berichtGesichertText_data()
+    {
+        QTest::addColumn<QString>("webseite");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("ohne Website") << QString() << u"„bericht.txt“ ist gesichert, gesendet wurde nichts."_s;
+        QTest::addRow("Website nur http")
+            << u"http://wortfang.example"_s << u"„bericht.txt“ ist gesichert, gesendet wurde nichts."_s;
+        QTest::addRow("mit Website") << u"https://wortfang.example"_s
+                                     << u"„bericht.txt“ ist gesichert, gesendet wurde nichts. Weitergeben kannst du "
+                                        u"ihn über den Kontakt unter „Hilfe & Rechtliches“."_s;
+    }
+    void berichtGesichertText()
+    {
+        QFETCH(QString, webseite);
+        QFETCH(QString, text);
+        QCOMPARE(UeberTab::berichtGesichertText(p.ordner.filePath(u"bericht.txt"_s), webseite), text);
+        // The contact the text names is shown exactly when the text names it.
+        bool kontakt = false;
+        for (const UeberTab::Verweis& v : UeberTab::verweise(webseite))
+            kontakt = kontakt || v.titel.contains(u"Kontakt"_s);
+        QCOMPARE(text.contains(u"Hilfe & Rechtliches"_s), kontakt);
+    }
+
     void hilfeAdresse_data()
     {
         QTest::addColumn<QString>("webseite");
@@ -158,9 +256,9 @@ private Q_SLOTS:
         QCoro::waitFor(tab.berichtSichern());
         QTRY_VERIFY(!tab.berichtLaeuft());
         QVERIFY(!tab.berichtFehlgeschlagen());
-        QCOMPARE(tab.berichtQuittung(), std::optional<QString>(QStringLiteral(
-                                            "„bericht.txt“ ist gesichert, gesendet wurde nichts. Weitergeben kannst du "
-                                            "ihn über den Kontakt unter „Hilfe & Rechtliches“.")));
+        // This build has no site, so no contact to point to.
+        QCOMPARE(tab.berichtQuittung(),
+                 std::optional<QString>(QStringLiteral("„bericht.txt“ ist gesichert, gesendet wurde nichts.")));
         QCOMPARE(p.flaeche.gezeigt, QStringList{ziel});
         QFile f(ziel);
         QVERIFY(f.open(QIODevice::ReadOnly));

@@ -232,7 +232,8 @@ private Q_SLOTS:
     }
 
     // A stored password belongs to its server: another scheme, host or port without a new password
-    // removes it, and the next sync sends no credentials there. A password is stored as typed.
+    // removes it, and the next sync sends no credentials there, also when the keyring was locked
+    // while the settings window opened. A password is stored as typed.
     void passwortGehoertZumServer_data()
     {
         QTest::addColumn<QString>("alt");
@@ -240,24 +241,31 @@ private Q_SLOTS:
         QTest::addColumn<QString>("passwort");
         QTest::addColumn<QString>("gespeichert"); // empty: none
         QTest::addColumn<bool>("andererServer");
+        QTest::addColumn<bool>("gesperrtBeimOeffnen");
         const QString server = QStringLiteral("http://127.0.0.1:%1/dav"); // the fake server
-        QTest::addRow("gleicher Server, neuer Pfad")
-            << QStringLiteral("http://127.0.0.1:%1/alt") << server << QString() << QStringLiteral("pw") << false;
+        QTest::addRow("gleicher Server, neuer Pfad") << QStringLiteral("http://127.0.0.1:%1/alt") << server << QString()
+                                                     << QStringLiteral("pw") << false << false;
         QTest::addRow("Host anders geschrieben")
             << QStringLiteral("https://Cloud.Example/dav") << QStringLiteral("https://cloud.example/neu") << QString()
-            << QStringLiteral("pw") << false;
+            << QStringLiteral("pw") << false << false;
         QTest::addRow("anderer Server ohne Passwort")
-            << QStringLiteral("https://cloud.example/dav") << server << QString() << QString() << true;
+            << QStringLiteral("https://cloud.example/dav") << server << QString() << QString() << true << false;
+        QTest::addRow("anderer Server, Schlüsselbund beim Öffnen gesperrt")
+            << QStringLiteral("https://cloud.example/dav") << server << QString() << QString() << true << true;
+        QTest::addRow("gleicher Server, Schlüsselbund beim Öffnen gesperrt")
+            << QStringLiteral("http://127.0.0.1:%1/alt") << server << QString() << QStringLiteral("pw") << false
+            << true;
         QTest::addRow("anderer Port") << QStringLiteral("https://cloud.example/dav")
                                       << QStringLiteral("https://cloud.example:8443/dav") << QString() << QString()
-                                      << true;
+                                      << true << false;
         QTest::addRow("anderes Schema") << QStringLiteral("https://127.0.0.1:%1/dav") << server << QString()
-                                        << QString() << true;
-        QTest::addRow("anderer Server mit neuem Passwort") << QStringLiteral("https://cloud.example/dav") << server
-                                                           << QStringLiteral("neu") << QStringLiteral("neu") << true;
+                                        << QString() << true << false;
+        QTest::addRow("anderer Server mit neuem Passwort")
+            << QStringLiteral("https://cloud.example/dav") << server << QStringLiteral("neu") << QStringLiteral("neu")
+            << true << false;
         QTest::addRow("Passwort mit Leerzeichen")
             << QStringLiteral("https://cloud.example/dav") << server << QStringLiteral("  ge heim ")
-            << QStringLiteral("  ge heim ") << true;
+            << QStringLiteral("  ge heim ") << true << false;
     }
     void passwortGehoertZumServer()
     {
@@ -266,15 +274,26 @@ private Q_SLOTS:
         QFETCH(QString, passwort);
         QFETCH(QString, gespeichert);
         QFETCH(bool, andererServer);
+        QFETCH(bool, gesperrtBeimOeffnen);
         FakeHttpServer server;
         server.antworten(FakeHttpServer::Antwort::text(401, "nein"));
         for (QString* adresse : {&alt, &neu})
             adresse->replace(QStringLiteral("%1"), QString::number(server.port()));
 
+        {
+            WortschatzTab frueher(p.umgebung());
+            QVERIFY(frueher.webdavSichern(alt, QStringLiteral("ich"), QStringLiteral("pw")));
+        }
+        // The settings window opens again, the keyring perhaps locked at that moment; it is open
+        // again when the user saves.
+        if (gesperrtBeimOeffnen)
+            p.tresor.status = TresorStatus::gesperrt;
         WortschatzTab tab(p.umgebung());
-        QVERIFY(tab.webdavSichern(alt, QStringLiteral("ich"), QStringLiteral("pw")));
-        // While typed, the field says whether the stored password can stay.
-        QCOMPARE(tab.passwortPlatzhalter(neu).startsWith(QStringLiteral("Neues Passwort nötig")), andererServer);
+        p.tresor.status = TresorStatus::ok;
+        // While typed, the field says whether the stored password can stay (it knows of one only
+        // when the keyring answered as the tab opened).
+        if (!gesperrtBeimOeffnen)
+            QCOMPARE(tab.passwortPlatzhalter(neu).startsWith(QStringLiteral("Neues Passwort nötig")), andererServer);
         QVERIFY(tab.webdavSichern(neu, QStringLiteral("ich"), passwort));
         QCOMPARE(Keychain::lesen(Keychain::webdavKonto()).value_or(QString()), gespeichert);
         QCOMPARE(tab.passwortGespeichert(), !gespeichert.isEmpty());
@@ -301,13 +320,20 @@ private Q_SLOTS:
         }
     }
 
+    // A new server needs the keyring: for its own password, or to remove the old one.
+    void webdavMitGesperrtemSchluesselbund_data()
+    {
+        QTest::addColumn<QString>("passwort");
+        QTest::addRow("neues Passwort") << QStringLiteral("pw");
+        QTest::addRow("ohne Passwort") << QString();
+    }
     void webdavMitGesperrtemSchluesselbund()
     {
+        QFETCH(QString, passwort);
         s.set(Einstellung::webdavAdresse.name(), QStringLiteral("https://alt.example/dav"));
         WortschatzTab tab(p.umgebung());
         p.tresor.status = TresorStatus::gesperrt;
-        QVERIFY(
-            !tab.webdavSichern(QStringLiteral("https://neu.example/dav"), QStringLiteral("ich"), QStringLiteral("pw")));
+        QVERIFY(!tab.webdavSichern(QStringLiteral("https://neu.example/dav"), QStringLiteral("ich"), passwort));
         QCOMPARE(tab.webdavMeldung(), std::optional(Schluesselablage::nichtErreichbarText()));
         // Nothing half-saved: address and user stay as they were.
         QCOMPARE(tab.webdavAdresse(), QStringLiteral("https://alt.example/dav"));

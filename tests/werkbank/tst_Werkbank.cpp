@@ -307,20 +307,28 @@ private Q_SLOTS:
     }
 
     // The kit's controls draw their own keyboard focus: a ring in the accent colour once the window
-    // is worked by keyboard, none for a mouse user, gone when the focus moves on.
+    // is worked by keyboard, none for a mouse user, gone when the focus moves on. A switch marks its
+    // whole row, away from its track, whose border is in the accent colour itself while it is on.
     void fokusSichtbar_data()
     {
         QTest::addColumn<QString>("art");
         QTest::addColumn<Erscheinung>("erscheinung");
-        for (const char* art : {"kippschalter", "taste", "segment"}) {
+        QTest::addColumn<bool>("an");
+        for (Erscheinung e : {Erscheinung::hell, Erscheinung::dunkel}) {
+            for (bool an : {true, false})
+                QTest::addRow("kippschalter-%s-%s", an ? "an" : "aus", qPrintable(nameVon(e)))
+                    << QStringLiteral("kippschalter") << e << an;
+        }
+        for (const char* art : {"taste", "segment"}) {
             for (Erscheinung e : {Erscheinung::hell, Erscheinung::dunkel})
-                QTest::addRow("%s-%s", art, qPrintable(nameVon(e))) << QString::fromLatin1(art) << e;
+                QTest::addRow("%s-%s", art, qPrintable(nameVon(e))) << QString::fromLatin1(art) << e << false;
         }
     }
     void fokusSichtbar()
     {
         QFETCH(QString, art);
         QFETCH(Erscheinung, erscheinung);
+        QFETCH(bool, an);
         auto* stueck = new QWidget;
         auto* stapel = new QVBoxLayout(stueck);
         auto* davor = new QLineEdit;
@@ -341,8 +349,7 @@ private Q_SLOTS:
         QApplication::setActiveWindow(fenster.get());
         QVERIFY(QTest::qWaitForWindowActive(fenster.get()));
         if (art == QLatin1String("kippschalter"))
-            ringPunkt = QPoint(WerkbankKippStil::spurRahmen(bedienung->rect()).center().x(),
-                               WerkbankKippStil::spurRahmen(bedienung->rect()).top() - 1);
+            ringPunkt = QPoint(bedienung->width() / 3, 0);
         else if (art == QLatin1String("taste"))
             ringPunkt = QPoint(bedienung->width() / 2, 1);
         else
@@ -356,6 +363,8 @@ private Q_SLOTS:
             QVERIFY(bedienung->hasFocus());
             QVERIFY(farbe() != akzent);
         }
+        if (auto* schalter = qobject_cast<WerkbankKippschalter*>(bedienung))
+            schalter->setChecked(an);
         davor->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(davor, Qt::Key_Tab);
         QVERIFY(bedienung->isAncestorOf(QApplication::focusWidget()) || bedienung->hasFocus());

@@ -133,7 +133,7 @@ void ModellkartenTabAnsicht::aufbauen()
         a.platte->hinzufuegen(new WerkbankTrenner);
         m_schluessel = new QLineEdit;
         m_schluessel->setEchoMode(QLineEdit::Password);
-        m_schluessel->setPlaceholderText(tr("z. B. sk-… (OpenAI) · sk_… (ElevenLabs)"));
+        platzhalterSetzen(m_schluessel, tr("z. B. sk-… (OpenAI) · sk_… (ElevenLabs)"));
         m_schluessel->setAccessibleName(tr("API-Schlüssel"));
         m_schluessel->setObjectName(QStringLiteral("apiSchluessel"));
         m_schluessel->setText(z->cloudSchluessel());

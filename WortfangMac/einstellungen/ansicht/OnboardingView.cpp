@@ -142,6 +142,32 @@ void OnboardingView::seiteBauen()
     m_rollbereich->setWidget(neu);
     neu->setAutoFillBackground(false);
     m_seite = neu;
+    // A page the window grows for never needs a bar, and one left from a shorter height would take
+    // width from the page and wrap its lines anew.
+    m_rollbereich->setVerticalScrollBarPolicy(
+        seite == OnboardingZustand::Seite::ersteAufnahme ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+int OnboardingView::ganzeSeiteHoehe() const
+{
+    // The first-recording page scrolls to the ways on by design; the others are read whole at the
+    // window's size, also on a first start while the speech model still downloads.
+    if (!m_seite || qobject_cast<OnboardingAufnahmeSeite*>(m_seite))
+        return 0;
+    // Measured with the style's sizes, which the controls take only once polished, and with every
+    // nested row measured anew: a row whose text or shown parts just changed may still hold its
+    // old size.
+    ensurePolished();
+    m_seite->layout()->invalidate();
+    m_seite->layout()->activate();
+    const auto* stapel = static_cast<const QVBoxLayout*>(layout());
+    const QMargins rand = stapel->contentsMargins();
+    const int breite = OnboardingZustand::breite - rand.left() - rand.right();
+    const int seite = m_seite->hasHeightForWidth() ? m_seite->heightForWidth(breite) : m_seite->sizeHint().height();
+    int hoehe = rand.top() + seite + rand.bottom();
+    for (int i = 1; i < stapel->count(); ++i)
+        hoehe += stapel->spacing() + stapel->itemAt(i)->sizeHint().height();
+    return hoehe;
 }
 
 void OnboardingView::aktualisieren()
@@ -158,7 +184,7 @@ void OnboardingView::aktualisieren()
         m_punkte.at(i)->setChecked(i == std::min<int>(m_zustand->schritt(), int(m_punkte.size()) - 1));
     m_weiter->setText(m_zustand->aufLetzterSeite() ? tr("Fertig") : tr("Weiter"));
 
-    const int hoehe = m_zustand->fensterHoehe();
+    const int hoehe = std::max(m_zustand->fensterHoehe(), ganzeSeiteHoehe());
     if (hoehe != m_hoehe) {
         m_hoehe = hoehe;
         setFixedSize(OnboardingZustand::breite, hoehe);

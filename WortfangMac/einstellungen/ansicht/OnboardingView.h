@@ -14,8 +14,9 @@ class QScrollArea;
 
 // The content of the onboarding window: the current page in a scroll area, a divider, and a footer
 // with one dot per page and "Weiter" (or "Fertig" on the last page), the default button. 520 points
-// wide, 490 high (550 while the microphone is refused); the window follows `hoeheGeaendert`. The
-// 1-second refresh runs while the view is shown. Main thread.
+// wide, 490 high (550 while the microphone is refused), taller where a page other than the first
+// recording would not fit whole; the window follows `hoeheGeaendert`. The 1-second refresh runs
+// while the view is shown. Main thread.
 class OnboardingView : public QWidget {
     Q_OBJECT
 public:
@@ -37,6 +38,8 @@ protected:
 
 private:
     void aktualisieren();
+    // The view's height that shows the whole current page; 0 for the first-recording page.
+    int ganzeSeiteHoehe() const;
     void seiteBauen();
     void fussBauen();
 

@@ -10,7 +10,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 namespace TabBausteine {
@@ -105,6 +108,21 @@ QWidget* zeile(const QString& titel, QWidget* bedienung, QWidget* eltern)
     etikett->setBuddy(bedienung);
     z->setMinimumHeight(zeilenHoehe);
     return z;
+}
+
+void platzhalterSetzen(QLineEdit* feld, const QString& text)
+{
+    feld->setPlaceholderText(text);
+    // As the field lays out its text: inside the frame, its text margins and 2 on either side.
+    QStyleOptionFrame option;
+    option.initFrom(feld);
+    option.lineWidth = feld->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, feld);
+    const QMargins raender = feld->textMargins();
+    const QSize inhalt(feld->fontMetrics().horizontalAdvance(text) + 2 * 2 + raender.left() + raender.right(),
+                       feld->fontMetrics().height());
+    const int noetig = feld->style()->sizeFromContents(QStyle::CT_LineEdit, &option, inhalt, feld).width();
+    if (noetig > feld->minimumWidth())
+        feld->setMinimumWidth(noetig);
 }
 
 const Farbe& platzhalter()

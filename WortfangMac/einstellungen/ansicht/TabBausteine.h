@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QLabel;
+class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
 class WerkbankFusstext;
@@ -48,6 +49,8 @@ void fussSetzen(WerkbankFusstext* fuss, const QString& text, bool scharf);
 // A label at the left in the primary ink, a flexible space of at least 8, the control at the right;
 // centred vertically, 9 apart, at least 26 high.
 QWidget* zeile(const QString& titel, QWidget* bedienung, QWidget* eltern = nullptr);
+// Sets a field's placeholder and widens the field, where it is narrower, to show all of it.
+void platzhalterSetzen(QLineEdit* feld, const QString& text);
 // The ink of a field's example text: well lighter than what is typed, so an example never reads
 // as a value.
 const Farbe& platzhalter();

@@ -142,7 +142,7 @@ void WortschatzTabAnsicht::aufbauen()
         m_webdavAdresse->setAccessibleName(tr("Adresse"));
         // Another server needs its own password: the field says so while the address is typed.
         connect(m_webdavAdresse, &QLineEdit::textEdited, this, [this](const QString& text) {
-            m_webdavPasswort->setPlaceholderText(m_zustand->passwortPlatzhalter(text));
+            platzhalterSetzen(m_webdavPasswort, m_zustand->passwortPlatzhalter(text));
         });
         a.platte->hinzufuegen(zeile(tr("Adresse"), m_webdavAdresse));
         m_webdavBenutzer = new QLineEdit;
@@ -247,7 +247,7 @@ void WortschatzTabAnsicht::aktualisieren()
     m_syncFehler->setVisible(z->syncAktiv() && fehler.has_value());
     m_syncFehler->setText(QStringLiteral("⚠ ") + fehler.value_or(QString()));
 
-    m_webdavPasswort->setPlaceholderText(z->passwortPlatzhalter(m_webdavAdresse->text()));
+    platzhalterSetzen(m_webdavPasswort, z->passwortPlatzhalter(m_webdavAdresse->text()));
     m_webdavMeldung->setVisible(z->webdavMeldung().has_value());
     m_webdavMeldung->setzen(z->webdavMeldung().value_or(QString()), z->webdavFehler());
 }
