@@ -258,7 +258,8 @@ private Q_SLOTS:
             ModellDownload::naht().stillstandsFrist = ModellDownload::Naht{}.stillstandsFrist;
         };
         const auto zurueck = qScopeGuard(fristZurueck);
-        ModellDownload::naht().stillstandsFrist = 300ms;
+        if (art == int(FakeModellHub::Art::stockt))
+            ModellDownload::naht().stillstandsFrist = 300ms;
         auto w = neu();
         const auto ladung = w->ladenFallsNoetig();
         QTRY_VERIFY_WITH_TIMEOUT(!ladung->laeuft(), 20000);

@@ -149,7 +149,8 @@ private Q_SLOTS:
         }
         // A transfer standing still ends after a moment instead of a minute.
         const auto zurueck = qScopeGuard([] { ModellDownload::naht() = ModellDownload::Naht{}; });
-        ModellDownload::naht().stillstandsFrist = std::chrono::milliseconds(300);
+        if (fall == u"stockt")
+            ModellDownload::naht().stillstandsFrist = std::chrono::milliseconds(300);
         // Before any download failed, a dictation without one only hears that the model is missing.
         const auto vorher = QCoro::waitFor(Spracherkennung::vorbereitenOhneDownload(QStringLiteral("de-DE")));
         QVERIFY(!vorher);
