@@ -13,6 +13,15 @@ QString tr(const char* text)
 
 } // namespace
 
+ErkennerFehler ErkennerFehler::ohneModell(const QString& grund)
+{
+    if (grund.isEmpty())
+        return ErkennerFehler{std::nullopt, QStringLiteral("Sprachmodell noch nicht geladen"), true, {}};
+    // Not "not loaded yet": the user learns that fetching it failed, and why.
+    return ErkennerFehler{std::nullopt, formatiert(tr("Download des Sprachmodells fehlgeschlagen: %1$@"), {grund}),
+                          true, grund};
+}
+
 ErkennerFehler ErkennerFehler::modellNichtGeladen(const QString& grund)
 {
     ErkennerFehler f;
@@ -26,7 +35,7 @@ ErkennerFehler ErkennerFehler::modellNichtGeladen(const QString& grund)
 
 QString ErkennerFehler::kurztext() const
 {
-    if (modellGrund.isEmpty())
+    if (modellGrund.isEmpty() || modellFehlt)
         return beschreibung();
     return formatiert(tr("Sprachmodell nicht geladen — %1$@"), {modellGrund});
 }

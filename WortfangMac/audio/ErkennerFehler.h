@@ -20,10 +20,8 @@ struct ErkennerFehler {
 
     static ErkennerFehler aus(TranscriberError f) { return ErkennerFehler{f, {}, false, {}}; }
     static ErkennerFehler plattform(const QString& text) { return ErkennerFehler{std::nullopt, text, false, {}}; }
-    static ErkennerFehler ohneModell()
-    {
-        return ErkennerFehler{std::nullopt, QStringLiteral("Sprachmodell noch nicht geladen"), true, {}};
-    }
+    // The speech model is missing; `grund`: why its last download failed, when one did.
+    static ErkennerFehler ohneModell(const QString& grund = {});
     // The download of the speech model failed for `grund`: the description names the ways on.
     static ErkennerFehler modellNichtGeladen(const QString& grund);
 

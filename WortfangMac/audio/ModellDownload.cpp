@@ -3,12 +3,15 @@
 #include "audio/CloudTranscriber.h"
 #include "audio/PruefVermerk.h"
 #include "grund/Basisadresse.h"
+#include "grund/Feierabend.h"
 #include "grund/Format.h"
+#include "grund/Hintergrund.h"
 #include "grund/HttpAufruf.h"
 #include "grund/Netzursache.h"
 #include "grund/Pfade.h"
 
 #include <QCoreApplication>
+#include <QCoroFuture>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -20,8 +23,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -32,26 +38,44 @@ ModellDownload::Fehler abgebrochenFehler()
 
 // The state of one transfer, alive as long as its reply.
 struct Transfer {
+    // The part file's descriptor, owned here until `abschliessen` takes it; `teil` writes through it.
+    int fd = -1;
     QFile teil;
     QCryptographicHash hash{QCryptographicHash::Sha1};
     qint64 empfangen = 0;
     // Why the part file lost bytes; empty while every write went through.
     QString schreibfehler;
     bool zuGross = false;
+
+    ~Transfer()
+    {
+        teil.close();
+        if (fd >= 0)
+            ::close(fd);
+    }
 };
 
 // Ends the part file and says whether every byte reached the disk: the file is written without a
 // buffer of its own, so a full disk fails the write that meets it; what the system still holds is
 // forced out and the close checked, so nothing is found missing only after the file was renamed.
-QString abschliessen(QFile& teil)
+// Forcing a large model out can take seconds on a slow disk: it runs on the pool, not on the
+// thread of the tray and the hotkeys.
+QCoro::Task<QString> abschliessen(Transfer& transfer)
 {
-    QString fehler;
-    if (teil.isOpen() && ::fdatasync(teil.handle()) != 0)
-        fehler = qt_error_string(errno);
-    teil.close();
-    if (fehler.isEmpty() && teil.error() != QFileDevice::NoError)
-        fehler = teil.errorString();
-    return fehler;
+    transfer.teil.close();
+    const int fd = std::exchange(transfer.fd, -1);
+    if (fd < 0)
+        co_return QString();
+    const ModellDownload::Naht& naht = ModellDownload::naht();
+    const QFuture<QString> ende = imHintergrund([fd, sichern = naht.sichern, schliessen = naht.schliessen] {
+        QString fehler;
+        if ((sichern ? sichern(fd) : ::fdatasync(fd)) != 0)
+            fehler = qt_error_string(errno);
+        if ((schliessen ? schliessen(fd) : ::close(fd)) != 0 && fehler.isEmpty())
+            fehler = qt_error_string(errno);
+        return fehler;
+    });
+    co_return co_await ende;
 }
 
 } // namespace
@@ -62,6 +86,8 @@ QString ursache(const Fehler& fehler)
 {
     switch (fehler.art) {
     case Fehler::Art::netz:
+        if (fehler.stillstand)
+            return QCoreApplication::translate("ModellDownload", "keine Daten mehr vom Download-Server — Netz prüfen");
         return Netzursache::text(fehler.netz, QCoreApplication::translate("ModellDownload", "zum Download-Server"));
     case Fehler::Art::server:
         return formatiert(QCoreApplication::translate("ModellDownload",
@@ -88,6 +114,12 @@ QUrl hubAdresse(const QString& variante, const QString& hubBasis)
     return Basisadresse::mitPfad(basis, QStringLiteral("ggml-") + variante + QStringLiteral(".bin"));
 }
 
+Naht& naht()
+{
+    static Naht n;
+    return n;
+}
+
 qint64 hoechstens(qint64 erwarteteBytes)
 {
     return erwarteteBytes + std::max<qint64>(erwarteteBytes / 20, 4 * 1024 * 1024);
@@ -99,21 +131,25 @@ QCoro::Task<tl::expected<void, Fehler>> laden(QUrl adresse, QString ziel, QByteA
     const QString teilPfad = ziel + QStringLiteral(".part");
     Pfade::privat(QFileInfo(ziel).absolutePath());
     auto transfer = std::make_shared<Transfer>();
-    transfer->teil.setFileName(teilPfad);
-    if (!transfer->teil.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        co_return tl::unexpected(Fehler{QStringLiteral("Datei nicht schreibbar: ") + transfer->teil.errorString(),
-                                        false, Fehler::Art::schreiben});
-    transfer->teil.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    // The descriptor is opened here and handed to the file without its ownership, so that the end
+    // of the file can be checked off the main thread.
+    transfer->fd = ::open(QFile::encodeName(teilPfad).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (transfer->fd < 0 || ::fchmod(transfer->fd, 0600) != 0 ||
+        !transfer->teil.open(transfer->fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+        co_return tl::unexpected(
+            Fehler{QStringLiteral("Datei nicht schreibbar: ") + qt_error_string(errno), false, Fehler::Art::schreiben});
     const qint64 grenze = hoechstens(erwarteteBytes);
     if (abbruch.abgebrochen()) {
-        transfer->teil.remove();
+        QFile::remove(teilPfad);
         co_return tl::unexpected(abgebrochenFehler());
     }
 
     QNetworkRequest anfrage(adresse);
     anfrage.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     anfrage.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    anfrage.setTransferTimeout(60000); // a stalled transfer ends after a minute without data
+    // A transfer without a byte for this long ends; the network library tells it as a cancel.
+    const std::chrono::milliseconds stillstandsFrist = naht().stillstandsFrist;
+    anfrage.setTransferTimeout(int(stillstandsFrist.count()));
     QPointer<QNetworkReply> antwort = CloudTranscriber::sitzung().get(anfrage);
     const auto besitz = HttpAufruf::besitzen(antwort);
     // Read ahead no further than one block: the answer goes to the file as it comes, and what is
@@ -161,13 +197,13 @@ QCoro::Task<tl::expected<void, Fehler>> laden(QUrl adresse, QString ziel, QByteA
     const bool beendet = co_await HttpAufruf::abwarten(antwort);
     abbruch.loesen(abbruchId);
     if (!beendet) {
-        transfer->teil.close();
         QFile::remove(teilPfad);
         co_return tl::unexpected(abgebrochenFehler());
     }
     if (antwort->bytesAvailable() > 0 && !transfer->zuGross)
         Q_EMIT antwort->readyRead();
-    if (const QString fehler = abschliessen(transfer->teil); !fehler.isEmpty() && transfer->schreibfehler.isEmpty())
+    auto ende = abschliessen(*transfer);
+    if (const QString fehler = co_await ende; !fehler.isEmpty() && transfer->schreibfehler.isEmpty())
         transfer->schreibfehler = fehler;
 
     const int status = antwort->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -183,8 +219,14 @@ QCoro::Task<tl::expected<void, Fehler>> laden(QUrl adresse, QString ziel, QByteA
     if (!transfer->schreibfehler.isEmpty())
         co_return scheitern(Fehler{QStringLiteral("Schreibfehler beim Download: ") + transfer->schreibfehler, false,
                                    Fehler::Art::schreiben});
-    if (abbruch.abgebrochen() || antwort->error() == QNetworkReply::OperationCanceledError)
+    if (abbruch.abgebrochen() || Feierabend::abbruch().abgebrochen())
         co_return scheitern(abgebrochenFehler());
+    // Nothing of this program stopped the reply, so the transfer limit did: the network failed.
+    if (antwort->error() == QNetworkReply::OperationCanceledError)
+        co_return scheitern(
+            Fehler{QStringLiteral("Netzfehler: keine Daten mehr seit ") + QString::number(stillstandsFrist.count()) +
+                       QStringLiteral(" ms (") + QString::number(transfer->empfangen) + QStringLiteral(" B erhalten)"),
+                   false, Fehler::Art::netz, 0, Netzursache::Art::zeitUeberschritten, transfer->empfangen > 0});
     // Bytes that arrived tell a connection cut in the middle from one that never came.
     const auto netzFehler = [&] {
         return Fehler{QStringLiteral("Netzfehler: ") + antwort->errorString(), false, Fehler::Art::netz, 0,

@@ -10,6 +10,7 @@
 
 #include <tl/expected.hpp>
 
+#include <chrono>
 #include <functional>
 
 // Downloads a model file: the answer streams into "<ziel>.part" while its SHA-1 is computed; only
@@ -17,7 +18,9 @@
 // one step, so `ziel` is either the old file or a checked new one, never half of one. A failed,
 // cancelled or mismatching download removes its ".part" file. Runs on the main thread (its
 // network session lives there); progress is reported there too, as a fraction 0 to 1 (from
-// `erwarteteBytes` when the server sends no length).
+// `erwarteteBytes` when the server sends no length). Only the caller's token (or the program's
+// end) cancels; a transfer that stands still past its limit fails as a network failure. The
+// final flush of the part file to the disk runs off the main thread.
 //
 // The size is bounded by what is expected: an answer that announces more than the expected size
 // plus a margin is refused before its body, and one that grows past it is stopped at once, so a
@@ -33,6 +36,8 @@ struct Fehler {
     Art art = Art::netz;
     int status = 0;                                            // the HTTP status for `server`
     Netzursache::Art netz = Netzursache::Art::keineVerbindung; // why, for `netz`
+    // `netz`: part of the file had come, then nothing more within the transfer limit.
+    bool stillstand = false;
 };
 
 // What went wrong, as a German phrase without host names or library words, for a sentence such
@@ -47,6 +52,16 @@ QUrl hubAdresse(const QString& variante, const QString& hubBasis);
 // The most bytes accepted for an expected size: the size plus 5 %, at least 4 MiB more (model
 // cards give their size in rounded megabytes).
 qint64 hoechstens(qint64 erwarteteBytes);
+
+// What tests change to play what a real network or disk does only rarely: how long a transfer may
+// stand still, and the calls that force the part file to the disk and close its descriptor (empty:
+// fdatasync and close). Read when a download starts; main thread.
+struct Naht {
+    std::chrono::milliseconds stillstandsFrist{60000};
+    std::function<int(int fd)> sichern;
+    std::function<int(int fd)> schliessen;
+};
+Naht& naht();
 
 QCoro::Task<tl::expected<void, Fehler>> laden(QUrl adresse, QString ziel, QByteArray sha1, qint64 erwarteteBytes,
                                               std::function<void(double anteil)> fortschritt, Abbruch abbruch);

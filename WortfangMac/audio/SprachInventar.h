@@ -18,6 +18,9 @@ public:
     // Fraction completed, 0 to 1, reported on any thread while the installation runs.
     using Fortschritt = std::function<void(double anteil)>;
     virtual QCoro::Task<tl::expected<void, ErkennerFehler>> herunterladenUndInstallieren(Fortschritt fortschritt) = 0;
+    // Why the last download of these assets failed, in the user's words; empty when none failed,
+    // or while a new one runs.
+    virtual QString letzterFehlgrund() const { return {}; }
 };
 
 // The recogniser's speech assets and the languages reserved for this application, at most

@@ -62,7 +62,7 @@ QCoro::Task<tl::expected<void, ErkennerFehler>> sicherstellen(QString locale, Me
     if (!auftrag)
         co_return tl::unexpected(auftrag.error());
     if (*auftrag && !melden)
-        co_return tl::unexpected(ErkennerFehler::ohneModell());
+        co_return tl::unexpected(ErkennerFehler::ohneModell((*auftrag)->letzterFehlgrund()));
     if (*auftrag) {
         melden(QStringLiteral("Das Sprachmodell (rund 142 MB) wird einmalig geladen — am besten im WLAN."));
         auto takt = std::make_shared<ProzentTakt>();

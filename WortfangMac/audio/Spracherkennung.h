@@ -46,7 +46,8 @@ QCoro::Task<tl::expected<void, ErkennerFehler>> vorbereiten(QString locale, bool
 // The same, reporting into the speech-model status.
 QCoro::Task<tl::expected<void, ErkennerFehler>> vorbereiten(QString locale, AppleModellStatus& status);
 // The same without a download: when the speech model is not on this machine yet, fails at once with
-// `ErkennerFehler::ohneModell()`. For the engines that need the recogniser only for the live text.
+// `ErkennerFehler::ohneModell()`, which carries why its last download failed. For the engines that
+// need the recogniser only for the live text.
 QCoro::Task<tl::expected<void, ErkennerFehler>> vorbereitenOhneDownload(QString locale);
 
 // "de_DE" -> "de-DE".

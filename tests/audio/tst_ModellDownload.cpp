@@ -1,6 +1,7 @@
 // A model download onto a disk that fills up: every byte that does not reach the disk fails the
-// download, whether the first write meets the full disk or only the last block does; the part
-// file goes, an older model stays as it was, and nothing is noted as checked.
+// download, whether the first write meets the full disk, only the last block does, or only the
+// final flush or close of the file tells it (as a network file system or a failing disk does);
+// the part file goes, an older model stays as it was, and nothing is noted as checked.
 #include "FakeModellHub.h"
 #include "KleinesDateisystem.h"
 #include "TestMain.h"
@@ -12,8 +13,12 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QStorageInfo>
 #include <QTest>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -45,6 +50,9 @@ private Q_SLOTS:
         // The file fits but for its last 100 bytes: only the end of the transfer meets the full disk.
         QTest::addRow("nur der Rest passt nicht") << "Rest" << false;
         QTest::addRow("Platte schon voll") << "voll" << false;
+        // Every write went through; only forcing the file out, or closing it, reports the loss.
+        QTest::addRow("Sichern meldet EIO") << "sichern" << false;
+        QTest::addRow("Schließen meldet EIO") << "schliessen" << false;
     }
 
     void vollePlatte()
@@ -60,9 +68,22 @@ private Q_SLOTS:
             QFile alt(ziel);
             QVERIFY(alt.open(QIODevice::WriteOnly) && alt.write(altesModell) == altesModell.size());
         }
+        const auto zurueck = qScopeGuard([] { ModellDownload::naht() = ModellDownload::Naht{}; });
+        if (lage == QStringLiteral("sichern"))
+            ModellDownload::naht().sichern = [](int) {
+                errno = EIO;
+                return -1;
+            };
+        if (lage == QStringLiteral("schliessen"))
+            ModellDownload::naht().schliessen = [](int fd) {
+                ::close(fd);
+                errno = EIO;
+                return -1;
+            };
         const qint64 frei = QStorageInfo(platte.pfad()).bytesAvailable();
         qint64 groesse = 0;
-        if (lage == QStringLiteral("passt"))
+        if (lage == QStringLiteral("passt") || lage == QStringLiteral("sichern") ||
+            lage == QStringLiteral("schliessen"))
             groesse = frei / 2;
         else if (lage == QStringLiteral("weit"))
             groesse = frei * 3;

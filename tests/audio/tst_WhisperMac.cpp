@@ -7,6 +7,7 @@
 #include "TestUhr.h"
 
 #include "audio/DictationAudioFile.h"
+#include "audio/ModellDownload.h"
 #include "audio/WhisperDecodierung.h"
 #include "audio/WhisperMac.h"
 #include "audio/linux/WhisperMotor.h"
@@ -16,6 +17,7 @@
 #include <QCoroTask>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <whisper.h>
@@ -234,6 +236,12 @@ private Q_SLOTS:
             << int(FakeModellHub::Art::abgebrochen) << QStringLiteral("Download fehlgeschlagen: Netzfehler")
             << QStringLiteral("Whisper small konnte nicht geladen werden — die Verbindung zum Download-Server brach "
                               "mitten in der Übertragung ab.");
+        // Not a cancel: the load is given up and told as the network's failure.
+        QTest::addRow("Übertragung steht still")
+            << int(FakeModellHub::Art::stockt)
+            << QStringLiteral("Download fehlgeschlagen: Netzfehler: keine Daten mehr")
+            << QStringLiteral("Whisper small konnte nicht geladen werden — keine Daten mehr vom Download-Server — Netz "
+                              "prüfen.");
     }
 
     void downloadScheitert()
@@ -245,6 +253,13 @@ private Q_SLOTS:
             hub->anbieten(QStringLiteral("ggml-small.bin"), modellBytes().left(100000) + QByteArray(1000, 'x'));
         else
             hub->setArt(QStringLiteral("ggml-small.bin"), FakeModellHub::Art(art));
+        // A transfer standing still ends after a moment instead of a minute.
+        const auto fristZurueck = [] {
+            ModellDownload::naht().stillstandsFrist = ModellDownload::Naht{}.stillstandsFrist;
+        };
+        const auto zurueck = qScopeGuard(fristZurueck);
+        if (art == int(FakeModellHub::Art::stockt))
+            ModellDownload::naht().stillstandsFrist = 300ms;
         auto w = neu();
         const auto ladung = w->ladenFallsNoetig();
         QTRY_VERIFY_WITH_TIMEOUT(!ladung->laeuft(), 20000);
@@ -259,7 +274,13 @@ private Q_SLOTS:
         QCOMPARE(LogLeser::meldungen().last(),
                  QStringLiteral("WhisperMac-Modell-Fehler: ") + w->lastLoadError()->beschreibung);
         QCOMPARE(sperre.aktiv(), 0);
-        // The next call starts afresh; the last failure stands until a load succeeds.
+        // Nothing downloads or loads any more: the variant can be deleted.
+        w->loescheVariante(klein);
+        QCOMPARE(w->statusText(),
+                 QStringLiteral("Whisper small gelöscht — das gewählte Modell liegt damit nicht mehr auf der Platte."));
+        // The next call starts afresh with a new download; the last failure stands until a load
+        // succeeds.
+        fristZurueck();
         hub->anbieten(QStringLiteral("ggml-small.bin"), modellBytes());
         const auto zweite = w->ladenFallsNoetig();
         QVERIFY(zweite != ladung);
@@ -267,6 +288,7 @@ private Q_SLOTS:
         QVERIFY(w->letzterFehlschlag());
         QTRY_VERIFY_WITH_TIMEOUT(w->istBereit(), 20000);
         QVERIFY(!w->letzterFehlschlag());
+        QCOMPARE(hub->abrufe(QStringLiteral("ggml-small.bin")), 2);
     }
 
     void abgeschnittenesModellWirdNeuGeladen()

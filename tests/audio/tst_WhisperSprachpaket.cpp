@@ -14,6 +14,7 @@
 #include "grund/UserDefaults.h"
 
 #include <QCoroTask>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -119,6 +120,10 @@ private Q_SLOTS:
         QTest::addRow("Verbindung bricht ab") << "abgebrochen"
                                               << "die Verbindung zum Download-Server brach mitten in der Übertragung ab"
                                               << "Netzfehler: ";
+        // The program did not cancel it: the transfer limit ended it, a failure of the network.
+        QTest::addRow("Übertragung steht still") << "stockt"
+                                                 << "keine Daten mehr vom Download-Server — Netz prüfen"
+                                                 << "Netzfehler: keine Daten mehr";
     }
     void downloadScheitert()
     {
@@ -137,9 +142,19 @@ private Q_SLOTS:
             hub->setArt(QStringLiteral("ggml-base.bin"), FakeModellHub::Art::fehlt);
         } else if (fall == u"verfaelscht") {
             hub->anbieten(QStringLiteral("ggml-base.bin"), modellBytes().left(50000));
+        } else if (fall == u"stockt") {
+            hub->setArt(QStringLiteral("ggml-base.bin"), FakeModellHub::Art::stockt);
         } else {
             hub->setArt(QStringLiteral("ggml-base.bin"), FakeModellHub::Art::abgebrochen);
         }
+        // A transfer standing still ends after a moment instead of a minute.
+        const auto zurueck = qScopeGuard([] { ModellDownload::naht() = ModellDownload::Naht{}; });
+        if (fall == u"stockt")
+            ModellDownload::naht().stillstandsFrist = std::chrono::milliseconds(300);
+        // Before any download failed, a dictation without one only hears that the model is missing.
+        const auto vorher = QCoro::waitFor(Spracherkennung::vorbereitenOhneDownload(QStringLiteral("de-DE")));
+        QVERIFY(!vorher);
+        QCOMPARE(vorher.error().kurztext(), QStringLiteral("Sprachmodell noch nicht geladen"));
         AppleModellStatus status(Uhr::system(), UserDefaults::standard());
         status.pruefen();
         QTRY_COMPARE_WITH_TIMEOUT(status.zustand().art, AppleModellStatus::Zustand::Art::fehler, 20000);
@@ -159,6 +174,13 @@ private Q_SLOTS:
         QVERIFY(!r);
         QCOMPARE(r.error().modellGrund, grund);
         QVERIFY(r.error().beschreibung().contains(QStringLiteral("Einstellungen → Erkennung")));
+
+        // A dictation that does not download tells why the model is missing: its download failed.
+        const auto ohne = QCoro::waitFor(Spracherkennung::vorbereitenOhneDownload(QStringLiteral("de-DE")));
+        QVERIFY(!ohne);
+        QVERIFY(ohne.error().modellFehlt);
+        QCOMPARE(ohne.error().kurztext(), QStringLiteral("Download des Sprachmodells fehlgeschlagen: ") + grund);
+        QCOMPARE(hub->abrufe(QStringLiteral("ggml-base.bin")), fall == u"zu" ? 0 : 2);
     }
 
     void zuGrosseAntwortWirdAbgebrochen_data()

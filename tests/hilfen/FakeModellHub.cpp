@@ -36,6 +36,12 @@ FakeModellHub::FakeModellHub(QObject* parent)
             antwort.kopfzeilen.append({"Content-Length", QByteArray::number(antwort.koerper.size())});
             antwort.ohneLaenge = true;
             antwort.koerper = antwort.koerper.left(antwort.koerper.size() / 2);
+        } else if (art == Art::stockt) {
+            // The rest would follow only after a day: the connection stays open and silent.
+            antwort.kopfzeilen.append({"Content-Length", QByteArray::number(antwort.koerper.size())});
+            antwort.art = Antwort::Art::teile;
+            antwort.teile = {antwort.koerper.left(1000), antwort.koerper.mid(1000)};
+            antwort.pauseMs = 24 * 60 * 60 * 1000;
         }
         return antwort;
     });

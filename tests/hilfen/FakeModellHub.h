@@ -7,11 +7,12 @@
 
 // The model hub on 127.0.0.1: files under "/ggerganov/whisper.cpp/resolve/main/<name>", as the
 // real hub serves them, also slowly, missing, through a redirect to a download host ("/cdn/…"),
-// or cut off in the middle.
+// cut off in the middle, or standing still in the middle.
 class FakeModellHub : public FakeHttpServer {
     Q_OBJECT
 public:
-    enum class Art { normal, langsam, fehlt, umleiten, abgebrochen };
+    // stockt: the promised length, the first 1000 bytes, then nothing more on an open connection.
+    enum class Art { normal, langsam, fehlt, umleiten, abgebrochen, stockt };
 
     explicit FakeModellHub(QObject* parent = nullptr);
 

@@ -80,6 +80,8 @@ public:
         co_return tl::expected<void, ErkennerFehler>(*lauf->ergebnis);
     }
 
+    QString letzterFehlgrund() const override { return m_paket->letzterFehlgrund(); }
+
 private:
     std::shared_ptr<WhisperSprachpaket> m_paket;
     QUrl m_adresse;
@@ -131,13 +133,20 @@ void WhisperSprachpaket::alsGeprueftMerken()
 std::shared_ptr<SprachpaketDownload> WhisperSprachpaket::download(const QUrl& adresse, const QByteArray& sha1,
                                                                   qint64 bytes)
 {
-    if (std::shared_ptr<SprachpaketDownload> laufend = m_download.lock(); laufend && !laufend->ergebnis)
-        return laufend;
+    if (m_download && !m_download->ergebnis)
+        return m_download;
     auto lauf = std::make_shared<SprachpaketDownload>();
     m_download = lauf;
     // The transfer holds the run until it ends; the askers hold it while they wait.
     uebertragen(shared_from_this(), lauf, adresse, sha1, bytes);
     return lauf;
+}
+
+QString WhisperSprachpaket::letzterFehlgrund() const
+{
+    if (!m_download || !m_download->ergebnis || m_download->ergebnis->has_value())
+        return {};
+    return m_download->ergebnis->error().modellGrund;
 }
 
 QCoro::Task<bool> WhisperSprachpaket::vorhanden()

@@ -59,6 +59,9 @@ public:
     // The model's download: the one that runs, joined, else a new one. Two preparations may ask at
     // once (the launch check and a dictation start); they share one transfer into one file.
     std::shared_ptr<SprachpaketDownload> download(const QUrl& adresse, const QByteArray& sha1, qint64 bytes);
+    // Why the last download failed, in the user's words; empty before the first, after one that
+    // succeeded and while one runs.
+    QString letzterFehlgrund() const;
 
 private:
     using Geladen = tl::expected<std::shared_ptr<WhisperMotor>, ErkennerFehler>;
@@ -74,5 +77,6 @@ private:
     std::optional<Stempel> m_geprueft;
     std::shared_ptr<WhisperMotor> m_motor;
     std::optional<QFuture<Geladen>> m_laden;
-    std::weak_ptr<SprachpaketDownload> m_download;
+    // The running download, else the last one (kept for its outcome).
+    std::shared_ptr<SprachpaketDownload> m_download;
 };
