@@ -218,4 +218,69 @@ std::optional<QKeySequence> Kurzbefehle::menueKuerzel(const QString& name) const
     return QKeySequence(*k);
 }
 
+QString Kurzbefehle::aktionsName(const QString& name)
+{
+    if (name == QLatin1String("diktat"))
+        return tr("Diktat starten/stoppen");
+    if (name == QLatin1String("bearbeiten"))
+        return tr("Markierten Text bearbeiten");
+    if (name == QLatin1String("abbrechen"))
+        return tr("Diktat abbrechen");
+    if (name == QLatin1String("modusWeiter"))
+        return tr("Modus durchschalten");
+    if (name == QLatin1String("letztesEinfuegen"))
+        return tr("Letztes einfügen");
+    if (name == QLatin1String("letztesKopieren"))
+        return tr("Letztes kopieren");
+    return name;
+}
+
+bool Kurzbefehle::tipptNichts(Qt::Key taste)
+{
+    if (taste >= Qt::Key_F1 && taste <= Qt::Key_F35)
+        return true;
+    switch (taste) {
+    case Qt::Key_Pause:
+    case Qt::Key_Print:
+    case Qt::Key_SysReq:
+    case Qt::Key_Help:
+        return true;
+    default:
+        break;
+    }
+    // Back, Forward, the volume and media keys, the launch keys and the other keys of multimedia
+    // keyboards.
+    return taste >= Qt::Key_Back && taste <= Qt::Key_MediaLast;
+}
+
+QString Kurzbefehle::Einwand::text() const
+{
+    switch (grund) {
+    case Grund::ohneSondertaste:
+        return tr("Bitte mit Strg, Alt oder Super kombinieren.");
+    case Grund::vergeben:
+        return tr("Schon vergeben für „%1“.").arg(aktionsName(anderer));
+    }
+    return {};
+}
+
+std::optional<Kurzbefehle::Einwand> Kurzbefehle::einwand(const QString& name, QKeyCombination kombination) const
+{
+    const QKeyCombination k = bereinigt(kombination);
+    const bool sondertaste = k.keyboardModifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (!sondertaste && !tipptNichts(k.key()))
+        return Einwand{Einwand::Grund::ohneSondertaste, QString()};
+    return vergebenAn(name, k);
+}
+
+std::optional<Kurzbefehle::Einwand> Kurzbefehle::vergebenAn(const QString& name, QKeyCombination kombination) const
+{
+    const QKeyCombination k = bereinigt(kombination);
+    for (const QString& anderer : namen()) {
+        if (anderer != name && kuerzel(anderer) == k)
+            return Einwand{Einwand::Grund::vergeben, anderer};
+    }
+    return std::nullopt;
+}
+
 #include "moc_Kurzbefehle.cpp"

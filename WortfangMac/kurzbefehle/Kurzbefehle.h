@@ -59,6 +59,29 @@ public:
     // The key sequence to show next to a menu item.
     std::optional<QKeySequence> menueKuerzel(const QString& name) const;
 
+    // The action of a name as the settings and the tray menu call it ("Diktat starten/stoppen").
+    static QString aktionsName(const QString& name);
+    // Keys that type nothing (F1 to F35, Pause, Print, the media and launch keys): such a key may be
+    // a shortcut on its own or with Shift. Every other key needs Ctrl, Alt or Super, or a global grab
+    // would take it from every program (a letter, Escape, Return, an arrow key).
+    static bool tipptNichts(Qt::Key taste);
+
+    // Why a recorder refuses a combination for a name: without Ctrl, Alt or Super on a key that
+    // types, or already held by another of the six names (`anderer`, its stored shortcut or its
+    // default). `text` is the short German message for the user.
+    struct Einwand {
+        enum class Grund { ohneSondertaste, vergeben };
+        Grund grund = Grund::ohneSondertaste;
+        QString anderer;
+        QString text() const;
+        friend bool operator==(const Einwand&, const Einwand&) = default;
+    };
+    // For a combination the user pressed.
+    std::optional<Einwand> einwand(const QString& name, QKeyCombination kombination) const;
+    // For a name's default, which may be a bare key (Escape for "abbrechen"): only another name
+    // holding it counts.
+    std::optional<Einwand> vergebenAn(const QString& name, QKeyCombination kombination) const;
+
     TastenGreifer& greifer() { return m_greifer; }
 
 Q_SIGNALS:

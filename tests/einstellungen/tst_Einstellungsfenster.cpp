@@ -30,6 +30,7 @@
 #include "werkbank/WerkbankZonenkopf.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -44,6 +45,7 @@
 #include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 
 Q_DECLARE_METATYPE(Erscheinung)
 
@@ -94,6 +96,50 @@ bool hatAkzent(const QImage& bild)
     return false;
 }
 
+// Where a shortcut recorder stands in a test: not involved, only focused (by Tab), or recording
+// (clicked).
+enum class Rekorder { nein, fokus, aufnahme };
+
+// A click into a recorder's field, left of its buttons, as a user asks it to record.
+void insFeldKlicken(KurzbefehlRekorder* rekorder)
+{
+    QVERIFY(rekorder);
+    QTRY_VERIFY(rekorder->isVisible());
+    QTest::mouseClick(rekorder->feld(), Qt::LeftButton, {}, QPoint(8, rekorder->feld()->height() / 2));
+    EinstellungsPruefstand::abarbeiten();
+    QVERIFY(rekorder->nimmtAuf());
+    QVERIFY(rekorder->hasFocus());
+}
+
+// A press of one of the field's trailing buttons (the default's, the clear button).
+void feldKnopfDruecken(QLineEdit* feld, QAction* aktion)
+{
+    for (QToolButton* knopf : feld->findChildren<QToolButton*>()) {
+        if (knopf->defaultAction() == aktion) {
+            QVERIFY(knopf->isVisible());
+            QTest::mouseClick(knopf, Qt::LeftButton, {}, knopf->rect().center());
+            EinstellungsPruefstand::abarbeiten();
+            return;
+        }
+    }
+    QFAIL("no button for the action");
+}
+
+// Whether a line edit shows its whole text: at its left edge the first character, just left of its
+// visible buttons the end; nothing scrolled away or cut.
+bool zeigtGanz(QLineEdit* feld)
+{
+    feld->grab();
+    int rechts = feld->width();
+    for (QToolButton* knopf : feld->findChildren<QToolButton*>()) {
+        if (knopf->isVisible())
+            rechts = std::min(rechts, knopf->x());
+    }
+    const int mitte = feld->height() / 2;
+    return feld->cursorPositionAt(QPoint(3, mitte)) == 0 &&
+           feld->cursorPositionAt(QPoint(rechts - 2, mitte)) == feld->text().size();
+}
+
 void klicken(QAbstractButton* knopf)
 {
     QVERIFY(knopf);
@@ -110,6 +156,8 @@ void klicken(QAbstractButton* knopf)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Rekorder)
 
 class TestEinstellungsfenster : public QObject {
     Q_OBJECT
@@ -179,25 +227,34 @@ private Q_SLOTS:
         QCOMPARE(f->size(), QSize(560, 620));
     }
 
-    // The real window around the tabs: Escape and Ctrl+W close it, unless a shortcut recorder has
-    // the focus (it records Escape as the cancel key).
+    // The real window around the tabs: Escape and Ctrl+W close it, also while a shortcut recorder
+    // merely has the focus; while it records (after a click), Escape ends the recording instead.
     void schliesstasten_data()
     {
         QTest::addColumn<int>("taste");
         QTest::addColumn<bool>("strg");
-        QTest::addColumn<bool>("imRekorder");
+        QTest::addColumn<Rekorder>("imRekorder");
         QTest::addColumn<bool>("schliesst");
-        QTest::addRow("Escape") << int(Qt::Key_Escape) << false << false << true;
-        QTest::addRow("Strg+W") << int(Qt::Key_W) << true << false << true;
-        QTest::addRow("W allein") << int(Qt::Key_W) << false << false << false;
-        QTest::addRow("Escape im Rekorder") << int(Qt::Key_Escape) << false << true << false;
+        // What the dictation shortcut then is, stored; empty: nothing stored.
+        QTest::addColumn<QString>("gespeichert");
+        QTest::addRow("Escape") << int(Qt::Key_Escape) << false << Rekorder::nein << true << QString();
+        QTest::addRow("Strg+W") << int(Qt::Key_W) << true << Rekorder::nein << true << QString();
+        QTest::addRow("W allein") << int(Qt::Key_W) << false << Rekorder::nein << false << QString();
+        QTest::addRow("Escape im Rekorder") << int(Qt::Key_Escape) << false << Rekorder::fokus << true << QString();
+        QTest::addRow("Strg+W im Rekorder") << int(Qt::Key_W) << true << Rekorder::fokus << true << QString();
+        QTest::addRow("Escape bei der Aufnahme")
+            << int(Qt::Key_Escape) << false << Rekorder::aufnahme << false << QString();
+        // Recording, Ctrl+W is a shortcut like any other with Ctrl.
+        QTest::addRow("Strg+W bei der Aufnahme")
+            << int(Qt::Key_W) << true << Rekorder::aufnahme << false << QStringLiteral("Ctrl+W");
     }
     void schliesstasten()
     {
         QFETCH(int, taste);
         QFETCH(bool, strg);
-        QFETCH(bool, imRekorder);
+        QFETCH(Rekorder, imRekorder);
         QFETCH(bool, schliesst);
+        QFETCH(QString, gespeichert);
         QWidget aussen;
         MacEinstellungenFenster* inhalt = MacEinstellungenFenster::einbetten(&aussen, p.umgebung());
         aussen.show();
@@ -206,14 +263,24 @@ private Q_SLOTS:
         QCOMPARE(aussen.size(), QSize(560, 620));
         // The keyboard starts on the tabs.
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(inhalt->tabs()->tabBar()));
-        if (imRekorder) {
-            auto* rekorder = inhalt->findChild<KurzbefehlRekorder*>();
-            QVERIFY(rekorder);
-            rekorder->setFocus(Qt::MouseFocusReason);
-        }
+        auto* rekorder = inhalt->findChild<KurzbefehlRekorder*>();
+        QVERIFY(rekorder);
+        if (imRekorder == Rekorder::fokus)
+            rekorder->setFocus(Qt::TabFocusReason);
+        if (imRekorder == Rekorder::aufnahme)
+            insFeldKlicken(rekorder);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(taste), strg ? Qt::ControlModifier : Qt::NoModifier);
         p.abarbeiten();
         QCOMPARE(aussen.isVisible(), !schliesst);
+        QVERIFY(!rekorder->nimmtAuf());
+        QCOMPARE(rekorder->name(), QStringLiteral("diktat"));
+        for (const QString& name : Kurzbefehle::namen()) {
+            const QString schluessel = Kurzbefehle::speicherSchluessel(name);
+            if (name == rekorder->name() && !gespeichert.isEmpty())
+                QCOMPARE(s.string(schluessel), std::optional<QString>(gespeichert));
+            else
+                QVERIFY2(!s.isStored(schluessel), qPrintable(name));
+        }
     }
 
     // Escape with a drop-down list open closes the list, not the window; the next Escape closes the
@@ -252,16 +319,21 @@ private Q_SLOTS:
     void tastaturErreichtAlles_data()
     {
         QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("toene");
         const QStringList namen{QStringLiteral("Diktat"), QStringLiteral("Erkennung"),  QStringLiteral("Politur"),
                                 QStringLiteral("Modi"),   QStringLiteral("Wortschatz"), QStringLiteral("Über")};
         for (int i = 0; i < namen.size(); ++i)
-            QTest::addRow("%s", qPrintable(namen.at(i))) << i;
+            QTest::addRow("%s", qPrintable(namen.at(i))) << i << false;
+        // With the sounds on, the volume slider is enabled, and so a Tab stop.
+        QTest::addRow("Diktat mit Tönen") << 0 << true;
     }
     void tastaturErreichtAlles()
     {
         QFETCH(int, index);
+        QFETCH(bool, toene);
         p.tresor.eintraege.insert(Keychain::cloudKonto(), "sk-proj-tastatur1234");
         s.set(Einstellung::mitschriftAus.name(), false);
+        s.set(Einstellung::toeneAktiv.name(), toene);
         MacEinstellungenFenster* f = oeffnen();
         QApplication::setActiveWindow(f);
         QVERIFY(QTest::qWaitForWindowActive(f));
@@ -498,6 +570,211 @@ private Q_SLOTS:
         p.konflikt->setzeDiktatBelegt(true);
         QVERIFY(d->konfliktText()->isVisible());
         QVERIFY(d->konfliktText()->text().startsWith(QStringLiteral("Alt+Space ist schon belegt")));
+    }
+
+    // The shortcut fields take a key only when asked to record. The real window, keys as they reach
+    // its focus: by Tab into "Diktat starten/stoppen", then letters, Ctrl+Alt+D, Escape: nothing is
+    // stored, Escape closes the window as anywhere else. Return and Space start a recording that
+    // records nothing by itself, and Escape ends it with the window still open.
+    void kuerzelNurAufAusdruecklicheAufnahme()
+    {
+        QWidget aussen;
+        MacEinstellungenFenster* inhalt = MacEinstellungenFenster::einbetten(&aussen, p.umgebung());
+        aussen.show();
+        QApplication::setActiveWindow(&aussen);
+        QVERIFY(QTest::qWaitForWindowActive(&aussen));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(inhalt->tabs()->tabBar()));
+        const auto nichtsGespeichert = [this] {
+            for (const QString& name : Kurzbefehle::namen()) {
+                if (s.isStored(Kurzbefehle::speicherSchluessel(name)))
+                    return false;
+            }
+            return true;
+        };
+
+        // One Tab: the focus lands in the dictation shortcut's field.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        auto* diktat = qobject_cast<KurzbefehlRekorder*>(QApplication::focusWidget());
+        QVERIFY(diktat);
+        QCOMPARE(diktat->name(), QStringLiteral("diktat"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::ShiftModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space, Qt::AltModifier);
+        p.abarbeiten();
+        QVERIFY(!diktat->nimmtAuf());
+        QVERIFY(nichtsGespeichert());
+        QCOMPARE(diktat->feldText(), QStringLiteral("Alt+Space"));
+        QVERIFY(!p.kurzbefehle->istPausiert());
+
+        // Return, Enter and Space: a recording starts and says so; Escape ends it, the window stays.
+        for (const Qt::Key start : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+            QTest::keyClick(QApplication::focusWidget(), start,
+                            start == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            QVERIFY(diktat->nimmtAuf());
+            QVERIFY(p.kurzbefehle->istPausiert());
+            QCOMPARE(diktat->platzhalter(), QStringLiteral("Neues Tastenkürzel drücken …"));
+            QVERIFY(diktat->feldText().isEmpty());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            p.abarbeiten();
+            QVERIFY(!diktat->nimmtAuf());
+            QVERIFY(!p.kurzbefehle->istPausiert());
+            QVERIFY(aussen.isVisible());
+            QCOMPARE(diktat->feldText(), QStringLiteral("Alt+Space"));
+            QVERIFY(nichtsGespeichert());
+        }
+
+        // On to "Modus durchschalten"; Escape closes the window and becomes no shortcut.
+        for (int i = 0; i < 10; ++i) {
+            auto* r = qobject_cast<KurzbefehlRekorder*>(QApplication::focusWidget());
+            if (r && r->name() == QStringLiteral("modusWeiter"))
+                break;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        auto* modus = qobject_cast<KurzbefehlRekorder*>(QApplication::focusWidget());
+        QVERIFY(modus);
+        QCOMPARE(modus->name(), QStringLiteral("modusWeiter"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        p.abarbeiten();
+        QVERIFY(!aussen.isVisible());
+        QVERIFY(nichtsGespeichert());
+        QCOMPARE(p.kurzbefehle->kuerzel(QStringLiteral("modusWeiter")),
+                 std::optional(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_M)));
+    }
+
+    // A click asks for a recording. A bare key is refused with a message and the old shortcut stays;
+    // Ctrl+Alt+D is stored; Escape keeps the old one; a combination another action holds is refused
+    // with a message that names that action; the default comes back with the field's button.
+    void kuerzelPerKlickAufnehmen()
+    {
+        QWidget aussen;
+        MacEinstellungenFenster* inhalt = MacEinstellungenFenster::einbetten(&aussen, p.umgebung());
+        aussen.show();
+        QApplication::setActiveWindow(&aussen);
+        QVERIFY(QTest::qWaitForWindowActive(&aussen));
+        auto* d = inhalt->findChild<DiktatTabAnsicht*>();
+        KurzbefehlRekorder* diktat = d->rekorder(QStringLiteral("diktat"));
+        KurzbefehlRekorder* bearbeiten = d->rekorder(QStringLiteral("bearbeiten"));
+        QVERIFY(diktat && bearbeiten);
+        QVERIFY(d->kuerzelMeldung(QStringLiteral("diktat"))->isHidden());
+        const QString diktatSchluessel = Kurzbefehle::speicherSchluessel(QStringLiteral("diktat"));
+        const QString bearbeitenSchluessel = Kurzbefehle::speicherSchluessel(QStringLiteral("bearbeiten"));
+        const auto taste = [](Qt::Key t, Qt::KeyboardModifiers mit = Qt::NoModifier) {
+            QTest::keyClick(QApplication::focusWidget(), t, mit);
+            EinstellungsPruefstand::abarbeiten();
+        };
+
+        insFeldKlicken(diktat);
+        QCOMPARE(diktat->platzhalter(), QStringLiteral("Neues Tastenkürzel drücken …"));
+        for (const Qt::KeyboardModifiers mit : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+            taste(Qt::Key_B, mit);
+            QCOMPARE(diktat->meldung(), QStringLiteral("Bitte mit Strg, Alt oder Super kombinieren."));
+            QVERIFY(d->kuerzelMeldung(QStringLiteral("diktat"))->isVisible());
+            QCOMPARE(d->kuerzelMeldung(QStringLiteral("diktat"))->text(),
+                     QStringLiteral("Bitte mit Strg, Alt oder Super kombinieren."));
+            QVERIFY(!s.isStored(diktatSchluessel));
+            // Refused, the recording goes on for another try.
+            QVERIFY(diktat->nimmtAuf());
+        }
+        taste(Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(s.string(diktatSchluessel), std::optional<QString>(QStringLiteral("Ctrl+Alt+D")));
+        QVERIFY(!diktat->nimmtAuf());
+        QCOMPARE(diktat->feldText(), QStringLiteral("Ctrl+Alt+D"));
+        QVERIFY(diktat->meldung().isEmpty());
+        QVERIFY(d->kuerzelMeldung(QStringLiteral("diktat"))->isHidden());
+        QVERIFY(!p.kurzbefehle->istPausiert());
+        QCOMPARE(d->statusKopf()->text(), QStringLiteral("Was beim Drücken von Ctrl+Alt+D passiert"));
+
+        // A click, then Escape: the old shortcut stays, and the window.
+        insFeldKlicken(diktat);
+        taste(Qt::Key_Escape);
+        QVERIFY(!diktat->nimmtAuf());
+        QVERIFY(aussen.isVisible());
+        QCOMPARE(s.string(diktatSchluessel), std::optional<QString>(QStringLiteral("Ctrl+Alt+D")));
+        QCOMPARE(diktat->feldText(), QStringLiteral("Ctrl+Alt+D"));
+
+        // Taken by the dictation: refused for the edit key, with the action's name.
+        insFeldKlicken(bearbeiten);
+        taste(Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(bearbeiten->meldung(), QStringLiteral("Schon vergeben für „Diktat starten/stoppen“."));
+        QVERIFY(d->kuerzelMeldung(QStringLiteral("bearbeiten"))->isVisible());
+        QVERIFY(!s.isStored(bearbeitenSchluessel));
+        taste(Qt::Key_Escape);
+        QVERIFY(bearbeiten->meldung().isEmpty());
+        QVERIFY(d->kuerzelMeldung(QStringLiteral("bearbeiten"))->isHidden());
+
+        // The dictation's default comes back with the field's button; then the same Alt+Space is
+        // refused for the edit key.
+        feldKnopfDruecken(diktat->feld(), diktat->vorgabeKnopf());
+        QCOMPARE(s.string(diktatSchluessel), std::optional<QString>(QStringLiteral("Alt+Space")));
+        QCOMPARE(diktat->feldText(), QStringLiteral("Alt+Space"));
+        QVERIFY(!diktat->vorgabeKnopf()->isVisible());
+        insFeldKlicken(bearbeiten);
+        taste(Qt::Key_Space, Qt::AltModifier);
+        QCOMPARE(bearbeiten->meldung(), QStringLiteral("Schon vergeben für „Diktat starten/stoppen“."));
+        QVERIFY(!s.isStored(bearbeitenSchluessel));
+        QCOMPARE(p.kurzbefehle->kuerzel(QStringLiteral("bearbeiten")),
+                 std::optional(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_Space)));
+
+        // Backspace removes it; a key that types nothing may stand alone.
+        taste(Qt::Key_Backspace);
+        QCOMPARE(s.switchValue(bearbeitenSchluessel), std::optional<bool>(false));
+        QVERIFY(bearbeiten->feldText().isEmpty());
+        QCOMPARE(bearbeiten->platzhalter(), QStringLiteral("Kein Tastenkürzel"));
+        insFeldKlicken(bearbeiten);
+        taste(Qt::Key_F8);
+        QCOMPARE(s.string(bearbeitenSchluessel), std::optional<QString>(QStringLiteral("F8")));
+        QVERIFY(aussen.isVisible());
+    }
+
+    // The recorder field shows its whole text, the longest shortcut too, and the recording prompt
+    // fits without moving the row.
+    void kuerzelfeldZeigtDenGanzenText()
+    {
+        p.kurzbefehle->setzen(QStringLiteral("bearbeiten"), QKeyCombination(Qt::MetaModifier | Qt::ControlModifier |
+                                                                                Qt::AltModifier | Qt::ShiftModifier,
+                                                                            Qt::Key_Backspace));
+        oeffnen();
+        auto* d = tab<DiktatTabAnsicht>();
+        for (const QString& name :
+             {QStringLiteral("diktat"), QStringLiteral("bearbeiten"), QStringLiteral("modusWeiter")}) {
+            KurzbefehlRekorder* r = d->rekorder(name);
+            QVERIFY(r);
+            QVERIFY2(zeigtGanz(r->feld()), qPrintable(name + QStringLiteral(": ") + r->feldText()));
+        }
+        KurzbefehlRekorder* bearbeiten = d->rekorder(QStringLiteral("bearbeiten"));
+        QCOMPARE(bearbeiten->feldText(), QStringLiteral("Meta+Ctrl+Alt+Shift+Backspace"));
+        const QRect vorher = bearbeiten->geometry();
+        insFeldKlicken(bearbeiten);
+        const QFontMetrics schrift(bearbeiten->feld()->font());
+        QVERIFY(schrift.horizontalAdvance(bearbeiten->platzhalter()) < bearbeiten->feld()->width() - 20);
+        QCOMPARE(bearbeiten->geometry(), vorher);
+    }
+
+    // The volume slider is a Tab stop with a plainly visible focus, and the arrow keys move it.
+    void lautstaerkeMitDerTastatur()
+    {
+        s.set(Einstellung::toeneAktiv.name(), true);
+        MacEinstellungenFenster* f = oeffnen();
+        QApplication::setActiveWindow(f);
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        auto* d = tab<DiktatTabAnsicht>();
+        QSlider* regler = d->lautstaerke();
+        QVERIFY(regler->isEnabled());
+        const QImage ohneFokus = regler->grab().toImage();
+        f->tabs()->tabBar()->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 60 && QApplication::focusWidget() != regler; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(regler));
+        const QImage mitFokus = regler->grab().toImage();
+        QVERIFY(mitFokus != ohneFokus);
+        QVERIFY(hatAkzent(mitFokus));
+        QVERIFY(!hatAkzent(ohneFokus));
+        const int wert = regler->value();
+        QTest::keyClick(regler, Qt::Key_Right);
+        p.abarbeiten();
+        QVERIFY(regler->value() > wert);
+        QCOMPARE(s.number(Einstellung::toeneLautstaerke.name()), std::optional<double>(regler->value() / 100.0));
     }
 
     void erkennungTabBedienen()

@@ -386,6 +386,98 @@ private Q_SLOTS:
         QVERIFY(!a->vorschau()->platzhalter());
     }
 
+    // The set-up window's shortcut field behaves as the settings': by Tab, letters and Escape record
+    // nothing (Escape closes the window), Return starts a recording instead of pressing "Fertig";
+    // after a click a bare key is refused with the message in the hint line, Ctrl+Alt+D is stored
+    // (and the conflict check runs), Escape keeps the old one, a taken combination is refused with
+    // the action's name. The field shows its whole text.
+    void kuerzelfeldNimmtNurAufWennGefragt()
+    {
+        m_o.p.mikrofone.recht = Erlaubnis::erlaubt;
+        const QString schluessel = Kurzbefehle::speicherSchluessel(QStringLiteral("diktat"));
+        OnboardingFenster::zeigen();
+        zustand().setSchritt(1);
+        QWidget* fenster = m_anzeige->fenster();
+        QApplication::setActiveWindow(fenster);
+        QVERIFY(QTest::qWaitForWindowActive(fenster));
+        auto* a = seite<OnboardingAufnahmeSeite>();
+        QVERIFY(a);
+        KurzbefehlRekorder* rekorder = a->rekorder();
+        const auto taste = [](Qt::Key t, Qt::KeyboardModifiers mit = Qt::NoModifier) {
+            QTest::keyClick(QApplication::focusWidget(), t, mit);
+            QCoreApplication::processEvents();
+        };
+
+        // By Tab into the field.
+        ansicht()->weiterKnopf()->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 30 && QApplication::focusWidget() != rekorder; ++i)
+            taste(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(rekorder));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+        taste(Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
+        QVERIFY(!rekorder->nimmtAuf());
+        QVERIFY(!s.isStored(schluessel));
+        QVERIFY(!m_o.kurz->istPausiert());
+        // Return records instead of pressing "Fertig"; Escape ends that, the window stays.
+        taste(Qt::Key_Return);
+        QVERIFY(rekorder->nimmtAuf());
+        QCOMPARE(rekorder->platzhalter(), QStringLiteral("Neues Tastenkürzel drücken …"));
+        QVERIFY(!m_o.aufrufe.contains(QStringLiteral("autostart")));
+        taste(Qt::Key_Escape);
+        QVERIFY(!rekorder->nimmtAuf());
+        QVERIFY(OnboardingFenster::offen());
+        QVERIFY(!s.isStored(schluessel));
+
+        // A click, then "b": refused, said under the row; the old shortcut stays.
+        const int pruefungen = m_o.aufrufe.count(QStringLiteral("nachbarn"));
+        QTest::mouseClick(rekorder->feld(), Qt::LeftButton, {}, QPoint(8, rekorder->feld()->height() / 2));
+        QVERIFY(rekorder->nimmtAuf());
+        taste(Qt::Key_B);
+        QCOMPARE(a->kuerzelHinweis()->text(), QStringLiteral("Bitte mit Strg, Alt oder Super kombinieren."));
+        QVERIFY(a->kuerzelHinweis()->isVisible());
+        QVERIFY(!s.isStored(schluessel));
+        // Ctrl+Alt+D: stored, the hint goes, the conflict check runs.
+        taste(Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(s.string(schluessel), std::optional<QString>(QStringLiteral("Ctrl+Alt+D")));
+        QVERIFY(a->kuerzelHinweis()->text().isEmpty());
+        QCOMPARE(m_o.aufrufe.count(QStringLiteral("nachbarn")), pruefungen + 1);
+        // A click, then Escape: kept.
+        QTest::mouseClick(rekorder->feld(), Qt::LeftButton, {}, QPoint(8, rekorder->feld()->height() / 2));
+        taste(Qt::Key_Escape);
+        QCOMPARE(s.string(schluessel), std::optional<QString>(QStringLiteral("Ctrl+Alt+D")));
+        QVERIFY(OnboardingFenster::offen());
+        // The edit key's combination: refused with its name.
+        QTest::mouseClick(rekorder->feld(), Qt::LeftButton, {}, QPoint(8, rekorder->feld()->height() / 2));
+        taste(Qt::Key_Space, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(a->kuerzelHinweis()->text(), QStringLiteral("Schon vergeben für „Markierten Text bearbeiten“."));
+        QCOMPARE(s.string(schluessel), std::optional<QString>(QStringLiteral("Ctrl+Alt+D")));
+        QCOMPARE(m_o.aufrufe.count(QStringLiteral("nachbarn")), pruefungen + 1);
+        taste(Qt::Key_Escape);
+        QVERIFY(!rekorder->nimmtAuf());
+        QVERIFY(a->kuerzelHinweis()->text().isEmpty());
+        // A long shortcut shows whole.
+        m_o.kurz->setzen(QStringLiteral("diktat"),
+                         QKeyCombination(Qt::MetaModifier | Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier,
+                                         Qt::Key_Backspace));
+        QCoreApplication::processEvents();
+        QCOMPARE(rekorder->feldText(), QStringLiteral("Meta+Ctrl+Alt+Shift+Backspace"));
+        rekorder->feld()->grab();
+        int rechts = rekorder->feld()->width();
+        for (QToolButton* knopf : rekorder->feld()->findChildren<QToolButton*>()) {
+            if (knopf->isVisible())
+                rechts = std::min(rechts, knopf->x());
+        }
+        const int mitte = rekorder->feld()->height() / 2;
+        QCOMPARE(rekorder->feld()->cursorPositionAt(QPoint(3, mitte)), 0);
+        QCOMPARE(rekorder->feld()->cursorPositionAt(QPoint(rechts - 2, mitte)), rekorder->feldText().size());
+
+        // Escape while the field merely has the focus closes the window, and is no shortcut.
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(rekorder));
+        taste(Qt::Key_Escape);
+        QTRY_COMPARE(onboardingFenster(), 0);
+        QVERIFY(!s.isStored(Kurzbefehle::speicherSchluessel(QStringLiteral("abbrechen"))));
+    }
+
     // The speech model could not be fetched: the first-recording page names why (the engine row)
     // and offers the ways on; the key field's Return saves the key and presses nothing else.
     void auswegAufDerErstenAufnahme()

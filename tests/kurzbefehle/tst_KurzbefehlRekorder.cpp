@@ -7,11 +7,81 @@
 #include "kurzbefehle/Tastennamen.h"
 #include "kurzbefehle/ansicht/KurzbefehlRekorder.h"
 
+#include <QAction>
 #include <QApplication>
-#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// Shows a window and waits until it is active, so the focus can be set.
+void zeigen(QWidget& fenster)
+{
+    fenster.show();
+    QApplication::setActiveWindow(&fenster);
+    QVERIFY(QTest::qWaitForWindowActive(&fenster));
+}
+
+// A click into the field, left of its buttons, as a user asks it to record.
+void insFeldKlicken(KurzbefehlRekorder& rekorder)
+{
+    QTest::mouseClick(rekorder.feld(), Qt::LeftButton, {}, QPoint(8, rekorder.feld()->height() / 2));
+    QVERIFY(rekorder.nimmtAuf());
+}
+
+// A press of one of the field's trailing buttons.
+void feldKnopfDruecken(KurzbefehlRekorder& rekorder, QAction* aktion)
+{
+    for (QToolButton* knopf : rekorder.feld()->findChildren<QToolButton*>()) {
+        if (knopf->defaultAction() == aktion) {
+            QVERIFY(knopf->isVisible());
+            QTest::mouseClick(knopf, Qt::LeftButton, {}, knopf->rect().center());
+            return;
+        }
+    }
+    QFAIL("no button for the action");
+}
+
+// Whether a line edit shows its whole text: at its left edge the first character, just left of its
+// visible buttons the end; nothing scrolled away or cut.
+bool zeigtGanz(QLineEdit* feld)
+{
+    feld->grab();
+    int rechts = feld->width();
+    for (QToolButton* knopf : feld->findChildren<QToolButton*>()) {
+        if (knopf->isVisible())
+            rechts = std::min(rechts, knopf->x());
+    }
+    const int mitte = feld->height() / 2;
+    return feld->cursorPositionAt(QPoint(3, mitte)) == 0 &&
+           feld->cursorPositionAt(QPoint(rechts - 2, mitte)) == feld->text().size();
+}
+
+// The keys that reach the window, past the field.
+class TastenZaehler : public QObject {
+public:
+    QList<int> gedrueckt;
+
+protected:
+    bool eventFilter(QObject*, QEvent* ereignis) override
+    {
+        if (ereignis->type() == QEvent::KeyPress) {
+            const auto* taste = static_cast<QKeyEvent*>(ereignis);
+            if (!taste->isAutoRepeat() && taste->key() != Qt::Key_Control && taste->key() != Qt::Key_Alt &&
+                taste->key() != Qt::Key_Shift && taste->key() != Qt::Key_Meta)
+                gedrueckt.append(taste->key());
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 class TestKurzbefehlRekorder : public QObject {
     Q_OBJECT
@@ -27,15 +97,21 @@ private Q_SLOTS:
         QSignalSpy geaendert(&rekorder, &KurzbefehlRekorder::kuerzelGeaendert);
 
         rekorder.show();
+        insFeldKlicken(rekorder);
         QTest::keyClick(&rekorder, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
-        // The recorder finishes a second after the last key.
-        QTRY_COMPARE_WITH_TIMEOUT(geaendert.size(), 1, 3000);
+        // Stored at once, with the key.
+        QCOMPARE(geaendert.size(), 1);
+        QVERIFY(!rekorder.nimmtAuf());
         QCOMPARE(UserDefaults::standard().string(Kurzbefehle::speicherSchluessel(QStringLiteral("diktat"))),
                  QStringLiteral("Ctrl+Shift+D"));
 
-        rekorder.clear();
+        // The clear button removes it.
+        QAction* leeren = rekorder.feld()->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction"));
+        QVERIFY(leeren);
+        feldKnopfDruecken(rekorder, leeren);
         QTRY_COMPARE(geaendert.size(), 2);
         QVERIFY(!k.kuerzel(QStringLiteral("diktat")));
+        QCOMPARE(rekorder.platzhalter(), QStringLiteral("Kein Tastenkürzel"));
 
         // A change made elsewhere shows up.
         k.setzen(QStringLiteral("diktat"), QKeyCombination(Qt::MetaModifier, Qt::Key_F8));
@@ -43,39 +119,68 @@ private Q_SLOTS:
         QCOMPARE(geaendert.size(), 2);
     }
 
+    // The global shortcuts are let go while a recording runs, not while the field merely has the
+    // focus: Tab through the settings takes no hotkey away.
     void laesstDieTastenWaehrendDerAufnahmeLos()
     {
         TestTastenGreifer greifer;
         Kurzbefehle k(UserDefaults::standard(), greifer);
         k.beiTasteGedrueckt(QStringLiteral("diktat"), this, [] {});
-        KurzbefehlRekorder rekorder(QStringLiteral("diktat"), k);
+        QWidget fenster;
+        auto* stapel = new QVBoxLayout(&fenster);
+        auto* rekorder = new KurzbefehlRekorder(QStringLiteral("diktat"), k);
+        auto* danach = new QLineEdit;
+        stapel->addWidget(rekorder);
+        stapel->addWidget(danach);
+        zeigen(fenster);
         QCOMPARE(greifer.gehalten.size(), 1);
-        QFocusEvent hinein(QEvent::FocusIn, Qt::TabFocusReason);
-        QApplication::sendEvent(&rekorder, &hinein);
+        rekorder->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(rekorder->hasFocus());
+        QCOMPARE(greifer.gehalten.size(), 1);
         // Otherwise the recorder could never see Alt+Space.
+        insFeldKlicken(*rekorder);
         QVERIFY(greifer.gehalten.isEmpty());
-        QFocusEvent hinaus(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(&rekorder, &hinaus);
+        QTest::keyClick(rekorder, Qt::Key_Escape);
         QCOMPARE(greifer.gehalten.size(), 1);
+        // Leaving the field ends a recording and gives them back.
+        insFeldKlicken(*rekorder);
+        QVERIFY(greifer.gehalten.isEmpty());
+        danach->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(danach->hasFocus());
+        QVERIFY(!rekorder->nimmtAuf());
+        QCOMPARE(greifer.gehalten.size(), 1);
+        // So does a new shortcut, which is grabbed at once.
+        insFeldKlicken(*rekorder);
+        QTest::keyClick(rekorder, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(greifer.gehalten,
+                 (QList<QKeyCombination>{QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_D)}));
+        QVERIFY(!k.istPausiert());
     }
 
-    // Tab and Shift+Tab leave the recorder as any field; with Ctrl the combination is recorded.
+    // Tab and Shift+Tab leave the recorder as any field, recording or not; a recording keeps the
+    // old shortcut then. With Ctrl the combination is recorded.
     void tabVerlaesstDenRekorder_data()
     {
         QTest::addColumn<int>("taste");
         QTest::addColumn<int>("modifikatoren");
+        QTest::addColumn<bool>("aufnahme");
         QTest::addColumn<QString>("fokusDanach");
         QTest::addColumn<QString>("gespeichert");
-        QTest::addRow("Tab") << int(Qt::Key_Tab) << int(Qt::NoModifier) << QStringLiteral("danach") << QString();
-        QTest::addRow("Umschalt+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << QStringLiteral("davor")
-                                      << QString();
-        QTest::addRow("Strg+Tab") << int(Qt::Key_Tab) << int(Qt::ControlModifier) << QStringLiteral("diktat")
-                                  << QStringLiteral("Ctrl+Tab");
+        for (const bool aufnahme : {false, true}) {
+            const char* wie = aufnahme ? "bei der Aufnahme" : "mit Fokus";
+            QTest::addRow("Tab %s", wie) << int(Qt::Key_Tab) << int(Qt::NoModifier) << aufnahme
+                                         << QStringLiteral("danach") << QString();
+            QTest::addRow("Umschalt+Tab %s", wie)
+                << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << aufnahme << QStringLiteral("davor") << QString();
+        }
+        QTest::addRow("Strg+Tab bei der Aufnahme") << int(Qt::Key_Tab) << int(Qt::ControlModifier) << true
+                                                   << QStringLiteral("diktat") << QStringLiteral("Ctrl+Tab");
     }
     void tabVerlaesstDenRekorder()
     {
         QFETCH(int, taste);
         QFETCH(int, modifikatoren);
+        QFETCH(bool, aufnahme);
         QFETCH(QString, fokusDanach);
         QFETCH(QString, gespeichert);
         TestTastenGreifer greifer;
@@ -91,27 +196,264 @@ private Q_SLOTS:
         stapel->addWidget(davor);
         stapel->addWidget(rekorder);
         stapel->addWidget(danach);
-        fenster.show();
-        QApplication::setActiveWindow(&fenster);
-        QVERIFY(QTest::qWaitForWindowActive(&fenster));
+        zeigen(fenster);
         rekorder->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(rekorder->hasFocus());
+        if (aufnahme)
+            insFeldKlicken(*rekorder);
         QTest::keyClick(rekorder, Qt::Key(taste), Qt::KeyboardModifiers(modifikatoren));
         QWidget* fokus = QApplication::focusWidget();
         while (fokus && fokus->objectName().isEmpty())
             fokus = fokus->parentWidget();
         QVERIFY(fokus);
         QCOMPARE(fokus->objectName(), fokusDanach);
-        // Leaving the recorder gives the global shortcuts back.
-        QCOMPARE(k.istPausiert(), fokusDanach == QStringLiteral("diktat"));
+        // Leaving the recorder gives the global shortcuts back, a stored shortcut too.
+        QVERIFY(!k.istPausiert());
+        QVERIFY(!rekorder->nimmtAuf());
         if (gespeichert.isEmpty()) {
             QCOMPARE(k.kuerzel(QStringLiteral("diktat")),
                      std::optional(QKeyCombination(Qt::AltModifier, Qt::Key_Space)));
+            QVERIFY(!UserDefaults::standard().isStored(Kurzbefehle::speicherSchluessel(QStringLiteral("diktat"))));
             return;
         }
-        QTRY_COMPARE_WITH_TIMEOUT(
-            UserDefaults::standard().string(Kurzbefehle::speicherSchluessel(QStringLiteral("diktat"))), gespeichert,
-            3000);
+        QCOMPARE(UserDefaults::standard().string(Kurzbefehle::speicherSchluessel(QStringLiteral("diktat"))),
+                 gespeichert);
+    }
+
+    // The field alone records nothing: a key it does not use goes on to the window, as in any
+    // other field, and nothing is stored or let go.
+    void fokusAlleinNimmtNichtsAuf_data()
+    {
+        QTest::addColumn<int>("taste");
+        QTest::addColumn<int>("modifikatoren");
+        QTest::addRow("b") << int(Qt::Key_B) << int(Qt::NoModifier);
+        QTest::addRow("Umschalt+B") << int(Qt::Key_B) << int(Qt::ShiftModifier);
+        QTest::addRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+        QTest::addRow("Strg+W") << int(Qt::Key_W) << int(Qt::ControlModifier);
+        QTest::addRow("Strg+Alt+D") << int(Qt::Key_D) << int(Qt::ControlModifier | Qt::AltModifier);
+        QTest::addRow("Alt+Leertaste") << int(Qt::Key_Space) << int(Qt::AltModifier);
+        QTest::addRow("Rücktaste") << int(Qt::Key_Backspace) << int(Qt::NoModifier);
+        QTest::addRow("Entfernen") << int(Qt::Key_Delete) << int(Qt::NoModifier);
+        QTest::addRow("F8") << int(Qt::Key_F8) << int(Qt::NoModifier);
+    }
+    void fokusAlleinNimmtNichtsAuf()
+    {
+        QFETCH(int, taste);
+        QFETCH(int, modifikatoren);
+        TestTastenGreifer greifer;
+        Kurzbefehle k(UserDefaults::standard(), greifer);
+        k.beiTasteGedrueckt(QStringLiteral("diktat"), this, [] {});
+        QWidget fenster;
+        auto* stapel = new QVBoxLayout(&fenster);
+        auto* rekorder = new KurzbefehlRekorder(QStringLiteral("diktat"), k);
+        stapel->addWidget(rekorder);
+        TastenZaehler zaehler;
+        fenster.installEventFilter(&zaehler);
+        zeigen(fenster);
+        rekorder->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(rekorder->hasFocus());
+        QSignalSpy geaendert(rekorder, &KurzbefehlRekorder::kuerzelGeaendert);
+        QTest::keyClick(rekorder, Qt::Key(taste), Qt::KeyboardModifiers(modifikatoren));
+        QCOMPARE(zaehler.gedrueckt, QList<int>{taste});
+        QVERIFY(!rekorder->nimmtAuf());
+        QVERIFY(geaendert.isEmpty());
+        QVERIFY(!UserDefaults::standard().isStored(Kurzbefehle::speicherSchluessel(QStringLiteral("diktat"))));
+        QCOMPARE(greifer.gehalten.size(), 1);
+        QCOMPARE(rekorder->feldText(), QStringLiteral("Alt+Space"));
+    }
+
+    // Return, Enter, Space and a click start a recording, which the field says.
+    void startetNurAufAusdruecklicheHandlung_data()
+    {
+        QTest::addColumn<int>("taste");
+        QTest::addColumn<int>("modifikatoren");
+        QTest::addRow("Klick") << 0 << int(Qt::NoModifier);
+        QTest::addRow("Eingabetaste") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::addRow("Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        QTest::addRow("Leertaste") << int(Qt::Key_Space) << int(Qt::NoModifier);
+    }
+    void startetNurAufAusdruecklicheHandlung()
+    {
+        QFETCH(int, taste);
+        QFETCH(int, modifikatoren);
+        TestTastenGreifer greifer;
+        Kurzbefehle k(UserDefaults::standard(), greifer);
+        QWidget fenster;
+        auto* stapel = new QVBoxLayout(&fenster);
+        auto* rekorder = new KurzbefehlRekorder(QStringLiteral("diktat"), k);
+        stapel->addWidget(rekorder);
+        TastenZaehler zaehler;
+        fenster.installEventFilter(&zaehler);
+        zeigen(fenster);
+        QSignalSpy aufnahme(rekorder, &KurzbefehlRekorder::aufnahmeGeaendert);
+        if (taste == 0) {
+            insFeldKlicken(*rekorder);
+        } else {
+            rekorder->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(rekorder->hasFocus());
+            QTest::keyClick(rekorder, Qt::Key(taste), Qt::KeyboardModifiers(modifikatoren));
+        }
+        QVERIFY(rekorder->nimmtAuf());
+        QCOMPARE(aufnahme.size(), 1);
+        QVERIFY(rekorder->feldText().isEmpty());
+        QCOMPARE(rekorder->platzhalter(), QStringLiteral("Neues Tastenkürzel drücken …"));
+        QCOMPARE(rekorder->accessibleDescription(), QStringLiteral("Neues Tastenkürzel drücken …"));
+        // The key that started it was the field's.
+        QVERIFY(zaehler.gedrueckt.isEmpty());
+        // The modifiers held so far show.
+        QTest::keyPress(rekorder, Qt::Key_Control, Qt::ControlModifier);
+        QTest::keyPress(rekorder, Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(rekorder->feldText(), QStringLiteral("Ctrl+Alt+…"));
+        QTest::keyRelease(rekorder, Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier);
+        QTest::keyRelease(rekorder, Qt::Key_Control, Qt::ControlModifier);
+        QVERIFY(rekorder->feldText().isEmpty());
+        QVERIFY(rekorder->nimmtAuf());
+        QVERIFY(!UserDefaults::standard().isStored(Kurzbefehle::speicherSchluessel(QStringLiteral("diktat"))));
+        QTest::keyClick(rekorder, Qt::Key_Escape);
+        QVERIFY(!rekorder->nimmtAuf());
+        QVERIFY(rekorder->accessibleDescription().isEmpty());
+        QCOMPARE(rekorder->feldText(), QStringLiteral("Alt+Space"));
+    }
+
+    // What a recording does with each key: a shortcut needs Ctrl, Alt or Super unless its key types
+    // nothing; Escape keeps the old one, Backspace and Delete remove it; what another name holds is
+    // refused with that action's name. A refused key leaves the recording running.
+    void regelnBeiDerAufnahme_data()
+    {
+        QTest::addColumn<int>("taste");
+        QTest::addColumn<int>("modifikatoren");
+        // "" unchanged (nothing stored), "-" removed, otherwise the stored text.
+        QTest::addColumn<QString>("gespeichert");
+        QTest::addColumn<QString>("meldung");
+        const QString ohne = QStringLiteral("Bitte mit Strg, Alt oder Super kombinieren.");
+        const auto zeile = [](const char* name, int taste, Qt::KeyboardModifiers mit, const QString& gespeichert,
+                              const QString& meldung) {
+            QTest::newRow(name) << taste << int(mit) << gespeichert << meldung;
+        };
+        zeile("b", Qt::Key_B, {}, {}, ohne);
+        zeile("Umschalt+B", Qt::Key_B, Qt::ShiftModifier, {}, ohne);
+        zeile("Eingabetaste", Qt::Key_Return, {}, {}, ohne);
+        zeile("Leertaste", Qt::Key_Space, {}, {}, ohne);
+        zeile("Pfeil rechts", Qt::Key_Right, {}, {}, ohne);
+        zeile("Umschalt+Escape", Qt::Key_Escape, Qt::ShiftModifier, {}, ohne);
+        zeile("Escape", Qt::Key_Escape, {}, {}, {});
+        zeile("Rücktaste", Qt::Key_Backspace, {}, QStringLiteral("-"), {});
+        zeile("Entfernen", Qt::Key_Delete, {}, QStringLiteral("-"), {});
+        zeile("Strg+Alt+D", Qt::Key_D, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("Ctrl+Alt+D"), {});
+        zeile("Super+D", Qt::Key_D, Qt::MetaModifier, QStringLiteral("Meta+D"), {});
+        zeile("Strg+Escape", Qt::Key_Escape, Qt::ControlModifier, QStringLiteral("Ctrl+Esc"), {});
+        zeile("Strg+Rücktaste", Qt::Key_Backspace, Qt::ControlModifier, QStringLiteral("Ctrl+Backspace"), {});
+        zeile("F8", Qt::Key_F8, {}, QStringLiteral("F8"), {});
+        zeile("Umschalt+F8", Qt::Key_F8, Qt::ShiftModifier, QStringLiteral("Shift+F8"), {});
+        zeile("Lauter", Qt::Key_VolumeUp, {}, QStringLiteral("Volume Up"), {});
+        zeile("Strg+Alt+Leertaste", Qt::Key_Space, Qt::ControlModifier | Qt::AltModifier, {},
+              QStringLiteral("Schon vergeben für „Markierten Text bearbeiten“."));
+        zeile("Super+Strg+V", Qt::Key_V, Qt::MetaModifier | Qt::ControlModifier, {},
+              QStringLiteral("Schon vergeben für „Letztes einfügen“."));
+        zeile("Strg+Alt+M", Qt::Key_M, Qt::ControlModifier | Qt::AltModifier, {},
+              QStringLiteral("Schon vergeben für „Modus durchschalten“."));
+        // Its own shortcut again: nothing changes, nothing to say.
+        zeile("Alt+Leertaste", Qt::Key_Space, Qt::AltModifier, {}, {});
+    }
+    void regelnBeiDerAufnahme()
+    {
+        QFETCH(int, taste);
+        QFETCH(int, modifikatoren);
+        QFETCH(QString, gespeichert);
+        QFETCH(QString, meldung);
+        TestTastenGreifer greifer;
+        Kurzbefehle k(UserDefaults::standard(), greifer);
+        KurzbefehlRekorder rekorder(QStringLiteral("diktat"), k);
+        zeigen(rekorder);
+        QSignalSpy geaendert(&rekorder, &KurzbefehlRekorder::kuerzelGeaendert);
+        QSignalSpy meldungen(&rekorder, &KurzbefehlRekorder::meldungGeaendert);
+        insFeldKlicken(rekorder);
+        QTest::keyClick(&rekorder, Qt::Key(taste), Qt::KeyboardModifiers(modifikatoren));
+        QCOMPARE(rekorder.meldung(), meldung);
+        // A refused key: the recording goes on; everything else ends it.
+        QCOMPARE(rekorder.nimmtAuf(), !meldung.isEmpty());
+        QCOMPARE(k.istPausiert(), !meldung.isEmpty());
+        const QString schluessel = Kurzbefehle::speicherSchluessel(QStringLiteral("diktat"));
+        if (gespeichert.isEmpty()) {
+            QVERIFY(!UserDefaults::standard().isStored(schluessel));
+            QVERIFY(geaendert.isEmpty());
+            QCOMPARE(k.kuerzel(QStringLiteral("diktat")),
+                     std::optional(QKeyCombination(Qt::AltModifier, Qt::Key_Space)));
+        } else if (gespeichert == QStringLiteral("-")) {
+            QCOMPARE(UserDefaults::standard().switchValue(schluessel), std::optional<bool>(false));
+            QCOMPARE(geaendert.size(), 1);
+        } else {
+            QCOMPARE(UserDefaults::standard().string(schluessel), std::optional<QString>(gespeichert));
+            QCOMPARE(geaendert.size(), 1);
+        }
+        if (meldung.isEmpty())
+            return;
+        QCOMPARE(meldungen.size(), 1);
+        QCOMPARE(rekorder.accessibleDescription(), meldung);
+        // Escape ends the recording with the old shortcut, and the message goes.
+        QTest::keyClick(&rekorder, Qt::Key_Escape);
+        QVERIFY(!rekorder.nimmtAuf());
+        QVERIFY(rekorder.meldung().isEmpty());
+        QCOMPARE(rekorder.feldText(), QStringLiteral("Alt+Space"));
+        QVERIFY(!UserDefaults::standard().isStored(schluessel));
+    }
+
+    // The cancel key's Escape cannot be recorded (Escape ends a recording), so every name has a way
+    // back to its default: the field's button while it differs, and the field's menu, also from the
+    // keyboard. A default another name holds by now is refused as well.
+    void wegZurueckZurVorgabe()
+    {
+        TestTastenGreifer greifer;
+        Kurzbefehle k(UserDefaults::standard(), greifer);
+        QWidget fenster;
+        auto* stapel = new QVBoxLayout(&fenster);
+        auto* rekorder = new KurzbefehlRekorder(QStringLiteral("abbrechen"), k);
+        stapel->addWidget(rekorder);
+        zeigen(fenster);
+        QCOMPARE(rekorder->feldText(), QStringLiteral("Esc"));
+        QVERIFY(!rekorder->vorgabeKnopf()->isVisible());
+        insFeldKlicken(*rekorder);
+        QTest::keyClick(rekorder, Qt::Key_X, Qt::ControlModifier | Qt::AltModifier);
+        const QString schluessel = Kurzbefehle::speicherSchluessel(QStringLiteral("abbrechen"));
+        QCOMPARE(UserDefaults::standard().string(schluessel), std::optional<QString>(QStringLiteral("Ctrl+Alt+X")));
+        QVERIFY(rekorder->vorgabeKnopf()->isVisible());
+        QCOMPARE(rekorder->vorgabeKnopf()->toolTip(), QStringLiteral("Standard wiederherstellen: Esc"));
+        // A recording cannot take Escape back.
+        insFeldKlicken(*rekorder);
+        QTest::keyClick(rekorder, Qt::Key_Escape);
+        QCOMPARE(UserDefaults::standard().string(schluessel), std::optional<QString>(QStringLiteral("Ctrl+Alt+X")));
+        // The button does.
+        feldKnopfDruecken(*rekorder, rekorder->vorgabeKnopf());
+        QCOMPARE(UserDefaults::standard().string(schluessel), std::optional<QString>(QStringLiteral("Esc")));
+        QCOMPARE(k.kuerzel(QStringLiteral("abbrechen")), std::optional(QKeyCombination(Qt::Key_Escape)));
+        QVERIFY(!rekorder->vorgabeKnopf()->isVisible());
+
+        // The menu from the keyboard: Remove, then the default again.
+        rekorder->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(rekorder->hasFocus());
+        QTest::keyClick(rekorder, Qt::Key_Menu);
+        QTRY_VERIFY(rekorder->kontextmenue()->isVisible());
+        QVERIFY(!rekorder->vorgabeAktion()->isEnabled());
+        QCOMPARE(rekorder->vorgabeAktion()->text(), QStringLiteral("Standard wiederherstellen: Esc"));
+        QVERIFY(rekorder->entfernenAktion()->isEnabled());
+        rekorder->entfernenAktion()->trigger();
+        rekorder->kontextmenue()->close();
+        QCOMPARE(UserDefaults::standard().switchValue(schluessel), std::optional<bool>(false));
+        QTest::keyClick(rekorder, Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(rekorder->kontextmenue()->isVisible());
+        QVERIFY(rekorder->vorgabeAktion()->isEnabled());
+        QVERIFY(!rekorder->entfernenAktion()->isEnabled());
+        rekorder->vorgabeAktion()->trigger();
+        rekorder->kontextmenue()->close();
+        QCOMPARE(k.kuerzel(QStringLiteral("abbrechen")), std::optional(QKeyCombination(Qt::Key_Escape)));
+
+        // Held by another name by now (set elsewhere): refused with that action's name.
+        k.setzen(QStringLiteral("abbrechen"), QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_X));
+        k.setzen(QStringLiteral("letztesKopieren"), QKeyCombination(Qt::Key_Escape));
+        feldKnopfDruecken(*rekorder, rekorder->vorgabeKnopf());
+        QCOMPARE(rekorder->meldung(), QStringLiteral("Schon vergeben für „Letztes kopieren“."));
+        QCOMPARE(k.kuerzel(QStringLiteral("abbrechen")),
+                 std::optional(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_X)));
     }
 
     // With the application's key names the Meta key reads "Super", as Linux desktops write it, and the
@@ -136,6 +478,49 @@ private Q_SLOTS:
         QCOMPARE(feld->text(), QStringLiteral("Super+F8"));
         QCOMPARE(UserDefaults::standard().string(Kurzbefehle::speicherSchluessel(QStringLiteral("diktat"))),
                  QStringLiteral("Meta+F8"));
+    }
+
+    // The field shows its whole text, however long the shortcut, in a row that leaves it only the
+    // room it asks for; the recording prompt fits without moving anything.
+    void zeigtDenGanzenText_data()
+    {
+        QTest::addColumn<int>("modifikatoren");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("Strg+Alt+Umschalt+Rücktaste") << int(Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)
+                                                     << QStringLiteral("Strg+Alt+Umschalt+Rücktaste");
+        QTest::addRow("Super+Strg+Alt+Umschalt+Rücktaste")
+            << int(Qt::MetaModifier | Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)
+            << QStringLiteral("Super+Strg+Alt+Umschalt+Rücktaste");
+    }
+    void zeigtDenGanzenText()
+    {
+        QFETCH(int, modifikatoren);
+        QFETCH(QString, text);
+        Tastennamen::installieren();
+        TestTastenGreifer greifer;
+        Kurzbefehle k(UserDefaults::standard(), greifer);
+        k.setzen(QStringLiteral("bearbeiten"),
+                 QKeyCombination(Qt::KeyboardModifiers(modifikatoren), Qt::Key_Backspace));
+        QWidget fenster;
+        auto* reihe = new QHBoxLayout(&fenster);
+        reihe->addWidget(new QLabel(QStringLiteral("Markierten Text bearbeiten")));
+        reihe->addStretch(1);
+        auto* rekorder = new KurzbefehlRekorder(QStringLiteral("bearbeiten"), k);
+        reihe->addWidget(rekorder);
+        fenster.resize(fenster.minimumSizeHint());
+        zeigen(fenster);
+        QCOMPARE(rekorder->feldText(), text);
+        QVERIFY(rekorder->vorgabeKnopf()->isVisible());
+        QVERIFY2(zeigtGanz(rekorder->feld()), qPrintable(text));
+        const QRect vorher = rekorder->geometry();
+        insFeldKlicken(*rekorder);
+        const QFontMetrics schrift(rekorder->feld()->font());
+        QVERIFY(schrift.horizontalAdvance(rekorder->platzhalter()) < rekorder->feld()->width() - 20);
+        QCOMPARE(rekorder->geometry(), vorher);
+        // A shorter one does not shrink the field below the prompt's room either.
+        QTest::keyClick(rekorder, Qt::Key_F8);
+        QCOMPARE(rekorder->feldText(), QStringLiteral("F8"));
+        QVERIFY(zeigtGanz(rekorder->feld()));
     }
 };
 

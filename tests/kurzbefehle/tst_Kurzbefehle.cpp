@@ -185,6 +185,87 @@ private Q_SLOTS:
         k.setzen(QStringLiteral("diktat"), std::nullopt);
         QVERIFY(!k.menueKuerzel(QStringLiteral("diktat")));
     }
+
+    // What a recorder may store for a name: Ctrl, Alt or Super with any key, a key that types
+    // nothing alone or with Shift; never what another of the six names holds (stored or default).
+    void einwaende_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QKeyCombination>("kombination");
+        // Empty: allowed; "ohne": no Ctrl, Alt or Super; otherwise the name that holds it.
+        QTest::addColumn<QString>("einwand");
+        const QKeyCombination strgAlt(Qt::ControlModifier | Qt::AltModifier, Qt::Key_D);
+        QTest::addRow("Strg+Alt+D") << "diktat" << strgAlt << QString();
+        QTest::addRow("Super+D") << "diktat" << QKeyCombination(Qt::MetaModifier, Qt::Key_D) << QString();
+        QTest::addRow("Alt+B") << "diktat" << QKeyCombination(Qt::AltModifier, Qt::Key_B) << QString();
+        QTest::addRow("b") << "diktat" << QKeyCombination(Qt::Key_B) << "ohne";
+        QTest::addRow("Umschalt+B") << "diktat" << QKeyCombination(Qt::ShiftModifier, Qt::Key_B) << "ohne";
+        QTest::addRow("Escape") << "abbrechen" << escape << "ohne";
+        QTest::addRow("Leertaste") << "diktat" << QKeyCombination(Qt::Key_Space) << "ohne";
+        QTest::addRow("Pfeil") << "diktat" << QKeyCombination(Qt::Key_Left) << "ohne";
+        QTest::addRow("Nummernblock 5") << "diktat" << QKeyCombination(Qt::KeypadModifier, Qt::Key_5) << "ohne";
+        QTest::addRow("F1") << "diktat" << QKeyCombination(Qt::Key_F1) << QString();
+        QTest::addRow("Umschalt+F24") << "diktat" << QKeyCombination(Qt::ShiftModifier, Qt::Key_F24) << QString();
+        QTest::addRow("Pause") << "diktat" << QKeyCombination(Qt::Key_Pause) << QString();
+        QTest::addRow("Wiedergabe") << "diktat" << QKeyCombination(Qt::Key_MediaPlay) << QString();
+        QTest::addRow("Start 1") << "diktat" << QKeyCombination(Qt::Key_Launch1) << QString();
+        // Held by another name: its default or its stored shortcut; its own is no conflict.
+        QTest::addRow("Vorgabe von bearbeiten")
+            << "diktat" << QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_Space) << "bearbeiten";
+        QTest::addRow("Alt+Leertaste für bearbeiten") << "bearbeiten" << altLeer << "diktat";
+        QTest::addRow("Alt+Leertaste für diktat") << "diktat" << altLeer << QString();
+        QTest::addRow("Nummernblock-Modifikator")
+            << "bearbeiten" << QKeyCombination(Qt::AltModifier | Qt::KeypadModifier, Qt::Key_Space) << "diktat";
+        QTest::addRow("gespeichert bei letztesKopieren")
+            << "diktat" << QKeyCombination(Qt::MetaModifier, Qt::Key_K) << "letztesKopieren";
+    }
+    void einwaende()
+    {
+        QFETCH(QString, name);
+        QFETCH(QKeyCombination, kombination);
+        QFETCH(QString, einwand);
+        TestTastenGreifer greifer;
+        Kurzbefehle k(s(), greifer);
+        k.setzen(QStringLiteral("letztesKopieren"), QKeyCombination(Qt::MetaModifier, Qt::Key_K));
+        const std::optional<Kurzbefehle::Einwand> e = k.einwand(name, kombination);
+        if (einwand.isEmpty()) {
+            QVERIFY2(!e, e ? qPrintable(e->text()) : "");
+            return;
+        }
+        QVERIFY(e);
+        if (einwand == QStringLiteral("ohne")) {
+            QCOMPARE(e->grund, Kurzbefehle::Einwand::Grund::ohneSondertaste);
+            QCOMPARE(e->text(), QStringLiteral("Bitte mit Strg, Alt oder Super kombinieren."));
+            return;
+        }
+        QCOMPARE(e->grund, Kurzbefehle::Einwand::Grund::vergeben);
+        QCOMPARE(e->anderer, einwand);
+        QCOMPARE(e->text(), QStringLiteral("Schon vergeben für „%1“.").arg(Kurzbefehle::aktionsName(einwand)));
+    }
+
+    // A default may be a bare key; only another name holding it is in the way.
+    void vorgabeNurGegenAndere()
+    {
+        TestTastenGreifer greifer;
+        Kurzbefehle k(s(), greifer);
+        QVERIFY(!k.vergebenAn(QStringLiteral("abbrechen"), escape));
+        k.setzen(QStringLiteral("modusWeiter"), escape);
+        const std::optional<Kurzbefehle::Einwand> e = k.vergebenAn(QStringLiteral("abbrechen"), escape);
+        QVERIFY(e);
+        QCOMPARE(e->text(), QStringLiteral("Schon vergeben für „Modus durchschalten“."));
+    }
+
+    // The actions as the settings and the tray menu name them.
+    void aktionsNamen()
+    {
+        QStringList namen;
+        for (const QString& name : Kurzbefehle::namen())
+            namen.append(Kurzbefehle::aktionsName(name));
+        QCOMPARE(namen,
+                 (QStringList{QStringLiteral("Diktat starten/stoppen"), QStringLiteral("Markierten Text bearbeiten"),
+                              QStringLiteral("Diktat abbrechen"), QStringLiteral("Modus durchschalten"),
+                              QStringLiteral("Letztes einfügen"), QStringLiteral("Letztes kopieren")}));
+    }
 };
 
 WORTFANG_TEST_GUI_MAIN(TestKurzbefehle)

@@ -8,6 +8,7 @@
 #include "kurzbefehle/ansicht/KurzbefehlRekorder.h"
 #include "werkbank/WerkbankAussehen.h"
 #include "werkbank/WerkbankFarbBindung.h"
+#include "werkbank/WerkbankFokus.h"
 #include "werkbank/WerkbankFusstext.h"
 #include "werkbank/WerkbankKippschalter.h"
 #include "werkbank/WerkbankPlatte.h"
@@ -21,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QPainter>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -50,6 +52,41 @@ private:
     QString m_pfad;
 };
 
+// The volume slider: a Tab stop of its own accord (a slider otherwise takes the focus policy its
+// style gives buttons), and while it has the keyboard focus the kit's accent ring around it, as the
+// kit's own controls show theirs; the style's own mark on a slider's handle is hardly seen. The
+// arrow keys, Page Up/Down, Home and End move it. Disabled, and so no Tab stop, while the sounds
+// are off.
+class LautstaerkeRegler : public QSlider {
+public:
+    LautstaerkeRegler()
+        : QSlider(Qt::Horizontal)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        setMinimumHeight(zeilenHoehe);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* ereignis) override
+    {
+        QSlider::paintEvent(ereignis);
+        if (!WerkbankFokus::zeigen(this))
+            return;
+        QPainter maler(this);
+        WerkbankFokus::ring(maler, QRectF(rect()), WerkbankAussehen::erscheinung(this));
+    }
+    void focusInEvent(QFocusEvent* ereignis) override
+    {
+        QSlider::focusInEvent(ereignis);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* ereignis) override
+    {
+        QSlider::focusOutEvent(ereignis);
+        update();
+    }
+};
+
 void setzenOhneSignal(WerkbankKippschalter* schalter, bool wert)
 {
     const QSignalBlocker stumm(schalter);
@@ -66,6 +103,24 @@ DiktatTabAnsicht::DiktatTabAnsicht(EinstellungsUmgebung umgebung, QWidget* paren
     aufbauen();
     connect(m_zustand, &DiktatTab::geaendert, this, &DiktatTabAnsicht::aktualisieren);
     aktualisieren();
+}
+
+KurzbefehlRekorder* DiktatTabAnsicht::rekorder(const QString& name) const
+{
+    for (KurzbefehlRekorder* r : m_rekorder) {
+        if (r->name() == name)
+            return r;
+    }
+    return nullptr;
+}
+
+TabBausteine::Meldung* DiktatTabAnsicht::kuerzelMeldung(const QString& name) const
+{
+    for (int i = 0; i < m_rekorder.size(); ++i) {
+        if (m_rekorder.at(i)->name() == name)
+            return m_kuerzelMeldungen.at(i);
+    }
+    return nullptr;
 }
 
 WerkbankKippschalter* DiktatTabAnsicht::schalter(const QString& text) const
@@ -112,19 +167,32 @@ void DiktatTabAnsicht::aufbauen()
                "sprechen "
                "— die Auswahl wird ersetzt."));
         Kurzbefehle* kurzbefehle = z->umgebung().kurzbefehle;
-        const auto rekorder = [&](const QString& name) -> QWidget* {
-            if (!kurzbefehle)
-                return new QLabel(QStringLiteral("—"));
-            // Reached by Tab like every control; the window starts with the focus on its tab bar, for
-            // while a recorder has the focus the global shortcuts are let go.
+        // A row per recorder and under it the recorder's message (a refused key), hidden while
+        // there is nothing to say.
+        const auto kuerzelZeile = [&](const QString& name) -> KurzbefehlRekorder* {
+            if (!kurzbefehle) {
+                a.platte->hinzufuegen(zeile(Kurzbefehle::aktionsName(name), new QLabel(QStringLiteral("—"))));
+                return nullptr;
+            }
+            // Reached by Tab like every control; it records only when clicked or on Return or
+            // Space, and only then are the global shortcuts let go.
             auto* r = new KurzbefehlRekorder(name, *kurzbefehle);
-            r->setMinimumWidth(160);
             r->setObjectName(name);
+            r->setAccessibleName(Kurzbefehle::aktionsName(name));
+            a.platte->hinzufuegen(zeile(Kurzbefehle::aktionsName(name), r));
+            auto* meldung = new Meldung;
+            meldung->setObjectName(name + QStringLiteral("Meldung"));
+            meldung->hide();
+            a.platte->hinzufuegen(meldung);
+            connect(r, &KurzbefehlRekorder::meldungGeaendert, meldung, [meldung](const QString& text) {
+                meldung->setzen(text, true);
+                meldung->setVisible(!text.isEmpty());
+            });
+            m_rekorder.append(r);
+            m_kuerzelMeldungen.append(meldung);
             return r;
         };
-        QWidget* diktat = rekorder(QStringLiteral("diktat"));
-        a.platte->hinzufuegen(zeile(tr("Diktat starten/stoppen"), diktat));
-        if (auto* r = qobject_cast<KurzbefehlRekorder*>(diktat))
+        if (KurzbefehlRekorder* r = kuerzelZeile(QStringLiteral("diktat")))
             connect(r, &KurzbefehlRekorder::kuerzelGeaendert, z, &DiktatTab::kuerzelGeaendert);
 
         m_konfliktTrenner = new WerkbankTrenner;
@@ -135,9 +203,9 @@ void DiktatTabAnsicht::aufbauen()
         a.platte->hinzufuegen(m_konfliktKasten);
 
         a.platte->hinzufuegen(new WerkbankTrenner);
-        a.platte->hinzufuegen(zeile(tr("Markierten Text bearbeiten"), rekorder(QStringLiteral("bearbeiten"))));
+        kuerzelZeile(QStringLiteral("bearbeiten"));
         a.platte->hinzufuegen(new WerkbankTrenner);
-        a.platte->hinzufuegen(zeile(tr("Modus durchschalten"), rekorder(QStringLiteral("modusWeiter"))));
+        kuerzelZeile(QStringLiteral("modusWeiter"));
     }
 
     // Mode.
@@ -274,7 +342,7 @@ void DiktatTabAnsicht::aufbauen()
             return l;
         };
         reihe->addWidget(symbol("audio-volume-low"));
-        m_lautstaerke = new QSlider(Qt::Horizontal);
+        m_lautstaerke = new LautstaerkeRegler;
         m_lautstaerke->setRange(0, 100);
         m_lautstaerke->setAccessibleName(tr("Lautstärke"));
         reihe->addWidget(m_lautstaerke, 1);

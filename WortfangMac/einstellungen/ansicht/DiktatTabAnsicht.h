@@ -34,6 +34,9 @@ public:
     WerkbankZonenkopf* statusKopf() const { return m_statusKopf; }
     WerkbankFusstext* rechteFuss() const { return m_rechteFuss; }
     QLabel* konfliktText() const { return m_konflikt; }
+    // The recorders of "diktat", "bearbeiten" and "modusWeiter", and the message under each.
+    KurzbefehlRekorder* rekorder(const QString& name) const;
+    TabBausteine::Meldung* kuerzelMeldung(const QString& name) const;
     QComboBox* modusWahl() const { return m_modus; }
     WerkbankKippschalter* schalter(const QString& text) const;
     QSlider* lautstaerke() const { return m_lautstaerke; }
@@ -57,6 +60,8 @@ private:
     QWidget* m_konfliktKasten = nullptr;
     QWidget* m_konfliktTrenner = nullptr;
     QLabel* m_konflikt = nullptr;
+    QList<KurzbefehlRekorder*> m_rekorder;
+    QList<TabBausteine::Meldung*> m_kuerzelMeldungen;
     QComboBox* m_modus = nullptr;
     WerkbankKippschalter* m_automatik = nullptr;
     WerkbankKippschalter* m_browser = nullptr;

@@ -73,6 +73,8 @@ OnboardingAufnahmeSeite::OnboardingAufnahmeSeite(OnboardingZustand& zustand, QWi
     m_rekorder = new KurzbefehlRekorder(QStringLiteral("diktat"), *m_zustand.dienste().kurzbefehle, this);
     m_rekorder->setAccessibleName(tr("Diktat starten/stoppen"));
     connect(m_rekorder, &KurzbefehlRekorder::kuerzelGeaendert, this, [this] { m_zustand.dienste().nachbarnPruefen(); });
+    // A refused key is said in the hint line under the row, before the conflict or 20-second hint.
+    connect(m_rekorder, &KurzbefehlRekorder::meldungGeaendert, this, &OnboardingAufnahmeSeite::aktualisieren);
     kuerzelReihe->addWidget(m_rekorder);
     stapel->addLayout(kuerzelReihe);
     m_kuerzelHinweis = fusstext(new HinweisZeile(OnboardingZustand::zeitNetzText(), this), orange());
@@ -119,7 +121,8 @@ void OnboardingAufnahmeSeite::aktualisieren()
     m_zurueck->setText(z.zurueckText());
     m_zurueck->setVisible(!mikro);
     // Always in the layout, holding its room; empty while there is nothing to say.
-    m_kuerzelHinweis->setText(z.kuerzelHinweis().value_or(QString()));
+    m_kuerzelHinweis->setText(!m_rekorder->meldung().isEmpty() ? m_rekorder->meldung()
+                                                               : z.kuerzelHinweis().value_or(QString()));
     const auto [vorschau, platzhalter] = z.vorschauText();
     m_vorschau->setzen(vorschau, platzhalter);
     m_motorZeile->setzen(z.motorZeile());

@@ -1,0 +1,189 @@
+// The settings window's shortcut fields on a real X server under a window manager: keys typed through
+// XTest (xdotool) as a user types them, clicks with the pointer, and the global shortcuts really
+// grabbed on the root window. The focus alone records nothing and takes no hotkey away; a click
+// records, and while it does even a combination this program holds reaches the field.
+#include "EinstellungsPruefstand.h"
+#include "TestMain.h"
+#include "X11Hilfen.h"
+
+#include "einstellungen/ansicht/DiktatTabAnsicht.h"
+#include "einstellungen/ansicht/MacEinstellungenFenster.h"
+#include "einstellungen/ansicht/TabBausteine.h"
+#include "grund/Einstellungsschluessel.h"
+#include "kurzbefehle/Kurzbefehle.h"
+#include "kurzbefehle/ansicht/KurzbefehlRekorder.h"
+#include "kurzbefehle/linux/XcbTastenGreifer.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProcess>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <memory>
+
+namespace {
+
+// Keys as xdotool names them ("ctrl+alt+d", "Escape"), one after the other, as typed.
+bool tippen(const QStringList& folge)
+{
+    const bool ok =
+        QProcess::execute(QStringLiteral("xdotool"),
+                          QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} +
+                              folge) == 0;
+    // Until the server has handed them to us.
+    QTest::qWait(150);
+    return ok;
+}
+
+bool xdotool(const QStringList& argumente)
+{
+    const bool ok = QProcess::execute(QStringLiteral("xdotool"), argumente) == 0;
+    QTest::qWait(150);
+    return ok;
+}
+
+// A click with the pointer into a recorder's field, left of its buttons.
+bool insFeldKlicken(KurzbefehlRekorder* rekorder)
+{
+    const QPoint ort = rekorder->feld()->mapToGlobal(QPoint(8, rekorder->feld()->height() / 2));
+    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(ort.x()),
+                    QString::number(ort.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+} // namespace
+
+class TestX11Kurzbefehlfelder : public QObject {
+    Q_OBJECT
+
+    EinstellungsPruefstand p;
+    UserDefaults& s = UserDefaults::standard();
+    std::unique_ptr<Fensterverwalter> m_wm;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs scripts/testumgebung.sh");
+        QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+        m_wm = std::make_unique<Fensterverwalter>();
+        QVERIFY(m_wm->laeuft());
+    }
+    void init()
+    {
+        p.neu(QStringLiteral("/gibt-es-nicht/wortfang/Modelle"));
+        s.set(Einstellung::mitschriftOrdner.name(), QStringLiteral("/srv/wortfang/Mitschrift"));
+    }
+    void cleanupTestCase() { m_wm.reset(); }
+
+    void nurAufAusdruecklicheAufnahme()
+    {
+        // The real grabs. The window manager holds Alt+Space (its window menu), so the dictation key
+        // here is Ctrl+Alt+J.
+        XcbTastenGreifer greifer;
+        Kurzbefehle kurz(s, greifer);
+        const QKeyCombination diktatKuerzel(Qt::ControlModifier | Qt::AltModifier, Qt::Key_J);
+        kurz.setzen(QStringLiteral("diktat"), diktatKuerzel);
+        int diktate = 0;
+        int bearbeitungen = 0;
+        kurz.beiTasteGedrueckt(QStringLiteral("diktat"), this, [&diktate] { ++diktate; });
+        kurz.beiTasteGedrueckt(QStringLiteral("bearbeiten"), this, [&bearbeitungen] { ++bearbeitungen; });
+        QCOMPARE(kurz.gegriffen(QStringLiteral("diktat")), std::optional(diktatKuerzel));
+        const QString diktatSchluessel = Kurzbefehle::speicherSchluessel(QStringLiteral("diktat"));
+        const QString bearbeitenSchluessel = Kurzbefehle::speicherSchluessel(QStringLiteral("bearbeiten"));
+
+        EinstellungsUmgebung umgebung = p.umgebung();
+        umgebung.kurzbefehle = &kurz;
+        QWidget aussen;
+        MacEinstellungenFenster* inhalt = MacEinstellungenFenster::einbetten(&aussen, umgebung);
+        aussen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&aussen));
+        aussen.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&aussen));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(inhalt->tabs()->tabBar()));
+        auto* d = inhalt->findChild<DiktatTabAnsicht*>();
+        KurzbefehlRekorder* diktat = d->rekorder(QStringLiteral("diktat"));
+        KurzbefehlRekorder* bearbeiten = d->rekorder(QStringLiteral("bearbeiten"));
+        QVERIFY(diktat && bearbeiten);
+
+        // One Tab: the dictation field has the focus. Letters go nowhere, and the hotkey still works.
+        QVERIFY(tippen({QStringLiteral("Tab")}));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(diktat));
+        QVERIFY(tippen({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("shift+b")}));
+        QVERIFY(!diktat->nimmtAuf());
+        QCOMPARE(s.string(diktatSchluessel), std::optional<QString>(QStringLiteral("Ctrl+Alt+J")));
+        QVERIFY(tippen({QStringLiteral("ctrl+alt+j")}));
+        QTRY_COMPARE(diktate, 1);
+        QVERIFY(!diktat->nimmtAuf());
+
+        // Return starts a recording: the grabs are let go, the held modifiers show; Escape ends it.
+        QVERIFY(tippen({QStringLiteral("Return")}));
+        QTRY_VERIFY(diktat->nimmtAuf());
+        QVERIFY(!kurz.gegriffen(QStringLiteral("diktat")));
+        QCOMPARE(diktat->platzhalter(), QStringLiteral("Neues Tastenkürzel drücken …"));
+        QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl")}));
+        QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("alt")}));
+        QTRY_COMPARE(diktat->feldText(), QStringLiteral("Ctrl+Alt+…"));
+        QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("alt")}));
+        QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl")}));
+        QTRY_VERIFY(diktat->feldText().isEmpty());
+        QVERIFY(tippen({QStringLiteral("Escape")}));
+        QTRY_VERIFY(!diktat->nimmtAuf());
+        QVERIFY(aussen.isVisible());
+        QCOMPARE(kurz.gegriffen(QStringLiteral("diktat")), std::optional(diktatKuerzel));
+        QCOMPARE(diktat->feldText(), QStringLiteral("Ctrl+Alt+J"));
+
+        // A click into the edit field: "b" is refused; the dictation's Ctrl+Alt+J now reaches the
+        // field (nothing is held while it records) and is refused with that action's name;
+        // Ctrl+Alt+D is stored and held at once.
+        QVERIFY(insFeldKlicken(bearbeiten));
+        QTRY_VERIFY(bearbeiten->nimmtAuf());
+        QVERIFY(tippen({QStringLiteral("b")}));
+        QTRY_COMPARE(bearbeiten->meldung(), QStringLiteral("Bitte mit Strg, Alt oder Super kombinieren."));
+        QVERIFY(d->kuerzelMeldung(QStringLiteral("bearbeiten"))->isVisible());
+        QVERIFY(tippen({QStringLiteral("ctrl+alt+j")}));
+        QTRY_COMPARE(bearbeiten->meldung(), QStringLiteral("Schon vergeben für „Diktat starten/stoppen“."));
+        QCOMPARE(diktate, 1);
+        QVERIFY(!s.isStored(bearbeitenSchluessel));
+        QVERIFY(tippen({QStringLiteral("ctrl+alt+d")}));
+        QTRY_COMPARE(s.string(bearbeitenSchluessel), std::optional<QString>(QStringLiteral("Ctrl+Alt+D")));
+        QVERIFY(!bearbeiten->nimmtAuf());
+        QVERIFY(d->kuerzelMeldung(QStringLiteral("bearbeiten"))->isHidden());
+        QCOMPARE(kurz.gegriffen(QStringLiteral("bearbeiten")),
+                 std::optional(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_D)));
+        QVERIFY(tippen({QStringLiteral("ctrl+alt+d")}));
+        QTRY_COMPARE(bearbeitungen, 1);
+        QCOMPARE(kurz.gegriffen(QStringLiteral("diktat")), std::optional(diktatKuerzel));
+
+        // A click, then Escape: the old shortcut stays, and so does the window.
+        QVERIFY(insFeldKlicken(diktat));
+        QTRY_VERIFY(diktat->nimmtAuf());
+        QVERIFY(tippen({QStringLiteral("Escape")}));
+        QTRY_VERIFY(!diktat->nimmtAuf());
+        QVERIFY(aussen.isVisible());
+        QCOMPARE(s.string(diktatSchluessel), std::optional<QString>(QStringLiteral("Ctrl+Alt+J")));
+
+        // Escape while the field merely has the focus closes the window, and is no shortcut.
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(diktat));
+        QVERIFY(tippen({QStringLiteral("Escape")}));
+        QTRY_VERIFY(!aussen.isVisible());
+        QCOMPARE(s.string(diktatSchluessel), std::optional<QString>(QStringLiteral("Ctrl+Alt+J")));
+        for (const QString& name : {QStringLiteral("abbrechen"), QStringLiteral("modusWeiter"),
+                                    QStringLiteral("letztesEinfuegen"), QStringLiteral("letztesKopieren")})
+            QVERIFY2(!s.isStored(Kurzbefehle::speicherSchluessel(name)), qPrintable(name));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    // Real key events need the X11 platform, not the offscreen one of the other tests.
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    TestOrdner ordner;
+    QApplication app(argc, argv);
+    TestX11Kurzbefehlfelder test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return testLaufen(test, argc, argv);
+}
+
+#include "tst_X11Kurzbefehlfelder.moc"
