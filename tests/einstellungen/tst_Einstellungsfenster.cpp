@@ -5,6 +5,7 @@
 #include "Bildvergleich.h"
 #include "EinstellungsPruefstand.h"
 #include "TestMain.h"
+#include "Zeilenfeld.h"
 
 #include "einstellungen/ansicht/DiktatTabAnsicht.h"
 #include "einstellungen/ansicht/MacEinstellungenFenster.h"
@@ -114,31 +115,14 @@ void insFeldKlicken(KurzbefehlRekorder* rekorder)
 // A press of one of the field's trailing buttons (the default's, the clear button).
 void feldKnopfDruecken(QLineEdit* feld, QAction* aktion)
 {
-    for (QToolButton* knopf : feld->findChildren<QToolButton*>()) {
-        if (knopf->defaultAction() == aktion) {
-            QVERIFY(knopf->isVisible());
-            QTest::mouseClick(knopf, Qt::LeftButton, {}, knopf->rect().center());
-            EinstellungsPruefstand::abarbeiten();
-            return;
-        }
-    }
-    QFAIL("no button for the action");
+    QToolButton* knopf = Zeilenfeld::knopf(feld, aktion);
+    QVERIFY2(knopf, "no button for the action");
+    QVERIFY(knopf->isVisible());
+    QTest::mouseClick(knopf, Qt::LeftButton, {}, knopf->rect().center());
+    EinstellungsPruefstand::abarbeiten();
 }
 
-// Whether a line edit shows its whole text: at its left edge the first character, just left of its
-// visible buttons the end; nothing scrolled away or cut.
-bool zeigtGanz(QLineEdit* feld)
-{
-    feld->grab();
-    int rechts = feld->width();
-    for (QToolButton* knopf : feld->findChildren<QToolButton*>()) {
-        if (knopf->isVisible())
-            rechts = std::min(rechts, knopf->x());
-    }
-    const int mitte = feld->height() / 2;
-    return feld->cursorPositionAt(QPoint(3, mitte)) == 0 &&
-           feld->cursorPositionAt(QPoint(rechts - 2, mitte)) == feld->text().size();
-}
+using Zeilenfeld::zeigtGanz;
 
 void klicken(QAbstractButton* knopf)
 {

@@ -1,6 +1,7 @@
 #include "StandardLeeren.h"
 #include "TestMain.h"
 #include "TestTastenGreifer.h"
+#include "Zeilenfeld.h"
 
 #include "grund/UserDefaults.h"
 #include "kurzbefehle/Kurzbefehle.h"
@@ -38,30 +39,13 @@ void insFeldKlicken(KurzbefehlRekorder& rekorder)
 // A press of one of the field's trailing buttons.
 void feldKnopfDruecken(KurzbefehlRekorder& rekorder, QAction* aktion)
 {
-    for (QToolButton* knopf : rekorder.feld()->findChildren<QToolButton*>()) {
-        if (knopf->defaultAction() == aktion) {
-            QVERIFY(knopf->isVisible());
-            QTest::mouseClick(knopf, Qt::LeftButton, {}, knopf->rect().center());
-            return;
-        }
-    }
-    QFAIL("no button for the action");
+    QToolButton* knopf = Zeilenfeld::knopf(rekorder.feld(), aktion);
+    QVERIFY2(knopf, "no button for the action");
+    QVERIFY(knopf->isVisible());
+    QTest::mouseClick(knopf, Qt::LeftButton, {}, knopf->rect().center());
 }
 
-// Whether a line edit shows its whole text: at its left edge the first character, just left of its
-// visible buttons the end; nothing scrolled away or cut.
-bool zeigtGanz(QLineEdit* feld)
-{
-    feld->grab();
-    int rechts = feld->width();
-    for (QToolButton* knopf : feld->findChildren<QToolButton*>()) {
-        if (knopf->isVisible())
-            rechts = std::min(rechts, knopf->x());
-    }
-    const int mitte = feld->height() / 2;
-    return feld->cursorPositionAt(QPoint(3, mitte)) == 0 &&
-           feld->cursorPositionAt(QPoint(rechts - 2, mitte)) == feld->text().size();
-}
+using Zeilenfeld::zeigtGanz;
 
 // The keys that reach the window, past the field.
 class TastenZaehler : public QObject {
