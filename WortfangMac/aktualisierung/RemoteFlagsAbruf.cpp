@@ -181,8 +181,7 @@ QCoro::Task<> abrufen(Abruf abruf)
     if (!istErlaubt(abruf))
         co_return;
 
-    const std::optional<QByteArray> daten =
-        co_await KleinerAbruf::holen(abruf.adresse, abruf.zeitlimit, hoechstGroesse);
+    const auto daten = co_await KleinerAbruf::holen(abruf.adresse, abruf.zeitlimit, hoechstGroesse);
     if (!daten)
         co_return;
     QJsonParseError fehler{};

@@ -4,11 +4,10 @@
 #include "aktualisierung/UpdateNutzerfuehrung.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Format.h"
-#include "grund/HttpAufruf.h"
+#include "grund/KleinerAbruf.h"
 #include "grund/Netzursache.h"
 
 #include <QCoroTask>
-#include <QNetworkAccessManager>
 #include <QPointer>
 
 namespace {
@@ -52,31 +51,25 @@ Abruf ohneFeed(const HttpAufruf::Fehler& fehler)
     return {std::nullopt, ursache, ursache + QStringLiteral(" (") + fehler.text + u')'};
 }
 
-// Runs one check and reports to the controller, unless it is gone by then. Always from the
-// network, redirects only where they stay as safe, cut off past the cap.
+// Runs one check and reports to the controller, unless it is gone by then.
 QCoro::Task<> pruefenLassen(QPointer<UpdateSteuerung> steuerung, QUrl feed, QString eigeneVersion,
                             std::function<void(UpdateSteuerung&, const Abruf&)> fertig)
 {
-    QNetworkAccessManager netz;
-    HttpAufruf::Optionen optionen;
-    optionen.geheimnis = HttpAufruf::Geheimnis::nein;
-    optionen.hoechstGroesse = hoechstGroesse;
-    optionen.transferZeitlimitMs = int(std::chrono::milliseconds(UpdateSteuerung::zeitlimit).count());
-    auto abruf = HttpAufruf::senden(netz, "GET", QNetworkRequest(feed), {}, Abbruch::nie(), optionen);
-    const auto antwort = co_await abruf;
+    const auto daten = co_await KleinerAbruf::holen(feed, UpdateSteuerung::zeitlimit, hoechstGroesse);
     if (!steuerung)
         co_return;
-    if (!antwort) {
-        fertig(*steuerung, ohneFeed(antwort.error()));
+    if (!daten && daten.error().fehler) {
+        fertig(*steuerung, ohneFeed(*daten.error().fehler));
         co_return;
     }
-    if (antwort->status != 200) {
-        const QString ursache = formatiert(
-            QStringLiteral("der Update-Server hat den Feed nicht geliefert (HTTP %1$lld)"), {qint64(antwort->status)});
+    if (!daten) {
+        const QString ursache =
+            formatiert(QStringLiteral("der Update-Server hat den Feed nicht geliefert (HTTP %1$lld)"),
+                       {qint64(daten.error().status)});
         fertig(*steuerung, {std::nullopt, ursache, ursache});
         co_return;
     }
-    fertig(*steuerung, {Appcast::auswerten(antwort->koerper, eigeneVersion), QString(), QString()});
+    fertig(*steuerung, {Appcast::auswerten(*daten, eigeneVersion), QString(), QString()});
 }
 
 } // namespace

@@ -1,12 +1,11 @@
 #include "grund/KleinerAbruf.h"
 
-#include "grund/HttpAufruf.h"
-
 #include <QNetworkAccessManager>
 
 namespace KleinerAbruf {
 
-QCoro::Task<std::optional<QByteArray>> holen(QUrl adresse, std::chrono::milliseconds zeitlimit, qint64 hoechstGroesse)
+QCoro::Task<tl::expected<QByteArray, Fehlschlag>> holen(QUrl adresse, std::chrono::milliseconds zeitlimit,
+                                                        qint64 hoechstGroesse)
 {
     QNetworkAccessManager netz;
     HttpAufruf::Optionen optionen;
@@ -15,8 +14,10 @@ QCoro::Task<std::optional<QByteArray>> holen(QUrl adresse, std::chrono::millisec
     optionen.transferZeitlimitMs = int(zeitlimit.count());
     auto abruf = HttpAufruf::senden(netz, "GET", QNetworkRequest(adresse), {}, Abbruch::nie(), optionen);
     const auto antwort = co_await abruf;
-    if (!antwort || antwort->status != 200)
-        co_return std::nullopt;
+    if (!antwort)
+        co_return tl::unexpected(Fehlschlag{antwort.error(), 0});
+    if (antwort->status != 200)
+        co_return tl::unexpected(Fehlschlag{std::nullopt, antwort->status});
     co_return antwort->koerper;
 }
 
