@@ -30,8 +30,15 @@ struct Abruf {
     QString protokoll;
 };
 
-Abruf ohneFeed(const HttpAufruf::Fehler& fehler)
+Abruf ohneFeed(const KleinerAbruf::Fehlschlag& fehlschlag)
 {
+    if (!fehlschlag.fehler) {
+        const QString ursache =
+            formatiert(QStringLiteral("der Update-Server hat den Feed nicht geliefert (HTTP %1$lld)"),
+                       {qint64(fehlschlag.status)});
+        return {std::nullopt, ursache, ursache};
+    }
+    const HttpAufruf::Fehler& fehler = *fehlschlag.fehler;
     QString ursache;
     switch (fehler.art) {
     case HttpAufruf::Fehlerart::netz:
@@ -58,18 +65,8 @@ QCoro::Task<> pruefenLassen(QPointer<UpdateSteuerung> steuerung, QUrl feed, QStr
     const auto daten = co_await KleinerAbruf::holen(feed, UpdateSteuerung::zeitlimit, hoechstGroesse);
     if (!steuerung)
         co_return;
-    if (!daten && daten.error().fehler) {
-        fertig(*steuerung, ohneFeed(*daten.error().fehler));
-        co_return;
-    }
-    if (!daten) {
-        const QString ursache =
-            formatiert(QStringLiteral("der Update-Server hat den Feed nicht geliefert (HTTP %1$lld)"),
-                       {qint64(daten.error().status)});
-        fertig(*steuerung, {std::nullopt, ursache, ursache});
-        co_return;
-    }
-    fertig(*steuerung, {Appcast::auswerten(*daten, eigeneVersion), QString(), QString()});
+    fertig(*steuerung,
+           daten ? Abruf{Appcast::auswerten(*daten, eigeneVersion), QString(), QString()} : ohneFeed(daten.error()));
 }
 
 } // namespace

@@ -101,6 +101,14 @@ bool hatAkzent(const QImage& bild)
 // (clicked).
 enum class Rekorder { nein, fokus, aufnahme };
 
+// Shows a window and waits until it is the active one, which keys reach.
+bool aktivGezeigt(QWidget& fenster)
+{
+    fenster.show();
+    QApplication::setActiveWindow(&fenster);
+    return QTest::qWaitForWindowActive(&fenster);
+}
+
 // A click into a recorder's field, left of its buttons, as a user asks it to record.
 void insFeldKlicken(KurzbefehlRekorder* rekorder)
 {
@@ -241,9 +249,7 @@ private Q_SLOTS:
         QFETCH(QString, gespeichert);
         QWidget aussen;
         MacEinstellungenFenster* inhalt = MacEinstellungenFenster::einbetten(&aussen, p.umgebung());
-        aussen.show();
-        QApplication::setActiveWindow(&aussen);
-        QVERIFY(QTest::qWaitForWindowActive(&aussen));
+        QVERIFY(aktivGezeigt(aussen));
         QCOMPARE(aussen.size(), QSize(560, 620));
         // The keyboard starts on the tabs.
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(inhalt->tabs()->tabBar()));
@@ -273,9 +279,7 @@ private Q_SLOTS:
     {
         QWidget aussen;
         MacEinstellungenFenster* inhalt = MacEinstellungenFenster::einbetten(&aussen, p.umgebung());
-        aussen.show();
-        QApplication::setActiveWindow(&aussen);
-        QVERIFY(QTest::qWaitForWindowActive(&aussen));
+        QVERIFY(aktivGezeigt(aussen));
         auto* modus = inhalt->findChild<DiktatTabAnsicht*>()->findChild<QComboBox*>();
         QVERIFY(modus);
         modus->setFocus(Qt::MouseFocusReason);
@@ -564,9 +568,7 @@ private Q_SLOTS:
     {
         QWidget aussen;
         MacEinstellungenFenster* inhalt = MacEinstellungenFenster::einbetten(&aussen, p.umgebung());
-        aussen.show();
-        QApplication::setActiveWindow(&aussen);
-        QVERIFY(QTest::qWaitForWindowActive(&aussen));
+        QVERIFY(aktivGezeigt(aussen));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(inhalt->tabs()->tabBar()));
         const auto nichtsGespeichert = [this] {
             for (const QString& name : Kurzbefehle::namen()) {
@@ -633,9 +635,7 @@ private Q_SLOTS:
     {
         QWidget aussen;
         MacEinstellungenFenster* inhalt = MacEinstellungenFenster::einbetten(&aussen, p.umgebung());
-        aussen.show();
-        QApplication::setActiveWindow(&aussen);
-        QVERIFY(QTest::qWaitForWindowActive(&aussen));
+        QVERIFY(aktivGezeigt(aussen));
         auto* d = inhalt->findChild<DiktatTabAnsicht*>();
         KurzbefehlRekorder* diktat = d->rekorder(QStringLiteral("diktat"));
         KurzbefehlRekorder* bearbeiten = d->rekorder(QStringLiteral("bearbeiten"));

@@ -1,6 +1,7 @@
 #include "Bildvergleich.h"
 #include "OnboardingPruefstand.h"
 #include "TestMain.h"
+#include "Zeilenfeld.h"
 
 #include "einstellungen/OnboardingFenster.h"
 #include "einstellungen/Statuszeile.h"
@@ -461,15 +462,7 @@ private Q_SLOTS:
                                          Qt::Key_Backspace));
         QCoreApplication::processEvents();
         QCOMPARE(rekorder->feldText(), QStringLiteral("Meta+Ctrl+Alt+Shift+Backspace"));
-        rekorder->feld()->grab();
-        int rechts = rekorder->feld()->width();
-        for (QToolButton* knopf : rekorder->feld()->findChildren<QToolButton*>()) {
-            if (knopf->isVisible())
-                rechts = std::min(rechts, knopf->x());
-        }
-        const int mitte = rekorder->feld()->height() / 2;
-        QCOMPARE(rekorder->feld()->cursorPositionAt(QPoint(3, mitte)), 0);
-        QCOMPARE(rekorder->feld()->cursorPositionAt(QPoint(rechts - 2, mitte)), rekorder->feldText().size());
+        QVERIFY(Zeilenfeld::zeigtGanz(rekorder->feld()));
 
         // Escape while the field merely has the focus closes the window, and is no shortcut.
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(rekorder));

@@ -65,6 +65,34 @@ protected:
     }
 };
 
+// A window with the recorder of `name` in a column, over the shortcut component on a test grabber;
+// with neighbours, between two line edits "davor" and "danach", in this order for Tab too.
+struct Spalte {
+    TestTastenGreifer greifer;
+    Kurzbefehle k{UserDefaults::standard(), greifer};
+    QWidget fenster;
+    QLineEdit* davor = nullptr;
+    KurzbefehlRekorder* rekorder = nullptr;
+    QLineEdit* danach = nullptr;
+
+    explicit Spalte(const QString& name = QStringLiteral("diktat"), bool mitNachbarn = false)
+    {
+        auto* stapel = new QVBoxLayout(&fenster);
+        const auto feld = [stapel](const QString& feldName) {
+            auto* f = new QLineEdit;
+            f->setObjectName(feldName);
+            stapel->addWidget(f);
+            return f;
+        };
+        if (mitNachbarn)
+            davor = feld(QStringLiteral("davor"));
+        rekorder = new KurzbefehlRekorder(name, k);
+        stapel->addWidget(rekorder);
+        if (mitNachbarn)
+            danach = feld(QStringLiteral("danach"));
+    }
+};
+
 } // namespace
 
 class TestKurzbefehlRekorder : public QObject {
@@ -107,16 +135,13 @@ private Q_SLOTS:
     // focus: Tab through the settings takes no hotkey away.
     void laesstDieTastenWaehrendDerAufnahmeLos()
     {
-        TestTastenGreifer greifer;
-        Kurzbefehle k(UserDefaults::standard(), greifer);
+        Spalte p(QStringLiteral("diktat"), true);
+        TestTastenGreifer& greifer = p.greifer;
+        Kurzbefehle& k = p.k;
+        KurzbefehlRekorder* rekorder = p.rekorder;
+        QLineEdit* danach = p.danach;
         k.beiTasteGedrueckt(QStringLiteral("diktat"), this, [] {});
-        QWidget fenster;
-        auto* stapel = new QVBoxLayout(&fenster);
-        auto* rekorder = new KurzbefehlRekorder(QStringLiteral("diktat"), k);
-        auto* danach = new QLineEdit;
-        stapel->addWidget(rekorder);
-        stapel->addWidget(danach);
-        zeigen(fenster);
+        zeigen(p.fenster);
         QCOMPARE(greifer.gehalten.size(), 1);
         rekorder->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(rekorder->hasFocus());
@@ -167,20 +192,11 @@ private Q_SLOTS:
         QFETCH(bool, aufnahme);
         QFETCH(QString, fokusDanach);
         QFETCH(QString, gespeichert);
-        TestTastenGreifer greifer;
-        Kurzbefehle k(UserDefaults::standard(), greifer);
-        QWidget fenster;
-        auto* stapel = new QVBoxLayout(&fenster);
-        auto* davor = new QLineEdit;
-        davor->setObjectName(QStringLiteral("davor"));
-        auto* rekorder = new KurzbefehlRekorder(QStringLiteral("diktat"), k);
+        Spalte p(QStringLiteral("diktat"), true);
+        Kurzbefehle& k = p.k;
+        KurzbefehlRekorder* rekorder = p.rekorder;
         rekorder->setObjectName(QStringLiteral("diktat"));
-        auto* danach = new QLineEdit;
-        danach->setObjectName(QStringLiteral("danach"));
-        stapel->addWidget(davor);
-        stapel->addWidget(rekorder);
-        stapel->addWidget(danach);
-        zeigen(fenster);
+        zeigen(p.fenster);
         rekorder->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(rekorder->hasFocus());
         if (aufnahme)
@@ -224,16 +240,13 @@ private Q_SLOTS:
     {
         QFETCH(int, taste);
         QFETCH(int, modifikatoren);
-        TestTastenGreifer greifer;
-        Kurzbefehle k(UserDefaults::standard(), greifer);
-        k.beiTasteGedrueckt(QStringLiteral("diktat"), this, [] {});
-        QWidget fenster;
-        auto* stapel = new QVBoxLayout(&fenster);
-        auto* rekorder = new KurzbefehlRekorder(QStringLiteral("diktat"), k);
-        stapel->addWidget(rekorder);
+        Spalte p;
+        TestTastenGreifer& greifer = p.greifer;
+        KurzbefehlRekorder* rekorder = p.rekorder;
+        p.k.beiTasteGedrueckt(QStringLiteral("diktat"), this, [] {});
         TastenZaehler zaehler;
-        fenster.installEventFilter(&zaehler);
-        zeigen(fenster);
+        p.fenster.installEventFilter(&zaehler);
+        zeigen(p.fenster);
         rekorder->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(rekorder->hasFocus());
         QSignalSpy geaendert(rekorder, &KurzbefehlRekorder::kuerzelGeaendert);
@@ -260,15 +273,11 @@ private Q_SLOTS:
     {
         QFETCH(int, taste);
         QFETCH(int, modifikatoren);
-        TestTastenGreifer greifer;
-        Kurzbefehle k(UserDefaults::standard(), greifer);
-        QWidget fenster;
-        auto* stapel = new QVBoxLayout(&fenster);
-        auto* rekorder = new KurzbefehlRekorder(QStringLiteral("diktat"), k);
-        stapel->addWidget(rekorder);
+        Spalte p;
+        KurzbefehlRekorder* rekorder = p.rekorder;
         TastenZaehler zaehler;
-        fenster.installEventFilter(&zaehler);
-        zeigen(fenster);
+        p.fenster.installEventFilter(&zaehler);
+        zeigen(p.fenster);
         QSignalSpy aufnahme(rekorder, &KurzbefehlRekorder::aufnahmeGeaendert);
         if (taste == 0) {
             insFeldKlicken(*rekorder);
@@ -387,13 +396,10 @@ private Q_SLOTS:
     // keyboard. A default another name holds by now is refused as well.
     void wegZurueckZurVorgabe()
     {
-        TestTastenGreifer greifer;
-        Kurzbefehle k(UserDefaults::standard(), greifer);
-        QWidget fenster;
-        auto* stapel = new QVBoxLayout(&fenster);
-        auto* rekorder = new KurzbefehlRekorder(QStringLiteral("abbrechen"), k);
-        stapel->addWidget(rekorder);
-        zeigen(fenster);
+        Spalte p(QStringLiteral("abbrechen"));
+        Kurzbefehle& k = p.k;
+        KurzbefehlRekorder* rekorder = p.rekorder;
+        zeigen(p.fenster);
         QCOMPARE(rekorder->feldText(), QStringLiteral("Esc"));
         QVERIFY(!rekorder->vorgabeKnopf()->isVisible());
         insFeldKlicken(*rekorder);

@@ -75,16 +75,6 @@ protected:
         QPainter maler(this);
         WerkbankFokus::ring(maler, QRectF(rect()), WerkbankAussehen::erscheinung(this));
     }
-    void focusInEvent(QFocusEvent* ereignis) override
-    {
-        QSlider::focusInEvent(ereignis);
-        update();
-    }
-    void focusOutEvent(QFocusEvent* ereignis) override
-    {
-        QSlider::focusOutEvent(ereignis);
-        update();
-    }
 };
 
 void setzenOhneSignal(WerkbankKippschalter* schalter, bool wert)
@@ -116,11 +106,8 @@ KurzbefehlRekorder* DiktatTabAnsicht::rekorder(const QString& name) const
 
 TabBausteine::Meldung* DiktatTabAnsicht::kuerzelMeldung(const QString& name) const
 {
-    for (int i = 0; i < m_rekorder.size(); ++i) {
-        if (m_rekorder.at(i)->name() == name)
-            return m_kuerzelMeldungen.at(i);
-    }
-    return nullptr;
+    // Made in step with the recorders, so a recorder's place is its message's.
+    return m_kuerzelMeldungen.value(m_rekorder.indexOf(rekorder(name)), nullptr);
 }
 
 WerkbankKippschalter* DiktatTabAnsicht::schalter(const QString& text) const

@@ -5,6 +5,7 @@
 #include "einstellungen/ansicht/OnboardingBausteine.h"
 #include "einstellungen/ansicht/OnboardingStatusZeile.h"
 #include "einstellungen/ansicht/OnboardingVorschau.h"
+#include "kurzbefehle/Kurzbefehle.h"
 #include "kurzbefehle/ansicht/KurzbefehlRekorder.h"
 #include "werkbank/WerkbankFarbBindung.h"
 
@@ -67,11 +68,11 @@ OnboardingAufnahmeSeite::OnboardingAufnahmeSeite(OnboardingZustand& zustand, QWi
 
     auto* kuerzelReihe = new QHBoxLayout();
     kuerzelReihe->setSpacing(9);
-    kuerzelReihe->addWidget(zeile(tr("Diktat starten/stoppen"), this));
+    kuerzelReihe->addWidget(zeile(Kurzbefehle::aktionsName(QStringLiteral("diktat")), this));
     kuerzelReihe->addSpacing(8);
     kuerzelReihe->addStretch(1);
     m_rekorder = new KurzbefehlRekorder(QStringLiteral("diktat"), *m_zustand.dienste().kurzbefehle, this);
-    m_rekorder->setAccessibleName(tr("Diktat starten/stoppen"));
+    m_rekorder->setAccessibleName(Kurzbefehle::aktionsName(QStringLiteral("diktat")));
     connect(m_rekorder, &KurzbefehlRekorder::kuerzelGeaendert, this, [this] { m_zustand.dienste().nachbarnPruefen(); });
     // A refused key is said in the hint line under the row, before the conflict or 20-second hint.
     connect(m_rekorder, &KurzbefehlRekorder::meldungGeaendert, this, &OnboardingAufnahmeSeite::aktualisieren);

@@ -205,10 +205,13 @@ void KurzbefehlRekorder::uebernehmen(std::optional<QKeyCombination> neu)
     // Stored while the keys are still let go, so only the new combination is grabbed afterwards.
     if (geaendert)
         m_kurzbefehle.setzen(m_name, neu);
-    if (m_nimmtAuf)
+    // Ending a recording clears the message and shows the stored shortcut already.
+    if (m_nimmtAuf) {
         aufnahmeBeenden();
-    meldungSetzen(QString());
-    anzeigen();
+    } else {
+        meldungSetzen(QString());
+        anzeigen();
+    }
     if (geaendert)
         Q_EMIT kuerzelGeaendert();
 }
