@@ -7,6 +7,7 @@
 #include <QCoroSignal>
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 
 #include <chrono>
 #include <functional>
@@ -35,6 +36,26 @@ private:
     bool m_entschieden = false;
     int m_ausgang = 0;
 };
+
+// Awaits the next emission of a signal that may come several times in one turn of the event loop,
+// such as a status that changes twice before anyone reads it. QCoro's own signal awaiter keeps the
+// sender as its connection's context and resumes through a queued call, so a second emission queues
+// a second call that later runs into an awaiter, and a frame, already gone. Here a one-shot line of
+// the wait's own takes the first emission, and whatever is still queued for it goes with the wait.
+// True when the signal came, false when its sender went first.
+template <typename T, typename Signal>
+QCoro::Task<bool> naechstesSignal(T* sender, Signal signal)
+{
+    const QPointer<T> quelle(sender);
+    if (!quelle)
+        co_return false;
+    Zielsignal ziel;
+    Zielsignal* z = &ziel;
+    QObject::connect(quelle.data(), signal, z, [z] { z->melden(1); });
+    QObject::connect(quelle.data(), &QObject::destroyed, z, [z] { z->melden(0); });
+    const int ausgang = co_await qCoro(z, &Zielsignal::fertig);
+    co_return ausgang == 1;
+}
 
 // Sleeps on the given clock. True when the time passed, false when the token was cancelled first or
 // the program ends (Feierabend).

@@ -5,6 +5,7 @@
 #include "grund/Warten.h"
 
 #include <QCoroTask>
+#include <QPointer>
 
 using namespace std::chrono_literals;
 
@@ -42,6 +43,20 @@ QCoro::Task<> wettlaufMelden(Uhr& uhr, std::chrono::milliseconds frist, Abbruch 
     };
     auto lauf = gegenFrist<int>(uhr, frist, aufrufer, std::move(werk));
     *ergebnis = co_await lauf;
+}
+
+// Waits until the source bears the name, the way a caller waits for a status to settle; counts its
+// wake-ups. Its task is dropped by the caller, so its frame goes the moment it ends.
+QCoro::Task<> aufNamenWarten(QObject* quelle, QString name, std::shared_ptr<int> geweckt,
+                             std::shared_ptr<std::optional<bool>> ergebnis)
+{
+    const QPointer<QObject> q(quelle);
+    bool da = true;
+    while (da && q && q->objectName() != name) {
+        da = co_await naechstesSignal(q.data(), &QObject::objectNameChanged);
+        ++*geweckt;
+    }
+    *ergebnis = da;
 }
 
 } // namespace
@@ -125,6 +140,28 @@ private Q_SLOTS:
             QVERIFY(!ergebnis->wert);
             QVERIFY(protokoll->sahAbbruch);
         }
+    }
+
+    // Two changes in one turn wake the waiter once; the call queued for the second goes with the
+    // wait instead of reaching a frame that has ended. A sender that goes first ends the wait too.
+    void naechstesSignalWecktEinmal()
+    {
+        QObject quelle;
+        auto geweckt = std::make_shared<int>(0);
+        auto ergebnis = std::make_shared<std::optional<bool>>();
+        aufNamenWarten(&quelle, QStringLiteral("fertig"), geweckt, ergebnis);
+        quelle.setObjectName(QStringLiteral("halb"));
+        quelle.setObjectName(QStringLiteral("fertig"));
+        QTRY_COMPARE(*ergebnis, std::optional<bool>(true));
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        QCOMPARE(*geweckt, 1);
+
+        auto* fluechtig = new QObject;
+        auto weg = std::make_shared<std::optional<bool>>();
+        aufNamenWarten(fluechtig, QStringLiteral("fertig"), geweckt, weg);
+        delete fluechtig;
+        QTRY_COMPARE(*weg, std::optional<bool>(false));
     }
 
     void schwacherBesitzerMerktDasEnde()
