@@ -100,8 +100,15 @@ load-module module-remap-source master=spk.monitor source_name=virtmic source_pr
 set-default-sink spk
 set-default-source virtmic
 PA
-pulseaudio -n -F "$basis/test.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-target=file:"$basis/pulse.log" 2>/dev/null &
-pids+=($!)
+# Audio goes over the socket, not through shared memory. A theme sound played into the speaker
+# reaches the listener on its monitor as a block of the player's memory pool, which PulseAudio 16
+# hands on by a path it reports as broken itself ("Cannot send block reference with non-registered
+# memfd ID", its issue 824); a run in which the server aborted lost it while the theme-sound test
+# played. Clients notice no difference but a copy.
+pulseaudio -n -F "$basis/test.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no --disable-shm=yes \
+    --log-target=file:"$basis/pulse.log" 2>/dev/null &
+klangserver=$!
+pids+=($klangserver)
 if warte_auf 100 pactl info; then
     # Without a stream that asks for a latency the null sink renders 2 s at a time, and a recording
     # that starts then waits that long for its first block. A listener on the speaker's monitor
@@ -118,4 +125,9 @@ fi
 
 "$@"
 rc=$?
+# A sound server that ended during the run takes every recording test after it along: say why.
+if ! kill -0 "$klangserver" 2>/dev/null; then
+    echo "testumgebung: PulseAudio ended during the run; the end of its log:" >&2
+    tail -n 40 "$basis/pulse.log" >&2
+fi
 exit $rc
