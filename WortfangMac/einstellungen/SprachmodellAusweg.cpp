@@ -50,10 +50,10 @@ QCoro::Task<std::optional<QString>> SprachmodellAusweg::systemPruefen(AppleModel
         co_return tr("Der Stand des Sprachmodells ist nicht bekannt.");
     s->pruefen();
     // A check that waits for the first language, or one that starts another after it, stays loading.
-    // The status may change twice in one turn (a progress text, then the end).
-    bool da = true;
-    while (da && s && s->zustand().art == Art::laedt)
-        da = co_await naechstesSignal(s.data(), &AppleModellStatus::zustandGeaendert);
+    // The status may change twice in one turn (a progress text, then the end). A status that goes
+    // ends the wait and clears `s`.
+    while (s && s->zustand().art == Art::laedt)
+        co_await naechstesSignal(s.data(), &AppleModellStatus::zustandGeaendert);
     if (!s)
         co_return tr("Der Stand des Sprachmodells ist nicht bekannt.");
     const AppleModellStatus::Zustand z = s->zustand();
