@@ -59,10 +59,10 @@ Abruf ohneFeed(const KleinerAbruf::Fehlschlag& fehlschlag)
 }
 
 // Runs one check and reports to the controller, unless it is gone by then.
-QCoro::Task<> pruefenLassen(QPointer<UpdateSteuerung> steuerung, QUrl feed, QString eigeneVersion,
-                            std::function<void(UpdateSteuerung&, const Abruf&)> fertig)
+QCoro::Task<> pruefenLassen(QPointer<UpdateSteuerung> steuerung, QUrl feed, std::chrono::milliseconds zeitlimit,
+                            QString eigeneVersion, std::function<void(UpdateSteuerung&, const Abruf&)> fertig)
 {
-    const auto daten = co_await KleinerAbruf::holen(feed, UpdateSteuerung::zeitlimit, hoechstGroesse);
+    const auto daten = co_await KleinerAbruf::holen(feed, zeitlimit, hoechstGroesse);
     if (!steuerung)
         co_return;
     fertig(*steuerung,
@@ -125,7 +125,7 @@ void UpdateSteuerung::anzeigeGeschlossen()
 void UpdateSteuerung::pruefen(bool vomNutzer)
 {
     setzeLaeuft(true);
-    pruefenLassen(this, m_einrichtung.feed, m_einrichtung.eigeneVersion,
+    pruefenLassen(this, m_einrichtung.feed, m_einrichtung.zeitlimit, m_einrichtung.eigeneVersion,
                   [vomNutzer](UpdateSteuerung& s, const Abruf& abruf) {
                       s.setzeLaeuft(false);
                       if (!abruf.ergebnis) {

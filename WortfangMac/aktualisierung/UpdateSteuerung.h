@@ -28,6 +28,8 @@ public:
         QString eigeneVersion;
         // Only tests set this, to reach a fake feed on 127.0.0.1.
         bool httpFuerTestErlaubt = false;
+        // How long the feed may keep silent; tests shorten it.
+        std::chrono::milliseconds zeitlimit = UpdateSteuerung::zeitlimit;
     };
 
     UpdateSteuerung(Einrichtung einrichtung, UpdateNutzerfuehrung& fuehrung, Uhr& uhr, QObject* parent = nullptr);

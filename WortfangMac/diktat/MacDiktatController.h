@@ -350,7 +350,7 @@ private:
     // Logs which engine failed and why, and what the on-device recogniser had in its place.
     void motorRueckfallProtokollieren(const QString& meldung, bool mitLauf, const QString& transkript);
     // The hint of a run without text whose recording was rescued as `datei`: `kopf` says what became
-    // of it, `grund` the fallback's reason when there was one.
+    // of it, `grund` the fallback's reason when there was one; without `kopf` the reason says it.
     static QString gesichertHinweis(const QString& kopf, const std::optional<QString>& grund, const QString& datei);
     // Finish, second half (MacDiktatControllerText.cpp).
     QCoro::Task<> textZustellen(Abbruch abbruch, QString transkript, QString motorLabel, std::optional<QString> meldung,
@@ -392,7 +392,8 @@ private:
     bool m_spracheInstalliert = false;
     std::optional<QString> m_spracheGemessenFuer;
     bool m_geraeteBeobachterLaeuft = false;
-    bool m_ohneLiveTextGemeldet = false;
+    // The hint last shown for recording without live text; a new reason is told again.
+    std::optional<QString> m_ohneLiveTextGemeldet;
     // Why this run records without the on-device recogniser; none while it has one.
     std::optional<QString> m_ohneLiveTextGrund;
     // Set while the restart after a microphone change has not yet reached the recording.

@@ -267,7 +267,11 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
     setLiveText(QString());
     // Where the chosen engine failed and nothing stood in for it, nothing was listened to at all;
     // an engine that listened and heard no words did not fail.
+    // The cloud's own message for an empty result already says nothing was understood; it stands
+    // without the head instead of saying it twice.
+    const bool kopfImGrund = nichtsGehoert && m_laufenderMotor == MacMotor::cloud && rueckfall == meldung;
     const QString kopf = zuKurz                                       ? tr("Aufnahme zu kurz (unter 0,7 s)")
+                         : kopfImGrund                                ? QString()
                          : (motorRueckfall && !run && !nichtsGehoert) ? tr("Keine Erkennung")
                                                                       : tr("Nichts verstanden");
     if (gerettetNach) {
@@ -286,7 +290,7 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
     else if (n == 0 && dauer >= 0.7)
         endphase(Phase::fehler(tr("Wortfang hört keinen Ton — Mikrofon in den Systemeinstellungen prüfen.")), 4.0);
     else if (getragen)
-        endphase(Phase::fehler(formatiert(tr("%1$@ — %2$@"), {kopf, *getragen})), 4.0);
+        endphase(Phase::fehler(kopf.isEmpty() ? *getragen : formatiert(tr("%1$@ — %2$@"), {kopf, *getragen})), 4.0);
     else
         endphase(Phase::fehler(tr("Nichts verstanden")), 1.5);
 }

@@ -56,5 +56,7 @@ QString MacDiktatController::gesichertHinweis(const QString& kopf, const std::op
     QString satz = *grund;
     if (!satz.endsWith(u'.'))
         satz += u'.';
+    if (kopf.isEmpty())
+        return formatiert(tr("%1$@ Die Aufnahme ist als „%2$@“ gesichert."), {satz, datei});
     return formatiert(tr("%1$@ — %2$@ Die Aufnahme ist als „%3$@“ gesichert."), {kopf, satz, datei});
 }

@@ -151,7 +151,7 @@ QCoro::Task<> MacDiktatController::aufnahmeStarten(Abbruch abbruch)
         co_await aufnahmeBeginnen(abbruch);
         co_return;
     }
-    m_ohneLiveTextGemeldet = false;
+    m_ohneLiveTextGemeldet.reset();
     co_await aufnahmeBeginnen(abbruch);
 }
 
@@ -164,16 +164,17 @@ void MacDiktatController::ohneLiveText(const ErkennerFehler& fehler)
     // A missing model is fetched in the background meanwhile, with its progress in the status.
     if (fehler.modellFehlt)
         m_umgebung.motoren->sprachmodellPruefen();
-    if (m_ohneLiveTextGemeldet)
+    // A model whose download failed will not come by waiting: the hint names the failure.
+    const bool laedtNoch = fehler.modellFehlt && fehler.modellGrund.isEmpty();
+    const QString hinweis =
+        laedtNoch ? formatiert(tr("Kein Live-Text, bis das Sprachmodell geladen ist — das Diktat läuft über %1$@."),
+                               {m_laufenderMotor.label()})
+                  : formatiert(tr("Kein Live-Text (%1$@) — das Diktat läuft über %2$@."),
+                               {fehler.beschreibung(), m_laufenderMotor.label()});
+    if (m_ohneLiveTextGemeldet == hinweis)
         return;
-    m_ohneLiveTextGemeldet = true;
-    const QString text = fehler.modellFehlt
-                             ? tr("Kein Live-Text, bis das Sprachmodell geladen ist — das Diktat läuft über %1$@.")
-                             : tr("Kein Live-Text (%1$@) — das Diktat läuft über %2$@.");
-    Rueckmeldung::shared().hinweisZeigen(fehler.modellFehlt
-                                             ? formatiert(text, {m_laufenderMotor.label()})
-                                             : formatiert(text, {fehler.beschreibung(), m_laufenderMotor.label()}),
-                                         HinweisArt::warnung);
+    m_ohneLiveTextGemeldet = hinweis;
+    Rueckmeldung::shared().hinweisZeigen(hinweis, HinweisArt::warnung);
 }
 
 void MacDiktatController::overlayMeldung(const QString& text, bool still)

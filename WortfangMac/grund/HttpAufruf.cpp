@@ -245,8 +245,13 @@ QCoro::Task<tl::expected<Antwort, Fehler>> senden(QNetworkAccessManager& netz, Q
         const bool keineVerbindung = antwort->error() == QNetworkReply::ConnectionRefusedError ||
                                      antwort->error() == QNetworkReply::HostNotFoundError;
         const bool schonDaten = status.isValid() || !gelesen->daten.isEmpty();
+        // Qt tells its own transfer limit as a cancel; the program's end is the only other party
+        // that aborts the reply without the caller's token.
+        const bool zeitUm =
+            antwort->error() == QNetworkReply::OperationCanceledError && !Feierabend::abbruch().abgebrochen();
         co_return tl::unexpected(Fehler{Fehlerart::netz, antwort->errorString(), keineVerbindung,
-                                        Netzursache::einordnen(antwort->error(), schonDaten)});
+                                        zeitUm ? Netzursache::Art::zeitUeberschritten
+                                               : Netzursache::einordnen(antwort->error(), schonDaten)});
     }
     gelesen->nehmen(antwort);
     if (gelesen->zuGross)

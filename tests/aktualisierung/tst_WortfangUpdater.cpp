@@ -227,7 +227,8 @@ private Q_SLOTS:
     // feed that came but cannot be read.
     void fehlschlagNenntDieUrsache_data()
     {
-        QTest::addColumn<int>("art"); // -1: nothing listens, -2: cut off mid-feed, else the status
+        // -1: nothing listens, -2: cut off mid-feed, -3: connected but silent past the limit, else the status
+        QTest::addColumn<int>("art");
         QTest::addColumn<QByteArray>("koerper");
         QTest::addColumn<QString>("ursache");
         QTest::addColumn<QString>("protokoll"); // how the log line begins
@@ -239,6 +240,10 @@ private Q_SLOTS:
             << QStringLiteral("die Verbindung zum Update-Server brach mitten in der Übertragung ab")
             << QStringLiteral("Updates: Feed nicht abrufbar — die Verbindung zum Update-Server brach mitten in der "
                               "Übertragung ab (");
+        QTest::addRow("keine Antwort in der Zeit")
+            << -3 << QByteArray() << QStringLiteral("keine Antwort in der Zeit — Verbindung zum Update-Server prüfen")
+            << QStringLiteral(
+                   "Updates: Feed nicht abrufbar — keine Antwort in der Zeit — Verbindung zum Update-Server prüfen (");
         QTest::addRow("nicht gefunden")
             << 404 << QByteArray("fehlt") << QStringLiteral("der Update-Server hat den Feed nicht geliefert (HTTP 404)")
             << QStringLiteral(
@@ -256,12 +261,15 @@ private Q_SLOTS:
         QFETCH(QString, protokoll);
         TestUhr uhr;
         auto server = std::make_unique<FakeHttpServer>();
-        FakeHttpServer::Antwort antwort = FakeHttpServer::Antwort::text(art < 0 ? 200 : art, koerper);
+        FakeHttpServer::Antwort antwort =
+            art == -3 ? FakeHttpServer::Antwort::nie() : FakeHttpServer::Antwort::text(art < 0 ? 200 : art, koerper);
         if (art == -2)
             antwort.abbruchNach = 100;
         server->antworten(antwort);
+        UpdateSteuerung::Einrichtung e = einrichtung(*server);
+        e.zeitlimit = 300ms;
         WortfangUpdater updater;
-        updater.starten(einrichtung(*server), uhr);
+        updater.starten(e, uhr);
         if (art == -1)
             server.reset();
         QSignalSpy fehler(updater.steuerung(), &UpdateSteuerung::pruefungFehlgeschlagen);

@@ -418,8 +418,14 @@ private Q_SLOTS:
         QTest::addRow("Cloud hört nichts, Geräte-Erkennung ohne Modell")
             << "cloud"
             << "cloud-asr-api-key"
-            << "sk-test" << CloudTranscriberError::emptyResult() << laedt << true << nichts
+            << "sk-test" << CloudTranscriberError::emptyResult() << laedt << true << QString()
             << "Die beste Qualität hat nichts verstanden" << ohneModell;
+        QTest::addRow("Cloud hört nichts, Geräte-Erkennung ohne Text")
+            << "cloud"
+            << "cloud-asr-api-key"
+            << "sk-test" << CloudTranscriberError::emptyResult() << laedt << false << QString()
+            << "Die beste Qualität hat nichts verstanden"
+            << "kein Text";
         QTest::addRow("Whisper lädt noch") << "whisper" << QString() << QString() << abgelehnt << laedt << false
                                            << nichts << "Whisper lädt noch (nach Start/Update ~2–3 Min)"
                                            << "kein Text";
@@ -460,8 +466,10 @@ private Q_SLOTS:
             ursache + (ohneLauf ? QStringLiteral(" — die Geräte-Erkennung konnte nicht einspringen (Sprachmodell "
                                                  "noch nicht geladen).")
                                 : QStringLiteral(" — Geräte-Erkennung verwendet."));
-        const QString erwartet = kopf + QStringLiteral(" — ") + grund + QStringLiteral(" Die Aufnahme ist als „") +
-                                 p.gerettete().first() + QStringLiteral("“ gesichert.");
+        // A reason that says nothing was understood is not headed by the same words.
+        const QString erwartet = (kopf.isEmpty() ? QString() : kopf + QStringLiteral(" — ")) + grund +
+                                 QStringLiteral(" Die Aufnahme ist als „") + p.gerettete().first() +
+                                 QStringLiteral("“ gesichert.");
         const auto gezeigt = OverlayFenster::shared().aktuellerHinweis();
         QVERIFY(gezeigt);
         QCOMPARE(gezeigt->text, erwartet);

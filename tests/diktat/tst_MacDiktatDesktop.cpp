@@ -130,6 +130,39 @@ private Q_SLOTS:
                  3);
     }
 
+    // Once the model's download has failed, waiting will not bring the live text: the hint at the
+    // start says why instead of "until it is loaded", and is told anew although a hint was told.
+    void fehlgeschlagenerModellDownloadStehtImHinweis()
+    {
+        SkriptErkenner::Skript s = DiktatPruefstand::standardSkript();
+        s.startFehler = ErkennerFehler::ohneModell();
+        p.neu(s);
+        setzen(QStringLiteral("macMotor"), QStringLiteral("cloud"));
+        p.tresor.eintraege.insert(QStringLiteral("cloud-asr-api-key"), "sk-test");
+        p.motoren.cloudErgebnis = QStringLiteral("Wolkentext");
+        const QString cloud = QStringLiteral("Cloud (eigener Schlüssel)");
+        const QStringList hinweise{
+            ohneModellText(cloud),
+            QStringLiteral("Kein Live-Text (Download des Sprachmodells fehlgeschlagen: keine Verbindung zum "
+                           "Download-Server) — das Diktat läuft über ") +
+                cloud + u'.'};
+        for (int lauf = 0; lauf < 2; ++lauf) {
+            if (lauf == 1) {
+                s.startFehler = ErkennerFehler::ohneModell(QStringLiteral("keine Verbindung zum Download-Server"));
+                p.erkenner->setSkript(s);
+            }
+            QVERIFY(p.starten());
+            p.liefern(2);
+            p.uhr.vorspulen(2s);
+            p.c->stoppen();
+            QVERIFY(bisNicht(Fall::verarbeitet));
+            QVERIFY(p.ist(Fall::fertig));
+            QCOMPARE(p.zustellungen.size(), lauf + 1);
+            p.uhr.vorspulen(1s);
+        }
+        QCOMPARE(m_mitteilungen.texte(), hinweise);
+    }
+
     void geraeteErkennungBrauchtIhrModell()
     {
         // The on-device engine still waits for its model; a hub that cannot be reached ends the start,
