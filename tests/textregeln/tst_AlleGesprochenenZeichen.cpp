@@ -125,6 +125,23 @@ private Q_SLOTS:
         zeile("punkt ende elliptisch mit zeichen", u"das war ein anderer Punkt Punkt"_s, de,
               u"Das war ein anderer Punkt."_s);
         zeile("punkt mitte anderer", u"ein anderer Punkt ist die Zeit"_s, de, u"Ein anderer Punkt ist die Zeit."_s);
+        // The recogniser's own full stop after a single spoken "Punkt" is no second mark word:
+        // sentences end on a verb's particle, on "jeder", "ein anderer", "dem anderen".
+        zeile("punkt eigener punkt nach ein", u"Morgen kaufe ich ein Punkt."_s, de, u"Morgen kaufe ich ein."_s);
+        zeile("punkt eigener punkt partikel", u"ich lade dich ein Punkt."_s, de, u"Ich lade dich ein."_s);
+        zeile("punkt eigener punkt sehe ein", u"das sehe ich ein Punkt."_s, de, u"Das sehe ich ein."_s);
+        zeile("punkt eigener punkt jeder", u"das weiß jeder Punkt."_s, de, u"Das weiß jeder."_s);
+        zeile("punkt eigener punkt elliptisch", u"das war ein anderer Punkt."_s, de, u"Das war ein anderer."_s);
+        zeile("punkt eigener punkt dem anderen", u"ich danke dem anderen Punkt."_s, de, u"Ich danke dem anderen."_s);
+        // A noun keeps its word beside the recogniser's full stop; of two spoken mark words after an
+        // article the first stays the noun.
+        zeile("punkt eigener punkt nach der", u"das ist der Punkt."_s, de, u"Das ist der Punkt."_s);
+        zeile("punkt eigener punkt nach adjektiv", u"das ist ein guter Punkt."_s, de, u"Das ist ein guter Punkt."_s);
+        zeile("punkt doppelt nach ein", u"Morgen kaufe ich ein Punkt Punkt"_s, de, u"Morgen kaufe ich ein Punkt."_s);
+        zeile("punkt doppelt mit eigenem punkt", u"das war ein anderer Punkt Punkt."_s, de,
+              u"Das war ein anderer Punkt."_s);
+        zeile("fragezeichen doppelt mit eigenem punkt", u"siehst du das Fragezeichen Fragezeichen."_s, de,
+              u"Siehst du das Fragezeichen?"_s);
         // A number before "Punkt" inside a sentence keeps it a word; at the end it is the mark.
         zeile("punkt nach zahl mitte", u"wir treffen uns um drei Punkt bis dann"_s, de,
               u"Wir treffen uns um drei Punkt bis dann."_s);
