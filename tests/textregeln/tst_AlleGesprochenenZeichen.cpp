@@ -174,6 +174,20 @@ private Q_SLOTS:
               u"Was ist mit den anderen?"_s);
         zeile("fragezeichen mitte anderen", u"die anderen Fragezeichen stehen am Ende"_s, de,
               u"Die anderen Fragezeichen stehen am Ende."_s);
+        // Only the end of the sentence makes the group elliptic: before a comma, "und", "oder" or a
+        // clause the sentence goes on, and the mark word is the noun.
+        zeile("fragezeichen anderen vor komma", u"Die anderen Fragezeichen, die hier stehen, sind falsch."_s, de,
+              u"Die anderen Fragezeichen, die hier stehen, sind falsch."_s);
+        zeile("komma anderes vor und", u"das andere Komma und das Semikolon fehlen"_s, de,
+              u"Das andere Komma und das Semikolon fehlen."_s);
+        zeile("fragezeichen anderen vor oder", u"die anderen Fragezeichen oder die Punkte fehlen"_s, de,
+              u"Die anderen Fragezeichen oder die Punkte fehlen."_s);
+        zeile("fragezeichen anderen vor satzteil", u"ich sehe die anderen Fragezeichen wenn ich scrolle"_s, de,
+              u"Ich sehe die anderen Fragezeichen wenn ich scrolle."_s);
+        zeile("fragezeichen elliptisch mit eigenem punkt", u"was ist mit den anderen Fragezeichen."_s, de,
+              u"Was ist mit den anderen?"_s);
+        zeile("ausrufezeichen elliptisch vor zeile", u"grüß die anderen Ausrufezeichen neue Zeile bis dann"_s, de,
+              u"Grüß die anderen!\nBis dann."_s);
 
         zeile("ausrufezeichen mitte", u"ein einziges Ausrufezeichen reicht"_s, de,
               u"Ein einziges Ausrufezeichen reicht."_s);
