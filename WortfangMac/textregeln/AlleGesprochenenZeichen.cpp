@@ -129,6 +129,8 @@ bool bleibtWort(Art art, const QString& text, const Treffer& t, bool mitZeichen)
 QString ersetzen(const Gesprochen& g, const QString& text)
 {
     int offen = 0;
+    // Where the last spoken full stop that became a mark ends.
+    qsizetype punktEnde = -1;
     return g.muster.ersetzenMit(text, [&](const Treffer& t) {
         const QString ganz = t.in(text).toString();
         const bool mitZeichen = t.gruppen() >= 1 && g.art != Art::anfuehrung && t.bereich(1).laenge > 0;
@@ -141,9 +143,12 @@ QString ersetzen(const Gesprochen& g, const QString& text)
         case Art::semikolon:
             return u";"_s;
         case Art::punkt: {
-            // After the recogniser's own "?" or "!" the spoken full stop adds nothing.
+            // After the recogniser's own "?" or "!" the spoken full stop adds nothing, nor right
+            // after another one that became the mark ("ich komme Punkt Punkt").
             const QStringView vorher = Grapheme::letztes(QStringView(text).left(t.anfang()));
-            return vorher == u"?" || vorher == u"!" ? QString() : u"."_s;
+            const bool nachPunkt = t.anfang() == punktEnde;
+            punktEnde = t.ende();
+            return vorher == u"?" || vorher == u"!" || nachPunkt ? QString() : u"."_s;
         }
         case Art::strich:
             return u" –"_s;

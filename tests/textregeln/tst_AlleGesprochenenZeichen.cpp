@@ -48,6 +48,10 @@ private Q_SLOTS:
         QTest::addRow("punkt im satz") << u"Ich komme morgen Punkt bis dann"_s << u"Ich komme morgen. bis dann"_s;
         QTest::addRow("punkt mit eigenem punkt") << u"Ich komme Punkt. Bis dann"_s << u"Ich komme. Bis dann"_s;
         QTest::addRow("punkt am ende") << u"Das war's Punkt"_s << u"Das war's."_s;
+        // Said twice after a word that is no article: two marks make one.
+        QTest::addRow("punkt zweimal") << u"ich komme Punkt Punkt"_s << u"ich komme."_s;
+        QTest::addRow("punkt zweimal im satz") << u"ich komme Punkt Punkt bis dann"_s << u"ich komme. bis dann"_s;
+        QTest::addRow("punkt zweimal mit eigenem punkt") << u"ich komme Punkt. Punkt"_s << u"ich komme."_s;
         QTest::addRow("punkt als nomen") << u"Der Punkt ist wichtig"_s << u"Der Punkt ist wichtig"_s;
         QTest::addRow("punkt nach artikel") << u"das ist ein Punkt für dich"_s << u"das ist ein Punkt für dich"_s;
         QTest::addRow("punkt nach adjektiv") << u"ein wichtiger Punkt bleibt"_s << u"ein wichtiger Punkt bleibt"_s;
@@ -105,6 +109,9 @@ private Q_SLOTS:
         // Said twice after an article: the first is the noun, the second the mark.
         zeile("punkt doppelt nach artikel", u"mach einen Punkt Punkt"_s, de, u"Mach einen Punkt."_s);
         zeile("punkt doppelt nach der", u"das ist der Punkt Punkt"_s, de, u"Das ist der Punkt."_s);
+        // After a verb both are marks, and two make one.
+        zeile("punkt doppelt nach verb", u"ich komme Punkt Punkt"_s, de, u"Ich komme."_s);
+        zeile("punkt doppelt nach adverb im satz", u"das ist gut Punkt Punkt danke"_s, de, u"Das ist gut. Danke."_s);
         // A sentence rarely ends on an article: the mark word after it is the noun.
         zeile("punkt ende nach der", u"das ist der Punkt"_s, de, u"Das ist der Punkt."_s);
         zeile("punkt ende nach einen", u"mach einen Punkt"_s, de, u"Mach einen Punkt."_s);
