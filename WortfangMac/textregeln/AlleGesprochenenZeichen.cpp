@@ -114,10 +114,15 @@ bool bleibtWort(Art art, const QString& text, const Treffer& t, bool mitZeichen)
     case Art::semikolon:
     case Art::strich:
         return kommaAlsWortVorgaenger().contains(davor) || zeichenAlsWortVorgaenger().contains(davor);
-    case Art::punkt:
-        // "Punkt zwölf", "Punkt 3 der Liste", "der 4. Punkt".
-        return punktAlsWortVorgaenger().contains(davor) || punktAdjektiv(davor) || istZahlwortOderZahl(wortDavor) ||
+    case Art::punkt: {
+        // "Punkt zwölf", "Punkt 3 der Liste", "zwei Punkt null", "der 4. Punkt". After a number a
+        // word that is no number ends the sentence there: "um drei Punkt bis dann".
+        const bool ordnungszahl = mitZeichen && text[t.anfang()] == u'.' &&
+                                  Zeichenklassen::zahlzeichen(Zeichenklassen::letzterSkalar(wortDavor));
+        const bool nachZahl = istZahlwortOderZahl(wortDavor) && (ordnungszahl || normalform(naechstes).isEmpty());
+        return punktAlsWortVorgaenger().contains(davor) || punktAdjektiv(davor) || nachZahl ||
                istZahlwortOderZahl(naechstes) || normalform(naechstes) == u"uhr";
+    }
     case Art::klammerAuf:
     case Art::klammerZu:
     case Art::anfuehrung:

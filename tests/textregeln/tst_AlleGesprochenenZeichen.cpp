@@ -57,6 +57,10 @@ private Q_SLOTS:
         QTest::addRow("punkt nach adjektiv") << u"ein wichtiger Punkt bleibt"_s << u"ein wichtiger Punkt bleibt"_s;
         QTest::addRow("punkt uhrzeit") << u"wir kommen Punkt zwölf"_s << u"wir kommen Punkt zwölf"_s;
         QTest::addRow("punkt ziffer") << u"siehe Punkt 3"_s << u"siehe Punkt 3"_s;
+        QTest::addRow("punkt nach zahl") << u"um drei Punkt bis dann"_s << u"um drei. bis dann"_s;
+        QTest::addRow("punkt nach ziffer") << u"um 8 Punkt bis dann"_s << u"um 8. bis dann"_s;
+        QTest::addRow("punkt zwischen zahlen") << u"Version 2 Punkt 0"_s << u"Version 2 Punkt 0"_s;
+        QTest::addRow("punkt nach ordnungszahl") << u"der 4. Punkt fehlt"_s << u"der 4. Punkt fehlt"_s;
         QTest::addRow("semikolon") << u"erstens Semikolon zweitens"_s << u"erstens; zweitens"_s;
         QTest::addRow("strich") << u"ich komme Gedankenstrich vielleicht"_s << u"ich komme – vielleicht"_s;
         QTest::addRow("klammern") << u"das ist Klammer auf sehr Klammer zu wichtig"_s << u"das ist (sehr) wichtig"_s;
@@ -149,9 +153,13 @@ private Q_SLOTS:
               u"Das war ein anderer Punkt."_s);
         zeile("fragezeichen doppelt mit eigenem punkt", u"siehst du das Fragezeichen Fragezeichen."_s, de,
               u"Siehst du das Fragezeichen?"_s);
-        // A number before "Punkt" inside a sentence keeps it a word; at the end it is the mark.
+        // After a number "Punkt" is the mark unless a number follows it too; before a number it is
+        // the word.
         zeile("punkt nach zahl mitte", u"wir treffen uns um drei Punkt bis dann"_s, de,
-              u"Wir treffen uns um drei Punkt bis dann."_s);
+              u"Wir treffen uns um drei. Bis dann."_s);
+        zeile("punkt nach zahl vor danke", u"wir sehen uns um acht Punkt danke"_s, de,
+              u"Wir sehen uns um acht. Danke."_s);
+        zeile("punkt zwischen zahlen", u"Version zwei Punkt null"_s, de, u"Version zwei Punkt null."_s);
         zeile("punkt nach zahl ende", u"um drei Punkt"_s, de, u"Um drei."_s);
         zeile("punkt nach zahl vor zeile", u"um drei Punkt neue Zeile bis dann"_s, de, u"Um drei.\nBis dann."_s);
         zeile("punkt vor zahl", u"um Punkt acht"_s, de, u"Um Punkt acht."_s);
