@@ -114,10 +114,15 @@ bool bleibtWort(Art art, const QString& text, const Treffer& t, bool mitZeichen)
     case Art::semikolon:
     case Art::strich:
         return kommaAlsWortVorgaenger().contains(davor) || zeichenAlsWortVorgaenger().contains(davor);
-    case Art::punkt:
-        // "Punkt zwölf", "Punkt 3 der Liste", "der 4. Punkt".
-        return punktAlsWortVorgaenger().contains(davor) || punktAdjektiv(davor) || istZahlwortOderZahl(wortDavor) ||
+    case Art::punkt: {
+        // "Punkt zwölf", "Punkt 3 der Liste", "zwei Punkt null", "der 4. Punkt". After a number a
+        // word that is no number ends the sentence there: "um drei Punkt bis dann".
+        const bool ordnungszahl = mitZeichen && text[t.anfang()] == u'.' &&
+                                  Zeichenklassen::zahlzeichen(Zeichenklassen::letzterSkalar(wortDavor));
+        const bool nachZahl = istZahlwortOderZahl(wortDavor) && (ordnungszahl || normalform(naechstes).isEmpty());
+        return punktAlsWortVorgaenger().contains(davor) || punktAdjektiv(davor) || nachZahl ||
                istZahlwortOderZahl(naechstes) || normalform(naechstes) == u"uhr";
+    }
     case Art::klammerAuf:
     case Art::klammerZu:
     case Art::anfuehrung:
@@ -129,6 +134,8 @@ bool bleibtWort(Art art, const QString& text, const Treffer& t, bool mitZeichen)
 QString ersetzen(const Gesprochen& g, const QString& text)
 {
     int offen = 0;
+    // Where the last spoken full stop that became a mark ends.
+    qsizetype punktEnde = -1;
     return g.muster.ersetzenMit(text, [&](const Treffer& t) {
         const QString ganz = t.in(text).toString();
         const bool mitZeichen = t.gruppen() >= 1 && g.art != Art::anfuehrung && t.bereich(1).laenge > 0;
@@ -141,9 +148,12 @@ QString ersetzen(const Gesprochen& g, const QString& text)
         case Art::semikolon:
             return u";"_s;
         case Art::punkt: {
-            // After the recogniser's own "?" or "!" the spoken full stop adds nothing.
+            // After the recogniser's own "?" or "!" the spoken full stop adds nothing, nor right
+            // after another one that became the mark ("ich komme Punkt Punkt").
             const QStringView vorher = Grapheme::letztes(QStringView(text).left(t.anfang()));
-            return vorher == u"?" || vorher == u"!" ? QString() : u"."_s;
+            const bool nachPunkt = t.anfang() == punktEnde;
+            punktEnde = t.ende();
+            return vorher == u"?" || vorher == u"!" || nachPunkt ? QString() : u"."_s;
         }
         case Art::strich:
             return u" –"_s;

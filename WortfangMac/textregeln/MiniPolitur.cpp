@@ -82,7 +82,28 @@ bool punktImWort(const Graphemfolge& zeichen, qsizetype i)
     return FormRegel::istAbkuerzungspunkt(zeichen, i) || (i + 1 < zeichen.size() && istBuchstabe(zeichen[i + 1]));
 }
 
-QString segmentFormatieren(const QString& text, const QString& sprache)
+namespace {
+
+// Whether the text ends with the same spoken end mark twice ("ein anderer Punkt Punkt", "das
+// Fragezeichen Fragezeichen."): the speaker named the noun, then said the mark. A mark the
+// recogniser wrote after a single one ("ein Punkt.") is no second word.
+bool endzeichenZweimalGesagt(const QString& text)
+{
+    const QStringList woerter = letzteWoerter(text, 4);
+    for (const qsizetype laenge : {2, 1}) {
+        if (woerter.size() < 2 * laenge)
+            continue;
+        const QString letzte = normalformen(woerter.mid(woerter.size() - laenge)).join(u' ');
+        if (gesprocheneSchlusszeichen().contains(letzte) &&
+            normalformen(woerter.mid(woerter.size() - 2 * laenge, laenge)).join(u' ') == letzte)
+            return true;
+    }
+    return false;
+}
+
+// `zweimalGesagt`: the segment as dictated ended with its end mark said twice, and an earlier step
+// has made the second of them its mark.
+QString formatieren(const QString& text, const QString& sprache, bool zweimalGesagt)
 {
     const QList<Bereich> stuecke = leerstellenStuecke(text);
     QStringList woerter = stueckeVon(text, stuecke);
@@ -98,10 +119,11 @@ QString segmentFormatieren(const QString& text, const QString& sprache)
         const auto it = gesprocheneSchlusszeichen().constFind(normalformen(letzte).join(u' '));
         if (it == gesprocheneSchlusszeichen().constEnd())
             continue;
-        // "das ist ein guter Punkt": the noun ends the sentence, it is no mark. The rule road has
-        // turned every spoken mark into its mark before this step; a mark word that still stands
-        // with its own mark after it ("ein anderer Punkt.") was the first of two said.
-        const bool nochmal = PoliturNachbereitung::endzeichen(letzte.last()) == it.value();
+        // "das ist ein guter Punkt": the noun ends the sentence, it is no mark. A mark word that
+        // still stands with its mark after it is the noun only when the speaker said the mark word
+        // twice ("ein anderer Punkt Punkt"); after a single one the mark is the recogniser's own
+        // ("ich lade dich ein Punkt.").
+        const bool nochmal = zweimalGesagt && PoliturNachbereitung::endzeichen(letzte.last()) == it.value();
         if (zeichenwortIstNomen(QStringView(text).left(stuecke[woerter.size() - laenge].anfang), letzte.join(u' '), {},
                                 nochmal))
             break;
@@ -125,6 +147,13 @@ QString segmentFormatieren(const QString& text, const QString& sprache)
         return ergebnis;
     const bool frage = woerter.size() <= 8 && Textnormalisierung::istFrage(Textnormalisierung::woerter(text), sprache);
     return ergebnis + profil.satzzeichenAngleichen(frage ? u"?"_s : u"."_s);
+}
+
+} // namespace
+
+QString segmentFormatieren(const QString& text, const QString& sprache)
+{
+    return formatieren(text, sprache, false);
 }
 
 QString segmenteZusammenfuegen(const QList<Segment>& segmente, const QString& sprache)
@@ -229,8 +258,9 @@ QString segmentRegelPolitur(const QString& text, const QString& sprache)
 {
     // Inside a segment a line starts a sentence too: spoken line breaks stay in one segment when
     // the dictation has more of them than segments are made.
-    return grossNachSatzende(segmentFormatieren(alleGesprochenenZeichen(text, sprache), sprache), sprache,
-                             {false, true, true});
+    return grossNachSatzende(
+        formatieren(alleGesprochenenZeichen(text, sprache), sprache, endzeichenZweimalGesagt(text)), sprache,
+        {false, true, true});
 }
 
 QString miniPolitur(const QString& text, const QString& sprache)

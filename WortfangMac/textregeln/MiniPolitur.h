@@ -23,13 +23,17 @@ QString miniPolitur(const QString& text, const QString& sprache);
 // `segmentRegelPolitur`, the segments joined again.
 QString miniPoliturSaetze(const QString& text, const QString& sprache);
 // One segment without a model: every spoken mark the rules know (`alleGesprochenenZeichen`), the
-// segment formatted, and a capital after each sentence end and line break inside it.
+// segment formatted, and a capital after each sentence end and line break inside it. An end mark
+// word said twice after a noun group's article keeps the first as the noun ("mach einen Punkt
+// Punkt" -> "Mach einen Punkt.").
 QString segmentRegelPolitur(const QString& text, const QString& sprache);
 
 // One segment: a spoken end mark at its end ("fragezeichen", "full stop") becomes the mark unless it
 // is the noun of a noun group ("das ist ein guter Punkt"), up to
 // three leading hesitation sounds go (one word always stays), the first letter is capitalised, and
-// a segment without an end mark gets "?" (a short question by its opening words) or ".".
+// a segment without an end mark gets "?" (a short question by its opening words) or ".". A mark
+// written right after the end mark word is the recogniser's own: "ich lade dich ein Punkt." ->
+// "Ich lade dich ein.".
 QString segmentFormatieren(const QString& text, const QString& sprache);
 // Joins formatted segments: a "?" or "!" of a segment's `abschluss` replaces its own sentence end,
 // its line breaks separate it from the next segment (else one blank).

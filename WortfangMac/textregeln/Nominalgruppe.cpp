@@ -240,6 +240,27 @@ bool amSatzende(QStringView danach)
            (woerter.size() > 1 && zeichenwoerter().contains(woerter[0] + u' ' + woerter[1]));
 }
 
+// Whether the sentence ends right after the mark word: the text ends, a full stop, question or
+// exclamation mark or a line break comes next, written or spoken. A comma, semicolon, colon, dash or
+// bracket, written or spoken, and any other word go on with it ("die anderen Fragezeichen, die …",
+// "das andere Komma und das Semikolon").
+bool satzEndet(QStringView danach)
+{
+    static const QSet<QString> imSatz{u"komma"_s,          u"semikolon"_s, u"doppelpunkt"_s,
+                                      u"gedankenstrich"_s, u"klammer"_s,   u"anführungszeichen"_s};
+    const QStringView rest = Zeichenklassen::trimmenAnfang(danach, Zeichenklassen::blank);
+    if (rest.isEmpty())
+        return true;
+    const char32_t erstes = Zeichenklassen::ersterSkalar(rest);
+    if (!Zeichenklassen::buchstabe(erstes)) {
+        return erstes == U'.' || erstes == U'!' || erstes == U'?' || erstes == U'\u2026' ||
+               Zeichenklassen::zeilenumbruch(erstes);
+    }
+    const QStringList woerter = normalformen(ersteWoerter(rest, 2));
+    return (zeichenwoerter().contains(woerter.value(0)) && !imSatz.contains(woerter.value(0))) ||
+           (woerter.size() > 1 && zeichenwoerter().contains(woerter[0] + u' ' + woerter[1]));
+}
+
 // Whether a bare article right before a mark word at the end of a sentence makes it the noun: a
 // sentence rarely ends on "der", "den", "dem", "einen", "einem" ("das ist der Punkt", "mach einen
 // Punkt"). Only where they name the mark word's case outside a genitive ("der Fragezeichen" is one,
@@ -262,7 +283,8 @@ bool artikelVorEnde(const Zeichenwort& wort, const QString& begleiterWort, const
 }
 
 // Adjective stems that stand for a noun the sentence named before ("ein anderer", "die anderen"):
-// ending a sentence, such a group needs no noun, and the mark word after it is the mark.
+// ending a sentence (`satzEndet`), such a group needs no noun, and the mark word after it is the
+// mark. Where the sentence goes on, it is the noun's adjective.
 bool elliptisch(const QString& adjektivWort, QStringView endung)
 {
     const QString stamm = normalform(adjektivWort).chopped(endung.size());
@@ -284,7 +306,7 @@ bool deutscheGruppe(const Zeichenwort& wort, const Begleiter& b, const QString& 
         // "am besten", "am nächsten": the superlative of an adverb.
         if (begleiterWort == u"am" && !kette.isEmpty() && normalform(kette.first()).endsWith(u"sten"))
             return false;
-        if (!kette.isEmpty() && !doppelt && elliptisch(kette.last(), f.endung) && !satzGehtWeiter(danach))
+        if (!kette.isEmpty() && !doppelt && elliptisch(kette.last(), f.endung) && satzEndet(danach))
             return false;
         if (!kette.isEmpty() || !wort.eigeneEndung.isEmpty())
             return !(wort.komma && kommaZwischen(danach, f.endung, anEndung));

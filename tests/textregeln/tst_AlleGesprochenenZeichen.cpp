@@ -48,11 +48,19 @@ private Q_SLOTS:
         QTest::addRow("punkt im satz") << u"Ich komme morgen Punkt bis dann"_s << u"Ich komme morgen. bis dann"_s;
         QTest::addRow("punkt mit eigenem punkt") << u"Ich komme Punkt. Bis dann"_s << u"Ich komme. Bis dann"_s;
         QTest::addRow("punkt am ende") << u"Das war's Punkt"_s << u"Das war's."_s;
+        // Said twice after a word that is no article: two marks make one.
+        QTest::addRow("punkt zweimal") << u"ich komme Punkt Punkt"_s << u"ich komme."_s;
+        QTest::addRow("punkt zweimal im satz") << u"ich komme Punkt Punkt bis dann"_s << u"ich komme. bis dann"_s;
+        QTest::addRow("punkt zweimal mit eigenem punkt") << u"ich komme Punkt. Punkt"_s << u"ich komme."_s;
         QTest::addRow("punkt als nomen") << u"Der Punkt ist wichtig"_s << u"Der Punkt ist wichtig"_s;
         QTest::addRow("punkt nach artikel") << u"das ist ein Punkt für dich"_s << u"das ist ein Punkt für dich"_s;
         QTest::addRow("punkt nach adjektiv") << u"ein wichtiger Punkt bleibt"_s << u"ein wichtiger Punkt bleibt"_s;
         QTest::addRow("punkt uhrzeit") << u"wir kommen Punkt zwölf"_s << u"wir kommen Punkt zwölf"_s;
         QTest::addRow("punkt ziffer") << u"siehe Punkt 3"_s << u"siehe Punkt 3"_s;
+        QTest::addRow("punkt nach zahl") << u"um drei Punkt bis dann"_s << u"um drei. bis dann"_s;
+        QTest::addRow("punkt nach ziffer") << u"um 8 Punkt bis dann"_s << u"um 8. bis dann"_s;
+        QTest::addRow("punkt zwischen zahlen") << u"Version 2 Punkt 0"_s << u"Version 2 Punkt 0"_s;
+        QTest::addRow("punkt nach ordnungszahl") << u"der 4. Punkt fehlt"_s << u"der 4. Punkt fehlt"_s;
         QTest::addRow("semikolon") << u"erstens Semikolon zweitens"_s << u"erstens; zweitens"_s;
         QTest::addRow("strich") << u"ich komme Gedankenstrich vielleicht"_s << u"ich komme – vielleicht"_s;
         QTest::addRow("klammern") << u"das ist Klammer auf sehr Klammer zu wichtig"_s << u"das ist (sehr) wichtig"_s;
@@ -105,6 +113,9 @@ private Q_SLOTS:
         // Said twice after an article: the first is the noun, the second the mark.
         zeile("punkt doppelt nach artikel", u"mach einen Punkt Punkt"_s, de, u"Mach einen Punkt."_s);
         zeile("punkt doppelt nach der", u"das ist der Punkt Punkt"_s, de, u"Das ist der Punkt."_s);
+        // After a verb both are marks, and two make one.
+        zeile("punkt doppelt nach verb", u"ich komme Punkt Punkt"_s, de, u"Ich komme."_s);
+        zeile("punkt doppelt nach adverb im satz", u"das ist gut Punkt Punkt danke"_s, de, u"Das ist gut. Danke."_s);
         // A sentence rarely ends on an article: the mark word after it is the noun.
         zeile("punkt ende nach der", u"das ist der Punkt"_s, de, u"Das ist der Punkt."_s);
         zeile("punkt ende nach einen", u"mach einen Punkt"_s, de, u"Mach einen Punkt."_s);
@@ -125,9 +136,30 @@ private Q_SLOTS:
         zeile("punkt ende elliptisch mit zeichen", u"das war ein anderer Punkt Punkt"_s, de,
               u"Das war ein anderer Punkt."_s);
         zeile("punkt mitte anderer", u"ein anderer Punkt ist die Zeit"_s, de, u"Ein anderer Punkt ist die Zeit."_s);
-        // A number before "Punkt" inside a sentence keeps it a word; at the end it is the mark.
+        // The recogniser's own full stop after a single spoken "Punkt" is no second mark word:
+        // sentences end on a verb's particle, on "jeder", "ein anderer", "dem anderen".
+        zeile("punkt eigener punkt nach ein", u"Morgen kaufe ich ein Punkt."_s, de, u"Morgen kaufe ich ein."_s);
+        zeile("punkt eigener punkt partikel", u"ich lade dich ein Punkt."_s, de, u"Ich lade dich ein."_s);
+        zeile("punkt eigener punkt sehe ein", u"das sehe ich ein Punkt."_s, de, u"Das sehe ich ein."_s);
+        zeile("punkt eigener punkt jeder", u"das weiß jeder Punkt."_s, de, u"Das weiß jeder."_s);
+        zeile("punkt eigener punkt elliptisch", u"das war ein anderer Punkt."_s, de, u"Das war ein anderer."_s);
+        zeile("punkt eigener punkt dem anderen", u"ich danke dem anderen Punkt."_s, de, u"Ich danke dem anderen."_s);
+        // A noun keeps its word beside the recogniser's full stop; of two spoken mark words after an
+        // article the first stays the noun.
+        zeile("punkt eigener punkt nach der", u"das ist der Punkt."_s, de, u"Das ist der Punkt."_s);
+        zeile("punkt eigener punkt nach adjektiv", u"das ist ein guter Punkt."_s, de, u"Das ist ein guter Punkt."_s);
+        zeile("punkt doppelt nach ein", u"Morgen kaufe ich ein Punkt Punkt"_s, de, u"Morgen kaufe ich ein Punkt."_s);
+        zeile("punkt doppelt mit eigenem punkt", u"das war ein anderer Punkt Punkt."_s, de,
+              u"Das war ein anderer Punkt."_s);
+        zeile("fragezeichen doppelt mit eigenem punkt", u"siehst du das Fragezeichen Fragezeichen."_s, de,
+              u"Siehst du das Fragezeichen?"_s);
+        // After a number "Punkt" is the mark unless a number follows it too; before a number it is
+        // the word.
         zeile("punkt nach zahl mitte", u"wir treffen uns um drei Punkt bis dann"_s, de,
-              u"Wir treffen uns um drei Punkt bis dann."_s);
+              u"Wir treffen uns um drei. Bis dann."_s);
+        zeile("punkt nach zahl vor danke", u"wir sehen uns um acht Punkt danke"_s, de,
+              u"Wir sehen uns um acht. Danke."_s);
+        zeile("punkt zwischen zahlen", u"Version zwei Punkt null"_s, de, u"Version zwei Punkt null."_s);
         zeile("punkt nach zahl ende", u"um drei Punkt"_s, de, u"Um drei."_s);
         zeile("punkt nach zahl vor zeile", u"um drei Punkt neue Zeile bis dann"_s, de, u"Um drei.\nBis dann."_s);
         zeile("punkt vor zahl", u"um Punkt acht"_s, de, u"Um Punkt acht."_s);
@@ -157,6 +189,20 @@ private Q_SLOTS:
               u"Was ist mit den anderen?"_s);
         zeile("fragezeichen mitte anderen", u"die anderen Fragezeichen stehen am Ende"_s, de,
               u"Die anderen Fragezeichen stehen am Ende."_s);
+        // Only the end of the sentence makes the group elliptic: before a comma, "und", "oder" or a
+        // clause the sentence goes on, and the mark word is the noun.
+        zeile("fragezeichen anderen vor komma", u"Die anderen Fragezeichen, die hier stehen, sind falsch."_s, de,
+              u"Die anderen Fragezeichen, die hier stehen, sind falsch."_s);
+        zeile("komma anderes vor und", u"das andere Komma und das Semikolon fehlen"_s, de,
+              u"Das andere Komma und das Semikolon fehlen."_s);
+        zeile("fragezeichen anderen vor oder", u"die anderen Fragezeichen oder die Punkte fehlen"_s, de,
+              u"Die anderen Fragezeichen oder die Punkte fehlen."_s);
+        zeile("fragezeichen anderen vor satzteil", u"ich sehe die anderen Fragezeichen wenn ich scrolle"_s, de,
+              u"Ich sehe die anderen Fragezeichen wenn ich scrolle."_s);
+        zeile("fragezeichen elliptisch mit eigenem punkt", u"was ist mit den anderen Fragezeichen."_s, de,
+              u"Was ist mit den anderen?"_s);
+        zeile("ausrufezeichen elliptisch vor zeile", u"grüß die anderen Ausrufezeichen neue Zeile bis dann"_s, de,
+              u"Grüß die anderen!\nBis dann."_s);
 
         zeile("ausrufezeichen mitte", u"ein einziges Ausrufezeichen reicht"_s, de,
               u"Ein einziges Ausrufezeichen reicht."_s);

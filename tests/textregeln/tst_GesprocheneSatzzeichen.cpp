@@ -40,6 +40,11 @@ private Q_SLOTS:
             << u"Der zweite Doppelpunkt ist falsch"_s << u"Der zweite Doppelpunkt ist falsch"_s;
         QTest::addRow("nomen englisch") << u"Add a new line here"_s << u"Add a new line here"_s;
         QTest::addRow("pronomen") << u"Wer macht das Fragezeichen"_s << u"Wer macht das?"_s;
+        // "die anderen" needs no noun where the sentence ends, only there.
+        QTest::addRow("elliptisch am ende")
+            << u"Was ist mit den anderen Fragezeichen"_s << u"Was ist mit den anderen?"_s;
+        QTest::addRow("elliptisch vor komma") << u"Die anderen Fragezeichen, die hier stehen, sind falsch."_s
+                                              << u"Die anderen Fragezeichen, die hier stehen, sind falsch."_s;
     }
 
     void satzzeichen()

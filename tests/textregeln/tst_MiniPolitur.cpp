@@ -124,10 +124,12 @@ private Q_SLOTS:
         QTest::addRow("lange frage") << u"wie spät ist es denn jetzt eigentlich bei euch dort"_s << u"de-DE"_s
                                      << u"Wie spät ist es denn jetzt eigentlich bei euch dort."_s;
         QTest::addRow("gesprochen") << u"kommst du morgen fragezeichen"_s << u"de-DE"_s << u"Kommst du morgen?"_s;
-        // A mark word with its own mark after it was the noun of the two said: the rule road made the
-        // second the mark. Without a noun group before it, it is the mark.
-        QTest::addRow("nomen mit zeichen")
-            << u"das war ein anderer Punkt."_s << u"de-DE"_s << u"Das war ein anderer Punkt."_s;
+        // A mark written right after a single mark word is the recogniser's own, no second word
+        // said: the word is the mark unless a noun group holds it.
+        QTest::addRow("elliptisch mit zeichen")
+            << u"das war ein anderer Punkt."_s << u"de-DE"_s << u"Das war ein anderer."_s;
+        QTest::addRow("partikel mit zeichen") << u"ich lade dich ein Punkt."_s << u"de-DE"_s << u"Ich lade dich ein."_s;
+        QTest::addRow("nomen mit zeichen") << u"das ist der Punkt."_s << u"de-DE"_s << u"Das ist der Punkt."_s;
         QTest::addRow("zeichen mit zeichen")
             << u"wir treffen uns um drei Punkt."_s << u"de-DE"_s << u"Wir treffen uns um drei."_s;
         QTest::addRow("nur gesprochen") << u"full stop"_s << u"en-US"_s << u"Full stop."_s;
