@@ -3,6 +3,7 @@
 #include "audio/CloudTranscriber.h"
 #include "audio/PruefVermerk.h"
 #include "grund/Basisadresse.h"
+#include "grund/DiagnoseLog.h"
 #include "grund/Feierabend.h"
 #include "grund/Format.h"
 #include "grund/Hintergrund.h"
@@ -20,11 +21,15 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QSemaphore>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -38,7 +43,8 @@ ModellDownload::Fehler abgebrochenFehler()
 
 // The state of one transfer, alive as long as its reply.
 struct Transfer {
-    // The part file's descriptor, owned here until `abschliessen` takes it; `teil` writes through it.
+    // The part file's descriptor, owned here until `abschliessen` or `verwerfen` takes it; `teil`
+    // writes through it.
     int fd = -1;
     QFile teil;
     QCryptographicHash hash{QCryptographicHash::Sha1};
@@ -55,27 +61,152 @@ struct Transfer {
     }
 };
 
-// Ends the part file and says whether every byte reached the disk: the file is written without a
-// buffer of its own, so a full disk fails the write that meets it; what the system still holds is
-// forced out and the close checked, so nothing is found missing only after the file was renamed.
-// Forcing a large model out can take seconds on a slow disk: it runs on the pool, not on the
-// thread of the tray and the hotkeys.
-QCoro::Task<QString> abschliessen(Transfer& transfer)
+// How long the program's end waits for a checked model to reach the disk: a large model on a slow
+// disk takes seconds.
+constexpr int abschlussFristMs = 30000;
+
+// Opens this run's own part file for `ziel` (0600, locked while the descriptor is open); -1 when
+// that fails, with errno set. The lock is taken after the file exists: should a sweep have taken
+// the file in between, the name no longer leads to it, and another one is made.
+int teilDateiOeffnen(const QString& ziel, QString& teilPfad)
+{
+    for (int versuch = 0; versuch < 3; ++versuch) {
+        QByteArray muster = QFile::encodeName(ziel) + QByteArrayLiteral(".XXXXXX.part");
+        const int fd = ::mkostemps(muster.data(), 5, O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        struct stat offen {};
+        struct stat benannt {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &offen) == 0 && ::stat(muster.constData(), &benannt) == 0 &&
+            offen.st_dev == benannt.st_dev && offen.st_ino == benannt.st_ino) {
+            teilPfad = QFile::decodeName(muster);
+            return fd;
+        }
+        ::close(fd);
+    }
+    errno = EBUSY;
+    return -1;
+}
+
+// A failed run: its part file goes at once, before anything else can keep the run waiting (the
+// program may be ending). Bytes of a file thrown away need no forcing out; the descriptor is closed
+// on the pool, where releasing a large file's blocks does not hold the main thread.
+tl::unexpected<ModellDownload::Fehler> verwerfen(Transfer& transfer, const QString& teilPfad,
+                                                 ModellDownload::Fehler fehler)
+{
+    QFile::remove(teilPfad);
+    transfer.teil.close();
+    if (const int fd = std::exchange(transfer.fd, -1); fd >= 0)
+        imHintergrund([fd] { ::close(fd); });
+    return tl::unexpected(std::move(fehler));
+}
+
+// What a finished transfer came to, from the reply and the bytes that went through; none when
+// every byte came and matches the pinned checksum.
+std::optional<ModellDownload::Fehler> pruefen(const Transfer& transfer, QNetworkReply& antwort, const QByteArray& sha1,
+                                              qint64 grenze, std::chrono::milliseconds stillstandsFrist,
+                                              const Abbruch& abbruch)
+{
+    using ModellDownload::Fehler;
+    if (transfer.zuGross)
+        return Fehler{QStringLiteral("Antwort größer als erwartet (über ") + QString::number(grenze) +
+                          QStringLiteral(" B) — abgebrochen"),
+                      false, Fehler::Art::beschaedigt};
+    // A failed write stopped the transfer itself; that is its cause, not a cancellation.
+    if (!transfer.schreibfehler.isEmpty())
+        return Fehler{QStringLiteral("Schreibfehler beim Download: ") + transfer.schreibfehler, false,
+                      Fehler::Art::schreiben};
+    // The program's end stops only a transfer that had not come to its end.
+    if (abbruch.abgebrochen() || (Feierabend::abbruch().abgebrochen() && antwort.error() != QNetworkReply::NoError))
+        return abgebrochenFehler();
+    // Nothing of this program stopped the reply, so the transfer limit did: the network failed.
+    if (antwort.error() == QNetworkReply::OperationCanceledError) {
+        const QString text = QStringLiteral("Netzfehler: keine Daten mehr seit ") +
+                             QString::number(stillstandsFrist.count()) + QStringLiteral(" ms (") +
+                             QString::number(transfer.empfangen) + QStringLiteral(" B erhalten)");
+        return Fehler{text, false, Fehler::Art::netz, 0, Netzursache::Art::zeitUeberschritten, transfer.empfangen > 0};
+    }
+    const int status = antwort.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // Bytes that arrived tell a connection cut in the middle from one that never came.
+    const auto netzFehler = [&] {
+        return Fehler{QStringLiteral("Netzfehler: ") + antwort.errorString(), false, Fehler::Art::netz, 0,
+                      Netzursache::einordnen(antwort.error(), transfer.empfangen > 0)};
+    };
+    if (antwort.error() != QNetworkReply::NoError && status == 0)
+        return netzFehler();
+    if (status != 200)
+        return Fehler{QStringLiteral("HTTP ") + QString::number(status), false, Fehler::Art::server, status};
+    if (antwort.error() != QNetworkReply::NoError)
+        return netzFehler();
+    if (transfer.hash.result().toHex() != sha1.toLower())
+        return Fehler{QStringLiteral("Prüfsumme stimmt nicht (") + QString::number(transfer.empfangen) +
+                          QStringLiteral(" B)"),
+                      false, Fehler::Art::beschaedigt};
+    return std::nullopt;
+}
+
+// Puts a checked part file in the target's place, on the pool: it is forced to the disk and closed
+// (both checked, so nothing is found missing only after the rename), its size compared with what
+// came, and renamed. A run its caller gave up meanwhile removes its part file instead.
+std::optional<ModellDownload::Fehler> ablegen(int fd, const ModellDownload::Naht& naht, const QString& teilPfad,
+                                              const QString& ziel, const QByteArray& sha1, qint64 empfangen,
+                                              const Abbruch& abbruch)
+{
+    using ModellDownload::Fehler;
+    QString fehler;
+    if ((naht.sichern ? naht.sichern(fd) : ::fdatasync(fd)) != 0)
+        fehler = qt_error_string(errno);
+    if ((naht.schliessen ? naht.schliessen(fd) : ::close(fd)) != 0 && fehler.isEmpty())
+        fehler = qt_error_string(errno);
+    const auto scheitern = [&](Fehler f) {
+        QFile::remove(teilPfad);
+        return f;
+    };
+    if (!fehler.isEmpty())
+        return scheitern(
+            Fehler{QStringLiteral("Schreibfehler beim Download: ") + fehler, false, Fehler::Art::schreiben});
+    // The checksum covers what arrived; only the file's size shows that all of it is on the disk.
+    if (const qint64 aufPlatte = QFileInfo(teilPfad).size(); aufPlatte != empfangen)
+        return scheitern(Fehler{QStringLiteral("Schreibfehler beim Download: ") + QString::number(aufPlatte) +
+                                    QStringLiteral(" von ") + QString::number(empfangen) +
+                                    QStringLiteral(" B auf der Platte"),
+                                false, Fehler::Art::schreiben});
+    if (abbruch.abgebrochen())
+        return scheitern(abgebrochenFehler());
+    if (std::rename(QFile::encodeName(teilPfad).constData(), QFile::encodeName(ziel).constData()) != 0)
+        return scheitern(Fehler{QStringLiteral("Umbenennen fehlgeschlagen"), false, Fehler::Art::schreiben});
+    PruefVermerk::merken(ziel, sha1);
+    return std::nullopt;
+}
+
+// Runs `ablegen` on the pool, not on the thread of the tray and the hotkeys. The program's end
+// waits for it, bounded: the model is whole and checked, and a quit must not cost a new download.
+// (Past the bound the pool still finishes it before the application object goes.)
+QCoro::Task<tl::expected<void, ModellDownload::Fehler>> abschliessen(Transfer& transfer, QString teilPfad, QString ziel,
+                                                                     QByteArray sha1, Abbruch abbruch)
 {
     transfer.teil.close();
     const int fd = std::exchange(transfer.fd, -1);
-    if (fd < 0)
-        co_return QString();
-    const ModellDownload::Naht& naht = ModellDownload::naht();
-    const QFuture<QString> ende = imHintergrund([fd, sichern = naht.sichern, schliessen = naht.schliessen] {
-        QString fehler;
-        if ((sichern ? sichern(fd) : ::fdatasync(fd)) != 0)
-            fehler = qt_error_string(errno);
-        if ((schliessen ? schliessen(fd) : ::close(fd)) != 0 && fehler.isEmpty())
-            fehler = qt_error_string(errno);
-        return fehler;
+    auto fertig = std::make_shared<QSemaphore>();
+    const QFuture<std::optional<ModellDownload::Fehler>> ende = imHintergrund(
+        [fd, naht = ModellDownload::naht(), teilPfad, ziel, sha1, empfangen = transfer.empfangen, abbruch, fertig] {
+            auto ergebnis = ablegen(fd, naht, teilPfad, ziel, sha1, empfangen, abbruch);
+            fertig->release();
+            return ergebnis;
+        });
+    const quint64 endeId = Feierabend::abbruch().beiAbbruch(QCoreApplication::instance(), [fertig, ziel] {
+        if (fertig->tryAcquire(1, abschlussFristMs))
+            fertig->release();
+        else
+            DiagnoseLog::schreiben(QStringLiteral("Modell-Download: Beenden wartet nicht länger als 30 s auf das "
+                                                  "Sichern von ") +
+                                   QFileInfo(ziel).fileName());
     });
-    co_return co_await ende;
+    const std::optional<ModellDownload::Fehler> fehler = co_await ende;
+    Feierabend::abbruch().loesen(endeId);
+    if (fehler)
+        co_return tl::unexpected(*fehler);
+    co_return tl::expected<void, ModellDownload::Fehler>{};
 }
 
 } // namespace
@@ -120,6 +251,22 @@ Naht& naht()
     return n;
 }
 
+void resteEntfernen(const QString& ordner)
+{
+    const QFileInfoList teile =
+        QDir(ordner).entryInfoList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& teil : teile) {
+        const QByteArray pfad = QFile::encodeName(teil.filePath());
+        const int fd = ::open(pfad.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        // A running download holds its part file's lock.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(pfad.constData());
+        ::close(fd);
+    }
+}
+
 qint64 hoechstens(qint64 erwarteteBytes)
 {
     return erwarteteBytes + std::max<qint64>(erwarteteBytes / 20, 4 * 1024 * 1024);
@@ -128,21 +275,19 @@ qint64 hoechstens(qint64 erwarteteBytes)
 QCoro::Task<tl::expected<void, Fehler>> laden(QUrl adresse, QString ziel, QByteArray sha1, qint64 erwarteteBytes,
                                               std::function<void(double)> fortschritt, Abbruch abbruch)
 {
-    const QString teilPfad = ziel + QStringLiteral(".part");
+    QString teilPfad;
     Pfade::privat(QFileInfo(ziel).absolutePath());
     auto transfer = std::make_shared<Transfer>();
     // The descriptor is opened here and handed to the file without its ownership, so that the end
     // of the file can be checked off the main thread.
-    transfer->fd = ::open(QFile::encodeName(teilPfad).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (transfer->fd < 0 || ::fchmod(transfer->fd, 0600) != 0 ||
+    transfer->fd = teilDateiOeffnen(ziel, teilPfad);
+    if (transfer->fd < 0 ||
         !transfer->teil.open(transfer->fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
         co_return tl::unexpected(
             Fehler{QStringLiteral("Datei nicht schreibbar: ") + qt_error_string(errno), false, Fehler::Art::schreiben});
     const qint64 grenze = hoechstens(erwarteteBytes);
-    if (abbruch.abgebrochen()) {
-        QFile::remove(teilPfad);
-        co_return tl::unexpected(abgebrochenFehler());
-    }
+    if (abbruch.abgebrochen())
+        co_return verwerfen(*transfer, teilPfad, abgebrochenFehler());
 
     QNetworkRequest anfrage(adresse);
     anfrage.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -196,63 +341,14 @@ QCoro::Task<tl::expected<void, Fehler>> laden(QUrl adresse, QString ziel, QByteA
     // one: its part file goes.
     const bool beendet = co_await HttpAufruf::abwarten(antwort);
     abbruch.loesen(abbruchId);
-    if (!beendet) {
-        QFile::remove(teilPfad);
-        co_return tl::unexpected(abgebrochenFehler());
-    }
+    if (!beendet)
+        co_return verwerfen(*transfer, teilPfad, abgebrochenFehler());
     if (antwort->bytesAvailable() > 0 && !transfer->zuGross)
         Q_EMIT antwort->readyRead();
-    auto ende = abschliessen(*transfer);
-    if (const QString fehler = co_await ende; !fehler.isEmpty() && transfer->schreibfehler.isEmpty())
-        transfer->schreibfehler = fehler;
-
-    const int status = antwort->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    auto scheitern = [&](Fehler f) {
-        QFile::remove(teilPfad);
-        return tl::unexpected(std::move(f));
-    };
-    if (transfer->zuGross)
-        co_return scheitern(Fehler{QStringLiteral("Antwort größer als erwartet (über ") + QString::number(grenze) +
-                                       QStringLiteral(" B) — abgebrochen"),
-                                   false, Fehler::Art::beschaedigt});
-    // A failed write stopped the transfer itself; that is its cause, not a cancellation.
-    if (!transfer->schreibfehler.isEmpty())
-        co_return scheitern(Fehler{QStringLiteral("Schreibfehler beim Download: ") + transfer->schreibfehler, false,
-                                   Fehler::Art::schreiben});
-    if (abbruch.abgebrochen() || Feierabend::abbruch().abgebrochen())
-        co_return scheitern(abgebrochenFehler());
-    // Nothing of this program stopped the reply, so the transfer limit did: the network failed.
-    if (antwort->error() == QNetworkReply::OperationCanceledError)
-        co_return scheitern(
-            Fehler{QStringLiteral("Netzfehler: keine Daten mehr seit ") + QString::number(stillstandsFrist.count()) +
-                       QStringLiteral(" ms (") + QString::number(transfer->empfangen) + QStringLiteral(" B erhalten)"),
-                   false, Fehler::Art::netz, 0, Netzursache::Art::zeitUeberschritten, transfer->empfangen > 0});
-    // Bytes that arrived tell a connection cut in the middle from one that never came.
-    const auto netzFehler = [&] {
-        return Fehler{QStringLiteral("Netzfehler: ") + antwort->errorString(), false, Fehler::Art::netz, 0,
-                      Netzursache::einordnen(antwort->error(), transfer->empfangen > 0)};
-    };
-    if (antwort->error() != QNetworkReply::NoError && status == 0)
-        co_return scheitern(netzFehler());
-    if (status != 200)
-        co_return scheitern(
-            Fehler{QStringLiteral("HTTP ") + QString::number(status), false, Fehler::Art::server, status});
-    if (antwort->error() != QNetworkReply::NoError)
-        co_return scheitern(netzFehler());
-    // The checksum covers what arrived; only the file's size shows that all of it is on the disk.
-    if (const qint64 aufPlatte = QFileInfo(teilPfad).size(); aufPlatte != transfer->empfangen)
-        co_return scheitern(Fehler{QStringLiteral("Schreibfehler beim Download: ") + QString::number(aufPlatte) +
-                                       QStringLiteral(" von ") + QString::number(transfer->empfangen) +
-                                       QStringLiteral(" B auf der Platte"),
-                                   false, Fehler::Art::schreiben});
-    if (transfer->hash.result().toHex() != sha1.toLower())
-        co_return scheitern(Fehler{QStringLiteral("Prüfsumme stimmt nicht (") + QString::number(transfer->empfangen) +
-                                       QStringLiteral(" B)"),
-                                   false, Fehler::Art::beschaedigt});
-    if (std::rename(QFile::encodeName(teilPfad).constData(), QFile::encodeName(ziel).constData()) != 0)
-        co_return scheitern(Fehler{QStringLiteral("Umbenennen fehlgeschlagen"), false, Fehler::Art::schreiben});
-    PruefVermerk::merken(ziel, sha1);
-    co_return tl::expected<void, Fehler>{};
+    if (std::optional<Fehler> fehler = pruefen(*transfer, *antwort, sha1, grenze, stillstandsFrist, abbruch))
+        co_return verwerfen(*transfer, teilPfad, std::move(*fehler));
+    auto ablage = abschliessen(*transfer, teilPfad, ziel, sha1, abbruch);
+    co_return co_await ablage;
 }
 
 } // namespace ModellDownload

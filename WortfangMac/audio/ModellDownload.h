@@ -13,14 +13,20 @@
 #include <chrono>
 #include <functional>
 
-// Downloads a model file: the answer streams into "<ziel>.part" while its SHA-1 is computed; only
-// a complete answer (status 200) whose SHA-1 equals the pinned value is renamed onto `ziel`, in
-// one step, so `ziel` is either the old file or a checked new one, never half of one. A failed,
-// cancelled or mismatching download removes its ".part" file. Runs on the main thread (its
-// network session lives there); progress is reported there too, as a fraction 0 to 1 (from
-// `erwarteteBytes` when the server sends no length). Only the caller's token (or the program's
-// end) cancels; a transfer that stands still past its limit fails as a network failure. The
-// final flush of the part file to the disk runs off the main thread.
+// Downloads a model file: the answer streams into a part file of this run's own,
+// "<ziel>.<six characters>.part", while its SHA-1 is computed; only a complete answer (status 200)
+// whose SHA-1 equals the pinned value is renamed onto `ziel`, in one step, so `ziel` is either the
+// old file or a checked new one, never half of one. A failed, cancelled or mismatching download
+// removes its part file, and only its own: a newer run for the same target keeps its file. Runs on
+// the main thread (its network session lives there); progress is reported there too, as a
+// fraction 0 to 1 (from `erwarteteBytes` when the server sends no length). Only the caller's token
+// (or the program's end) cancels; a transfer that stands still past its limit fails as a network
+// failure. The final flush of the part file to the disk and the rename run off the main thread.
+//
+// The program's end cancels a transfer that is still running (its part file goes at once), but not
+// one that is complete and checked: its flush and rename are waited for (at most 30 s), so a quit
+// does not lose a finished model. The part file is locked while its run writes it; `resteEntfernen`
+// removes those of no running download, which a killed program leaves behind.
 //
 // The size is bounded by what is expected: an answer that announces more than the expected size
 // plus a margin is refused before its body, and one that grows past it is stopped at once, so a
@@ -55,13 +61,18 @@ qint64 hoechstens(qint64 erwarteteBytes);
 
 // What tests change to play what a real network or disk does only rarely: how long a transfer may
 // stand still, and the calls that force the part file to the disk and close its descriptor (empty:
-// fdatasync and close). Read when a download starts; main thread.
+// fdatasync and close). Read on the main thread: the limit when a download starts, the calls when
+// its transfer has ended; they then run on the pool.
 struct Naht {
     std::chrono::milliseconds stillstandsFrist{60000};
     std::function<int(int fd)> sichern;
     std::function<int(int fd)> schliessen;
 };
 Naht& naht();
+
+// Removes the part files in `ordner` that no download writes any more: what a program that was
+// ended in the middle of one left behind. Blocking, but only a listing of one folder.
+void resteEntfernen(const QString& ordner);
 
 QCoro::Task<tl::expected<void, Fehler>> laden(QUrl adresse, QString ziel, QByteArray sha1, qint64 erwarteteBytes,
                                               std::function<void(double anteil)> fortschritt, Abbruch abbruch);

@@ -102,6 +102,10 @@ WhisperMac::WhisperMac(Umgebung umgebung, UserDefaults& defaults, QObject* paren
                                                                                   : WhisperModellKarte::klein());
     m_letzterMotor = motorAus(m_defaults);
     m_letzteSprache = sprachCode();
+    // Part files of downloads that a program ended in the middle of them left behind.
+    for (const WhisperModellKarte& k : m_umgebung.karten)
+        if (const QString ordner = variantenOrdner(k.variante); !ordner.isEmpty())
+            ModellDownload::resteEntfernen(ordner);
     vorhandeneVariantenSuchen();
     sprachHinweisBerechnen();
     if (m_vorhandeneVarianten.contains(m_gewaehlteVariante))

@@ -5,6 +5,7 @@
 #include "audio/PruefVermerk.h"
 #include "audio/linux/WhisperMotor.h"
 #include "grund/DiagnoseLog.h"
+#include "grund/Feierabend.h"
 #include "grund/Format.h"
 #include "grund/Hintergrund.h"
 #include "grund/Uhr.h"
@@ -183,6 +184,12 @@ QCoro::Task<WhisperLadung::Ergebnis> WhisperMac::herunterladen(QString v, std::s
         WhisperFehler f = WhisperFehler::mit(4, QStringLiteral("Download fehlgeschlagen: ") + geladen.error().text);
         f.ursache = ModellDownload::ursache(geladen.error());
         co_return tl::unexpected(f);
+    }
+    // A download that was finished while the program ends leaves the model in its place for the
+    // next start; loading it now would only hold up the end.
+    if (Feierabend::abbruch().abgebrochen()) {
+        eintragEntfernen();
+        co_return tl::unexpected(WhisperFehler::abbruch());
     }
     if (selbst && aktuell(g))
         setStatusText(formatiert(vorbereitetText, {titel(v)}));

@@ -1,23 +1,30 @@
-// A model download onto a disk that fills up: every byte that does not reach the disk fails the
-// download, whether the first write meets the full disk, only the last block does, or only the
-// final flush or close of the file tells it (as a network file system or a failing disk does);
-// the part file goes, an older model stays as it was, and nothing is noted as checked.
+// A model download's part file on its way to the disk. On a disk that fills up, every byte that
+// does not reach the disk fails the download, whether the first write meets the full disk, only
+// the last block does, or only the final flush or close of the file tells it (as a network file
+// system or a failing disk does); the part file goes, an older model stays as it was, and nothing
+// is noted as checked. While the final flush of a checked file takes its time, neither a new run
+// for the same model nor the program's end costs the model: each run removes only its own part
+// file, and a quit waits for the flush and the rename.
 #include "FakeModellHub.h"
 #include "KleinesDateisystem.h"
 #include "TestMain.h"
 
 #include "audio/ModellDownload.h"
 #include "audio/PruefVermerk.h"
+#include "grund/Feierabend.h"
 
 #include <QCoroTask>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QStorageInfo>
 #include <QTest>
 
+#include <atomic>
 #include <cerrno>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -35,13 +42,51 @@ QByteArray lesen(const QString& pfad)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+QByteArray modellVon(qint64 groesse)
+{
+    QByteArray modell(int(groesse), 'm');
+    for (int i = 0; i < modell.size(); i += 997)
+        modell[i] = char(i % 251);
+    return modell;
+}
+
+// The part files in a folder (of one model's file), whatever a run named them.
+QStringList teile(const QString& ordner, const QString& datei = QString())
+{
+    return QDir(ordner).entryList({datei + QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
+}
+
+// The final flush of the first part file that gets there, held on the pool until the test lets it
+// go or the program's end has begun: a slow disk at the moment that matters.
+struct GehaltenesSichern {
+    QSemaphore erreicht;
+    QSemaphore freigabe;
+    std::atomic<int> aufrufe{0};
+
+    static std::shared_ptr<GehaltenesSichern> einsetzen()
+    {
+        auto halt = std::make_shared<GehaltenesSichern>();
+        ModellDownload::naht().sichern = [halt](int fd) {
+            if (halt->aufrufe.fetch_add(1) == 0) {
+                halt->erreicht.release();
+                while (!halt->freigabe.tryAcquire(1, 10))
+                    if (Feierabend::abbruch().abgebrochen())
+                        break;
+            }
+            return ::fdatasync(fd);
+        };
+        return halt;
+    }
+};
+
 } // namespace
 
 class TestModellDownload : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void vollePlatte_data()
+    // Last: the row "Beenden beim Sichern" ends the program for good.
+    void teilDatei_data()
     {
         QTest::addColumn<QString>("lage");
         QTest::addColumn<bool>("gelingt");
@@ -53,9 +98,14 @@ private Q_SLOTS:
         // Every write went through; only forcing the file out, or closing it, reports the loss.
         QTest::addRow("Sichern meldet EIO") << "sichern" << false;
         QTest::addRow("Schließen meldet EIO") << "schliessen" << false;
+        // The user picks another model and this one again while the first run's file is forced out:
+        // that run is given up, and a new run for the same file begins.
+        QTest::addRow("neuer Lauf beim Sichern") << "neuerLauf" << true;
+        // The program ends while one checked model is forced out and another is still coming.
+        QTest::addRow("Beenden beim Sichern") << "beenden" << true;
     }
 
-    void vollePlatte()
+    void teilDatei()
     {
         QFETCH(QString, lage);
         QFETCH(bool, gelingt);
@@ -69,6 +119,12 @@ private Q_SLOTS:
             QVERIFY(alt.open(QIODevice::WriteOnly) && alt.write(altesModell) == altesModell.size());
         }
         const auto zurueck = qScopeGuard([] { ModellDownload::naht() = ModellDownload::Naht{}; });
+        const QString ordner = QFileInfo(ziel).absolutePath();
+        const qint64 frei = QStorageInfo(platte.pfad()).bytesAvailable();
+        if (lage == QStringLiteral("neuerLauf"))
+            return neuerLaufBeimSichern(ziel, modellVon(frei / 4));
+        if (lage == QStringLiteral("beenden"))
+            return beendenBeimSichern(ziel, modellVon(frei / 4));
         if (lage == QStringLiteral("sichern"))
             ModellDownload::naht().sichern = [](int) {
                 errno = EIO;
@@ -80,7 +136,6 @@ private Q_SLOTS:
                 errno = EIO;
                 return -1;
             };
-        const qint64 frei = QStorageInfo(platte.pfad()).bytesAvailable();
         qint64 groesse = 0;
         if (lage == QStringLiteral("passt") || lage == QStringLiteral("sichern") ||
             lage == QStringLiteral("schliessen"))
@@ -93,9 +148,7 @@ private Q_SLOTS:
             groesse = 10000;
             QVERIFY(platte.fuellen());
         }
-        QByteArray modell(int(groesse), 'm');
-        for (int i = 0; i < modell.size(); i += 997)
-            modell[i] = char(i % 251);
+        const QByteArray modell = modellVon(groesse);
 
         FakeModellHub hub;
         hub.anbieten(QStringLiteral("ggml-klein.bin"), modell);
@@ -103,7 +156,7 @@ private Q_SLOTS:
         auto aufgabe = ModellDownload::laden(adresse, ziel, sha1Von(modell), groesse, {}, Abbruch::nie());
         const tl::expected<void, ModellDownload::Fehler> ergebnis = QCoro::waitFor(aufgabe);
 
-        QVERIFY(!QFile::exists(ziel + QStringLiteral(".part")));
+        QCOMPARE(teile(ordner), QStringList());
         if (gelingt) {
             QVERIFY2(ergebnis.has_value(), qPrintable(ergebnis ? QString() : ergebnis.error().text));
             QCOMPARE(lesen(ziel), modell);
@@ -118,6 +171,89 @@ private Q_SLOTS:
                  QStringLiteral("die Datei ließ sich nicht speichern — freien Platz prüfen"));
         QCOMPARE(lesen(ziel), altesModell);
         QVERIFY(!QFile::exists(PruefVermerk::datei(ziel)));
+    }
+
+private:
+    void neuerLaufBeimSichern(const QString& ziel, const QByteArray& modell)
+    {
+        const QString ordner = QFileInfo(ziel).absolutePath();
+        const auto halt = GehaltenesSichern::einsetzen();
+        FakeModellHub hub;
+        hub.anbieten(QStringLiteral("ggml-klein.bin"), modell);
+        const QUrl adresse = ModellDownload::hubAdresse(QStringLiteral("klein"), hub.hubBasis().toString());
+        Abbruch alterLauf;
+        auto erster = ModellDownload::laden(adresse, ziel, sha1Von(modell), modell.size(), {}, alterLauf);
+        QTRY_VERIFY(halt->erreicht.available() > 0);
+
+        alterLauf.abbrechen();
+        // The new run's answer waits on the server until the old run has ended.
+        hub.skript({FakeHttpServer::Antwort::nie()});
+        auto zweiter = ModellDownload::laden(adresse, ziel, sha1Von(modell), modell.size(), {}, Abbruch::nie());
+        QTRY_COMPARE(hub.abrufe(QStringLiteral("ggml-klein.bin")), 2);
+        halt->freigabe.release();
+        const auto alt = QCoro::waitFor(erster);
+        QVERIFY(!alt && alt.error().abgebrochen);
+        // The old run took its own part file away, and only that one; a sweep of stale part files
+        // leaves the running download's file alone too.
+        QCOMPARE(teile(ordner).size(), 1);
+        ModellDownload::resteEntfernen(ordner);
+        QCOMPARE(teile(ordner).size(), 1);
+        QCOMPARE(lesen(ziel), altesModell);
+
+        FakeHttpServer::Antwort ganz;
+        ganz.koerper = modell;
+        hub.nachreichen(ganz);
+        const auto neu = QCoro::waitFor(zweiter);
+        QVERIFY2(neu.has_value(), qPrintable(neu ? QString() : neu.error().text));
+        QCOMPARE(lesen(ziel), modell);
+        QVERIFY(QFile::exists(PruefVermerk::datei(ziel)));
+        QCOMPARE(teile(ordner), QStringList());
+    }
+
+    // Ends the program (Feierabend) for the rest of the run.
+    void beendenBeimSichern(const QString& ziel, const QByteArray& modell)
+    {
+        const QString ordner = QFileInfo(ziel).absolutePath();
+        const auto halt = GehaltenesSichern::einsetzen();
+        FakeModellHub hub;
+        hub.anbieten(QStringLiteral("ggml-klein.bin"), modell);
+        // The other model sends 1000 bytes, then nothing more.
+        const QByteArray anderes = modellVon(20000);
+        const QString anderesZiel = ordner + QStringLiteral("/ggml-anderes.bin");
+        hub.anbieten(QStringLiteral("ggml-anderes.bin"), anderes, FakeModellHub::Art::stockt);
+        // What an earlier program, killed in the middle of a download, left behind.
+        const QString liegengeblieben = ordner + QStringLiteral("/ggml-frueher.bin.part");
+        {
+            QFile f(liegengeblieben);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(modell.left(5000)) == 5000);
+        }
+
+        auto fertig =
+            ModellDownload::laden(ModellDownload::hubAdresse(QStringLiteral("klein"), hub.hubBasis().toString()), ziel,
+                                  sha1Von(modell), modell.size(), {}, Abbruch::nie());
+        QTRY_VERIFY(halt->erreicht.available() > 0);
+        auto kommt =
+            ModellDownload::laden(ModellDownload::hubAdresse(QStringLiteral("anderes"), hub.hubBasis().toString()),
+                                  anderesZiel, sha1Von(anderes), anderes.size(), {}, Abbruch::nie());
+        // Its first bytes are in its part file.
+        QTRY_VERIFY(!teile(ordner, QStringLiteral("ggml-anderes.bin")).isEmpty() &&
+                    QFileInfo(ordner + u'/' + teile(ordner, QStringLiteral("ggml-anderes.bin")).first()).size() > 0);
+
+        Feierabend::ausrufen();
+        // The checked model is in its place under its own name, noted as checked: the next start
+        // loads it instead of downloading it again.
+        QCOMPARE(lesen(ziel), modell);
+        QVERIFY(PruefVermerk::stimmt(ziel, sha1Von(modell)));
+        const auto r = QCoro::waitFor(fertig);
+        QVERIFY2(r.has_value(), qPrintable(r ? QString() : r.error().text));
+        const auto abgebrochen = QCoro::waitFor(kommt);
+        QVERIFY(!abgebrochen && abgebrochen.error().abgebrochen);
+        QVERIFY(!QFile::exists(anderesZiel));
+        QCOMPARE(teile(ordner, QStringLiteral("ggml-anderes.bin")), QStringList());
+        // The next start sweeps what no download writes.
+        ModellDownload::resteEntfernen(ordner);
+        QCOMPARE(teile(ordner), QStringList());
+        QCOMPARE(lesen(ziel), modell);
     }
 };
 

@@ -43,6 +43,12 @@ class TestWhisperSprachpaket : public QObject {
     int nummer = 0;
 
     WhisperSprachpaket& paket() { return erkenner->paket(); }
+    // The part files beside the model, whatever a download named them.
+    QStringList teile()
+    {
+        return QDir(QFileInfo(paket().modellDatei()).absolutePath())
+            .entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
+    }
 
     void neuerErkenner(int maxReservierungen = 5)
     {
@@ -81,7 +87,7 @@ private Q_SLOTS:
         QVERIFY(texte.last().startsWith(QStringLiteral("Sprachmodell wird geladen … ")));
         QVERIFY(texte.last().endsWith(QStringLiteral(" % von rund 142 MB")));
         QCOMPARE(sha1(paket().modellDatei()), sha1(testmodell()));
-        QVERIFY(!QFile::exists(paket().modellDatei() + QStringLiteral(".part")));
+        QCOMPARE(teile(), QStringList());
         // The download checked the bytes: a later start need not read them again.
         QVERIFY(QFile::exists(PruefVermerk::datei(paket().modellDatei())));
         QCOMPARE(QCoro::waitFor(paket().reservierteSprachen()), QStringList{QStringLiteral("de-AT")});
@@ -166,7 +172,7 @@ private Q_SLOTS:
         QVERIFY2(log.value(0).startsWith(QStringLiteral("Sprachmodell: Download fehlgeschlagen — ") + protokoll),
                  qPrintable(log.join(u'\n')));
         QVERIFY(!QFile::exists(paket().modellDatei()));
-        QVERIFY(!QFile::exists(paket().modellDatei() + QStringLiteral(".part")));
+        QCOMPARE(teile(), QStringList());
         QVERIFY(QCoro::waitFor(paket().reservierteSprachen()).isEmpty()); // a failed install reserves nothing
 
         // The dictation's own preparation says the same, with the ways on.
@@ -212,7 +218,7 @@ private Q_SLOTS:
         QVERIFY(LogLeser::meldungen().value(0).startsWith(
             QStringLiteral("Sprachmodell: Download fehlgeschlagen — Antwort größer als erwartet")));
         QVERIFY(!QFile::exists(paket().modellDatei()));
-        QVERIFY(!QFile::exists(paket().modellDatei() + QStringLiteral(".part")));
+        QCOMPARE(teile(), QStringList());
     }
 
     // A hub whose answer never ends, at the network's full speed: the download stops at the model
@@ -246,7 +252,7 @@ private Q_SLOTS:
                                 "Weiter unter Einstellungen → Erkennung: erneut versuchen, eine Modelldatei wählen "
                                 "oder die Cloud-Erkennung mit eigenem Schlüssel."));
         QVERIFY(!QFile::exists(paket().modellDatei()));
-        QVERIFY(!QFile::exists(paket().modellDatei() + QStringLiteral(".part")));
+        QCOMPARE(teile(), QStringList());
     }
 
     void gleichzeitigeVorbereitungenTeilenEinenDownload()

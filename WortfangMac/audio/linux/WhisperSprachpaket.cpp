@@ -3,6 +3,7 @@
 #include "audio/ModellDownload.h"
 #include "audio/PruefVermerk.h"
 #include "grund/DiagnoseLog.h"
+#include "grund/Feierabend.h"
 #include "grund/Hintergrund.h"
 #include "grund/Pfade.h"
 #include "grund/UserDefaults.h"
@@ -52,7 +53,9 @@ QCoro::Task<> uebertragen(std::shared_ptr<WhisperSprachpaket> paket, std::shared
         co_return;
     }
     paket->alsGeprueftMerken();
-    paket->vorwaermen();
+    // Not while the program ends: the model is in its place for the next start.
+    if (!Feierabend::abbruch().abgebrochen())
+        paket->vorwaermen();
     lauf->ende(tl::expected<void, ErkennerFehler>{});
 }
 
@@ -102,6 +105,8 @@ WhisperSprachpaket::WhisperSprachpaket(Umgebung umgebung)
     : m_umgebung(std::move(umgebung))
 {
     Pfade::privat(m_umgebung.ordner);
+    // The part file of a download that a program ended in the middle of it left behind.
+    ModellDownload::resteEntfernen(m_umgebung.ordner);
     m_reservierungen = std::make_unique<UserDefaults>(m_umgebung.ordner + QStringLiteral("/reservierungen.json"));
 }
 
