@@ -11,9 +11,9 @@ namespace Feierabend {
 // Cancelled once the program ends. The kit's waits (`schlafen`, `gegenFrist`) listen to it.
 const Abbruch& abbruch();
 
-// Cancels the token and lets the woken tasks finish (a bounded number of event rounds, no
-// waiting). Called once after the event loop has ended, while the application object and its
-// parts still exist.
+// Cancels the token and lets the woken tasks finish (a bounded number of event rounds; only a
+// callback that puts a finished file in its place waits for that, bounded). Called once after the
+// event loop has ended, while the application object and its parts still exist.
 void ausrufen();
 
 } // namespace Feierabend

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <cmath>
@@ -47,6 +48,13 @@ inline bool modellAblegen(const QString& ordner, const QString& name)
     QDir().mkpath(ordner);
     QFile::remove(ordner + u'/' + name);
     return QFile::copy(testmodell(), ordner + u'/' + name);
+}
+
+// The part files beside `modellDatei`, whatever a download named them.
+inline QStringList teilDateien(const QString& modellDatei)
+{
+    return QDir(QFileInfo(modellDatei).absolutePath())
+        .entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
 }
 
 } // namespace ErkennungsHilfen

@@ -208,7 +208,7 @@ private Q_SLOTS:
         QVERIFY(w->downloadFortschritt().isEmpty());
         QCOMPARE(w->vorhandeneVarianten(), QSet<QString>{klein});
         QVERIFY(!w->ladendeVariante());
-        QVERIFY(!QFile::exists(w->modellDatei(klein) + QStringLiteral(".part")));
+        QCOMPARE(teilDateien(w->modellDatei(klein)), QStringList());
         QCOMPARE(sperre.begonnen, QStringList{QStringLiteral("Whisper-Modell laden")});
         QCOMPARE(sperre.aktiv(), 0);
         QCOMPARE(LogLeser::meldungen(), (QStringList{QStringLiteral("WhisperMac: Download beginnt — small"),
@@ -270,7 +270,7 @@ private Q_SLOTS:
         QCOMPARE(w->letzterFehlschlag(), w->lastLoadError());
         QVERIFY(w->downloadFortschritt().isEmpty());
         QVERIFY(!QFile::exists(w->modellDatei(klein)));
-        QVERIFY(!QFile::exists(w->modellDatei(klein) + QStringLiteral(".part")));
+        QCOMPARE(teilDateien(w->modellDatei(klein)), QStringList());
         QCOMPARE(LogLeser::meldungen().last(),
                  QStringLiteral("WhisperMac-Modell-Fehler: ") + w->lastLoadError()->beschreibung);
         QCOMPARE(sperre.aktiv(), 0);
@@ -386,7 +386,7 @@ private Q_SLOTS:
         // by a late progress report: the abandoned variant can be deleted.
         QVERIFY(!w->letzterFehlschlag() && !w->lastLoadError());
         QVERIFY(!w->downloadFortschritt().contains(klein));
-        QVERIFY(!QFile::exists(w->modellDatei(klein) + QStringLiteral(".part")));
+        QCOMPARE(teilDateien(w->modellDatei(klein)), QStringList());
         QCOMPARE(w->geladeneVariante(), std::optional(turbo));
         QCOMPARE(sperre.aktiv(), 0);
     }

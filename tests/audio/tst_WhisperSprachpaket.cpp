@@ -43,12 +43,7 @@ class TestWhisperSprachpaket : public QObject {
     int nummer = 0;
 
     WhisperSprachpaket& paket() { return erkenner->paket(); }
-    // The part files beside the model, whatever a download named them.
-    QStringList teile()
-    {
-        return QDir(QFileInfo(paket().modellDatei()).absolutePath())
-            .entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
-    }
+    QStringList teile() { return teilDateien(paket().modellDatei()); }
 
     void neuerErkenner(int maxReservierungen = 5)
     {

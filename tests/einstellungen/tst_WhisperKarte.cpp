@@ -177,7 +177,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(w->istBereit(), 20000);
         QCOMPARE(w->gewaehlteVariante(), turbo);
         QVERIFY(!w->vorhandeneVarianten().contains(klein));
-        QVERIFY(!QFile::exists(w->modellDatei(klein) + QStringLiteral(".part")));
+        QCOMPARE(ErkennungsHilfen::teilDateien(w->modellDatei(klein)), QStringList());
     }
 };
 
