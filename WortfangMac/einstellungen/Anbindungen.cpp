@@ -68,5 +68,6 @@ Anbindungen Anbindungen::system()
         QObject::connect(&sync, &WortschatzSync::letzterAbgleichGeaendert, kontext, handler);
         QObject::connect(&sync, &WortschatzSync::istAbgleichAktivGeaendert, kontext, handler);
     };
+    a.zugangGeaendert = [] { WortschatzSync::shared().zugangGeaendert(); };
     return a;
 }

@@ -59,6 +59,8 @@ struct Anbindungen {
     std::function<std::optional<QString>()> syncFehler;
     std::function<std::optional<QDateTime>()> letzterAbgleich;
     std::function<void(QObject* kontext, std::function<void()> handler)> syncBeobachten;
+    // The sync folder's address, user or password was changed: the sync's verdict on the old ones goes.
+    std::function<void()> zugangGeaendert;
 
     // The application's entry points.
     static Anbindungen system();

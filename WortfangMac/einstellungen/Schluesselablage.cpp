@@ -30,12 +30,12 @@ QString nichtGesichertText()
 
 std::optional<QString> sichern(const QString& wert, const QString& konto)
 {
+    if (wert.isEmpty())
+        return loeschen({konto});
     if (!Keychain::verfuegbar())
         return nichtErreichbarText();
     Keychain::speichernWieGegeben(wert, konto);
-    const std::optional<QString> gelesen = Keychain::lesen(konto);
-    const bool angekommen = wert.isEmpty() ? !gelesen.has_value() : gelesen == wert;
-    if (!angekommen)
+    if (Keychain::lesen(konto) != wert)
         return nichtGesichertText();
     return std::nullopt;
 }
@@ -44,11 +44,22 @@ std::optional<QString> loeschen(const QStringList& konten)
 {
     if (!Keychain::verfuegbar())
         return nichtErreichbarText();
-    for (const QString& konto : konten)
-        Keychain::loeschen(konto);
+    const auto weg = [](TresorStatus status) {
+        return status == TresorStatus::ok || status == TresorStatus::nichtGefunden;
+    };
     for (const QString& konto : konten) {
-        if (Keychain::lesen(konto))
+        if (!weg(Keychain::loeschen(konto)))
+            return nichtErreichbarText();
+    }
+    // Gone only when the store itself says so now: a locked keyring answers a delete with "nothing
+    // there" for an item it merely hides, and a read that fails or comes from memory says nothing
+    // about what the store still holds.
+    for (const QString& konto : konten) {
+        const TresorStatus status = Keychain::nachschauen(konto);
+        if (status == TresorStatus::ok)
             return nichtGesichertText();
+        if (status != TresorStatus::nichtGefunden)
+            return nichtErreichbarText();
     }
     return std::nullopt;
 }

@@ -14,7 +14,9 @@ namespace Schluesselablage {
 // Stores `wert` for `konto` exactly as given (an empty value deletes it); a caller that wants it
 // trimmed trims it first. The user's error text, or none.
 std::optional<QString> sichern(const QString& wert, const QString& konto);
-// Deletes every one of `konten`. The user's error text when one still holds a value afterwards.
+// Deletes every one of `konten`. Done only when the store itself says afterwards that none is
+// there; otherwise the user's error text: the keyring is locked or unreachable (also when it
+// cannot say), or it kept a value.
 std::optional<QString> loeschen(const QStringList& konten);
 
 // Why an API key cannot be what it claims: blanks or line breaks inside, control characters, more

@@ -307,8 +307,13 @@ bool WortschatzTab::webdavSichern(const QString& adresse, const QString& benutze
     if (fehler)
         return melden(*fehler, true);
     m_passwortGespeichert = !a.isEmpty() && Keychain::lesen(Keychain::webdavKonto()).has_value();
+    // What the last run said of the old server or login ("nicht erreichbar", "Passwort fehlt") is
+    // not said of the new ones.
+    const bool zugangNeu = a != webdavAdresse() || b != webdavBenutzer() || !passwort.isEmpty() || altesEntfernt;
     Einstellung::webdavAdresse.schreiben(speicher(), a);
     Einstellung::webdavBenutzer.schreiben(speicher(), b);
+    if (zugangNeu && m_umgebung.anbindungen.zugangGeaendert)
+        m_umgebung.anbindungen.zugangGeaendert();
     DiagnoseLog::schreiben(a.isEmpty() ? QStringLiteral("Wortschatz: WebDAV-Ordner entfernt")
                                        : QStringLiteral("Wortschatz: WebDAV-Ordner gesichert"));
     if (a.isEmpty())

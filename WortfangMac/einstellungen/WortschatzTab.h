@@ -65,8 +65,9 @@ public:
     // Checks the address, stores the password exactly as typed (when one is typed) and only then
     // address and user. An empty address removes the password, and so does an address on another
     // server unless a new password comes with it, whatever the store answered when the tab opened;
-    // a store that cannot be reached for that saves nothing. False, with `webdavMeldung`, when
-    // nothing changed.
+    // a store that cannot be reached for that, or that cannot say the password is gone, saves
+    // nothing. False, with `webdavMeldung`, when nothing changed. A saved change of address, user
+    // or password clears the sync's problem text about the old ones.
     bool webdavSichern(const QString& adresse, const QString& benutzer, const QString& passwort);
     const std::optional<QString>& webdavMeldung() const { return m_webdavMeldung; }
     bool webdavFehler() const { return m_webdavFehler; }

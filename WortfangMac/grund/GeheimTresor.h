@@ -28,6 +28,9 @@ public:
     };
 
     virtual Gelesen lesen(const QString& konto) = 0;
+    // The store's own answer now, past whatever a layer on the way keeps in memory: for a check
+    // that must not take an earlier answer for today's.
+    virtual Gelesen nachfragen(const QString& konto) { return lesen(konto); }
     // Replaces the item's secret; nichtGefunden when there is none (nothing is written then).
     virtual TresorStatus aktualisieren(const QString& konto, const QByteArray& daten) = 0;
     virtual TresorStatus hinzufuegen(const QString& konto, const QByteArray& daten) = 0;

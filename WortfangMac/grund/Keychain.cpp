@@ -119,9 +119,14 @@ void speichernWieGegeben(const QString& wert, const QString& konto)
                            statusText(hinzugefuegt));
 }
 
-void loeschen(const QString& konto)
+TresorStatus loeschen(const QString& konto)
 {
-    tresor().loeschen(konto);
+    return tresor().loeschen(konto);
+}
+
+TresorStatus nachschauen(const QString& konto)
+{
+    return tresor().nachfragen(konto).status;
 }
 
 void migrieren()
@@ -155,7 +160,8 @@ double chatgptAblauf()
 
 bool verfuegbar()
 {
-    const TresorStatus s = tresor().lesen(QStringLiteral("verfuegbarkeitspruefung")).status;
+    // A kept "not found" would only say that the store answered once.
+    const TresorStatus s = nachschauen(QStringLiteral("verfuegbarkeitspruefung"));
     return s == TresorStatus::ok || s == TresorStatus::nichtGefunden;
 }
 

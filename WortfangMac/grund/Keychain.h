@@ -1,11 +1,11 @@
 #pragma once
 
+#include "grund/GeheimTresor.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-
-class GeheimTresor;
 
 // The user's secrets (API keys, login tokens), only in the platform's secret store under the
 // service "de.lorvanke.tondeck". Synchronous, stateless, callable from any thread. Values are
@@ -54,12 +54,18 @@ void speichern(const QString& wert, const QString& konto);
 // Stores the value exactly as given (a password may begin or end with a blank); an empty value
 // deletes the item instead.
 void speichernWieGegeben(const QString& wert, const QString& konto);
-void loeschen(const QString& konto);
+// What the store answered: ok or nichtGefunden when it says the item is gone. A locked keyring
+// says nichtGefunden for an item it only hides; whoever must know reads back with `nachschauen`.
+TresorStatus loeschen(const QString& konto);
+// Asks the store itself, past what is kept in memory, whether it holds the account: ok,
+// nichtGefunden, or why it cannot say (locked, no store, refused, no answer in time).
+TresorStatus nachschauen(const QString& konto);
 // Moves the legacy plain setting "apiKey" into "cleanup-api-key" (an existing secret wins).
 void migrieren();
 // "chatgpt-token-expiry" as a number (C locale, whole text); 0 when absent or not a number.
 double chatgptAblauf();
-// Whether a secret store answers at all; for the settings window's clear error.
+// Whether a secret store answers now (asked each time, never from memory); for the settings
+// window's clear error.
 bool verfuegbar();
 
 // The store in use: the Secret Service (what it answered kept in memory) unless a test put its own

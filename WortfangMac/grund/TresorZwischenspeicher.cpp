@@ -15,6 +15,13 @@ GeheimTresor::Gelesen TresorZwischenspeicher::lesen(const QString& konto)
     return gelesen;
 }
 
+GeheimTresor::Gelesen TresorZwischenspeicher::nachfragen(const QString& konto)
+{
+    const Gelesen gelesen = m_innen.nachfragen(konto);
+    merken(konto, gelesen);
+    return gelesen;
+}
+
 TresorStatus TresorZwischenspeicher::aktualisieren(const QString& konto, const QByteArray& daten)
 {
     const TresorStatus status = m_innen.aktualisieren(konto, daten);

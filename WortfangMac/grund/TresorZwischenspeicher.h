@@ -8,8 +8,9 @@
 // Keeps what a secret store answered in memory (never on disk), so the dictation's path does not
 // wait on the store for a key it has read before. A write or delete through this object replaces
 // or drops the account's entry; `vergessen` drops all (a key changed elsewhere). Only definite
-// answers are kept (found, not found); a locked or silent store is asked again next time.
-// Callable from any thread.
+// answers are kept (found, not found); a locked or silent store is asked again next time. A kept
+// answer says what the store held then, not that it still answers: `nachfragen` always asks it
+// (and keeps what it says). Callable from any thread.
 class TresorZwischenspeicher final : public GeheimTresor {
 public:
     explicit TresorZwischenspeicher(GeheimTresor& innen)
@@ -17,6 +18,7 @@ public:
     {}
 
     Gelesen lesen(const QString& konto) override;
+    Gelesen nachfragen(const QString& konto) override;
     TresorStatus aktualisieren(const QString& konto, const QByteArray& daten) override;
     TresorStatus hinzufuegen(const QString& konto, const QByteArray& daten) override;
     TresorStatus loeschen(const QString& konto) override;

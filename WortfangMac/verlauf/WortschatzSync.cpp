@@ -121,19 +121,31 @@ QCoro::Task<> WortschatzSync::eingeschaltet()
     co_await abgleichen();
 }
 
+void WortschatzSync::zugangGeaendert()
+{
+    ++m_zugang;
+    setLetzterFehler(std::nullopt);
+}
+
 QCoro::Task<bool> WortschatzSync::kontoPruefen()
 {
     QPointer<WortschatzSync> selbst(this);
+    const quint64 zugang = m_zugang;
     auto anfrage = m_wolke->kontoStatus(m_leben);
     const auto status = co_await anfrage;
     if (!selbst)
         co_return false;
+    // An answer about the access before its change says nothing of the new one.
+    const bool ueberholt = zugang != m_zugang;
     if (!status) {
         DiagnoseLog::schreiben(QStringLiteral("Wortschatz: accountStatus fehlgeschlagen: ") +
                                status.error().beschreibung);
-        setLetzterFehler(fehlerText(status.error()));
+        if (!ueberholt)
+            setLetzterFehler(fehlerText(status.error()));
         co_return false;
     }
+    if (ueberholt)
+        co_return false;
     if (const std::optional<QString> text = kontoText(*status)) {
         setLetzterFehler(*text);
         co_return false;
@@ -148,6 +160,7 @@ QCoro::Task<> WortschatzSync::abgleichen()
     setAktiv(true);
     QPointer<WortschatzSync> selbst(this);
     const Abbruch abbruch = m_leben;
+    const quint64 zugang = m_zugang;
 
     auto pruefung = kontoPruefen();
     const bool nutzbar = co_await pruefung;
@@ -172,7 +185,7 @@ QCoro::Task<> WortschatzSync::abgleichen()
         if (!selbst)
             co_return;
         if (!angelegt) {
-            scheitern(angelegt.error());
+            scheitern(angelegt.error(), zugang);
             co_return;
         }
         if (!problem)
@@ -184,7 +197,7 @@ QCoro::Task<> WortschatzSync::abgleichen()
         co_return;
     }
     if (!geholt) {
-        scheitern(geholt.error());
+        scheitern(geholt.error(), zugang);
         co_return;
     }
 
@@ -204,7 +217,7 @@ QCoro::Task<> WortschatzSync::abgleichen()
         co_return;
     }
     if (gesichert.error().art != Fehlerart::konflikt || !gesichert.error().serverDatensatz) {
-        scheitern(gesichert.error());
+        scheitern(gesichert.error(), zugang);
         co_return;
     }
 
@@ -223,7 +236,7 @@ QCoro::Task<> WortschatzSync::abgleichen()
     if (!selbst)
         co_return;
     if (!zweites) {
-        scheitern(zweites.error());
+        scheitern(zweites.error(), zugang);
         co_return;
     }
     abschliessen(gemeinsam);
@@ -240,10 +253,11 @@ void WortschatzSync::abschliessen(const MergeErgebnis& ergebnis)
     setAktiv(false);
 }
 
-void WortschatzSync::scheitern(const WortschatzWolke::Fehler& fehler)
+void WortschatzSync::scheitern(const WortschatzWolke::Fehler& fehler, quint64 zugang)
 {
     DiagnoseLog::schreiben(QStringLiteral("Wortschatz: Abgleich fehlgeschlagen: ") + fehler.beschreibung);
-    setLetzterFehler(fehlerText(fehler));
+    if (zugang == m_zugang)
+        setLetzterFehler(fehlerText(fehler));
     setAktiv(false);
 }
 

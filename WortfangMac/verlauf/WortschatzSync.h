@@ -75,6 +75,11 @@ public:
     void zeitstempelZuruecksetzen();
     // When the user switches the sync on: clears the old problem, checks the account, runs.
     QCoro::Task<> eingeschaltet();
+    // The folder's address, user or password changed: what a run found with the old ones (server
+    // unreachable, login refused, password missing) no longer holds, so the problem text goes, and
+    // a run still under way sets none, its answers having come from the old access. The next run
+    // says what holds for the new one.
+    void zugangGeaendert();
 
     // There is no container to prepare on Linux: the folder's settings are read at each run.
     static void containerVorlauf() {}
@@ -121,7 +126,8 @@ private:
     QCoro::Task<bool> kontoPruefen();
     QCoro::Task<> geschuetzterLauf();
     void abschliessen(const MergeErgebnis& ergebnis);
-    void scheitern(const WortschatzWolke::Fehler& fehler);
+    // `zugang`: the access's count when the run began.
+    void scheitern(const WortschatzWolke::Fehler& fehler, quint64 zugang);
     void setAktiv(bool aktiv);
     void setLetzterFehler(std::optional<QString> text);
     void setLetzterAbgleich(QDateTime zeit);
@@ -142,4 +148,5 @@ private:
     std::optional<QString> m_zuletztVokabular;
     bool m_aktiv = false;
     bool m_gestartet = false;
+    quint64 m_zugang = 0; // counts the changes of the folder's access
 };

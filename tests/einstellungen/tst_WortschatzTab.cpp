@@ -1,6 +1,7 @@
 // The vocabulary tab's state and rules: spoken variants and when a rule can be added, replacing
 // rules that share a spoken form, the learning hint, deleting, nothing learned elsewhere lost, the
 // vocabulary text and the sync, and the WebDAV folder with its password in the secret store.
+#include "AufgabeAbwarten.h"
 #include "EinstellungsPruefstand.h"
 #include "FakeHttpServer.h"
 #include "TestMain.h"
@@ -8,12 +9,56 @@
 #include "einstellungen/Schluesselablage.h"
 #include "einstellungen/WortschatzTab.h"
 #include "grund/Einstellungsschluessel.h"
+#include "grund/TresorZwischenspeicher.h"
 #include "verlauf/WortschatzSync.h"
 #include "verlauf/linux/WebDavWolke.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+
+namespace {
+
+// What the desktop's keyring does just as the user saves, in front of the in-memory one.
+enum class Stoerung {
+    gesperrtSchonBeimOeffnen, // locked before the settings window opened, and still
+    gesperrtErstBeimSichern,  // open when the window opened, locked since
+    gesperrtBeimLoeschen,     // locks as the old password is deleted
+    loeschenOhneWirkung,      // says the delete is done and keeps the item
+};
+
+class GestoerterTresor final : public GeheimTresor {
+public:
+    explicit GestoerterTresor(TestTresor& innen)
+        : m_innen(innen)
+    {}
+    std::optional<Stoerung> beimLoeschen;
+
+    Gelesen lesen(const QString& konto) override { return m_innen.lesen(konto); }
+    TresorStatus aktualisieren(const QString& konto, const QByteArray& daten) override
+    {
+        return m_innen.aktualisieren(konto, daten);
+    }
+    TresorStatus hinzufuegen(const QString& konto, const QByteArray& daten) override
+    {
+        return m_innen.hinzufuegen(konto, daten);
+    }
+    TresorStatus loeschen(const QString& konto) override
+    {
+        if (beimLoeschen == Stoerung::loeschenOhneWirkung)
+            return TresorStatus::ok;
+        if (beimLoeschen == Stoerung::gesperrtBeimLoeschen)
+            m_innen.status = TresorStatus::gesperrt;
+        return m_innen.loeschen(konto);
+    }
+
+private:
+    TestTresor& m_innen;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Stoerung)
 
 class TestWortschatzTab : public QObject {
     Q_OBJECT
@@ -22,6 +67,21 @@ class TestWortschatzTab : public QObject {
     UserDefaults& s = UserDefaults::standard();
 
     QList<Ersetzungsregel> gespeichert() const { return Ersetzungsregel::laden(UserDefaults::standard()); }
+
+    // The tab on a real sync: its status is the one the sync's runs leave.
+    EinstellungsUmgebung mitSync(WortschatzSync& sync)
+    {
+        EinstellungsUmgebung u = p.umgebung();
+        Anbindungen& a = u.anbindungen;
+        a.syncFehler = [&sync] { return sync.letzterFehler(); };
+        a.letzterAbgleich = [&sync] { return sync.letzterAbgleich(); };
+        a.zugangGeaendert = [&sync] { sync.zugangGeaendert(); };
+        a.syncBeobachten = [&sync](QObject* kontext, std::function<void()> handler) {
+            QObject::connect(&sync, &WortschatzSync::letzterFehlerGeaendert, kontext, handler);
+            QObject::connect(&sync, &WortschatzSync::letzterAbgleichGeaendert, kontext, handler);
+        };
+        return u;
+    }
 
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QStringLiteral("de_DE"))); }
@@ -320,24 +380,140 @@ private Q_SLOTS:
         }
     }
 
-    // A new server needs the keyring: for its own password, or to remove the old one.
+    // A new server needs the keyring: for its own password, or to remove the old one. As in the
+    // application, the keys kept in memory sit between the tab and the keyring; the old password
+    // was saved earlier in this session, so the keyring's first answers are kept there. Only the
+    // keyring's own word that the old password is gone lets the new address in.
     void webdavMitGesperrtemSchluesselbund_data()
     {
         QTest::addColumn<QString>("passwort");
-        QTest::addRow("neues Passwort") << QStringLiteral("pw");
-        QTest::addRow("ohne Passwort") << QString();
+        QTest::addColumn<Stoerung>("stoerung");
+        QTest::addColumn<bool>("gesperrt"); // says so; otherwise that the keyring kept the old value
+        QTest::addRow("neues Passwort") << QStringLiteral("pw2") << Stoerung::gesperrtSchonBeimOeffnen << true;
+        QTest::addRow("ohne Passwort") << QString() << Stoerung::gesperrtSchonBeimOeffnen << true;
+        QTest::addRow("neues Passwort, erst beim Sichern gesperrt")
+            << QStringLiteral("pw2") << Stoerung::gesperrtErstBeimSichern << true;
+        QTest::addRow("ohne Passwort, erst beim Sichern gesperrt")
+            << QString() << Stoerung::gesperrtErstBeimSichern << true;
+        QTest::addRow("ohne Passwort, beim Löschen gesperrt") << QString() << Stoerung::gesperrtBeimLoeschen << true;
+        QTest::addRow("ohne Passwort, Löschen ohne Wirkung") << QString() << Stoerung::loeschenOhneWirkung << false;
     }
     void webdavMitGesperrtemSchluesselbund()
     {
         QFETCH(QString, passwort);
-        s.set(Einstellung::webdavAdresse.name(), QStringLiteral("https://alt.example/dav"));
+        QFETCH(Stoerung, stoerung);
+        QFETCH(bool, gesperrt);
+        GestoerterTresor schluesselbund(p.tresor);
+        TresorZwischenspeicher zwischenspeicher(schluesselbund);
+        const Keychain::TresorErsatz ersatz(zwischenspeicher);
+        const QString alt = QStringLiteral("https://alt.example/dav");
+        {
+            WortschatzTab frueher(p.umgebung());
+            QVERIFY(frueher.webdavSichern(alt, QStringLiteral("alt-ich"), QStringLiteral("pw")));
+        }
+        if (stoerung == Stoerung::gesperrtSchonBeimOeffnen)
+            p.tresor.status = TresorStatus::gesperrt;
         WortschatzTab tab(p.umgebung());
-        p.tresor.status = TresorStatus::gesperrt;
+        if (stoerung == Stoerung::gesperrtErstBeimSichern)
+            p.tresor.status = TresorStatus::gesperrt;
+        else
+            schluesselbund.beimLoeschen = stoerung;
+
         QVERIFY(!tab.webdavSichern(QStringLiteral("https://neu.example/dav"), QStringLiteral("ich"), passwort));
-        QCOMPARE(tab.webdavMeldung(), std::optional(Schluesselablage::nichtErreichbarText()));
-        // Nothing half-saved: address and user stay as they were.
-        QCOMPARE(tab.webdavAdresse(), QStringLiteral("https://alt.example/dav"));
-        QVERIFY(!s.contains(Einstellung::webdavBenutzer.name()));
+        QCOMPARE(tab.webdavMeldung(), std::optional(gesperrt ? Schluesselablage::nichtErreichbarText()
+                                                             : Schluesselablage::nichtGesichertText()));
+        QVERIFY(!tab.webdavMeldung()->contains(QStringLiteral("entfernt")));
+        // Nothing half-saved: address and user stay as they were, and the password with them.
+        QCOMPARE(tab.webdavAdresse(), alt);
+        QCOMPARE(tab.webdavBenutzer(), QStringLiteral("alt-ich"));
+        QCOMPARE(p.tresor.eintraege.value(Keychain::webdavKonto()), QByteArray("pw"));
+        QVERIFY(tab.passwortGespeichert());
+    }
+
+    // The sync's status line tells what holds for the folder as saved now: a saved change of
+    // password, user or server takes back what the last run found with the old ones, until the
+    // next run says what holds for the new ones. A save that changes nothing keeps it.
+    void statusNachNeuemZugang_data()
+    {
+        QTest::addColumn<QString>("vorher");
+        QTest::addColumn<QString>("vorherPasswort");
+        QTest::addColumn<QString>("neu");
+        QTest::addColumn<QString>("neuPasswort");
+        QTest::addColumn<QString>("vorherFehler");
+        QTest::addColumn<bool>("bleibt");
+        QTest::addColumn<QString>("danachFehler");
+        const QString server = QStringLiteral("http://127.0.0.1:%1/dav"); // answers 401
+        const QString stumm = QStringLiteral("http://localhost:9/dav");   // nobody listens
+        const QString fehlt = QStringLiteral("WebDAV-Passwort fehlt — bitte im Tab „Wortschatz“ eingeben");
+        const QString unerreichbar = QStringLiteral("WebDAV-Server nicht erreichbar — Sync pausiert");
+        const QString abgelehnt = QStringLiteral("WebDAV-Anmeldung fehlgeschlagen — Sync pausiert");
+        QTest::addRow("Passwort gesichert")
+            << server << QString() << server << QStringLiteral("pw") << fehlt << false << abgelehnt;
+        QTest::addRow("anderer Server") << stumm << QStringLiteral("pw") << server << QStringLiteral("neu")
+                                        << unerreichbar << false << abgelehnt;
+        QTest::addRow("anderer Server ohne Passwort")
+            << stumm << QStringLiteral("pw") << server << QString() << unerreichbar << false << fehlt;
+        QTest::addRow("nichts geändert") << stumm << QStringLiteral("pw") << stumm << QString() << unerreichbar << true
+                                         << unerreichbar;
+    }
+    void statusNachNeuemZugang()
+    {
+        QFETCH(QString, vorher);
+        QFETCH(QString, vorherPasswort);
+        QFETCH(QString, neu);
+        QFETCH(QString, neuPasswort);
+        QFETCH(QString, vorherFehler);
+        QFETCH(bool, bleibt);
+        QFETCH(QString, danachFehler);
+        FakeHttpServer server;
+        server.antworten(FakeHttpServer::Antwort::text(401, "nein"));
+        for (QString* adresse : {&vorher, &neu})
+            adresse->replace(QStringLiteral("%1"), QString::number(server.port()));
+        s.set(Einstellung::wortschatzSync.name(), true);
+        {
+            WortschatzTab frueher(p.umgebung());
+            QVERIFY(frueher.webdavSichern(vorher, QStringLiteral("ich"), vorherPasswort));
+        }
+        WortschatzSync sync(s, p.uhr, std::make_unique<WebDavWolke>(p.uhr));
+        QVERIFY(abwarten(sync.abgleichen()));
+        WortschatzTab tab(mitSync(sync));
+        QCOMPARE(tab.syncFehler(), std::optional(vorherFehler));
+
+        QVERIFY(tab.webdavSichern(neu, QStringLiteral("ich"), neuPasswort));
+        QCOMPARE(tab.syncFehler(), bleibt ? std::optional(vorherFehler) : std::nullopt);
+        QVERIFY(abwarten(sync.abgleichen()));
+        QCOMPARE(tab.syncFehler(), std::optional(danachFehler));
+    }
+
+    // A run still waiting for the old server when the new one is saved: what it finds out is not
+    // shown for the new server.
+    void laufenderAbgleichUrteiltNichtUeberDenNeuenServer()
+    {
+        FakeHttpServer alt;
+        alt.antworten(FakeHttpServer::Antwort::nie());
+        FakeHttpServer neu;
+        neu.antworten(FakeHttpServer::Antwort::text(401, "nein"));
+        s.set(Einstellung::wortschatzSync.name(), true);
+        {
+            WortschatzTab frueher(p.umgebung());
+            QVERIFY(frueher.webdavSichern(alt.adresse(QStringLiteral("/dav")).toString(), QStringLiteral("ich"),
+                                          QStringLiteral("pw")));
+        }
+        WortschatzSync sync(s, p.uhr, std::make_unique<WebDavWolke>(p.uhr));
+        WortschatzTab tab(mitSync(sync));
+        QCoro::Task<> lauf = sync.abgleichen();
+        QTRY_COMPARE(alt.anfragen().size(), 1);
+
+        QVERIFY(tab.webdavSichern(neu.adresse(QStringLiteral("/dav")).toString(), QStringLiteral("ich"),
+                                  QStringLiteral("neu")));
+        p.uhr.vorspulen(WebDavWolke::frist);
+        QVERIFY(abwarten(std::move(lauf)));
+        QVERIFY(!sync.istAbgleichAktiv());
+        QCOMPARE(tab.syncFehler(), std::nullopt);
+        QVERIFY(neu.anfragen().isEmpty());
+
+        QVERIFY(abwarten(sync.abgleichen()));
+        QCOMPARE(tab.syncFehler(), std::optional(QStringLiteral("WebDAV-Anmeldung fehlgeschlagen — Sync pausiert")));
     }
 };
 

@@ -40,7 +40,12 @@ private Q_SLOTS:
         QVERIFY(!LogLeser::meldungen().join(u'\n').contains(QStringLiteral("sk-")));
         Keychain::speichern(QStringLiteral(" \n "), Keychain::cloudKonto());
         QVERIFY(!Keychain::lesen(Keychain::cloudKonto()));
-        Keychain::loeschen(Keychain::cloudKonto()); // deleting nothing is fine
+        QCOMPARE(Keychain::nachschauen(Keychain::cloudKonto()), TresorStatus::nichtGefunden);
+        QCOMPARE(Keychain::loeschen(Keychain::cloudKonto()), TresorStatus::nichtGefunden); // deleting nothing is fine
+        Keychain::speichern(QStringLiteral("sk-dritter"), Keychain::cloudKonto());
+        QCOMPARE(Keychain::nachschauen(Keychain::cloudKonto()), TresorStatus::ok);
+        QCOMPARE(Keychain::loeschen(Keychain::cloudKonto()), TresorStatus::ok);
+        QCOMPARE(Keychain::nachschauen(Keychain::cloudKonto()), TresorStatus::nichtGefunden);
     }
 
     void alterSchluesselWandertInDenTresor()

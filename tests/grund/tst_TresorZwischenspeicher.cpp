@@ -54,6 +54,29 @@ private Q_SLOTS:
         QCOMPARE(innen.lesevorgaenge, 2);
     }
 
+    // A kept answer is what the store said then: reads keep using it, `nachfragen` asks the store
+    // itself, and an unclear answer there drops what was kept.
+    void nachfragenFragtDenTresorSelbst()
+    {
+        TestTresor innen;
+        innen.eintraege.insert(QStringLiteral("k"), "wert");
+        TresorZwischenspeicher tresor(innen);
+        QCOMPARE(tresor.lesen(QStringLiteral("probe")).status, TresorStatus::nichtGefunden);
+        QCOMPARE(tresor.lesen(QStringLiteral("k")).daten, std::optional<QByteArray>("wert"));
+        innen.status = TresorStatus::gesperrt; // the keyring locked since
+        QCOMPARE(tresor.lesen(QStringLiteral("probe")).status, TresorStatus::nichtGefunden);
+        QCOMPARE(innen.lesevorgaenge, 2);
+        QCOMPARE(tresor.nachfragen(QStringLiteral("probe")).status, TresorStatus::gesperrt);
+        QCOMPARE(tresor.nachfragen(QStringLiteral("k")).status, TresorStatus::gesperrt);
+        QCOMPARE(innen.lesevorgaenge, 4);
+
+        innen.status = TresorStatus::ok; // unlocked again
+        QVERIFY(!tresor.gemerkt(QStringLiteral("k")));
+        QCOMPARE(tresor.nachfragen(QStringLiteral("k")).daten, std::optional<QByteArray>("wert"));
+        QCOMPARE(tresor.lesen(QStringLiteral("k")).daten, std::optional<QByteArray>("wert"));
+        QCOMPARE(innen.lesevorgaenge, 5);
+    }
+
     void vergessenFragtNeu()
     {
         TestTresor innen;

@@ -166,6 +166,39 @@ private Q_SLOTS:
         QVERIFY(m_sync->letzterAbgleich());
     }
 
+    // A changed folder access takes back what a run found with the old one; a run still under way
+    // then leaves no problem text; the next run says what holds now.
+    void neuerZugangNimmtDasAlteUrteilZurueck()
+    {
+        m_wolke->konto = Konto::passwortFehlt;
+        einschalten();
+        QVERIFY(abwarten(m_sync->abgleichen()));
+        QCOMPARE(m_sync->letzterFehler(),
+                 std::optional<QString>(u"WebDAV-Passwort fehlt — bitte im Tab „Wortschatz“ eingeben"_s));
+        QSignalSpy fehler(m_sync.get(), &WortschatzSync::letzterFehlerGeaendert);
+        m_sync->zugangGeaendert();
+        QCOMPARE(m_sync->letzterFehler(), std::nullopt);
+        QCOMPARE(fehler.count(), 1);
+
+        const WortschatzWolke::Fehler unerreichbar{Fehlerart::nichtErreichbar, u"Grund"_s, std::nullopt};
+        m_wolke->konto = Konto::verfuegbar;
+        m_wolke->holenAnhalten = true;
+        m_wolke->holFehler = unerreichbar;
+        QCoro::Task<> lauf = m_sync->abgleichen();
+        QTRY_COMPARE(aufrufe().count(u"holen"_s), 1);
+        m_sync->zugangGeaendert();
+        m_wolke->holenFreigeben();
+        QVERIFY(abwarten(std::move(lauf)));
+        QVERIFY(!m_sync->istAbgleichAktiv());
+        QCOMPARE(m_sync->letzterFehler(), std::nullopt);
+        QCOMPARE(m_sync->letzterAbgleich(), std::nullopt);
+        QVERIFY(LogLeser::meldungen().contains(u"Wortschatz: Abgleich fehlgeschlagen: Grund"_s));
+
+        m_wolke->holFehler = unerreichbar;
+        QVERIFY(abwarten(m_sync->abgleichen()));
+        QCOMPARE(m_sync->letzterFehler(), std::optional<QString>(u"WebDAV-Server nicht erreichbar — Sync pausiert"_s));
+    }
+
     void dreiAenderungenEinLauf()
     {
         einschalten();
