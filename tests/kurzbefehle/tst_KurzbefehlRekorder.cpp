@@ -46,6 +46,18 @@ void feldKnopfDruecken(KurzbefehlRekorder& rekorder, QAction* aktion)
     QTest::mouseClick(knopf, Qt::LeftButton, {}, knopf->rect().center());
 }
 
+// A key pressed and let go, as the window system hands it over: also the keys QTest has no
+// text for (dead keys, media keys).
+void tasteSenden(QWidget* ziel, int taste, Qt::KeyboardModifiers mit)
+{
+    QKeyEvent vorab(QEvent::ShortcutOverride, taste, mit);
+    QApplication::sendEvent(ziel, &vorab);
+    QKeyEvent druck(QEvent::KeyPress, taste, mit);
+    QApplication::sendEvent(ziel, &druck);
+    QKeyEvent los(QEvent::KeyRelease, taste, mit);
+    QApplication::sendEvent(ziel, &los);
+}
+
 using Zeilenfeld::zeigtGanz;
 
 // The keys that reach the window, past the field.
@@ -374,7 +386,7 @@ private Q_SLOTS:
         QSignalSpy geaendert(&rekorder, &KurzbefehlRekorder::kuerzelGeaendert);
         QSignalSpy meldungen(&rekorder, &KurzbefehlRekorder::meldungGeaendert);
         insFeldKlicken(rekorder);
-        QTest::keyClick(&rekorder, Qt::Key(taste), Qt::KeyboardModifiers(modifikatoren));
+        tasteSenden(&rekorder, taste, Qt::KeyboardModifiers(modifikatoren));
         QCOMPARE(rekorder.meldung(), meldung);
         // A refused key: the recording goes on, holding nothing; everything else ends it.
         QCOMPARE(rekorder.nimmtAuf(), !meldung.isEmpty());

@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -160,8 +161,9 @@ void KurzbefehlRekorder::aufnahmeStarten()
         m_kurzbefehle.pausieren(true);
     }
     // So do the keys other programs hold, which would otherwise set those programs off: the field
-    // sees them and can say that they are taken. Desktop shortcut editors grab the keyboard alike.
-    if (isVisible())
+    // sees them and can say that they are taken. Desktop shortcut editors grab the keyboard alike;
+    // only X11 lets a program do that (the other platforms merely warn).
+    if (isVisible() && QGuiApplication::platformName() == QLatin1String("xcb"))
         grabKeyboard();
     meldungSetzen(QString());
     beschreibungSetzen();
