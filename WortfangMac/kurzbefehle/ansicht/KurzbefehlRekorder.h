@@ -27,7 +27,9 @@ class QMenu;
 //
 // The way back to a name's default (so the cancel key's Escape, which a recording cannot take, stays
 // reachable): the field's trailing button while the shortcut differs from its default, and its
-// context menu (right click, the Menu key or Shift+F10), which can also record and remove.
+// context menu (right click, the Menu key or Shift+F10), which can also record and remove. A default
+// another name or another program holds is refused as a recorded one is. The menu leaves a running
+// recording running, and its prompt in the field.
 //
 // The field is at least as wide as its whole text and the recording prompt. Main thread.
 class KurzbefehlRekorder : public QKeySequenceEdit {
