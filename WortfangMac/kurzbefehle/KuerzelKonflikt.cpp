@@ -59,6 +59,7 @@ bool KuerzelKonflikt::belegt(QKeyCombination kombination) const
     case TastenGreifer::Ergebnis::belegt:
         return true;
     case TastenGreifer::Ergebnis::nichtMoeglich:
+    case TastenGreifer::Ergebnis::ohneAnzeige:
         return false;
     }
     return false;

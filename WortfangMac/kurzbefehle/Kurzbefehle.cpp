@@ -10,6 +10,19 @@ namespace {
 
 constexpr Qt::KeyboardModifiers beachtet = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 
+QString alsText(QKeyCombination kombination)
+{
+    return QKeySequence(kombination).toString(QKeySequence::PortableText);
+}
+
+// Qt has no portable name for some keys and writes their raw code instead, which reads back as an
+// unknown key.
+bool liestSichZurueck(QKeyCombination kombination)
+{
+    const QKeySequence folge = QKeySequence::fromString(alsText(kombination), QKeySequence::PortableText);
+    return folge.count() == 1 && folge[0] == kombination;
+}
+
 } // namespace
 
 Kurzbefehle::Kurzbefehle(UserDefaults& speicher, TastenGreifer& greifer, QObject* parent)
@@ -99,13 +112,20 @@ std::optional<QKeyCombination> Kurzbefehle::kuerzel(const QString& name) const
     return lesen(name).kuerzel;
 }
 
-void Kurzbefehle::setzen(const QString& name, std::optional<QKeyCombination> kuerzel)
+bool Kurzbefehle::setzen(const QString& name, std::optional<QKeyCombination> kuerzel)
 {
-    if (kuerzel)
-        m_speicher.set(speicherSchluessel(name),
-                       QKeySequence(bereinigt(*kuerzel)).toString(QKeySequence::PortableText));
-    else
+    if (!kuerzel) {
         m_speicher.set(speicherSchluessel(name), false);
+        return true;
+    }
+    const QKeyCombination k = bereinigt(*kuerzel);
+    if (!liestSichZurueck(k)) {
+        DiagnoseLog::schreiben(QStringLiteral("Kurzbefehle: Kürzel für ") + name +
+                               QStringLiteral(" nicht speicherbar — bleibt wie es war"));
+        return false;
+    }
+    m_speicher.set(speicherSchluessel(name), alsText(k));
+    return true;
 }
 
 void Kurzbefehle::beiTasteGedrueckt(const QString& name, QObject* kontext, std::function<void()> aktion)
@@ -249,7 +269,10 @@ bool Kurzbefehle::tipptNichts(Qt::Key taste)
         break;
     }
     // Back, Forward, the volume and media keys, the launch keys and the other keys of multimedia
-    // keyboards.
+    // keyboards. Qt's range for them also holds, from AltGr on, the keys that compose characters:
+    // AltGr, Compose, the input-method keys and the dead keys.
+    if (taste >= Qt::Key_AltGr && taste <= Qt::Key_Dead_Longsolidusoverlay)
+        return false;
     return taste >= Qt::Key_Back && taste <= Qt::Key_MediaLast;
 }
 
@@ -260,6 +283,10 @@ QString Kurzbefehle::Einwand::text() const
         return tr("Bitte mit Strg, Alt oder Super kombinieren.");
     case Grund::vergeben:
         return tr("Schon vergeben für „%1“.").arg(aktionsName(anderer));
+    case Grund::nichtHaltbar:
+        return tr("Diese Taste lässt sich nicht als Kürzel belegen.");
+    case Grund::fremdBelegt:
+        return tr("Schon von einem anderen Programm belegt.");
     }
     return {};
 }
@@ -267,10 +294,32 @@ QString Kurzbefehle::Einwand::text() const
 std::optional<Kurzbefehle::Einwand> Kurzbefehle::einwand(const QString& name, QKeyCombination kombination) const
 {
     const QKeyCombination k = bereinigt(kombination);
+    // A key that cannot be stored is no shortcut with any modifier: said before asking for one.
+    if (!liestSichZurueck(k))
+        return Einwand{Einwand::Grund::nichtHaltbar, QString()};
     const bool sondertaste = k.keyboardModifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (!sondertaste && !tipptNichts(k.key()))
         return Einwand{Einwand::Grund::ohneSondertaste, QString()};
-    return vergebenAn(name, k);
+    if (std::optional<Einwand> vergeben = vergebenAn(name, k))
+        return vergeben;
+    return probe(k);
+}
+
+std::optional<Kurzbefehle::Einwand> Kurzbefehle::probe(QKeyCombination kombination) const
+{
+    const QKeyCombination k = bereinigt(kombination);
+    switch (m_greifer.greifen(k)) {
+    case TastenGreifer::Ergebnis::gegriffen:
+        m_greifer.loslassen(k);
+        return std::nullopt;
+    case TastenGreifer::Ergebnis::belegt:
+        return Einwand{Einwand::Grund::fremdBelegt, QString()};
+    case TastenGreifer::Ergebnis::nichtMoeglich:
+        return Einwand{Einwand::Grund::nichtHaltbar, QString()};
+    case TastenGreifer::Ergebnis::ohneAnzeige:
+        break;
+    }
+    return std::nullopt;
 }
 
 std::optional<Kurzbefehle::Einwand> Kurzbefehle::vergebenAn(const QString& name, QKeyCombination kombination) const

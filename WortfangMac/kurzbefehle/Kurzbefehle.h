@@ -37,8 +37,9 @@ public:
 
     // The stored shortcut of a name, else its default; none when the user removed it.
     std::optional<QKeyCombination> kuerzel(const QString& name) const;
-    // What a recorder stores; none removes the shortcut.
-    void setzen(const QString& name, std::optional<QKeyCombination> kuerzel);
+    // What a recorder stores; none removes the shortcut. False, and nothing stored, for a key whose
+    // text would not read back as the same key (Qt writes a dead key as a lone surrogate).
+    bool setzen(const QString& name, std::optional<QKeyCombination> kuerzel);
 
     // Runs `aktion` on every press of the name's combination while `kontext` lives. Several
     // handlers per name are allowed.
@@ -63,24 +64,30 @@ public:
     static QString aktionsName(const QString& name);
     // Keys that type nothing (F1 to F35, Pause, Print, the media and launch keys): such a key may be
     // a shortcut on its own or with Shift. Every other key needs Ctrl, Alt or Super, or a global grab
-    // would take it from every program (a letter, Escape, Return, an arrow key).
+    // would take it from every program (a letter, Escape, Return, an arrow key, and the keys that
+    // compose what others type: the dead keys, Compose, AltGr and the input-method keys).
     static bool tipptNichts(Qt::Key taste);
 
     // Why a recorder refuses a combination for a name: without Ctrl, Alt or Super on a key that
-    // types, or already held by another of the six names (`anderer`, its stored shortcut or its
-    // default). `text` is the short German message for the user.
+    // types, already held by another of the six names (`anderer`, its stored shortcut or its
+    // default), a key this display cannot hold (no key symbol for it, or no storable text), or a
+    // combination another program holds. `text` is the short German message for the user.
     struct Einwand {
-        enum class Grund { ohneSondertaste, vergeben };
+        enum class Grund { ohneSondertaste, vergeben, nichtHaltbar, fremdBelegt };
         Grund grund = Grund::ohneSondertaste;
         QString anderer;
         QString text() const;
         friend bool operator==(const Einwand&, const Einwand&) = default;
     };
-    // For a combination the user pressed.
+    // For a combination the user pressed: the rules above, then the trial grab (`probe`).
     std::optional<Einwand> einwand(const QString& name, QKeyCombination kombination) const;
     // For a name's default, which may be a bare key (Escape for "abbrechen"): only another name
     // holding it counts.
     std::optional<Einwand> vergebenAn(const QString& name, QKeyCombination kombination) const;
+    // Whether this display can hold the combination: held for a moment and let go at once, so a
+    // new shortcut is judged before the old one is given up. Without a display connection nothing
+    // can be held or judged, and nothing is refused.
+    std::optional<Einwand> probe(QKeyCombination kombination) const;
 
     TastenGreifer& greifer() { return m_greifer; }
 

@@ -9,9 +9,10 @@ class TastenGreifer : public QObject {
     Q_OBJECT
 public:
     enum class Ergebnis {
-        gegriffen,    // held from now on
-        belegt,       // another program holds it exclusively
-        nichtMoeglich // no display connection, or a key the keyboard cannot produce
+        gegriffen,     // held from now on
+        belegt,        // another program holds it exclusively
+        nichtMoeglich, // this display cannot hold it: no key symbol for the key, or no key that makes it
+        ohneAnzeige    // no display connection: nothing can be held at all
     };
 
     using QObject::QObject;

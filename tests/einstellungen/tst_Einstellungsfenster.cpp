@@ -34,6 +34,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -83,6 +84,31 @@ bool zeichnetSelbst(const QWidget* w)
 }
 
 // Whether the image holds the accent colour of the focus mark (give or take antialiasing).
+// How much a picture stands out from its background (its most frequent colour): the sum of every
+// pixel's distance from it, each channel counted.
+qint64 abstandVomGrund(const QImage& bild)
+{
+    QHash<QRgb, int> haeufigkeit;
+    for (int y = 0; y < bild.height(); ++y) {
+        for (int x = 0; x < bild.width(); ++x)
+            ++haeufigkeit[bild.pixel(x, y)];
+    }
+    QRgb grund = 0;
+    for (auto it = haeufigkeit.cbegin(); it != haeufigkeit.cend(); ++it) {
+        if (it.value() > haeufigkeit.value(grund))
+            grund = it.key();
+    }
+    qint64 summe = 0;
+    for (int y = 0; y < bild.height(); ++y) {
+        for (int x = 0; x < bild.width(); ++x) {
+            const QRgb c = bild.pixel(x, y);
+            summe += std::abs(qRed(c) - qRed(grund)) + std::abs(qGreen(c) - qGreen(grund)) +
+                     std::abs(qBlue(c) - qBlue(grund));
+        }
+    }
+    return summe;
+}
+
 bool hatAkzent(const QImage& bild)
 {
     const QColor akzent = Farbpalette::akzent().hell;
@@ -759,6 +785,30 @@ private Q_SLOTS:
         p.abarbeiten();
         QVERIFY(regler->value() > wert);
         QCOMPARE(s.number(Einstellung::toeneLautstaerke.name()), std::optional<double>(regler->value() / 100.0));
+    }
+
+    // With the sounds off the volume slider is disabled and looks it: faded as the kit's disabled
+    // controls are, the same slider at the same value standing out far less than when enabled.
+    void lautstaerkeGesperrtSiehtGesperrtAus()
+    {
+        s.set(Einstellung::toeneAktiv.name(), false);
+        s.set(Einstellung::toeneLautstaerke.name(), 0.5);
+        oeffnen();
+        auto* d = tab<DiktatTabAnsicht>();
+        QSlider* regler = d->lautstaerke();
+        QVERIFY(!regler->isEnabled());
+        const QImage gesperrt = regler->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        d->findChild<QScrollArea*>()->ensureWidgetVisible(d->schalter(QStringLiteral("Signaltöne beim Diktat")));
+        klicken(d->schalter(QStringLiteral("Signaltöne beim Diktat")));
+        QVERIFY(regler->isEnabled());
+        QVERIFY(!regler->hasFocus());
+        QCOMPARE(regler->value(), 50);
+        const QImage bedienbar = regler->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const qint64 an = abstandVomGrund(bedienbar);
+        const qint64 aus = abstandVomGrund(gesperrt);
+        QVERIFY(an > 0);
+        // At the kit's 40 % the disabled slider keeps well under two thirds of the enabled one's ink.
+        QVERIFY2(aus * 3 < an * 2, qPrintable(QStringLiteral("gesperrt %1, bedienbar %2").arg(aus).arg(an)));
     }
 
     void erkennungTabBedienen()

@@ -1,7 +1,9 @@
 // The settings window's shortcut fields on a real X server under a window manager: keys typed through
 // XTest (xdotool) as a user types them, clicks with the pointer, and the global shortcuts really
 // grabbed on the root window. The focus alone records nothing and takes no hotkey away; a click
-// records, and while it does even a combination this program holds reaches the field.
+// records, and while it does even a combination this program or another one holds reaches the field;
+// only what this display can hold is taken.
+#include "../kurzbefehle/FremderClient.h"
 #include "EinstellungsPruefstand.h"
 #include "TestMain.h"
 #include "X11Hilfen.h"
@@ -22,6 +24,9 @@
 #include <QTabWidget>
 
 #include <memory>
+#include <optional>
+
+#include <X11/keysym.h>
 
 namespace {
 
@@ -51,6 +56,41 @@ bool insFeldKlicken(KurzbefehlRekorder* rekorder)
     return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(ort.x()),
                     QString::number(ort.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
+
+// The X server's keyboard layout for one test ("de": its ^ key is a dead key), set back afterwards.
+class Tastaturbelegung {
+public:
+    explicit Tastaturbelegung(const QString& belegung)
+    {
+        QProcess abfrage;
+        abfrage.start(QStringLiteral("setxkbmap"), {QStringLiteral("-query")});
+        abfrage.waitForFinished();
+        for (const QString& zeile : QString::fromUtf8(abfrage.readAllStandardOutput()).split(u'\n')) {
+            if (zeile.startsWith(QLatin1String("layout:")))
+                m_vorher = zeile.mid(7).trimmed();
+        }
+        m_gesetzt = !m_vorher.isEmpty() && belegen(belegung);
+    }
+    ~Tastaturbelegung()
+    {
+        if (!m_vorher.isEmpty())
+            belegen(m_vorher);
+    }
+    Tastaturbelegung(const Tastaturbelegung&) = delete;
+    Tastaturbelegung& operator=(const Tastaturbelegung&) = delete;
+    bool gesetzt() const { return m_gesetzt; }
+
+private:
+    static bool belegen(const QString& belegung)
+    {
+        const bool ok = QProcess::execute(QStringLiteral("setxkbmap"), {belegung}) == 0;
+        // Until the clients have the new mapping.
+        QTest::qWait(150);
+        return ok;
+    }
+    QString m_vorher;
+    bool m_gesetzt = false;
+};
 
 } // namespace
 
@@ -172,6 +212,73 @@ private Q_SLOTS:
         for (const QString& name : {QStringLiteral("abbrechen"), QStringLiteral("modusWeiter"),
                                     QStringLiteral("letztesEinfuegen"), QStringLiteral("letztesKopieren")})
             QVERIFY2(!s.isStored(Kurzbefehle::speicherSchluessel(name)), qPrintable(name));
+    }
+
+    // Only what this display can hold becomes a shortcut. With the German layout, as a new user has
+    // it: the dead ^ key, the volume key (no key symbol to grab it by), a combination another X
+    // client holds and the window manager's Alt+Space are refused at once with a message, while the
+    // recording goes on; nothing is stored, and after Escape the old shortcut starts a dictation.
+    void nurHaltbareKuerzel_data()
+    {
+        QTest::addColumn<QString>("tasten");
+        QTest::addColumn<QString>("meldung");
+        QTest::addColumn<bool>("fremd"); // another X client holds Ctrl+Alt+K
+        const QString nicht = QStringLiteral("Diese Taste lässt sich nicht als Kürzel belegen.");
+        const QString belegt = QStringLiteral("Schon von einem anderen Programm belegt.");
+        QTest::newRow("tote Taste ^") << QStringLiteral("dead_circumflex") << nicht << false;
+        QTest::newRow("Strg+Alt+tote Taste ^") << QStringLiteral("ctrl+alt+dead_circumflex") << nicht << false;
+        QTest::newRow("Lauter ohne Tastensymbol") << QStringLiteral("XF86AudioRaiseVolume") << nicht << false;
+        QTest::newRow("Strg+Alt+K eines anderen Programms") << QStringLiteral("ctrl+alt+k") << belegt << true;
+        QTest::newRow("Alt+Leertaste des Fensterverwalters") << QStringLiteral("alt+space") << belegt << false;
+    }
+    void nurHaltbareKuerzel()
+    {
+        QFETCH(QString, tasten);
+        QFETCH(QString, meldung);
+        QFETCH(bool, fremd);
+        Tastaturbelegung deutsch(QStringLiteral("de"));
+        QVERIFY(deutsch.gesetzt());
+        std::optional<FremderClient> anderer;
+        if (fremd) {
+            anderer.emplace(XK_k, quint16(XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1));
+            QVERIFY(anderer->haelt());
+        }
+        XcbTastenGreifer greifer;
+        Kurzbefehle kurz(s, greifer);
+        const QKeyCombination diktatKuerzel(Qt::ControlModifier | Qt::AltModifier, Qt::Key_J);
+        kurz.setzen(QStringLiteral("diktat"), diktatKuerzel);
+        int diktate = 0;
+        kurz.beiTasteGedrueckt(QStringLiteral("diktat"), this, [&diktate] { ++diktate; });
+        QCOMPARE(kurz.gegriffen(QStringLiteral("diktat")), std::optional(diktatKuerzel));
+        const QString diktatSchluessel = Kurzbefehle::speicherSchluessel(QStringLiteral("diktat"));
+
+        EinstellungsUmgebung umgebung = p.umgebung();
+        umgebung.kurzbefehle = &kurz;
+        QWidget aussen;
+        MacEinstellungenFenster* inhalt = MacEinstellungenFenster::einbetten(&aussen, umgebung);
+        aussen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&aussen));
+        aussen.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&aussen));
+        auto* d = inhalt->findChild<DiktatTabAnsicht*>();
+        KurzbefehlRekorder* diktat = d->rekorder(QStringLiteral("diktat"));
+        QVERIFY(diktat);
+
+        QVERIFY(insFeldKlicken(diktat));
+        QTRY_VERIFY(diktat->nimmtAuf());
+        QVERIFY(tippen({tasten}));
+        QTRY_COMPARE(diktat->meldung(), meldung);
+        QVERIFY(d->kuerzelMeldung(QStringLiteral("diktat"))->isVisible());
+        QVERIFY(diktat->nimmtAuf());
+        QCOMPARE(s.string(diktatSchluessel), std::optional<QString>(QStringLiteral("Ctrl+Alt+J")));
+
+        QVERIFY(tippen({QStringLiteral("Escape")}));
+        QTRY_VERIFY(!diktat->nimmtAuf());
+        QCOMPARE(diktat->feldText(), QStringLiteral("Ctrl+Alt+J"));
+        QCOMPARE(kurz.gegriffen(QStringLiteral("diktat")), std::optional(diktatKuerzel));
+        QVERIFY(tippen({QStringLiteral("ctrl+alt+j")}));
+        QTRY_COMPARE(diktate, 1);
+        QCOMPARE(s.string(diktatSchluessel), std::optional<QString>(QStringLiteral("Ctrl+Alt+J")));
     }
 };
 

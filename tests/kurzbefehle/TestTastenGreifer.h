@@ -8,13 +8,15 @@
 #include <QStringList>
 
 // Global grabs without a display: remembers what is held, lets a test declare combinations taken
-// by other programs and press held ones.
+// by other programs and keys without a key symbol, and press held ones.
 class TestTastenGreifer final : public TastenGreifer {
     Q_OBJECT
 public:
     Ergebnis greifen(QKeyCombination k) override
     {
         protokoll.append(QStringLiteral("+") + QKeySequence(k).toString());
+        if (ohneSymbol.contains(k.key()))
+            return Ergebnis::nichtMoeglich;
         if (fremd.contains(k))
             return Ergebnis::belegt;
         gehalten.append(k);
@@ -34,6 +36,8 @@ public:
 
     QList<QKeyCombination> gehalten;
     QList<QKeyCombination> fremd;
+    // Keys this display has no key symbol for.
+    QList<Qt::Key> ohneSymbol;
     QStringList protokoll;
 };
 

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -43,6 +44,18 @@ void feldKnopfDruecken(KurzbefehlRekorder& rekorder, QAction* aktion)
     QVERIFY2(knopf, "no button for the action");
     QVERIFY(knopf->isVisible());
     QTest::mouseClick(knopf, Qt::LeftButton, {}, knopf->rect().center());
+}
+
+// A key pressed and let go, as the window system hands it over: also the keys QTest has no
+// text for (dead keys, media keys).
+void tasteSenden(QWidget* ziel, int taste, Qt::KeyboardModifiers mit)
+{
+    QKeyEvent vorab(QEvent::ShortcutOverride, taste, mit);
+    QApplication::sendEvent(ziel, &vorab);
+    QKeyEvent druck(QEvent::KeyPress, taste, mit);
+    QApplication::sendEvent(ziel, &druck);
+    QKeyEvent los(QEvent::KeyRelease, taste, mit);
+    QApplication::sendEvent(ziel, &los);
 }
 
 using Zeilenfeld::zeigtGanz;
@@ -310,7 +323,8 @@ private Q_SLOTS:
 
     // What a recording does with each key: a shortcut needs Ctrl, Alt or Super unless its key types
     // nothing; Escape keeps the old one, Backspace and Delete remove it; what another name holds is
-    // refused with that action's name. A refused key leaves the recording running.
+    // refused with that action's name, and so is what the display cannot hold or another program
+    // holds. A refused key leaves the recording running, and the old shortcut is held again after it.
     void regelnBeiDerAufnahme_data()
     {
         QTest::addColumn<int>("taste");
@@ -338,7 +352,14 @@ private Q_SLOTS:
         zeile("Strg+Rücktaste", Qt::Key_Backspace, Qt::ControlModifier, QStringLiteral("Ctrl+Backspace"), {});
         zeile("F8", Qt::Key_F8, {}, QStringLiteral("F8"), {});
         zeile("Umschalt+F8", Qt::Key_F8, Qt::ShiftModifier, QStringLiteral("Shift+F8"), {});
-        zeile("Lauter", Qt::Key_VolumeUp, {}, QStringLiteral("Volume Up"), {});
+        zeile("Start 1", Qt::Key_Launch1, {}, QStringLiteral("Launch (1)"), {});
+        const QString nicht = QStringLiteral("Diese Taste lässt sich nicht als Kürzel belegen.");
+        zeile("Lauter ohne Tastensymbol", Qt::Key_VolumeUp, {}, {}, nicht);
+        zeile("tote Taste ^", Qt::Key_Dead_Circumflex, {}, {}, nicht);
+        zeile("Strg+Alt+tote Taste ^", Qt::Key_Dead_Circumflex, Qt::ControlModifier | Qt::AltModifier, {}, nicht);
+        zeile("Kanji", Qt::Key_Kanji, {}, {}, ohne);
+        zeile("Strg+Alt+K eines anderen Programms", Qt::Key_K, Qt::ControlModifier | Qt::AltModifier, {},
+              QStringLiteral("Schon von einem anderen Programm belegt."));
         zeile("Strg+Alt+Leertaste", Qt::Key_Space, Qt::ControlModifier | Qt::AltModifier, {},
               QStringLiteral("Schon vergeben für „Markierten Text bearbeiten“."));
         zeile("Super+Strg+V", Qt::Key_V, Qt::MetaModifier | Qt::ControlModifier, {},
@@ -355,17 +376,23 @@ private Q_SLOTS:
         QFETCH(QString, gespeichert);
         QFETCH(QString, meldung);
         TestTastenGreifer greifer;
+        greifer.ohneSymbol.append(Qt::Key_VolumeUp);
+        greifer.fremd.append(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_K));
         Kurzbefehle k(UserDefaults::standard(), greifer);
+        k.beiTasteGedrueckt(QStringLiteral("diktat"), this, [] {});
+        const QList<QKeyCombination> alt{QKeyCombination(Qt::AltModifier, Qt::Key_Space)};
         KurzbefehlRekorder rekorder(QStringLiteral("diktat"), k);
         zeigen(rekorder);
         QSignalSpy geaendert(&rekorder, &KurzbefehlRekorder::kuerzelGeaendert);
         QSignalSpy meldungen(&rekorder, &KurzbefehlRekorder::meldungGeaendert);
         insFeldKlicken(rekorder);
-        QTest::keyClick(&rekorder, Qt::Key(taste), Qt::KeyboardModifiers(modifikatoren));
+        tasteSenden(&rekorder, taste, Qt::KeyboardModifiers(modifikatoren));
         QCOMPARE(rekorder.meldung(), meldung);
-        // A refused key: the recording goes on; everything else ends it.
+        // A refused key: the recording goes on, holding nothing; everything else ends it.
         QCOMPARE(rekorder.nimmtAuf(), !meldung.isEmpty());
         QCOMPARE(k.istPausiert(), !meldung.isEmpty());
+        const std::optional<QKeyCombination> jetzt = k.kuerzel(QStringLiteral("diktat"));
+        QCOMPARE(greifer.gehalten, !meldung.isEmpty() || !jetzt ? QList<QKeyCombination>() : QList{*jetzt});
         const QString schluessel = Kurzbefehle::speicherSchluessel(QStringLiteral("diktat"));
         if (gespeichert.isEmpty()) {
             QVERIFY(!UserDefaults::standard().isStored(schluessel));
@@ -389,6 +416,145 @@ private Q_SLOTS:
         QVERIFY(rekorder.meldung().isEmpty());
         QCOMPARE(rekorder.feldText(), QStringLiteral("Alt+Space"));
         QVERIFY(!UserDefaults::standard().isStored(schluessel));
+        QCOMPARE(greifer.gehalten, alt);
+    }
+
+    // Return or Space held to start a recording repeats; the repeats are no new try and leave no
+    // message. The next real key is judged as usual.
+    void wiederholungDerStarttaste_data()
+    {
+        QTest::addColumn<int>("taste");
+        QTest::addRow("Eingabetaste") << int(Qt::Key_Return);
+        QTest::addRow("Leertaste") << int(Qt::Key_Space);
+    }
+    void wiederholungDerStarttaste()
+    {
+        QFETCH(int, taste);
+        Spalte p;
+        KurzbefehlRekorder* rekorder = p.rekorder;
+        zeigen(p.fenster);
+        rekorder->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(rekorder->hasFocus());
+        QSignalSpy meldungen(rekorder, &KurzbefehlRekorder::meldungGeaendert);
+        const QString text = taste == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+        QKeyEvent druck(QEvent::KeyPress, taste, Qt::NoModifier, text);
+        QApplication::sendEvent(rekorder, &druck);
+        QVERIFY(rekorder->nimmtAuf());
+        for (int i = 0; i < 3; ++i) {
+            QKeyEvent los(QEvent::KeyRelease, taste, Qt::NoModifier, text, true);
+            QApplication::sendEvent(rekorder, &los);
+            QKeyEvent wieder(QEvent::KeyPress, taste, Qt::NoModifier, text, true);
+            QApplication::sendEvent(rekorder, &wieder);
+        }
+        QKeyEvent los(QEvent::KeyRelease, taste, Qt::NoModifier, text);
+        QApplication::sendEvent(rekorder, &los);
+        QVERIFY(rekorder->nimmtAuf());
+        QVERIFY(rekorder->meldung().isEmpty());
+        QVERIFY(meldungen.isEmpty());
+        QCOMPARE(rekorder->platzhalter(), KurzbefehlRekorder::aufnahmeText());
+        QTest::keyClick(rekorder, Qt::Key(taste));
+        QCOMPARE(rekorder->meldung(), QStringLiteral("Bitte mit Strg, Alt oder Super kombinieren."));
+    }
+
+    // The field's menu during a recording: the field still says it records, and the recording goes
+    // on once the menu is closed.
+    void menueWaehrendDerAufnahme()
+    {
+        Spalte p;
+        KurzbefehlRekorder* rekorder = p.rekorder;
+        p.k.beiTasteGedrueckt(QStringLiteral("diktat"), this, [] {});
+        zeigen(p.fenster);
+        insFeldKlicken(*rekorder);
+        QTest::mouseClick(rekorder->feld(), Qt::RightButton, {}, QPoint(8, rekorder->feld()->height() / 2));
+        QContextMenuEvent menue(QContextMenuEvent::Mouse, QPoint(8, 4), rekorder->mapToGlobal(QPoint(8, 4)));
+        QApplication::sendEvent(rekorder->feld(), &menue);
+        QTRY_VERIFY(rekorder->kontextmenue()->isVisible());
+        QVERIFY(rekorder->nimmtAuf());
+        QVERIFY(rekorder->feldText().isEmpty());
+        QCOMPARE(rekorder->platzhalter(), KurzbefehlRekorder::aufnahmeText());
+        QVERIFY(rekorder->keySequence().isEmpty() || rekorder->feldText().isEmpty());
+        rekorder->kontextmenue()->close();
+        QTRY_VERIFY(!rekorder->kontextmenue()->isVisible());
+        QVERIFY(rekorder->nimmtAuf());
+        QVERIFY(rekorder->feldText().isEmpty());
+        QCOMPARE(rekorder->platzhalter(), KurzbefehlRekorder::aufnahmeText());
+        QVERIFY(p.greifer.gehalten.isEmpty());
+        QTest::keyClick(rekorder, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(p.greifer.gehalten,
+                 (QList<QKeyCombination>{QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_D)}));
+    }
+
+    // "Schon vergeben für …" stands only while the other name holds the combination: when that name
+    // moves on, the message goes; when it still holds it, the message stays.
+    void vergebenMeldungNurSolangeWahr()
+    {
+        Spalte p(QStringLiteral("bearbeiten"));
+        Kurzbefehle& k = p.k;
+        KurzbefehlRekorder* rekorder = p.rekorder;
+        zeigen(p.fenster);
+        insFeldKlicken(*rekorder);
+        QTest::keyClick(rekorder, Qt::Key_Space, Qt::AltModifier);
+        QCOMPARE(rekorder->meldung(), QStringLiteral("Schon vergeben für „Diktat starten/stoppen“."));
+        // Another name changes: still true.
+        k.setzen(QStringLiteral("modusWeiter"), QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_N));
+        QCOMPARE(rekorder->meldung(), QStringLiteral("Schon vergeben für „Diktat starten/stoppen“."));
+        // Changed elsewhere (the tray, another process): the dictation lets go of Alt+Space.
+        QSignalSpy meldungen(rekorder, &KurzbefehlRekorder::meldungGeaendert);
+        k.setzen(QStringLiteral("diktat"), QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_J));
+        QVERIFY(rekorder->meldung().isEmpty());
+        QCOMPARE(meldungen.size(), 1);
+        QCOMPARE(rekorder->accessibleDescription(), KurzbefehlRekorder::aufnahmeText());
+        QVERIFY(rekorder->nimmtAuf());
+        QTest::keyClick(rekorder, Qt::Key_Escape);
+
+        // The default refused outside a recording: the message goes once the other name lets go.
+        k.setzen(QStringLiteral("bearbeiten"), QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_B));
+        k.setzen(QStringLiteral("modusWeiter"), QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_Space));
+        feldKnopfDruecken(*rekorder, rekorder->vorgabeKnopf());
+        QCOMPARE(rekorder->meldung(), QStringLiteral("Schon vergeben für „Modus durchschalten“."));
+        k.setzen(QStringLiteral("modusWeiter"), std::nullopt);
+        QVERIFY(rekorder->meldung().isEmpty());
+        feldKnopfDruecken(*rekorder, rekorder->vorgabeKnopf());
+        QCOMPARE(k.kuerzel(QStringLiteral("bearbeiten")),
+                 std::optional(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_Space)));
+    }
+
+    // However a recording ends, the global shortcuts come back: also when the window closes, when
+    // another window takes the activation, and when the field itself goes.
+    void tastenKommenZurueck_data()
+    {
+        QTest::addColumn<QString>("wie");
+        QTest::newRow("Fenster geschlossen") << QStringLiteral("schliessen");
+        QTest::newRow("anderes Fenster aktiv") << QStringLiteral("anderesFenster");
+        QTest::newRow("Feld zerstört") << QStringLiteral("zerstoeren");
+    }
+    void tastenKommenZurueck()
+    {
+        QFETCH(QString, wie);
+        Spalte p;
+        KurzbefehlRekorder* rekorder = p.rekorder;
+        p.k.beiTasteGedrueckt(QStringLiteral("diktat"), this, [] {});
+        const QList<QKeyCombination> alt{QKeyCombination(Qt::AltModifier, Qt::Key_Space)};
+        zeigen(p.fenster);
+        insFeldKlicken(*rekorder);
+        QVERIFY(p.greifer.gehalten.isEmpty());
+        QWidget anderes;
+        if (wie == QLatin1String("schliessen")) {
+            p.fenster.close();
+        } else if (wie == QLatin1String("anderesFenster")) {
+            zeigen(anderes);
+            QTRY_VERIFY(!p.fenster.isActiveWindow());
+        } else {
+            delete rekorder;
+            rekorder = nullptr;
+        }
+        QTRY_COMPARE(p.greifer.gehalten, alt);
+        QVERIFY(!p.k.istPausiert());
+        QVERIFY(!QWidget::keyboardGrabber());
+        if (rekorder) {
+            QVERIFY(!rekorder->nimmtAuf());
+            QCOMPARE(rekorder->feldText(), QStringLiteral("Alt+Space"));
+        }
     }
 
     // The cancel key's Escape cannot be recorded (Escape ends a recording), so every name has a way

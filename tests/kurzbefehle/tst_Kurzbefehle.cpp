@@ -187,12 +187,14 @@ private Q_SLOTS:
     }
 
     // What a recorder may store for a name: Ctrl, Alt or Super with any key, a key that types
-    // nothing alone or with Shift; never what another of the six names holds (stored or default).
+    // nothing alone or with Shift; never what another of the six names holds (stored or default),
+    // a key this display cannot hold, or what another program holds.
     void einwaende_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QKeyCombination>("kombination");
-        // Empty: allowed; "ohne": no Ctrl, Alt or Super; otherwise the name that holds it.
+        // Empty: allowed; "ohne": no Ctrl, Alt or Super; "nicht": the display cannot hold it;
+        // "fremd": another program holds it; otherwise the name that holds it.
         QTest::addColumn<QString>("einwand");
         const QKeyCombination strgAlt(Qt::ControlModifier | Qt::AltModifier, Qt::Key_D);
         QTest::addRow("Strg+Alt+D") << "diktat" << strgAlt << QString();
@@ -209,6 +211,18 @@ private Q_SLOTS:
         QTest::addRow("Pause") << "diktat" << QKeyCombination(Qt::Key_Pause) << QString();
         QTest::addRow("Wiedergabe") << "diktat" << QKeyCombination(Qt::Key_MediaPlay) << QString();
         QTest::addRow("Start 1") << "diktat" << QKeyCombination(Qt::Key_Launch1) << QString();
+        // Keys that compose what others type, in Qt's range of the media keys.
+        QTest::addRow("tote Taste ^") << "diktat" << QKeyCombination(Qt::Key_Dead_Circumflex) << "nicht";
+        QTest::addRow("Strg+Alt+tote Taste ´")
+            << "diktat" << QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_Dead_Acute) << "nicht";
+        QTest::addRow("Kanji") << "diktat" << QKeyCombination(Qt::Key_Kanji) << "ohne";
+        QTest::addRow("Hangul") << "diktat" << QKeyCombination(Qt::Key_Hangul) << "ohne";
+        // What the display says: no key symbol here, or held by another program.
+        QTest::addRow("Lauter ohne Tastensymbol") << "diktat" << QKeyCombination(Qt::Key_VolumeUp) << "nicht";
+        QTest::addRow("Strg+Lauter ohne Tastensymbol")
+            << "diktat" << QKeyCombination(Qt::ControlModifier, Qt::Key_VolumeUp) << "nicht";
+        QTest::addRow("anderes Programm")
+            << "diktat" << QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_K) << "fremd";
         // Held by another name: its default or its stored shortcut; its own is no conflict.
         QTest::addRow("Vorgabe von bearbeiten")
             << "diktat" << QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_Space) << "bearbeiten";
@@ -225,9 +239,13 @@ private Q_SLOTS:
         QFETCH(QKeyCombination, kombination);
         QFETCH(QString, einwand);
         TestTastenGreifer greifer;
+        greifer.ohneSymbol.append(Qt::Key_VolumeUp);
+        greifer.fremd.append(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_K));
         Kurzbefehle k(s(), greifer);
         k.setzen(QStringLiteral("letztesKopieren"), QKeyCombination(Qt::MetaModifier, Qt::Key_K));
         const std::optional<Kurzbefehle::Einwand> e = k.einwand(name, kombination);
+        // The trial grab holds nothing afterwards.
+        QVERIFY(greifer.gehalten.isEmpty());
         if (einwand.isEmpty()) {
             QVERIFY2(!e, e ? qPrintable(e->text()) : "");
             return;
@@ -238,9 +256,42 @@ private Q_SLOTS:
             QCOMPARE(e->text(), QStringLiteral("Bitte mit Strg, Alt oder Super kombinieren."));
             return;
         }
+        if (einwand == QStringLiteral("nicht")) {
+            QCOMPARE(e->grund, Kurzbefehle::Einwand::Grund::nichtHaltbar);
+            QCOMPARE(e->text(), QStringLiteral("Diese Taste lässt sich nicht als Kürzel belegen."));
+            return;
+        }
+        if (einwand == QStringLiteral("fremd")) {
+            QCOMPARE(e->grund, Kurzbefehle::Einwand::Grund::fremdBelegt);
+            QCOMPARE(e->text(), QStringLiteral("Schon von einem anderen Programm belegt."));
+            return;
+        }
         QCOMPARE(e->grund, Kurzbefehle::Einwand::Grund::vergeben);
         QCOMPARE(e->anderer, einwand);
         QCOMPARE(e->text(), QStringLiteral("Schon vergeben für „%1“.").arg(Kurzbefehle::aktionsName(einwand)));
+    }
+
+    // Qt writes a dead key's code raw, a lone surrogate that reads back as no key: such a shortcut
+    // never reaches the settings, and the old one stays.
+    void unlesbarerTextWirdNichtGespeichert_data()
+    {
+        QTest::addColumn<QKeyCombination>("kombination");
+        QTest::addRow("tote Taste ^") << QKeyCombination(Qt::Key_Dead_Circumflex);
+        QTest::addRow("Strg+Alt+tote Taste ^")
+            << QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_Dead_Circumflex);
+        QTest::addRow("Super+Compose") << QKeyCombination(Qt::MetaModifier, Qt::Key_Multi_key);
+    }
+    void unlesbarerTextWirdNichtGespeichert()
+    {
+        QFETCH(QKeyCombination, kombination);
+        TestTastenGreifer greifer;
+        Kurzbefehle k(s(), greifer);
+        k.beiTasteGedrueckt(QStringLiteral("diktat"), this, [] {});
+        QVERIFY(!k.setzen(QStringLiteral("diktat"), kombination));
+        QVERIFY(!s().isStored(Kurzbefehle::speicherSchluessel(QStringLiteral("diktat"))));
+        QCOMPARE(k.gegriffen(QStringLiteral("diktat")), std::optional<QKeyCombination>(altLeer));
+        QCOMPARE(LogLeser::meldungen(),
+                 QStringList{QStringLiteral("Kurzbefehle: Kürzel für diktat nicht speicherbar — bleibt wie es war")});
     }
 
     // A default may be a bare key; only another name holding it is in the way.

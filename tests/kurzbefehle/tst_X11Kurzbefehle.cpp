@@ -1,3 +1,4 @@
+#include "FremderClient.h"
 #include "HotkeyAufbau.h"
 #include "StandardLeeren.h"
 #include "TestMain.h"
@@ -16,9 +17,6 @@
 
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
-#include <xcb/xcb_keysyms.h>
-
-#include <cstdlib>
 
 // Against the X server of the test environment: real grabs, real key presses through XTest
 // (xdotool), another X client and a window manager holding keys.
@@ -28,38 +26,6 @@ bool taste(const QString& folge)
 {
     return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), folge}) == 0;
 }
-
-// Another X client that holds one combination on the root window, as a launcher would.
-class FremderClient {
-public:
-    FremderClient(xcb_keysym_t symbol, quint16 maske)
-        : m_verbindung(xcb_connect(nullptr, nullptr))
-    {
-        m_wurzel = xcb_setup_roots_iterator(xcb_get_setup(m_verbindung)).data->root;
-        xcb_key_symbols_t* symbole = xcb_key_symbols_alloc(m_verbindung);
-        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbole, symbol);
-        m_code = codes ? codes[0] : 0;
-        std::free(codes);
-        xcb_key_symbols_free(symbole);
-        m_maske = maske;
-        if (m_code == 0)
-            return;
-        xcb_generic_error_t* fehler =
-            xcb_request_check(m_verbindung, xcb_grab_key_checked(m_verbindung, 1, m_wurzel, maske, m_code,
-                                                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-        m_gehalten = !fehler;
-        std::free(fehler);
-    }
-    ~FremderClient() { xcb_disconnect(m_verbindung); }
-    bool haelt() const { return m_gehalten; }
-
-private:
-    xcb_connection_t* m_verbindung;
-    xcb_window_t m_wurzel = 0;
-    xcb_keycode_t m_code = 0;
-    quint16 m_maske = 0;
-    bool m_gehalten = false;
-};
 
 } // namespace
 

@@ -25,6 +25,8 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QVBoxLayout>
 
 namespace {
@@ -56,7 +58,8 @@ private:
 // style gives buttons), and while it has the keyboard focus the kit's accent ring around it, as the
 // kit's own controls show theirs; the style's own mark on a slider's handle is hardly seen. The
 // arrow keys, Page Up/Down, Home and End move it. Disabled, and so no Tab stop, while the sounds
-// are off.
+// are off, and then faded as the kit's disabled controls are: the style draws a disabled slider
+// with the accent and handle of an enabled one.
 class LautstaerkeRegler : public QSlider {
 public:
     LautstaerkeRegler()
@@ -67,12 +70,18 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent* ereignis) override
+    void paintEvent(QPaintEvent*) override
     {
-        QSlider::paintEvent(ereignis);
+        QPainter maler(this);
+        // What QSlider draws: groove and handle, without tick marks.
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+        WerkbankAussehen::alsEbene(
+            maler, this, isEnabled() ? 1.0 : WerkbankAussehen::gesperrtDeckkraft,
+            [&](QPainter& p) { style()->drawComplexControl(QStyle::CC_Slider, &option, &p, this); });
         if (!WerkbankFokus::zeigen(this))
             return;
-        QPainter maler(this);
         WerkbankFokus::ring(maler, QRectF(rect()), WerkbankAussehen::erscheinung(this));
     }
 };

@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -112,6 +113,7 @@ KurzbefehlRekorder::KurzbefehlRekorder(const QString& name, Kurzbefehle& kurzbef
         // A change made elsewhere shows once a recording is over.
         if (geaendert == m_name && !m_nimmtAuf)
             anzeigen();
+        vergebenNachpruefen();
     });
     anzeigen();
 }
@@ -158,6 +160,11 @@ void KurzbefehlRekorder::aufnahmeStarten()
         m_pausiert = true;
         m_kurzbefehle.pausieren(true);
     }
+    // So do the keys other programs hold, which would otherwise set those programs off: the field
+    // sees them and can say that they are taken. Desktop shortcut editors grab the keyboard alike;
+    // only X11 lets a program do that (the other platforms merely warn).
+    if (isVisible() && QGuiApplication::platformName() == QLatin1String("xcb"))
+        grabKeyboard();
     meldungSetzen(QString());
     beschreibungSetzen();
     textSetzen(QString(), aufnahmeText());
@@ -169,6 +176,8 @@ void KurzbefehlRekorder::aufnahmeBeenden()
     if (!m_nimmtAuf)
         return;
     m_nimmtAuf = false;
+    if (keyboardGrabber() == this)
+        releaseKeyboard();
     if (m_pausiert) {
         m_pausiert = false;
         m_kurzbefehle.pausieren(false);
@@ -184,8 +193,13 @@ void KurzbefehlRekorder::vorgabeWiederherstellen()
     const std::optional<QKeyCombination> vorgabe = Kurzbefehle::vorgabe(m_name);
     if (!vorgabe)
         return;
-    // A default may be a bare key (Escape); only another name holding it stands in the way.
+    // A default may be a bare key (Escape); only another name holding it, or this display not
+    // holding it, stands in the way.
     if (const std::optional<Kurzbefehle::Einwand> einwand = m_kurzbefehle.vergebenAn(m_name, *vorgabe)) {
+        meldungSetzen(einwand->text(), *vorgabe);
+        return;
+    }
+    if (const std::optional<Kurzbefehle::Einwand> einwand = m_kurzbefehle.probe(*vorgabe)) {
         meldungSetzen(einwand->text());
         return;
     }
@@ -201,10 +215,8 @@ void KurzbefehlRekorder::uebernehmen(std::optional<QKeyCombination> neu)
 {
     if (neu)
         neu = Kurzbefehle::bereinigt(*neu);
-    const bool geaendert = neu != m_kurzbefehle.kuerzel(m_name);
     // Stored while the keys are still let go, so only the new combination is grabbed afterwards.
-    if (geaendert)
-        m_kurzbefehle.setzen(m_name, neu);
+    const bool geaendert = neu != m_kurzbefehle.kuerzel(m_name) && m_kurzbefehle.setzen(m_name, neu);
     // Ending a recording clears the message and shows the stored shortcut already.
     if (m_nimmtAuf) {
         aufnahmeBeenden();
@@ -219,7 +231,6 @@ void KurzbefehlRekorder::uebernehmen(std::optional<QKeyCombination> neu)
 void KurzbefehlRekorder::anzeigen()
 {
     const std::optional<QKeyCombination> k = m_kurzbefehle.kuerzel(m_name);
-    const std::optional<QKeyCombination> vorgabe = Kurzbefehle::vorgabe(m_name);
     {
         const QScopedValueRollback<bool> schreiben(m_schreibt, true);
         setKeySequence(k ? QKeySequence(*k) : QKeySequence());
@@ -227,6 +238,13 @@ void KurzbefehlRekorder::anzeigen()
         m_feld->setText(keySequence().toString(QKeySequence::NativeText));
         m_feld->setPlaceholderText(leerText());
     }
+    eintraegeAnzeigen();
+}
+
+void KurzbefehlRekorder::eintraegeAnzeigen()
+{
+    const std::optional<QKeyCombination> k = m_kurzbefehle.kuerzel(m_name);
+    const std::optional<QKeyCombination> vorgabe = Kurzbefehle::vorgabe(m_name);
     const QString vorgabeText =
         vorgabe ? tr("Standard wiederherstellen: %1").arg(Kurzbefehle::beschreibung(*vorgabe)) : QString();
     m_vorgabe->setText(vorgabeText);
@@ -235,6 +253,7 @@ void KurzbefehlRekorder::anzeigen()
     m_vorgabeKnopf->setToolTip(vorgabeText);
     m_vorgabeKnopf->setVisible(vorgabe && k != vorgabe);
     m_entfernen->setEnabled(k.has_value());
+    m_aufnehmen->setEnabled(!m_nimmtAuf);
     breiteAnpassen();
 }
 
@@ -245,13 +264,23 @@ void KurzbefehlRekorder::textSetzen(const QString& text, const QString& platzhal
     m_feld->setPlaceholderText(platzhalter);
 }
 
-void KurzbefehlRekorder::meldungSetzen(const QString& meldung)
+void KurzbefehlRekorder::meldungSetzen(const QString& meldung, std::optional<QKeyCombination> vergeben)
 {
+    m_vergeben = meldung.isEmpty() ? std::nullopt : vergeben;
     if (meldung == m_meldung)
         return;
     m_meldung = meldung;
     beschreibungSetzen();
     Q_EMIT meldungGeaendert(meldung);
+}
+
+void KurzbefehlRekorder::vergebenNachpruefen()
+{
+    if (!m_vergeben)
+        return;
+    const QKeyCombination kombination = *m_vergeben;
+    const std::optional<Kurzbefehle::Einwand> einwand = m_kurzbefehle.vergebenAn(m_name, kombination);
+    meldungSetzen(einwand ? einwand->text() : QString(), kombination);
 }
 
 void KurzbefehlRekorder::beschreibungSetzen()
@@ -281,7 +310,11 @@ void KurzbefehlRekorder::breiteAnpassen()
 
 void KurzbefehlRekorder::menueZeigen(const QPoint& globalerOrt)
 {
-    anzeigen();
+    // A recording keeps its prompt while the menu is open: only the entries follow the shortcut.
+    if (m_nimmtAuf)
+        eintraegeAnzeigen();
+    else
+        anzeigen();
     m_menue->popup(globalerOrt);
 }
 
@@ -312,6 +345,10 @@ bool KurzbefehlRekorder::event(QEvent* ereignis)
         if (!m_nimmtAuf) {
             taste->ignore();
             return false;
+        }
+        if (taste->isAutoRepeat()) {
+            taste->accept();
+            return true;
         }
         // The modifiers still held, or the prompt again.
         Qt::KeyboardModifiers mit = taste->modifiers() & beachtet;
@@ -351,6 +388,10 @@ bool KurzbefehlRekorder::tasteImLeerlauf(QKeyEvent* taste)
 void KurzbefehlRekorder::tasteBeiAufnahme(QKeyEvent* taste)
 {
     taste->accept();
+    // A held key repeats: the key that started the recording (Return, Space), or one judged
+    // already. Neither is a new try.
+    if (taste->isAutoRepeat())
+        return;
     Qt::KeyboardModifiers mit = taste->modifiers() & beachtet;
     int code = taste->key();
     if (istTab(code, mit)) {
@@ -384,7 +425,8 @@ void KurzbefehlRekorder::tasteBeiAufnahme(QKeyEvent* taste)
     const QKeyCombination kombination(mit, Qt::Key(code));
     if (const std::optional<Kurzbefehle::Einwand> einwand = m_kurzbefehle.einwand(m_name, kombination)) {
         // Refused: the old shortcut stays, the recording goes on for another try.
-        meldungSetzen(einwand->text());
+        const bool vergeben = einwand->grund == Kurzbefehle::Einwand::Grund::vergeben;
+        meldungSetzen(einwand->text(), vergeben ? std::optional(kombination) : std::nullopt);
         textSetzen(QString(), aufnahmeText());
         return;
     }

@@ -16,16 +16,20 @@ class QMenu;
 // to the window, Tab and Shift+Tab move on.
 //
 // While recording, the first key with Ctrl, Alt or Super (or a key that types nothing, such as F8)
-// ends it: stored at once unless another of the six names holds it. A key that types, bare or with
-// Shift alone, and a combination already taken are refused with a short message (`meldung`), and
-// the recording goes on. Escape alone ends it and keeps the old shortcut; Backspace or Delete alone
+// ends it: stored at once unless another of the six names holds it or this display cannot hold it
+// (a trial grab before the old one is given up). A key that types, bare or with Shift alone, a
+// combination already taken, a key the display cannot hold and a combination another program holds
+// are refused with a short message (`meldung`), and the recording goes on; a key's auto-repeat is
+// no new try. Escape alone ends it and keeps the old shortcut; Backspace or Delete alone
 // removes the shortcut, as the clear button does. Leaving the field (Tab, a click elsewhere, another
-// window) ends it too and keeps the old one. Only while recording are the global shortcuts let go,
-// so the keys reach the field.
+// window) ends it too and keeps the old one. Only while recording are the global shortcuts let go
+// and the keyboard grabbed, so the keys reach the field, also those another program holds.
 //
 // The way back to a name's default (so the cancel key's Escape, which a recording cannot take, stays
 // reachable): the field's trailing button while the shortcut differs from its default, and its
-// context menu (right click, the Menu key or Shift+F10), which can also record and remove.
+// context menu (right click, the Menu key or Shift+F10), which can also record and remove. A default
+// another name or another program holds is refused as a recorded one is. The menu leaves a running
+// recording running, and its prompt in the field.
 //
 // The field is at least as wide as its whole text and the recording prompt. Main thread.
 class KurzbefehlRekorder : public QKeySequenceEdit {
@@ -38,7 +42,7 @@ public:
     QString name() const { return m_name; }
     bool nimmtAuf() const { return m_nimmtAuf; }
     // Why the last key was refused; empty when there is nothing to say. The window shows it under
-    // the field's row.
+    // the field's row. That another name holds the combination is said only while it does.
     const QString& meldung() const { return m_meldung; }
 
     // The same as the click, the keys and the menu.
@@ -80,7 +84,10 @@ private:
     void uebernehmen(std::optional<QKeyCombination> neu);
     void anzeigen();
     void textSetzen(const QString& text, const QString& platzhalter);
-    void meldungSetzen(const QString& meldung);
+    // `vergeben`: the combination another name holds, when that is the message.
+    void meldungSetzen(const QString& meldung, std::optional<QKeyCombination> vergeben = std::nullopt);
+    void vergebenNachpruefen();
+    void eintraegeAnzeigen();
     void beschreibungSetzen();
     void menueZeigen(const QPoint& globalerOrt);
     void breiteAnpassen();
@@ -94,6 +101,7 @@ private:
     QAction* m_entfernen = nullptr;
     QMenu* m_menue = nullptr;
     QString m_meldung;
+    std::optional<QKeyCombination> m_vergeben;
     bool m_nimmtAuf = false;
     bool m_pausiert = false;
     // Set while this class writes the field, whose emptying would otherwise read as the clear button.

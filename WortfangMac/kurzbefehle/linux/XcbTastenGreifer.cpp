@@ -159,7 +159,7 @@ void XcbTastenGreifer::abmelden(xcb_keycode_t code, quint16 maske)
 TastenGreifer::Ergebnis XcbTastenGreifer::greifen(QKeyCombination kombination)
 {
     if (!m_verbindung)
-        return Ergebnis::nichtMoeglich;
+        return Ergebnis::ohneAnzeige;
     const auto ziel = uebersetzen(kombination);
     if (!ziel)
         return Ergebnis::nichtMoeglich;

@@ -16,7 +16,7 @@ struct _XCBKeySymbols;
 // combination, four times over so that Caps Lock and Num Lock do not matter; a BadAccess answer
 // means another client holds the combination. Uses the application's own xcb connection (Qt's xcb
 // platform) and takes its key events in a native event filter. Without that connection every
-// grab is `nichtMoeglich` (said once in the log). Main thread.
+// grab is `ohneAnzeige` (said once in the log). Main thread.
 class XcbTastenGreifer final : public TastenGreifer, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
