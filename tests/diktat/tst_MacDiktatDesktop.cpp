@@ -44,6 +44,16 @@ class TestMacDiktatDesktop : public QObject {
         }
         return !p.ist(fall);
     }
+    // A dictation of two buffers and two seconds, stopped and through its processing.
+    bool kurzDiktieren()
+    {
+        if (!p.starten())
+            return false;
+        p.liefern(2);
+        p.uhr.vorspulen(2s);
+        p.c->stoppen();
+        return bisNicht(Fall::verarbeitet);
+    }
     static SkriptErkenner::Skript ohneModell()
     {
         SkriptErkenner::Skript s = DiktatPruefstand::standardSkript();
@@ -151,11 +161,7 @@ private Q_SLOTS:
                 s.startFehler = ErkennerFehler::ohneModell(QStringLiteral("keine Verbindung zum Download-Server"));
                 p.erkenner->setSkript(s);
             }
-            QVERIFY(p.starten());
-            p.liefern(2);
-            p.uhr.vorspulen(2s);
-            p.c->stoppen();
-            QVERIFY(bisNicht(Fall::verarbeitet));
+            QVERIFY(kurzDiktieren());
             QVERIFY(p.ist(Fall::fertig));
             QCOMPARE(p.zustellungen.size(), lauf + 1);
             p.uhr.vorspulen(1s);
@@ -190,11 +196,7 @@ private Q_SLOTS:
         p.c->zustellwegSetzen(nullptr);
         p.hilfen.recht = false;
         p.hilfen.ziel = MacDiktatController::Ziel();
-        QVERIFY(p.starten());
-        p.liefern(2);
-        p.uhr.vorspulen(2s);
-        p.c->stoppen();
-        QVERIFY(bisNicht(Fall::verarbeitet));
+        QVERIFY(kurzDiktieren());
         QVERIFY(p.ist(Fall::fertig));
         QVERIFY(p.tastatur.drucke.contains(TestTastatur::Druck{Tastatur::Taste::einfuegen, false}));
         // The polish may say it has no model here; nothing about keystrokes or the clipboard.
@@ -207,11 +209,7 @@ private Q_SLOTS:
     {
         p.c->zustellwegSetzen(nullptr);
         p.tastatur.vorhanden = false;
-        QVERIFY(p.starten());
-        p.liefern(2);
-        p.uhr.vorspulen(2s);
-        p.c->stoppen();
-        QVERIFY(bisNicht(Fall::verarbeitet));
+        QVERIFY(kurzDiktieren());
         QVERIFY(p.ist(Fall::fehler));
         QVERIFY(p.tastatur.drucke.isEmpty());
         QCOMPARE(p.ablage.inhalt(), Zwischenablage::fuerNutzer(QStringLiteral("Hallo welt.")));

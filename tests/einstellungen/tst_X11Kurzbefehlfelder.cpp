@@ -17,6 +17,7 @@
 #include "kurzbefehle/linux/XcbTastenGreifer.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QLineEdit>
 #include <QLocale>
 #include <QProcess>
@@ -53,6 +54,9 @@ bool xdotool(const QStringList& argumente)
 bool insFeldKlicken(KurzbefehlRekorder* rekorder)
 {
     const QPoint ort = rekorder->feld()->mapToGlobal(QPoint(8, rekorder->feld()->height() / 2));
+    // "--sync" waits for the pointer to move, which it never does when it is there already.
+    if (QCursor::pos() == ort)
+        return xdotool({QStringLiteral("click"), QStringLiteral("1")});
     return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(ort.x()),
                     QString::number(ort.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
@@ -92,6 +96,39 @@ private:
     bool m_gesetzt = false;
 };
 
+const QKeyCombination diktatKuerzel(Qt::ControlModifier | Qt::AltModifier, Qt::Key_J);
+
+// The settings window on the real grabs, with the dictation's shortcut Ctrl+Alt+J (the window
+// manager holds Alt+Space, its window menu) held and its presses counted.
+struct Fenster {
+    XcbTastenGreifer greifer;
+    Kurzbefehle kurz;
+    int diktate = 0;
+    QWidget aussen;
+    MacEinstellungenFenster* inhalt = nullptr;
+    DiktatTabAnsicht* tab = nullptr;
+
+    Fenster(UserDefaults& s, EinstellungsUmgebung umgebung)
+        : kurz(s, greifer)
+    {
+        kurz.setzen(QStringLiteral("diktat"), diktatKuerzel);
+        kurz.beiTasteGedrueckt(QStringLiteral("diktat"), &aussen, [this] { ++diktate; });
+        umgebung.kurzbefehle = &kurz;
+        inhalt = MacEinstellungenFenster::einbetten(&aussen, umgebung);
+        tab = inhalt->findChild<DiktatTabAnsicht*>();
+    }
+    // Shown and active, the dictation's shortcut held.
+    bool zeigen()
+    {
+        aussen.show();
+        if (!QTest::qWaitForWindowExposed(&aussen))
+            return false;
+        aussen.activateWindow();
+        return QTest::qWaitForWindowActive(&aussen) && tab && kurz.gegriffen(QStringLiteral("diktat")) == diktatKuerzel;
+    }
+    KurzbefehlRekorder* rekorder(const QString& name) const { return tab->rekorder(name); }
+};
+
 } // namespace
 
 class TestX11Kurzbefehlfelder : public QObject {
@@ -121,30 +158,19 @@ private Q_SLOTS:
     {
         // The real grabs. The window manager holds Alt+Space (its window menu), so the dictation key
         // here is Ctrl+Alt+J.
-        XcbTastenGreifer greifer;
-        Kurzbefehle kurz(s, greifer);
-        const QKeyCombination diktatKuerzel(Qt::ControlModifier | Qt::AltModifier, Qt::Key_J);
-        kurz.setzen(QStringLiteral("diktat"), diktatKuerzel);
-        int diktate = 0;
+        Fenster f(s, p.umgebung());
+        Kurzbefehle& kurz = f.kurz;
+        const int& diktate = f.diktate;
         int bearbeitungen = 0;
-        kurz.beiTasteGedrueckt(QStringLiteral("diktat"), this, [&diktate] { ++diktate; });
         kurz.beiTasteGedrueckt(QStringLiteral("bearbeiten"), this, [&bearbeitungen] { ++bearbeitungen; });
-        QCOMPARE(kurz.gegriffen(QStringLiteral("diktat")), std::optional(diktatKuerzel));
         const QString diktatSchluessel = Kurzbefehle::speicherSchluessel(QStringLiteral("diktat"));
         const QString bearbeitenSchluessel = Kurzbefehle::speicherSchluessel(QStringLiteral("bearbeiten"));
-
-        EinstellungsUmgebung umgebung = p.umgebung();
-        umgebung.kurzbefehle = &kurz;
-        QWidget aussen;
-        MacEinstellungenFenster* inhalt = MacEinstellungenFenster::einbetten(&aussen, umgebung);
-        aussen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&aussen));
-        aussen.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&aussen));
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(inhalt->tabs()->tabBar()));
-        auto* d = inhalt->findChild<DiktatTabAnsicht*>();
-        KurzbefehlRekorder* diktat = d->rekorder(QStringLiteral("diktat"));
-        KurzbefehlRekorder* bearbeiten = d->rekorder(QStringLiteral("bearbeiten"));
+        QVERIFY(f.zeigen());
+        QWidget& aussen = f.aussen;
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.inhalt->tabs()->tabBar()));
+        DiktatTabAnsicht* d = f.tab;
+        KurzbefehlRekorder* diktat = f.rekorder(QStringLiteral("diktat"));
+        KurzbefehlRekorder* bearbeiten = f.rekorder(QStringLiteral("bearbeiten"));
         QVERIFY(diktat && bearbeiten);
 
         // One Tab: the dictation field has the focus. Letters go nowhere, and the hotkey still works.
@@ -243,41 +269,26 @@ private Q_SLOTS:
             anderer.emplace(XK_k, quint16(XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1));
             QVERIFY(anderer->haelt());
         }
-        XcbTastenGreifer greifer;
-        Kurzbefehle kurz(s, greifer);
-        const QKeyCombination diktatKuerzel(Qt::ControlModifier | Qt::AltModifier, Qt::Key_J);
-        kurz.setzen(QStringLiteral("diktat"), diktatKuerzel);
-        int diktate = 0;
-        kurz.beiTasteGedrueckt(QStringLiteral("diktat"), this, [&diktate] { ++diktate; });
-        QCOMPARE(kurz.gegriffen(QStringLiteral("diktat")), std::optional(diktatKuerzel));
+        Fenster f(s, p.umgebung());
         const QString diktatSchluessel = Kurzbefehle::speicherSchluessel(QStringLiteral("diktat"));
-
-        EinstellungsUmgebung umgebung = p.umgebung();
-        umgebung.kurzbefehle = &kurz;
-        QWidget aussen;
-        MacEinstellungenFenster* inhalt = MacEinstellungenFenster::einbetten(&aussen, umgebung);
-        aussen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&aussen));
-        aussen.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&aussen));
-        auto* d = inhalt->findChild<DiktatTabAnsicht*>();
-        KurzbefehlRekorder* diktat = d->rekorder(QStringLiteral("diktat"));
+        QVERIFY(f.zeigen());
+        KurzbefehlRekorder* diktat = f.rekorder(QStringLiteral("diktat"));
         QVERIFY(diktat);
 
         QVERIFY(insFeldKlicken(diktat));
         QTRY_VERIFY(diktat->nimmtAuf());
         QVERIFY(tippen({tasten}));
         QTRY_COMPARE(diktat->meldung(), meldung);
-        QVERIFY(d->kuerzelMeldung(QStringLiteral("diktat"))->isVisible());
+        QVERIFY(f.tab->kuerzelMeldung(QStringLiteral("diktat"))->isVisible());
         QVERIFY(diktat->nimmtAuf());
         QCOMPARE(s.string(diktatSchluessel), std::optional<QString>(QStringLiteral("Ctrl+Alt+J")));
 
         QVERIFY(tippen({QStringLiteral("Escape")}));
         QTRY_VERIFY(!diktat->nimmtAuf());
         QCOMPARE(diktat->feldText(), QStringLiteral("Ctrl+Alt+J"));
-        QCOMPARE(kurz.gegriffen(QStringLiteral("diktat")), std::optional(diktatKuerzel));
+        QCOMPARE(f.kurz.gegriffen(QStringLiteral("diktat")), std::optional(diktatKuerzel));
         QVERIFY(tippen({QStringLiteral("ctrl+alt+j")}));
-        QTRY_COMPARE(diktate, 1);
+        QTRY_COMPARE(f.diktate, 1);
         QCOMPARE(s.string(diktatSchluessel), std::optional<QString>(QStringLiteral("Ctrl+Alt+J")));
     }
 };
