@@ -269,7 +269,7 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
     // an engine that listened and heard no words did not fail.
     // The cloud's own message for an empty result already says nothing was understood; it stands
     // without the head instead of saying it twice.
-    const bool kopfImGrund = nichtsGehoert && m_laufenderMotor == MacMotor::cloud && rueckfall == meldung;
+    const bool kopfImGrund = nichtsGehoert && m_laufenderMotor == MacMotor::cloud;
     const QString kopf = zuKurz                                       ? tr("Aufnahme zu kurz (unter 0,7 s)")
                          : kopfImGrund                                ? QString()
                          : (motorRueckfall && !run && !nichtsGehoert) ? tr("Keine Erkennung")

@@ -240,25 +240,24 @@ bool amSatzende(QStringView danach)
            (woerter.size() > 1 && zeichenwoerter().contains(woerter[0] + u' ' + woerter[1]));
 }
 
-// Whether the sentence ends right after the mark word: the text ends, a full stop, question or
-// exclamation mark or a line break comes next, written or spoken. A comma, semicolon, colon, dash or
-// bracket, written or spoken, and any other word go on with it ("die anderen Fragezeichen, die …",
-// "das andere Komma und das Semikolon").
+// Whether the sentence ends right after the mark word: `amSatzende`, less the marks that go on
+// with it. A comma, semicolon, colon, dash or bracket, written or spoken, continues the sentence
+// ("die anderen Fragezeichen, die …", "das andere Komma und das Semikolon"); the text's end, a full
+// stop, question or exclamation mark or a line break, written or spoken, ends it.
 bool satzEndet(QStringView danach)
 {
     static const QSet<QString> imSatz{u"komma"_s,          u"semikolon"_s, u"doppelpunkt"_s,
                                       u"gedankenstrich"_s, u"klammer"_s,   u"anführungszeichen"_s};
+    if (!amSatzende(danach))
+        return false;
     const QStringView rest = Zeichenklassen::trimmenAnfang(danach, Zeichenklassen::blank);
     if (rest.isEmpty())
         return true;
     const char32_t erstes = Zeichenklassen::ersterSkalar(rest);
-    if (!Zeichenklassen::buchstabe(erstes)) {
+    if (!Zeichenklassen::buchstabe(erstes))
         return erstes == U'.' || erstes == U'!' || erstes == U'?' || erstes == U'\u2026' ||
                Zeichenklassen::zeilenumbruch(erstes);
-    }
-    const QStringList woerter = normalformen(ersteWoerter(rest, 2));
-    return (zeichenwoerter().contains(woerter.value(0)) && !imSatz.contains(woerter.value(0))) ||
-           (woerter.size() > 1 && zeichenwoerter().contains(woerter[0] + u' ' + woerter[1]));
+    return !imSatz.contains(normalform(ersteWoerter(rest, 1).value(0)));
 }
 
 // Whether a bare article right before a mark word at the end of a sentence makes it the noun: a
