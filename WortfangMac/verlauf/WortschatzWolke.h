@@ -22,6 +22,7 @@ public:
         nichtEingerichtet, // no folder address set
         nichtAngemeldet,   // the server refused the login
         passwortFehlt,     // a user is set but no password is stored: no login was tried
+        schluesselbundGesperrt, // a user is set but the keychain cannot say its password
         ordnerFehlt,       // the folder does not exist on the server
     };
 
@@ -35,6 +36,7 @@ public:
         zuGross,         // the record on the server is larger than the sync reads
         umleitung,       // a redirect away from the folder's origin, refused
         unsicher,        // the address is neither https nor http on the loopback address
+        schluesselbundGesperrt, // the password cannot be read: the keychain is locked or silent
         abgebrochen,
     };
 
