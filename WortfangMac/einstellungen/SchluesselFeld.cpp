@@ -3,8 +3,11 @@
 #include "einstellungen/Schluesselablage.h"
 #include "grund/Einstellungen.h"
 #include "grund/Format.h"
+#include "grund/Hintergrund.h"
 #include "grund/Keychain.h"
 #include "grund/SchluesselNachricht.h"
+
+#include <QCoroFuture>
 
 SchluesselFeld::SchluesselFeld(Pruefer pruefen, QObject* parent)
     : QObject(parent)
@@ -43,8 +46,8 @@ QCoro::Task<bool> SchluesselFeld::sichernUndTesten()
     std::optional<QString> fehler = Schluesselablage::schluesselFehler(schluessel);
     if (!fehler && schluessel.isEmpty() && m_gespeichertUnbekannt) {
         // The field was left empty because the keychain could not be read: what it holds now decides.
-        const Keychain::Abfrage jetzt =
-            co_await Schluesselablage::abseits([] { return Keychain::abfragen(Keychain::cloudKonto()); });
+        QFuture<Keychain::Abfrage> lesen = imEigenenFaden([] { return Keychain::abfragen(Keychain::cloudKonto()); });
+        const Keychain::Abfrage jetzt = co_await lesen;
         if (!w.gilt())
             co_return false;
         m_gespeichertUnbekannt = jetzt.unbekannt();

@@ -2,9 +2,11 @@
 
 #include "grund/Einstellungen.h"
 #include "grund/Format.h"
+#include "grund/Hintergrund.h"
 #include "grund/Keychain.h"
 
 #include <QCoreApplication>
+#include <QCoroFuture>
 
 namespace {
 
@@ -43,14 +45,18 @@ std::optional<QString> text(Keychain::Bestaetigung bestaetigung)
 
 QCoro::Task<std::optional<QString>> sichern(QString wert, QString konto)
 {
-    const Keychain::Bestaetigung b =
-        co_await abseits([wert, konto] { return Keychain::sichernBestaetigt(wert, konto); });
+    // Named, not a temporary of the co_await: GCC 12 destroys those twice.
+    QFuture<Keychain::Bestaetigung> ablegen =
+        imEigenenFaden([wert, konto] { return Keychain::sichernBestaetigt(wert, konto); });
+    const Keychain::Bestaetigung b = co_await ablegen;
     co_return text(b);
 }
 
 QCoro::Task<std::optional<QString>> loeschen(QStringList konten)
 {
-    const Keychain::Bestaetigung b = co_await abseits([konten] { return Keychain::loeschenBestaetigt(konten); });
+    QFuture<Keychain::Bestaetigung> entfernen =
+        imEigenenFaden([konten] { return Keychain::loeschenBestaetigt(konten); });
+    const Keychain::Bestaetigung b = co_await entfernen;
     co_return text(b);
 }
 

@@ -21,9 +21,6 @@ QCoro::Task<std::optional<QString>> sichern(QString wert, QString konto);
 // there; otherwise the user's error text: the keyring is locked or unreachable (also when it
 // cannot say), or it kept a value.
 QCoro::Task<std::optional<QString>> loeschen(QStringList konten);
-// Any keychain work on that thread, for a tab that must read before it writes.
-template <typename F>
-auto abseits(F arbeit) -> QCoro::Task<std::invoke_result_t<F>>;
 // The user's text for a confirmed write or removal that did not happen.
 std::optional<QString> text(Keychain::Bestaetigung bestaetigung);
 
@@ -38,13 +35,3 @@ QString nichtErreichbarText();
 QString nichtGesichertText();
 
 } // namespace Schluesselablage
-
-#include "grund/Hintergrund.h"
-
-#include <QCoroFuture>
-
-template <typename F>
-auto Schluesselablage::abseits(F arbeit) -> QCoro::Task<std::invoke_result_t<F>>
-{
-    co_return co_await imEigenenFaden(std::move(arbeit));
-}

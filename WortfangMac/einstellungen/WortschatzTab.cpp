@@ -7,6 +7,7 @@
 #include "grund/Einstellungen.h"
 #include "grund/Einstellungsschluessel.h"
 #include "grund/Format.h"
+#include "grund/Hintergrund.h"
 #include "grund/Keychain.h"
 #include "grund/UserDefaults.h"
 #include "textregeln/Anzeigesprache.h"
@@ -14,6 +15,7 @@
 #include "textregeln/WortschatzVergleich.h"
 
 #include <QCoreApplication>
+#include <QCoroFuture>
 #include <QLocale>
 #include <QUrl>
 
@@ -261,8 +263,8 @@ QString WortschatzTab::webdavBenutzer() const
 
 bool WortschatzTab::passwortGespeichert() const
 {
-    return m_passwort.status == TresorStatus::ok && m_passwort.fuer ==
-                                                        WebDavPasswort::bindung(webdavAdresse(), webdavBenutzer());
+    return m_passwort.status == TresorStatus::ok &&
+           m_passwort.fuer == WebDavPasswort::bindung(webdavAdresse(), webdavBenutzer());
 }
 
 bool WortschatzTab::passwortGiltFuer(const QString& adresse, const QString& benutzer) const
@@ -348,8 +350,9 @@ QCoro::Task<bool> WortschatzTab::webdavSichern(QString adresse, QString benutzer
     Q_EMIT geaendert();
     const WebDavPasswort::Bindung neu = WebDavPasswort::bindung(a, b);
     const bool ohneOrdner = a.isEmpty();
-    const Passwortablage ablage =
-        co_await Schluesselablage::abseits([passwort, neu, ohneOrdner] { return passwortAblegen(passwort, neu, ohneOrdner); });
+    QFuture<Passwortablage> ablegen =
+        imEigenenFaden([passwort, neu, ohneOrdner] { return passwortAblegen(passwort, neu, ohneOrdner); });
+    const Passwortablage ablage = co_await ablegen;
     if (!w.gilt())
         co_return false;
     m_sichertGerade = false;
@@ -370,11 +373,11 @@ QCoro::Task<bool> WortschatzTab::webdavSichern(QString adresse, QString benutzer
     if (a.isEmpty())
         co_return melden(tr("Kein WebDAV-Ordner eingetragen — der Abgleich ruht."), false);
     if (ablage.entfernt && ablage.entfernt->ursprung == neu.ursprung)
-        co_return melden(
-            tr("Gesichert — anderer Benutzer: das bisherige Passwort ist entfernt. Neues Passwort nötig."), false);
+        co_return melden(tr("Gesichert — anderer Benutzer: das bisherige Passwort ist entfernt. Neues Passwort nötig."),
+                         false);
     if (ablage.entfernt)
-        co_return melden(
-            tr("Gesichert — anderer Server: das bisherige Passwort ist entfernt. Neues Passwort nötig."), false);
+        co_return melden(tr("Gesichert — anderer Server: das bisherige Passwort ist entfernt. Neues Passwort nötig."),
+                         false);
     if (!passwortGespeichert())
         co_return melden(tr("Gesichert — noch ohne Passwort."), false);
     co_return melden(tr("Gesichert — das Passwort liegt im Schlüsselbund."), false);

@@ -62,7 +62,8 @@ QString ChatGPTAnmeldedaten::erneuerungsToken()
 
 QCoro::Task<bool> ChatGPTAnmeldedaten::sichern(ChatGPTAuth::TokenAntwort antwort, QString kontoId, Anlass anlass)
 {
-    const bool gesichert = co_await imEigenenFaden([this, antwort, kontoId, anlass] {
+    // Named, not a temporary of the co_await: GCC 12 destroys those twice.
+    QFuture<bool> ablegen = imEigenenFaden([this, antwort, kontoId, anlass] {
         const QMutexLocker sperre(&m_sperre);
         if (anlass == Anlass::erneuerung && getrennt())
             return false;
@@ -76,6 +77,7 @@ QCoro::Task<bool> ChatGPTAnmeldedaten::sichern(ChatGPTAuth::TokenAntwort antwort
         return zurueck.status == TresorStatus::ok && !antwort.refreshToken.trimmed().isEmpty() &&
                zurueck.daten == antwort.refreshToken.trimmed().toUtf8();
     });
+    const bool gesichert = co_await ablegen;
     if (gesichert && anlass == Anlass::anmeldung)
         Einstellung::chatgptGetrennt.entfernen(Einstellung::speicher());
     co_return gesichert;
@@ -84,7 +86,8 @@ QCoro::Task<bool> ChatGPTAnmeldedaten::sichern(ChatGPTAuth::TokenAntwort antwort
 QCoro::Task<bool> ChatGPTAnmeldedaten::trennen()
 {
     Einstellung::chatgptGetrennt.schreiben(Einstellung::speicher(), true);
-    co_return co_await aufraeumen();
+    QCoro::Task<bool> entfernen = aufraeumen();
+    co_return co_await entfernen;
 }
 
 QCoro::Task<bool> ChatGPTAnmeldedaten::aufraeumen()
@@ -92,13 +95,14 @@ QCoro::Task<bool> ChatGPTAnmeldedaten::aufraeumen()
     if (!getrennt())
         co_return true;
     const quint64 stand = m_anmeldungen;
-    const bool weg = co_await imEigenenFaden([this, stand] {
+    QFuture<bool> entfernen = imEigenenFaden([this, stand] {
         const QMutexLocker sperre(&m_sperre);
         // A login stored meanwhile keeps its tokens.
         if (m_anmeldungen != stand)
             return false;
         return Keychain::loeschenBestaetigt(konten()) == Keychain::Bestaetigung::erledigt;
     });
+    const bool weg = co_await entfernen;
     if (!weg || m_anmeldungen != stand || !getrennt())
         co_return !getrennt();
     Einstellung::chatgptGetrennt.entfernen(Einstellung::speicher());

@@ -198,7 +198,8 @@ QCoro::Task<bool> ChatGPTAuth::codeEinloesen(QString code)
     }
     // A store that took nothing must not look like a login.
     auto sichern = ChatGPTAnmeldedaten::shared().sichern(*antwort, *konto, ChatGPTAnmeldedaten::Anlass::anmeldung);
-    if (!co_await sichern) {
+    const bool gesichert = co_await sichern;
+    if (!gesichert) {
         setStatus(formatiert(fehlgeschlagen, {tr("Schlüsselbund nicht erreichbar")}), true);
         co_return false;
     }

@@ -55,10 +55,10 @@ QCoro::Task<std::optional<ChatGPTTokenProvider::Zugang>> ChatGPTTokenProvider::e
     if (antwort) {
         const QString konto = ChatGPTAuth::kontoIDAusJWT(antwort->accessToken)
                                   .value_or(Keychain::lesen(Keychain::chatgptKontoIdKonto()).value_or(QString()));
-        auto sichern =
-            ChatGPTAnmeldedaten::shared().sichern(*antwort, konto, ChatGPTAnmeldedaten::Anlass::erneuerung);
+        auto sichern = ChatGPTAnmeldedaten::shared().sichern(*antwort, konto, ChatGPTAnmeldedaten::Anlass::erneuerung);
         // A disconnect during the renewal wins: its tokens are not used.
-        if (!co_await sichern && ChatGPTAnmeldedaten::erneuerungsToken().isEmpty())
+        const bool gesichert = co_await sichern;
+        if (!gesichert && ChatGPTAnmeldedaten::erneuerungsToken().isEmpty())
             co_return std::nullopt;
         co_return Zugang{antwort->accessToken, konto};
     }

@@ -7,9 +7,17 @@
 #include "grund/UserDefaults.h"
 #include "grund/linux/SecretServiceTresor.h"
 
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QProcess>
+#include <QScopeGuard>
 
 #include <condition_variable>
+#include <future>
 #include <mutex>
 
 // Runs against the real Secret Service of the test environment (gnome-keyring).
@@ -19,7 +27,11 @@ class TestKeychain : public QObject {
     UserDefaults& s = UserDefaults::standard();
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY2(Keychain::verfuegbar(), "kein Secret Service in der Testumgebung"); }
+    void initTestCase()
+    {
+        QVERIFY2(Keychain::nachschauen(QStringLiteral("gibt-es-nicht")) == TresorStatus::nichtGefunden,
+                 "kein Secret Service in der Testumgebung");
+    }
 
     void init()
     {
@@ -87,9 +99,9 @@ private Q_SLOTS:
         QCOMPARE(Keychain::chatgptAblauf(), erwartet);
     }
 
-    // The time limit passing just as a call returns: the limit's thread cancels the call's
-    // cancellable after the call is over, which must still be alive then (the sanitizer build
-    // stops at a use after free otherwise). Every call keeps its own outcome.
+    // A time limit that passes just as a call returns: the caller takes the call's own outcome,
+    // never the limit's, and nothing of the finished call is touched after its end (the sanitizer
+    // build stops at a use after free otherwise).
     void fristLaeuftAbWennDerAufrufEndet()
     {
         SecretServiceTresor tresor(QStringLiteral("de.wortfang.test.frist"), [](std::stop_token ende) {
@@ -97,7 +109,6 @@ private Q_SLOTS:
             std::condition_variable_any bedingung;
             std::unique_lock<std::mutex> sperre(mutex);
             bedingung.wait(sperre, ende, [] { return false; });
-            return true;
         });
         const QString konto = QStringLiteral("frist");
         QCOMPARE(tresor.hinzufuegen(konto, "geheim"), TresorStatus::ok);
@@ -120,6 +131,87 @@ private Q_SLOTS:
             QCOMPARE(p.exitStatus(), QProcess::NormalExit);
             QCOMPARE(p.exitCode(), 0);
         }
+    }
+
+    // A locked keyring whose unlock prompt nobody answers: the call gives up at its limit and
+    // leaves the prompt alone. Dismissing it would end GNOME Keyring (it aborts on a prompt
+    // dismissed while it unlocks); the same daemon goes on serving, and once the keyring is
+    // unlocked the same store reads the secret. Last: it locks the test session's keyring.
+    void aufgegebenerPromptLaesstDenDienstStehen()
+    {
+        const QString konto = QStringLiteral("prompt");
+        QCOMPARE(Keychain::tresor().hinzufuegen(konto, "geheim"), TresorStatus::ok);
+        const QString vorher = besitzer();
+        QVERIFY(!vorher.isEmpty());
+        QVERIFY(dienstAufruf(QStringLiteral("Lock"), {QVariant::fromValue(QList<QDBusObjectPath>{login()})}));
+        auto offen = qScopeGuard([] { entsperren(); });
+
+        SecretServiceTresor tresor(Keychain::dienst(), std::chrono::milliseconds(500));
+        auto lesen = std::async(std::launch::async, [&] { return tresor.lesen(konto).status; });
+        QVERIFY(QTest::qWaitFor([&] { return lesen.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                                20000));
+        QCOMPARE(lesen.get(), TresorStatus::gesperrt);
+
+        QTest::qWait(1000);
+        QCOMPARE(besitzer(), vorher);
+        QVERIFY(entsperren());
+        auto danach = std::async(std::launch::async, [&] { return tresor.lesen(konto); });
+        QVERIFY(QTest::qWaitFor([&] { return danach.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                                20000));
+        const GeheimTresor::Gelesen gelesen = danach.get();
+        QCOMPARE(gelesen.status, TresorStatus::ok);
+        QCOMPARE(gelesen.daten, std::optional<QByteArray>("geheim"));
+        QCOMPARE(besitzer(), vorher);
+    }
+
+private:
+    static QDBusObjectPath login()
+    {
+        return QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/collection/login"));
+    }
+
+    static QString besitzer()
+    {
+        return QDBusConnection::sessionBus()
+            .interface()
+            ->serviceOwner(QStringLiteral("org.freedesktop.secrets"))
+            .value();
+    }
+
+    static QDBusMessage dienstNachricht(const QString& schnittstelle, const QString& methode)
+    {
+        return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.secrets"),
+                                              QStringLiteral("/org/freedesktop/secrets"), schnittstelle, methode);
+    }
+
+    static bool dienstAufruf(const QString& methode, const QVariantList& argumente)
+    {
+        QDBusMessage m = dienstNachricht(QStringLiteral("org.freedesktop.Secret.Service"), methode);
+        m.setArguments(argumente);
+        return QDBusConnection::sessionBus().call(m).type() == QDBusMessage::ReplyMessage;
+    }
+
+    // With the test session's password, through GNOME Keyring's own interface: no prompt.
+    static bool entsperren()
+    {
+        QDBusMessage oeffnen =
+            dienstNachricht(QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("OpenSession"));
+        oeffnen.setArguments({QStringLiteral("plain"), QVariant::fromValue(QDBusVariant(QString()))});
+        const QDBusMessage sitzung = QDBusConnection::sessionBus().call(oeffnen);
+        if (sitzung.type() != QDBusMessage::ReplyMessage || sitzung.arguments().size() != 2)
+            return false;
+        QDBusArgument geheim;
+        geheim.beginStructure();
+        geheim << sitzung.arguments().at(1).value<QDBusObjectPath>() << QByteArray() << QByteArray("wortfang-test")
+               << QStringLiteral("text/plain");
+        geheim.endStructure();
+        QDBusMessage m = dienstNachricht(QStringLiteral("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface"),
+                                         QStringLiteral("UnlockWithMasterPassword"));
+        m.setArguments({QVariant::fromValue(login()), QVariant::fromValue(geheim)});
+        const QDBusMessage antwort = QDBusConnection::sessionBus().call(m);
+        if (antwort.type() != QDBusMessage::ReplyMessage)
+            qWarning() << antwort.errorMessage();
+        return antwort.type() == QDBusMessage::ReplyMessage;
     }
 };
 

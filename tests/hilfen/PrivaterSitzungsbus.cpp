@@ -3,12 +3,18 @@
 #include <QDebug>
 #include <QDir>
 
+#include <csignal>
+
+#include <sys/prctl.h>
+
 PrivaterSitzungsbus::PrivaterSitzungsbus()
 {
     QString ordner = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (ordner.isEmpty())
         ordner = QDir::tempPath();
     m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A test that dies takes its bus along: a daemon left behind would hold the test's output open.
+    m_daemon.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_daemon.start(QStringLiteral("dbus-daemon"),
                    {QStringLiteral("--config-file=" WORTFANG_OHNE_DIENSTE_CONF), QStringLiteral("--nofork"),
                     QStringLiteral("--print-address"), QStringLiteral("--address=unix:dir=") + ordner});

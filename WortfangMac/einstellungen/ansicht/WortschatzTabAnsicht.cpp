@@ -158,7 +158,7 @@ void WortschatzTabAnsicht::aufbauen()
         auto* r = new QHBoxLayout(reihe);
         r->setContentsMargins(0, 4, 0, 0);
         m_webdavSichern = new WerkbankTaste(tr("Sichern"));
-        connect(m_webdavSichern, &WerkbankTaste::clicked, this, [this] { QCoro::Task<> t = webdavSichern(); });
+        connect(m_webdavSichern, &WerkbankTaste::clicked, this, [this] { QCoro::Task<> t = webdavSichernLassen(); });
         r->addWidget(m_webdavSichern);
         r->addStretch(1);
         a.platte->hinzufuegen(reihe);
@@ -256,7 +256,7 @@ void WortschatzTabAnsicht::passwortPlatzhalterZeigen()
                       m_zustand->passwortPlatzhalter(m_webdavAdresse->text(), m_webdavBenutzer->text()));
 }
 
-QCoro::Task<> WortschatzTabAnsicht::webdavSichern()
+QCoro::Task<> WortschatzTabAnsicht::webdavSichernLassen()
 {
     // The keychain may take a while (an unlock prompt): the window goes on meanwhile.
     const QPointer<WortschatzTabAnsicht> selbst(this);

@@ -51,7 +51,7 @@ private:
     void aktualisieren();
     void regelnZeigen();
     void passwortPlatzhalterZeigen();
-    QCoro::Task<> webdavSichern();
+    QCoro::Task<> webdavSichernLassen();
 
     WortschatzTab* m_zustand;
     QLineEdit* m_von = nullptr;

@@ -85,8 +85,8 @@ Objekt<SecretService> oeffnen(TresorStatus& status)
 // unlocked, which is what tells a hidden item from an absent one.
 Liste suchen(SecretService* dienst, const QByteArray& service, const QByteArray& konto, TresorStatus& status)
 {
-    GHashTable* merkmale = secret_attributes_build(schema(), "service", service.constData(), "account",
-                                                   konto.constData(), nullptr);
+    GHashTable* merkmale =
+        secret_attributes_build(schema(), "service", service.constData(), "account", konto.constData(), nullptr);
     GError* fehler = nullptr;
     GList* treffer = secret_service_search_sync(dienst, schema(), merkmale, SECRET_SEARCH_ALL, nullptr, &fehler);
     g_hash_table_unref(merkmale);
@@ -153,6 +153,12 @@ struct Lauf {
     std::stop_source ende;
 };
 
+qint64 jetztMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 bool imFensterfaden()
 {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -184,19 +190,23 @@ SecretServiceTresor::SecretServiceTresor(QString dienst, Frist frist)
 template <typename T>
 T SecretServiceTresor::ausfuehren(std::function<T(const Auftrag&)> arbeit, T zuSpaet)
 {
+    const bool fenster = imFensterfaden();
+    if (fenster && jetztMs() < m_stillBis->load())
+        return zuSpaet;
     auto lauf = std::make_shared<Lauf<T>>();
-    Auftrag auftrag{m_dienst, !imFensterfaden(), m_prompts, [lauf] {
+    Auftrag auftrag{m_dienst, !fenster, m_prompts, [lauf] {
                         const std::lock_guard<std::mutex> sperre(lauf->sperre);
                         return !lauf->aufgegeben;
                     }};
     try {
-        std::thread([lauf, arbeit = std::move(arbeit), auftrag = std::move(auftrag)] {
+        std::thread([lauf, arbeit = std::move(arbeit), auftrag = std::move(auftrag), still = m_stillBis] {
             // libsecret's objects made here attach to this context, not to the window's.
             GMainContext* kontext = g_main_context_new();
             g_main_context_push_thread_default(kontext);
             T ergebnis = arbeit(auftrag);
             g_main_context_pop_thread_default(kontext);
             g_main_context_unref(kontext);
+            still->store(0);
             {
                 const std::lock_guard<std::mutex> sperre(lauf->sperre);
                 lauf->ergebnis = std::move(ergebnis);
@@ -211,6 +221,7 @@ T SecretServiceTresor::ausfuehren(std::function<T(const Auftrag&)> arbeit, T zuS
     if (lauf->ergebnis)
         return *lauf->ergebnis;
     lauf->aufgegeben = true;
+    m_stillBis->store(jetztMs() + std::chrono::duration_cast<std::chrono::milliseconds>(stilleZeit).count());
     return zuSpaet;
 }
 
@@ -271,9 +282,8 @@ TresorStatus SecretServiceTresor::schreiben(const QString& konto, const QByteArr
                     return TresorStatus::nichtGefunden;
             }
             GError* fehler = nullptr;
-            const Objekt<SecretCollection> sammlung(
-                secret_collection_for_alias_sync(dienst.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE,
-                                                 nullptr, &fehler));
+            const Objekt<SecretCollection> sammlung(secret_collection_for_alias_sync(
+                dienst.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &fehler));
             if (fehler)
                 return statusAus(fehler);
             if (sammlung && secret_collection_get_locked(sammlung.get())) {
@@ -283,8 +293,8 @@ TresorStatus SecretServiceTresor::schreiben(const QString& konto, const QByteArr
             }
             if (!a.nochGewollt())
                 return TresorStatus::gesperrt;
-            GHashTable* merkmale = secret_attributes_build(schema(), "service", a.service.constData(), "account",
-                                                           k.constData(), nullptr);
+            GHashTable* merkmale =
+                secret_attributes_build(schema(), "service", a.service.constData(), "account", k.constData(), nullptr);
             SecretValue* wert = secret_value_new(daten.constData(), daten.size(), "text/plain");
             const QByteArray etikett = QByteArrayLiteral("Wortfang: ") + k;
             const gboolean gesichert =

@@ -2,6 +2,9 @@
 
 #include "grund/GeheimTresor.h"
 
+#include <QtGlobal>
+
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -18,6 +21,9 @@
 // prompt and answer its own call twice, and GNOME Keyring 42 aborts on a prompt dismissed while it
 // unlocks. A prompt the caller gave up on stays for the user to answer.
 //
+// A call from the window's thread does not wait again on a keyring that let a call run out within
+// the last seconds (`stilleZeit`): it answers `gesperrt` at once, until a call is answered again.
+//
 // A locked item is unlocked through the keyring's own prompt, one prompt at a time (GNOME Keyring
 // also fails on unlocks that overlap). A call made while a prompt of the same daemon is open, or
 // from the window's thread (the prompt waits on the user; the window must not), answers `gesperrt`
@@ -29,6 +35,8 @@ public:
     // Runs on the caller's thread: returns once the call has ended (`ende`) or the time limit has
     // passed, whichever comes first.
     using Frist = std::function<void(std::stop_token ende)>;
+
+    static constexpr std::chrono::seconds stilleZeit{10};
 
     explicit SecretServiceTresor(QString dienst, std::chrono::milliseconds zeitlimit = std::chrono::seconds(3));
     SecretServiceTresor(QString dienst, Frist frist);
@@ -50,4 +58,6 @@ private:
     // which may outlive this object.
     struct Prompts;
     std::shared_ptr<Prompts> m_prompts;
+    // Until when the window's thread does not wait on the keyring (steady clock), 0: it does.
+    std::shared_ptr<std::atomic<qint64>> m_stillBis = std::make_shared<std::atomic<qint64>>(0);
 };
