@@ -1,5 +1,6 @@
 #include "LogLeser.h"
 #include "TestMain.h"
+#include "TestTresor.h"
 
 #include "grund/Einstellungsschluessel.h"
 #include "grund/GeheimTresor.h"
@@ -75,6 +76,34 @@ private Q_SLOTS:
         Keychain::migrieren();
         QCOMPARE(Keychain::lesen(Keychain::cleanupKonto()), std::optional<QString>(QStringLiteral("sk-vorhanden")));
         QVERIFY(!s.contains(Einstellung::apiKeyAlt.name()));
+    }
+
+    // A keyring that cannot say whether a newer key is stored (locked at the read, open again at
+    // the write): the old plain setting never overwrites it.
+    void gesperrterSchluesselbundLaesstDenAltenSchluesselWarten()
+    {
+        struct ErstGesperrt final : GeheimTresor {
+            TestTresor innen;
+            bool gesperrt = true;
+            Gelesen lesen(const QString& konto) override
+            {
+                if (std::exchange(gesperrt, false))
+                    return {TresorStatus::gesperrt, std::nullopt};
+                return innen.lesen(konto);
+            }
+            TresorStatus aktualisieren(const QString& k, const QByteArray& d) override
+            {
+                return innen.aktualisieren(k, d);
+            }
+            TresorStatus hinzufuegen(const QString& k, const QByteArray& d) override { return innen.hinzufuegen(k, d); }
+            TresorStatus loeschen(const QString& konto) override { return innen.loeschen(konto); }
+        } tresor;
+        tresor.innen.eintraege.insert(Keychain::cleanupKonto(), "sk-neuer");
+        const Keychain::TresorErsatz ersatz(tresor);
+        s.set(Einstellung::apiKeyAlt.name(), QStringLiteral("sk-legacy"));
+        Keychain::migrieren();
+        QCOMPARE(tresor.innen.eintraege.value(Keychain::cleanupKonto()), QByteArray("sk-neuer"));
+        QCOMPARE(tresor.innen.schreibvorgaenge, 0);
     }
 
     void ablauf_data()
