@@ -21,6 +21,7 @@
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
 #include "grund/Einstellungsschluessel.h"
+#include "grund/Feierabend.h"
 #include "grund/HauptthreadWache.h"
 #include "grund/Hintergrund.h"
 #include "grund/Keychain.h"
@@ -247,6 +248,11 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
     // The settings window with its tabs; should it not show, the own window follows 0.4 s later.
     s.einstellungsfensterAnfragen = [] { Einstellungsfenster::zeigen(); };
     s.eigenesEinstellungsfenster = [] { EigenesEinstellungsfenster::zeigen(); };
+    // The keys go too: a copy that starts meanwhile could not hold them otherwise.
+    s.abtreten = [] {
+        EinzelInstanz::abtreten();
+        Kurzbefehle::shared().pausieren(true);
+    };
     return s;
 }
 
@@ -337,6 +343,12 @@ void WortfangMacApp::startBeobachter()
     m_beobachterInstalliert = true;
     m_flags = new RemoteFlagsAbrufer(*m_schritte.uhr, m_schritte.flagsAbruf, this);
     m_flags->starten();
+}
+
+void WortfangMacApp::feierabend()
+{
+    m_schritte.abtreten();
+    Feierabend::ausrufen();
 }
 
 bool WortfangMacApp::onboardingErledigt() const
