@@ -240,28 +240,46 @@ private Q_SLOTS:
             QVERIFY2(!s.isStored(Kurzbefehle::speicherSchluessel(name)), qPrintable(name));
     }
 
-    // Only what this display can hold becomes a shortcut. With the German layout, as a new user has
-    // it: the dead ^ key, the volume key (no key symbol to grab it by), a combination another X
-    // client holds and the window manager's Alt+Space are refused at once with a message, while the
-    // recording goes on; nothing is stored, and after Escape the old shortcut starts a dictation.
+    // Only what this display can hold, as it was pressed, becomes a shortcut. With the German layout,
+    // as a new user has it: the dead ^ key, the volume key (not in the program's table of keys it
+    // can grab), a combination another X client holds, the window manager's Alt+Space and a
+    // combination with AltGr (Ctrl+AltGr+Q reads Ctrl+@, which a grab would take as Ctrl+Q) are
+    // refused at once with a message, while the recording goes on; nothing is stored and nothing
+    // else taken, and after Escape the old shortcut starts a dictation.
     void nurHaltbareKuerzel_data()
     {
         QTest::addColumn<QString>("tasten");
         QTest::addColumn<QString>("meldung");
         QTest::addColumn<bool>("fremd"); // another X client holds Ctrl+Alt+K
+        // Keys that must still reach the focused window afterwards, as xdotool names them, and as
+        // another X client grabs them (key symbol, modifier mask); empty: none to check.
+        QTest::addColumn<QString>("frei");
+        QTest::addColumn<quint32>("freiSymbol");
+        QTest::addColumn<quint32>("freiMaske");
         const QString nicht = QStringLiteral("Diese Taste lässt sich nicht als Kürzel belegen.");
         const QString belegt = QStringLiteral("Schon von einem anderen Programm belegt.");
-        QTest::newRow("tote Taste ^") << QStringLiteral("dead_circumflex") << nicht << false;
-        QTest::newRow("Strg+Alt+tote Taste ^") << QStringLiteral("ctrl+alt+dead_circumflex") << nicht << false;
-        QTest::newRow("Lauter ohne Tastensymbol") << QStringLiteral("XF86AudioRaiseVolume") << nicht << false;
-        QTest::newRow("Strg+Alt+K eines anderen Programms") << QStringLiteral("ctrl+alt+k") << belegt << true;
-        QTest::newRow("Alt+Leertaste des Fensterverwalters") << QStringLiteral("alt+space") << belegt << false;
+        QTest::newRow("tote Taste ^") << QStringLiteral("dead_circumflex") << nicht << false << QString() << 0u << 0u;
+        QTest::newRow("Strg+Alt+tote Taste ^")
+            << QStringLiteral("ctrl+alt+dead_circumflex") << nicht << false << QString() << 0u << 0u;
+        QTest::newRow("Lauter ohne Tastensymbol")
+            << QStringLiteral("XF86AudioRaiseVolume") << nicht << false << QString() << 0u << 0u;
+        QTest::newRow("Strg+Alt+K eines anderen Programms")
+            << QStringLiteral("ctrl+alt+k") << belegt << true << QString() << 0u << 0u;
+        QTest::newRow("Alt+Leertaste des Fensterverwalters")
+            << QStringLiteral("alt+space") << belegt << false << QString() << 0u << 0u;
+        QTest::newRow("Strg+AltGr+Q") << QStringLiteral("ctrl+ISO_Level3_Shift+q")
+                                      << QStringLiteral("AltGr lässt sich nicht als Teil eines Kürzels belegen.")
+                                      << false << QStringLiteral("ctrl+q") << quint32(XK_q)
+                                      << quint32(XCB_MOD_MASK_CONTROL);
     }
     void nurHaltbareKuerzel()
     {
         QFETCH(QString, tasten);
         QFETCH(QString, meldung);
         QFETCH(bool, fremd);
+        QFETCH(QString, frei);
+        QFETCH(quint32, freiSymbol);
+        QFETCH(quint32, freiMaske);
         Tastaturbelegung deutsch(QStringLiteral("de"));
         QVERIFY(deutsch.gesetzt());
         std::optional<FremderClient> anderer;
@@ -287,6 +305,13 @@ private Q_SLOTS:
         QTRY_VERIFY(!diktat->nimmtAuf());
         QCOMPARE(diktat->feldText(), QStringLiteral("Ctrl+Alt+J"));
         QCOMPARE(f.kurz.gegriffen(QStringLiteral("diktat")), std::optional(diktatKuerzel));
+        if (!frei.isEmpty()) {
+            // Pressed, the keys start nothing here, and another program can take them.
+            QVERIFY(tippen({frei}));
+            QCOMPARE(f.diktate, 0);
+            FremderClient launcher(freiSymbol, quint16(freiMaske));
+            QVERIFY2(launcher.haelt(), qPrintable(frei + QStringLiteral(" is held by this program")));
+        }
         QVERIFY(tippen({QStringLiteral("ctrl+alt+j")}));
         QTRY_COMPARE(f.diktate, 1);
         QCOMPARE(s.string(diktatSchluessel), std::optional<QString>(QStringLiteral("Ctrl+Alt+J")));

@@ -17,6 +17,9 @@
 
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <cstdlib>
 
 // Against the X server of the test environment: real grabs, real key presses through XTest
 // (xdotool), another X client and a window manager holding keys.
@@ -25,6 +28,19 @@ namespace {
 bool taste(const QString& folge)
 {
     return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), folge}) == 0;
+}
+
+// The first key code of a key symbol in the server's keymap; 0 without one.
+quint32 tastencode(xcb_keysym_t symbol)
+{
+    xcb_connection_t* verbindung = xcb_connect(nullptr, nullptr);
+    xcb_key_symbols_t* symbole = xcb_key_symbols_alloc(verbindung);
+    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbole, symbol);
+    const quint32 code = codes ? codes[0] : 0;
+    std::free(codes);
+    xcb_key_symbols_free(symbole);
+    xcb_disconnect(verbindung);
+    return code;
 }
 
 } // namespace
@@ -70,6 +86,47 @@ private Q_SLOTS:
         }
         QVERIFY(taste(tasten));
         QTRY_COMPARE(gerufen, QStringList{name});
+    }
+
+    // A combination against the press it was read from, in the server's keymap (Alt on Mod1, Num
+    // Lock on Mod2, AltGr on Mod5): the grab must take that key with exactly those modifiers, the
+    // lock keys aside.
+    void abweichungVomTastendruck_data()
+    {
+        QTest::addColumn<QKeyCombination>("kombination");
+        QTest::addColumn<quint32>("symbol"); // of the key pressed
+        QTest::addColumn<quint32>("zustand");
+        QTest::addColumn<TastenGreifer::Abweichung>("abweichung");
+        const quint32 strg = XCB_MOD_MASK_CONTROL;
+        const quint32 alt = XCB_MOD_MASK_1;
+        const QKeyCombination strgAltJ(Qt::ControlModifier | Qt::AltModifier, Qt::Key_J);
+        const QKeyCombination strgAt(Qt::ControlModifier, Qt::Key_At);
+        QTest::addRow("Strg+Alt+J") << strgAltJ << quint32(XK_j) << (strg | alt) << TastenGreifer::Abweichung::keine;
+        QTest::addRow("Strg+Alt+J mit Feststell- und Num-Taste")
+            << strgAltJ << quint32(XK_j) << (strg | alt | XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2)
+            << TastenGreifer::Abweichung::keine;
+        QTest::addRow("Strg+AltGr+Q") << strgAt << quint32(XK_q) << (strg | XCB_MOD_MASK_5)
+                                      << TastenGreifer::Abweichung::mitAltGr;
+        QTest::addRow("Strg+@ auf der Taste Q")
+            << strgAt << quint32(XK_q) << strg << TastenGreifer::Abweichung::andereTaste;
+        QTest::addRow("Strg+Nummernblock 1")
+            << QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_1) << quint32(XK_KP_1)
+            << (strg | XCB_MOD_MASK_2) << TastenGreifer::Abweichung::andereTaste;
+        QTest::addRow("Strg+J mit Alt gedrückt") << QKeyCombination(Qt::ControlModifier, Qt::Key_J) << quint32(XK_j)
+                                                 << (strg | alt) << TastenGreifer::Abweichung::andereTaste;
+        QTest::addRow("Strg+Alt+J mit Mod3")
+            << strgAltJ << quint32(XK_j) << (strg | alt | XCB_MOD_MASK_3) << TastenGreifer::Abweichung::andereTaste;
+    }
+    void abweichungVomTastendruck()
+    {
+        QFETCH(QKeyCombination, kombination);
+        QFETCH(quint32, symbol);
+        QFETCH(quint32, zustand);
+        QFETCH(TastenGreifer::Abweichung, abweichung);
+        XcbTastenGreifer greifer;
+        const quint32 code = tastencode(symbol);
+        QVERIFY(code != 0);
+        QCOMPARE(greifer.abweichung(kombination, {code, zustand}), abweichung);
     }
 
     void sperrtastenSpielenKeineRolle()

@@ -74,7 +74,9 @@ void XcbTastenGreifer::modifikatorenLesen()
         return;
     const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(antwort.get());
     const int jeModifikator = antwort->keycodes_per_modifier;
-    // Rows 3..7 are Mod1..Mod5; which of them carries Num Lock, Alt and Super depends on the keymap.
+    m_altGr = 0;
+    // Rows 3..7 are Mod1..Mod5; which of them carries Num Lock, Alt, Super and AltGr depends on the
+    // keymap.
     for (int reihe = 3; reihe < 8; ++reihe) {
         const auto maske = quint16(1u << reihe);
         for (int k = 0; k < jeModifikator; ++k) {
@@ -89,9 +91,13 @@ void XcbTastenGreifer::modifikatorenLesen()
                     m_alt = maske;
                 else if (einerVon(symbol, {XK_Super_L, XK_Super_R}))
                     m_super = maske;
+                else if (einerVon(symbol, {XK_ISO_Level3_Shift, XK_Mode_switch}))
+                    m_altGr |= maske;
             }
         }
     }
+    // A keymap may put AltGr beside Alt; that modifier is Alt's then.
+    m_altGr &= quint16(~(relevanteMaske() | XCB_MOD_MASK_LOCK | m_numLock));
 }
 
 quint16 XcbTastenGreifer::relevanteMaske() const
@@ -190,6 +196,26 @@ void XcbTastenGreifer::loslassen(QKeyCombination kombination)
     }
     abmelden(g.code, g.maske);
     xcb_flush(m_verbindung);
+}
+
+TastenGreifer::Abweichung XcbTastenGreifer::abweichung(QKeyCombination kombination, Tastendruck druck) const
+{
+    if (!m_verbindung)
+        return Abweichung::keine;
+    // The core modifiers; the bits above them hold the keyboard group, which no grab asks for.
+    const auto zustand = quint16(druck.modifikatoren & 0xff);
+    if (zustand & m_altGr)
+        return Abweichung::mitAltGr;
+    const auto ziel = uebersetzen(kombination);
+    // No key to grab at all: the trial grab says so.
+    if (!ziel)
+        return Abweichung::keine;
+    // The lock keys do not matter: every grab is taken with them too. Any other modifier does, a
+    // grab without it never sees this press.
+    const auto fremdeModifikatoren = quint16(zustand & ~(relevanteMaske() | XCB_MOD_MASK_LOCK | m_numLock));
+    if (ziel->first != druck.code || ziel->second != (zustand & relevanteMaske()) || fremdeModifikatoren != 0)
+        return Abweichung::andereTaste;
+    return Abweichung::keine;
 }
 
 void XcbTastenGreifer::neuZuordnen()

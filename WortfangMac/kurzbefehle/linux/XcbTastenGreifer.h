@@ -25,6 +25,7 @@ public:
 
     Ergebnis greifen(QKeyCombination kombination) override;
     void loslassen(QKeyCombination kombination) override;
+    Abweichung abweichung(QKeyCombination kombination, Tastendruck druck) const override;
 
     bool nativeEventFilter(const QByteArray& typ, void* nachricht, qintptr* ergebnis) override;
 
@@ -48,6 +49,9 @@ private:
     quint16 m_numLock = XCB_MOD_MASK_2;
     quint16 m_alt = XCB_MOD_MASK_1;
     quint16 m_super = XCB_MOD_MASK_4;
+    // The modifiers of AltGr (ISO_Level3_Shift) and Mode_switch: a key pressed with them makes
+    // another symbol, which a grab cannot ask for.
+    quint16 m_altGr = XCB_MOD_MASK_5;
     QList<Griff> m_griffe;
     // The key of the press that fired, until it is released; repeats of it fire nothing.
     xcb_keycode_t m_unten = 0;
