@@ -194,6 +194,9 @@ void Kurzbefehle::abgleichen(const QString& name)
     else if (ergebnis == TastenGreifer::Ergebnis::belegt)
         DiagnoseLog::schreiben(QStringLiteral("Kurzbefehle: ") + name + QStringLiteral(" (") + beschreibung(*soll) +
                                QStringLiteral(") ist belegt"));
+    else if (ergebnis == TastenGreifer::Ergebnis::nichtMoeglich)
+        DiagnoseLog::schreiben(QStringLiteral("Kurzbefehle: ") + name + QStringLiteral(" (") + beschreibung(*soll) +
+                               QStringLiteral(") lässt sich nicht greifen"));
 }
 
 void Kurzbefehle::gedrueckt(QKeyCombination kombination)

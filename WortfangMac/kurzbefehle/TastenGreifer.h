@@ -12,6 +12,7 @@ public:
         gegriffen,     // held from now on
         belegt,        // another program holds it exclusively
         nichtMoeglich, // this display cannot hold it: no key symbol known for the key, or no key that makes it
+                       // with the combination's modifiers alone (a grab would take other keys)
         ohneAnzeige    // no display connection: nothing can be held at all
     };
 

@@ -4,6 +4,7 @@
 // records, and while it does even a combination this program or another one holds reaches the field;
 // only what this display can hold is taken.
 #include "../kurzbefehle/FremderClient.h"
+#include "../kurzbefehle/Tastaturbelegung.h"
 #include "EinstellungsPruefstand.h"
 #include "TestMain.h"
 #include "X11Hilfen.h"
@@ -60,41 +61,6 @@ bool insFeldKlicken(KurzbefehlRekorder* rekorder)
     return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(ort.x()),
                     QString::number(ort.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
-
-// The X server's keyboard layout for one test ("de": its ^ key is a dead key), set back afterwards.
-class Tastaturbelegung {
-public:
-    explicit Tastaturbelegung(const QString& belegung)
-    {
-        QProcess abfrage;
-        abfrage.start(QStringLiteral("setxkbmap"), {QStringLiteral("-query")});
-        abfrage.waitForFinished();
-        for (const QString& zeile : QString::fromUtf8(abfrage.readAllStandardOutput()).split(u'\n')) {
-            if (zeile.startsWith(QLatin1String("layout:")))
-                m_vorher = zeile.mid(7).trimmed();
-        }
-        m_gesetzt = !m_vorher.isEmpty() && belegen(belegung);
-    }
-    ~Tastaturbelegung()
-    {
-        if (!m_vorher.isEmpty())
-            belegen(m_vorher);
-    }
-    Tastaturbelegung(const Tastaturbelegung&) = delete;
-    Tastaturbelegung& operator=(const Tastaturbelegung&) = delete;
-    bool gesetzt() const { return m_gesetzt; }
-
-private:
-    static bool belegen(const QString& belegung)
-    {
-        const bool ok = QProcess::execute(QStringLiteral("setxkbmap"), {belegung}) == 0;
-        // Until the clients have the new mapping.
-        QTest::qWait(150);
-        return ok;
-    }
-    QString m_vorher;
-    bool m_gesetzt = false;
-};
 
 const QKeyCombination diktatKuerzel(Qt::ControlModifier | Qt::AltModifier, Qt::Key_J);
 

@@ -1,6 +1,7 @@
 #include "FremderClient.h"
 #include "HotkeyAufbau.h"
 #include "StandardLeeren.h"
+#include "Tastaturbelegung.h"
 #include "TestMain.h"
 #include "TestTastenGreifer.h"
 #include "TestUhr.h"
@@ -127,6 +128,100 @@ private Q_SLOTS:
         const quint32 code = tastencode(symbol);
         QVERIFY(code != 0);
         QCOMPARE(greifer.abweichung(kombination, {code, zustand}), abweichung);
+    }
+
+    // A combination is grabbed only where its key makes its key symbol with the grabbed modifiers,
+    // with the German layout: what AltGr types, and a character on the other level than Shift
+    // picks, would be taken as other keys and is not grabbed; a letter with Shift, and the keys
+    // whose second level another modifier picks (Print's Sys_Req with Alt), are.
+    void greiftNurWasDerTextNennt_data()
+    {
+        QTest::addColumn<QKeyCombination>("kombination");
+        QTest::addColumn<TastenGreifer::Ergebnis>("ergebnis");
+        const auto gegriffen = TastenGreifer::Ergebnis::gegriffen;
+        const auto nicht = TastenGreifer::Ergebnis::nichtMoeglich;
+        const Qt::KeyboardModifiers strg = Qt::ControlModifier;
+        const Qt::KeyboardModifiers strgUmschalt = Qt::ControlModifier | Qt::ShiftModifier;
+        QTest::addRow("Strg+@ (AltGr+Q)") << QKeyCombination(strg, Qt::Key_At) << nicht;
+        QTest::addRow("Strg+{ (AltGr+7)") << QKeyCombination(strg, Qt::Key_BraceLeft) << nicht;
+        QTest::addRow("Strg+µ (AltGr+M)") << QKeyCombination(strg, Qt::Key_mu) << nicht;
+        QTest::addRow("Strg+Umschalt+@") << QKeyCombination(strgUmschalt, Qt::Key_At) << nicht;
+        QTest::addRow("Strg+! ohne Umschalt") << QKeyCombination(strg, Qt::Key_Exclam) << nicht;
+        QTest::addRow("Strg+Umschalt+1") << QKeyCombination(strgUmschalt, Qt::Key_1) << nicht;
+        QTest::addRow("Strg+Umschalt+!") << QKeyCombination(strgUmschalt, Qt::Key_Exclam) << gegriffen;
+        QTest::addRow("Strg+1") << QKeyCombination(strg, Qt::Key_1) << gegriffen;
+        QTest::addRow("Strg+Q") << QKeyCombination(strg, Qt::Key_Q) << gegriffen;
+        QTest::addRow("Strg+Umschalt+Q") << QKeyCombination(strgUmschalt, Qt::Key_Q) << gegriffen;
+        QTest::addRow("Strg+Umschalt+Ä") << QKeyCombination(strgUmschalt, Qt::Key_Adiaeresis) << gegriffen;
+        QTest::addRow("Strg+<") << QKeyCombination(strg, Qt::Key_Less) << gegriffen;
+        QTest::addRow("Strg+Umschalt+>") << QKeyCombination(strgUmschalt, Qt::Key_Greater) << gegriffen;
+        QTest::addRow("Strg+Umschalt+Leertaste") << QKeyCombination(strgUmschalt, Qt::Key_Space) << gegriffen;
+        QTest::addRow("Strg+Umschalt+Esc") << QKeyCombination(strgUmschalt, Qt::Key_Escape) << gegriffen;
+        QTest::addRow("Strg+Umschalt+Tab") << QKeyCombination(strgUmschalt, Qt::Key_Tab) << gegriffen;
+        QTest::addRow("Umschalt+F5") << QKeyCombination(Qt::ShiftModifier, Qt::Key_F5) << gegriffen;
+        QTest::addRow("Umschalt+Druck") << QKeyCombination(Qt::ShiftModifier, Qt::Key_Print) << gegriffen;
+        QTest::addRow("Alt+S-Abf") << QKeyCombination(Qt::AltModifier, Qt::Key_SysReq) << gegriffen;
+    }
+    void greiftNurWasDerTextNennt()
+    {
+        QFETCH(QKeyCombination, kombination);
+        QFETCH(TastenGreifer::Ergebnis, ergebnis);
+        Tastaturbelegung deutsch(QStringLiteral("de"));
+        QVERIFY(deutsch.gesetzt());
+        XcbTastenGreifer greifer;
+        QCOMPARE(greifer.greifen(kombination), ergebnis);
+        greifer.loslassen(kombination);
+    }
+
+    // After a change of the keymap a grab follows the combination's key symbol only where the new
+    // layout makes it with the grabbed modifiers. Here the change is told as the X server tells a
+    // client of the core protocol.
+    void nachDemWechselDerBelegungNurWasDerTextNennt()
+    {
+        XcbTastenGreifer greifer;
+        // With the US layout @ is Shift+2; with the German one AltGr+Q.
+        const QKeyCombination strgUmschaltAt(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_At);
+        QCOMPARE(greifer.greifen(strgUmschaltAt), TastenGreifer::Ergebnis::gegriffen);
+        Tastaturbelegung deutsch(QStringLiteral("de"));
+        QVERIFY(deutsch.gesetzt());
+        xcb_mapping_notify_event_t wechsel{};
+        wechsel.response_type = XCB_MAPPING_NOTIFY;
+        wechsel.request = XCB_MAPPING_KEYBOARD;
+        greifer.nativeEventFilter(QByteArrayLiteral("xcb_generic_event_t"), &wechsel, nullptr);
+        // Ctrl+Shift+2 is let go, and Ctrl+Shift+Q not taken instead.
+        QVERIFY(FremderClient(XK_2, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT).haelt());
+        QVERIFY(FremderClient(XK_q, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT).haelt());
+        greifer.loslassen(strgUmschaltAt);
+    }
+
+    // Stored by an older version, "Ctrl+@" with the German layout (AltGr+Q) would be grabbed as
+    // Ctrl+Q and take that from every program. It is not grabbed: Ctrl+Q starts nothing here and
+    // another program can take it; the conflict check says the shortcut cannot be held; the stored
+    // text stays as it is.
+    void gespeichertesAltGrKuerzelWirdNichtGegriffen()
+    {
+        Tastaturbelegung deutsch(QStringLiteral("de"));
+        QVERIFY(deutsch.gesetzt());
+        const QString schluessel = Kurzbefehle::speicherSchluessel(QStringLiteral("diktat"));
+        UserDefaults::standard().set(schluessel, QStringLiteral("Ctrl+@"));
+        HotkeyAufbau<XcbTastenGreifer> a;
+        int diktate = 0;
+        a.manager.einrichten({[&diktate] { ++diktate; }, [] {}, [] {}, [] {}, [] {}, [] {}});
+        QVERIFY(!a.kurzbefehle.gegriffen(QStringLiteral("diktat")));
+        QVERIFY(a.konflikt.diktatNichtHaltbar());
+        QVERIFY(!a.konflikt.diktatBelegt());
+        QCOMPARE(a.konflikt.hinweisText(),
+                 QStringLiteral("Ctrl+@ lässt sich nicht als Kürzel belegen — wähle ein anderes Kürzel."));
+        // The other shortcuts are held as before.
+        QVERIFY(a.kurzbefehle.gegriffen(QStringLiteral("modusWeiter")));
+
+        QVERIFY(taste(QStringLiteral("ctrl+q")));
+        QVERIFY(taste(QStringLiteral("ctrl+ISO_Level3_Shift+q")));
+        QTest::qWait(300);
+        QCOMPARE(diktate, 0);
+        FremderClient launcher(XK_q, XCB_MOD_MASK_CONTROL);
+        QVERIFY2(launcher.haelt(), "Ctrl+Q is held by this program");
+        QCOMPARE(UserDefaults::standard().string(schluessel), std::optional<QString>(QStringLiteral("Ctrl+@")));
     }
 
     void sperrtastenSpielenKeineRolle()

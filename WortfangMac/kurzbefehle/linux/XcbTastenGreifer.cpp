@@ -3,6 +3,7 @@
 #include "grund/DiagnoseLog.h"
 #include "kurzbefehle/linux/XTastensymbol.h"
 
+#include <QChar>
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -126,6 +127,35 @@ std::optional<std::pair<xcb_keycode_t, quint16>> XcbTastenGreifer::uebersetzen(Q
     return std::pair{codes.get()[0], maske};
 }
 
+std::optional<std::pair<xcb_keycode_t, quint16>> XcbTastenGreifer::greifbar(QKeyCombination kombination) const
+{
+    const auto ziel = uebersetzen(kombination);
+    if (!ziel || !macht(ziel->first, ziel->second, XTastensymbol::fuer(kombination.key())))
+        return std::nullopt;
+    return ziel;
+}
+
+bool XcbTastenGreifer::macht(xcb_keycode_t code, quint16 maske, std::uint32_t symbol) const
+{
+    // The first group's two levels as the core keymap holds them; a second level without a symbol
+    // of its own is the first one (xcb gives a letter's capital itself). What AltGr or another
+    // group makes lies beyond them, and no grab can ask for it: the grab would take the key without.
+    const xcb_keysym_t erste = xcb_key_symbols_get_keysym(m_symbole, code, 0);
+    xcb_keysym_t zweite = xcb_key_symbols_get_keysym(m_symbole, code, 1);
+    if (zweite == XCB_NO_SYMBOL)
+        zweite = erste;
+    // A character is grabbed on the level Shift picks: "Ctrl+!" grabbed without Shift would take
+    // Ctrl+1. Letters are named by their small symbol, with Shift too.
+    if (symbol < 0x100) {
+        const xcb_keysym_t ebene = (maske & XCB_MOD_MASK_SHIFT) ? zweite : erste;
+        return (ebene < 0x100 ? xcb_keysym_t(QChar(char16_t(ebene)).toLower().unicode()) : ebene) == symbol;
+    }
+    // The other keys' second level is the same key under a modifier the core keymap does not name
+    // (Print's Sys_Req with Alt, Pause's Break with Ctrl, Tab's ISO_Left_Tab with Shift): either
+    // level is that key.
+    return erste == symbol || zweite == symbol;
+}
+
 TastenGreifer::Ergebnis XcbTastenGreifer::anmelden(xcb_keycode_t code, quint16 maske)
 {
     const std::array<quint16, 4> varianten{0, XCB_MOD_MASK_LOCK, m_numLock, quint16(XCB_MOD_MASK_LOCK | m_numLock)};
@@ -166,7 +196,7 @@ TastenGreifer::Ergebnis XcbTastenGreifer::greifen(QKeyCombination kombination)
 {
     if (!m_verbindung)
         return Ergebnis::ohneAnzeige;
-    const auto ziel = uebersetzen(kombination);
+    const auto ziel = greifbar(kombination);
     if (!ziel)
         return Ergebnis::nichtMoeglich;
     const Ergebnis e = anmelden(ziel->first, ziel->second);
@@ -226,7 +256,7 @@ void XcbTastenGreifer::neuZuordnen()
     QList<Griff> alt;
     alt.swap(m_griffe);
     for (const Griff& g : std::as_const(alt)) {
-        if (const auto ziel = uebersetzen(g.kombination);
+        if (const auto ziel = greifbar(g.kombination);
             ziel && anmelden(ziel->first, ziel->second) == Ergebnis::gegriffen)
             m_griffe.append(Griff{g.kombination, ziel->first, ziel->second});
     }

@@ -5,6 +5,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QList>
 
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -14,7 +15,10 @@ struct _XCBKeySymbols;
 
 // Global key combinations on X11: a passive grab (XGrabKey) on the root window for each
 // combination, four times over so that Caps Lock and Num Lock do not matter; a BadAccess answer
-// means another client holds the combination. Uses the application's own xcb connection (Qt's xcb
+// means another client holds the combination. A combination is grabbed only where its key makes
+// the combination's key symbol with the grabbed modifiers; one whose symbol takes AltGr, another
+// group or other modifiers ("Ctrl+@" with the German layout) is `nichtMoeglich`, at every grab and
+// after a change of the keymap. Uses the application's own xcb connection (Qt's xcb
 // platform) and takes its key events in a native event filter. Without that connection every
 // grab is `ohneAnzeige` (said once in the log). Main thread.
 class XcbTastenGreifer final : public TastenGreifer, public QAbstractNativeEventFilter {
@@ -38,6 +42,9 @@ private:
 
     void modifikatorenLesen();
     std::optional<std::pair<xcb_keycode_t, quint16>> uebersetzen(QKeyCombination kombination) const;
+    // `uebersetzen`, kept only where a press of that key with those modifiers makes the symbol.
+    std::optional<std::pair<xcb_keycode_t, quint16>> greifbar(QKeyCombination kombination) const;
+    bool macht(xcb_keycode_t code, quint16 maske, std::uint32_t symbol) const;
     Ergebnis anmelden(xcb_keycode_t code, quint16 maske);
     void abmelden(xcb_keycode_t code, quint16 maske);
     void neuZuordnen();
