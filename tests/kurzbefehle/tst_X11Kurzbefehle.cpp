@@ -173,25 +173,63 @@ private Q_SLOTS:
         greifer.loslassen(kombination);
     }
 
-    // After a change of the keymap a grab follows the combination's key symbol only where the new
-    // layout makes it with the grabbed modifiers. Here the change is told as the X server tells a
-    // client of the core protocol.
+    // A live switch of the keyboard layout, as setxkbmap or a desktop makes it: each grab moves to
+    // the key that makes its combination with the new layout, and one the new layout makes only
+    // with AltGr, or not at all, lets its key go and takes no other. Back at the first layout it is
+    // held again.
+    void nachDemWechselDerBelegungNurWasDerTextNennt_data()
+    {
+        QTest::addColumn<QString>("von");
+        QTest::addColumn<QString>("nach");
+        QTest::addColumn<QKeyCombination>("verloren"); // made by `von` without AltGr, not by `nach`
+        QTest::addColumn<quint32>("alteTaste");        // the symbol of its key with `nach`
+        QTest::addColumn<quint32>("neueTaste");        // the key that makes its symbol with `nach`; 0: none
+        const Qt::KeyboardModifiers strgUmschalt = Qt::ControlModifier | Qt::ShiftModifier;
+        // @ is Shift+2 with the US layout, AltGr+Q with the German one.
+        QTest::addRow("us nach de") << "us"
+                                    << "de" << QKeyCombination(strgUmschalt, Qt::Key_At) << quint32(XK_2)
+                                    << quint32(XK_q);
+        // The US layout has no Ä; its key is the US apostrophe.
+        QTest::addRow("de nach us") << "de"
+                                    << "us" << QKeyCombination(strgUmschalt, Qt::Key_Adiaeresis)
+                                    << quint32(XK_apostrophe) << quint32(0);
+    }
     void nachDemWechselDerBelegungNurWasDerTextNennt()
     {
+        QFETCH(QString, von);
+        QFETCH(QString, nach);
+        QFETCH(QKeyCombination, verloren);
+        QFETCH(quint32, alteTaste);
+        QFETCH(quint32, neueTaste);
+        const quint16 strg = XCB_MOD_MASK_CONTROL;
+        const quint16 strgUmschalt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
+        Tastaturbelegung erste(von);
+        QVERIFY(erste.gesetzt());
         XcbTastenGreifer greifer;
-        // With the US layout @ is Shift+2; with the German one AltGr+Q.
-        const QKeyCombination strgUmschaltAt(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_At);
-        QCOMPARE(greifer.greifen(strgUmschaltAt), TastenGreifer::Ergebnis::gegriffen);
-        Tastaturbelegung deutsch(QStringLiteral("de"));
-        QVERIFY(deutsch.gesetzt());
-        xcb_mapping_notify_event_t wechsel{};
-        wechsel.response_type = XCB_MAPPING_NOTIFY;
-        wechsel.request = XCB_MAPPING_KEYBOARD;
-        greifer.nativeEventFilter(QByteArrayLiteral("xcb_generic_event_t"), &wechsel, nullptr);
-        // Ctrl+Shift+2 is let go, and Ctrl+Shift+Q not taken instead.
-        QVERIFY(FremderClient(XK_2, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT).haelt());
-        QVERIFY(FremderClient(XK_q, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT).haelt());
-        greifer.loslassen(strgUmschaltAt);
+        QSignalSpy gedrueckt(&greifer, &TastenGreifer::gedrueckt);
+        // Z and Y trade keys between the two layouts.
+        const QKeyCombination strgZ(Qt::ControlModifier, Qt::Key_Z);
+        QCOMPARE(greifer.greifen(strgZ), TastenGreifer::Ergebnis::gegriffen);
+        QCOMPARE(greifer.greifen(verloren), TastenGreifer::Ergebnis::gegriffen);
+        {
+            Tastaturbelegung zweite(nach);
+            QVERIFY(zweite.gesetzt());
+            // Ctrl+Z's old key, which makes Y now, and the lost combination's key are let go.
+            QTRY_VERIFY(FremderClient(XK_y, strg).haelt());
+            QTRY_VERIFY(FremderClient(alteTaste, strgUmschalt).haelt());
+            if (neueTaste != 0)
+                QVERIFY(FremderClient(neueTaste, strgUmschalt).haelt());
+            QVERIFY(taste(QStringLiteral("ctrl+z")));
+            QTRY_COMPARE(gedrueckt.size(), 1);
+            QCOMPARE(gedrueckt.at(0).at(0).value<QKeyCombination>(), strgZ);
+        }
+        // Qt names a Latin-1 key by its X key symbol.
+        QTRY_VERIFY(!FremderClient(quint32(verloren.key()), strgUmschalt).haelt());
+        QVERIFY(FremderClient(XK_y, strg).haelt());
+        QVERIFY(taste(QStringLiteral("ctrl+z")));
+        QTRY_COMPARE(gedrueckt.size(), 2);
+        greifer.loslassen(strgZ);
+        greifer.loslassen(verloren);
     }
 
     // Stored by an older version, "Ctrl+@" with the German layout (AltGr+Q) would be grabbed as

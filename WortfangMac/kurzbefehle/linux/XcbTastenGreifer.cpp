@@ -9,6 +9,10 @@
 
 #include <X11/keysym.h>
 #include <xcb/xcb_keysyms.h>
+// The header names a struct member `explicit`.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 
 #include <array>
 #include <cstdlib>
@@ -49,6 +53,7 @@ XcbTastenGreifer::XcbTastenGreifer(QObject* parent)
     m_wurzel = xcb_setup_roots_iterator(xcb_get_setup(m_verbindung)).data->root;
     m_symbole = xcb_key_symbols_alloc(m_verbindung);
     modifikatorenLesen();
+    belegungBeobachten();
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -58,10 +63,34 @@ XcbTastenGreifer::~XcbTastenGreifer()
         return;
     if (QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(this);
-    for (const Griff& g : std::as_const(m_griffe))
-        abmelden(g.code, g.maske);
+    for (const Griff& g : std::as_const(m_griffe)) {
+        if (g.code != 0)
+            abmelden(g.code, g.maske, m_numLock);
+    }
     xcb_flush(m_verbindung);
     xcb_key_symbols_free(m_symbole);
+}
+
+void XcbTastenGreifer::belegungBeobachten()
+{
+    // Qt's connection uses the keyboard extension where the server has it, and such a client hears
+    // of a new keymap (setxkbmap, a desktop switching the layout) only through the extension's
+    // events: the server sends it no core MappingNotify then. The selection adds to Qt's own on
+    // this connection and takes nothing from it. A connection that has not taken the extension up
+    // is refused and gets the core event.
+    const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(m_verbindung, &xcb_xkb_id);
+    if (!xkb || !xkb->present)
+        return;
+    xcb_xkb_select_events_details_t einzelheiten{};
+    einzelheiten.affectNewKeyboard = XCB_XKB_NKN_DETAIL_KEYCODES;
+    einzelheiten.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
+    const quint16 ereignisse = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
+    const quint16 teile = XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP;
+    XcbAntwort<xcb_generic_error_t> fehler(xcb_request_check(
+        m_verbindung, xcb_xkb_select_events_aux_checked(m_verbindung, XCB_XKB_ID_USE_CORE_KBD, ereignisse, 0, 0, teile,
+                                                        teile, &einzelheiten)));
+    if (!fehler)
+        m_xkbEreignis = xkb->first_event;
 }
 
 void XcbTastenGreifer::modifikatorenLesen()
@@ -180,14 +209,14 @@ TastenGreifer::Ergebnis XcbTastenGreifer::anmelden(xcb_keycode_t code, quint16 m
     if (!belegt && !fehler)
         return Ergebnis::gegriffen;
     // Half a grab would still swallow the key in some lock states.
-    abmelden(code, maske);
+    abmelden(code, maske, m_numLock);
     xcb_flush(m_verbindung);
     return belegt ? Ergebnis::belegt : Ergebnis::nichtMoeglich;
 }
 
-void XcbTastenGreifer::abmelden(xcb_keycode_t code, quint16 maske)
+void XcbTastenGreifer::abmelden(xcb_keycode_t code, quint16 maske, quint16 numLock)
 {
-    const std::array<quint16, 4> varianten{0, XCB_MOD_MASK_LOCK, m_numLock, quint16(XCB_MOD_MASK_LOCK | m_numLock)};
+    const std::array<quint16, 4> varianten{0, XCB_MOD_MASK_LOCK, numLock, quint16(XCB_MOD_MASK_LOCK | numLock)};
     for (quint16 v : varianten)
         xcb_ungrab_key(m_verbindung, code, m_wurzel, quint16(maske | v));
 }
@@ -219,12 +248,14 @@ void XcbTastenGreifer::loslassen(QKeyCombination kombination)
     if (i < 0)
         return;
     const Griff g = m_griffe.takeAt(i);
+    if (g.code == 0)
+        return;
     // Two names may share one combination; the grab stays while one of them holds it.
     for (const Griff& andere : std::as_const(m_griffe)) {
         if (andere.code == g.code && andere.maske == g.maske)
             return;
     }
-    abmelden(g.code, g.maske);
+    abmelden(g.code, g.maske, m_numLock);
     xcb_flush(m_verbindung);
 }
 
@@ -248,18 +279,39 @@ TastenGreifer::Abweichung XcbTastenGreifer::abweichung(QKeyCombination kombinati
     return Abweichung::keine;
 }
 
+void XcbTastenGreifer::belegungNeuLesen()
+{
+    xcb_key_symbols_free(m_symbole);
+    m_symbole = xcb_key_symbols_alloc(m_verbindung);
+    neuZuordnen();
+}
+
 void XcbTastenGreifer::neuZuordnen()
 {
-    for (const Griff& g : std::as_const(m_griffe))
-        abmelden(g.code, g.maske);
+    const quint16 numLockVorher = m_numLock;
     modifikatorenLesen();
-    QList<Griff> alt;
-    alt.swap(m_griffe);
-    for (const Griff& g : std::as_const(alt)) {
-        if (const auto ziel = greifbar(g.kombination);
-            ziel && anmelden(ziel->first, ziel->second) == Ergebnis::gegriffen)
-            m_griffe.append(Griff{g.kombination, ziel->first, ziel->second});
+    QList<Griff> neu;
+    neu.reserve(m_griffe.size());
+    bool gleich = m_numLock == numLockVorher;
+    for (const Griff& g : std::as_const(m_griffe)) {
+        const auto ziel = greifbar(g.kombination);
+        const Griff n{g.kombination, ziel ? ziel->first : xcb_keycode_t(0), ziel ? ziel->second : quint16(0)};
+        gleich = gleich && n.code == g.code && n.maske == g.maske;
+        neu.append(n);
     }
+    // The keyboard extension also tells of each switch from one keyboard to another, mostly with the
+    // keymap as it was: the grabs stay untouched then.
+    if (gleich)
+        return;
+    for (const Griff& g : std::as_const(m_griffe)) {
+        if (g.code != 0)
+            abmelden(g.code, g.maske, numLockVorher);
+    }
+    for (Griff& g : neu) {
+        if (g.code != 0 && anmelden(g.code, g.maske) != Ergebnis::gegriffen)
+            g = Griff{g.kombination};
+    }
+    m_griffe = std::move(neu);
     xcb_flush(m_verbindung);
 }
 
@@ -270,12 +322,18 @@ bool XcbTastenGreifer::nativeEventFilter(const QByteArray& typ, void* nachricht,
     auto* ereignis = static_cast<xcb_generic_event_t*>(nachricht);
     const quint8 art = ereignis->response_type & 0x7f;
 
+    // Qt reads its own keymap from these events as well.
+    if (m_xkbEreignis != 0 && art == m_xkbEreignis) {
+        // The extension's events share one code; the byte after it tells them apart.
+        const quint8 xkbArt = reinterpret_cast<const xcb_xkb_map_notify_event_t*>(ereignis)->xkbType;
+        if (xkbArt == XCB_XKB_NEW_KEYBOARD_NOTIFY || xkbArt == XCB_XKB_MAP_NOTIFY)
+            belegungNeuLesen();
+        return false;
+    }
     if (art == XCB_MAPPING_NOTIFY) {
-        auto* m = reinterpret_cast<xcb_mapping_notify_event_t*>(ereignis);
-        if (m->request == XCB_MAPPING_KEYBOARD || m->request == XCB_MAPPING_MODIFIER) {
-            xcb_refresh_keyboard_mapping(m_symbole, m);
-            neuZuordnen();
-        }
+        const auto* m = reinterpret_cast<const xcb_mapping_notify_event_t*>(ereignis);
+        if (m->request == XCB_MAPPING_KEYBOARD || m->request == XCB_MAPPING_MODIFIER)
+            belegungNeuLesen();
         return false;
     }
     if (art != XCB_KEY_PRESS && art != XCB_KEY_RELEASE)

@@ -18,9 +18,11 @@ struct _XCBKeySymbols;
 // means another client holds the combination. A combination is grabbed only where its key makes
 // the combination's key symbol with the grabbed modifiers; one whose symbol takes AltGr, another
 // group or other modifiers ("Ctrl+@" with the German layout) is `nichtMoeglich`, at every grab and
-// after a change of the keymap. Uses the application's own xcb connection (Qt's xcb
-// platform) and takes its key events in a native event filter. Without that connection every
-// grab is `ohneAnzeige` (said once in the log). Main thread.
+// after a change of the keymap. A change of the keymap (setxkbmap, a desktop switching the layout)
+// moves each held combination to the key that makes it now; one the new keymap cannot make lets its
+// key go and is taken again once a keymap makes it. Uses the application's own xcb connection (Qt's
+// xcb platform) and takes its key events and keymap changes in a native event filter. Without that
+// connection every grab is `ohneAnzeige` (said once in the log). Main thread.
 class XcbTastenGreifer final : public TastenGreifer, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
@@ -34,6 +36,7 @@ public:
     bool nativeEventFilter(const QByteArray& typ, void* nachricht, qintptr* ergebnis) override;
 
 private:
+    // A combination held for the caller; `code` 0 while the keymap does not let it be grabbed.
     struct Griff {
         QKeyCombination kombination;
         xcb_keycode_t code = 0;
@@ -46,13 +49,17 @@ private:
     std::optional<std::pair<xcb_keycode_t, quint16>> greifbar(QKeyCombination kombination) const;
     bool macht(xcb_keycode_t code, quint16 maske, std::uint32_t symbol) const;
     Ergebnis anmelden(xcb_keycode_t code, quint16 maske);
-    void abmelden(xcb_keycode_t code, quint16 maske);
+    void abmelden(xcb_keycode_t code, quint16 maske, quint16 numLock);
+    void belegungBeobachten();
+    void belegungNeuLesen();
     void neuZuordnen();
     quint16 relevanteMaske() const;
 
     xcb_connection_t* m_verbindung = nullptr;
     xcb_window_t m_wurzel = 0;
     _XCBKeySymbols* m_symbole = nullptr;
+    // The event code of the keyboard extension, 0 while its events are not ours to read.
+    quint8 m_xkbEreignis = 0;
     quint16 m_numLock = XCB_MOD_MASK_2;
     quint16 m_alt = XCB_MOD_MASK_1;
     quint16 m_super = XCB_MOD_MASK_4;
