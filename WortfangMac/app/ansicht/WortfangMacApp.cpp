@@ -150,6 +150,7 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
         lage.kuerzel = k.kuerzel(diktat);
         lage.gegriffen = k.gegriffen(diktat).has_value();
         lage.belegt = KuerzelKonflikt::shared().diktatBelegt();
+        lage.nichtHaltbar = KuerzelKonflikt::shared().diktatNichtHaltbar();
         if (lage.belegt)
             lage.fensterverwalter = Fensterverwalter::name();
         lage.msSeitStart = Prozessstart::msSeitStart();
