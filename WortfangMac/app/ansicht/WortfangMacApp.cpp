@@ -249,10 +249,15 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
     // The settings window with its tabs; should it not show, the own window follows 0.4 s later.
     s.einstellungsfensterAnfragen = [] { Einstellungsfenster::zeigen(); };
     s.eigenesEinstellungsfenster = [] { EigenesEinstellungsfenster::zeigen(); };
-    // The keys go too: a copy that starts meanwhile could not hold them otherwise.
+    // The keys go too: a copy that starts meanwhile could not hold them otherwise. So do the
+    // windows: nothing answers them while the end waits, and a window that does not answer looks
+    // hung.
     s.abtreten = [] {
         EinzelInstanz::abtreten();
         Kurzbefehle::shared().pausieren(true);
+        for (QWidget* fenster : QApplication::topLevelWidgets())
+            fenster->hide();
+        QGuiApplication::sync();
     };
     return s;
 }
