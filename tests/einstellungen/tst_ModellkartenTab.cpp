@@ -5,14 +5,13 @@
 #include "FakeHttpServer.h"
 #include "FakeSchluesselbund.h"
 #include "PrivaterSitzungsbus.h"
+#include "SchluesselbundWeg.h"
 #include "TestMain.h"
 
 #include "einstellungen/ModellkartenTab.h"
 #include "einstellungen/Schluesselablage.h"
 #include "grund/Einstellungsschluessel.h"
 #include "grund/SchluesselNachricht.h"
-#include "grund/TresorZwischenspeicher.h"
-#include "grund/linux/SecretServiceTresor.h"
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -278,10 +277,8 @@ private Q_SLOTS:
     void schluesselBeiGesperrtemSchluesselbund()
     {
         QFETCH(bool, vorDerSperreGeoeffnet);
-        FakeSchluesselbund bund;
-        SecretServiceTresor dienst(Keychain::dienst());
-        TresorZwischenspeicher zwischenspeicher(dienst);
-        const Keychain::TresorErsatz ersatz(zwischenspeicher);
+        SchluesselbundWeg weg;
+        FakeSchluesselbund& bund = weg.bund;
         const QString schluessel = QStringLiteral("sk-alt-1111");
         bund.setzen(Keychain::cloudKonto(), schluessel.toUtf8());
         bund.setzen(Keychain::cleanupKonto(), schluessel.toUtf8());

@@ -8,13 +8,12 @@
 #include "FakeHttpServer.h"
 #include "FakeSchluesselbund.h"
 #include "PrivaterSitzungsbus.h"
+#include "SchluesselbundWeg.h"
 #include "TestMain.h"
 
 #include "einstellungen/PoliturTab.h"
 #include "grund/Einstellungsschluessel.h"
 #include "grund/SchluesselNachricht.h"
-#include "grund/TresorZwischenspeicher.h"
-#include "grund/linux/SecretServiceTresor.h"
 #include "politur/ChatGPTAnmeldedaten.h"
 #include "politur/ChatGPTAuth.h"
 #include "politur/ChatGPTTokenProvider.h"
@@ -280,10 +279,8 @@ private Q_SLOTS:
     // the status line says where they are; and they are removed once the keyring lets them go.
     void trennenBeiGesperrtemSchluesselbund()
     {
-        FakeSchluesselbund bund;
-        SecretServiceTresor dienst(Keychain::dienst());
-        TresorZwischenspeicher zwischenspeicher(dienst);
-        const Keychain::TresorErsatz ersatz(zwischenspeicher);
+        SchluesselbundWeg weg;
+        FakeSchluesselbund& bund = weg.bund;
         FakeHttpServer anmeldestelle;
         anmeldestelle.antworten(KIDienstAntworten::token(KIDienstAntworten::zugangsToken(QStringLiteral("acc")),
                                                          QStringLiteral("erneuerung-neu"), 3600));

@@ -6,6 +6,7 @@
 #include "FakeHttpServer.h"
 #include "FakeSchluesselbund.h"
 #include "PrivaterSitzungsbus.h"
+#include "SchluesselbundWeg.h"
 #include "TestMain.h"
 
 #include "einstellungen/Schluesselablage.h"
@@ -13,7 +14,6 @@
 #include "grund/Einstellungsschluessel.h"
 #include "grund/TresorZwischenspeicher.h"
 #include "grund/WebDavPasswort.h"
-#include "grund/linux/SecretServiceTresor.h"
 #include "verlauf/WortschatzSync.h"
 #include "verlauf/linux/WebDavWolke.h"
 
@@ -519,10 +519,8 @@ private Q_SLOTS:
     void andererServerBeiVerborgenemPasswort()
     {
         QFETCH(bool, vorDerSperreGeoeffnet);
-        FakeSchluesselbund bund;
-        SecretServiceTresor dienst(Keychain::dienst());
-        TresorZwischenspeicher zwischenspeicher(dienst);
-        const Keychain::TresorErsatz ersatz(zwischenspeicher);
+        SchluesselbundWeg weg;
+        FakeSchluesselbund& bund = weg.bund;
         FakeHttpServer alt;
         FakeHttpServer neu;
         for (FakeHttpServer* server : {&alt, &neu})
@@ -541,7 +539,7 @@ private Q_SLOTS:
         bund.setVerhalten(FakeSchluesselbund::Verhalten::verborgen);
         if (!tab) {
             // As in a new run: nothing of the keyring's earlier answers is kept in memory.
-            zwischenspeicher.vergessen();
+            weg.zwischenspeicher.vergessen();
             tab.emplace(p.umgebung());
         }
         QCOMPARE(tab->passwortUnbekannt(), !vorDerSperreGeoeffnet);
@@ -556,7 +554,7 @@ private Q_SLOTS:
         // where the settings say, with the password saved for that server.
         bund.setVerhalten(FakeSchluesselbund::Verhalten::normal);
         bund.entsperren();
-        zwischenspeicher.vergessen();
+        weg.zwischenspeicher.vergessen();
         WebDavWolke wolke(p.uhr);
         const auto vorher = QCoro::waitFor(wolke.kontoStatus(Abbruch::nie()));
         QVERIFY(vorher);
@@ -584,10 +582,8 @@ private Q_SLOTS:
     void schluesselbundOhneAntwort()
     {
         QFETCH(FakeSchluesselbund::Verhalten, verhalten);
-        FakeSchluesselbund bund;
-        SecretServiceTresor dienst(Keychain::dienst(), std::chrono::milliseconds(500));
-        TresorZwischenspeicher zwischenspeicher(dienst);
-        const Keychain::TresorErsatz ersatz(zwischenspeicher);
+        SchluesselbundWeg weg(std::chrono::milliseconds(500));
+        FakeSchluesselbund& bund = weg.bund;
         const QString alt = QStringLiteral("https://alt.example/dav");
         WortschatzTab tab(p.umgebung());
         QCOMPARE(sichern(tab, alt, QStringLiteral("ich"), QStringLiteral("pw-alt")), std::optional(true));

@@ -81,17 +81,31 @@ Objekt<SecretService> oeffnen(TresorStatus& status)
     return Objekt<SecretService>(dienst);
 }
 
-// Every item of the account, locked ones included: the service lists those apart from the
-// unlocked, which is what tells a hidden item from an absent one.
-Liste suchen(SecretService* dienst, const QByteArray& service, const QByteArray& konto, TresorStatus& status)
+// Every item of the account, locked ones included (the service lists those apart from the
+// unlocked, which is what tells a hidden item from an absent one), on a connection of its own.
+// `status`: ok with items, nichtGefunden without, otherwise why the service could not be asked.
+struct Treffer {
+    Objekt<SecretService> dienst;
+    Liste liste;
+    TresorStatus status = TresorStatus::abgelehnt;
+};
+
+Treffer finden(const QByteArray& service, const QByteArray& konto)
 {
+    Treffer t;
+    t.dienst = oeffnen(t.status);
+    if (!t.dienst)
+        return t;
     GHashTable* merkmale =
         secret_attributes_build(schema(), "service", service.constData(), "account", konto.constData(), nullptr);
     GError* fehler = nullptr;
-    GList* treffer = secret_service_search_sync(dienst, schema(), merkmale, SECRET_SEARCH_ALL, nullptr, &fehler);
+    t.liste.reset(secret_service_search_sync(t.dienst.get(), schema(), merkmale, SECRET_SEARCH_ALL, nullptr, &fehler));
     g_hash_table_unref(merkmale);
-    status = fehler ? statusAus(fehler) : TresorStatus::ok;
-    return Liste(treffer);
+    if (fehler)
+        t.status = statusAus(fehler);
+    else
+        t.status = t.liste ? TresorStatus::ok : TresorStatus::nichtGefunden;
+    return t;
 }
 
 } // namespace
@@ -229,17 +243,11 @@ GeheimTresor::Gelesen SecretServiceTresor::lesen(const QString& konto)
 {
     return ausfuehren<Gelesen>(
         [k = konto.toUtf8()](const Auftrag& a) -> Gelesen {
-            TresorStatus status;
-            const Objekt<SecretService> dienst = oeffnen(status);
-            if (!dienst)
-                return {status, std::nullopt};
-            const Liste treffer = suchen(dienst.get(), a.service, k, status);
-            if (status != TresorStatus::ok)
-                return {status, std::nullopt};
-            if (!treffer)
-                return {TresorStatus::nichtGefunden, std::nullopt};
-            auto* eintrag = SECRET_ITEM(treffer->data);
-            for (GList* l = treffer.get(); l; l = l->next) {
+            const Treffer t = finden(a.service, k);
+            if (t.status != TresorStatus::ok)
+                return {t.status, std::nullopt};
+            auto* eintrag = SECRET_ITEM(t.liste->data);
+            for (GList* l = t.liste.get(); l; l = l->next) {
                 if (!secret_item_get_locked(SECRET_ITEM(l->data))) {
                     eintrag = SECRET_ITEM(l->data);
                     break;
@@ -247,7 +255,7 @@ GeheimTresor::Gelesen SecretServiceTresor::lesen(const QString& konto)
             }
             if (secret_item_get_locked(eintrag)) {
                 GList einzeln{eintrag, nullptr, nullptr};
-                if (!a.entsperren(dienst.get(), &einzeln))
+                if (!a.entsperren(t.dienst.get(), &einzeln))
                     return {TresorStatus::gesperrt, std::nullopt};
             }
             GError* fehler = nullptr;
@@ -270,25 +278,18 @@ TresorStatus SecretServiceTresor::schreiben(const QString& konto, const QByteArr
 {
     return ausfuehren<TresorStatus>(
         [k = konto.toUtf8(), daten, nurVorhandenes](const Auftrag& a) {
-            TresorStatus status;
-            const Objekt<SecretService> dienst = oeffnen(status);
-            if (!dienst)
-                return status;
-            if (nurVorhandenes) {
-                const Liste treffer = suchen(dienst.get(), a.service, k, status);
-                if (status != TresorStatus::ok)
-                    return status;
-                if (!treffer)
-                    return TresorStatus::nichtGefunden;
-            }
+            const Treffer t = finden(a.service, k);
+            if (t.status != TresorStatus::ok && (nurVorhandenes || t.status != TresorStatus::nichtGefunden))
+                return t.status;
+            SecretService* dienst = t.dienst.get();
             GError* fehler = nullptr;
             const Objekt<SecretCollection> sammlung(secret_collection_for_alias_sync(
-                dienst.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &fehler));
+                dienst, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &fehler));
             if (fehler)
                 return statusAus(fehler);
             if (sammlung && secret_collection_get_locked(sammlung.get())) {
                 GList einzeln{sammlung.get(), nullptr, nullptr};
-                if (!a.entsperren(dienst.get(), &einzeln))
+                if (!a.entsperren(dienst, &einzeln))
                     return TresorStatus::gesperrt;
             }
             if (!a.nochGewollt())
@@ -297,9 +298,8 @@ TresorStatus SecretServiceTresor::schreiben(const QString& konto, const QByteArr
                 secret_attributes_build(schema(), "service", a.service.constData(), "account", k.constData(), nullptr);
             SecretValue* wert = secret_value_new(daten.constData(), daten.size(), "text/plain");
             const QByteArray etikett = QByteArrayLiteral("Wortfang: ") + k;
-            const gboolean gesichert =
-                secret_service_store_sync(dienst.get(), schema(), merkmale, SECRET_COLLECTION_DEFAULT,
-                                          etikett.constData(), wert, nullptr, &fehler);
+            const gboolean gesichert = secret_service_store_sync(dienst, schema(), merkmale, SECRET_COLLECTION_DEFAULT,
+                                                                 etikett.constData(), wert, nullptr, &fehler);
             secret_value_unref(wert);
             g_hash_table_unref(merkmale);
             return gesichert ? TresorStatus::ok : statusAus(fehler);
@@ -321,25 +321,19 @@ TresorStatus SecretServiceTresor::loeschen(const QString& konto)
 {
     return ausfuehren<TresorStatus>(
         [k = konto.toUtf8()](const Auftrag& a) {
-            TresorStatus status;
-            const Objekt<SecretService> dienst = oeffnen(status);
-            if (!dienst)
-                return status;
-            const Liste treffer = suchen(dienst.get(), a.service, k, status);
-            if (status != TresorStatus::ok)
-                return status;
-            if (!treffer)
-                return TresorStatus::nichtGefunden;
+            const Treffer t = finden(a.service, k);
+            if (t.status != TresorStatus::ok)
+                return t.status;
             GList* gesperrte = nullptr;
-            for (GList* l = treffer.get(); l; l = l->next) {
+            for (GList* l = t.liste.get(); l; l = l->next) {
                 if (secret_item_get_locked(SECRET_ITEM(l->data)))
                     gesperrte = g_list_prepend(gesperrte, l->data);
             }
-            const bool offen = !gesperrte || a.entsperren(dienst.get(), gesperrte);
+            const bool offen = !gesperrte || a.entsperren(t.dienst.get(), gesperrte);
             g_list_free(gesperrte);
             if (!offen || !a.nochGewollt())
                 return TresorStatus::gesperrt;
-            for (GList* l = treffer.get(); l; l = l->next) {
+            for (GList* l = t.liste.get(); l; l = l->next) {
                 GError* fehler = nullptr;
                 if (!secret_item_delete_sync(SECRET_ITEM(l->data), nullptr, &fehler))
                     return statusAus(fehler);
