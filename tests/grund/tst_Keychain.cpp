@@ -173,13 +173,20 @@ private Q_SLOTS:
         const QString vorher = besitzer();
         QVERIFY(!vorher.isEmpty());
         QVERIFY(dienstAufruf(QStringLiteral("Lock"), {QVariant::fromValue(QList<QDBusObjectPath>{login()})}));
-        auto offen = qScopeGuard([] { entsperren(); });
+        // The prompt stays open for the user and holds the keyboard of the test's X server: it is
+        // answered as a user would, with Escape, and the keyring is unlocked again.
+        auto aufraeumen = qScopeGuard([] {
+            entsperren();
+            promptAbbrechen();
+        });
 
         SecretServiceTresor tresor(Keychain::dienst(), std::chrono::milliseconds(500));
         auto lesen = std::async(std::launch::async, [&] { return tresor.lesen(konto).status; });
         QVERIFY(QTest::qWaitFor([&] { return lesen.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
                                 20000));
         QCOMPARE(lesen.get(), TresorStatus::gesperrt);
+        // Still there for the user to answer.
+        QTRY_VERIFY_WITH_TIMEOUT(promptOffen(), 10000);
 
         QTest::qWait(1000);
         QCOMPARE(besitzer(), vorher);
@@ -218,6 +225,25 @@ private:
         QDBusMessage m = dienstNachricht(QStringLiteral("org.freedesktop.Secret.Service"), methode);
         m.setArguments(argumente);
         return QDBusConnection::sessionBus().call(m).type() == QDBusMessage::ReplyMessage;
+    }
+
+    static bool promptOffen()
+    {
+        return QProcess::execute(QStringLiteral("xdotool"),
+                                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                                  QStringLiteral("gcr-prompter")}) == 0;
+    }
+
+    static void promptAbbrechen()
+    {
+        (void)QTest::qWaitFor(
+            [] {
+                if (!promptOffen())
+                    return true;
+                QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+                return false;
+            },
+            10000);
     }
 
     // With the test session's password, through GNOME Keyring's own interface: no prompt.
