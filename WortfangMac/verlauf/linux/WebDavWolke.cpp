@@ -5,8 +5,8 @@
 #include "grund/Einstellungen.h"
 #include "grund/HttpAufruf.h"
 #include "grund/Keychain.h"
-#include "grund/WebDavPasswort.h"
 #include "grund/Warten.h"
+#include "grund/WebDavPasswort.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
