@@ -218,6 +218,10 @@ T SecretServiceTresor::ausfuehren(std::function<T(const Auftrag&)> arbeit, T zuS
             GMainContext* kontext = g_main_context_new();
             g_main_context_push_thread_default(kontext);
             T ergebnis = arbeit(auftrag);
+            // The proxies' signal subscriptions hand back their data through this context once
+            // the proxies are gone; unrun, that data would be lost with the context.
+            while (g_main_context_iteration(kontext, FALSE)) {
+            }
             g_main_context_pop_thread_default(kontext);
             g_main_context_unref(kontext);
             still->store(0);
