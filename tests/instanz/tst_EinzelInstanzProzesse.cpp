@@ -86,7 +86,9 @@ private Q_SLOTS:
 
         auto dritte = starten();
         QVERIFY(dritte->waitForStarted());
-        QVERIFY(warteAufBesitzer(dritte->processId()));
+        QVERIFY2(warteAufBesitzer(dritte->processId()),
+                 qPrintable(QStringLiteral("name held by PID %1; log:\n").arg(besitzer()) +
+                            LogLeser::meldungen().join(u'\n')));
         QVERIFY(erste->waitForFinished(5000));
         QCOMPARE(erste->exitStatus(), QProcess::CrashExit); // force-quit
         bool gefunden = false;
