@@ -1,7 +1,6 @@
 #include "app/ansicht/WortfangMacApp.h"
 #include "app/linux/Anzeige.h"
 #include "grund/DiagnoseLog.h"
-#include "grund/Feierabend.h"
 #include "kurzbefehle/Tastennamen.h"
 
 #include <QApplication>
@@ -27,6 +26,6 @@ int main(int argc, char** argv)
     Tastennamen::installieren();
     WortfangMacApp wortfang;
     const int ausgang = anwendung.exec();
-    Feierabend::ausrufen();
+    wortfang.feierabend();
     return ausgang;
 }

@@ -9,8 +9,8 @@ pakete=(
     g++ cmake ninja-build pkg-config clang-format ccache
     qt6-base-dev qt6-svg-dev qt6-multimedia-dev qcoro-qt6-dev libexpected-dev libbenchmark-dev
     libicu-dev libsecret-1-dev libglib2.0-dev
-    libx11-dev libx11-xcb-dev libxcb1-dev libxcb-xtest0-dev libxcb-xfixes0-dev libxcb-keysyms1-dev libxtst-dev
-    libxkbcommon-dev libatspi2.0-dev at-spi2-core
+    libx11-dev libx11-xcb-dev libxcb1-dev libxcb-xtest0-dev libxcb-xfixes0-dev libxcb-keysyms1-dev libxcb-xkb-dev
+    libxtst-dev libxkbcommon-dev libatspi2.0-dev at-spi2-core
     libpulse-dev libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
     libcld2-dev libcanberra-dev sound-theme-freedesktop
     # running: tray and Qt's X11 platform, sounds, keyring; Qt's own texts in German

@@ -135,10 +135,11 @@ WortfangMenue::Quellen WortfangMenue::Quellen::system()
               bereitschaft,
               {}};
     q.stoerung = []() -> std::optional<QString> {
-        const std::optional<QKeyCombination> kuerzel = Kurzbefehle::shared().kuerzel(QStringLiteral("diktat"));
-        if (!kuerzel || !KuerzelKonflikt::shared().diktatBelegt())
-            return std::nullopt;
-        return KuerzelMeldung::statusText(Kurzbefehle::beschreibung(*kuerzel));
+        KuerzelMeldung::Lage lage;
+        lage.kuerzel = Kurzbefehle::shared().kuerzel(QStringLiteral("diktat"));
+        lage.belegt = KuerzelKonflikt::shared().diktatBelegt();
+        lage.nichtHaltbar = KuerzelKonflikt::shared().diktatNichtHaltbar();
+        return KuerzelMeldung::statusText(lage);
     };
     return q;
 }

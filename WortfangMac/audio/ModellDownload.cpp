@@ -10,6 +10,7 @@
 #include "grund/HttpAufruf.h"
 #include "grund/Netzursache.h"
 #include "grund/Pfade.h"
+#include "grund/Uhr.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
@@ -21,6 +22,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSemaphore>
 
 #include <cerrno>
@@ -62,8 +64,9 @@ struct Transfer {
 };
 
 // How long the program's end waits for a checked model to reach the disk: a large model on a slow
-// disk takes seconds.
-constexpr int abschlussFristMs = 30000;
+// disk takes seconds. The main thread waits in slices, measured on the application's clock.
+constexpr std::chrono::seconds abschlussFrist{30};
+constexpr int abschlussScheibeMs = 50;
 
 // Opens this run's own part file for `ziel` (0600, locked while the descriptor is open); -1 when
 // that fails, with errno set. The lock is taken after the file exists: should a sweep have taken
@@ -153,6 +156,15 @@ std::optional<ModellDownload::Fehler> ablegen(int fd, const ModellDownload::Naht
                                               const Abbruch& abbruch)
 {
     using ModellDownload::Fehler;
+    // The lock belongs to the open file, not to one descriptor: a second descriptor keeps it past the
+    // checked close (which still reports what the file system says at a close) until the file is
+    // renamed or removed, so a sweep (of a copy of the program that starts while this one ends)
+    // never takes the file in between. Without a spare descriptor the lock goes with the close.
+    const int halter = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    const auto loslassen = qScopeGuard([halter] {
+        if (halter >= 0)
+            ::close(halter);
+    });
     QString fehler;
     if ((naht.sichern ? naht.sichern(fd) : ::fdatasync(fd)) != 0)
         fehler = qt_error_string(errno);
@@ -194,13 +206,18 @@ QCoro::Task<tl::expected<void, ModellDownload::Fehler>> abschliessen(Transfer& t
             fertig->release();
             return ergebnis;
         });
-    const quint64 endeId = Feierabend::abbruch().beiAbbruch(QCoreApplication::instance(), [fertig, ziel] {
-        if (fertig->tryAcquire(1, abschlussFristMs))
-            fertig->release();
-        else
-            DiagnoseLog::schreiben(QStringLiteral("Modell-Download: Beenden wartet nicht länger als 30 s auf das "
-                                                  "Sichern von ") +
-                                   QFileInfo(ziel).fileName());
+    Uhr* uhr = ModellDownload::naht().uhr ? ModellDownload::naht().uhr : &Uhr::system();
+    const quint64 endeId = Feierabend::abbruch().beiAbbruch(QCoreApplication::instance(), [fertig, ziel, uhr] {
+        const std::chrono::nanoseconds bis = uhr->monoton() + abschlussFrist;
+        while (!fertig->tryAcquire(1, abschlussScheibeMs)) {
+            if (uhr->monoton() >= bis) {
+                DiagnoseLog::schreiben(QStringLiteral("Modell-Download: Beenden wartet nicht länger als 30 s auf "
+                                                      "das Sichern von ") +
+                                       QFileInfo(ziel).fileName());
+                return;
+            }
+        }
+        fertig->release();
     });
     const std::optional<ModellDownload::Fehler> fehler = co_await ende;
     Feierabend::abbruch().loesen(endeId);

@@ -13,6 +13,8 @@
 #include <chrono>
 #include <functional>
 
+class Uhr;
+
 // Downloads a model file: the answer streams into a part file of this run's own,
 // "<ziel>.<six characters>.part", while its SHA-1 is computed; only a complete answer (status 200)
 // whose SHA-1 equals the pinned value is renamed onto `ziel`, in one step, so `ziel` is either the
@@ -25,8 +27,10 @@
 //
 // The program's end cancels a transfer that is still running (its part file goes at once), but not
 // one that is complete and checked: its flush and rename are waited for (at most 30 s), so a quit
-// does not lose a finished model. The part file is locked while its run writes it; `resteEntfernen`
-// removes those of no running download, which a killed program leaves behind.
+// does not lose a finished model. The part file is locked while its run writes it, up to its rename;
+// `resteEntfernen` removes those of no running download, which a killed program leaves behind. A
+// new copy of the program may start while an ending one still puts its model in place: its sweep
+// leaves that file alone.
 //
 // The size is bounded by what is expected: an answer that announces more than the expected size
 // plus a margin is refused before its body, and one that grows past it is stopped at once, so a
@@ -60,13 +64,15 @@ QUrl hubAdresse(const QString& variante, const QString& hubBasis);
 qint64 hoechstens(qint64 erwarteteBytes);
 
 // What tests change to play what a real network or disk does only rarely: how long a transfer may
-// stand still, and the calls that force the part file to the disk and close its descriptor (empty:
-// fdatasync and close). Read on the main thread: the limit when a download starts, the calls when
-// its transfer has ended; they then run on the pool.
+// stand still, the calls that force the part file to the disk and close its descriptor (empty:
+// fdatasync and close), and the clock on which the program's end measures its wait for them (none:
+// the system's). Read on the main thread: the limit when a download starts, the rest when its
+// transfer has ended; the calls then run on the pool.
 struct Naht {
     std::chrono::milliseconds stillstandsFrist{60000};
     std::function<int(int fd)> sichern;
     std::function<int(int fd)> schliessen;
+    Uhr* uhr = nullptr;
 };
 Naht& naht();
 

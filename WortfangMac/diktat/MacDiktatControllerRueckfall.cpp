@@ -19,8 +19,12 @@ std::optional<QString> MacDiktatController::ohneCloudSchluessel()
         return std::nullopt;
     if (!CleanupService::aktuellerSchluessel().isEmpty())
         return tr("Der hinterlegte Schlüssel bedient nur die Politur, nicht die Cloud-Erkennung");
+    // A locked keyring hides the key: it is not missing.
+    const Keychain::Abfrage gespeichert = Keychain::abfragen(Keychain::cloudKonto());
+    if (gespeichert.unbekannt())
+        return tr("Schlüsselbund gesperrt — der API-Schlüssel lässt sich nicht lesen");
     // A key is stored, but of no form a recognition service takes: it is not missing.
-    if (!Keychain::lesen(Keychain::cloudKonto()).value_or(QString()).trimmed().isEmpty())
+    if (!gespeichert.wert.value_or(QString()).trimmed().isEmpty())
         return tr("Der hinterlegte API-Schlüssel passt zu keinem Erkennungsdienst (OpenAI: „sk-…“, ElevenLabs: "
                   "„sk_…“)");
     return tr("Cloud-Erkennung ist an, aber der API-Schlüssel fehlt");

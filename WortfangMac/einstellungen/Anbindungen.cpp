@@ -2,6 +2,7 @@
 
 #include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
+#include "politur/ChatGPTAnmeldedaten.h"
 #include "politur/ChatGPTAuth.h"
 #include "politur/LocalPolishService.h"
 #include "politur/SchluesselTest.h"
@@ -38,7 +39,20 @@ Anbindungen Anbindungen::system()
     a.chatgptCodeEinloesen = [](QString eingabe) -> QCoro::Task<> {
         co_await ChatGPTAuth::shared().eingefuegtenCodeEinloesen(std::move(eingabe));
     };
-    a.chatgptGetrennt = [] { ChatGPTAuth::shared().setIsConnected(false); };
+    a.chatgptTrennen = []() -> QCoro::Task<bool> {
+        ChatGPTAuth& auth = ChatGPTAuth::shared();
+        auto trennen = ChatGPTAnmeldedaten::shared().trennen();
+        auth.setIsConnected(false);
+        auth.setStatus(std::nullopt, false);
+        const bool weg = co_await trennen;
+        if (!weg)
+            auth.setStatus(ChatGPTAuth::trennungOffenText(), false);
+        co_return weg;
+    };
+    a.chatgptNeuLesen = [] {
+        ChatGPTAuth::shared().anmeldungNeuLesen();
+        QCoro::Task<bool> aufraeumen = ChatGPTAnmeldedaten::shared().aufraeumen();
+    };
     a.chatgptBeobachten = [](QObject* kontext, std::function<void()> handler) {
         ChatGPTAuth& auth = ChatGPTAuth::shared();
         QObject::connect(&auth, &ChatGPTAuth::isConnectedChanged, kontext, handler);

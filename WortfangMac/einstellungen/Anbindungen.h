@@ -47,7 +47,11 @@ struct Anbindungen {
     std::function<std::optional<QString>()> chatgptStatusText;
     std::function<void()> chatgptAnmeldungStarten;
     std::function<QCoro::Task<>(QString eingabe)> chatgptCodeEinloesen;
-    std::function<void()> chatgptGetrennt; // the tokens are gone: the login shows itself disconnected
+    // Ends the login at once (its tokens are never used again); true when the keychain confirms
+    // they are gone, otherwise they go when it lets them and the status line says so.
+    std::function<QCoro::Task<bool>()> chatgptTrennen;
+    // Reads the stored login again (the keyring may have been unlocked since).
+    std::function<void()> chatgptNeuLesen;
     std::function<void(QObject* kontext, std::function<void()> handler)> chatgptBeobachten;
 
     // The vocabulary: a rule's target added as a term, with the hint to show (none: no hint).

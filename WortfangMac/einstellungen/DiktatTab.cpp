@@ -132,6 +132,7 @@ void DiktatTab::beobachten()
     }
     if (KuerzelKonflikt* k = m_umgebung.konflikt) {
         connect(k, &KuerzelKonflikt::diktatBelegtGeaendert, this, neu);
+        connect(k, &KuerzelKonflikt::diktatNichtHaltbarGeaendert, this, neu);
         connect(k, &KuerzelKonflikt::nachbarGeaendert, this, neu);
     }
     if (Kurzbefehle* k = m_umgebung.kurzbefehle)

@@ -35,7 +35,7 @@ ModellkartenTab::ModellkartenTab(EinstellungsUmgebung umgebung, QObject* parent)
     , m_ausweg(new SprachmodellAusweg(auswegDienste(m_umgebung), this))
 {
     // The one secret-store read of the tab's making; the field shows the recognition account only.
-    m_feld->setzen(Keychain::lesen(Keychain::cloudKonto()).value_or(QString()));
+    m_feld->gespeichertZeigen(Keychain::abfragen(Keychain::cloudKonto()));
     schluesselLesen();
 
     const auto neu = [this] { Q_EMIT geaendert(); };

@@ -21,6 +21,8 @@ PoliturTab::PoliturTab(EinstellungsUmgebung umgebung, QObject* parent)
     , m_umgebung(std::move(umgebung))
     , m_politur(MacPolitur::aktuell())
 {
+    if (m_umgebung.anbindungen.chatgptNeuLesen)
+        m_umgebung.anbindungen.chatgptNeuLesen();
     loginLesen();
     m_anmeldeAdresse =
         m_umgebung.anbindungen.chatgptAnmeldeAdresse ? m_umgebung.anbindungen.chatgptAnmeldeAdresse() : std::nullopt;
@@ -45,8 +47,11 @@ PoliturTab::PoliturTab(EinstellungsUmgebung umgebung, QObject* parent)
             &PoliturTab::schluesselPruefen);
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState zustand) {
-            if (zustand == Qt::ApplicationActive)
-                schluesselPruefen();
+            if (zustand != Qt::ApplicationActive)
+                return;
+            schluesselPruefen();
+            if (m_umgebung.anbindungen.chatgptNeuLesen)
+                m_umgebung.anbindungen.chatgptNeuLesen();
         });
     }
 }
@@ -125,16 +130,23 @@ void PoliturTab::loginSeiteOeffnen()
         m_umgebung.arbeitsflaeche->oeffnen(*m_anmeldeAdresse);
 }
 
-void PoliturTab::trennen()
+QCoro::Task<> PoliturTab::trennen()
 {
-    for (const QString& konto : {Keychain::chatgptZugangKonto(), Keychain::chatgptErneuerungKonto(),
-                                 Keychain::chatgptAblaufKonto(), Keychain::chatgptKontoIdKonto()})
-        Keychain::loeschen(konto);
-    if (m_umgebung.anbindungen.chatgptGetrennt)
-        m_umgebung.anbindungen.chatgptGetrennt();
+    const SchwacherBesitzer<PoliturTab> w(this, m_lebensdauer);
+    // The disconnect holds from here on, whatever the keychain does with the tokens.
+    std::optional<QCoro::Task<bool>> trennen;
+    if (m_umgebung.anbindungen.chatgptTrennen)
+        trennen = m_umgebung.anbindungen.chatgptTrennen();
     m_chatgptVerbunden = false;
     DiagnoseLog::schreiben(QStringLiteral("ChatGPT-Auth: getrennt"));
     Einstellungen::tastaturSpiegelSchreiben();
+    Q_EMIT geaendert();
+    if (!trennen)
+        co_return;
+    co_await *trennen;
+    if (!w.gilt())
+        co_return;
+    loginLesen();
     Q_EMIT geaendert();
 }
 
@@ -166,7 +178,7 @@ void PoliturTab::schluesselPruefen()
 
 QString PoliturTab::schluesselZeilenText() const
 {
-    if (m_schluessel.politur)
+    if (m_schluessel.politur || m_schluessel.gesperrt)
         return Statuszeile::schluesselText(m_schluessel);
     return tr("Kein Schlüssel hinterlegt — im Tab „Erkennung“ ins Feld „API-Schlüssel“ eintragen.");
 }

@@ -39,7 +39,7 @@ public:
     bool codeUebernehmenMoeglich() const { return !m_handEingabe.trimmed().isEmpty(); }
     void verbinden();
     void loginSeiteOeffnen();
-    void trennen();
+    QCoro::Task<> trennen();
     QCoro::Task<> codeUebernehmen();
 
     // Own key.

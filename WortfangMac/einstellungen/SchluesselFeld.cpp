@@ -3,8 +3,11 @@
 #include "einstellungen/Schluesselablage.h"
 #include "grund/Einstellungen.h"
 #include "grund/Format.h"
+#include "grund/Hintergrund.h"
 #include "grund/Keychain.h"
 #include "grund/SchluesselNachricht.h"
+
+#include <QCoroFuture>
 
 SchluesselFeld::SchluesselFeld(Pruefer pruefen, QObject* parent)
     : QObject(parent)
@@ -14,6 +17,12 @@ SchluesselFeld::SchluesselFeld(Pruefer pruefen, QObject* parent)
 SchluesselFeld::~SchluesselFeld()
 {
     m_lebensdauer.abbrechen();
+}
+
+void SchluesselFeld::gespeichertZeigen(const Keychain::Abfrage& gespeichert)
+{
+    m_text = gespeichert.wert.value_or(QString());
+    m_gespeichertUnbekannt = gespeichert.unbekannt();
 }
 
 void SchluesselFeld::eingabeGeaendert(const QString& text)
@@ -35,11 +44,30 @@ QCoro::Task<bool> SchluesselFeld::sichernUndTesten()
     // What the store would not hold as typed, or what no provider takes, is not stored: what is
     // stored stays as it was.
     std::optional<QString> fehler = Schluesselablage::schluesselFehler(schluessel);
+    if (!fehler && schluessel.isEmpty() && m_gespeichertUnbekannt) {
+        // The field was left empty because the keychain could not be read: what it holds now decides.
+        QFuture<Keychain::Abfrage> lesen = imEigenenFaden([] { return Keychain::abfragen(Keychain::cloudKonto()); });
+        const Keychain::Abfrage jetzt = co_await lesen;
+        if (!w.gilt())
+            co_return false;
+        m_gespeichertUnbekannt = jetzt.unbekannt();
+        if (jetzt.unbekannt()) {
+            fehler = Schluesselablage::nichtErreichbarText();
+        } else if (jetzt.wert) {
+            m_text = *jetzt.wert;
+            fehler = tr("Der gespeicherte Schlüssel war gesperrt und steht jetzt im Feld — nichts entfernt. Zum "
+                        "Entfernen das Feld leeren und erneut sichern.");
+        }
+    }
     if (!fehler) {
         // Removing the key clears the older polish account too: the own-key route would otherwise
         // take it from there and store it back.
-        fehler = schluessel.isEmpty() ? Schluesselablage::loeschen({Keychain::cloudKonto(), Keychain::cleanupKonto()})
-                                      : Schluesselablage::sichern(schluessel, Keychain::cloudKonto());
+        auto ablegen = schluessel.isEmpty()
+                           ? Schluesselablage::loeschen({Keychain::cloudKonto(), Keychain::cleanupKonto()})
+                           : Schluesselablage::sichern(schluessel, Keychain::cloudKonto());
+        fehler = co_await ablegen;
+        if (!w.gilt())
+            co_return false;
     }
     if (fehler) {
         m_ergebnis = *fehler;
@@ -49,6 +77,7 @@ QCoro::Task<bool> SchluesselFeld::sichernUndTesten()
     }
 
     SchluesselNachricht::shared().senden();
+    m_gespeichertUnbekannt = false;
     m_nichtBestanden = false;
     m_laeuft = true;
     m_ergebnis.reset();

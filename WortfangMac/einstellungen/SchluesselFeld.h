@@ -2,6 +2,7 @@
 
 #include "einstellungen/Anbindungen.h"
 #include "grund/Abbruch.h"
+#include "grund/Keychain.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -32,8 +33,11 @@ public:
     // answer); holds until another key is stored, whatever is typed meanwhile.
     bool nichtBestanden() const { return m_nichtBestanden; }
 
-    // Shows a text without counting as an edit (the stored key when the field is made).
-    void setzen(const QString& text) { m_text = text; }
+    // Shows the stored key without counting as an edit, as the keychain answered when the field was
+    // made. While the keychain could not say, the field stays empty, and saving it empty removes
+    // nothing before the keychain has been read again: the field never invites the removal of a
+    // key nobody saw.
+    void gespeichertZeigen(const Keychain::Abfrage& gespeichert);
     // Every edit hides the last result.
     void eingabeGeaendert(const QString& text);
     // True when the key was stored (then it is tested); false when it was refused.
@@ -52,5 +56,6 @@ private:
     bool m_ok = false;
     bool m_laeuft = false;
     bool m_nichtBestanden = false;
+    bool m_gespeichertUnbekannt = false;
     Abbruch m_lebensdauer;
 };

@@ -2,9 +2,11 @@
 
 #include "grund/Einstellungen.h"
 #include "grund/Format.h"
+#include "grund/Hintergrund.h"
 #include "grund/Keychain.h"
 
 #include <QCoreApplication>
+#include <QCoroFuture>
 
 namespace {
 
@@ -28,40 +30,34 @@ QString nichtGesichertText()
     return tr("Der Schlüsselbund hat den Schlüssel nicht übernommen — der bisherige Stand gilt weiter.");
 }
 
-std::optional<QString> sichern(const QString& wert, const QString& konto)
+std::optional<QString> text(Keychain::Bestaetigung bestaetigung)
 {
-    if (wert.isEmpty())
-        return loeschen({konto});
-    if (!Keychain::verfuegbar())
-        return nichtErreichbarText();
-    Keychain::speichernWieGegeben(wert, konto);
-    if (Keychain::lesen(konto) != wert)
+    switch (bestaetigung) {
+    case Keychain::Bestaetigung::erledigt:
+        return std::nullopt;
+    case Keychain::Bestaetigung::nichtUebernommen:
         return nichtGesichertText();
-    return std::nullopt;
+    case Keychain::Bestaetigung::nichtErreichbar:
+        break;
+    }
+    return nichtErreichbarText();
 }
 
-std::optional<QString> loeschen(const QStringList& konten)
+QCoro::Task<std::optional<QString>> sichern(QString wert, QString konto)
 {
-    if (!Keychain::verfuegbar())
-        return nichtErreichbarText();
-    const auto weg = [](TresorStatus status) {
-        return status == TresorStatus::ok || status == TresorStatus::nichtGefunden;
-    };
-    for (const QString& konto : konten) {
-        if (!weg(Keychain::loeschen(konto)))
-            return nichtErreichbarText();
-    }
-    // Gone only when the store itself says so now: a locked keyring answers a delete with "nothing
-    // there" for an item it merely hides, and a read that fails or comes from memory says nothing
-    // about what the store still holds.
-    for (const QString& konto : konten) {
-        const TresorStatus status = Keychain::nachschauen(konto);
-        if (status == TresorStatus::ok)
-            return nichtGesichertText();
-        if (status != TresorStatus::nichtGefunden)
-            return nichtErreichbarText();
-    }
-    return std::nullopt;
+    // Named, not a temporary of the co_await: GCC 12 destroys those twice.
+    QFuture<Keychain::Bestaetigung> ablegen =
+        imEigenenFaden([wert, konto] { return Keychain::sichernBestaetigt(wert, konto); });
+    const Keychain::Bestaetigung b = co_await ablegen;
+    co_return text(b);
+}
+
+QCoro::Task<std::optional<QString>> loeschen(QStringList konten)
+{
+    QFuture<Keychain::Bestaetigung> entfernen =
+        imEigenenFaden([konten] { return Keychain::loeschenBestaetigt(konten); });
+    const Keychain::Bestaetigung b = co_await entfernen;
+    co_return text(b);
 }
 
 std::optional<QString> schluesselFehler(const QString& schluessel)

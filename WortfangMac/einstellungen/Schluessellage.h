@@ -6,6 +6,9 @@
 struct Schluessellage {
     bool erkennung = false; // a key serves cloud recognition (Einstellungen::openAISchluessel)
     bool politur = false;   // at least one key serves the own-key polish route
+    // The keychain could not say what one of the two accounts holds (locked, gone, silent): a key
+    // may be stored that the two answers above do not know of.
+    bool gesperrt = false;
 
     // The two answers now; reads the secret store.
     static Schluessellage lesen();

@@ -112,6 +112,8 @@ std::optional<Bereitschaft> Statuszeile::motorBereitschaft(MacMotor motor, const
     case MacMotor::cloud:
         if (lage.schluessel.erkennung)
             return lage.cloudUnerreichbar ? problem(tr("zuletzt nicht erreichbar (Netz prüfen)")) : std::nullopt;
+        if (lage.schluessel.gesperrt)
+            return problem(tr("Schlüsselbund gesperrt"));
         if (!lage.schluessel.politur)
             return problem(tr("kein Schlüssel (Tab „Erkennung“)"));
         return problem(tr("Schlüssel bedient nur die Politur (Tab „Erkennung“)"));
@@ -132,6 +134,8 @@ QString Statuszeile::schluesselText(const Schluessellage& lage)
         return tr("Schlüssel hinterlegt — bedient die Erkennung, nicht die Politur.");
     if (lage.politur)
         return tr("Schlüssel hinterlegt — bedient die Politur, nicht die Cloud-Erkennung.");
+    if (lage.gesperrt)
+        return tr("Schlüsselbund gesperrt — ob ein Schlüssel hinterlegt ist, lässt sich nicht lesen.");
     return tr("Kein Schlüssel hinterlegt.");
 }
 

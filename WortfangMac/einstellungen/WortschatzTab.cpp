@@ -7,6 +7,7 @@
 #include "grund/Einstellungen.h"
 #include "grund/Einstellungsschluessel.h"
 #include "grund/Format.h"
+#include "grund/Hintergrund.h"
 #include "grund/Keychain.h"
 #include "grund/UserDefaults.h"
 #include "textregeln/Anzeigesprache.h"
@@ -14,6 +15,7 @@
 #include "textregeln/WortschatzVergleich.h"
 
 #include <QCoreApplication>
+#include <QCoroFuture>
 #include <QLocale>
 #include <QUrl>
 
@@ -30,7 +32,7 @@ WortschatzTab::WortschatzTab(EinstellungsUmgebung umgebung, QObject* parent)
     : QObject(parent)
     , m_umgebung(std::move(umgebung))
 {
-    m_passwortGespeichert = Keychain::lesen(Keychain::webdavKonto()).has_value();
+    m_passwort = WebDavPasswort::lesen();
     if (m_umgebung.anbindungen.letzterAbgleich)
         m_letzterAbgleich = m_umgebung.anbindungen.letzterAbgleich();
     // Read once the write is done: a write may come from inside a reader (the mode-id migration).
@@ -259,21 +261,70 @@ QString WortschatzTab::webdavBenutzer() const
     return Einstellungen::webdavBenutzer();
 }
 
-bool WortschatzTab::passwortGiltFuer(const QString& adresse) const
+bool WortschatzTab::passwortGespeichert() const
 {
-    return Basisadresse::gleicherUrsprung(QUrl(webdavAdresse().trimmed()), QUrl(adresse.trimmed()));
+    return m_passwort.status == TresorStatus::ok &&
+           m_passwort.fuer == WebDavPasswort::bindung(webdavAdresse(), webdavBenutzer());
 }
 
-QString WortschatzTab::passwortPlatzhalter(const QString& adresse) const
+bool WortschatzTab::passwortGiltFuer(const QString& adresse, const QString& benutzer) const
 {
-    if (!m_passwortGespeichert)
+    return m_passwort.status == TresorStatus::ok && m_passwort.fuer == WebDavPasswort::bindung(adresse, benutzer);
+}
+
+QString WortschatzTab::passwortPlatzhalter(const QString& adresse, const QString& benutzer) const
+{
+    if (passwortUnbekannt())
+        return tr("Schlüsselbund gesperrt — Passwort nicht lesbar");
+    if (m_passwort.status != TresorStatus::ok)
         return QString();
-    if (!adresse.trimmed().isEmpty() && !passwortGiltFuer(adresse))
+    if (!adresse.trimmed().isEmpty() && !passwortGiltFuer(adresse, benutzer)) {
+        const WebDavPasswort::Bindung neu = WebDavPasswort::bindung(adresse, benutzer);
+        if (m_passwort.fuer && m_passwort.fuer->ursprung == neu.ursprung)
+            return tr("Neues Passwort nötig: anderer Benutzer");
         return tr("Neues Passwort nötig: anderer Server");
+    }
     return tr("gespeichert — leer lassen zum Behalten");
 }
 
-bool WortschatzTab::webdavSichern(const QString& adresse, const QString& benutzer, const QString& passwort)
+namespace {
+
+// What the keychain did with the password of a save.
+struct Passwortablage {
+    std::optional<QString> fehler;
+    WebDavPasswort::Eintrag nachher;
+    // The server and user whose password went.
+    std::optional<WebDavPasswort::Bindung> entfernt;
+};
+
+// Runs off the window's thread. A new password replaces whatever is stored; without one, the
+// stored password stays only for the server and user it belongs to.
+Passwortablage passwortAblegen(const QString& passwort, const WebDavPasswort::Bindung& neu, bool ohneOrdner)
+{
+    const WebDavPasswort::Eintrag nichts{TresorStatus::nichtGefunden, std::nullopt, std::nullopt};
+    if (!passwort.isEmpty() && !ohneOrdner) {
+        const Keychain::Bestaetigung b =
+            Keychain::sichernBestaetigt(WebDavPasswort::gebunden(passwort, neu), Keychain::webdavKonto());
+        if (b != Keychain::Bestaetigung::erledigt)
+            return {Schluesselablage::text(b), {}, std::nullopt};
+        return {std::nullopt, {TresorStatus::ok, neu, passwort}, std::nullopt};
+    }
+    const WebDavPasswort::Eintrag vorher = WebDavPasswort::lesen();
+    if (vorher.status == TresorStatus::nichtGefunden)
+        return {std::nullopt, nichts, std::nullopt};
+    if (vorher.status != TresorStatus::ok)
+        return {Schluesselablage::nichtErreichbarText(), {}, std::nullopt};
+    if (!ohneOrdner && vorher.fuer == neu)
+        return {std::nullopt, vorher, std::nullopt};
+    const Keychain::Bestaetigung b = Keychain::loeschenBestaetigt({Keychain::webdavKonto()});
+    if (b != Keychain::Bestaetigung::erledigt)
+        return {Schluesselablage::text(b), {}, std::nullopt};
+    return {std::nullopt, nichts, vorher.fuer};
+}
+
+} // namespace
+
+QCoro::Task<bool> WortschatzTab::webdavSichern(QString adresse, QString benutzer, QString passwort)
 {
     const auto melden = [this](const QString& text, bool fehler) {
         m_webdavMeldung = text;
@@ -284,32 +335,35 @@ bool WortschatzTab::webdavSichern(const QString& adresse, const QString& benutze
     const QString a = adresse.trimmed();
     const QString b = benutzer.trimmed();
     if (const std::optional<QString> fehler = Adresspruefung::fehler(a))
-        return melden(*fehler, true);
+        co_return melden(*fehler, true);
     if (b.contains(u'\n') || b.contains(u'\r'))
-        return melden(tr("Der Benutzername enthält einen Zeilenumbruch."), true);
+        co_return melden(tr("Der Benutzername enthält einen Zeilenumbruch."), true);
     if (passwort.contains(u'\n') || passwort.contains(u'\r'))
-        return melden(tr("Das Passwort enthält einen Zeilenumbruch — bitte nur das Passwort einfügen."), true);
+        co_return melden(tr("Das Passwort enthält einen Zeilenumbruch — bitte nur das Passwort einfügen."), true);
+    if (m_sichertGerade)
+        co_return false;
 
-    // The secret first: when the secret store refuses, address and user stay as they were too. A
-    // password is taken as typed, blanks and all; one entered for another server is not sent to
-    // this one. The stored address alone decides, not what the store said when the tab opened (a
-    // locked or slow store said none): another server without a new password always removes the
-    // stored one, and a store that cannot be reached for that keeps the old address.
-    std::optional<QString> fehler;
-    const bool andererServer = passwort.isEmpty() && !passwortGiltFuer(a);
-    bool altesEntfernt = false;
-    if (a.isEmpty() || andererServer) {
-        altesEntfernt = Keychain::lesen(Keychain::webdavKonto()).has_value();
-        fehler = Schluesselablage::loeschen({Keychain::webdavKonto()});
-    } else if (!passwort.isEmpty()) {
-        fehler = Schluesselablage::sichern(passwort, Keychain::webdavKonto());
-    }
-    if (fehler)
-        return melden(*fehler, true);
-    m_passwortGespeichert = !a.isEmpty() && Keychain::lesen(Keychain::webdavKonto()).has_value();
-    // What the last run said of the old server or login ("nicht erreichbar", "Passwort fehlt") is
-    // not said of the new ones.
-    const bool zugangNeu = a != webdavAdresse() || b != webdavBenutzer() || !passwort.isEmpty() || altesEntfernt;
+    // The secret first: when the keychain refuses, address and user stay as they were too. A
+    // password is taken as typed, blanks and all, and bound to this server and user.
+    const SchwacherBesitzer<WortschatzTab> w(this, m_lebensdauer);
+    m_sichertGerade = true;
+    Q_EMIT geaendert();
+    const WebDavPasswort::Bindung neu = WebDavPasswort::bindung(a, b);
+    const bool ohneOrdner = a.isEmpty();
+    QFuture<Passwortablage> ablegen =
+        imEigenenFaden([passwort, neu, ohneOrdner] { return passwortAblegen(passwort, neu, ohneOrdner); });
+    const Passwortablage ablage = co_await ablegen;
+    if (!w.gilt())
+        co_return false;
+    m_sichertGerade = false;
+    if (ablage.fehler)
+        co_return melden(*ablage.fehler, true);
+    m_passwort = ablage.nachher;
+
+    // What the last run said of the old server or login ("nicht erreichbar", "Passwort fehlt", its
+    // time) is not said of the new ones.
+    const bool zugangNeu =
+        a != webdavAdresse() || b != webdavBenutzer() || !passwort.isEmpty() || ablage.entfernt.has_value();
     Einstellung::webdavAdresse.schreiben(speicher(), a);
     Einstellung::webdavBenutzer.schreiben(speicher(), b);
     if (zugangNeu && m_umgebung.anbindungen.zugangGeaendert)
@@ -317,13 +371,16 @@ bool WortschatzTab::webdavSichern(const QString& adresse, const QString& benutze
     DiagnoseLog::schreiben(a.isEmpty() ? QStringLiteral("Wortschatz: WebDAV-Ordner entfernt")
                                        : QStringLiteral("Wortschatz: WebDAV-Ordner gesichert"));
     if (a.isEmpty())
-        return melden(tr("Kein WebDAV-Ordner eingetragen — der Abgleich ruht."), false);
-    if (andererServer && altesEntfernt)
-        return melden(tr("Gesichert — anderer Server: das bisherige Passwort ist entfernt. Neues Passwort nötig."),
-                      false);
-    if (!m_passwortGespeichert)
-        return melden(tr("Gesichert — noch ohne Passwort."), false);
-    return melden(tr("Gesichert — das Passwort liegt im Schlüsselbund."), false);
+        co_return melden(tr("Kein WebDAV-Ordner eingetragen — der Abgleich ruht."), false);
+    if (ablage.entfernt && ablage.entfernt->ursprung == neu.ursprung)
+        co_return melden(tr("Gesichert — anderer Benutzer: das bisherige Passwort ist entfernt. Neues Passwort nötig."),
+                         false);
+    if (ablage.entfernt)
+        co_return melden(tr("Gesichert — anderer Server: das bisherige Passwort ist entfernt. Neues Passwort nötig."),
+                         false);
+    if (!passwortGespeichert())
+        co_return melden(tr("Gesichert — noch ohne Passwort."), false);
+    co_return melden(tr("Gesichert — das Passwort liegt im Schlüsselbund."), false);
 }
 
 #include "moc_WortschatzTab.cpp"

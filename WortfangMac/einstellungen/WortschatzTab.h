@@ -2,6 +2,7 @@
 
 #include "einstellungen/EinstellungsUmgebung.h"
 #include "grund/Abbruch.h"
+#include "grund/WebDavPasswort.h"
 #include "textregeln/Ersetzungsregel.h"
 
 #include <QDateTime>
@@ -52,23 +53,26 @@ public:
     std::optional<QString> letzterAbgleichText() const;
 
     // The WebDAV folder. The password is never read back into a field: `passwortGespeichert` says
-    // whether one is stored.
+    // whether one is stored for the saved address and user, as the keychain answered when the tab
+    // opened (`passwortUnbekannt`: it could not say).
     QString webdavAdresse() const;
     QString webdavBenutzer() const;
-    bool passwortGespeichert() const { return m_passwortGespeichert; }
-    // A stored password belongs to the server it was entered for: it stays for `adresse` only when
-    // scheme, host and port are those of the stored address.
-    bool passwortGiltFuer(const QString& adresse) const;
-    // The password field's placeholder while `adresse` is typed: whether the stored one stays or a
-    // new one is needed; empty when none is stored.
-    QString passwortPlatzhalter(const QString& adresse) const;
-    // Checks the address, stores the password exactly as typed (when one is typed) and only then
-    // address and user. An empty address removes the password, and so does an address on another
-    // server unless a new password comes with it, whatever the store answered when the tab opened;
-    // a store that cannot be reached for that, or that cannot say the password is gone, saves
-    // nothing. False, with `webdavMeldung`, when nothing changed. A saved change of address, user
-    // or password clears the sync's problem text about the old ones.
-    bool webdavSichern(const QString& adresse, const QString& benutzer, const QString& passwort);
+    bool passwortGespeichert() const;
+    bool passwortUnbekannt() const { return m_passwort.status != TresorStatus::ok && !passwortFehlt(); }
+    // The stored password belongs to the server (scheme, host, port) and user it was entered for.
+    bool passwortGiltFuer(const QString& adresse, const QString& benutzer) const;
+    // The password field's placeholder while `adresse` and `benutzer` are typed: whether the stored
+    // one stays or a new one is needed; empty when none is stored.
+    QString passwortPlatzhalter(const QString& adresse, const QString& benutzer) const;
+    // Checks the address, stores the password exactly as typed (bound to this address and user)
+    // when one is typed, and only then address and user. Without a new password, a stored one
+    // stays only for its own server and user; for any other (or an empty address) it is removed,
+    // and the save counts only once the keychain confirms that. A keychain that cannot be reached
+    // or cannot say saves nothing. The keychain is asked off the window's thread. False, with
+    // `webdavMeldung`, when nothing changed. A saved change of address, user or password clears
+    // the sync's problem text and last run about the old ones.
+    QCoro::Task<bool> webdavSichern(QString adresse, QString benutzer, QString passwort);
+    bool sichertGerade() const { return m_sichertGerade; }
     const std::optional<QString>& webdavMeldung() const { return m_webdavMeldung; }
     bool webdavFehler() const { return m_webdavFehler; }
 
@@ -86,7 +90,10 @@ private:
     std::optional<QString> m_lernHinweis;
     bool m_lernHinweisIstWarnung = false;
     std::optional<QDateTime> m_letzterAbgleich;
-    bool m_passwortGespeichert = false;
+    bool passwortFehlt() const { return m_passwort.status == TresorStatus::nichtGefunden; }
+
+    WebDavPasswort::Eintrag m_passwort;
+    bool m_sichertGerade = false;
     std::optional<QString> m_webdavMeldung;
     bool m_webdavFehler = false;
     Abbruch m_lebensdauer;

@@ -35,8 +35,13 @@ QUrl lesen(const char* variable, const QString& standard)
 
 bool gleicherUrsprung(const QUrl& a, const QUrl& b)
 {
-    const auto port = [](const QUrl& u) { return u.port(u.scheme() == QLatin1String("https") ? 443 : 80); };
-    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && port(a) == port(b);
+    return ursprung(a) == ursprung(b);
+}
+
+QString ursprung(const QUrl& adresse)
+{
+    const int port = adresse.port(adresse.scheme() == QLatin1String("https") ? 443 : 80);
+    return adresse.scheme() + QStringLiteral("://") + adresse.host().toLower() + u':' + QString::number(port);
 }
 
 QUrl mitPfad(const QUrl& basis, const QString& pfad)

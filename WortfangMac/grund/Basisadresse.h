@@ -16,6 +16,9 @@ bool zulaessig(const QUrl& adresse);
 // Whether two addresses share their origin: scheme, host (in any case) and port (the scheme's own
 // when none is given). A secret given for one address may go to the other.
 bool gleicherUrsprung(const QUrl& a, const QUrl& b);
+// The origin as one text, "https://host:443" (host in lower case, the scheme's port when none is
+// given): equal for two addresses exactly when `gleicherUrsprung` holds.
+QString ursprung(const QUrl& adresse);
 // `basis` with `pfad` appended ("/v1/speech-to-text"), one "/" between them.
 QUrl mitPfad(const QUrl& basis, const QString& pfad);
 

@@ -99,6 +99,7 @@ QList<Eintrag> alle()
         eintrag(provider),
         eintrag(cleanupOpenAIModel),
         eintrag(chatgptClientID),
+        eintrag(chatgptGetrennt),
         eintrag(letzterKiFehler),
         eintrag(letzterKiFehlerAt),
         eintrag(nurZwischenablage),

@@ -200,6 +200,9 @@ inline constexpr Text provider{QLatin1String("provider")};
 inline constexpr Text cleanupOpenAIModel{QLatin1String("cleanupOpenAIModel"), u"gpt-4o-mini"};
 // OpenAI's public client of its command-line coding agent, whose login the subscription route uses.
 inline constexpr Text chatgptClientID{QLatin1String("chatgptClientID"), u"app_EMoamEEZ73f0CkXaXp7hrann"};
+// The user disconnected ChatGPT (or its refresh was finally refused) and the keychain has not yet
+// confirmed that the tokens are gone: until it does, they are never used.
+inline constexpr NachsichtigerSchalter chatgptGetrennt{QLatin1String("chatgptGetrennt")};
 inline constexpr Text letzterKiFehler{QLatin1String("letzter_ki_fehler")};
 inline constexpr Zahl letzterKiFehlerAt{QLatin1String("letzter_ki_fehler_at")};
 

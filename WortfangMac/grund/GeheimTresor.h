@@ -17,7 +17,12 @@ enum class TresorStatus : int {
 };
 
 // The platform's secret store, one item per account of one service. Synchronous, callable from
-// any thread; every call ends within the implementation's time limit.
+// any thread; every call ends within the implementation's time limit, whatever the store does.
+//
+// Three answers are kept apart: the item is there (ok), the store itself says it holds no such
+// item (nichtGefunden), or the store cannot say (any other status: locked, gone, silent, refused).
+// A locked keyring hides its items; that is never "not found", so nobody may take a locked answer
+// for an empty store, and a removal counts only when a later read says nichtGefunden.
 class GeheimTresor {
 public:
     virtual ~GeheimTresor() = default;
@@ -34,5 +39,7 @@ public:
     // Replaces the item's secret; nichtGefunden when there is none (nothing is written then).
     virtual TresorStatus aktualisieren(const QString& konto, const QByteArray& daten) = 0;
     virtual TresorStatus hinzufuegen(const QString& konto, const QByteArray& daten) = 0;
+    // ok when the item was removed, nichtGefunden when the store holds none; anything else leaves
+    // the item where it was as far as the caller can tell.
     virtual TresorStatus loeschen(const QString& konto) = 0;
 };

@@ -5,24 +5,51 @@
 #include <QThreadPool>
 
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
-// Runs blocking work (decoding a file, hashing a model, whisper.cpp) on the shared thread pool and
-// hands its result back as a future that a task on the main thread can co_await.
-template <typename F>
-auto imHintergrund(F arbeit) -> QFuture<std::invoke_result_t<F>>
+namespace hintergrund_detail {
+
+template <typename F, typename Starten>
+auto zukunft(F arbeit, Starten starten) -> QFuture<std::invoke_result_t<F>>
 {
     using T = std::invoke_result_t<F>;
     auto versprechen = std::make_shared<QPromise<T>>();
-    QFuture<T> zukunft = versprechen->future();
+    QFuture<T> ergebnis = versprechen->future();
     versprechen->start();
-    QThreadPool::globalInstance()->start([versprechen, arbeit = std::move(arbeit)]() mutable {
+    starten([versprechen, arbeit = std::move(arbeit)]() mutable {
         if constexpr (std::is_void_v<T>)
             arbeit();
         else
             versprechen->addResult(arbeit());
         versprechen->finish();
     });
-    return zukunft;
+    return ergebnis;
+}
+
+} // namespace hintergrund_detail
+
+// Runs blocking work (decoding a file, hashing a model, whisper.cpp) on the shared thread pool and
+// hands its result back as a future that a task on the main thread can co_await.
+template <typename F>
+auto imHintergrund(F arbeit) -> QFuture<std::invoke_result_t<F>>
+{
+    return hintergrund_detail::zukunft(std::move(arbeit),
+                                       [](auto lauf) { QThreadPool::globalInstance()->start(std::move(lauf)); });
+}
+
+// The same on a thread of its own, for work that waits on something outside for seconds (the
+// secret store and its unlock prompt): it must not hold one of the pool's few threads meanwhile.
+template <typename F>
+auto imEigenenFaden(F arbeit) -> QFuture<std::invoke_result_t<F>>
+{
+    return hintergrund_detail::zukunft(std::move(arbeit), [](auto lauf) {
+        try {
+            std::thread(lauf).detach();
+        } catch (const std::system_error&) {
+            QThreadPool::globalInstance()->start(std::move(lauf));
+        }
+    });
 }

@@ -82,41 +82,80 @@ TresorErsatz::~TresorErsatz()
     ersatz.store(m_vorher);
 }
 
-std::optional<QString> lesen(const QString& konto)
+Abfrage abfragen(const QString& konto)
 {
     const GeheimTresor::Gelesen gelesen = tresor().lesen(konto);
-    if (gelesen.status != TresorStatus::ok || !gelesen.daten)
-        return std::nullopt;
+    if (gelesen.status != TresorStatus::ok)
+        return {gelesen.status, std::nullopt};
+    if (!gelesen.daten)
+        return {TresorStatus::abgelehnt, std::nullopt};
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(*gelesen.daten);
     if (utf8.hasError())
-        return std::nullopt;
+        return {TresorStatus::abgelehnt, std::nullopt};
     maskieren(text, konto);
-    return text;
+    return {TresorStatus::ok, text};
 }
 
-void speichern(const QString& wert, const QString& konto)
+std::optional<QString> lesen(const QString& konto)
 {
-    speichernWieGegeben(wert.trimmed(), konto);
+    return abfragen(konto).wert;
 }
 
-void speichernWieGegeben(const QString& wert, const QString& konto)
+TresorStatus speichern(const QString& wert, const QString& konto)
 {
-    if (wert.isEmpty()) {
-        loeschen(konto);
-        return;
-    }
+    return speichernWieGegeben(wert.trimmed(), konto);
+}
+
+TresorStatus speichernWieGegeben(const QString& wert, const QString& konto)
+{
+    if (wert.isEmpty())
+        return loeschen(konto);
     maskieren(wert, konto);
     const QByteArray daten = wert.toUtf8();
     const TresorStatus aktualisiert = tresor().aktualisieren(konto, daten);
     if (aktualisiert != TresorStatus::nichtGefunden) {
         DiagnoseLog::schreiben(QStringLiteral("Keychain update ") + konto + QStringLiteral(": status=") +
                                statusText(aktualisiert));
-        return;
+        return aktualisiert;
     }
     const TresorStatus hinzugefuegt = tresor().hinzufuegen(konto, daten);
     DiagnoseLog::schreiben(QStringLiteral("Keychain add ") + konto + QStringLiteral(": status=") +
                            statusText(hinzugefuegt));
+    return hinzugefuegt;
+}
+
+Bestaetigung sichernBestaetigt(const QString& wert, const QString& konto)
+{
+    if (wert.isEmpty())
+        return loeschenBestaetigt({konto});
+    if (speichernWieGegeben(wert, konto) != TresorStatus::ok)
+        return Bestaetigung::nichtErreichbar;
+    // Read back from the store itself: a write it answered with ok may still not have landed.
+    const GeheimTresor::Gelesen zurueck = tresor().nachfragen(konto);
+    if (zurueck.status == TresorStatus::ok)
+        return zurueck.daten == wert.toUtf8() ? Bestaetigung::erledigt : Bestaetigung::nichtUebernommen;
+    return zurueck.status == TresorStatus::nichtGefunden ? Bestaetigung::nichtUebernommen
+                                                         : Bestaetigung::nichtErreichbar;
+}
+
+Bestaetigung loeschenBestaetigt(const QStringList& konten)
+{
+    for (const QString& konto : konten) {
+        const TresorStatus status = loeschen(konto);
+        if (status != TresorStatus::ok && status != TresorStatus::nichtGefunden)
+            return Bestaetigung::nichtErreichbar;
+    }
+    // Gone only when the store itself says so now: a read from memory says nothing about what the
+    // store still holds.
+    for (const QString& konto : konten) {
+        const TresorStatus status = nachschauen(konto);
+        if (status == TresorStatus::ok)
+            return Bestaetigung::nichtUebernommen;
+        if (status != TresorStatus::nichtGefunden)
+            return Bestaetigung::nichtErreichbar;
+    }
+    return Bestaetigung::erledigt;
 }
 
 TresorStatus loeschen(const QString& konto)
@@ -135,7 +174,8 @@ void migrieren()
     const QString alt = Einstellung::apiKeyAlt.lesen(s);
     if (alt.isEmpty())
         return;
-    if (!lesen(cleanupKonto()))
+    // Only the store's own "none" lets the old text in: a locked keyring may hide a newer key.
+    if (abfragen(cleanupKonto()).fehlt())
         speichern(alt, cleanupKonto());
     // Only a secret that really arrived lets the plain copy go; otherwise the next call retries.
     if (lesen(cleanupKonto()))
@@ -156,13 +196,6 @@ double chatgptAblauf()
     if (fehler != std::errc() || rest != ende)
         return 0;
     return wert;
-}
-
-bool verfuegbar()
-{
-    // A kept "not found" would only say that the store answered once.
-    const TresorStatus s = nachschauen(QStringLiteral("verfuegbarkeitspruefung"));
-    return s == TresorStatus::ok || s == TresorStatus::nichtGefunden;
 }
 
 } // namespace Keychain

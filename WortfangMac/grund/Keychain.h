@@ -47,26 +47,45 @@ inline QString webdavKonto()
     return QStringLiteral("webdav-passwort");
 }
 
-// The stored text; none when absent, refused, or not UTF-8.
+// What the store answered for an account: the text (ok), that it holds none (nichtGefunden), or
+// why it cannot say (locked, no store, refused, no answer in time, not UTF-8: abgelehnt). Only
+// nichtGefunden means absent; a locked keyring is never an empty one.
+struct Abfrage {
+    TresorStatus status = TresorStatus::nichtGefunden;
+    std::optional<QString> wert;
+
+    bool fehlt() const { return status == TresorStatus::nichtGefunden; }
+    bool unbekannt() const { return status != TresorStatus::ok && status != TresorStatus::nichtGefunden; }
+};
+Abfrage abfragen(const QString& konto);
+// The stored text; none when absent, unreadable, or not UTF-8.
 std::optional<QString> lesen(const QString& konto);
-// Trims the value; an empty value deletes the item instead.
-void speichern(const QString& wert, const QString& konto);
+// Trims the value; an empty value deletes the item instead. The store's answer to the write.
+TresorStatus speichern(const QString& wert, const QString& konto);
 // Stores the value exactly as given (a password may begin or end with a blank); an empty value
 // deletes the item instead.
-void speichernWieGegeben(const QString& wert, const QString& konto);
-// What the store answered: ok or nichtGefunden when it says the item is gone. A locked keyring
-// says nichtGefunden for an item it only hides; whoever must know reads back with `nachschauen`.
+TresorStatus speichernWieGegeben(const QString& wert, const QString& konto);
+// What the store answered: ok or nichtGefunden when it says the item is gone. Whoever must know
+// that it is gone reads back with `nachschauen`.
 TresorStatus loeschen(const QString& konto);
 // Asks the store itself, past what is kept in memory, whether it holds the account: ok,
 // nichtGefunden, or why it cannot say (locked, no store, refused, no answer in time).
 TresorStatus nachschauen(const QString& konto);
-// Moves the legacy plain setting "apiKey" into "cleanup-api-key" (an existing secret wins).
+// A write or removal that counts only once the store itself confirms it.
+enum class Bestaetigung {
+    erledigt,
+    nichtErreichbar,  // locked, gone, silent or refusing: nothing is claimed
+    nichtUebernommen, // the store answered, and still holds what was there before
+};
+// Stores `wert` exactly as given (empty: removes it) and reads it back from the store itself.
+Bestaetigung sichernBestaetigt(const QString& wert, const QString& konto);
+// Deletes every one of `konten`; done only when the store itself then says none is there.
+Bestaetigung loeschenBestaetigt(const QStringList& konten);
+// Moves the legacy plain setting "apiKey" into "cleanup-api-key" (an existing secret wins; while
+// the store cannot say whether one exists, nothing moves).
 void migrieren();
 // "chatgpt-token-expiry" as a number (C locale, whole text); 0 when absent or not a number.
 double chatgptAblauf();
-// Whether a secret store answers now (asked each time, never from memory); for the settings
-// window's clear error.
-bool verfuegbar();
 
 // The store in use: the Secret Service (what it answered kept in memory) unless a test put its own
 // in place.

@@ -46,6 +46,10 @@ enum class Ergebnis { weiter, beenden };
 Ergebnis sicherstellen(InstanzUmgebung& umgebung);
 // For the application: runs the guard on the real system and exits the process when it hands over.
 void sicherstellen();
+// For the application's end, before it waits for what still runs: this copy stops being the running
+// one (gives up its name on the session bus, writes no more heartbeats), so a start meanwhile runs
+// instead of handing over to a copy that is going.
+void abtreten();
 
 bool istWegwerfPfad(const QString& pfad);
 bool istInstalliert(const QString& pfad, const QString& heimOrdner);

@@ -12,6 +12,8 @@
 namespace {
 
 const QString schluessel = QStringLiteral("herzschlag");
+// The name of the timer among the application object's children.
+const QString weckerName = QStringLiteral("herzschlag");
 
 } // namespace
 
@@ -62,9 +64,16 @@ void Herzschlag::starten(Uhr& uhr)
     QFile::remove(alt);
     QFile::remove(alt + QStringLiteral(".lock"));
     schreiben();
-    // The timer belongs to the application object and lives as long as the process.
+    // The timer belongs to the application object and runs until the program's end begins.
     Wecker* wecker = uhr.wecker().release();
+    wecker->setObjectName(weckerName);
     wecker->setParent(QCoreApplication::instance());
     QObject::connect(wecker, &Wecker::abgelaufen, wecker, [] { schreiben(); });
     wecker->starten(std::chrono::seconds(5), true);
+}
+
+void Herzschlag::anhalten()
+{
+    if (QCoreApplication* anwendung = QCoreApplication::instance())
+        delete anwendung->findChild<Wecker*>(weckerName, Qt::FindDirectChildrenOnly);
 }

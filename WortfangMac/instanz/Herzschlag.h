@@ -21,8 +21,10 @@ struct Herzschlag {
     // The suite: "<suitenName>.json" in the runtime folder, made on first use.
     static UserDefaults& suite();
 
-    // Writes one heartbeat now and then every 5 s on the main thread, for the life of the process.
+    // Writes one heartbeat now and then every 5 s on the main thread, until `anhalten`.
     static void starten(Uhr& uhr);
+    // Writes no more: the program's end has begun, and a new copy's heartbeat must not be overwritten.
+    static void anhalten();
     static void schreiben(UserDefaults& suite, qint32 pid, const QDateTime& zeit);
     static void schreiben();
     static std::optional<Herzschlag> lesen(const UserDefaults& suite);

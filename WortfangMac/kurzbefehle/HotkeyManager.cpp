@@ -101,6 +101,7 @@ void HotkeyManager::nachbarnPruefen()
 {
     const std::optional<QKeyCombination> kuerzel = m_kurzbefehle.kuerzel(diktat);
     if (!kuerzel) {
+        m_konflikt.setzeDiktatNichtHaltbar(false);
         m_konflikt.setzeDiktatBelegt(false);
         m_konflikt.setzeNachbar(std::nullopt);
         return;
@@ -109,11 +110,17 @@ void HotkeyManager::nachbarnPruefen()
 
     // Released for the probe, so our own grab does not count as another program's.
     m_kurzbefehle.deaktivieren({diktat});
-    const bool belegt = m_konflikt.belegt(*kuerzel);
+    const KuerzelKonflikt::Befund befund = m_konflikt.pruefen(*kuerzel);
     m_kurzbefehle.aktivieren({diktat});
+    const bool belegt = befund == KuerzelKonflikt::Befund::belegt;
     if (belegt)
         DiagnoseLog::schreiben(QStringLiteral("Kürzel ") + beschreibung +
                                QStringLiteral(" ist von einer anderen App belegt (-9878)"));
+    // No key makes it as it is stored (a symbol typed with AltGr): it is not held at all.
+    const bool nichtHaltbar = befund == KuerzelKonflikt::Befund::nichtHaltbar;
+    if (nichtHaltbar)
+        DiagnoseLog::schreiben(QStringLiteral("Kürzel ") + beschreibung +
+                               QStringLiteral(" lässt sich auf dieser Anzeige nicht greifen"));
 
     const QStringList laufend = m_arbeitsplatz.laufendeKennungen();
     std::optional<QVariant> chatgptWert;
@@ -133,6 +140,7 @@ void HotkeyManager::nachbarnPruefen()
                                (kandidat->sicher ? QStringLiteral("laut eigener Einstellung ebenfalls")
                                                  : QStringLiteral("ab Werk vermutlich auch")));
     }
+    m_konflikt.setzeDiktatNichtHaltbar(nichtHaltbar);
     m_konflikt.setzeDiktatBelegt(belegt);
     m_konflikt.setzeNachbar(kandidat);
 }

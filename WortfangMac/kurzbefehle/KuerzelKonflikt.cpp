@@ -21,6 +21,12 @@ void KuerzelKonflikt::setzeDiktatBelegt(bool belegt)
     Q_EMIT diktatBelegtGeaendert(belegt);
 }
 
+void KuerzelKonflikt::setzeDiktatNichtHaltbar(bool nichtHaltbar)
+{
+    m_diktatNichtHaltbar = nichtHaltbar;
+    Q_EMIT diktatNichtHaltbarGeaendert(nichtHaltbar);
+}
+
 void KuerzelKonflikt::setzeNachbar(std::optional<KuerzelNachbarn::Treffer> nachbar)
 {
     m_nachbar = std::move(nachbar);
@@ -38,6 +44,10 @@ std::optional<QString> KuerzelKonflikt::hinweisText() const
             QStringLiteral(
                 "%1$@ ist schon belegt, z. B. vom Fensterverwalter oder von KRunner — wähle ein anderes Kürzel."),
             {beschreibung});
+    // Nothing answers the keys at all: before any neighbour that would share them.
+    if (m_diktatNichtHaltbar)
+        return formatiert(QStringLiteral("%1$@ lässt sich nicht als Kürzel belegen — wähle ein anderes Kürzel."),
+                          {beschreibung});
     if (m_nachbar) {
         if (m_nachbar->sicher)
             return formatiert(QStringLiteral("%1$@ nutzt %2$@ ebenfalls — wähl hier ein anderes Kürzel."),
@@ -49,20 +59,21 @@ std::optional<QString> KuerzelKonflikt::hinweisText() const
     return std::nullopt;
 }
 
-bool KuerzelKonflikt::belegt(QKeyCombination kombination) const
+KuerzelKonflikt::Befund KuerzelKonflikt::pruefen(QKeyCombination kombination) const
 {
     TastenGreifer& greifer = m_kurzbefehle.greifer();
     switch (greifer.greifen(kombination)) {
     case TastenGreifer::Ergebnis::gegriffen:
         greifer.loslassen(kombination);
-        return false;
+        return Befund::frei;
     case TastenGreifer::Ergebnis::belegt:
-        return true;
+        return Befund::belegt;
     case TastenGreifer::Ergebnis::nichtMoeglich:
+        return Befund::nichtHaltbar;
     case TastenGreifer::Ergebnis::ohneAnzeige:
-        return false;
+        return Befund::frei;
     }
-    return false;
+    return Befund::frei;
 }
 
 #include "moc_KuerzelKonflikt.cpp"

@@ -20,9 +20,23 @@ QString text(const QString& beschreibung, const std::optional<QString>& fensterv
                       {beschreibung});
 }
 
-QString statusText(const QString& beschreibung)
+QString nichtHaltbarText(const QString& beschreibung)
 {
-    return formatiert(QStringLiteral("%1$@ belegt — anderes Kürzel wählen"), {beschreibung});
+    return formatiert(QStringLiteral("%1$@ lässt sich nicht als Kürzel belegen. Wähle in den Einstellungen unter "
+                                     "„Diktat“ ein anderes Kürzel."),
+                      {beschreibung});
+}
+
+std::optional<QString> statusText(const Lage& lage)
+{
+    if (!lage.kuerzel)
+        return std::nullopt;
+    const QString beschreibung = Kurzbefehle::beschreibung(*lage.kuerzel);
+    if (lage.belegt)
+        return formatiert(QStringLiteral("%1$@ belegt — anderes Kürzel wählen"), {beschreibung});
+    if (lage.nichtHaltbar)
+        return formatiert(QStringLiteral("%1$@ nicht belegbar — anderes Kürzel wählen"), {beschreibung});
+    return std::nullopt;
 }
 
 void melden(const Lage& lage, Mitteilungen* mitteilungen)
@@ -40,8 +54,12 @@ void melden(const Lage& lage, Mitteilungen* mitteilungen)
     }
     DiagnoseLog::schreiben(QStringLiteral("Start: Diktat-Kürzel ") + beschreibung +
                            (lage.belegt ? QStringLiteral(" belegt") : QStringLiteral(" nicht gegriffen")) + zeit);
-    if (lage.belegt && mitteilungen)
+    if (!mitteilungen)
+        return;
+    if (lage.belegt)
         mitteilungen->zeigen(Mitteilungen::Mitteilung{text(beschreibung, lage.fensterverwalter), true, {}, {}});
+    else if (lage.nichtHaltbar)
+        mitteilungen->zeigen(Mitteilungen::Mitteilung{nichtHaltbarText(beschreibung), true, {}, {}});
 }
 
 } // namespace KuerzelMeldung

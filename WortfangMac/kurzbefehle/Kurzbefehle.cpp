@@ -194,6 +194,9 @@ void Kurzbefehle::abgleichen(const QString& name)
     else if (ergebnis == TastenGreifer::Ergebnis::belegt)
         DiagnoseLog::schreiben(QStringLiteral("Kurzbefehle: ") + name + QStringLiteral(" (") + beschreibung(*soll) +
                                QStringLiteral(") ist belegt"));
+    else if (ergebnis == TastenGreifer::Ergebnis::nichtMoeglich)
+        DiagnoseLog::schreiben(QStringLiteral("Kurzbefehle: ") + name + QStringLiteral(" (") + beschreibung(*soll) +
+                               QStringLiteral(") lässt sich nicht greifen"));
 }
 
 void Kurzbefehle::gedrueckt(QKeyCombination kombination)
@@ -287,21 +290,33 @@ QString Kurzbefehle::Einwand::text() const
         return tr("Diese Taste lässt sich nicht als Kürzel belegen.");
     case Grund::fremdBelegt:
         return tr("Schon von einem anderen Programm belegt.");
+    case Grund::mitAltGr:
+        return tr("AltGr lässt sich nicht als Teil eines Kürzels belegen.");
     }
     return {};
 }
 
-std::optional<Kurzbefehle::Einwand> Kurzbefehle::einwand(const QString& name, QKeyCombination kombination) const
+std::optional<Kurzbefehle::Einwand> Kurzbefehle::einwand(const QString& name, QKeyCombination kombination,
+                                                         std::optional<TastenGreifer::Tastendruck> druck) const
 {
     const QKeyCombination k = bereinigt(kombination);
     // A key that cannot be stored is no shortcut with any modifier: said before asking for one.
     if (!liestSichZurueck(k))
         return Einwand{Einwand::Grund::nichtHaltbar, QString()};
+    const TastenGreifer::Abweichung abweichung =
+        druck ? m_greifer.abweichung(k, *druck) : TastenGreifer::Abweichung::keine;
+    // AltGr makes every key it is held with another one: said whatever other modifiers it needs.
+    if (abweichung == TastenGreifer::Abweichung::mitAltGr)
+        return Einwand{Einwand::Grund::mitAltGr, QString()};
     const bool sondertaste = k.keyboardModifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (!sondertaste && !tipptNichts(k.key()))
         return Einwand{Einwand::Grund::ohneSondertaste, QString()};
     if (std::optional<Einwand> vergeben = vergebenAn(name, k))
         return vergeben;
+    // Stored, the combination would be grabbed as other keys than these: the keys pressed would do
+    // nothing, and the others would be taken from every program.
+    if (abweichung == TastenGreifer::Abweichung::andereTaste)
+        return Einwand{Einwand::Grund::nichtHaltbar, QString()};
     return probe(k);
 }
 

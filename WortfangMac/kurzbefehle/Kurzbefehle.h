@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kurzbefehle/TastenGreifer.h"
+
 #include <QHash>
 #include <QKeyCombination>
 #include <QKeySequence>
@@ -11,7 +13,6 @@
 #include <functional>
 #include <optional>
 
-class TastenGreifer;
 class UserDefaults;
 
 // The named global shortcuts. Each name has a default combination; the user's own choice is kept
@@ -68,19 +69,24 @@ public:
     // compose what others type: the dead keys, Compose, AltGr and the input-method keys).
     static bool tipptNichts(Qt::Key taste);
 
-    // Why a recorder refuses a combination for a name: without Ctrl, Alt or Super on a key that
-    // types, already held by another of the six names (`anderer`, its stored shortcut or its
-    // default), a key this display cannot hold (no key symbol for it, or no storable text), or a
-    // combination another program holds. `text` is the short German message for the user.
+    // Why a recorder refuses a combination for a name: pressed with AltGr, without Ctrl, Alt or
+    // Super on a key that types, already held by another of the six names (`anderer`, its stored
+    // shortcut or its default), a key this display cannot hold (no key symbol for it in the
+    // program's own table, no storable text, or a grab that would take other keys than the ones
+    // pressed), or a combination another program holds. `text` is the short German message for
+    // the user.
     struct Einwand {
-        enum class Grund { ohneSondertaste, vergeben, nichtHaltbar, fremdBelegt };
+        enum class Grund { ohneSondertaste, vergeben, nichtHaltbar, fremdBelegt, mitAltGr };
         Grund grund = Grund::ohneSondertaste;
         QString anderer;
         QString text() const;
         friend bool operator==(const Einwand&, const Einwand&) = default;
     };
-    // For a combination the user pressed: the rules above, then the trial grab (`probe`).
-    std::optional<Einwand> einwand(const QString& name, QKeyCombination kombination) const;
+    // For a combination the user pressed: the rules above, then the trial grab (`probe`). With the
+    // press the combination was read from, the grab must take exactly that press; without it (a
+    // press no display reported) only the trial grab judges.
+    std::optional<Einwand> einwand(const QString& name, QKeyCombination kombination,
+                                   std::optional<TastenGreifer::Tastendruck> druck = std::nullopt) const;
     // For a name's default, which may be a bare key (Escape for "abbrechen"): only another name
     // holding it counts.
     std::optional<Einwand> vergebenAn(const QString& name, QKeyCombination kombination) const;

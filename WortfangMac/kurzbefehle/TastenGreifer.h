@@ -11,8 +11,25 @@ public:
     enum class Ergebnis {
         gegriffen,     // held from now on
         belegt,        // another program holds it exclusively
-        nichtMoeglich, // this display cannot hold it: no key symbol for the key, or no key that makes it
+        nichtMoeglich, // this display cannot hold it: no key symbol known for the key, or no key that makes it
+                       // with the combination's modifiers alone (a grab would take other keys)
         ohneAnzeige    // no display connection: nothing can be held at all
+    };
+
+    // A key press as the display reported it, in the display's own terms (on X11 the key code and
+    // the state of the modifiers: QKeyEvent's native scan code and native modifiers).
+    struct Tastendruck {
+        quint32 code = 0;
+        quint32 modifikatoren = 0;
+    };
+    // How a grab of a combination would differ from the press it was read from. The stored text
+    // names a key symbol, and the grab takes the key and modifiers that make it without any others:
+    // a symbol typed with AltGr is grabbed on its key without AltGr (Ctrl+AltGr+Q, "Ctrl+@" with the
+    // German layout, would take Ctrl+Q), and a symbol on two keys is grabbed on the first of them.
+    enum class Abweichung {
+        keine,      // the grab takes exactly the keys pressed, or it cannot be told here
+        mitAltGr,   // pressed with AltGr (or another key that picks a further level of the key)
+        andereTaste // the grab takes another key, or the same key with other modifiers
     };
 
     using QObject::QObject;
@@ -21,6 +38,9 @@ public:
     // Modifiers other than Shift, Ctrl, Alt and Meta (Super) are ignored.
     virtual Ergebnis greifen(QKeyCombination kombination) = 0;
     virtual void loslassen(QKeyCombination kombination) = 0;
+    // Whether a grab of `kombination`, read from `druck`, would take the keys pressed. Nothing is
+    // grabbed to tell. Without a display there is nothing to compare with: `keine`.
+    virtual Abweichung abweichung(QKeyCombination kombination, Tastendruck druck) const = 0;
 
 Q_SIGNALS:
     // A held combination went down (once per press, not for the key's auto-repeat).

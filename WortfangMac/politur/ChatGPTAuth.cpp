@@ -4,9 +4,9 @@
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungsschluessel.h"
 #include "grund/Format.h"
-#include "grund/Keychain.h"
 #include "grund/Uhr.h"
 #include "grund/UserDefaults.h"
+#include "politur/ChatGPTAnmeldedaten.h"
 #include "politur/CleanupService.h"
 #include "politur/TastaturSpiegel.h"
 
@@ -14,7 +14,6 @@
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocale>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
 #include <QUrlQuery>
@@ -26,15 +25,6 @@ namespace {
 QString base64Url(const QByteArray& daten)
 {
     return QString::fromLatin1(daten.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-}
-
-// The expiry as the shortest plain decimal text of the double, always with a fractional part.
-QString ablaufText(double ablauf)
-{
-    QString text = QString::number(ablauf, 'f', QLocale::FloatingPointShortest);
-    if (!text.contains(u'.'))
-        text += u".0"_s;
-    return text;
 }
 
 } // namespace
@@ -56,8 +46,33 @@ QStringList formularKodieren(const QList<QPair<QString, QString>>& felder)
 }
 
 ChatGPTAuth::ChatGPTAuth()
-    : m_isConnected(hatRefreshToken())
-{}
+{
+    anmeldungNeuLesen();
+    // What a disconnect left in a locked keyring goes as soon as the keyring lets it.
+    QCoro::Task<bool> aufraeumen = ChatGPTAnmeldedaten::shared().aufraeumen();
+}
+
+void ChatGPTAuth::anmeldungNeuLesen()
+{
+    const ChatGPTAnmeldedaten::Stand stand = ChatGPTAnmeldedaten::stand();
+    setIsConnected(stand == ChatGPTAnmeldedaten::Stand::verbunden);
+    if (stand == ChatGPTAnmeldedaten::Stand::unbekannt)
+        setStatus(gesperrtText(), true);
+    else if (m_statusText == gesperrtText())
+        setStatus(std::nullopt, false);
+}
+
+QString ChatGPTAuth::trennungOffenText()
+{
+    return tr("Getrennt — die Anmeldedaten liegen noch im gesperrten Schlüsselbund. Sie werden nicht mehr benutzt "
+              "und entfernt, sobald er entsperrt ist.");
+}
+
+QString ChatGPTAuth::gesperrtText()
+{
+    return tr("Schlüsselbund gesperrt — ob ChatGPT verbunden ist, lässt sich nicht lesen. Den Schlüsselbund "
+              "entsperren.");
+}
 
 ChatGPTAuth& ChatGPTAuth::shared()
 {
@@ -92,22 +107,7 @@ void ChatGPTAuth::setPendingAuthURL(const QUrl& adresse)
 
 bool ChatGPTAuth::hatRefreshToken()
 {
-    return !Keychain::lesen(Keychain::chatgptErneuerungKonto()).value_or(QString()).isEmpty();
-}
-
-void ChatGPTAuth::tokensSpeichern(const TokenAntwort& antwort, const QString& konto)
-{
-    Keychain::speichern(antwort.accessToken, Keychain::chatgptZugangKonto());
-    Keychain::speichern(antwort.refreshToken, Keychain::chatgptErneuerungKonto());
-    Keychain::speichern(ablaufText(antwort.ablauf), Keychain::chatgptAblaufKonto());
-    Keychain::speichern(konto, Keychain::chatgptKontoIdKonto());
-}
-
-void ChatGPTAuth::anmeldungLoeschen()
-{
-    for (const QString& konto : {Keychain::chatgptZugangKonto(), Keychain::chatgptErneuerungKonto(),
-                                 Keychain::chatgptAblaufKonto(), Keychain::chatgptKontoIdKonto()})
-        Keychain::loeschen(konto);
+    return ChatGPTAnmeldedaten::stand() == ChatGPTAnmeldedaten::Stand::verbunden;
 }
 
 QString ChatGPTAuth::clientID()
@@ -196,10 +196,10 @@ QCoro::Task<bool> ChatGPTAuth::codeEinloesen(QString code)
                   true);
         co_return false;
     }
-    tokensSpeichern(*antwort, *konto);
     // A store that took nothing must not look like a login.
-    if (!hatRefreshToken()) {
-        anmeldungLoeschen();
+    auto sichern = ChatGPTAnmeldedaten::shared().sichern(*antwort, *konto, ChatGPTAnmeldedaten::Anlass::anmeldung);
+    const bool gesichert = co_await sichern;
+    if (!gesichert) {
         setStatus(formatiert(fehlgeschlagen, {tr("Schlüsselbund nicht erreichbar")}), true);
         co_return false;
     }

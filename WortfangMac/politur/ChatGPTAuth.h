@@ -53,6 +53,10 @@ public:
     bool isConnected() const { return m_isConnected; }
     // Set by the settings tab on disconnecting and by the token provider on a final rejection.
     void setIsConnected(bool verbunden);
+    // Reads the stored login again (the settings are shown, the keyring may have been unlocked
+    // meanwhile). While the keyring cannot say, the status line says so: a locked keyring is not a
+    // missing login.
+    void anmeldungNeuLesen();
     // The authorize address of the running attempt; empty when none runs.
     QUrl pendingAuthURL() const { return m_pendingAuthURL; }
     // The status line under the login controls; empty: nothing to show.
@@ -74,12 +78,13 @@ public:
     bool empfaengerLaeuft() const { return m_listener != nullptr; }
     quint16 empfaengerPort() const;
 
-    // A login is stored: the secret store holds a non-empty refresh token.
+    // A usable login is stored: the secret store holds a non-empty refresh token, and the user has
+    // not disconnected since.
     static bool hatRefreshToken();
-    // Stores a login's four accounts in their order: access token, refresh token, expiry, account id.
-    static void tokensSpeichern(const TokenAntwort& antwort, const QString& konto);
-    // Deletes the four accounts of a login, in their order.
-    static void anmeldungLoeschen();
+    // The status line while the keyring cannot say whether a login is stored.
+    static QString gesperrtText();
+    // The status line after a disconnect whose tokens the keyring did not let go yet.
+    static QString trennungOffenText();
     // One POST of form fields to the token endpoint (60 s). Not 200, or a 200 without its three
     // members: `tokenExchangeFailed` with the status; a body that is no JSON: `AndererFehler`.
     static QCoro::Task<KIErgebnis<TokenAntwort>> tokenAnfrage(QList<QPair<QString, QString>> felder, Abbruch abbruch);

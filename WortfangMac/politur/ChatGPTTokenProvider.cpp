@@ -3,6 +3,7 @@
 #include "grund/DiagnoseLog.h"
 #include "grund/Keychain.h"
 #include "grund/Uhr.h"
+#include "politur/ChatGPTAnmeldedaten.h"
 #include "politur/ChatGPTAuth.h"
 #include "politur/CleanupService.h"
 #include "politur/TastaturSpiegel.h"
@@ -24,7 +25,7 @@ QCoro::Task<std::optional<ChatGPTTokenProvider::Zugang>> ChatGPTTokenProvider::g
         auto geteilt = erneuern();
         co_return co_await geteilt;
     }
-    if (Keychain::lesen(Keychain::chatgptErneuerungKonto()).value_or(QString()).isEmpty())
+    if (ChatGPTAnmeldedaten::erneuerungsToken().isEmpty())
         co_return std::nullopt;
     const QString zugang = Keychain::lesen(Keychain::chatgptZugangKonto()).value_or(QString());
     const double ablauf = Keychain::chatgptAblauf();
@@ -43,7 +44,7 @@ QCoro::Task<std::optional<ChatGPTTokenProvider::Zugang>> ChatGPTTokenProvider::e
 
 QCoro::Task<std::optional<ChatGPTTokenProvider::Zugang>> ChatGPTTokenProvider::erneuerungAusfuehren()
 {
-    const QString erneuerung = Keychain::lesen(Keychain::chatgptErneuerungKonto()).value_or(QString());
+    const QString erneuerung = ChatGPTAnmeldedaten::erneuerungsToken();
     if (erneuerung.isEmpty())
         co_return std::nullopt;
     const QList<QPair<QString, QString>> felder{{u"grant_type"_s, u"refresh_token"_s},
@@ -54,7 +55,11 @@ QCoro::Task<std::optional<ChatGPTTokenProvider::Zugang>> ChatGPTTokenProvider::e
     if (antwort) {
         const QString konto = ChatGPTAuth::kontoIDAusJWT(antwort->accessToken)
                                   .value_or(Keychain::lesen(Keychain::chatgptKontoIdKonto()).value_or(QString()));
-        ChatGPTAuth::tokensSpeichern(*antwort, konto);
+        auto sichern = ChatGPTAnmeldedaten::shared().sichern(*antwort, konto, ChatGPTAnmeldedaten::Anlass::erneuerung);
+        // A disconnect during the renewal wins: its tokens are not used.
+        const bool gesichert = co_await sichern;
+        if (!gesichert && ChatGPTAnmeldedaten::erneuerungsToken().isEmpty())
+            co_return std::nullopt;
         co_return Zugang{antwort->accessToken, konto};
     }
     const auto* abgelehnt = std::get_if<ChatGPTError>(&antwort.error());
@@ -62,7 +67,9 @@ QCoro::Task<std::optional<ChatGPTTokenProvider::Zugang>> ChatGPTTokenProvider::e
         abgelehnt->status <= 403) {
         DiagnoseLog::schreiben(u"ChatGPT-Auth: Refresh endgültig abgelehnt (HTTP "_s +
                                QString::number(abgelehnt->status) + u") — Verbindung getrennt"_s);
-        ChatGPTAuth::anmeldungLoeschen();
+        // The login ends now, even while a locked keyring still holds its tokens.
+        auto trennen = ChatGPTAnmeldedaten::shared().trennen();
+        co_await trennen;
         ChatGPTAuth& auth = ChatGPTAuth::shared();
         auth.setIsConnected(false);
         auth.setStatus(

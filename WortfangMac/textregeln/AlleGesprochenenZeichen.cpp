@@ -6,6 +6,7 @@
 #include "textregeln/Nominalgruppe.h"
 #include "textregeln/Schreibung.h"
 #include "textregeln/Sprachprofil.h"
+#include "textregeln/Textnormalisierung.h"
 #include "textregeln/Woerter.h"
 #include "textregeln/Zeichenklassen.h"
 
@@ -69,34 +70,50 @@ const QList<Gesprochen>& gesprochene()
         {Art::komma, u"komma"_s, Muster(nachWort(u"komma"_s, u".,;:"_s))},
         {Art::semikolon, u"semikolon"_s, Muster(nachWort(u"semikolon"_s, u".,;:"_s))},
         {Art::strich, u"gedankenstrich"_s, Muster(nachWort(u"gedankenstrich"_s, u".,;:"_s))},
+        // Last, so that the places of the full stops it writes are those of the result.
         {Art::punkt, u"punkt"_s, Muster(nachWort(u"punkt"_s, u".,;:!?"_s))},
     };
     return liste;
 }
 
 // Whether an adjective before "Punkt" shows the noun: "wichtiger", "springende", "nächsten". Only an
-// inflected one: "gut Punkt", "offen Punkt" end a sentence.
+// inflected one: "gut Punkt", "offen Punkt" end a sentence. An ordinal without an article only in
+// the form that goes with a bare "Punkt" ("sechster Punkt"): "achten", "achte" are verbs as well.
 bool punktAdjektiv(const QString& wort)
 {
     for (const QStringView endung : {u"e", u"er", u"en", u"es", u"em"}) {
         if (wort.endsWith(endung) && punktAdjektive().contains(wort.chopped(endung.size())))
             return true;
     }
-    return false;
+    return wort.endsWith(u"er") && Textnormalisierung::istOrdnungszahlStamm(wort.chopped(2));
+}
+
+// Where the spoken word of match `t` begins: after the blanks and the recogniser's mark the match
+// begins with.
+qsizetype wortAnfang(const QString& text, const Treffer& t)
+{
+    const QStringView treffer = t.in(text);
+    return t.ende() - Zeichenklassen::trimmenAnfang(treffer, [](char32_t c) {
+                          return Zeichenklassen::blank(c) || Zeichenklassen::satzzeichen(c);
+                      }).size();
 }
 
 // Whether the spoken word of match `t` is the noun of a noun group ("ein großes Anführungszeichen",
-// "der wichtigste Punkt"). The word follows the blanks and the recogniser's mark the match begins
-// with; in any letter case it is as long as `g.wort`.
+// "der wichtigste Punkt"). In any letter case the word is as long as `g.wort`.
 bool nomen(const Gesprochen& g, const QString& text, const Treffer& t)
 {
-    const QStringView treffer = t.in(text);
-    const qsizetype davor = treffer.size() - Zeichenklassen::trimmenAnfang(treffer, [](char32_t c) {
-                                                 return Zeichenklassen::blank(c) || Zeichenklassen::satzzeichen(c);
-                                             }).size();
-    const qsizetype anfang = t.anfang() + davor;
+    const qsizetype anfang = wortAnfang(text, t);
     const QStringView ganz(text);
     return zeichenwortIstNomen(ganz.left(anfang), ganz.mid(anfang, g.wort.size()), ganz.mid(anfang + g.wort.size()));
+}
+
+// Whether a sentence starts after `davor`: it is blank, or ends with a line break or a sentence end.
+bool satzanfang(QStringView davor)
+{
+    const QStringView rest = Zeichenklassen::trimmenEnde(davor, Zeichenklassen::blank);
+    const char32_t letztes = Zeichenklassen::letzterSkalar(rest);
+    return rest.isEmpty() || Zeichenklassen::zeilenumbruch(letztes) || letztes == U'.' || letztes == U'!' ||
+           letztes == U'?' || letztes == U'\u2026';
 }
 
 // Whether the spoken word of match `t` is the noun, judged by its neighbours. `mitZeichen`: the
@@ -115,12 +132,18 @@ bool bleibtWort(Art art, const QString& text, const Treffer& t, bool mitZeichen)
     case Art::strich:
         return kommaAlsWortVorgaenger().contains(davor) || zeichenAlsWortVorgaenger().contains(davor);
     case Art::punkt: {
-        // "Punkt zwölf", "Punkt 3 der Liste", "zwei Punkt null", "der 4. Punkt". After a number a
-        // word that is no number ends the sentence there: "um drei Punkt bis dann".
-        const bool ordnungszahl = mitZeichen && text[t.anfang()] == u'.' &&
-                                  Zeichenklassen::zahlzeichen(Zeichenklassen::letzterSkalar(wortDavor));
+        // "Punkt zwölf", "Punkt 3 der Liste", "zwei Punkt null", "der 4. Punkt", "4ter Punkt". After
+        // a number a word that is no number ends the sentence there: "um drei Punkt bis dann".
+        const bool ordnungszahl = (mitZeichen && text[t.anfang()] == u'.' &&
+                                   Zeichenklassen::zahlzeichen(Zeichenklassen::letzterSkalar(wortDavor))) ||
+                                  istZiffernOrdnungszahl(wortDavor);
         const bool nachZahl = istZahlwortOderZahl(wortDavor) && (ordnungszahl || normalform(naechstes).isEmpty());
-        return punktAlsWortVorgaenger().contains(davor) || punktAdjektiv(davor) || nachZahl ||
+        // Where the recogniser writes nouns with a capital, an adjective's word written like one is
+        // the noun ("meinem Gewissen Punkt"), unless a sentence starts with it ("Erster Punkt").
+        const bool nomenDavor = wieNomenGeschrieben(wortDavor) &&
+                                Zeichenklassen::istGross(QStringView(text).mid(wortAnfang(text, t), 1)) &&
+                                !satzanfang(QStringView(text).left(t.anfang() - wortDavor.size()));
+        return punktAlsWortVorgaenger().contains(davor) || (punktAdjektiv(davor) && !nomenDavor) || nachZahl ||
                istZahlwortOderZahl(naechstes) || normalform(naechstes) == u"uhr";
     }
     case Art::klammerAuf:
@@ -131,12 +154,19 @@ bool bleibtWort(Art art, const QString& text, const Treffer& t, bool mitZeichen)
     return false;
 }
 
-QString ersetzen(const Gesprochen& g, const QString& text)
+// `zahlpunkte` receives the places in the result of the full stops written right after a number
+// character.
+QString ersetzen(const Gesprochen& g, const QString& text, QList<qsizetype>& zahlpunkte)
 {
     int offen = 0;
-    // Where the last spoken full stop that became a mark ends.
+    // The run of spoken full stops that became marks one right after the other: where its last
+    // ends, how many it holds, and whether it writes any (not after a "?" or "!").
     qsizetype punktEnde = -1;
-    return g.muster.ersetzenMit(text, [&](const Treffer& t) {
+    int punkteInFolge = 0;
+    bool folgeSchreibt = false;
+    // How far the result has moved against `text` before the current match.
+    qsizetype verschiebung = 0;
+    const auto ersatzFuer = [&](const Treffer& t) -> QString {
         const QString ganz = t.in(text).toString();
         const bool mitZeichen = t.gruppen() >= 1 && g.art != Art::anfuehrung && t.bereich(1).laenge > 0;
         if (nomen(g, text, t) || bleibtWort(g.art, text, t, mitZeichen))
@@ -148,12 +178,25 @@ QString ersetzen(const Gesprochen& g, const QString& text)
         case Art::semikolon:
             return u";"_s;
         case Art::punkt: {
-            // After the recogniser's own "?" or "!" the spoken full stop adds nothing, nor right
-            // after another one that became the mark ("ich komme Punkt Punkt").
-            const QStringView vorher = Grapheme::letztes(QStringView(text).left(t.anfang()));
-            const bool nachPunkt = t.anfang() == punktEnde;
+            // After the recogniser's own "?" or "!" the spoken full stop adds nothing. Right after
+            // another one that became the mark it adds nothing either ("ich komme Punkt Punkt"),
+            // but the third makes the ellipsis ("ich weiß nicht Punkt Punkt Punkt").
+            const QStringView davor = QStringView(text).left(t.anfang());
+            const bool inFolge = t.anfang() == punktEnde;
             punktEnde = t.ende();
-            return vorher == u"?" || vorher == u"!" || nachPunkt ? QString() : u"."_s;
+            punkteInFolge = inFolge ? punkteInFolge + 1 : 1;
+            if (!inFolge) {
+                const QStringView vorher = Grapheme::letztes(davor);
+                folgeSchreibt = vorher != u"?" && vorher != u"!";
+            }
+            if (!folgeSchreibt)
+                return QString();
+            if (punkteInFolge == 1) {
+                if (Zeichenklassen::zahlzeichen(Zeichenklassen::letzterSkalar(davor)))
+                    zahlpunkte.append(t.anfang() + verschiebung);
+                return u"."_s;
+            }
+            return punkteInFolge == 3 ? u".."_s : QString();
         }
         case Art::strich:
             return u" –"_s;
@@ -171,27 +214,39 @@ QString ersetzen(const Gesprochen& g, const QString& text)
         }
         }
         return ganz;
+    };
+    return g.muster.ersetzenMit(text, [&](const Treffer& t) {
+        const QString ersatz = ersatzFuer(t);
+        verschiebung += ersatz.size() - t.bereich().laenge;
+        return ersatz;
     });
 }
 
 } // namespace
 
-QString alleGesprochenenZeichen(const QString& text, const QString& sprache)
+MitZahlpunkten alleGesprochenenZeichenMitZahlpunkten(const QString& text, const QString& sprache)
 {
-    QString ergebnis = gesprocheneSatzzeichen(text);
+    MitZahlpunkten ergebnis{gesprocheneSatzzeichen(text), {}};
     if (Sprachprofil::basisSprache(sprache) != u"de")
         return ergebnis;
-    QString gefaltet = Schreibung::falten(ergebnis);
+    QString gefaltet = Schreibung::falten(ergebnis.text);
     for (const Gesprochen& g : gesprochene()) {
         if (!g.muster.gueltig() || !gefaltet.contains(g.wort))
             continue;
-        const QString neu = ersetzen(g, ergebnis);
-        if (neu != ergebnis) {
-            ergebnis = neu;
-            gefaltet = Schreibung::falten(ergebnis);
+        QList<qsizetype> zahlpunkte;
+        const QString neu = ersetzen(g, ergebnis.text, zahlpunkte);
+        if (neu != ergebnis.text) {
+            ergebnis.text = neu;
+            ergebnis.zahlpunkte = zahlpunkte;
+            gefaltet = Schreibung::falten(ergebnis.text);
         }
     }
     return ergebnis;
+}
+
+QString alleGesprochenenZeichen(const QString& text, const QString& sprache)
+{
+    return alleGesprochenenZeichenMitZahlpunkten(text, sprache).text;
 }
 
 } // namespace PoliturNachbereitung

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QSet>
 #include <QString>
 
@@ -14,14 +15,24 @@ namespace PoliturNachbereitung {
 // and ")", "Anführungszeichen" -> „ and “ by turns ("… auf"/"… zu" choose). The recogniser's own
 // mark right after a spoken one gives way to it; a mark it wrote right before a spoken comma
 // ("Ja. Komma und") too, and so does a spoken "Punkt" right after one that became the mark ("ich
-// komme Punkt Punkt" -> "ich komme."). A word stays a word after an article or preposition ("ein
-// Komma fehlt", "der Punkt ist"), as the noun of a noun group ("ein fehlendes Komma",
+// komme Punkt Punkt" -> "ich komme."); three make the ellipsis ("ich weiß nicht Punkt Punkt Punkt"
+// -> "ich weiß nicht..."). A word stays a word after an article or preposition ("ein Komma fehlt",
+// "der Punkt ist"), as the noun of a noun group ("ein fehlendes Komma", "der sechste Punkt",
 // `zeichenwortIstNomen`), "Punkt" also before a number ("Punkt zwölf"), after an ordinal ("der 4.
-// Punkt") and after a number with no other word after it ("um drei Punkt" is left to the end step),
-// and "Komma" between two numbers ("drei Komma fünf"). After a number a word that is no number ends
-// the sentence: "um drei Punkt bis dann" -> "um drei. bis dann". A spoken mark with no word before
-// it stays a word.
+// Punkt", "sechster Punkt") and after a number with no other word after it ("um drei Punkt" is left
+// to the end step), and "Komma" between two numbers ("drei Komma fünf"). After a number a word that
+// is no number ends the sentence: "um drei Punkt bis dann" -> "um drei. bis dann". A spoken mark
+// with no word before it stays a word.
 QString alleGesprochenenZeichen(const QString& text, const QString& sprache);
+
+// `alleGesprochenenZeichen`, and where a spoken "Punkt" became the full stop right after a number
+// character ("um 8 Punkt bis dann" -> "um 8. bis dann", at 7): that one ends a sentence, though it
+// looks like an ordinal's ("am 8. Mai").
+struct MitZahlpunkten {
+    QString text;
+    QList<qsizetype> zahlpunkte; // positions in `text`, in UTF-16 code units
+};
+MitZahlpunkten alleGesprochenenZeichenMitZahlpunkten(const QString& text, const QString& sprache);
 
 // Words after which "Punkt" is the noun: articles, prepositions and the adjective stems that go
 // with it, inflected ("wichtiger Punkt", "springende Punkt").

@@ -84,26 +84,34 @@ bool punktImWort(const Graphemfolge& zeichen, qsizetype i)
 
 namespace {
 
-// Whether the text ends with the same spoken end mark twice ("ein anderer Punkt Punkt", "das
-// Fragezeichen Fragezeichen."): the speaker named the noun, then said the mark. A mark the
-// recogniser wrote after a single one ("ein Punkt.") is no second word.
-bool endzeichenZweimalGesagt(const QString& text)
+// The mark of the second of two spoken end marks the text ends with: the same said twice ("ein
+// anderer Punkt Punkt", "das Fragezeichen Fragezeichen.") or one followed by a spoken full stop
+// ("ein Fragezeichen Punkt"). The speaker named the noun, then said the mark. Empty for a single
+// one: a mark the recogniser wrote after it ("ein Punkt.") is no second word.
+QString zweitesGesagtesEndzeichen(const QString& text)
 {
-    const QStringList woerter = letzteWoerter(text, 4);
+    const QStringList woerter = normalformen(letzteWoerter(text, 4));
+    const auto endzeichenAm = [&](qsizetype ende, qsizetype laenge) {
+        return ende >= laenge ? gesprocheneSchlusszeichen().constFind(woerter.mid(ende - laenge, laenge).join(u' '))
+                              : gesprocheneSchlusszeichen().constEnd();
+    };
     for (const qsizetype laenge : {2, 1}) {
-        if (woerter.size() < 2 * laenge)
+        const auto zweites = endzeichenAm(woerter.size(), laenge);
+        if (zweites == gesprocheneSchlusszeichen().constEnd())
             continue;
-        const QString letzte = normalformen(woerter.mid(woerter.size() - laenge)).join(u' ');
-        if (gesprocheneSchlusszeichen().contains(letzte) &&
-            normalformen(woerter.mid(woerter.size() - 2 * laenge, laenge)).join(u' ') == letzte)
-            return true;
+        for (const qsizetype laengeDavor : {2, 1}) {
+            const auto erstes = endzeichenAm(woerter.size() - laenge, laengeDavor);
+            if (erstes != gesprocheneSchlusszeichen().constEnd() &&
+                (erstes.key() == zweites.key() || zweites.value() == u"."))
+                return zweites.value();
+        }
     }
-    return false;
+    return QString();
 }
 
-// `zweimalGesagt`: the segment as dictated ended with its end mark said twice, and an earlier step
-// has made the second of them its mark.
-QString formatieren(const QString& text, const QString& sprache, bool zweimalGesagt)
+// `zweitesGesagtes`: the mark of the second of two spoken end marks the segment as dictated ended
+// with, which an earlier step has written after the first.
+QString formatieren(const QString& text, const QString& sprache, const QString& zweitesGesagtes)
 {
     const QList<Bereich> stuecke = leerstellenStuecke(text);
     QStringList woerter = stueckeVon(text, stuecke);
@@ -120,10 +128,11 @@ QString formatieren(const QString& text, const QString& sprache, bool zweimalGes
         if (it == gesprocheneSchlusszeichen().constEnd())
             continue;
         // "das ist ein guter Punkt": the noun ends the sentence, it is no mark. A mark word that
-        // still stands with its mark after it is the noun only when the speaker said the mark word
-        // twice ("ein anderer Punkt Punkt"); after a single one the mark is the recogniser's own
-        // ("ich lade dich ein Punkt.").
-        const bool nochmal = zweimalGesagt && PoliturNachbereitung::endzeichen(letzte.last()) == it.value();
+        // still stands with a mark after it is the noun only when the speaker said that mark after
+        // it ("ein anderer Punkt Punkt", "ein Fragezeichen Punkt"); after a single one the mark is
+        // the recogniser's own ("ich lade dich ein Punkt.").
+        const bool nochmal =
+            !zweitesGesagtes.isEmpty() && PoliturNachbereitung::endzeichen(letzte.last()) == zweitesGesagtes;
         if (zeichenwortIstNomen(QStringView(text).left(stuecke[woerter.size() - laenge].anfang), letzte.join(u' '), {},
                                 nochmal))
             break;
@@ -153,7 +162,7 @@ QString formatieren(const QString& text, const QString& sprache, bool zweimalGes
 
 QString segmentFormatieren(const QString& text, const QString& sprache)
 {
-    return formatieren(text, sprache, false);
+    return formatieren(text, sprache, QString());
 }
 
 QString segmenteZusammenfuegen(const QList<Segment>& segmente, const QString& sprache)
@@ -223,6 +232,31 @@ QString grossNachSatzende(const QString& text, const QString& sprache, Grossrege
     return ergebnis;
 }
 
+// The first letter after each full stop at `stellen` (ascending) capitalised, past blanks and
+// opening marks; a digit or any other character first leaves it.
+QString grossNachStellen(const QString& text, const QList<qsizetype>& stellen, const QString& sprache)
+{
+    if (stellen.isEmpty())
+        return text;
+    const QByteArray locale = Sprachprofil(sprache).locale();
+    QString ergebnis = text;
+    // From the last, so that a capital of another length leaves the earlier places valid.
+    for (auto it = stellen.crbegin(); it != stellen.crend(); ++it) {
+        qsizetype i = *it + 1;
+        while (i < ergebnis.size()) {
+            const QStringView zeichen = Grapheme::erstes(QStringView(ergebnis).mid(i));
+            if (zeichen == u" " || zeichen == u"\t" || istOeffnend(zeichen)) {
+                i += zeichen.size();
+                continue;
+            }
+            if (istBuchstabe(zeichen))
+                ergebnis.replace(i, zeichen.size(), Schreibung::titelZeichen(zeichen, locale));
+            break;
+        }
+    }
+    return ergebnis;
+}
+
 } // namespace
 
 QString schlussSchritt(const QString& text, const QString& sprache)
@@ -256,11 +290,14 @@ QString miniPoliturSaetze(const QString& text, const QString& sprache)
 
 QString segmentRegelPolitur(const QString& text, const QString& sprache)
 {
+    // A full stop after a number ends no sentence in text as written ("am 8. mai"), but one spoken
+    // there does: its next word is capitalised before the marks are out of sight.
+    const MitZahlpunkten zeichen = alleGesprochenenZeichenMitZahlpunkten(text, sprache);
+    const QString mitSatzanfaengen = grossNachStellen(zeichen.text, zeichen.zahlpunkte, sprache);
     // Inside a segment a line starts a sentence too: spoken line breaks stay in one segment when
     // the dictation has more of them than segments are made.
-    return grossNachSatzende(
-        formatieren(alleGesprochenenZeichen(text, sprache), sprache, endzeichenZweimalGesagt(text)), sprache,
-        {false, true, true});
+    return grossNachSatzende(formatieren(mitSatzanfaengen, sprache, zweitesGesagtesEndzeichen(text)), sprache,
+                             {false, true, true});
 }
 
 QString miniPolitur(const QString& text, const QString& sprache)

@@ -23,9 +23,11 @@ QString miniPolitur(const QString& text, const QString& sprache);
 // `segmentRegelPolitur`, the segments joined again.
 QString miniPoliturSaetze(const QString& text, const QString& sprache);
 // One segment without a model: every spoken mark the rules know (`alleGesprochenenZeichen`), the
-// segment formatted, and a capital after each sentence end and line break inside it. An end mark
-// word said twice after a noun group's article keeps the first as the noun ("mach einen Punkt
-// Punkt" -> "Mach einen Punkt.").
+// segment formatted, and a capital after each sentence end and line break inside it, also after a
+// full stop spoken right after a digit ("um 8 Punkt bis dann" -> "Um 8. Bis dann.", while "am 8.
+// mai" keeps its small letter). An end mark word said twice after a noun group's article, or
+// followed by a spoken full stop, keeps the first as the noun ("mach einen Punkt Punkt" -> "Mach
+// einen Punkt.", "ein Fragezeichen Punkt" -> "Ein Fragezeichen.").
 QString segmentRegelPolitur(const QString& text, const QString& sprache);
 
 // One segment: a spoken end mark at its end ("fragezeichen", "full stop") becomes the mark unless it

@@ -1,6 +1,7 @@
 #include "textregeln/Nominalgruppe.h"
 
 #include "textregeln/Hoeflichkeitsform.h"
+#include "textregeln/Textnormalisierung.h"
 #include "textregeln/Woerter.h"
 #include "textregeln/Zeichenklassen.h"
 
@@ -164,7 +165,8 @@ const QSet<QString>& englischeAdjektive()
 
 bool bekannterStamm(const QString& stamm)
 {
-    if (adjektivStaemme().contains(stamm))
+    // Every ordinal is an adjective: "der sechste Punkt", "zum zwölften Punkt".
+    if (adjektivStaemme().contains(stamm) || Textnormalisierung::istOrdnungszahlStamm(stamm))
         return true;
     // Comparative and superlative: "wichtigere", "wichtigste".
     for (const QStringView steigerung : {u"er", u"st", u"est"}) {
@@ -286,8 +288,8 @@ bool artikelVorEnde(const Zeichenwort& wort, const QString& begleiterWort, const
 // mark. Where the sentence goes on, it is the noun's adjective.
 bool elliptisch(const QString& adjektivWort, QStringView endung)
 {
-    const QString stamm = normalform(adjektivWort).chopped(endung.size());
-    return stamm == u"ander";
+    const QString wort = normalform(adjektivWort);
+    return wort.endsWith(endung) && wort.chopped(endung.size()) == u"ander";
 }
 
 // `doppelt`: the same mark word follows right after it ("mach einen Punkt Punkt"); the speaker
@@ -296,14 +298,21 @@ bool deutscheGruppe(const Zeichenwort& wort, const Begleiter& b, const QString& 
                     bool grossschreibung, QStringView danach, bool doppelt, const QString& wortDavor)
 {
     const bool anEndung = b.adjektivAnEndung && grossschreibung;
+    // Where the recogniser writes nouns with a capital, a known adjective's word written like a
+    // noun is one: "meinem Gewissen Punkt", "dem Höchsten Punkt".
+    const auto alsNomenGeschrieben = [&](const QString& w) { return grossschreibung && wieNomenGeschrieben(w); };
+    // An ordinal in digits takes no ending: "der 4. Punkt", "dem 8ten Punkt".
+    const auto gruppenAdjektiv = [&](const QString& w, QStringView endung) {
+        return istZiffernOrdnungszahl(w) || (adjektiv(w, endung, anEndung) && !alsNomenGeschrieben(w));
+    };
     for (const Form& f : b.formen) {
         if (!(f.genus & wort.genera) || (!wort.eigeneEndung.isEmpty() && f.endung != wort.eigeneEndung))
             continue;
-        if (!std::all_of(kette.cbegin(), kette.cend(),
-                         [&](const QString& w) { return adjektiv(w, f.endung, anEndung); }))
+        if (!std::all_of(kette.cbegin(), kette.cend(), [&](const QString& w) { return gruppenAdjektiv(w, f.endung); }))
             continue;
-        // "am besten", "am nächsten": the superlative of an adverb.
-        if (begleiterWort == u"am" && !kette.isEmpty() && normalform(kette.first()).endsWith(u"sten"))
+        // "am besten", "am nächsten": the superlative of an adverb; "am zwanzigsten" is an ordinal.
+        if (begleiterWort == u"am" && !kette.isEmpty() && normalform(kette.first()).endsWith(u"sten") &&
+            !Textnormalisierung::istOrdnungszahlStamm(normalform(kette.first()).chopped(2)))
             return false;
         if (!kette.isEmpty() && !doppelt && elliptisch(kette.last(), f.endung) && satzEndet(danach))
             return false;
@@ -323,6 +332,33 @@ bool gleichesZeichenwortDanach(const QString& schluessel, QStringView danach)
     return normalformen(ersteWoerter(danach, anzahl)).join(u' ') == schluessel;
 }
 
+// Whether a spoken full stop follows the mark word, which the mark itself cannot stand before ("ein
+// Fragezeichen Punkt", "ein Doppelpunkt Punkt"): as with the same word said twice, the speaker named
+// the noun, then said the mark. A closing quotation mark or bracket does stand before one („ja“.).
+bool punktDanach(const QString& schluessel, QStringView danach)
+{
+    static const QSet<QString> schliessend{u"anführungszeichen"_s, u"klammer"_s};
+    return !schliessend.contains(schluessel) && normalform(ersteWoerter(danach, 1).value(0)) == u"punkt";
+}
+
+// "Punkt für Punkt": the mark word twice around "für" means one after the other. `wortDavor` is
+// the last word of `davor`.
+bool paarMitFuer(const QString& schluessel, QStringView wortDavor, QStringView davor, QStringView danach)
+{
+    if (schluessel.contains(u' '))
+        return false;
+    const QStringView rest = Zeichenklassen::trimmenAnfang(danach, Zeichenklassen::blank);
+    if (rest.startsWith(u"für ", Qt::CaseInsensitive)) {
+        const QStringList woerter = ersteWoerter(rest, 2);
+        return woerter.size() == 2 && normalform(woerter[1]) == schluessel;
+    }
+    if (wortDavor.compare(u"für", Qt::CaseInsensitive) != 0)
+        return false;
+    const QStringList woerter = letzteWoerter(davor, 2);
+    return woerter.size() == 2 && woerter[1].compare(u"für", Qt::CaseInsensitive) == 0 &&
+           endzeichen(woerter[0]).isEmpty() && normalform(woerter[0]) == schluessel;
+}
+
 // The last word by a plain scan for blanks, for the pre-test below.
 QStringView letztesWortGrob(QStringView text)
 {
@@ -339,6 +375,8 @@ QStringView letztesWortGrob(QStringView text)
 // marks follow a noun or a verb; they are answered without splitting the text into words.
 bool kannGruppeEnden(QStringView wort, bool englisch)
 {
+    if (!englisch && istZiffernOrdnungszahl(wort))
+        return true;
     if (!endzeichen(wort).isEmpty())
         return false;
     const QString norm = normalform(wort);
@@ -364,7 +402,8 @@ const QSet<QString>& adjektivStaemme()
         u"klein"_s,       u"groß"_s,         u"größt"_s,     u"fehlend"_s, u"falsch"_s,     u"richtig"_s,
         u"überflüssig"_s, u"zusätzlich"_s,   u"doppelt"_s,   u"einfach"_s, u"rund"_s,       u"eckig"_s,
         u"geschweift"_s,  u"elegant"_s,      u"lang"_s,      u"kurz"_s,    u"alt"_s,        u"gleich"_s,
-        u"folgend"_s,     u"vorig"_s,        u"halb"_s,      u"eigen"_s,   u"schließend"_s, u"öffnend"_s};
+        u"folgend"_s,     u"vorig"_s,        u"halb"_s,      u"eigen"_s,   u"schließend"_s, u"öffnend"_s,
+        u"höchst"_s,      u"gewiss"_s};
     return menge;
 }
 
@@ -411,7 +450,12 @@ bool zeichenwortIstNomen(QStringView davor, QStringView zeichenwort, QStringView
     for (const QStringView teil : teile)
         schluessel += (schluessel.isEmpty() ? QString() : u" "_s) + normalform(teil);
     const auto it = zeichenwoerter().constFind(schluessel);
-    if (it == zeichenwoerter().constEnd() || !kannGruppeEnden(letztesWortGrob(davor), it->englisch))
+    if (it == zeichenwoerter().constEnd())
+        return false;
+    const QStringView wortDavor = letztesWortGrob(davor);
+    if (!it->englisch && paarMitFuer(schluessel, wortDavor, davor, danach))
+        return true;
+    if (!kannGruppeEnden(wortDavor, it->englisch))
         return false;
     const Zeichenwort& wort = *it;
     const QStringView nomen = Zeichenklassen::trimmenAnfang(teile.last(), Zeichenklassen::satzzeichen);
@@ -423,8 +467,9 @@ bool zeichenwortIstNomen(QStringView davor, QStringView zeichenwort, QStringView
     QStringList kette;
     for (qsizetype i = vorher.size() - 1; i >= 0; --i) {
         const QString& roh = vorher[i];
-        // A mark before the spoken word ends what stands before it: "Ja. Punkt", "gut, Punkt".
-        if (!endzeichen(roh).isEmpty())
+        // A mark before the spoken word ends what stands before it: "Ja. Punkt", "gut, Punkt"; an
+        // ordinal's full stop does not ("der 4. Punkt").
+        if (!endzeichen(roh).isEmpty() && !istZiffernOrdnungszahl(roh))
             return false;
         const QString norm = normalform(roh);
         if (wort.englisch) {
@@ -433,8 +478,9 @@ bool zeichenwortIstNomen(QStringView davor, QStringView zeichenwort, QStringView
             if (!englischeAdjektive().contains(norm))
                 return false;
         } else if (const auto b = begleiter().constFind(norm); b != begleiter().constEnd()) {
-            return deutscheGruppe(wort, *b, norm, kette, grossschreibung, danach,
-                                  nochmalGesagt || gleichesZeichenwortDanach(schluessel, danach),
+            const bool doppelt =
+                nochmalGesagt || gleichesZeichenwortDanach(schluessel, danach) || punktDanach(schluessel, danach);
+            return deutscheGruppe(wort, *b, norm, kette, grossschreibung, danach, doppelt,
                                   i > 0 ? normalform(vorher[i - 1]) : QString());
         }
         kette.prepend(roh);

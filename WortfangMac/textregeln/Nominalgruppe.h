@@ -20,14 +20,18 @@ namespace PoliturNachbereitung {
 // "diese", "einen") makes the noun only when the sentence goes on after the word ("das
 // Fragezeichen steht hinter …"); at the end of a sentence it is the pronoun and the word the mark
 // ("wer macht das Fragezeichen" -> "wer macht das?"). After such an article only known adjectives
-// count ("der wichtigste Punkt", not "als ich das merkte Komma"). After a bare "ein", "kein",
-// "mein" any word in lower case with the matching ending counts where the recogniser writes nouns
-// with a capital (the mark word has one): "ein großes Fragezeichen".
+// count ("der wichtigste Punkt", not "als ich das merkte Komma"); every ordinal, in words or digits,
+// is one ("der sechste Punkt", "dem 8. Punkt"). After a bare "ein", "kein", "mein" any word in lower
+// case with the matching ending counts where the recogniser writes nouns with a capital (the mark
+// word has one): "ein großes Fragezeichen". There a word written like a noun is none ("meinem
+// Gewissen Punkt").
 //
 // The same mark word said again right after it ("mach einen Punkt Punkt", "siehst du das
-// Fragezeichen Fragezeichen") makes the first the noun after any agreeing article: the speaker named
-// the thing, then said the mark. `nochmalGesagt` tells that an earlier step has already turned the
-// second one into its mark ("ein anderer Punkt." from "ein anderer Punkt Punkt").
+// Fragezeichen Fragezeichen"), or a spoken full stop after another mark word ("ein Fragezeichen
+// Punkt"), makes the first the noun after any agreeing article: the speaker named the thing, then
+// said the mark. `nochmalGesagt` tells that an earlier step has already turned the second one into
+// its mark ("ein anderer Punkt." from "ein anderer Punkt Punkt"). "Punkt für Punkt" is a noun
+// twice, whatever stands before it.
 bool zeichenwortIstNomen(QStringView davor, QStringView zeichenwort, QStringView danach, bool nochmalGesagt = false);
 
 // Whether the words after a spot (`woerter`: up to their first three, normalised) begin a clause:

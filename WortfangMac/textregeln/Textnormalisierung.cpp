@@ -239,6 +239,28 @@ bool istZahlwort(const QString& wort)
     return false;
 }
 
+bool istOrdnungszahlStamm(const QString& stamm)
+{
+    // Up to nineteen the ordinal adds "t" to the number or is irregular; "zehnt" and its teens are
+    // listed whole, so that no noun ending in "zehnt" counts.
+    static const QSet<QString> bisNeunzehn = [] {
+        QSet<QString> m{u"erst"_s,    u"zweit"_s, u"dritt"_s, u"viert"_s, u"fünft"_s, u"sechst"_s, u"siebt"_s,
+                        u"siebent"_s, u"acht"_s,  u"neunt"_s, u"zehnt"_s, u"elft"_s,  u"zwölft"_s};
+        for (const QStringView einer : {u"drei", u"vier", u"fünf", u"sech", u"sieb", u"acht", u"neun"})
+            m.insert(einer + u"zehnt"_s);
+        return m;
+    }();
+    if (bisNeunzehn.contains(stamm))
+        return true;
+    // From twenty on it adds "st": "zwanzigst", "einundzwanzigst", "dreißigst", "hundertst".
+    if (!stamm.endsWith(u"st"))
+        return false;
+    const QString zahl = stamm.chopped(2);
+    const bool zehnerOderMehr =
+        zahl.endsWith(u"zig") || zahl.endsWith(u"ßig") || zahl.endsWith(u"hundert") || zahl.endsWith(u"tausend");
+    return zehnerOderMehr && istZahlwort(zahl);
+}
+
 bool istFrage(const QString& text, const QString& sprache)
 {
     QStringList w = text.split(u' ', Qt::SkipEmptyParts);

@@ -22,6 +22,10 @@ const QSet<QString>& fuellwortMenge(const QString& sprache);
 // The words that may open a dictation without belonging to it, of all keys (normalised).
 const QSet<QString>& einleitungsFuellwoerter(const QString& sprache);
 bool istZahlwort(const QString& wort);
+// Whether a normalised stem (an ordinal adjective without its ending) is an ordinal number in
+// words: "erst", "acht", "sechst", "zwölft", "dreizehnt", "zwanzigst", "hundertst". A noun built on
+// a number ("jahrzehnt") is none.
+bool istOrdnungszahlStamm(const QString& stamm);
 // Whether a normalised text opens like a question, after up to three leading fillers: with one of
 // the openers ("wie spät", "warum", "wann", "what is") but not with the conjunction "wann immer".
 bool istFrage(const QString& text, const QString& sprache);

@@ -1,9 +1,14 @@
 #include "textregeln/Woerter.h"
 
+#include "textregeln/Grapheme.h"
 #include "textregeln/Graphemfolge.h"
 #include "textregeln/Schreibung.h"
 #include "textregeln/Textnormalisierung.h"
 #include "textregeln/Zeichenklassen.h"
+
+#include <QSet>
+
+using namespace Qt::StringLiterals;
 
 namespace PoliturNachbereitung {
 
@@ -69,6 +74,26 @@ bool istZahlwortOderZahl(QStringView wort)
     const QString n = normalform(wort);
     return (!n.isEmpty() && Zeichenklassen::zahlzeichen(Zeichenklassen::ersterSkalar(n))) ||
            Textnormalisierung::istZahlwort(n);
+}
+
+bool istZiffernOrdnungszahl(QStringView wort)
+{
+    static const QSet<QString> endungen{u"te"_s,  u"ten"_s,  u"ter"_s,  u"tes"_s,  u"tem"_s,
+                                        u"ste"_s, u"sten"_s, u"ster"_s, u"stes"_s, u"stem"_s};
+    qsizetype ziffern = 0;
+    while (ziffern < wort.size() && Zeichenklassen::zahlzeichen(wort[ziffern].unicode()))
+        ++ziffern;
+    if (ziffern == 0)
+        return false;
+    const QStringView rest = wort.mid(ziffern);
+    return rest == u"." || endungen.contains(Schreibung::klein(rest));
+}
+
+bool wieNomenGeschrieben(QStringView wort)
+{
+    const QStringView erstes = Grapheme::erstes(wort);
+    return Zeichenklassen::istGross(erstes) &&
+           Zeichenklassen::einige(wort.mid(erstes.size()), Zeichenklassen::kleinbuchstabe);
 }
 
 QStringList normalformen(const QStringList& woerter)

@@ -31,6 +31,13 @@ QStringList ersteWoerter(QStringView text, qsizetype anzahl);
 // Whether a word is a number: written with a number character first ("3", "12:30") or a number
 // word ("zwölf", "dreiundzwanzig").
 bool istZahlwortOderZahl(QStringView wort);
+// Whether a word is an ordinal in digits: with its full stop or a written ending ("4.", "4ten",
+// "20ste").
+bool istZiffernOrdnungszahl(QStringView wort);
+
+// Whether a word is written as a German noun: a capital with lower-case letters after it
+// ("Gewissen"; not "gewissen", "GEWISSEN", "4.").
+bool wieNomenGeschrieben(QStringView wort);
 
 // The normal forms of a list of words.
 QStringList normalformen(const QStringList& woerter);

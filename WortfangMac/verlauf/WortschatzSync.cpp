@@ -125,6 +125,11 @@ void WortschatzSync::zugangGeaendert()
 {
     ++m_zugang;
     setLetzterFehler(std::nullopt);
+    // The last run's time was the old server's.
+    if (m_letzterAbgleich) {
+        m_letzterAbgleich.reset();
+        Q_EMIT letzterAbgleichGeaendert();
+    }
 }
 
 QCoro::Task<bool> WortschatzSync::kontoPruefen()
@@ -191,8 +196,10 @@ QCoro::Task<> WortschatzSync::abgleichen()
         if (!problem)
             merken(Teil::ersetzungen, neu.ersetzungenJSON);
         merken(Teil::vokabular, neu.vokabularText);
-        setLetzterFehler(problem);
-        setLetzterAbgleich(m_uhr.jetzt());
+        if (zugang == m_zugang) {
+            setLetzterFehler(problem);
+            setLetzterAbgleich(m_uhr.jetzt());
+        }
         setAktiv(false);
         co_return;
     }
@@ -204,7 +211,7 @@ QCoro::Task<> WortschatzSync::abgleichen()
     WortschatzDatensatz datensatz = *geholt;
     const MergeErgebnis erstes = mergen(datensatz);
     if (!erstes.pushen) {
-        abschliessen(erstes);
+        abschliessen(erstes, zugang);
         co_return;
     }
     datensatz.geraet = geraetName();
@@ -213,7 +220,7 @@ QCoro::Task<> WortschatzSync::abgleichen()
     if (!selbst)
         co_return;
     if (gesichert) {
-        abschliessen(erstes);
+        abschliessen(erstes, zugang);
         co_return;
     }
     if (gesichert.error().art != Fehlerart::konflikt || !gesichert.error().serverDatensatz) {
@@ -227,7 +234,7 @@ QCoro::Task<> WortschatzSync::abgleichen()
     if (!gemeinsam.fehler)
         gemeinsam.fehler = erstes.fehler;
     if (!gemeinsam.pushen) {
-        abschliessen(gemeinsam);
+        abschliessen(gemeinsam, zugang);
         co_return;
     }
     server.geraet = geraetName();
@@ -239,17 +246,20 @@ QCoro::Task<> WortschatzSync::abgleichen()
         scheitern(zweites.error(), zugang);
         co_return;
     }
-    abschliessen(gemeinsam);
+    abschliessen(gemeinsam, zugang);
 }
 
-void WortschatzSync::abschliessen(const MergeErgebnis& ergebnis)
+void WortschatzSync::abschliessen(const MergeErgebnis& ergebnis, quint64 zugang)
 {
     if (ergebnis.gepushtesErsetzungenJSON)
         merken(Teil::ersetzungen, ergebnis.gepushtesErsetzungenJSON);
     if (ergebnis.gepushtesVokabular)
         merken(Teil::vokabular, ergebnis.gepushtesVokabular);
-    setLetzterFehler(ergebnis.fehler);
-    setLetzterAbgleich(m_uhr.jetzt());
+    // A run on the old server says nothing, neither verdict nor time, of the new one.
+    if (zugang == m_zugang) {
+        setLetzterFehler(ergebnis.fehler);
+        setLetzterAbgleich(m_uhr.jetzt());
+    }
     setAktiv(false);
 }
 
@@ -284,6 +294,8 @@ std::optional<QString> WortschatzSync::kontoText(WortschatzWolke::Konto konto)
         return uebersetzt("WebDAV-Anmeldung fehlgeschlagen — Sync pausiert");
     case WortschatzWolke::Konto::passwortFehlt:
         return uebersetzt("WebDAV-Passwort fehlt — bitte im Tab „Wortschatz“ eingeben");
+    case WortschatzWolke::Konto::schluesselbundGesperrt:
+        return uebersetzt("Schlüsselbund gesperrt — WebDAV-Passwort nicht lesbar, Sync pausiert");
     case WortschatzWolke::Konto::ordnerFehlt:
         return uebersetzt("WebDAV-Ordner nicht gefunden — Sync pausiert");
     }

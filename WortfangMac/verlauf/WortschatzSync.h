@@ -76,9 +76,9 @@ public:
     // When the user switches the sync on: clears the old problem, checks the account, runs.
     QCoro::Task<> eingeschaltet();
     // The folder's address, user or password changed: what a run found with the old ones (server
-    // unreachable, login refused, password missing) no longer holds, so the problem text goes, and
-    // a run still under way sets none, its answers having come from the old access. The next run
-    // says what holds for the new one.
+    // unreachable, login refused, password missing, the time of the last run) no longer holds, so
+    // the problem text and the time go, and a run still under way sets neither, its answers having
+    // come from the old access. The next run says what holds for the new one.
     void zugangGeaendert();
 
     // There is no container to prepare on Linux: the folder's settings are read at each run.
@@ -125,7 +125,7 @@ Q_SIGNALS:
 private:
     QCoro::Task<bool> kontoPruefen();
     QCoro::Task<> geschuetzterLauf();
-    void abschliessen(const MergeErgebnis& ergebnis);
+    void abschliessen(const MergeErgebnis& ergebnis, quint64 zugang);
     // `zugang`: the access's count when the run began.
     void scheitern(const WortschatzWolke::Fehler& fehler, quint64 zugang);
     void setAktiv(bool aktiv);

@@ -19,22 +19,24 @@ public:
     // Whether the folder can be used now.
     enum class Konto {
         verfuegbar,
-        nichtEingerichtet, // no folder address set
-        nichtAngemeldet,   // the server refused the login
-        passwortFehlt,     // a user is set but no password is stored: no login was tried
-        ordnerFehlt,       // the folder does not exist on the server
+        nichtEingerichtet,      // no folder address set
+        nichtAngemeldet,        // the server refused the login
+        passwortFehlt,          // a user is set but no password is stored: no login was tried
+        schluesselbundGesperrt, // a user is set but the keychain cannot say its password
+        ordnerFehlt,            // the folder does not exist on the server
     };
 
     enum class Fehlerart {
-        nichtErreichbar, // no answer: refused, dropped, timed out
-        nichtAngemeldet, // the login was refused during a fetch or save
-        nichtGefunden,   // there is no record yet
-        konflikt,        // the record changed on the server since it was fetched
-        server,          // an answer the sync cannot use (a status such as 500 or 507)
-        unlesbar,        // the record on the server is no JSON object
-        zuGross,         // the record on the server is larger than the sync reads
-        umleitung,       // a redirect away from the folder's origin, refused
-        unsicher,        // the address is neither https nor http on the loopback address
+        nichtErreichbar,        // no answer: refused, dropped, timed out
+        nichtAngemeldet,        // the login was refused during a fetch or save
+        nichtGefunden,          // there is no record yet
+        konflikt,               // the record changed on the server since it was fetched
+        server,                 // an answer the sync cannot use (a status such as 500 or 507)
+        unlesbar,               // the record on the server is no JSON object
+        zuGross,                // the record on the server is larger than the sync reads
+        umleitung,              // a redirect away from the folder's origin, refused
+        unsicher,               // the address is neither https nor http on the loopback address
+        schluesselbundGesperrt, // the password cannot be read: the keychain is locked or silent
         abgebrochen,
     };
 

@@ -8,6 +8,7 @@
 #include "app/ansicht/WortfangMacApp.h"
 #include "audio/AppleModellStatus.h"
 #include "grund/Einstellungsschluessel.h"
+#include "grund/Feierabend.h"
 #include "grund/UserDefaults.h"
 #include "grund/Warten.h"
 #include "instanz/linux/InstanzDienst.h"
@@ -107,6 +108,7 @@ struct Aufzeichnung {
             if (echtesEigenesFenster)
                 WortfangMacApp::eigenesEinstellungsfenster();
         };
+        s.abtreten = notiz("abtreten");
         return s;
     }
 
@@ -402,6 +404,21 @@ private Q_SLOTS:
         a.schritte.clear();
         QCOMPARE(app.delegate().wiederOeffnen(true), false);
         QCOMPARE(a.schritte, QStringList{QStringLiteral("einstellungsfensterAnfragen")});
+    }
+
+    // Last: the program's end comes once per process. The end may wait up to 30 s for a downloaded
+    // model to reach the disk (as everything that waits for the end, on its token); by then this
+    // copy has stepped down, so a start meanwhile, a restart too, runs instead of handing over to it.
+    void endeTrittZurueckBevorEsWartet()
+    {
+        Aufzeichnung a;
+        WortfangMacApp app(a.schritteFuer());
+        abarbeiten();
+        a.schritte.clear();
+        QObject wartet;
+        Feierabend::abbruch().beiAbbruch(&wartet, [&a] { a.schritte.append(QStringLiteral("wartet")); });
+        app.feierabend();
+        QCOMPARE(a.schritte, (QStringList{QStringLiteral("abtreten"), QStringLiteral("wartet")}));
     }
 };
 

@@ -3,8 +3,9 @@
 // the last block does, or only the final flush or close of the file tells it (as a network file
 // system or a failing disk does); the part file goes, an older model stays as it was, and nothing
 // is noted as checked. While the final flush of a checked file takes its time, neither a new run
-// for the same model nor the program's end costs the model: each run removes only its own part
-// file, and a quit waits for the flush and the rename.
+// for the same model, nor the program's end, nor the sweep of a copy that starts meanwhile costs
+// the model: each run removes only its own part file and holds it until the rename, and a quit
+// waits for the flush and the rename.
 #include "FakeModellHub.h"
 #include "KleinesDateisystem.h"
 #include "TestMain.h"
@@ -12,6 +13,7 @@
 #include "audio/ModellDownload.h"
 #include "audio/PruefVermerk.h"
 #include "grund/Feierabend.h"
+#include "grund/Uhr.h"
 
 #include <QCoroTask>
 #include <QCryptographicHash>
@@ -56,21 +58,47 @@ QStringList teile(const QString& ordner, const QString& datei = QString())
     return QDir(ordner).entryList({datei + QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
 }
 
+// A clock that moves only while it is read: each look costs a quarter of a second. A wait measured
+// on it has taken as long as it looked, whatever the machine's speed; where nothing waits on it,
+// no time passes at all.
+class Zeitraffer final : public Uhr {
+public:
+    std::chrono::nanoseconds monoton() const override
+    {
+        return std::chrono::nanoseconds(
+            m_ns.fetch_add(std::chrono::nanoseconds(std::chrono::milliseconds(250)).count()));
+    }
+    QDateTime jetzt() const override { return QDateTime::fromMSecsSinceEpoch(m_ns.load() / 1000000, Qt::UTC); }
+    std::unique_ptr<Wecker> wecker() override { return Uhr::system().wecker(); }
+
+    // What it shows, without moving it.
+    std::chrono::nanoseconds stand() const { return std::chrono::nanoseconds(m_ns.load()); }
+
+private:
+    mutable std::atomic<qint64> m_ns{0};
+};
+
 // The final flush of the first part file that gets there, held on the pool until the test lets it
-// go or the program's end has begun: a slow disk at the moment that matters.
+// go, or, on a disk that takes `dauer` of the clock `uhr`, until that much has passed on it: a slow
+// disk at the moment that matters.
 struct GehaltenesSichern {
     QSemaphore erreicht;
     QSemaphore freigabe;
     std::atomic<int> aufrufe{0};
+    const Zeitraffer* uhr = nullptr;
+    std::chrono::seconds dauer{0};
 
-    static std::shared_ptr<GehaltenesSichern> einsetzen()
+    static std::shared_ptr<GehaltenesSichern> einsetzen(const Zeitraffer* uhr = nullptr,
+                                                        std::chrono::seconds dauer = std::chrono::seconds(0))
     {
         auto halt = std::make_shared<GehaltenesSichern>();
+        halt->uhr = uhr;
+        halt->dauer = dauer;
         ModellDownload::naht().sichern = [halt](int fd) {
             if (halt->aufrufe.fetch_add(1) == 0) {
                 halt->erreicht.release();
                 while (!halt->freigabe.tryAcquire(1, 10))
-                    if (Feierabend::abbruch().abgebrochen())
+                    if (halt->uhr && halt->uhr->stand() >= halt->dauer)
                         break;
             }
             return ::fdatasync(fd);
@@ -98,6 +126,9 @@ private Q_SLOTS:
         // Every write went through; only forcing the file out, or closing it, reports the loss.
         QTest::addRow("Sichern meldet EIO") << "sichern" << false;
         QTest::addRow("Schließen meldet EIO") << "schliessen" << false;
+        // A copy of the program starts while this one (ending) closes and renames its checked file:
+        // the new copy's sweep of stale part files leaves that file alone.
+        QTest::addRow("Aufräumen beim Umbenennen") << "aufraeumen" << true;
         // The user picks another model and this one again while the first run's file is forced out:
         // that run is given up, and a new run for the same file begins.
         QTest::addRow("neuer Lauf beim Sichern") << "neuerLauf" << true;
@@ -136,9 +167,18 @@ private Q_SLOTS:
                 errno = EIO;
                 return -1;
             };
+        // The part files the sweep found and left, -1 before it ran.
+        auto beimAufraeumen = std::make_shared<std::atomic<int>>(-1);
+        if (lage == QStringLiteral("aufraeumen"))
+            ModellDownload::naht().schliessen = [ordner, beimAufraeumen](int fd) {
+                const int ergebnis = ::close(fd);
+                ModellDownload::resteEntfernen(ordner);
+                beimAufraeumen->store(int(teile(ordner).size()));
+                return ergebnis;
+            };
         qint64 groesse = 0;
         if (lage == QStringLiteral("passt") || lage == QStringLiteral("sichern") ||
-            lage == QStringLiteral("schliessen"))
+            lage == QStringLiteral("schliessen") || lage == QStringLiteral("aufraeumen"))
             groesse = frei / 2;
         else if (lage == QStringLiteral("weit"))
             groesse = frei * 3;
@@ -161,6 +201,8 @@ private Q_SLOTS:
             QVERIFY2(ergebnis.has_value(), qPrintable(ergebnis ? QString() : ergebnis.error().text));
             QCOMPARE(lesen(ziel), modell);
             QVERIFY(QFile::exists(PruefVermerk::datei(ziel)));
+            if (lage == QStringLiteral("aufraeumen"))
+                QCOMPARE(beimAufraeumen->load(), 1);
             return;
         }
         QVERIFY(!ergebnis);
@@ -210,11 +252,17 @@ private:
         QCOMPARE(teile(ordner), QStringList());
     }
 
-    // Ends the program (Feierabend) for the rest of the run.
+    // Ends the program (Feierabend) for the rest of the run. The flush takes 2 s of the clock the
+    // end measures its wait on, so they pass only while the end waits: an end that did not wait
+    // would be over before the model could be in its place.
     void beendenBeimSichern(const QString& ziel, const QByteArray& modell)
     {
         const QString ordner = QFileInfo(ziel).absolutePath();
-        const auto halt = GehaltenesSichern::einsetzen();
+        Zeitraffer uhr;
+        ModellDownload::naht().uhr = &uhr;
+        const auto halt = GehaltenesSichern::einsetzen(&uhr, std::chrono::seconds(2));
+        // Should the test fail before the flush went through, the pool is not kept waiting for ever.
+        const auto los = qScopeGuard([halt] { halt->freigabe.release(); });
         FakeModellHub hub;
         hub.anbieten(QStringLiteral("ggml-klein.bin"), modell);
         // The other model sends 1000 bytes, then nothing more.
@@ -239,6 +287,7 @@ private:
         QTRY_VERIFY(!teile(ordner, QStringLiteral("ggml-anderes.bin")).isEmpty() &&
                     QFileInfo(ordner + u'/' + teile(ordner, QStringLiteral("ggml-anderes.bin")).first()).size() > 0);
 
+        QCOMPARE(uhr.stand().count(), qint64(0)); // no time has passed: the flush is still held
         Feierabend::ausrufen();
         // The checked model is in its place under its own name, noted as checked: the next start
         // loads it instead of downloading it again.

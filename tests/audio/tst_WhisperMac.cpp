@@ -157,8 +157,14 @@ private Q_SLOTS:
     {
         auto w = neu();
         ablegen(*w, klein);
-        QFile::copy(testmodell(), w->variantenOrdner(turbo) + QStringLiteral("/ggml-large-v3-turbo-q5_0.bin.part"));
+        // What a download the program was killed in the middle of left behind; the next start
+        // takes it away.
+        QDir().mkpath(w->variantenOrdner(turbo));
+        QVERIFY(QFile::copy(testmodell(), w->modellDatei(turbo) + QStringLiteral(".a1B2c3.part")));
+        QVERIFY(QFile::copy(testmodell(), w->modellDatei(klein) + QStringLiteral(".part")));
         auto w2 = neu();
+        QCOMPARE(teilDateien(w2->modellDatei(turbo)), QStringList());
+        QCOMPARE(teilDateien(w2->modellDatei(klein)), QStringList());
         QCOMPARE(w2->vorhandeneVarianten(), QSet<QString>{klein});
         QVERIFY(w2->belegteBytes() >= QFileInfo(testmodell()).size());
         QCOMPARE(w2->statusText(),

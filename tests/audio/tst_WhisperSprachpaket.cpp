@@ -9,6 +9,7 @@
 #include "audio/ModellDownload.h"
 #include "audio/PruefVermerk.h"
 #include "audio/Spracherkennung.h"
+#include "audio/linux/WhisperSprachpaket.h"
 #include "audio/linux/WhisperStromErkenner.h"
 #include "grund/Uhr.h"
 #include "grund/UserDefaults.h"
@@ -275,6 +276,18 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(Spracherkennung::vorbereiten(QStringLiteral("de-DE"), true, {})));
         QCOMPARE(sha1(paket().modellDatei()), sha1(testmodell()));
         QVERIFY(QCoro::waitFor(paket().modell()));
+    }
+
+    // What a download the program was killed in the middle of left behind: the next start takes
+    // it away.
+    void liegengebliebenerTeilGehtBeimStart()
+    {
+        QVERIFY(QFile::copy(testmodell(), paket().modellDatei() + QStringLiteral(".a1B2c3.part")));
+        QCOMPARE(teile().size(), 1);
+        WhisperSprachpaket::Umgebung u;
+        u.ordner = QFileInfo(paket().modellDatei()).absolutePath();
+        const auto naechsterStart = std::make_shared<WhisperSprachpaket>(u);
+        QCOMPARE(teile(), QStringList());
     }
 
     void reservierungenMitGrenze()

@@ -80,6 +80,7 @@ public:
     std::optional<QUrl> adresseNachStart;
     int anmeldungen = 0;
     int getrennt = 0;
+    int neuGelesen = 0;
     QStringList eingeloest;
     SchluesselPruefung pruefung{QStringLiteral("Schlüssel funktioniert."), 0};
     QStringList geprueft;
@@ -212,10 +213,12 @@ public:
             eingeloest.append(eingabe);
             co_return;
         };
-        a.chatgptGetrennt = [this] {
+        a.chatgptTrennen = [this]() -> QCoro::Task<bool> {
             ++getrennt;
             chatgptVerbunden = false;
+            co_return true;
         };
+        a.chatgptNeuLesen = [this] { ++neuGelesen; };
         a.chatgptBeobachten = [this](QObject*, std::function<void()> handler) { chatgptMelden = std::move(handler); };
         a.begriffAufnehmen = [this](QString begriff) {
             aufgenommen.append(begriff);

@@ -22,6 +22,7 @@
 #include "erscheinung/Farbpalette.h"
 #include "grund/Einstellungsschluessel.h"
 #include "grund/SchluesselNachricht.h"
+#include "grund/WebDavPasswort.h"
 #include "kurzbefehle/ansicht/KurzbefehlRekorder.h"
 #include "werkbank/WerkbankAblesezeile.h"
 #include "werkbank/WerkbankAussehen.h"
@@ -989,8 +990,10 @@ private Q_SLOTS:
         w->webdavBenutzer()->setText(QStringLiteral("ich"));
         w->webdavPasswort()->setText(QStringLiteral("geheim"));
         klicken(w->webdavSichern());
-        QCOMPARE(p.tresor.eintraege.value(Keychain::webdavKonto()), QByteArray("geheim"));
-        QCOMPARE(w->webdavPasswort()->text(), QString());
+        // The keychain is asked off the window's thread; the field empties once it has the password.
+        QTRY_COMPARE(w->webdavPasswort()->text(), QString());
+        QCOMPARE(WebDavPasswort::fuer(QStringLiteral("https://cloud.example/dav"), QStringLiteral("ich")).wert,
+                 std::optional(QStringLiteral("geheim")));
         QVERIFY(!w->webdavPasswort()->placeholderText().isEmpty());
         QVERIFY(!w->webdavMeldung()->warnung());
     }

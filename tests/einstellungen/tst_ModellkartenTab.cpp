@@ -3,6 +3,9 @@
 // language support and its texts, the Whisper card's rows and status.
 #include "EinstellungsPruefstand.h"
 #include "FakeHttpServer.h"
+#include "FakeSchluesselbund.h"
+#include "PrivaterSitzungsbus.h"
+#include "SchluesselbundWeg.h"
 #include "TestMain.h"
 
 #include "einstellungen/ModellkartenTab.h"
@@ -41,6 +44,7 @@ WhisperModellKarte karte(const QString& variante)
 class TestModellkartenTab : public QObject {
     Q_OBJECT
 
+    PrivaterSitzungsbus m_bus; // the desktop keyring's double lives there
     EinstellungsPruefstand p;
     UserDefaults& s = UserDefaults::standard();
 
@@ -258,6 +262,56 @@ private Q_SLOTS:
         QCOMPARE(nachricht.count(), 0);
         p.tresor.status = TresorStatus::ok;
         QCOMPARE(gespeichert(Keychain::cloudKonto()), std::optional<QString>(QStringLiteral("sk-vorher-2222")));
+    }
+
+    // The desktop's keyring locked, its unlock prompt cancelled (libsecret's lookup finds no secret
+    // and no error, its clear deletes nothing): emptying the key field removes nothing and says the
+    // keyring is locked, and nothing says that no key is stored. A field left empty because the
+    // keyring could not be read removes nothing once it can: it shows the key instead.
+    void schluesselBeiGesperrtemSchluesselbund_data()
+    {
+        QTest::addColumn<bool>("vorDerSperreGeoeffnet");
+        QTest::addRow("Feld zeigt den Schlüssel") << true;
+        QTest::addRow("Feld leer, weil gesperrt") << false;
+    }
+    void schluesselBeiGesperrtemSchluesselbund()
+    {
+        QFETCH(bool, vorDerSperreGeoeffnet);
+        SchluesselbundWeg weg;
+        FakeSchluesselbund& bund = weg.bund;
+        const QString schluessel = QStringLiteral("sk-alt-1111");
+        bund.setzen(Keychain::cloudKonto(), schluessel.toUtf8());
+        bund.setzen(Keychain::cleanupKonto(), schluessel.toUtf8());
+        std::optional<ModellkartenTab> tab;
+        if (vorDerSperreGeoeffnet)
+            tab.emplace(p.umgebung());
+        bund.setVerhalten(FakeSchluesselbund::Verhalten::verborgen);
+        if (!tab) {
+            tab.emplace(p.umgebung());
+            QCOMPARE(tab->cloudSchluessel(), QString());
+            QCOMPARE(
+                tab->schluesselText(),
+                QStringLiteral("Schlüsselbund gesperrt — ob ein Schlüssel hinterlegt ist, lässt sich nicht lesen."));
+        }
+        tab->schluesselEingabeGeaendert(QString());
+        QCoro::waitFor(tab->sichernUndTesten());
+        QCOMPARE(tab->cloudTestErgebnis(), std::optional(Schluesselablage::nichtErreichbarText()));
+        QVERIFY(p.geprueft.isEmpty());
+        QVERIFY(bund.aufrufe().contains(QStringLiteral("Prompt")));
+        QVERIFY(!bund.aufrufe().contains(QStringLiteral("Delete")));
+        QCOMPARE(bund.wert(Keychain::cloudKonto()), std::optional(schluessel.toUtf8()));
+        QCOMPARE(bund.wert(Keychain::cleanupKonto()), std::optional(schluessel.toUtf8()));
+        QVERIFY(tab->schluesselText() != QStringLiteral("Kein Schlüssel hinterlegt."));
+
+        bund.setVerhalten(FakeSchluesselbund::Verhalten::normal);
+        bund.entsperren();
+        if (vorDerSperreGeoeffnet)
+            return;
+        QCoro::waitFor(tab->sichernUndTesten());
+        QCOMPARE(tab->cloudSchluessel(), schluessel);
+        QVERIFY(tab->cloudTestErgebnis()->contains(QStringLiteral("nichts entfernt")));
+        QCOMPARE(bund.wert(Keychain::cloudKonto()), std::optional(schluessel.toUtf8()));
+        QVERIFY(p.geprueft.isEmpty());
     }
 
     // While the device recogniser's model cannot be fetched, its card offers the download once more

@@ -3,14 +3,20 @@
 // server's address, model and check.
 #include "../politur/KIDienstAntworten.h"
 #include "../politur/PoliturTestHilfen.h"
+#include "AufgabeAbwarten.h"
 #include "EinstellungsPruefstand.h"
 #include "FakeHttpServer.h"
+#include "FakeSchluesselbund.h"
+#include "PrivaterSitzungsbus.h"
+#include "SchluesselbundWeg.h"
 #include "TestMain.h"
 
 #include "einstellungen/PoliturTab.h"
 #include "grund/Einstellungsschluessel.h"
 #include "grund/SchluesselNachricht.h"
+#include "politur/ChatGPTAnmeldedaten.h"
 #include "politur/ChatGPTAuth.h"
+#include "politur/ChatGPTTokenProvider.h"
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -20,7 +26,24 @@
 class TestPoliturTab : public QObject {
     Q_OBJECT
 
+    PrivaterSitzungsbus m_bus; // the desktop keyring's double lives there
     EinstellungsPruefstand p;
+
+    // The tab on the application's own ChatGPT login.
+    EinstellungsUmgebung mitAnmeldung()
+    {
+        EinstellungsUmgebung u = p.umgebung();
+        const Anbindungen anwendung = Anbindungen::system();
+        u.anbindungen.chatgptVerbunden = anwendung.chatgptVerbunden;
+        u.anbindungen.chatgptAnmeldeAdresse = anwendung.chatgptAnmeldeAdresse;
+        u.anbindungen.chatgptStatusText = anwendung.chatgptStatusText;
+        u.anbindungen.chatgptAnmeldungStarten = anwendung.chatgptAnmeldungStarten;
+        u.anbindungen.chatgptCodeEinloesen = anwendung.chatgptCodeEinloesen;
+        u.anbindungen.chatgptTrennen = anwendung.chatgptTrennen;
+        u.anbindungen.chatgptNeuLesen = anwendung.chatgptNeuLesen;
+        u.anbindungen.chatgptBeobachten = anwendung.chatgptBeobachten;
+        return u;
+    }
     UserDefaults& s = UserDefaults::standard();
 
 private Q_SLOTS:
@@ -96,19 +119,18 @@ private Q_SLOTS:
 
     void trennen()
     {
-        for (const QString& konto : {Keychain::chatgptZugangKonto(), Keychain::chatgptErneuerungKonto(),
-                                     Keychain::chatgptAblaufKonto(), Keychain::chatgptKontoIdKonto()})
-            p.tresor.eintraege.insert(konto, "wert");
-        p.tresor.eintraege.insert(Keychain::cloudKonto(), "sk-bleibt");
         s.set(Einstellung::macPolitur.name(), QStringLiteral("chatgpt"));
         p.chatgptVerbunden = true;
         p.loginStatus = QStringLiteral("Angemeldet als jemand@example.org");
+        const int vorher = p.neuGelesen;
         PoliturTab tab(p.umgebung());
+        // The stored login is read again whenever the tab is made: the keyring may have been
+        // unlocked since.
+        QCOMPARE(p.neuGelesen, vorher + 1);
         QVERIFY(tab.chatgptVerbunden());
-        tab.trennen();
+        QVERIFY(abwarten(tab.trennen()));
         QVERIFY(!tab.chatgptVerbunden());
         QCOMPARE(p.getrennt, 1);
-        QCOMPARE(p.tresor.eintraege.keys(), QList<QString>{Keychain::cloudKonto()});
         // The route and the login's text stay.
         QCOMPARE(s.string(Einstellung::macPolitur.name()), std::optional<QString>(QStringLiteral("chatgpt")));
         QCOMPARE(tab.chatgptStatusText(), p.loginStatus);
@@ -214,16 +236,7 @@ private Q_SLOTS:
         });
         qputenv("WORTFANG_OPENAI_ANMELDUNG_BASIS", anmeldestelle.basis().toString().toUtf8());
         qputenv("WORTFANG_CHATGPT_EMPFANGSPORT", QByteArray::number(PoliturTestHilfen::freierPort()));
-        EinstellungsUmgebung u = p.umgebung();
-        const Anbindungen anwendung = Anbindungen::system();
-        u.anbindungen.chatgptVerbunden = anwendung.chatgptVerbunden;
-        u.anbindungen.chatgptAnmeldeAdresse = anwendung.chatgptAnmeldeAdresse;
-        u.anbindungen.chatgptStatusText = anwendung.chatgptStatusText;
-        u.anbindungen.chatgptAnmeldungStarten = anwendung.chatgptAnmeldungStarten;
-        u.anbindungen.chatgptCodeEinloesen = anwendung.chatgptCodeEinloesen;
-        u.anbindungen.chatgptGetrennt = anwendung.chatgptGetrennt;
-        u.anbindungen.chatgptBeobachten = anwendung.chatgptBeobachten;
-        PoliturTab tab(u);
+        PoliturTab tab(mitAnmeldung());
         QVERIFY(!tab.chatgptVerbunden());
 
         tab.verbinden();
@@ -249,10 +262,62 @@ private Q_SLOTS:
         QCOMPARE(p.flaeche.geoeffnet.size(), 1);
         QCOMPARE(Keychain::lesen(Keychain::chatgptKontoIdKonto()), std::optional(QStringLiteral("acc-tab")));
 
-        tab.trennen();
+        p.tresor.eintraege.insert(Keychain::cloudKonto(), "sk-bleibt");
+        QVERIFY(abwarten(tab.trennen()));
         QVERIFY(!tab.chatgptVerbunden());
         QVERIFY(!ChatGPTAuth::shared().isConnected());
         QVERIFY(!ChatGPTAuth::hatRefreshToken());
+        // The login's four accounts are gone, every other stays.
+        QCOMPARE(p.tresor.eintraege.keys(), QList<QString>{Keychain::cloudKonto()});
+        QCOMPARE(tab.chatgptStatusText(), std::nullopt);
+    }
+
+    // "Trennen" while the desktop's keyring is locked and its unlock prompt cancelled (libsecret's
+    // lookup finds no secret and no error, its clear deletes nothing): the tokens cannot go yet, but
+    // the disconnect holds. No request ever carries them, also once the keyring is open, after a
+    // key was saved (what is kept in memory is read again) and as the next start reads the login;
+    // the status line says where they are; and they are removed once the keyring lets them go.
+    void trennenBeiGesperrtemSchluesselbund()
+    {
+        SchluesselbundWeg weg;
+        FakeSchluesselbund& bund = weg.bund;
+        FakeHttpServer anmeldestelle;
+        anmeldestelle.antworten(KIDienstAntworten::token(KIDienstAntworten::zugangsToken(QStringLiteral("acc")),
+                                                         QStringLiteral("erneuerung-neu"), 3600));
+        qputenv("WORTFANG_OPENAI_ANMELDUNG_BASIS", anmeldestelle.basis().toString().toUtf8());
+        bund.setzen(Keychain::chatgptZugangKonto(), "zugang-alt");
+        bund.setzen(Keychain::chatgptErneuerungKonto(), "erneuerung-alt");
+        bund.setzen(Keychain::chatgptAblaufKonto(), "1.0"); // expired: a connected login would renew it
+        bund.setzen(Keychain::chatgptKontoIdKonto(), "acc");
+        ChatGPTAuth::shared().anmeldungNeuLesen();
+        PoliturTab tab(mitAnmeldung());
+        QVERIFY(tab.chatgptVerbunden());
+
+        bund.setVerhalten(FakeSchluesselbund::Verhalten::verborgen);
+        QVERIFY(abwarten(tab.trennen()));
+        QVERIFY(!tab.chatgptVerbunden());
+        QCOMPARE(tab.chatgptStatusText(), std::optional(ChatGPTAuth::trennungOffenText()));
+        QVERIFY(bund.aufrufe().contains(QStringLiteral("Prompt")));
+        QVERIFY(!bund.aufrufe().contains(QStringLiteral("Delete")));
+        for (const QString& konto : ChatGPTAnmeldedaten::konten())
+            QVERIFY2(bund.wert(konto), qPrintable(konto));
+
+        bund.setVerhalten(FakeSchluesselbund::Verhalten::normal);
+        bund.entsperren();
+        SchluesselNachricht::shared().senden();
+        QVERIFY(!ChatGPTAuth::hatRefreshToken());
+        QCOMPARE(ChatGPTAnmeldedaten::stand(), ChatGPTAnmeldedaten::Stand::getrennt);
+        QCOMPARE(QCoro::waitFor(ChatGPTTokenProvider::shared().gueltigesToken()), std::nullopt);
+        QCOMPARE(QCoro::waitFor(ChatGPTTokenProvider::shared().erneuern()), std::nullopt);
+        QVERIFY(anmeldestelle.anfragen().isEmpty());
+
+        // The settings shown again: now the keyring lets the tokens go.
+        PoliturTab wieder(mitAnmeldung());
+        for (const QString& konto : ChatGPTAnmeldedaten::konten())
+            QTRY_VERIFY2(!bund.wert(konto), qPrintable(konto));
+        QTRY_VERIFY(!s.contains(Einstellung::chatgptGetrennt.name()));
+        QVERIFY(!wieder.chatgptVerbunden());
+        QVERIFY(anmeldestelle.anfragen().isEmpty());
     }
 };
 

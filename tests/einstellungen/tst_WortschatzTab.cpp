@@ -4,18 +4,23 @@
 #include "AufgabeAbwarten.h"
 #include "EinstellungsPruefstand.h"
 #include "FakeHttpServer.h"
+#include "FakeSchluesselbund.h"
+#include "PrivaterSitzungsbus.h"
+#include "SchluesselbundWeg.h"
 #include "TestMain.h"
 
 #include "einstellungen/Schluesselablage.h"
 #include "einstellungen/WortschatzTab.h"
 #include "grund/Einstellungsschluessel.h"
 #include "grund/TresorZwischenspeicher.h"
+#include "grund/WebDavPasswort.h"
 #include "verlauf/WortschatzSync.h"
 #include "verlauf/linux/WebDavWolke.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QTimer>
 
 namespace {
 
@@ -59,14 +64,28 @@ private:
 } // namespace
 
 Q_DECLARE_METATYPE(Stoerung)
+Q_DECLARE_METATYPE(FakeSchluesselbund::Verhalten)
 
 class TestWortschatzTab : public QObject {
     Q_OBJECT
 
+    PrivaterSitzungsbus m_bus; // the desktop keyring's double lives there
     EinstellungsPruefstand p;
     UserDefaults& s = UserDefaults::standard();
 
     QList<Ersetzungsregel> gespeichert() const { return Ersetzungsregel::laden(UserDefaults::standard()); }
+
+    // A save to its end: whether it saved; none when it did not end.
+    static std::optional<bool> sichern(WortschatzTab& tab, const QString& adresse, const QString& benutzer,
+                                       const QString& passwort)
+    {
+        return abwarten(tab.webdavSichern(adresse, benutzer, passwort));
+    }
+    // What the keychain holds for a password saved for this folder and user.
+    static QByteArray gebunden(const QString& passwort, const QString& adresse, const QString& benutzer)
+    {
+        return WebDavPasswort::gebunden(passwort, WebDavPasswort::bindung(adresse, benutzer)).toUtf8();
+    }
 
     // The tab on a real sync: its status is the one the sync's runs leave.
     EinstellungsUmgebung mitSync(WortschatzSync& sync)
@@ -260,7 +279,7 @@ private Q_SLOTS:
         QFETCH(QString, passwort);
         QFETCH(bool, gut);
         WortschatzTab tab(p.umgebung());
-        QCOMPARE(tab.webdavSichern(adresse, QStringLiteral(" ich "), passwort), gut);
+        QCOMPARE(sichern(tab, adresse, QStringLiteral(" ich "), passwort), std::optional(gut));
         QCOMPARE(tab.webdavFehler(), !gut);
         QVERIFY(tab.webdavMeldung().has_value());
         QCOMPARE(s.contains(Einstellung::webdavAdresse.name()), gut);
@@ -271,7 +290,8 @@ private Q_SLOTS:
         QCOMPARE(tab.webdavAdresse(), adresse);
         QCOMPARE(tab.webdavBenutzer(), QStringLiteral("ich"));
         QCOMPARE(tab.passwortGespeichert(), !passwort.isEmpty());
-        QCOMPARE(p.tresor.eintraege.value(Keychain::webdavKonto()), passwort.toUtf8());
+        QCOMPARE(p.tresor.eintraege.value(Keychain::webdavKonto()),
+                 passwort.isEmpty() ? QByteArray() : gebunden(passwort, adresse, QStringLiteral("ich")));
         // The password is in the secret store only, never in the settings.
         QVERIFY(!QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(s.storedValues())).toJson())
                      .contains(QStringLiteral("geheim")));
@@ -280,69 +300,89 @@ private Q_SLOTS:
     void webdavOhnePasswortBehaeltEsUndLeereAdresseEntferntEs()
     {
         WortschatzTab tab(p.umgebung());
-        QVERIFY(
-            tab.webdavSichern(QStringLiteral("https://a.example/dav"), QStringLiteral("ich"), QStringLiteral("pw")));
-        QVERIFY(tab.webdavSichern(QStringLiteral("https://a.example/anders"), QStringLiteral("ich"), QString()));
-        QCOMPARE(p.tresor.eintraege.value(Keychain::webdavKonto()), QByteArray("pw"));
+        QCOMPARE(sichern(tab, QStringLiteral("https://a.example/dav"), QStringLiteral("ich"), QStringLiteral("pw")),
+                 std::optional(true));
+        QCOMPARE(sichern(tab, QStringLiteral("https://a.example/anders"), QStringLiteral("ich"), QString()),
+                 std::optional(true));
+        QCOMPARE(p.tresor.eintraege.value(Keychain::webdavKonto()),
+                 gebunden(QStringLiteral("pw"), QStringLiteral("https://a.example/dav"), QStringLiteral("ich")));
         QVERIFY(tab.passwortGespeichert());
-        QVERIFY(tab.webdavSichern(QString(), QString(), QString()));
+        QCOMPARE(sichern(tab, QString(), QString(), QString()), std::optional(true));
         QVERIFY(!p.tresor.eintraege.contains(Keychain::webdavKonto()));
         QVERIFY(!tab.passwortGespeichert());
         QCOMPARE(tab.webdavAdresse(), QString());
     }
 
-    // A stored password belongs to its server: another scheme, host or port without a new password
-    // removes it, and the next sync sends no credentials there, also when the keyring was locked
-    // while the settings window opened. A password is stored as typed.
+    // A stored password belongs to its server and user: another scheme, host, port or user without
+    // a new password removes it, and the next sync sends no credentials there, also when the
+    // keyring was locked while the settings window opened. A password is stored as typed. An entry
+    // from before passwords were bound belongs to the address and user saved with it.
     void passwortGehoertZumServer_data()
     {
         QTest::addColumn<QString>("alt");
         QTest::addColumn<QString>("neu");
+        QTest::addColumn<QString>("benutzer");
         QTest::addColumn<QString>("passwort");
         QTest::addColumn<QString>("gespeichert"); // empty: none
         QTest::addColumn<bool>("andererServer");
         QTest::addColumn<bool>("gesperrtBeimOeffnen");
+        QTest::addColumn<bool>("vonFrueher");                             // the bare password of an older version
         const QString server = QStringLiteral("http://127.0.0.1:%1/dav"); // the fake server
-        QTest::addRow("gleicher Server, neuer Pfad") << QStringLiteral("http://127.0.0.1:%1/alt") << server << QString()
-                                                     << QStringLiteral("pw") << false << false;
+        const QString ich = QStringLiteral("ich");
+        QTest::addRow("gleicher Server, neuer Pfad") << QStringLiteral("http://127.0.0.1:%1/alt") << server << ich
+                                                     << QString() << QStringLiteral("pw") << false << false << false;
         QTest::addRow("Host anders geschrieben")
-            << QStringLiteral("https://Cloud.Example/dav") << QStringLiteral("https://cloud.example/neu") << QString()
-            << QStringLiteral("pw") << false << false;
-        QTest::addRow("anderer Server ohne Passwort")
-            << QStringLiteral("https://cloud.example/dav") << server << QString() << QString() << true << false;
+            << QStringLiteral("https://Cloud.Example/dav") << QStringLiteral("https://cloud.example/neu") << ich
+            << QString() << QStringLiteral("pw") << false << false << false;
+        QTest::addRow("anderer Server ohne Passwort") << QStringLiteral("https://cloud.example/dav") << server << ich
+                                                      << QString() << QString() << true << false << false;
         QTest::addRow("anderer Server, Schlüsselbund beim Öffnen gesperrt")
-            << QStringLiteral("https://cloud.example/dav") << server << QString() << QString() << true << true;
+            << QStringLiteral("https://cloud.example/dav") << server << ich << QString() << QString() << true << true
+            << false;
         QTest::addRow("gleicher Server, Schlüsselbund beim Öffnen gesperrt")
-            << QStringLiteral("http://127.0.0.1:%1/alt") << server << QString() << QStringLiteral("pw") << false
-            << true;
-        QTest::addRow("anderer Port") << QStringLiteral("https://cloud.example/dav")
-                                      << QStringLiteral("https://cloud.example:8443/dav") << QString() << QString()
-                                      << true << false;
-        QTest::addRow("anderes Schema") << QStringLiteral("https://127.0.0.1:%1/dav") << server << QString()
-                                        << QString() << true << false;
-        QTest::addRow("anderer Server mit neuem Passwort")
-            << QStringLiteral("https://cloud.example/dav") << server << QStringLiteral("neu") << QStringLiteral("neu")
+            << QStringLiteral("http://127.0.0.1:%1/alt") << server << ich << QString() << QStringLiteral("pw") << false
             << true << false;
+        QTest::addRow("anderer Port") << QStringLiteral("https://cloud.example/dav")
+                                      << QStringLiteral("https://cloud.example:8443/dav") << ich << QString()
+                                      << QString() << true << false << false;
+        QTest::addRow("anderes Schema") << QStringLiteral("https://127.0.0.1:%1/dav") << server << ich << QString()
+                                        << QString() << true << false << false;
+        QTest::addRow("anderer Benutzer")
+            << server << server << QStringLiteral("du") << QString() << QString() << true << false << false;
+        QTest::addRow("anderer Server mit neuem Passwort")
+            << QStringLiteral("https://cloud.example/dav") << server << ich << QStringLiteral("neu")
+            << QStringLiteral("neu") << true << false << false;
         QTest::addRow("Passwort mit Leerzeichen")
-            << QStringLiteral("https://cloud.example/dav") << server << QStringLiteral("  ge heim ")
-            << QStringLiteral("  ge heim ") << true << false;
+            << QStringLiteral("https://cloud.example/dav") << server << ich << QStringLiteral("  ge heim ")
+            << QStringLiteral("  ge heim ") << true << false << false;
+        QTest::addRow("Eintrag von früher, gleicher Server")
+            << QStringLiteral("http://127.0.0.1:%1/alt") << server << ich << QString() << QStringLiteral("pw") << false
+            << false << true;
+        QTest::addRow("Eintrag von früher, anderer Server") << QStringLiteral("https://cloud.example/dav") << server
+                                                            << ich << QString() << QString() << true << false << true;
     }
     void passwortGehoertZumServer()
     {
         QFETCH(QString, alt);
         QFETCH(QString, neu);
+        QFETCH(QString, benutzer);
         QFETCH(QString, passwort);
         QFETCH(QString, gespeichert);
         QFETCH(bool, andererServer);
         QFETCH(bool, gesperrtBeimOeffnen);
+        QFETCH(bool, vonFrueher);
         FakeHttpServer server;
         server.antworten(FakeHttpServer::Antwort::text(401, "nein"));
         for (QString* adresse : {&alt, &neu})
             adresse->replace(QStringLiteral("%1"), QString::number(server.port()));
 
-        {
+        if (vonFrueher) {
+            Einstellung::webdavAdresse.schreiben(s, alt);
+            Einstellung::webdavBenutzer.schreiben(s, QStringLiteral("ich"));
+            p.tresor.eintraege.insert(Keychain::webdavKonto(), "pw");
+        } else {
             WortschatzTab frueher(p.umgebung());
-            QVERIFY(frueher.webdavSichern(alt, QStringLiteral("ich"), QStringLiteral("pw")));
+            QCOMPARE(sichern(frueher, alt, QStringLiteral("ich"), QStringLiteral("pw")), std::optional(true));
         }
         // The settings window opens again, the keyring perhaps locked at that moment; it is open
         // again when the user saves.
@@ -350,12 +390,13 @@ private Q_SLOTS:
             p.tresor.status = TresorStatus::gesperrt;
         WortschatzTab tab(p.umgebung());
         p.tresor.status = TresorStatus::ok;
-        // While typed, the field says whether the stored password can stay (it knows of one only
-        // when the keyring answered as the tab opened).
-        if (!gesperrtBeimOeffnen)
-            QCOMPARE(tab.passwortPlatzhalter(neu).startsWith(QStringLiteral("Neues Passwort nötig")), andererServer);
-        QVERIFY(tab.webdavSichern(neu, QStringLiteral("ich"), passwort));
-        QCOMPARE(Keychain::lesen(Keychain::webdavKonto()).value_or(QString()), gespeichert);
+        // While typed, the field says whether the stored password can stay, or that the keyring
+        // could not say when the tab opened.
+        QCOMPARE(tab.passwortPlatzhalter(neu, benutzer).startsWith(QStringLiteral("Neues Passwort nötig")),
+                 andererServer && !gesperrtBeimOeffnen);
+        QCOMPARE(tab.passwortUnbekannt(), gesperrtBeimOeffnen);
+        QCOMPARE(sichern(tab, neu, benutzer, passwort), std::optional(true));
+        QCOMPARE(WebDavPasswort::fuer(neu, benutzer).wert.value_or(QString()), gespeichert);
         QCOMPARE(tab.passwortGespeichert(), !gespeichert.isEmpty());
         QCOMPARE(tab.webdavMeldung()->contains(QStringLiteral("Neues Passwort nötig")),
                  andererServer && passwort.isEmpty());
@@ -376,8 +417,39 @@ private Q_SLOTS:
         if (gespeichert.isEmpty()) {
             QVERIFY(anmeldung.isEmpty());
         } else {
-            QCOMPARE(anmeldung, "Basic " + (QStringLiteral("ich:") + gespeichert).toUtf8().toBase64());
+            QCOMPARE(anmeldung, "Basic " + (benutzer + u':' + gespeichert).toUtf8().toBase64());
         }
+    }
+
+    // Whatever the settings name, a password goes only to the server and user it was typed for:
+    // one saved for another server, or by another user, counts as none.
+    void passwortNurFuerSeinenServer_data()
+    {
+        QTest::addColumn<QString>("adresse");
+        QTest::addColumn<QString>("benutzer");
+        QTest::addColumn<bool>("gesendet");
+        QTest::addRow("sein Server") << QStringLiteral("http://127.0.0.1:%1/dav") << QStringLiteral("ich") << true;
+        QTest::addRow("anderer Server") << QStringLiteral("http://localhost:%1/dav") << QStringLiteral("ich") << false;
+        QTest::addRow("anderer Benutzer") << QStringLiteral("http://127.0.0.1:%1/dav") << QStringLiteral("du") << false;
+    }
+    void passwortNurFuerSeinenServer()
+    {
+        QFETCH(QString, adresse);
+        QFETCH(QString, benutzer);
+        QFETCH(bool, gesendet);
+        FakeHttpServer server;
+        server.antworten(FakeHttpServer::Antwort::text(401, "nein"));
+        const QString port = QString::number(server.port());
+        p.tresor.eintraege.insert(
+            Keychain::webdavKonto(),
+            gebunden(QStringLiteral("pw"), QStringLiteral("http://127.0.0.1:%1/").arg(port), QStringLiteral("ich")));
+        Einstellung::webdavAdresse.schreiben(s, adresse.arg(port));
+        Einstellung::webdavBenutzer.schreiben(s, benutzer);
+        WebDavWolke wolke(p.uhr);
+        const auto konto = QCoro::waitFor(wolke.kontoStatus(Abbruch::nie()));
+        QVERIFY(konto);
+        QCOMPARE(*konto, gesendet ? WortschatzWolke::Konto::nichtAngemeldet : WortschatzWolke::Konto::passwortFehlt);
+        QCOMPARE(server.anfragen().size(), gesendet ? 1 : 0);
     }
 
     // A new server needs the keyring: for its own password, or to remove the old one. As in the
@@ -409,7 +481,7 @@ private Q_SLOTS:
         const QString alt = QStringLiteral("https://alt.example/dav");
         {
             WortschatzTab frueher(p.umgebung());
-            QVERIFY(frueher.webdavSichern(alt, QStringLiteral("alt-ich"), QStringLiteral("pw")));
+            QCOMPARE(sichern(frueher, alt, QStringLiteral("alt-ich"), QStringLiteral("pw")), std::optional(true));
         }
         if (stoerung == Stoerung::gesperrtSchonBeimOeffnen)
             p.tresor.status = TresorStatus::gesperrt;
@@ -419,15 +491,121 @@ private Q_SLOTS:
         else
             schluesselbund.beimLoeschen = stoerung;
 
-        QVERIFY(!tab.webdavSichern(QStringLiteral("https://neu.example/dav"), QStringLiteral("ich"), passwort));
+        QCOMPARE(sichern(tab, QStringLiteral("https://neu.example/dav"), QStringLiteral("ich"), passwort),
+                 std::optional(false));
         QCOMPARE(tab.webdavMeldung(), std::optional(gesperrt ? Schluesselablage::nichtErreichbarText()
                                                              : Schluesselablage::nichtGesichertText()));
         QVERIFY(!tab.webdavMeldung()->contains(QStringLiteral("entfernt")));
         // Nothing half-saved: address and user stay as they were, and the password with them.
         QCOMPARE(tab.webdavAdresse(), alt);
         QCOMPARE(tab.webdavBenutzer(), QStringLiteral("alt-ich"));
-        QCOMPARE(p.tresor.eintraege.value(Keychain::webdavKonto()), QByteArray("pw"));
+        QCOMPARE(p.tresor.eintraege.value(Keychain::webdavKonto()),
+                 gebunden(QStringLiteral("pw"), alt, QStringLiteral("alt-ich")));
         QVERIFY(tab.passwortGespeichert());
+    }
+
+    // The desktop's keyring locked as the user moves the folder to another server, its unlock
+    // prompt cancelled: libsecret's lookup then finds no secret and no error, its clear deletes
+    // nothing. The save is refused; once the keyring is open the next run goes to the old server
+    // with its password, the new one receives nothing, and a save with the keyring open removes
+    // the old password. Through the application's own keyring layers, libsecret and the real
+    // WebDAV client against two local servers.
+    void andererServerBeiVerborgenemPasswort_data()
+    {
+        QTest::addColumn<bool>("vorDerSperreGeoeffnet");
+        QTest::addRow("Fenster vor dem Sperren geöffnet") << true;
+        QTest::addRow("Fenster danach geöffnet") << false;
+    }
+    void andererServerBeiVerborgenemPasswort()
+    {
+        QFETCH(bool, vorDerSperreGeoeffnet);
+        SchluesselbundWeg weg;
+        FakeSchluesselbund& bund = weg.bund;
+        FakeHttpServer alt;
+        FakeHttpServer neu;
+        for (FakeHttpServer* server : {&alt, &neu})
+            server->antworten(FakeHttpServer::Antwort::text(401, "nein"));
+        const QString altAdresse = alt.adresse(QStringLiteral("/dav")).toString();
+        const QString neuAdresse = neu.adresse(QStringLiteral("/dav")).toString();
+        {
+            WortschatzTab frueher(p.umgebung());
+            QCOMPARE(sichern(frueher, altAdresse, QStringLiteral("ich"), QStringLiteral("pw-alt")),
+                     std::optional(true));
+        }
+
+        std::optional<WortschatzTab> tab;
+        if (vorDerSperreGeoeffnet)
+            tab.emplace(p.umgebung());
+        bund.setVerhalten(FakeSchluesselbund::Verhalten::verborgen);
+        if (!tab) {
+            // As in a new run: nothing of the keyring's earlier answers is kept in memory.
+            weg.zwischenspeicher.vergessen();
+            tab.emplace(p.umgebung());
+        }
+        QCOMPARE(tab->passwortUnbekannt(), !vorDerSperreGeoeffnet);
+        QCOMPARE(sichern(*tab, neuAdresse, QStringLiteral("ich"), QString()), std::optional(false));
+        QCOMPARE(tab->webdavMeldung(), std::optional(Schluesselablage::nichtErreichbarText()));
+        QCOMPARE(tab->webdavAdresse(), altAdresse);
+        QVERIFY(bund.aufrufe().contains(QStringLiteral("Prompt")));
+        QVERIFY(!bund.aufrufe().contains(QStringLiteral("Delete")));
+        QVERIFY(bund.wert(Keychain::webdavKonto()));
+
+        // The keyring is unlocked; the next run (as after a restart: nothing kept in memory) goes
+        // where the settings say, with the password saved for that server.
+        bund.setVerhalten(FakeSchluesselbund::Verhalten::normal);
+        bund.entsperren();
+        weg.zwischenspeicher.vergessen();
+        WebDavWolke wolke(p.uhr);
+        const auto vorher = QCoro::waitFor(wolke.kontoStatus(Abbruch::nie()));
+        QVERIFY(vorher);
+        QCOMPARE(*vorher, WortschatzWolke::Konto::nichtAngemeldet);
+        QCOMPARE(alt.anfragen().last().kopf("Authorization"), "Basic " + QByteArray("ich:pw-alt").toBase64());
+        QVERIFY(neu.anfragen().isEmpty());
+
+        QCOMPARE(sichern(*tab, neuAdresse, QStringLiteral("ich"), QString()), std::optional(true));
+        QVERIFY(!bund.wert(Keychain::webdavKonto()));
+        const auto nachher = QCoro::waitFor(wolke.kontoStatus(Abbruch::nie()));
+        QVERIFY(nachher);
+        QCOMPARE(*nachher, WortschatzWolke::Konto::passwortFehlt);
+        QVERIFY(neu.anfragen().isEmpty());
+    }
+
+    // A keyring that never answers, or one that goes away in the middle of the save: the save
+    // ends at the keyring's time limit with the unreachable text, the window's loop turns
+    // meanwhile, and address, user and password stay as they were.
+    void schluesselbundOhneAntwort_data()
+    {
+        QTest::addColumn<FakeSchluesselbund::Verhalten>("verhalten");
+        QTest::addRow("schweigt") << FakeSchluesselbund::Verhalten::stumm;
+        QTest::addRow("verschwindet") << FakeSchluesselbund::Verhalten::verschwindet;
+    }
+    void schluesselbundOhneAntwort()
+    {
+        QFETCH(FakeSchluesselbund::Verhalten, verhalten);
+        SchluesselbundWeg weg(std::chrono::milliseconds(500));
+        FakeSchluesselbund& bund = weg.bund;
+        const QString alt = QStringLiteral("https://alt.example/dav");
+        WortschatzTab tab(p.umgebung());
+        QCOMPARE(sichern(tab, alt, QStringLiteral("ich"), QStringLiteral("pw-alt")), std::optional(true));
+        const QByteArray gespeichert = *bund.wert(Keychain::webdavKonto());
+
+        bund.setVerhalten(verhalten);
+        bool fertig = false;
+        int schlaegeWaehrendDesSicherns = 0;
+        QTimer takt;
+        connect(&takt, &QTimer::timeout, this, [&] { schlaegeWaehrendDesSicherns += fertig ? 0 : 1; });
+        takt.start(10);
+        const std::optional<bool> gesichert =
+            sichern(tab, QStringLiteral("https://neu.example/dav"), QStringLiteral("du"), QStringLiteral("pw-neu"));
+        fertig = true;
+        QCOMPARE(gesichert, std::optional(false));
+        QCOMPARE(tab.webdavMeldung(), std::optional(Schluesselablage::nichtErreichbarText()));
+        if (verhalten == FakeSchluesselbund::Verhalten::stumm)
+            QVERIFY(schlaegeWaehrendDesSicherns > 0);
+        QCOMPARE(tab.webdavAdresse(), alt);
+        QCOMPARE(tab.webdavBenutzer(), QStringLiteral("ich"));
+        if (bund.imBus())
+            QCOMPARE(bund.wert(Keychain::webdavKonto()), std::optional(gespeichert));
     }
 
     // The sync's status line tells what holds for the folder as saved now: a saved change of
@@ -472,14 +650,14 @@ private Q_SLOTS:
         s.set(Einstellung::wortschatzSync.name(), true);
         {
             WortschatzTab frueher(p.umgebung());
-            QVERIFY(frueher.webdavSichern(vorher, QStringLiteral("ich"), vorherPasswort));
+            QCOMPARE(sichern(frueher, vorher, QStringLiteral("ich"), vorherPasswort), std::optional(true));
         }
         WortschatzSync sync(s, p.uhr, std::make_unique<WebDavWolke>(p.uhr));
         QVERIFY(abwarten(sync.abgleichen()));
         WortschatzTab tab(mitSync(sync));
         QCOMPARE(tab.syncFehler(), std::optional(vorherFehler));
 
-        QVERIFY(tab.webdavSichern(neu, QStringLiteral("ich"), neuPasswort));
+        QCOMPARE(sichern(tab, neu, QStringLiteral("ich"), neuPasswort), std::optional(true));
         QCOMPARE(tab.syncFehler(), bleibt ? std::optional(vorherFehler) : std::nullopt);
         QVERIFY(abwarten(sync.abgleichen()));
         QCOMPARE(tab.syncFehler(), std::optional(danachFehler));
@@ -496,16 +674,18 @@ private Q_SLOTS:
         s.set(Einstellung::wortschatzSync.name(), true);
         {
             WortschatzTab frueher(p.umgebung());
-            QVERIFY(frueher.webdavSichern(alt.adresse(QStringLiteral("/dav")).toString(), QStringLiteral("ich"),
-                                          QStringLiteral("pw")));
+            QCOMPARE(sichern(frueher, alt.adresse(QStringLiteral("/dav")).toString(), QStringLiteral("ich"),
+                             QStringLiteral("pw")),
+                     std::optional(true));
         }
         WortschatzSync sync(s, p.uhr, std::make_unique<WebDavWolke>(p.uhr));
         WortschatzTab tab(mitSync(sync));
         QCoro::Task<> lauf = sync.abgleichen();
         QTRY_COMPARE(alt.anfragen().size(), 1);
 
-        QVERIFY(tab.webdavSichern(neu.adresse(QStringLiteral("/dav")).toString(), QStringLiteral("ich"),
-                                  QStringLiteral("neu")));
+        QCOMPARE(
+            sichern(tab, neu.adresse(QStringLiteral("/dav")).toString(), QStringLiteral("ich"), QStringLiteral("neu")),
+            std::optional(true));
         p.uhr.vorspulen(WebDavWolke::frist);
         QVERIFY(abwarten(std::move(lauf)));
         QVERIFY(!sync.istAbgleichAktiv());

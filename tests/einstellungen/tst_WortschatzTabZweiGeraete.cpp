@@ -28,7 +28,8 @@ private Q_SLOTS:
     {
         if (!WebDavServer::verfuegbar())
             QSKIP("lighttpd with mod_webdav is not installed (scripts/einrichten.sh installs it)");
-        if (!QDBusConnection::sessionBus().isConnected() || !Keychain::verfuegbar())
+        if (!QDBusConnection::sessionBus().isConnected() ||
+            Keychain::nachschauen(QStringLiteral("gibt-es-nicht")) != TresorStatus::nichtGefunden)
             QSKIP("needs scripts/testumgebung.sh (session bus and keyring)");
         Keychain::speichern(WebDavServer().passwort(), Keychain::webdavKonto());
     }

@@ -4,6 +4,7 @@
 // records, and while it does even a combination this program or another one holds reaches the field;
 // only what this display can hold is taken.
 #include "../kurzbefehle/FremderClient.h"
+#include "../kurzbefehle/Tastaturbelegung.h"
 #include "EinstellungsPruefstand.h"
 #include "TestMain.h"
 #include "X11Hilfen.h"
@@ -60,41 +61,6 @@ bool insFeldKlicken(KurzbefehlRekorder* rekorder)
     return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(ort.x()),
                     QString::number(ort.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
-
-// The X server's keyboard layout for one test ("de": its ^ key is a dead key), set back afterwards.
-class Tastaturbelegung {
-public:
-    explicit Tastaturbelegung(const QString& belegung)
-    {
-        QProcess abfrage;
-        abfrage.start(QStringLiteral("setxkbmap"), {QStringLiteral("-query")});
-        abfrage.waitForFinished();
-        for (const QString& zeile : QString::fromUtf8(abfrage.readAllStandardOutput()).split(u'\n')) {
-            if (zeile.startsWith(QLatin1String("layout:")))
-                m_vorher = zeile.mid(7).trimmed();
-        }
-        m_gesetzt = !m_vorher.isEmpty() && belegen(belegung);
-    }
-    ~Tastaturbelegung()
-    {
-        if (!m_vorher.isEmpty())
-            belegen(m_vorher);
-    }
-    Tastaturbelegung(const Tastaturbelegung&) = delete;
-    Tastaturbelegung& operator=(const Tastaturbelegung&) = delete;
-    bool gesetzt() const { return m_gesetzt; }
-
-private:
-    static bool belegen(const QString& belegung)
-    {
-        const bool ok = QProcess::execute(QStringLiteral("setxkbmap"), {belegung}) == 0;
-        // Until the clients have the new mapping.
-        QTest::qWait(150);
-        return ok;
-    }
-    QString m_vorher;
-    bool m_gesetzt = false;
-};
 
 const QKeyCombination diktatKuerzel(Qt::ControlModifier | Qt::AltModifier, Qt::Key_J);
 
@@ -240,28 +206,46 @@ private Q_SLOTS:
             QVERIFY2(!s.isStored(Kurzbefehle::speicherSchluessel(name)), qPrintable(name));
     }
 
-    // Only what this display can hold becomes a shortcut. With the German layout, as a new user has
-    // it: the dead ^ key, the volume key (no key symbol to grab it by), a combination another X
-    // client holds and the window manager's Alt+Space are refused at once with a message, while the
-    // recording goes on; nothing is stored, and after Escape the old shortcut starts a dictation.
+    // Only what this display can hold, as it was pressed, becomes a shortcut. With the German layout,
+    // as a new user has it: the dead ^ key, the volume key (not in the program's table of keys it
+    // can grab), a combination another X client holds, the window manager's Alt+Space and a
+    // combination with AltGr (Ctrl+AltGr+Q reads Ctrl+@, which a grab would take as Ctrl+Q) are
+    // refused at once with a message, while the recording goes on; nothing is stored and nothing
+    // else taken, and after Escape the old shortcut starts a dictation.
     void nurHaltbareKuerzel_data()
     {
         QTest::addColumn<QString>("tasten");
         QTest::addColumn<QString>("meldung");
         QTest::addColumn<bool>("fremd"); // another X client holds Ctrl+Alt+K
+        // Keys that must still reach the focused window afterwards, as xdotool names them, and as
+        // another X client grabs them (key symbol, modifier mask); empty: none to check.
+        QTest::addColumn<QString>("frei");
+        QTest::addColumn<quint32>("freiSymbol");
+        QTest::addColumn<quint32>("freiMaske");
         const QString nicht = QStringLiteral("Diese Taste lässt sich nicht als Kürzel belegen.");
         const QString belegt = QStringLiteral("Schon von einem anderen Programm belegt.");
-        QTest::newRow("tote Taste ^") << QStringLiteral("dead_circumflex") << nicht << false;
-        QTest::newRow("Strg+Alt+tote Taste ^") << QStringLiteral("ctrl+alt+dead_circumflex") << nicht << false;
-        QTest::newRow("Lauter ohne Tastensymbol") << QStringLiteral("XF86AudioRaiseVolume") << nicht << false;
-        QTest::newRow("Strg+Alt+K eines anderen Programms") << QStringLiteral("ctrl+alt+k") << belegt << true;
-        QTest::newRow("Alt+Leertaste des Fensterverwalters") << QStringLiteral("alt+space") << belegt << false;
+        QTest::newRow("tote Taste ^") << QStringLiteral("dead_circumflex") << nicht << false << QString() << 0u << 0u;
+        QTest::newRow("Strg+Alt+tote Taste ^")
+            << QStringLiteral("ctrl+alt+dead_circumflex") << nicht << false << QString() << 0u << 0u;
+        QTest::newRow("Lauter ohne Tastensymbol")
+            << QStringLiteral("XF86AudioRaiseVolume") << nicht << false << QString() << 0u << 0u;
+        QTest::newRow("Strg+Alt+K eines anderen Programms")
+            << QStringLiteral("ctrl+alt+k") << belegt << true << QString() << 0u << 0u;
+        QTest::newRow("Alt+Leertaste des Fensterverwalters")
+            << QStringLiteral("alt+space") << belegt << false << QString() << 0u << 0u;
+        QTest::newRow("Strg+AltGr+Q") << QStringLiteral("ctrl+ISO_Level3_Shift+q")
+                                      << QStringLiteral("AltGr lässt sich nicht als Teil eines Kürzels belegen.")
+                                      << false << QStringLiteral("ctrl+q") << quint32(XK_q)
+                                      << quint32(XCB_MOD_MASK_CONTROL);
     }
     void nurHaltbareKuerzel()
     {
         QFETCH(QString, tasten);
         QFETCH(QString, meldung);
         QFETCH(bool, fremd);
+        QFETCH(QString, frei);
+        QFETCH(quint32, freiSymbol);
+        QFETCH(quint32, freiMaske);
         Tastaturbelegung deutsch(QStringLiteral("de"));
         QVERIFY(deutsch.gesetzt());
         std::optional<FremderClient> anderer;
@@ -287,6 +271,13 @@ private Q_SLOTS:
         QTRY_VERIFY(!diktat->nimmtAuf());
         QCOMPARE(diktat->feldText(), QStringLiteral("Ctrl+Alt+J"));
         QCOMPARE(f.kurz.gegriffen(QStringLiteral("diktat")), std::optional(diktatKuerzel));
+        if (!frei.isEmpty()) {
+            // Pressed, the keys start nothing here, and another program can take them.
+            QVERIFY(tippen({frei}));
+            QCOMPARE(f.diktate, 0);
+            FremderClient launcher(freiSymbol, quint16(freiMaske));
+            QVERIFY2(launcher.haelt(), qPrintable(frei + QStringLiteral(" is held by this program")));
+        }
         QVERIFY(tippen({QStringLiteral("ctrl+alt+j")}));
         QTRY_COMPARE(f.diktate, 1);
         QCOMPARE(s.string(diktatSchluessel), std::optional<QString>(QStringLiteral("Ctrl+Alt+J")));

@@ -10,6 +10,7 @@
 #include "grund/Einstellungsschluessel.h"
 #include "grund/Keychain.h"
 #include "grund/Pfade.h"
+#include "politur/ChatGPTAnmeldedaten.h"
 #include "politur/ChatGPTAuth.h"
 #include "verlauf/MacVerlaufEintrag.h"
 
@@ -136,7 +137,7 @@ private Q_SLOTS:
         if (m_wortfang)
             hilfsprogrammBeenden(*m_wortfang);
         Keychain::loeschen(Keychain::cloudKonto());
-        ChatGPTAuth::anmeldungLoeschen();
+        Keychain::loeschenBestaetigt(ChatGPTAnmeldedaten::konten());
         X11Hilfen::bedienungshilfenSchalten(false);
         m_wm.reset();
     }

@@ -85,6 +85,7 @@ private Q_SLOTS:
         QTest::newRow("provider") << QStringLiteral("provider") << int(UserDefaults::Type::String) << QVariant(QString()) << false;
         QTest::newRow("cleanupOpenAIModel") << QStringLiteral("cleanupOpenAIModel") << int(UserDefaults::Type::String) << QVariant(QStringLiteral("gpt-4o-mini")) << false;
         QTest::newRow("chatgptClientID") << QStringLiteral("chatgptClientID") << int(UserDefaults::Type::String) << QVariant(QStringLiteral("app_EMoamEEZ73f0CkXaXp7hrann")) << false;
+        QTest::newRow("chatgptGetrennt") << QStringLiteral("chatgptGetrennt") << int(UserDefaults::Type::Bool) << QVariant(false) << false;
         QTest::newRow("letzter_ki_fehler") << QStringLiteral("letzter_ki_fehler") << int(UserDefaults::Type::String) << QVariant(QString()) << false;
         QTest::newRow("letzter_ki_fehler_at") << QStringLiteral("letzter_ki_fehler_at") << int(UserDefaults::Type::Double) << QVariant(0.0) << false;
         QTest::newRow("nurZwischenablage") << QStringLiteral("nurZwischenablage") << int(UserDefaults::Type::Bool) << QVariant(false) << false;
@@ -126,7 +127,7 @@ private Q_SLOTS:
     }
 
     // A key added to the table gets its row above.
-    void jederSchluesselIstFestgehalten() { QCOMPARE(Einstellung::alle().size(), 75); }
+    void jederSchluesselIstFestgehalten() { QCOMPARE(Einstellung::alle().size(), 76); }
 
     // A key must not fall inside a family's prefix unless it is one of its members by type.
     void familienUeberdeckenKeineAnderenTypen()

@@ -1,5 +1,6 @@
 #include "LogLeser.h"
 #include "TestMain.h"
+#include "TestTresor.h"
 
 #include "grund/Einstellungsschluessel.h"
 #include "grund/GeheimTresor.h"
@@ -7,9 +8,17 @@
 #include "grund/UserDefaults.h"
 #include "grund/linux/SecretServiceTresor.h"
 
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QProcess>
+#include <QScopeGuard>
 
 #include <condition_variable>
+#include <future>
 #include <mutex>
 
 // Runs against the real Secret Service of the test environment (gnome-keyring).
@@ -19,7 +28,11 @@ class TestKeychain : public QObject {
     UserDefaults& s = UserDefaults::standard();
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY2(Keychain::verfuegbar(), "kein Secret Service in der Testumgebung"); }
+    void initTestCase()
+    {
+        QVERIFY2(Keychain::nachschauen(QStringLiteral("gibt-es-nicht")) == TresorStatus::nichtGefunden,
+                 "kein Secret Service in der Testumgebung");
+    }
 
     void init()
     {
@@ -65,6 +78,34 @@ private Q_SLOTS:
         QVERIFY(!s.contains(Einstellung::apiKeyAlt.name()));
     }
 
+    // A keyring that cannot say whether a newer key is stored (locked at the read, open again at
+    // the write): the old plain setting never overwrites it.
+    void gesperrterSchluesselbundLaesstDenAltenSchluesselWarten()
+    {
+        struct ErstGesperrt final : GeheimTresor {
+            TestTresor innen;
+            bool gesperrt = true;
+            Gelesen lesen(const QString& konto) override
+            {
+                if (std::exchange(gesperrt, false))
+                    return {TresorStatus::gesperrt, std::nullopt};
+                return innen.lesen(konto);
+            }
+            TresorStatus aktualisieren(const QString& k, const QByteArray& d) override
+            {
+                return innen.aktualisieren(k, d);
+            }
+            TresorStatus hinzufuegen(const QString& k, const QByteArray& d) override { return innen.hinzufuegen(k, d); }
+            TresorStatus loeschen(const QString& konto) override { return innen.loeschen(konto); }
+        } tresor;
+        tresor.innen.eintraege.insert(Keychain::cleanupKonto(), "sk-neuer");
+        const Keychain::TresorErsatz ersatz(tresor);
+        s.set(Einstellung::apiKeyAlt.name(), QStringLiteral("sk-legacy"));
+        Keychain::migrieren();
+        QCOMPARE(tresor.innen.eintraege.value(Keychain::cleanupKonto()), QByteArray("sk-neuer"));
+        QCOMPARE(tresor.innen.schreibvorgaenge, 0);
+    }
+
     void ablauf_data()
     {
         QTest::addColumn<QString>("gespeichert");
@@ -87,9 +128,9 @@ private Q_SLOTS:
         QCOMPARE(Keychain::chatgptAblauf(), erwartet);
     }
 
-    // The time limit passing just as a call returns: the limit's thread cancels the call's
-    // cancellable after the call is over, which must still be alive then (the sanitizer build
-    // stops at a use after free otherwise). Every call keeps its own outcome.
+    // A time limit that passes just as a call returns: the caller takes the call's own outcome,
+    // never the limit's, and nothing of the finished call is touched after its end (the sanitizer
+    // build stops at a use after free otherwise).
     void fristLaeuftAbWennDerAufrufEndet()
     {
         SecretServiceTresor tresor(QStringLiteral("de.wortfang.test.frist"), [](std::stop_token ende) {
@@ -97,7 +138,6 @@ private Q_SLOTS:
             std::condition_variable_any bedingung;
             std::unique_lock<std::mutex> sperre(mutex);
             bedingung.wait(sperre, ende, [] { return false; });
-            return true;
         });
         const QString konto = QStringLiteral("frist");
         QCOMPARE(tresor.hinzufuegen(konto, "geheim"), TresorStatus::ok);
@@ -120,6 +160,113 @@ private Q_SLOTS:
             QCOMPARE(p.exitStatus(), QProcess::NormalExit);
             QCOMPARE(p.exitCode(), 0);
         }
+    }
+
+    // A locked keyring whose unlock prompt nobody answers: the call gives up at its limit and
+    // leaves the prompt alone. Dismissing it would end GNOME Keyring (it aborts on a prompt
+    // dismissed while it unlocks); the same daemon goes on serving, and once the keyring is
+    // unlocked the same store reads the secret. Last: it locks the test session's keyring.
+    void aufgegebenerPromptLaesstDenDienstStehen()
+    {
+        const QString konto = QStringLiteral("prompt");
+        QCOMPARE(Keychain::tresor().hinzufuegen(konto, "geheim"), TresorStatus::ok);
+        const QString vorher = besitzer();
+        QVERIFY(!vorher.isEmpty());
+        QVERIFY(dienstAufruf(QStringLiteral("Lock"), {QVariant::fromValue(QList<QDBusObjectPath>{login()})}));
+        // The prompt stays open for the user and holds the keyboard of the test's X server: it is
+        // answered as a user would, with Escape, and the keyring is unlocked again.
+        auto aufraeumen = qScopeGuard([] {
+            entsperren();
+            promptAbbrechen();
+        });
+
+        SecretServiceTresor tresor(Keychain::dienst(), std::chrono::milliseconds(500));
+        auto lesen = std::async(std::launch::async, [&] { return tresor.lesen(konto).status; });
+        QVERIFY(QTest::qWaitFor([&] { return lesen.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                                20000));
+        QCOMPARE(lesen.get(), TresorStatus::gesperrt);
+        // Still there for the user to answer.
+        QTRY_VERIFY_WITH_TIMEOUT(promptOffen(), 10000);
+
+        QTest::qWait(1000);
+        QCOMPARE(besitzer(), vorher);
+        QVERIFY(entsperren());
+        auto danach = std::async(std::launch::async, [&] { return tresor.lesen(konto); });
+        QVERIFY(QTest::qWaitFor([&] { return danach.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                                20000));
+        const GeheimTresor::Gelesen gelesen = danach.get();
+        QCOMPARE(gelesen.status, TresorStatus::ok);
+        QCOMPARE(gelesen.daten, std::optional<QByteArray>("geheim"));
+        QCOMPARE(besitzer(), vorher);
+    }
+
+private:
+    static QDBusObjectPath login()
+    {
+        return QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/collection/login"));
+    }
+
+    static QString besitzer()
+    {
+        return QDBusConnection::sessionBus()
+            .interface()
+            ->serviceOwner(QStringLiteral("org.freedesktop.secrets"))
+            .value();
+    }
+
+    static QDBusMessage dienstNachricht(const QString& schnittstelle, const QString& methode)
+    {
+        return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.secrets"),
+                                              QStringLiteral("/org/freedesktop/secrets"), schnittstelle, methode);
+    }
+
+    static bool dienstAufruf(const QString& methode, const QVariantList& argumente)
+    {
+        QDBusMessage m = dienstNachricht(QStringLiteral("org.freedesktop.Secret.Service"), methode);
+        m.setArguments(argumente);
+        return QDBusConnection::sessionBus().call(m).type() == QDBusMessage::ReplyMessage;
+    }
+
+    static bool promptOffen()
+    {
+        return QProcess::execute(QStringLiteral("xdotool"),
+                                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                                  QStringLiteral("gcr-prompter")}) == 0;
+    }
+
+    static void promptAbbrechen()
+    {
+        (void)QTest::qWaitFor(
+            [] {
+                if (!promptOffen())
+                    return true;
+                QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+                return false;
+            },
+            10000);
+    }
+
+    // With the test session's password, through GNOME Keyring's own interface: no prompt.
+    static bool entsperren()
+    {
+        QDBusMessage oeffnen =
+            dienstNachricht(QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("OpenSession"));
+        oeffnen.setArguments({QStringLiteral("plain"), QVariant::fromValue(QDBusVariant(QString()))});
+        const QDBusMessage sitzung = QDBusConnection::sessionBus().call(oeffnen);
+        if (sitzung.type() != QDBusMessage::ReplyMessage || sitzung.arguments().size() != 2)
+            return false;
+        QDBusArgument geheim;
+        geheim.beginStructure();
+        geheim << sitzung.arguments().at(1).value<QDBusObjectPath>() << QByteArray() << QByteArray("wortfang-test")
+               << QStringLiteral("text/plain");
+        geheim.endStructure();
+        QDBusMessage m = dienstNachricht(QStringLiteral("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface"),
+                                         QStringLiteral("UnlockWithMasterPassword"));
+        m.setArguments({QVariant::fromValue(login()), QVariant::fromValue(geheim)});
+        const QDBusMessage antwort = QDBusConnection::sessionBus().call(m);
+        if (antwort.type() != QDBusMessage::ReplyMessage)
+            qWarning() << antwort.errorMessage();
+        return antwort.type() == QDBusMessage::ReplyMessage;
     }
 };
 

@@ -11,7 +11,7 @@ class TestKeychainOhneDienst : public QObject {
 private Q_SLOTS:
     void klarerFehlerUndNichtsGespeichert()
     {
-        QVERIFY(!Keychain::verfuegbar());
+        QCOMPARE(Keychain::nachschauen(Keychain::cloudKonto()), TresorStatus::keinDienst);
         Keychain::speichern(QStringLiteral("sk-geheim-123"), Keychain::cloudKonto());
         QVERIFY(!Keychain::lesen(Keychain::cloudKonto()));
         QCOMPARE(LogLeser::meldungen().last(), QStringLiteral("Keychain update cloud-asr-api-key: status=-25291"));

@@ -1,16 +1,21 @@
 #include "LogLeser.h"
 #include "TestMain.h"
+#include "TestUhr.h"
 
+#include "instanz/EinzelInstanz.h"
 #include "instanz/Herzschlag.h"
 #include "instanz/linux/InstanzDienst.h"
+#include "instanz/linux/Neustart.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <csignal>
+#include <unistd.h>
 
 // Real copies of the application on the test environment's session bus.
 class TestEinzelInstanzProzesse : public QObject {
@@ -32,14 +37,14 @@ class TestEinzelInstanzProzesse : public QObject {
         }
         return false;
     }
-    static std::unique_ptr<QProcess> starten()
+    static std::unique_ptr<QProcess> starten(const QStringList& argumente = {})
     {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(QStringLiteral(WORTFANG_PROGRAMM), {});
+        p->start(QStringLiteral(WORTFANG_PROGRAMM), argumente);
         return p;
     }
 
@@ -81,7 +86,9 @@ private Q_SLOTS:
 
         auto dritte = starten();
         QVERIFY(dritte->waitForStarted());
-        QVERIFY(warteAufBesitzer(dritte->processId()));
+        QVERIFY2(warteAufBesitzer(dritte->processId()),
+                 qPrintable(QStringLiteral("name held by PID %1; log:\n").arg(besitzer()) +
+                            LogLeser::meldungen().join(u'\n')));
         QVERIFY(erste->waitForFinished(5000));
         QCOMPARE(erste->exitStatus(), QProcess::CrashExit); // force-quit
         bool gefunden = false;
@@ -95,6 +102,45 @@ private Q_SLOTS:
         QVERIFY(dritte->waitForFinished(10000));
         QCOMPARE(dritte->exitStatus(), QProcess::NormalExit);
         QCOMPARE(dritte->exitCode(), 0);
+    }
+
+    // A copy in its end, which may take up to 30 s while a downloaded model reaches the disk: this
+    // test plays it (it ran as the copy, stepped down as the end does and is still there). A start
+    // meanwhile, by hand or by the set-up's restart, runs on its own instead of handing over to the
+    // going copy and ending with it; and the going copy's heartbeat no longer covers the new one's.
+    void startWaehrendDesEndesLaeuftSelbst_data()
+    {
+        QTest::addColumn<bool>("neustart");
+        QTest::addRow("gleich wieder gestartet") << false;
+        QTest::addRow("Neu starten") << true;
+    }
+
+    void startWaehrendDesEndesLaeuftSelbst()
+    {
+        QFETCH(bool, neustart);
+        InstanzDienst& dienst = InstanzDienst::shared();
+        QVERIFY(dienst.registrieren());
+        TestUhr uhr;
+        Herzschlag::starten(uhr);
+        int angefragt = 0;
+        const QMetaObject::Connection anfrage =
+            connect(&dienst, &InstanzDienst::einstellungenZeigenAngefragt, this, [&angefragt] { ++angefragt; });
+        const auto trennen = qScopeGuard([anfrage] { disconnect(anfrage); });
+
+        EinzelInstanz::abtreten();
+        auto neue = starten(neustart ? QStringList{Neustart::argument(), QString::number(::getpid())} : QStringList());
+        QVERIFY(neue->waitForStarted());
+        QVERIFY(warteAufBesitzer(neue->processId()));
+        QTRY_COMPARE_WITH_TIMEOUT(Herzschlag::lesen().value_or(Herzschlag{}).pid, qint32(neue->processId()), 10000);
+        uhr.vorspulen(std::chrono::seconds(10));
+        QCOMPARE(Herzschlag::lesen().value_or(Herzschlag{}).pid, qint32(neue->processId()));
+        QCOMPARE(neue->state(), QProcess::Running);
+        QCOMPARE(angefragt, 0);
+
+        neue->terminate();
+        QVERIFY(neue->waitForFinished(10000));
+        QCOMPARE(neue->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(neue->exitCode(), 0);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "kurzbefehle/Arbeitsplatz.h"
 #include "kurzbefehle/TastenGreifer.h"
 
+#include <QHash>
 #include <QKeySequence>
 #include <QList>
 #include <QStringList>
@@ -27,6 +28,16 @@ public:
         protokoll.append(QStringLiteral("-") + QKeySequence(k).toString());
         gehalten.removeOne(k);
     }
+    // A press made with `altGr` among its modifiers is one with AltGr; otherwise a key named in
+    // `tastencodes` is grabbed on that key code, whatever code it was pressed on.
+    Abweichung abweichung(QKeyCombination k, Tastendruck druck) const override
+    {
+        if (druck.modifikatoren & altGr)
+            return Abweichung::mitAltGr;
+        if (tastencodes.contains(k.key()) && tastencodes.value(k.key()) != druck.code)
+            return Abweichung::andereTaste;
+        return Abweichung::keine;
+    }
     // A press arrives only for what is held, as on the X server.
     void druecken(QKeyCombination k)
     {
@@ -38,6 +49,9 @@ public:
     QList<QKeyCombination> fremd;
     // Keys this display has no key symbol for.
     QList<Qt::Key> ohneSymbol;
+    // The key code a grab of the key takes.
+    QHash<Qt::Key, quint32> tastencodes;
+    static constexpr quint32 altGr = 0x80;
     QStringList protokoll;
 };
 

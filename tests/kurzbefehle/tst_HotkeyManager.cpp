@@ -2,12 +2,14 @@
 #include "LogLeser.h"
 #include "StandardLeeren.h"
 #include "TestMain.h"
+#include "TestMitteilungen.h"
 #include "TestTastenGreifer.h"
 #include "TestUhr.h"
 
 #include "grund/UserDefaults.h"
 #include "kurzbefehle/HotkeyManager.h"
 #include "kurzbefehle/KuerzelKonflikt.h"
+#include "kurzbefehle/KuerzelMeldung.h"
 #include "kurzbefehle/Kurzbefehle.h"
 
 #include <QGuiApplication>
@@ -146,6 +148,90 @@ private Q_SLOTS:
         QVERIFY(!a.konflikt.diktatBelegt());
         QVERIFY(!a.konflikt.nachbar());
         QVERIFY(!a.konflikt.hinweisText());
+    }
+
+    // A stored shortcut this display cannot hold (with the German layout "Ctrl+@", which the grab
+    // would take as Ctrl+Q) is held by nobody: the check says so, not that another program holds
+    // it, and forgets it once the shortcut can be held.
+    void pruefungFindetNichtHaltbar()
+    {
+        Aufbau a;
+        const QKeyCombination strgAt(Qt::ControlModifier, Qt::Key_At);
+        a.greifer.ohneSymbol.append(Qt::Key_At);
+        a.kurzbefehle.setzen(QStringLiteral("diktat"), strgAt);
+        a.manager.einrichten(a.aktionen());
+        QVERIFY(a.konflikt.diktatNichtHaltbar());
+        QVERIFY(!a.konflikt.diktatBelegt());
+        QVERIFY(!a.kurzbefehle.gegriffen(QStringLiteral("diktat")));
+        QVERIFY(LogLeser::meldungen().contains(
+            QStringLiteral("Kürzel Ctrl+@ lässt sich auf dieser Anzeige nicht greifen")));
+        QCOMPARE(a.konflikt.hinweisText(),
+                 QStringLiteral("Ctrl+@ lässt sich nicht als Kürzel belegen — wähle ein anderes Kürzel."));
+        // The stored shortcut stays as it is.
+        QCOMPARE(a.kurzbefehle.kuerzel(QStringLiteral("diktat")), std::optional(strgAt));
+
+        QSignalSpy nichtHaltbar(&a.konflikt, &KuerzelKonflikt::diktatNichtHaltbarGeaendert);
+        a.kurzbefehle.setzen(QStringLiteral("diktat"),
+                             QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_D));
+        a.manager.nachbarnPruefen();
+        QCOMPARE(nichtHaltbar.size(), 1);
+        QVERIFY(!a.konflikt.diktatNichtHaltbar());
+        QVERIFY(!a.konflikt.hinweisText());
+        QVERIFY(a.kurzbefehle.gegriffen(QStringLiteral("diktat")));
+    }
+
+    // What the start says about the dictation shortcut: the log line, the desktop notification
+    // and, while it lasts, the tray's first status line.
+    void startmeldung_data()
+    {
+        QTest::addColumn<QString>("kuerzel"); // empty: removed
+        QTest::addColumn<bool>("gegriffen");
+        QTest::addColumn<bool>("belegt");
+        QTest::addColumn<bool>("nichtHaltbar");
+        QTest::addColumn<QString>("log");
+        QTest::addColumn<QString>("mitteilung"); // empty: none
+        QTest::addColumn<QString>("status");     // empty: none
+        QTest::addRow("bereit") << "Alt+Space" << true << false << false
+                                << "Start: Diktat-Kürzel Alt+Space bereit (7 ms nach Start)" << QString() << QString();
+        QTest::addRow("belegt") << "Alt+Space" << false << true << false
+                                << "Start: Diktat-Kürzel Alt+Space belegt (7 ms nach Start)"
+                                << "Alt+Space ist schon belegt — vermutlich vom Fensterverwalter (Openbox). Wähle in "
+                                   "den Einstellungen unter „Diktat“ ein anderes Kürzel."
+                                << "Alt+Space belegt — anderes Kürzel wählen";
+        QTest::addRow("nicht haltbar")
+            << "Ctrl+@" << false << false << true << "Start: Diktat-Kürzel Ctrl+@ nicht gegriffen (7 ms nach Start)"
+            << "Ctrl+@ lässt sich nicht als Kürzel belegen. Wähle in den Einstellungen unter „Diktat“ ein anderes "
+               "Kürzel."
+            << "Ctrl+@ nicht belegbar — anderes Kürzel wählen";
+        QTest::addRow("ohne Anzeige") << "Alt+Space" << false << false << false
+                                      << "Start: Diktat-Kürzel Alt+Space nicht gegriffen (7 ms nach Start)" << QString()
+                                      << QString();
+        QTest::addRow("entfernt") << QString() << false << false << false
+                                  << "Start: kein Diktat-Kürzel gesetzt (7 ms nach Start)" << QString() << QString();
+    }
+    void startmeldung()
+    {
+        QFETCH(QString, kuerzel);
+        QFETCH(bool, gegriffen);
+        QFETCH(bool, belegt);
+        QFETCH(bool, nichtHaltbar);
+        QFETCH(QString, log);
+        QFETCH(QString, mitteilung);
+        QFETCH(QString, status);
+        KuerzelMeldung::Lage lage;
+        if (!kuerzel.isEmpty())
+            lage.kuerzel = QKeySequence::fromString(kuerzel, QKeySequence::PortableText)[0];
+        lage.gegriffen = gegriffen;
+        lage.belegt = belegt;
+        lage.nichtHaltbar = nichtHaltbar;
+        if (belegt)
+            lage.fensterverwalter = QStringLiteral("Openbox");
+        lage.msSeitStart = 7;
+        TestMitteilungen mitteilungen;
+        KuerzelMeldung::melden(lage, &mitteilungen);
+        QCOMPARE(LogLeser::meldungen(), QStringList{log});
+        QCOMPARE(mitteilungen.texte(), mitteilung.isEmpty() ? QStringList() : QStringList{mitteilung});
+        QCOMPARE(KuerzelMeldung::statusText(lage), status.isEmpty() ? std::nullopt : std::optional(status));
     }
 
     void chatgptLautEigenerEinstellung()

@@ -137,6 +137,11 @@ private Q_SLOTS:
         konflikt.setzeNachbar(Treffer{QStringLiteral("ChatGPT"), true});
         QCOMPARE(konflikt.hinweisText(),
                  QStringLiteral("ChatGPT nutzt Alt+Space ebenfalls — wähl hier ein anderes Kürzel."));
+        // A shortcut this display cannot hold answers to nothing, neighbour or not.
+        konflikt.setzeDiktatNichtHaltbar(true);
+        QCOMPARE(konflikt.hinweisText(),
+                 QStringLiteral("Alt+Space lässt sich nicht als Kürzel belegen — wähle ein anderes Kürzel."));
+        konflikt.setzeDiktatNichtHaltbar(false);
         // Taken by another program wins over any neighbour.
         konflikt.setzeDiktatBelegt(true);
         QCOMPARE(
@@ -158,6 +163,14 @@ private Q_SLOTS:
         QVERIFY(greifer.gehalten.isEmpty());
         greifer.fremd.append(kombi);
         QVERIFY(konflikt.belegt(kombi));
+        QCOMPARE(konflikt.pruefen(kombi), KuerzelKonflikt::Befund::belegt);
+        // A key this display cannot hold is not taken by anyone.
+        const QKeyCombination ohne(Qt::ControlModifier, Qt::Key_At);
+        greifer.ohneSymbol.append(Qt::Key_At);
+        QCOMPARE(konflikt.pruefen(ohne), KuerzelKonflikt::Befund::nichtHaltbar);
+        QVERIFY(!konflikt.belegt(ohne));
+        QCOMPARE(konflikt.pruefen(QKeyCombination(Qt::ControlModifier, Qt::Key_Q)), KuerzelKonflikt::Befund::frei);
+        QVERIFY(greifer.gehalten.isEmpty());
     }
 };
 

@@ -8,6 +8,7 @@
 #include "kurzbefehle/Tastennamen.h"
 #include "kurzbefehle/ansicht/KurzbefehlRekorder.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -47,15 +48,23 @@ void feldKnopfDruecken(KurzbefehlRekorder& rekorder, QAction* aktion)
 }
 
 // A key pressed and let go, as the window system hands it over: also the keys QTest has no
-// text for (dead keys, media keys).
-void tasteSenden(QWidget* ziel, int taste, Qt::KeyboardModifiers mit)
+// text for (dead keys, media keys), and with the key code and modifier state the display reported
+// (none: 0).
+void tasteSenden(QWidget* ziel, int taste, Qt::KeyboardModifiers mit, quint32 code = 0, quint32 zustand = 0)
 {
-    QKeyEvent vorab(QEvent::ShortcutOverride, taste, mit);
+    QKeyEvent vorab(QEvent::ShortcutOverride, taste, mit, code, 0, zustand);
     QApplication::sendEvent(ziel, &vorab);
-    QKeyEvent druck(QEvent::KeyPress, taste, mit);
+    QKeyEvent druck(QEvent::KeyPress, taste, mit, code, 0, zustand);
     QApplication::sendEvent(ziel, &druck);
-    QKeyEvent los(QEvent::KeyRelease, taste, mit);
+    QKeyEvent los(QEvent::KeyRelease, taste, mit, code, 0, zustand);
     QApplication::sendEvent(ziel, &los);
+}
+
+// What a screen reader says of the field that has the focus, besides its name.
+QString vorgelesen(const KurzbefehlRekorder& rekorder)
+{
+    QAccessibleInterface* feld = QAccessible::queryAccessibleInterface(rekorder.feld());
+    return feld ? feld->text(QAccessible::Description) : QStringLiteral("(nicht zugänglich)");
 }
 
 using Zeilenfeld::zeigtGanz;
@@ -137,10 +146,12 @@ private Q_SLOTS:
         QTRY_COMPARE(geaendert.size(), 2);
         QVERIFY(!k.kuerzel(QStringLiteral("diktat")));
         QCOMPARE(rekorder.platzhalter(), QStringLiteral("Kein Tastenkürzel"));
+        QCOMPARE(vorgelesen(rekorder), QStringLiteral("Kein Tastenkürzel"));
 
-        // A change made elsewhere shows up.
+        // A change made elsewhere shows up, also to a screen reader.
         k.setzen(QStringLiteral("diktat"), QKeyCombination(Qt::MetaModifier, Qt::Key_F8));
         QCOMPARE(rekorder.keySequence(), QKeySequence(QStringLiteral("Meta+F8")));
+        QCOMPARE(vorgelesen(rekorder), QStringLiteral("Meta+F8"));
         QCOMPARE(geaendert.size(), 2);
     }
 
@@ -291,6 +302,9 @@ private Q_SLOTS:
         TastenZaehler zaehler;
         p.fenster.installEventFilter(&zaehler);
         zeigen(p.fenster);
+        // A screen reader says what the field shows, on the field that takes the focus as well.
+        QCOMPARE(rekorder->accessibleDescription(), QStringLiteral("Alt+Space"));
+        QCOMPARE(vorgelesen(*rekorder), QStringLiteral("Alt+Space"));
         QSignalSpy aufnahme(rekorder, &KurzbefehlRekorder::aufnahmeGeaendert);
         if (taste == 0) {
             insFeldKlicken(*rekorder);
@@ -304,12 +318,14 @@ private Q_SLOTS:
         QVERIFY(rekorder->feldText().isEmpty());
         QCOMPARE(rekorder->platzhalter(), QStringLiteral("Neues Tastenkürzel drücken …"));
         QCOMPARE(rekorder->accessibleDescription(), QStringLiteral("Neues Tastenkürzel drücken …"));
+        QCOMPARE(vorgelesen(*rekorder), QStringLiteral("Neues Tastenkürzel drücken …"));
         // The key that started it was the field's.
         QVERIFY(zaehler.gedrueckt.isEmpty());
         // The modifiers held so far show.
         QTest::keyPress(rekorder, Qt::Key_Control, Qt::ControlModifier);
         QTest::keyPress(rekorder, Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier);
         QCOMPARE(rekorder->feldText(), QStringLiteral("Ctrl+Alt+…"));
+        QCOMPARE(vorgelesen(*rekorder), QStringLiteral("Ctrl+Alt+…"));
         QTest::keyRelease(rekorder, Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier);
         QTest::keyRelease(rekorder, Qt::Key_Control, Qt::ControlModifier);
         QVERIFY(rekorder->feldText().isEmpty());
@@ -317,8 +333,9 @@ private Q_SLOTS:
         QVERIFY(!UserDefaults::standard().isStored(Kurzbefehle::speicherSchluessel(QStringLiteral("diktat"))));
         QTest::keyClick(rekorder, Qt::Key_Escape);
         QVERIFY(!rekorder->nimmtAuf());
-        QVERIFY(rekorder->accessibleDescription().isEmpty());
         QCOMPARE(rekorder->feldText(), QStringLiteral("Alt+Space"));
+        QCOMPARE(rekorder->accessibleDescription(), QStringLiteral("Alt+Space"));
+        QCOMPARE(vorgelesen(*rekorder), QStringLiteral("Alt+Space"));
     }
 
     // What a recording does with each key: a shortcut needs Ctrl, Alt or Super unless its key types
@@ -332,10 +349,13 @@ private Q_SLOTS:
         // "" unchanged (nothing stored), "-" removed, otherwise the stored text.
         QTest::addColumn<QString>("gespeichert");
         QTest::addColumn<QString>("meldung");
+        // The key code and modifier state the display reported; 0 for a press it did not report.
+        QTest::addColumn<quint32>("code");
+        QTest::addColumn<quint32>("zustand");
         const QString ohne = QStringLiteral("Bitte mit Strg, Alt oder Super kombinieren.");
         const auto zeile = [](const char* name, int taste, Qt::KeyboardModifiers mit, const QString& gespeichert,
-                              const QString& meldung) {
-            QTest::newRow(name) << taste << int(mit) << gespeichert << meldung;
+                              const QString& meldung, quint32 code = 0, quint32 zustand = 0) {
+            QTest::newRow(name) << taste << int(mit) << gespeichert << meldung << code << zustand;
         };
         zeile("b", Qt::Key_B, {}, {}, ohne);
         zeile("Umschalt+B", Qt::Key_B, Qt::ShiftModifier, {}, ohne);
@@ -360,6 +380,15 @@ private Q_SLOTS:
         zeile("Kanji", Qt::Key_Kanji, {}, {}, ohne);
         zeile("Strg+Alt+K eines anderen Programms", Qt::Key_K, Qt::ControlModifier | Qt::AltModifier, {},
               QStringLiteral("Schon von einem anderen Programm belegt."));
+        // As the display reported the press: with the German layout Ctrl+AltGr+Q reads Ctrl+@,
+        // which a grab would take as Ctrl+Q; the keypad's 1 would be grabbed as the 1 above the
+        // letters.
+        const quint32 strg = 0x04;
+        zeile("Strg+AltGr+Q", Qt::Key_At, Qt::ControlModifier, {},
+              QStringLiteral("AltGr lässt sich nicht als Teil eines Kürzels belegen."), 24,
+              strg | TestTastenGreifer::altGr);
+        zeile("Strg+Nummernblock 1", Qt::Key_1, Qt::ControlModifier | Qt::KeypadModifier, {}, nicht, 87, strg | 0x10);
+        zeile("Strg+1", Qt::Key_1, Qt::ControlModifier, QStringLiteral("Ctrl+1"), {}, 10, strg);
         zeile("Strg+Alt+Leertaste", Qt::Key_Space, Qt::ControlModifier | Qt::AltModifier, {},
               QStringLiteral("Schon vergeben für „Markierten Text bearbeiten“."));
         zeile("Super+Strg+V", Qt::Key_V, Qt::MetaModifier | Qt::ControlModifier, {},
@@ -375,8 +404,11 @@ private Q_SLOTS:
         QFETCH(int, modifikatoren);
         QFETCH(QString, gespeichert);
         QFETCH(QString, meldung);
+        QFETCH(quint32, code);
+        QFETCH(quint32, zustand);
         TestTastenGreifer greifer;
         greifer.ohneSymbol.append(Qt::Key_VolumeUp);
+        greifer.tastencodes.insert(Qt::Key_1, 10);
         greifer.fremd.append(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_K));
         Kurzbefehle k(UserDefaults::standard(), greifer);
         k.beiTasteGedrueckt(QStringLiteral("diktat"), this, [] {});
@@ -386,7 +418,7 @@ private Q_SLOTS:
         QSignalSpy geaendert(&rekorder, &KurzbefehlRekorder::kuerzelGeaendert);
         QSignalSpy meldungen(&rekorder, &KurzbefehlRekorder::meldungGeaendert);
         insFeldKlicken(rekorder);
-        tasteSenden(&rekorder, taste, Qt::KeyboardModifiers(modifikatoren));
+        tasteSenden(&rekorder, taste, Qt::KeyboardModifiers(modifikatoren), code, zustand);
         QCOMPARE(rekorder.meldung(), meldung);
         // A refused key: the recording goes on, holding nothing; everything else ends it.
         QCOMPARE(rekorder.nimmtAuf(), !meldung.isEmpty());
@@ -410,6 +442,7 @@ private Q_SLOTS:
             return;
         QCOMPARE(meldungen.size(), 1);
         QCOMPARE(rekorder.accessibleDescription(), meldung);
+        QCOMPARE(vorgelesen(rekorder), meldung);
         // Escape ends the recording with the old shortcut, and the message goes.
         QTest::keyClick(&rekorder, Qt::Key_Escape);
         QVERIFY(!rekorder.nimmtAuf());
@@ -632,6 +665,7 @@ private Q_SLOTS:
         const QLineEdit* feld = rekorder.findChild<QLineEdit*>();
         QVERIFY(feld);
         QCOMPARE(feld->text(), QStringLiteral("Super+F8"));
+        QCOMPARE(vorgelesen(rekorder), QStringLiteral("Super+F8"));
         QCOMPARE(UserDefaults::standard().string(Kurzbefehle::speicherSchluessel(QStringLiteral("diktat"))),
                  QStringLiteral("Meta+F8"));
     }

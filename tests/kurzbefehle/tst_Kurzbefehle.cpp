@@ -271,6 +271,80 @@ private Q_SLOTS:
         QCOMPARE(e->text(), QStringLiteral("Schon vergeben für „%1“.").arg(Kurzbefehle::aktionsName(einwand)));
     }
 
+    // With the press a combination was read from: AltGr is refused whatever the key (a dead key is
+    // no key for a shortcut anyway), and so is a combination whose grab would take another key than
+    // the one pressed; what matches the press goes on to the other rules. A press no display
+    // reported is judged by the trial grab alone.
+    void einwaendeNachDemTastendruck_data()
+    {
+        QTest::addColumn<QKeyCombination>("kombination");
+        QTest::addColumn<bool>("gemeldet"); // the display reported the press
+        QTest::addColumn<quint32>("code");
+        QTest::addColumn<quint32>("modifikatoren");
+        // Empty: allowed; "altgr": pressed with AltGr; "nicht": grabbed as another key; "ohne",
+        // "fremd": as above.
+        QTest::addColumn<QString>("einwand");
+        const quint32 strg = 0x04;
+        const quint32 numLock = 0x10;
+        const quint32 altGr = TestTastenGreifer::altGr;
+        const QKeyCombination strgAt(Qt::ControlModifier, Qt::Key_At);
+        // With the German layout AltGr+Q types @.
+        QTest::addRow("Strg+AltGr+Q") << strgAt << true << 24u << (strg | altGr) << "altgr";
+        QTest::addRow("AltGr+Q ohne Strg") << QKeyCombination(Qt::Key_At) << true << 24u << altGr << "altgr";
+        QTest::addRow("Strg+AltGr+F1") << QKeyCombination(Qt::ControlModifier, Qt::Key_F1) << true << 67u
+                                       << (strg | altGr) << "altgr";
+        // A dead key, with the German layout also AltGr+Ä: no shortcut however it is typed.
+        QTest::addRow("Strg+AltGr+tote Taste ^") << QKeyCombination(Qt::ControlModifier, Qt::Key_Dead_Circumflex)
+                                                 << true << 48u << (strg | altGr) << "nicht";
+        QTest::addRow("Strg+Nummernblock 1, gegriffen als 1")
+            << QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_1) << true << 87u << (strg | numLock)
+            << "nicht";
+        QTest::addRow("Strg+1 wie gedrückt")
+            << QKeyCombination(Qt::ControlModifier, Qt::Key_1) << true << 10u << strg << QString();
+        QTest::addRow("Nummernblock 1 ohne Strg")
+            << QKeyCombination(Qt::KeypadModifier, Qt::Key_1) << true << 87u << numLock << "ohne";
+        QTest::addRow("Strg+Alt+K eines anderen Programms wie gedrückt")
+            << QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_K) << true << 45u << (strg | 0x08u)
+            << "fremd";
+        QTest::addRow("Strg+@ ohne gemeldeten Tastendruck") << strgAt << false << 0u << 0u << QString();
+    }
+    void einwaendeNachDemTastendruck()
+    {
+        QFETCH(QKeyCombination, kombination);
+        QFETCH(bool, gemeldet);
+        QFETCH(quint32, code);
+        QFETCH(quint32, modifikatoren);
+        QFETCH(QString, einwand);
+        TestTastenGreifer greifer;
+        greifer.tastencodes.insert(Qt::Key_1, 10);
+        greifer.fremd.append(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_K));
+        Kurzbefehle k(s(), greifer);
+        const std::optional<TastenGreifer::Tastendruck> druck =
+            gemeldet ? std::optional(TastenGreifer::Tastendruck{code, modifikatoren}) : std::nullopt;
+        const std::optional<Kurzbefehle::Einwand> e = k.einwand(QStringLiteral("diktat"), kombination, druck);
+        QVERIFY(greifer.gehalten.isEmpty());
+        if (einwand.isEmpty()) {
+            QVERIFY2(!e, e ? qPrintable(e->text()) : "");
+            return;
+        }
+        QVERIFY(e);
+        const QHash<QString, std::pair<Kurzbefehle::Einwand::Grund, QString>> erwartet{
+            {QStringLiteral("altgr"),
+             {Kurzbefehle::Einwand::Grund::mitAltGr,
+              QStringLiteral("AltGr lässt sich nicht als Teil eines Kürzels belegen.")}},
+            {QStringLiteral("nicht"),
+             {Kurzbefehle::Einwand::Grund::nichtHaltbar,
+              QStringLiteral("Diese Taste lässt sich nicht als Kürzel belegen.")}},
+            {QStringLiteral("ohne"),
+             {Kurzbefehle::Einwand::Grund::ohneSondertaste,
+              QStringLiteral("Bitte mit Strg, Alt oder Super kombinieren.")}},
+            {QStringLiteral("fremd"),
+             {Kurzbefehle::Einwand::Grund::fremdBelegt, QStringLiteral("Schon von einem anderen Programm belegt.")}},
+        };
+        QCOMPARE(e->grund, erwartet.value(einwand).first);
+        QCOMPARE(e->text(), erwartet.value(einwand).second);
+    }
+
     // Qt writes a dead key's code raw, a lone surrogate that reads back as no key: such a shortcut
     // never reaches the settings, and the old one stays.
     void unlesbarerTextWirdNichtGespeichert_data()

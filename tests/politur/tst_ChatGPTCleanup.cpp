@@ -10,6 +10,7 @@
 #include "grund/Einstellungsschluessel.h"
 #include "grund/Keychain.h"
 #include "grund/UserDefaults.h"
+#include "politur/ChatGPTAnmeldedaten.h"
 #include "politur/ChatGPTAuth.h"
 #include "politur/ChatGPTCleanup.h"
 #include "politur/ChatGPTTokenProvider.h"
@@ -38,8 +39,9 @@ class TestChatGPTCleanup : public QObject {
     TestTresor m_tresor;
     std::optional<Keychain::TresorErsatz> m_ersatz;
     std::unique_ptr<FakeHttpServer> m_server;
-    QList<Antwort> m_backend;        // answers of the backend, in order (then a stream of `poliert`)
-    QList<Antwort> m_tokenAntworten; // answers of the token endpoint, in order
+    QList<Antwort> m_backend;             // answers of the backend, in order (then a stream of `poliert`)
+    QList<Antwort> m_tokenAntworten;      // answers of the token endpoint, in order
+    bool m_sperrenBeimTokenAbruf = false; // the keyring locks while the token endpoint is asked
     UserDefaults& s = UserDefaults::standard();
 
     double jetzt() const { return double(CleanupService::uhr().jetzt().toMSecsSinceEpoch()) / 1000.0; }
@@ -74,8 +76,12 @@ private Q_SLOTS:
         m_tresor.eintraege.clear();
         m_backend.clear();
         m_tokenAntworten.clear();
+        m_tresor.status = TresorStatus::ok;
+        m_sperrenBeimTokenAbruf = false;
         m_server = std::make_unique<FakeHttpServer>();
         m_server->setBehandlung([this](const FakeHttpServer::Anfrage& a) {
+            if (a.pfad == "/oauth/token" && m_sperrenBeimTokenAbruf)
+                m_tresor.status = TresorStatus::gesperrt;
             if (a.pfad == "/oauth/token")
                 return m_tokenAntworten.isEmpty() ? Antwort::json(500, "{}") : m_tokenAntworten.takeFirst();
             if (a.pfad == "/backend-api/codex/responses")
@@ -281,24 +287,31 @@ private Q_SLOTS:
         QCOMPARE(z->konto, u"konto-1"_s);
     }
 
+    // A refresh token refused for good ends the login. When the keyring locks just then, its
+    // tokens stay until it opens again, but the login is over all the same: nothing is sent with
+    // them, also after the keyring opened, and they go at the next chance.
     void endgueltigeAblehnung_data()
     {
         QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("gesperrt");
         for (int status : {400, 401, 402, 403})
-            QTest::addRow("%d", status) << status;
+            QTest::addRow("%d", status) << status << false;
+        QTest::addRow("400, Schlüsselbund dabei gesperrt") << 400 << true;
     }
 
     void endgueltigeAblehnung()
     {
         QFETCH(int, status);
+        QFETCH(bool, gesperrt);
         LogLeser::leeren();
         anmelden(u"alt"_s, jetzt() - 10);
         ChatGPTAuth::shared().setIsConnected(true);
         m_tokenAntworten = {Antwort::json(status, R"({"error":"invalid_grant"})")};
+        m_sperrenBeimTokenAbruf = gesperrt;
         QCOMPARE(bereinigen(), fehler(ChatGPTError::notConnected()));
-        for (const QString& konto : {Keychain::chatgptZugangKonto(), Keychain::chatgptErneuerungKonto(),
-                                     Keychain::chatgptAblaufKonto(), Keychain::chatgptKontoIdKonto()})
-            QVERIFY2(!m_tresor.eintraege.contains(konto), qPrintable(konto));
+        for (const QString& konto : ChatGPTAnmeldedaten::konten())
+            QVERIFY2(m_tresor.eintraege.contains(konto) == gesperrt, qPrintable(konto));
+        m_tresor.status = TresorStatus::ok;
         QVERIFY(!ChatGPTAuth::shared().isConnected());
         QCOMPARE(ChatGPTAuth::shared().status(),
                  std::optional(u"ChatGPT-Anmeldung abgelaufen — bitte neu verbinden."_s));
@@ -308,7 +321,12 @@ private Q_SLOTS:
         QCOMPARE(s.boolean(Einstellung::kbBigModel.name()), false);
         // Later calls send nothing.
         QCOMPARE(bereinigen(), fehler(ChatGPTError::notConnected()));
+        QCOMPARE(QCoro::waitFor(ChatGPTTokenProvider::shared().erneuern()), std::nullopt);
         QCOMPARE(m_server->anfragen().size(), 1);
+        QVERIFY(QCoro::waitFor(ChatGPTAnmeldedaten::shared().aufraeumen()));
+        for (const QString& konto : ChatGPTAnmeldedaten::konten())
+            QVERIFY2(!m_tresor.eintraege.contains(konto), qPrintable(konto));
+        QVERIFY(!s.contains(Einstellung::chatgptGetrennt.name()));
     }
 
     void voruebergehenderFehler_data()

@@ -52,15 +52,48 @@ private Q_SLOTS:
         QTest::addRow("punkt zweimal") << u"ich komme Punkt Punkt"_s << u"ich komme."_s;
         QTest::addRow("punkt zweimal im satz") << u"ich komme Punkt Punkt bis dann"_s << u"ich komme. bis dann"_s;
         QTest::addRow("punkt zweimal mit eigenem punkt") << u"ich komme Punkt. Punkt"_s << u"ich komme."_s;
+        // Three make the ellipsis.
+        QTest::addRow("punkt dreimal") << u"ich weiß nicht Punkt Punkt Punkt"_s << u"ich weiß nicht..."_s;
+        QTest::addRow("punkt dreimal im satz")
+            << u"ich weiß nicht Punkt Punkt Punkt vielleicht"_s << u"ich weiß nicht... vielleicht"_s;
         QTest::addRow("punkt als nomen") << u"Der Punkt ist wichtig"_s << u"Der Punkt ist wichtig"_s;
         QTest::addRow("punkt nach artikel") << u"das ist ein Punkt für dich"_s << u"das ist ein Punkt für dich"_s;
         QTest::addRow("punkt nach adjektiv") << u"ein wichtiger Punkt bleibt"_s << u"ein wichtiger Punkt bleibt"_s;
+        QTest::addRow("punkt nach gewissen")
+            << u"bis zu einem gewissen Punkt stimmt das"_s << u"bis zu einem gewissen Punkt stimmt das"_s;
+        QTest::addRow("punkt nach superlativ")
+            << u"der höchste Punkt des Berges ist schön"_s << u"der höchste Punkt des Berges ist schön"_s;
+        // A noun written with its capital ("Gewissen") is no adjective, though its letters would make
+        // one; at a sentence start the capital shows nothing.
+        QTest::addRow("punkt nach nomen wie adjektiv")
+            << u"ich folge meinem Gewissen Punkt bis dann"_s << u"ich folge meinem Gewissen. bis dann"_s;
+        QTest::addRow("punkt nach adjektiv am anfang") << u"Erster Punkt erledigt"_s << u"Erster Punkt erledigt"_s;
+        QTest::addRow("punkt nach adjektiv am satzanfang")
+            << u"Gut. Erster Punkt erledigt"_s << u"Gut. Erster Punkt erledigt"_s;
+        QTest::addRow("punkt fuer punkt")
+            << u"wir gehen das Punkt für Punkt durch"_s << u"wir gehen das Punkt für Punkt durch"_s;
         QTest::addRow("punkt uhrzeit") << u"wir kommen Punkt zwölf"_s << u"wir kommen Punkt zwölf"_s;
         QTest::addRow("punkt ziffer") << u"siehe Punkt 3"_s << u"siehe Punkt 3"_s;
         QTest::addRow("punkt nach zahl") << u"um drei Punkt bis dann"_s << u"um drei. bis dann"_s;
         QTest::addRow("punkt nach ziffer") << u"um 8 Punkt bis dann"_s << u"um 8. bis dann"_s;
         QTest::addRow("punkt zwischen zahlen") << u"Version 2 Punkt 0"_s << u"Version 2 Punkt 0"_s;
         QTest::addRow("punkt nach ordnungszahl") << u"der 4. Punkt fehlt"_s << u"der 4. Punkt fehlt"_s;
+        // Every ordinal is an adjective before it, also one said from "sechste" on.
+        QTest::addRow("punkt nach dritte") << u"der dritte Punkt fehlt"_s << u"der dritte Punkt fehlt"_s;
+        QTest::addRow("punkt nach sechste")
+            << u"der sechste Punkt betrifft die Kosten"_s << u"der sechste Punkt betrifft die Kosten"_s;
+        QTest::addRow("punkt nach zehnte") << u"der zehnte Punkt fehlt"_s << u"der zehnte Punkt fehlt"_s;
+        QTest::addRow("punkt nach zwoelften")
+            << u"zum zwölften Punkt der Tagesordnung"_s << u"zum zwölften Punkt der Tagesordnung"_s;
+        QTest::addRow("punkt nach zwanzigste")
+            << u"der zwanzigste Punkt ist neu"_s << u"der zwanzigste Punkt ist neu"_s;
+        QTest::addRow("punkt nach ordnungszahl ohne artikel")
+            << u"sechster Punkt die Kosten"_s << u"sechster Punkt die Kosten"_s;
+        QTest::addRow("punkt nach ordnungszahl mit endung") << u"der 4te Punkt fehlt"_s << u"der 4te Punkt fehlt"_s;
+        // "achten" is a verb too; a noun that ends like an ordinal is none.
+        QTest::addRow("punkt nach verb wie ordnungszahl")
+            << u"darauf müssen wir achten Punkt bis dann"_s << u"darauf müssen wir achten. bis dann"_s;
+        QTest::addRow("punkt nach jahrzehnte") << u"der Jahrzehnte Punkt bis dann"_s << u"der Jahrzehnte. bis dann"_s;
         QTest::addRow("semikolon") << u"erstens Semikolon zweitens"_s << u"erstens; zweitens"_s;
         QTest::addRow("strich") << u"ich komme Gedankenstrich vielleicht"_s << u"ich komme – vielleicht"_s;
         QTest::addRow("klammern") << u"das ist Klammer auf sehr Klammer zu wichtig"_s << u"das ist (sehr) wichtig"_s;
@@ -72,6 +105,13 @@ private Q_SLOTS:
             << u"das Wort Anführungszeichen unten Test Anführungszeichen oben ist"_s << u"das Wort „Test“ ist"_s;
         QTest::addRow("zeile und frage") << u"Hallo neue Zeile wie geht's Fragezeichen"_s << u"Hallo\nwie geht's?"_s;
         QTest::addRow("doppelpunkt gross") << u"Wichtig Doppelpunkt morgen"_s << u"Wichtig: morgen"_s;
+        // A mark word after an article, then the spoken full stop: the noun, then the mark.
+        QTest::addRow("fragezeichen nomen vor punkt")
+            << u"hinter das Wort gehört ein Fragezeichen Punkt"_s << u"hinter das Wort gehört ein Fragezeichen."_s;
+        QTest::addRow("doppelpunkt nomen vor punkt")
+            << u"in der Mitte steht ein Doppelpunkt Punkt"_s << u"in der Mitte steht ein Doppelpunkt."_s;
+        QTest::addRow("anfuehrung vor punkt")
+            << u"er sagte Anführungszeichen ja Anführungszeichen Punkt"_s << u"er sagte „ja“."_s;
         QTest::addRow("kein wort") << u"Kommando Punktzahl"_s << u"Kommando Punktzahl"_s;
     }
 
@@ -101,6 +141,31 @@ private Q_SLOTS:
             QTest::addRow("%s", name) << text << sprache << erwartet;
         };
         zeile("punkt mitte", u"der wichtigste Punkt ist die Zeit"_s, de, u"Der wichtigste Punkt ist die Zeit."_s);
+        zeile("punkt mitte superlativ", u"der höchste Punkt des Berges ist schön"_s, de,
+              u"Der höchste Punkt des Berges ist schön."_s);
+        zeile("punkt mitte gewissen", u"bis zu einem gewissen Punkt stimmt das"_s, de,
+              u"Bis zu einem gewissen Punkt stimmt das."_s);
+        zeile("punkt zeichen nach nomen wie adjektiv", u"ich folge meinem Gewissen Punkt bis dann"_s, de,
+              u"Ich folge meinem Gewissen. Bis dann."_s);
+        // Every ordinal, in words or digits, is an adjective before "Punkt".
+        zeile("punkt mitte dritte", u"der dritte Punkt betrifft die Kosten Punkt"_s, de,
+              u"Der dritte Punkt betrifft die Kosten."_s);
+        zeile("punkt mitte sechste", u"der sechste Punkt betrifft die Kosten Punkt"_s, de,
+              u"Der sechste Punkt betrifft die Kosten."_s);
+        zeile("punkt mitte zwoelften", u"zum zwölften Punkt der Tagesordnung gibt es nichts Punkt"_s, de,
+              u"Zum zwölften Punkt der Tagesordnung gibt es nichts."_s);
+        zeile("punkt mitte zehnte", u"der zehnte Punkt fehlt"_s, de, u"Der zehnte Punkt fehlt."_s);
+        zeile("punkt mitte zwanzigste", u"der zwanzigste Punkt ist neu"_s, de, u"Der zwanzigste Punkt ist neu."_s);
+        zeile("punkt ende achten", u"was ist mit dem achten Punkt Fragezeichen"_s, de,
+              u"Was ist mit dem achten Punkt?"_s);
+        zeile("punkt ende ziffer", u"was ist mit dem 8. Punkt Fragezeichen"_s, de, u"Was ist mit dem 8. Punkt?"_s);
+        zeile("punkt ende nach ziffer", u"das ist der 4. Punkt"_s, de, u"Das ist der 4. Punkt."_s);
+        // "Punkt für Punkt": one after the other.
+        zeile("punkt fuer punkt", u"wir gehen das Punkt für Punkt durch"_s, de,
+              u"Wir gehen das Punkt für Punkt durch."_s);
+        zeile("punkt fuer punkt ende", u"ich prüfe das Punkt für Punkt"_s, de, u"Ich prüfe das Punkt für Punkt."_s);
+        // Three spoken full stops are the ellipsis; two after a word that is no article one stop.
+        zeile("punkt dreimal", u"ich weiß nicht Punkt Punkt Punkt"_s, de, u"Ich weiß nicht..."_s);
         zeile("punkt ende", u"das ist ein guter Punkt"_s, de, u"Das ist ein guter Punkt."_s);
         zeile("punkt ende und zeichen", u"das ist ein guter Punkt Punkt"_s, de, u"Das ist ein guter Punkt."_s);
         zeile("punkt klein", u"der wichtigste punkt ist die zeit"_s, de, u"Der wichtigste punkt ist die zeit."_s);
@@ -153,6 +218,12 @@ private Q_SLOTS:
               u"Das war ein anderer Punkt."_s);
         zeile("fragezeichen doppelt mit eigenem punkt", u"siehst du das Fragezeichen Fragezeichen."_s, de,
               u"Siehst du das Fragezeichen?"_s);
+        // After an article a mark word and then the spoken full stop: the noun, then the mark.
+        zeile("fragezeichen nomen vor punkt", u"hinter das Wort gehört ein Fragezeichen Punkt"_s, de,
+              u"Hinter das Wort gehört ein Fragezeichen."_s);
+        zeile("doppelpunkt nomen vor punkt", u"in der Mitte steht ein Doppelpunkt Punkt"_s, de,
+              u"In der Mitte steht ein Doppelpunkt."_s);
+        zeile("fragezeichen zeichen vor punkt", u"ist das so Fragezeichen Punkt"_s, de, u"Ist das so?"_s);
         // After a number "Punkt" is the mark unless a number follows it too; before a number it is
         // the word.
         zeile("punkt nach zahl mitte", u"wir treffen uns um drei Punkt bis dann"_s, de,

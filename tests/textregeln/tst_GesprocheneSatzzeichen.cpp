@@ -40,6 +40,12 @@ private Q_SLOTS:
             << u"Der zweite Doppelpunkt ist falsch"_s << u"Der zweite Doppelpunkt ist falsch"_s;
         QTest::addRow("nomen englisch") << u"Add a new line here"_s << u"Add a new line here"_s;
         QTest::addRow("pronomen") << u"Wer macht das Fragezeichen"_s << u"Wer macht das?"_s;
+        // A spoken full stop after it: the noun, named before the mark.
+        QTest::addRow("nomen vor punkt") << u"Hinter das Wort gehört ein Fragezeichen Punkt"_s
+                                         << u"Hinter das Wort gehört ein Fragezeichen Punkt"_s;
+        QTest::addRow("nomen doppelpunkt vor punkt")
+            << u"In der Mitte steht ein Doppelpunkt Punkt"_s << u"In der Mitte steht ein Doppelpunkt Punkt"_s;
+        QTest::addRow("zeichen vor punkt") << u"Ist das so Fragezeichen Punkt"_s << u"Ist das so? Punkt"_s;
         // "die anderen" needs no noun where the sentence ends, only there.
         QTest::addRow("elliptisch am ende")
             << u"Was ist mit den anderen Fragezeichen"_s << u"Was ist mit den anderen?"_s;

@@ -316,6 +316,18 @@ private Q_SLOTS:
             << u"Kommst du? Punkt. Ich warte"_s << u"de-DE"_s << u"Kommst du? Ich warte."_s;
         QTest::addRow("punkt zwoelf nach fragezeichen") << u"Kommst du Fragezeichen Punkt zwölf bin ich da"_s
                                                         << u"de-DE"_s << u"Kommst du? Punkt zwölf bin ich da."_s;
+        // After a noun group's article the question mark said before it is the noun.
+        QTest::addRow("punkt nach fragezeichen als nomen")
+            << u"hinter das Wort gehört ein Fragezeichen Punkt"_s << u"de-DE"_s
+            << u"Hinter das Wort gehört ein Fragezeichen."_s;
+        // A spoken full stop after a digit ends the sentence; one the recogniser wrote there is an
+        // ordinal's.
+        QTest::addRow("punkt nach ziffer")
+            << u"wir treffen uns um 8 Punkt bis dann"_s << u"de-DE"_s << u"Wir treffen uns um 8. Bis dann."_s;
+        QTest::addRow("datum und punkt nach ziffer") << u"wir treffen uns am 8. mai um 8 Punkt bis dann"_s << u"de-DE"_s
+                                                     << u"Wir treffen uns am 8. mai um 8. Bis dann."_s;
+        QTest::addRow("punkt nach ziffer vor anfuehrung")
+            << u"wir treffen uns um 8 Punkt „bis“ dann"_s << u"de-DE"_s << u"Wir treffen uns um 8. „Bis“ dann."_s;
         // Short questions by their question word.
         QTest::addRow("wann") << u"wann arbeitest du eigentlich"_s << u"de-DE"_s << u"Wann arbeitest du eigentlich?"_s;
         QTest::addRow("wieviele") << u"wieviele kommen morgen"_s << u"de-DE"_s << u"Wieviele kommen morgen?"_s;

@@ -52,6 +52,25 @@ private Q_SLOTS:
         QCOMPARE(Textnormalisierung::istZahlwort(wort), zahl);
     }
 
+    // Ordinal stems, the adjective's ending taken off.
+    void ordnungszahlStamm_data()
+    {
+        QTest::addColumn<QString>("stamm");
+        QTest::addColumn<bool>("ordnungszahl");
+        for (const char* w : {"erst", "dritt", "sechst", "siebt", "acht", "zwölft", "dreizehnt", "neunzehnt",
+                              "zwanzigst", "einundzwanzigst", "dreißigst", "hundertst", "tausendst"})
+            QTest::addRow("%s", w) << QString::fromUtf8(w) << true;
+        for (const char* w : {"jahrzehnt", "jahrhundert", "witzigst", "fleißigst", "einzigst", "nächst", "sechs", "st"})
+            QTest::addRow("%s", w) << QString::fromUtf8(w) << false;
+    }
+
+    void ordnungszahlStamm()
+    {
+        QFETCH(QString, stamm);
+        QFETCH(bool, ordnungszahl);
+        QCOMPARE(Textnormalisierung::istOrdnungszahlStamm(stamm), ordnungszahl);
+    }
+
     void frage_data()
     {
         QTest::addColumn<QString>("text");

@@ -199,6 +199,30 @@ private Q_SLOTS:
         QCOMPARE(m_sync->letzterFehler(), std::optional<QString>(u"WebDAV-Server nicht erreichbar — Sync pausiert"_s));
     }
 
+    // "Zuletzt: …" tells the last run with the access as saved now: another server has had none,
+    // and a run that was still talking to the old one when the new one was saved sets none.
+    void neuerZugangNimmtDieLetzteZeitZurueck()
+    {
+        einschalten();
+        QVERIFY(abwarten(m_sync->abgleichen()));
+        QVERIFY(m_sync->letzterAbgleich());
+        QSignalSpy zeit(m_sync.get(), &WortschatzSync::letzterAbgleichGeaendert);
+        m_sync->zugangGeaendert();
+        QCOMPARE(m_sync->letzterAbgleich(), std::nullopt);
+        QCOMPARE(zeit.count(), 1);
+
+        m_wolke->holenAnhalten = true;
+        QCoro::Task<> lauf = m_sync->abgleichen();
+        QTRY_COMPARE(aufrufe().count(u"holen"_s), 2);
+        m_sync->zugangGeaendert();
+        m_wolke->holenFreigeben();
+        QVERIFY(abwarten(std::move(lauf)));
+        QCOMPARE(m_sync->letzterAbgleich(), std::nullopt);
+
+        QVERIFY(abwarten(m_sync->abgleichen()));
+        QVERIFY(m_sync->letzterAbgleich());
+    }
+
     void dreiAenderungenEinLauf()
     {
         einschalten();

@@ -31,7 +31,8 @@ private Q_SLOTS:
     {
         if (!WebDavServer::verfuegbar())
             QSKIP("lighttpd with mod_webdav is not installed (scripts/einrichten.sh installs it)");
-        if (!QDBusConnection::sessionBus().isConnected() || !Keychain::verfuegbar())
+        if (!QDBusConnection::sessionBus().isConnected() ||
+            Keychain::nachschauen(QStringLiteral("gibt-es-nicht")) != TresorStatus::nichtGefunden)
             QSKIP("needs scripts/testumgebung.sh (session bus and keyring)");
         QVERIFY(m_heimA.isValid() && m_heimB.isValid());
         QVERIFY2(m_server.starten(), m_server.protokoll().constData());

@@ -31,8 +31,9 @@ MenueLeiste::MenueLeiste(MacDiktatController& controller, QObject* parent)
     connect(&whisper, &WhisperMac::ladendeVarianteGeaendert, this, aufbauen);
     connect(&whisper, &WhisperMac::gewaehlteVarianteGeaendert, this, aufbauen);
     connect(&whisper, &WhisperMac::motorGeaendert, this, aufbauen);
-    // The first line names a taken dictation shortcut while it lasts.
+    // The first line names a taken dictation shortcut, or one this display cannot hold, while it lasts.
     connect(&KuerzelKonflikt::shared(), &KuerzelKonflikt::diktatBelegtGeaendert, this, aufbauen);
+    connect(&KuerzelKonflikt::shared(), &KuerzelKonflikt::diktatNichtHaltbarGeaendert, this, aufbauen);
 }
 
 MenueLeiste::MenueLeiste(MacDiktatController& controller, WortfangMenue::Quellen quellen, QObject* parent)

@@ -21,6 +21,7 @@
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
 #include "grund/Einstellungsschluessel.h"
+#include "grund/Feierabend.h"
 #include "grund/HauptthreadWache.h"
 #include "grund/Hintergrund.h"
 #include "grund/Keychain.h"
@@ -149,6 +150,7 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
         lage.kuerzel = k.kuerzel(diktat);
         lage.gegriffen = k.gegriffen(diktat).has_value();
         lage.belegt = KuerzelKonflikt::shared().diktatBelegt();
+        lage.nichtHaltbar = KuerzelKonflikt::shared().diktatNichtHaltbar();
         if (lage.belegt)
             lage.fensterverwalter = Fensterverwalter::name();
         lage.msSeitStart = Prozessstart::msSeitStart();
@@ -247,6 +249,16 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
     // The settings window with its tabs; should it not show, the own window follows 0.4 s later.
     s.einstellungsfensterAnfragen = [] { Einstellungsfenster::zeigen(); };
     s.eigenesEinstellungsfenster = [] { EigenesEinstellungsfenster::zeigen(); };
+    // The keys go too: a copy that starts meanwhile could not hold them otherwise. So do the
+    // windows: nothing answers them while the end waits, and a window that does not answer looks
+    // hung.
+    s.abtreten = [] {
+        EinzelInstanz::abtreten();
+        Kurzbefehle::shared().pausieren(true);
+        for (QWidget* fenster : QApplication::topLevelWidgets())
+            fenster->hide();
+        QGuiApplication::sync();
+    };
     return s;
 }
 
@@ -337,6 +349,12 @@ void WortfangMacApp::startBeobachter()
     m_beobachterInstalliert = true;
     m_flags = new RemoteFlagsAbrufer(*m_schritte.uhr, m_schritte.flagsAbruf, this);
     m_flags->starten();
+}
+
+void WortfangMacApp::feierabend()
+{
+    m_schritte.abtreten();
+    Feierabend::ausrufen();
 }
 
 bool WortfangMacApp::onboardingErledigt() const

@@ -68,6 +68,9 @@ public:
         std::function<void()> einstellungsfensterAnfragen;
         std::function<void()> eigenesEinstellungsfenster;
 
+        // The end: this copy stops being the running one (name, heartbeat, global keys).
+        std::function<void()> abtreten;
+
         static Schritte system();
     };
 
@@ -89,6 +92,12 @@ public:
     void einstellungenZeigen();
     // Whether that request shows the onboarding (not finished, or a copy outside the programs folder).
     bool zeigtEinrichtung() const;
+
+    // The program's end, once the event loop is over (the recordings and the history are kept by
+    // then): this copy steps down first, then what still runs is let finish (Feierabend), which may
+    // wait up to 30 s for a downloaded model to reach the disk. A start meanwhile runs on its own
+    // instead of handing over to a copy that is going.
+    void feierabend();
 
     // The first visible window whose object name contains "settings" (any case); none without.
     static QWidget* sichtbaresFenster();

@@ -65,7 +65,7 @@ void PoliturTabAnsicht::aufbauen()
         v->addWidget(text(QStringLiteral("✓ ") + tr("Verbunden"), Farbpalette::akzentText()));
         v->addStretch(1);
         m_trennen = new WerkbankTaste(tr("Trennen"));
-        connect(m_trennen, &WerkbankTaste::clicked, z, &PoliturTab::trennen);
+        connect(m_trennen, &WerkbankTaste::clicked, z, [z] { QCoro::Task<> t = z->trennen(); });
         v->addWidget(m_trennen);
         m_verbunden->setMinimumHeight(zeilenHoehe);
         a.platte->hinzufuegen(m_verbunden);

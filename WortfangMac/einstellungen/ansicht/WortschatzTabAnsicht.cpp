@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -140,14 +141,13 @@ void WortschatzTabAnsicht::aufbauen()
         m_webdavAdresse->setPlaceholderText(tr("z. B. https://cloud.example/remote.php/dav/files/name/Wortfang"));
         m_webdavAdresse->setMinimumWidth(300);
         m_webdavAdresse->setAccessibleName(tr("Adresse"));
-        // Another server needs its own password: the field says so while the address is typed.
-        connect(m_webdavAdresse, &QLineEdit::textEdited, this, [this](const QString& text) {
-            platzhalterSetzen(m_webdavPasswort, m_zustand->passwortPlatzhalter(text));
-        });
         a.platte->hinzufuegen(zeile(tr("Adresse"), m_webdavAdresse));
         m_webdavBenutzer = new QLineEdit;
         m_webdavBenutzer->setMinimumWidth(300);
         m_webdavBenutzer->setAccessibleName(tr("Benutzer"));
+        // Another server or user needs its own password: the field says so while either is typed.
+        for (QLineEdit* feld : {m_webdavAdresse, m_webdavBenutzer})
+            connect(feld, &QLineEdit::textEdited, this, &WortschatzTabAnsicht::passwortPlatzhalterZeigen);
         a.platte->hinzufuegen(zeile(tr("Benutzer"), m_webdavBenutzer));
         m_webdavPasswort = new QLineEdit;
         m_webdavPasswort->setEchoMode(QLineEdit::Password);
@@ -158,10 +158,7 @@ void WortschatzTabAnsicht::aufbauen()
         auto* r = new QHBoxLayout(reihe);
         r->setContentsMargins(0, 4, 0, 0);
         m_webdavSichern = new WerkbankTaste(tr("Sichern"));
-        connect(m_webdavSichern, &WerkbankTaste::clicked, this, [this] {
-            if (m_zustand->webdavSichern(m_webdavAdresse->text(), m_webdavBenutzer->text(), m_webdavPasswort->text()))
-                m_webdavPasswort->clear();
-        });
+        connect(m_webdavSichern, &WerkbankTaste::clicked, this, [this] { QCoro::Task<> t = webdavSichernLassen(); });
         r->addWidget(m_webdavSichern);
         r->addStretch(1);
         a.platte->hinzufuegen(reihe);
@@ -247,9 +244,27 @@ void WortschatzTabAnsicht::aktualisieren()
     m_syncFehler->setVisible(z->syncAktiv() && fehler.has_value());
     m_syncFehler->setText(QStringLiteral("⚠ ") + fehler.value_or(QString()));
 
-    platzhalterSetzen(m_webdavPasswort, z->passwortPlatzhalter(m_webdavAdresse->text()));
+    passwortPlatzhalterZeigen();
+    m_webdavSichern->setEnabled(!z->sichertGerade());
     m_webdavMeldung->setVisible(z->webdavMeldung().has_value());
     m_webdavMeldung->setzen(z->webdavMeldung().value_or(QString()), z->webdavFehler());
+}
+
+void WortschatzTabAnsicht::passwortPlatzhalterZeigen()
+{
+    platzhalterSetzen(m_webdavPasswort,
+                      m_zustand->passwortPlatzhalter(m_webdavAdresse->text(), m_webdavBenutzer->text()));
+}
+
+QCoro::Task<> WortschatzTabAnsicht::webdavSichernLassen()
+{
+    // The keychain may take a while (an unlock prompt): the window goes on meanwhile.
+    const QPointer<WortschatzTabAnsicht> selbst(this);
+    auto sichern =
+        m_zustand->webdavSichern(m_webdavAdresse->text(), m_webdavBenutzer->text(), m_webdavPasswort->text());
+    const bool gesichert = co_await sichern;
+    if (selbst && gesichert)
+        m_webdavPasswort->clear();
 }
 
 #include "moc_WortschatzTabAnsicht.cpp"

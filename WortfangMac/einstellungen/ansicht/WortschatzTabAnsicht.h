@@ -2,6 +2,7 @@
 
 #include "einstellungen/WortschatzTab.h"
 
+#include <QCoroTask>
 #include <QWidget>
 
 class QLabel;
@@ -49,6 +50,8 @@ private:
     void aufbauen();
     void aktualisieren();
     void regelnZeigen();
+    void passwortPlatzhalterZeigen();
+    QCoro::Task<> webdavSichernLassen();
 
     WortschatzTab* m_zustand;
     QLineEdit* m_von = nullptr;

@@ -1,10 +1,17 @@
 #include "grund/linux/SecretServiceTresor.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 // libsecret's headers use "signals" as an identifier; Qt's keyword macros are off project-wide.
 #include <libsecret/secret.h>
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -29,49 +36,148 @@ const SecretSchema* schema()
     return &s;
 }
 
-TresorStatus statusAus(GError* fehler, GCancellable* abbruch)
+TresorStatus statusAus(GError* fehler)
 {
     if (!fehler)
-        return TresorStatus::ok;
+        return TresorStatus::abgelehnt;
     TresorStatus status = TresorStatus::abgelehnt;
-    if (g_cancellable_is_cancelled(abbruch) || g_error_matches(fehler, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+    if (fehler->domain == SECRET_ERROR && fehler->code == SECRET_ERROR_IS_LOCKED)
+        status = TresorStatus::gesperrt;
+    else if (g_error_matches(fehler, G_IO_ERROR, G_IO_ERROR_TIMED_OUT) ||
+             g_error_matches(fehler, G_DBUS_ERROR, G_DBUS_ERROR_TIMEOUT) ||
+             g_error_matches(fehler, G_DBUS_ERROR, G_DBUS_ERROR_TIMED_OUT))
         status = TresorStatus::gesperrt;
     else if (fehler->domain == G_DBUS_ERROR || g_error_matches(fehler, G_IO_ERROR, G_IO_ERROR_NOT_FOUND) ||
-             g_error_matches(fehler, G_IO_ERROR, G_IO_ERROR_FAILED))
+             g_error_matches(fehler, G_IO_ERROR, G_IO_ERROR_FAILED) ||
+             g_error_matches(fehler, G_IO_ERROR, G_IO_ERROR_CLOSED))
         status = TresorStatus::keinDienst;
-    else if (fehler->domain == SECRET_ERROR && fehler->code == SECRET_ERROR_IS_LOCKED)
-        status = TresorStatus::gesperrt;
     g_error_free(fehler);
     return status;
 }
 
-// One call's cancellable and error, and the thread that cancels the call when the time limit
-// passes. The thread is joined before the cancellable is released: a limit that passes just as the
-// call returns must still find it alive.
-class Aufruf {
-public:
-    explicit Aufruf(const SecretServiceTresor::Frist& frist)
-        : abbruch(g_cancellable_new())
-        , m_waechter([frist, a = abbruch](std::stop_token ende) {
-            if (frist(ende))
-                g_cancellable_cancel(a);
-        })
-    {}
-    ~Aufruf()
+struct ObjektFrei {
+    void operator()(gpointer objekt) const
     {
-        m_waechter.request_stop();
-        m_waechter.join();
-        g_object_unref(abbruch);
+        if (objekt)
+            g_object_unref(objekt);
     }
-    Aufruf(const Aufruf&) = delete;
-    Aufruf& operator=(const Aufruf&) = delete;
-
-    GCancellable* const abbruch;
-    GError* fehler = nullptr;
-
-private:
-    std::jthread m_waechter;
 };
+template <typename T>
+using Objekt = std::unique_ptr<T, ObjektFrei>;
+
+struct ListeFrei {
+    void operator()(GList* liste) const { g_list_free_full(liste, g_object_unref); }
+};
+using Liste = std::unique_ptr<GList, ListeFrei>;
+
+// One connection and session of its own: a shared one would keep talking to a daemon that has
+// gone, and its session would mean nothing to the one that replaced it.
+Objekt<SecretService> oeffnen(TresorStatus& status)
+{
+    GError* fehler = nullptr;
+    SecretService* dienst =
+        secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, nullptr, &fehler);
+    status = dienst ? TresorStatus::ok : statusAus(fehler);
+    return Objekt<SecretService>(dienst);
+}
+
+// Every item of the account, locked ones included (the service lists those apart from the
+// unlocked, which is what tells a hidden item from an absent one), on a connection of its own.
+// `status`: ok with items, nichtGefunden without, otherwise why the service could not be asked.
+struct Treffer {
+    Objekt<SecretService> dienst;
+    Liste liste;
+    TresorStatus status = TresorStatus::abgelehnt;
+};
+
+Treffer finden(const QByteArray& service, const QByteArray& konto)
+{
+    Treffer t;
+    t.dienst = oeffnen(t.status);
+    if (!t.dienst)
+        return t;
+    GHashTable* merkmale =
+        secret_attributes_build(schema(), "service", service.constData(), "account", konto.constData(), nullptr);
+    GError* fehler = nullptr;
+    t.liste.reset(secret_service_search_sync(t.dienst.get(), schema(), merkmale, SECRET_SEARCH_ALL, nullptr, &fehler));
+    g_hash_table_unref(merkmale);
+    if (fehler)
+        t.status = statusAus(fehler);
+    else
+        t.status = t.liste ? TresorStatus::ok : TresorStatus::nichtGefunden;
+    return t;
+}
+
+} // namespace
+
+struct SecretServiceTresor::Prompts {
+    std::mutex sperre;
+    std::set<std::string> offen;
+
+    bool beginnen(const std::string& daemon)
+    {
+        const std::lock_guard<std::mutex> s(sperre);
+        return offen.insert(daemon).second;
+    }
+    void beenden(const std::string& daemon)
+    {
+        const std::lock_guard<std::mutex> s(sperre);
+        offen.erase(daemon);
+    }
+};
+
+// What a call's thread needs besides its own arguments.
+struct SecretServiceTresor::Auftrag {
+    QByteArray service;
+    // Whether this call may open the keyring's unlock prompt.
+    bool darfFragen;
+    std::shared_ptr<Prompts> prompts;
+    // False once the caller has stopped waiting: from then on the call changes nothing.
+    std::function<bool()> nochGewollt;
+
+    // Unlocks the objects through the keyring's prompt; false when they stay locked or no prompt
+    // may be opened now.
+    bool entsperren(SecretService* dienst, GList* objekte) const
+    {
+        if (!darfFragen)
+            return false;
+        gchar* eigner = g_dbus_proxy_get_name_owner(G_DBUS_PROXY(dienst));
+        const std::string daemon = eigner ? eigner : "";
+        g_free(eigner);
+        if (!prompts->beginnen(daemon))
+            return false;
+        GList* entsperrt = nullptr;
+        GError* fehler = nullptr;
+        const gint anzahl = secret_service_unlock_sync(dienst, objekte, nullptr, &entsperrt, &fehler);
+        prompts->beenden(daemon);
+        g_list_free_full(entsperrt, g_object_unref);
+        if (fehler)
+            g_error_free(fehler);
+        return anzahl > 0 && guint(anzahl) == g_list_length(objekte);
+    }
+};
+
+namespace {
+
+template <typename T>
+struct Lauf {
+    std::mutex sperre;
+    std::optional<T> ergebnis;
+    bool aufgegeben = false;
+    std::stop_source ende;
+};
+
+qint64 jetztMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool imFensterfaden()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
 
 SecretServiceTresor::Frist fristVon(std::chrono::milliseconds zeitlimit)
 {
@@ -80,74 +186,163 @@ SecretServiceTresor::Frist fristVon(std::chrono::milliseconds zeitlimit)
         std::condition_variable_any bedingung;
         std::unique_lock<std::mutex> sperre(mutex);
         bedingung.wait_for(sperre, ende, zeitlimit, [] { return false; });
-        return !ende.stop_requested();
     };
 }
 
 } // namespace
 
 SecretServiceTresor::SecretServiceTresor(QString dienst, std::chrono::milliseconds zeitlimit)
-    : m_dienst(dienst.toUtf8())
-    , m_frist(fristVon(zeitlimit))
+    : SecretServiceTresor(std::move(dienst), fristVon(zeitlimit))
 {}
 
 SecretServiceTresor::SecretServiceTresor(QString dienst, Frist frist)
     : m_dienst(dienst.toUtf8())
     , m_frist(std::move(frist))
+    , m_prompts(std::make_shared<Prompts>())
 {}
+
+template <typename T>
+T SecretServiceTresor::ausfuehren(std::function<T(const Auftrag&)> arbeit, T zuSpaet)
+{
+    const bool fenster = imFensterfaden();
+    if (fenster && jetztMs() < m_stillBis->load())
+        return zuSpaet;
+    auto lauf = std::make_shared<Lauf<T>>();
+    Auftrag auftrag{m_dienst, !fenster, m_prompts, [lauf] {
+                        const std::lock_guard<std::mutex> sperre(lauf->sperre);
+                        return !lauf->aufgegeben;
+                    }};
+    try {
+        std::thread([lauf, arbeit = std::move(arbeit), auftrag = std::move(auftrag), still = m_stillBis] {
+            // libsecret's objects made here attach to this context, not to the window's.
+            GMainContext* kontext = g_main_context_new();
+            g_main_context_push_thread_default(kontext);
+            T ergebnis = arbeit(auftrag);
+            // The proxies' signal subscriptions hand back their data through this context once
+            // the proxies are gone; unrun, that data would be lost with the context.
+            while (g_main_context_iteration(kontext, FALSE)) {
+            }
+            g_main_context_pop_thread_default(kontext);
+            g_main_context_unref(kontext);
+            still->store(0);
+            {
+                const std::lock_guard<std::mutex> sperre(lauf->sperre);
+                lauf->ergebnis = std::move(ergebnis);
+            }
+            lauf->ende.request_stop();
+        }).detach();
+    } catch (const std::system_error&) {
+        return zuSpaet;
+    }
+    m_frist(lauf->ende.get_token());
+    const std::lock_guard<std::mutex> sperre(lauf->sperre);
+    if (lauf->ergebnis)
+        return *lauf->ergebnis;
+    lauf->aufgegeben = true;
+    m_stillBis->store(jetztMs() + std::chrono::duration_cast<std::chrono::milliseconds>(stilleZeit).count());
+    return zuSpaet;
+}
 
 GeheimTresor::Gelesen SecretServiceTresor::lesen(const QString& konto)
 {
-    const QByteArray k = konto.toUtf8();
-    gchar* geheim = nullptr;
-    TresorStatus status;
-    {
-        Aufruf aufruf(m_frist);
-        geheim = secret_password_lookup_sync(schema(), aufruf.abbruch, &aufruf.fehler, "service", m_dienst.constData(),
-                                             "account", k.constData(), nullptr);
-        status = statusAus(aufruf.fehler, aufruf.abbruch);
-    }
-    if (status != TresorStatus::ok)
-        return {status, std::nullopt};
-    if (!geheim)
-        return {TresorStatus::nichtGefunden, std::nullopt};
-    QByteArray daten(geheim);
-    secret_password_free(geheim);
-    return {TresorStatus::ok, daten};
+    return ausfuehren<Gelesen>(
+        [k = konto.toUtf8()](const Auftrag& a) -> Gelesen {
+            const Treffer t = finden(a.service, k);
+            if (t.status != TresorStatus::ok)
+                return {t.status, std::nullopt};
+            auto* eintrag = SECRET_ITEM(t.liste->data);
+            for (GList* l = t.liste.get(); l; l = l->next) {
+                if (!secret_item_get_locked(SECRET_ITEM(l->data))) {
+                    eintrag = SECRET_ITEM(l->data);
+                    break;
+                }
+            }
+            if (secret_item_get_locked(eintrag)) {
+                GList einzeln{eintrag, nullptr, nullptr};
+                if (!a.entsperren(t.dienst.get(), &einzeln))
+                    return {TresorStatus::gesperrt, std::nullopt};
+            }
+            GError* fehler = nullptr;
+            if (!secret_item_load_secret_sync(eintrag, nullptr, &fehler))
+                return {statusAus(fehler), std::nullopt};
+            SecretValue* wert = secret_item_get_secret(eintrag);
+            // Listed, but the store hands out no secret for it: hidden, not absent.
+            if (!wert)
+                return {TresorStatus::gesperrt, std::nullopt};
+            gsize laenge = 0;
+            const gchar* bytes = secret_value_get(wert, &laenge);
+            QByteArray daten(bytes, qsizetype(laenge));
+            secret_value_unref(wert);
+            return {TresorStatus::ok, daten};
+        },
+        Gelesen{TresorStatus::gesperrt, std::nullopt});
 }
 
-TresorStatus SecretServiceTresor::speichern(const QString& konto, const QByteArray& daten)
+TresorStatus SecretServiceTresor::schreiben(const QString& konto, const QByteArray& daten, bool nurVorhandenes)
 {
-    const QByteArray k = konto.toUtf8();
-    const QByteArray etikett = QByteArrayLiteral("Wortfang: ") + k;
-    Aufruf aufruf(m_frist);
-    secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, etikett.constData(), daten.constData(),
-                               aufruf.abbruch, &aufruf.fehler, "service", m_dienst.constData(), "account",
-                               k.constData(), nullptr);
-    return statusAus(aufruf.fehler, aufruf.abbruch);
+    return ausfuehren<TresorStatus>(
+        [k = konto.toUtf8(), daten, nurVorhandenes](const Auftrag& a) {
+            const Treffer t = finden(a.service, k);
+            if (t.status != TresorStatus::ok && (nurVorhandenes || t.status != TresorStatus::nichtGefunden))
+                return t.status;
+            SecretService* dienst = t.dienst.get();
+            GError* fehler = nullptr;
+            const Objekt<SecretCollection> sammlung(secret_collection_for_alias_sync(
+                dienst, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &fehler));
+            if (fehler)
+                return statusAus(fehler);
+            if (sammlung && secret_collection_get_locked(sammlung.get())) {
+                GList einzeln{sammlung.get(), nullptr, nullptr};
+                if (!a.entsperren(dienst, &einzeln))
+                    return TresorStatus::gesperrt;
+            }
+            if (!a.nochGewollt())
+                return TresorStatus::gesperrt;
+            GHashTable* merkmale =
+                secret_attributes_build(schema(), "service", a.service.constData(), "account", k.constData(), nullptr);
+            SecretValue* wert = secret_value_new(daten.constData(), daten.size(), "text/plain");
+            const QByteArray etikett = QByteArrayLiteral("Wortfang: ") + k;
+            const gboolean gesichert = secret_service_store_sync(dienst, schema(), merkmale, SECRET_COLLECTION_DEFAULT,
+                                                                 etikett.constData(), wert, nullptr, &fehler);
+            secret_value_unref(wert);
+            g_hash_table_unref(merkmale);
+            return gesichert ? TresorStatus::ok : statusAus(fehler);
+        },
+        TresorStatus::gesperrt);
 }
 
 TresorStatus SecretServiceTresor::aktualisieren(const QString& konto, const QByteArray& daten)
 {
-    const Gelesen vorhanden = lesen(konto);
-    if (vorhanden.status != TresorStatus::ok)
-        return vorhanden.status;
-    return speichern(konto, daten);
+    return schreiben(konto, daten, true);
 }
 
 TresorStatus SecretServiceTresor::hinzufuegen(const QString& konto, const QByteArray& daten)
 {
-    return speichern(konto, daten);
+    return schreiben(konto, daten, false);
 }
 
 TresorStatus SecretServiceTresor::loeschen(const QString& konto)
 {
-    const QByteArray k = konto.toUtf8();
-    Aufruf aufruf(m_frist);
-    const gboolean geloescht = secret_password_clear_sync(schema(), aufruf.abbruch, &aufruf.fehler, "service",
-                                                          m_dienst.constData(), "account", k.constData(), nullptr);
-    const TresorStatus status = statusAus(aufruf.fehler, aufruf.abbruch);
-    if (status == TresorStatus::ok && !geloescht)
-        return TresorStatus::nichtGefunden;
-    return status;
+    return ausfuehren<TresorStatus>(
+        [k = konto.toUtf8()](const Auftrag& a) {
+            const Treffer t = finden(a.service, k);
+            if (t.status != TresorStatus::ok)
+                return t.status;
+            GList* gesperrte = nullptr;
+            for (GList* l = t.liste.get(); l; l = l->next) {
+                if (secret_item_get_locked(SECRET_ITEM(l->data)))
+                    gesperrte = g_list_prepend(gesperrte, l->data);
+            }
+            const bool offen = !gesperrte || a.entsperren(t.dienst.get(), gesperrte);
+            g_list_free(gesperrte);
+            if (!offen || !a.nochGewollt())
+                return TresorStatus::gesperrt;
+            for (GList* l = t.liste.get(); l; l = l->next) {
+                GError* fehler = nullptr;
+                if (!secret_item_delete_sync(SECRET_ITEM(l->data), nullptr, &fehler))
+                    return statusAus(fehler);
+            }
+            return TresorStatus::ok;
+        },
+        TresorStatus::gesperrt);
 }

@@ -5,6 +5,8 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 
+#include <utility>
+
 InstanzDienst& InstanzDienst::shared()
 {
     static InstanzDienst* dienst = new InstanzDienst; // lives as long as the process
@@ -22,6 +24,15 @@ bool InstanzDienst::registrieren()
                                                           QDBusConnectionInterface::DontAllowReplacement);
     m_besitztNamen = antwort.isValid() && antwort.value() == QDBusConnectionInterface::ServiceRegistered;
     return m_besitztNamen;
+}
+
+void InstanzDienst::freigeben()
+{
+    if (!std::exchange(m_besitztNamen, false))
+        return;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected())
+        bus.interface()->unregisterService(busName());
 }
 
 void InstanzDienst::einstellungenZeigen()

@@ -17,6 +17,8 @@ public:
     static InstanzDienst& shared();
     // Exports the object and tries to own the name; false when another process owns it.
     bool registrieren();
+    // Gives the name up, so that a new start owns it and runs instead of handing over to this copy.
+    void freigeben();
     bool besitztNamen() const { return m_besitztNamen; }
     // The shell's answer for `anzeige`.
     void setAnzeige(std::function<QString()> anzeige) { m_anzeige = std::move(anzeige); }

@@ -154,10 +154,11 @@ void sicherstellen()
         return;
     }
     LinuxInstanzUmgebung umgebung;
-    // A copy started by the restart of another waits until that one has gone: handing over to
-    // it would end both.
+    // A copy started by the restart of another waits until that one has gone, so the two never run
+    // side by side: its end may wait up to 30 s for a downloaded model to reach the disk. (A copy
+    // that ends gives up the name first, so even past this wait nothing is handed over to it.)
     if (const std::optional<qint32> vorgaenger = Neustart::vorgaenger(QCoreApplication::arguments()))
-        Neustart::abwarten(umgebung, *vorgaenger, std::chrono::seconds(10));
+        Neustart::abwarten(umgebung, *vorgaenger, std::chrono::seconds(40));
     if (dienst.registrieren())
         return;
     if (sicherstellen(umgebung) == Ergebnis::beenden) {
@@ -171,6 +172,12 @@ void sicherstellen()
     if (!dienst.besitztNamen())
         DiagnoseLog::schreiben(QStringLiteral("EinzelInstanz: ") + InstanzDienst::busName() +
                                QStringLiteral(" bleibt belegt — dieser Start läuft ohne Übergabe"));
+}
+
+void abtreten()
+{
+    InstanzDienst::shared().freigeben();
+    Herzschlag::anhalten();
 }
 
 bool laeuftAusserhalbProgrammeOrdner()

@@ -1,6 +1,7 @@
 #include "kurzbefehle/ansicht/KurzbefehlRekorder.h"
 
 #include "kurzbefehle/Kurzbefehle.h"
+#include "kurzbefehle/TastenGreifer.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -166,7 +167,6 @@ void KurzbefehlRekorder::aufnahmeStarten()
     if (isVisible() && QGuiApplication::platformName() == QLatin1String("xcb"))
         grabKeyboard();
     meldungSetzen(QString());
-    beschreibungSetzen();
     textSetzen(QString(), aufnahmeText());
     Q_EMIT aufnahmeGeaendert(true);
 }
@@ -183,7 +183,6 @@ void KurzbefehlRekorder::aufnahmeBeenden()
         m_kurzbefehle.pausieren(false);
     }
     meldungSetzen(QString());
-    beschreibungSetzen();
     anzeigen();
     Q_EMIT aufnahmeGeaendert(false);
 }
@@ -238,6 +237,7 @@ void KurzbefehlRekorder::anzeigen()
         m_feld->setText(keySequence().toString(QKeySequence::NativeText));
         m_feld->setPlaceholderText(leerText());
     }
+    beschreibungSetzen();
     eintraegeAnzeigen();
 }
 
@@ -259,9 +259,12 @@ void KurzbefehlRekorder::eintraegeAnzeigen()
 
 void KurzbefehlRekorder::textSetzen(const QString& text, const QString& platzhalter)
 {
-    const QScopedValueRollback<bool> schreiben(m_schreibt, true);
-    m_feld->setText(text);
-    m_feld->setPlaceholderText(platzhalter);
+    {
+        const QScopedValueRollback<bool> schreiben(m_schreibt, true);
+        m_feld->setText(text);
+        m_feld->setPlaceholderText(platzhalter);
+    }
+    beschreibungSetzen();
 }
 
 void KurzbefehlRekorder::meldungSetzen(const QString& meldung, std::optional<QKeyCombination> vergeben)
@@ -285,9 +288,15 @@ void KurzbefehlRekorder::vergebenNachpruefen()
 
 void KurzbefehlRekorder::beschreibungSetzen()
 {
-    // What a screen reader says besides the name and the value: why a key was refused, or that the
-    // field waits for a shortcut.
-    setAccessibleDescription(!m_meldung.isEmpty() ? m_meldung : m_nimmtAuf ? aufnahmeText() : QString());
+    // What a screen reader says besides the name: why a key was refused, else what the field shows
+    // (the shortcut, the modifiers held so far, the prompt, or "Kein Tastenkürzel"). The field has
+    // the focus, so it says the same; left without a description, a line edit reads out its
+    // placeholder text, also while it shows a shortcut.
+    const QString beschreibung = !m_meldung.isEmpty()        ? m_meldung
+                                 : !m_feld->text().isEmpty() ? m_feld->text()
+                                                             : m_feld->placeholderText();
+    setAccessibleDescription(beschreibung);
+    m_feld->setAccessibleDescription(beschreibung);
 }
 
 void KurzbefehlRekorder::breiteAnpassen()
@@ -423,7 +432,12 @@ void KurzbefehlRekorder::tasteBeiAufnahme(QKeyEvent* taste)
         mit |= Qt::ShiftModifier;
     }
     const QKeyCombination kombination(mit, Qt::Key(code));
-    if (const std::optional<Kurzbefehle::Einwand> einwand = m_kurzbefehle.einwand(m_name, kombination)) {
+    // The press as the display reported it, so the grab can be held against it; a press made up
+    // inside the program has none.
+    std::optional<TastenGreifer::Tastendruck> druck;
+    if (taste->nativeScanCode() != 0)
+        druck = TastenGreifer::Tastendruck{taste->nativeScanCode(), taste->nativeModifiers()};
+    if (const std::optional<Kurzbefehle::Einwand> einwand = m_kurzbefehle.einwand(m_name, kombination, druck)) {
         // Refused: the old shortcut stays, the recording goes on for another try.
         const bool vergeben = einwand->grund == Kurzbefehle::Einwand::Grund::vergeben;
         meldungSetzen(einwand->text(), vergeben ? std::optional(kombination) : std::nullopt);

@@ -6,6 +6,7 @@
 #include "grund/HttpAufruf.h"
 #include "grund/Keychain.h"
 #include "grund/Warten.h"
+#include "grund/WebDavPasswort.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -70,8 +71,11 @@ WebDavWolke::ZugangQuelle WebDavWolke::einstellungsZugang()
 {
     return [] {
         Zugang z{Einstellungen::webdavAdresse(), Einstellungen::webdavBenutzer(), std::nullopt};
-        if (!z.benutzer.isEmpty())
-            z.passwort = Keychain::lesen(Keychain::webdavKonto());
+        if (!z.benutzer.isEmpty()) {
+            const Keychain::Abfrage passwort = WebDavPasswort::fuer(z.adresse, z.benutzer);
+            z.passwort = passwort.wert;
+            z.passwortUnbekannt = passwort.unbekannt();
+        }
         return z;
     };
 }
@@ -104,6 +108,9 @@ tl::expected<WebDavWolke::Ziel, Fehler> WebDavWolke::ziel() const
                 "Die WebDAV-Adresse muss mit https:// beginnen (http nur für einen Server auf diesem Rechner)")));
     Ziel z{*ordner, {}};
     if (!zugang.benutzer.isEmpty()) {
+        if (!zugang.passwort && zugang.passwortUnbekannt)
+            return tl::unexpected(fehler(Fehlerart::schluesselbundGesperrt,
+                                         uebersetzt("Schlüsselbund gesperrt — WebDAV-Passwort nicht lesbar")));
         if (!zugang.passwort)
             return tl::unexpected(
                 fehler(Fehlerart::nichtAngemeldet, uebersetzt("Kein WebDAV-Passwort im Schlüsselbund gespeichert")));
@@ -170,9 +177,11 @@ QCoro::Task<tl::expected<WortschatzWolke::Konto, Fehler>> WebDavWolke::kontoStat
 {
     const auto z = ziel();
     if (!z) {
-        // Only a missing password keeps ziel() from building a login.
+        // Only a missing or unreadable password keeps ziel() from building a login.
         if (z.error().art == Fehlerart::nichtAngemeldet)
             co_return Konto::passwortFehlt;
+        if (z.error().art == Fehlerart::schluesselbundGesperrt)
+            co_return Konto::schluesselbundGesperrt;
         if (m_quelle().adresse.trimmed().isEmpty())
             co_return Konto::nichtEingerichtet;
         co_return tl::unexpected(z.error());

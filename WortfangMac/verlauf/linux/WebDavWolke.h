@@ -35,6 +35,8 @@ public:
         QString adresse; // the folder as the user entered it
         QString benutzer;
         std::optional<QString> passwort;
+        // The keychain could not say whether a password is stored (locked, gone, silent).
+        bool passwortUnbekannt = false;
     };
     using ZugangQuelle = std::function<Zugang()>;
 
@@ -45,7 +47,8 @@ public:
     explicit WebDavWolke(Uhr& uhr, ZugangQuelle quelle = einstellungsZugang());
     ~WebDavWolke() override;
 
-    // "webdavAdresse", "webdavBenutzer" and the password from the keychain, read at each call.
+    // "webdavAdresse", "webdavBenutzer" and the password from the keychain, read at each call: only
+    // a password stored for this very server and user.
     static ZugangQuelle einstellungsZugang();
 
     QCoro::Task<tl::expected<Konto, Fehler>> kontoStatus(Abbruch abbruch) override;

@@ -1,0 +1,535 @@
+#include "SchluesselbundDienst.h"
+
+#include "SchluesselbundProtokoll.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMetaType>
+#include <QDBusVariant>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <QUuid>
+
+using namespace SchluesselbundProtokoll;
+
+namespace {
+
+const QString busName = QStringLiteral("org.freedesktop.secrets");
+const QString dienstPfad = QStringLiteral("/org/freedesktop/secrets");
+const QString sammlungPfad = QStringLiteral("/org/freedesktop/secrets/collection/login");
+// libsecret addresses the default collection through this path, not through ReadAlias.
+const QString aliasPfad = QStringLiteral("/org/freedesktop/secrets/aliases/default");
+const QString sitzungPfade = QStringLiteral("/org/freedesktop/secrets/session/s");
+const QString aufforderungPfade = QStringLiteral("/org/freedesktop/secrets/prompt/p");
+const QString keinPfad = QStringLiteral("/");
+
+QString eintragPfad(int nummer)
+{
+    return sammlungPfad + u'/' + QString::number(nummer);
+}
+
+QVariant objektpfad(const QString& text)
+{
+    return QVariant::fromValue(QDBusObjectPath(text));
+}
+
+QVariant pfade(const QList<QDBusObjectPath>& liste)
+{
+    return QVariant::fromValue(liste);
+}
+
+qulonglong jetzt()
+{
+    return qulonglong(QDateTime::currentSecsSinceEpoch());
+}
+
+} // namespace
+
+SchluesselbundDienst::SchluesselbundDienst()
+    : m_erstellt(jetzt())
+{
+    qDBusRegisterMetaType<Merkmale>();
+    qDBusRegisterMetaType<Geheimnis>();
+    qDBusRegisterMetaType<Geheimnisse>();
+}
+
+bool SchluesselbundDienst::betreten(const QString& busAdresse)
+{
+    m_verbindungsname = QStringLiteral("fakeschluesselbund-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QDBusConnection bus = QDBusConnection::connectToBus(busAdresse, m_verbindungsname);
+    if (!bus.isConnected() || !bus.registerVirtualObject(dienstPfad, this, QDBusConnection::SubPath))
+        return false;
+    // An earlier fake that just left may still hold the name until the daemon has seen it go.
+    QDBusConnectionInterface* daemon = bus.interface();
+    daemon->registerService(busName, QDBusConnectionInterface::QueueService,
+                            QDBusConnectionInterface::DontAllowReplacement);
+    const QDeadlineTimer frist(10000);
+    while (daemon->serviceOwner(busName).value() != bus.baseService()) {
+        if (frist.hasExpired())
+            return false;
+        QThread::msleep(10);
+    }
+    m_bus = bus;
+    return true;
+}
+
+void SchluesselbundDienst::verlassen()
+{
+    m_fort = true;
+    if (!m_bus)
+        return;
+    // The socket closes once the last handle of the connection is gone; calls never answered then
+    // end with the daemon's NoReply.
+    m_bus.reset();
+    QDBusConnection::disconnectFromBus(m_verbindungsname);
+}
+
+void SchluesselbundDienst::setVerhalten(Verhalten verhalten, const QString& nurMethode)
+{
+    m_nurMethode = nurMethode;
+    if (verhalten == Verhalten::stumm || verhalten == Verhalten::verschwindet) {
+        m_ausfall = verhalten;
+        return;
+    }
+    m_ausfall.reset();
+    m_verhalten = verhalten;
+    if (verhalten != Verhalten::normal)
+        setGesperrt(true);
+}
+
+void SchluesselbundDienst::setGesperrt(bool gesperrt)
+{
+    if (m_gesperrt == gesperrt)
+        return;
+    m_gesperrt = gesperrt;
+    eigenschaftGeaendert(Art::sammlung, 0, QStringLiteral("Locked"));
+    for (auto it = m_eintraege.cbegin(); it != m_eintraege.cend(); ++it)
+        eigenschaftGeaendert(Art::eintrag, it.key(), QStringLiteral("Locked"));
+    if (gesperrt)
+        return;
+    // The password was typed into the dialogs that are open.
+    for (auto it = m_aufforderungen.cbegin(); it != m_aufforderungen.cend(); ++it)
+        if (it->gezeigt && !it->beendet)
+            aufforderungBeenden(it.key(), false);
+}
+
+void SchluesselbundDienst::setzen(const Merkmale& merkmale, const QByteArray& daten)
+{
+    eintragen(merkmale, merkmale.value(QStringLiteral("account")), daten, QStringLiteral("text/plain"), true);
+}
+
+std::optional<QByteArray> SchluesselbundDienst::wert(const Merkmale& merkmale) const
+{
+    const QList<int> gefunden = finden(merkmale);
+    if (gefunden.isEmpty())
+        return std::nullopt;
+    return m_eintraege.value(gefunden.first()).geheimnis;
+}
+
+bool SchluesselbundDienst::handleMessage(const QDBusMessage& nachricht, const QDBusConnection&)
+{
+    if (nachricht.type() != QDBusMessage::MethodCallMessage)
+        return false;
+    m_aufrufe.append(nachricht.member());
+    const bool betroffen = m_nurMethode.isEmpty() || m_nurMethode == nachricht.member();
+    // A call held here is never answered.
+    if (m_fort || !m_bus || (m_ausfall == Verhalten::stumm && betroffen))
+        return true;
+    if (m_ausfall == Verhalten::verschwindet && betroffen) {
+        m_fort = true;
+        QMetaObject::invokeMethod(this, &SchluesselbundDienst::verlassen, Qt::QueuedConnection);
+        return true;
+    }
+    int nummer = 0;
+    const Art art = artVon(nachricht.path(), &nummer);
+    behandeln(nachricht, art, nummer);
+    return true;
+}
+
+SchluesselbundDienst::Art SchluesselbundDienst::artVon(const QString& pfad, int* nummer) const
+{
+    const auto nummerNach = [&](const QString& anfang) {
+        if (!pfad.startsWith(anfang))
+            return false;
+        bool zahl = false;
+        *nummer = QStringView(pfad).mid(anfang.size()).toInt(&zahl);
+        return zahl;
+    };
+    if (pfad == dienstPfad)
+        return Art::dienst;
+    if (pfad == sammlungPfad || pfad == aliasPfad)
+        return Art::sammlung;
+    if (nummerNach(sammlungPfad + u'/') && m_eintraege.contains(*nummer))
+        return Art::eintrag;
+    if (nummerNach(sitzungPfade) && m_sitzungen.contains(*nummer))
+        return Art::sitzung;
+    if (nummerNach(aufforderungPfade) && m_aufforderungen.contains(*nummer))
+        return Art::aufforderung;
+    return Art::unbekannt;
+}
+
+void SchluesselbundDienst::behandeln(const QDBusMessage& m, Art art, int nummer)
+{
+    if (m.interface() == QLatin1String("org.freedesktop.DBus.Introspectable"))
+        return selbstbeschreibung(m);
+    if (art == Art::unbekannt)
+        return fehler(m, unbekanntFehler, QStringLiteral("No such object ") + m.path());
+    if (m.interface() == eigenschaftenSchnittstelle)
+        return eigenschaftenAufruf(m, art, nummer);
+    switch (art) {
+    case Art::dienst:
+        return dienstAufruf(m);
+    case Art::sammlung:
+        return sammlungAufruf(m);
+    case Art::eintrag:
+        return eintragAufruf(m, nummer);
+    case Art::aufforderung:
+        return aufforderungAufruf(m, nummer);
+    case Art::sitzung:
+        if (m.member() == QLatin1String("Close")) {
+            m_sitzungen.remove(nummer);
+            return antworten(m);
+        }
+        break;
+    case Art::unbekannt:
+        break;
+    }
+    fehler(m, methodeFehler, QStringLiteral("No such method ") + m.member());
+}
+
+void SchluesselbundDienst::dienstAufruf(const QDBusMessage& m)
+{
+    const QString methode = m.member();
+    const QVariantList a = m.arguments();
+    if (methode == QLatin1String("OpenSession")) {
+        // Only plain sessions: libsecret then falls back from the encrypted one.
+        if (a.value(0).toString() != QLatin1String("plain"))
+            return fehler(m, QStringLiteral("org.freedesktop.DBus.Error.NotSupported"),
+                          QStringLiteral("Algorithm not supported"));
+        const int nummer = m_naechste++;
+        m_sitzungen.insert(nummer);
+        return antworten(
+            m, {QVariant::fromValue(QDBusVariant(QString())), objektpfad(sitzungPfade + QString::number(nummer))});
+    }
+    if (methode == QLatin1String("SearchItems")) {
+        QList<QDBusObjectPath> gefunden;
+        for (const int nummer : finden(qdbus_cast<Merkmale>(a.value(0))))
+            gefunden.append(QDBusObjectPath(eintragPfad(nummer)));
+        const QList<QDBusObjectPath> keine;
+        return antworten(m, {pfade(m_gesperrt ? keine : gefunden), pfade(m_gesperrt ? gefunden : keine)});
+    }
+    if (methode == QLatin1String("Unlock")) {
+        const QList<QDBusObjectPath> objekte = bekannte(qdbus_cast<QList<QDBusObjectPath>>(a.value(0)));
+        if (!m_gesperrt || objekte.isEmpty())
+            return antworten(m, {pfade(objekte), objektpfad(keinPfad)});
+        const int nummer = m_naechste++;
+        m_aufforderungen.insert(nummer, {objekte});
+        return antworten(m, {pfade({}), objektpfad(aufforderungPfade + QString::number(nummer))});
+    }
+    if (methode == QLatin1String("Lock")) {
+        setGesperrt(true);
+        return antworten(m, {pfade(bekannte(qdbus_cast<QList<QDBusObjectPath>>(a.value(0)))), objektpfad(keinPfad)});
+    }
+    if (methode == QLatin1String("GetSecrets")) {
+        const QDBusObjectPath sitzung = qdbus_cast<QDBusObjectPath>(a.value(1));
+        int nummer = 0;
+        if (artVon(sitzung.path(), &nummer) != Art::sitzung)
+            return fehler(m, keineSitzungFehler, QStringLiteral("The session does not exist"));
+        // Locked items are left out.
+        Geheimnisse geheimnisse;
+        for (const QDBusObjectPath& pfad : bekannte(qdbus_cast<QList<QDBusObjectPath>>(a.value(0))))
+            if (artVon(pfad.path(), &nummer) == Art::eintrag && !m_gesperrt) {
+                const Eintrag& e = m_eintraege[nummer];
+                geheimnisse.insert(pfad, {sitzung, {}, e.geheimnis, e.inhaltstyp});
+            }
+        return antworten(m, {QVariant::fromValue(geheimnisse)});
+    }
+    if (methode == QLatin1String("ReadAlias")) {
+        const QString alias = a.value(0).toString();
+        const bool bekannt = alias == QLatin1String("default") || alias == QLatin1String("login");
+        return antworten(m, {objektpfad(bekannt ? sammlungPfad : keinPfad)});
+    }
+    if (methode == QLatin1String("SetAlias"))
+        return antworten(m);
+    if (methode == QLatin1String("CreateCollection")) // there is only the one
+        return antworten(m, {objektpfad(sammlungPfad), objektpfad(keinPfad)});
+    fehler(m, methodeFehler, QStringLiteral("No such method ") + methode);
+}
+
+void SchluesselbundDienst::sammlungAufruf(const QDBusMessage& m)
+{
+    const QVariantList a = m.arguments();
+    if (m.member() == QLatin1String("SearchItems")) {
+        QList<QDBusObjectPath> gefunden;
+        for (const int nummer : finden(qdbus_cast<Merkmale>(a.value(0))))
+            gefunden.append(QDBusObjectPath(eintragPfad(nummer)));
+        return antworten(m, {pfade(gefunden)});
+    }
+    if (m.member() == QLatin1String("CreateItem")) {
+        if (m_gesperrt)
+            return fehler(m, gesperrtFehler, QStringLiteral("Cannot create an item in a locked collection"));
+        const QVariantMap angaben = qdbus_cast<QVariantMap>(a.value(0));
+        const Geheimnis g = qdbus_cast<Geheimnis>(a.value(1));
+        int sitzung = 0;
+        if (artVon(g.sitzung.path(), &sitzung) != Art::sitzung)
+            return fehler(m, keineSitzungFehler, QStringLiteral("The session does not exist"));
+        const int nummer = eintragen(qdbus_cast<Merkmale>(angaben.value(eintragSchnittstelle + u".Attributes")),
+                                     angaben.value(eintragSchnittstelle + u".Label").toString(), g.wert, g.inhaltstyp,
+                                     a.value(2).toBool());
+        return antworten(m, {objektpfad(eintragPfad(nummer)), objektpfad(keinPfad)});
+    }
+    if (m.member() == QLatin1String("Delete"))
+        return fehler(m, QStringLiteral("org.freedesktop.DBus.Error.NotSupported"),
+                      QStringLiteral("This keyring keeps its collection"));
+    fehler(m, methodeFehler, QStringLiteral("No such method ") + m.member());
+}
+
+void SchluesselbundDienst::eintragAufruf(const QDBusMessage& m, int nummer)
+{
+    if (m_gesperrt)
+        return fehler(m, gesperrtFehler, QStringLiteral("The item is locked"));
+    Eintrag& e = m_eintraege[nummer];
+    if (m.member() == QLatin1String("GetSecret")) {
+        const QDBusObjectPath sitzung = qdbus_cast<QDBusObjectPath>(m.arguments().value(0));
+        int s = 0;
+        if (artVon(sitzung.path(), &s) != Art::sitzung)
+            return fehler(m, keineSitzungFehler, QStringLiteral("The session does not exist"));
+        return antworten(m, {QVariant::fromValue(Geheimnis{sitzung, {}, e.geheimnis, e.inhaltstyp})});
+    }
+    if (m.member() == QLatin1String("SetSecret")) {
+        const Geheimnis g = qdbus_cast<Geheimnis>(m.arguments().value(0));
+        e.geheimnis = g.wert;
+        e.inhaltstyp = g.inhaltstyp;
+        e.geaendert = jetzt();
+        signalSenden(sammlungPfad, sammlungSchnittstelle, QStringLiteral("ItemChanged"),
+                     {objektpfad(eintragPfad(nummer))});
+        return antworten(m);
+    }
+    if (m.member() == QLatin1String("Delete")) {
+        m_eintraege.remove(nummer);
+        antworten(m, {objektpfad(keinPfad)});
+        signalSenden(sammlungPfad, sammlungSchnittstelle, QStringLiteral("ItemDeleted"),
+                     {objektpfad(eintragPfad(nummer))});
+        return eigenschaftGeaendert(Art::sammlung, 0, QStringLiteral("Items"));
+    }
+    fehler(m, methodeFehler, QStringLiteral("No such method ") + m.member());
+}
+
+void SchluesselbundDienst::aufforderungAufruf(const QDBusMessage& m, int nummer)
+{
+    Aufforderung& a = m_aufforderungen[nummer];
+    if (m.member() == QLatin1String("Dismiss")) {
+        antworten(m);
+        return aufforderungBeenden(nummer, true);
+    }
+    if (m.member() != QLatin1String("Prompt"))
+        return fehler(m, methodeFehler, QStringLiteral("No such method ") + m.member());
+    antworten(m);
+    a.gezeigt = true;
+    if (!m_gesperrt)
+        return aufforderungBeenden(nummer, false);
+    switch (m_verhalten) {
+    case Verhalten::verborgen:
+        return aufforderungBeenden(nummer, true);
+    case Verhalten::wartet:
+        return;
+    default:
+        return setGesperrt(false);
+    }
+}
+
+void SchluesselbundDienst::eigenschaftenAufruf(const QDBusMessage& m, Art art, int nummer)
+{
+    const QVariantList a = m.arguments();
+    const QString schnittstelle = a.value(0).toString();
+    const QVariantMap alle = eigenschaften(art, nummer);
+    const QString eigene = art == Art::dienst     ? dienstSchnittstelle
+                           : art == Art::sammlung ? sammlungSchnittstelle
+                           : art == Art::eintrag  ? eintragSchnittstelle
+                           : art == Art::sitzung  ? sitzungSchnittstelle
+                                                  : aufforderungSchnittstelle;
+    if (!schnittstelle.isEmpty() && schnittstelle != eigene)
+        return fehler(m, argumentFehler, QStringLiteral("No such interface ") + schnittstelle);
+    const QString name = a.value(1).toString();
+    if (m.member() == QLatin1String("GetAll"))
+        return antworten(m, {alle});
+    if (!alle.contains(name))
+        return fehler(m, argumentFehler, QStringLiteral("No such property ") + name);
+    if (m.member() == QLatin1String("Get"))
+        return antworten(m, {QVariant::fromValue(QDBusVariant(alle.value(name)))});
+    if (m.member() != QLatin1String("Set"))
+        return fehler(m, methodeFehler, QStringLiteral("No such method ") + m.member());
+    const QVariant wert = qdbus_cast<QDBusVariant>(a.value(2)).variant();
+    if (art == Art::eintrag && m_gesperrt)
+        return fehler(m, gesperrtFehler, QStringLiteral("The item is locked"));
+    if (art == Art::eintrag && name == QLatin1String("Label"))
+        m_eintraege[nummer].etikett = wert.toString();
+    else if (art == Art::eintrag && name == QLatin1String("Attributes"))
+        m_eintraege[nummer].merkmale = qdbus_cast<Merkmale>(wert);
+    else if (!(art == Art::sammlung && name == QLatin1String("Label")))
+        return fehler(m, QStringLiteral("org.freedesktop.DBus.Error.PropertyReadOnly"),
+                      QStringLiteral("The property is read-only"));
+    antworten(m);
+    eigenschaftGeaendert(art, nummer, name);
+}
+
+void SchluesselbundDienst::selbstbeschreibung(const QDBusMessage& m) const
+{
+    int nummer = 0;
+    const Art art = artVon(m.path(), &nummer);
+    QString xml = QStringLiteral("<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\" "
+                                 "\"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n<node>\n");
+    if (art != Art::unbekannt)
+        xml += introspect(m.path()) + QLatin1String(standardXml) + u'\n';
+    // The nodes below this path, from every object there is.
+    QStringList alle{dienstPfad, sammlungPfad, aliasPfad};
+    for (auto it = m_eintraege.cbegin(); it != m_eintraege.cend(); ++it)
+        alle.append(eintragPfad(it.key()));
+    for (const int s : m_sitzungen)
+        alle.append(sitzungPfade + QString::number(s));
+    for (auto it = m_aufforderungen.cbegin(); it != m_aufforderungen.cend(); ++it)
+        alle.append(aufforderungPfade + QString::number(it.key()));
+    const QString anfang = m.path() == keinPfad ? keinPfad : m.path() + u'/';
+    QStringList kinder;
+    for (const QString& pfad : alle)
+        if (pfad.startsWith(anfang) && !kinder.contains(pfad.mid(anfang.size()).section(u'/', 0, 0)))
+            kinder.append(pfad.mid(anfang.size()).section(u'/', 0, 0));
+    for (const QString& kind : kinder)
+        xml += QStringLiteral("<node name=\"%1\"/>\n").arg(kind);
+    antworten(m, {QString(xml + QStringLiteral("</node>\n"))});
+}
+
+QString SchluesselbundDienst::introspect(const QString& pfad) const
+{
+    int nummer = 0;
+    switch (artVon(pfad, &nummer)) {
+    case Art::dienst:
+        return QLatin1String(dienstXml);
+    case Art::sammlung:
+        return QLatin1String(sammlungXml);
+    case Art::eintrag:
+        return QLatin1String(eintragXml);
+    case Art::sitzung:
+        return QLatin1String(sitzungXml);
+    case Art::aufforderung:
+        return QLatin1String(aufforderungXml);
+    case Art::unbekannt:
+        break;
+    }
+    return {};
+}
+
+QVariantMap SchluesselbundDienst::eigenschaften(Art art, int nummer) const
+{
+    switch (art) {
+    case Art::dienst:
+        return {{QStringLiteral("Collections"), pfade({QDBusObjectPath(sammlungPfad)})}};
+    case Art::sammlung: {
+        QList<QDBusObjectPath> eintraege;
+        qulonglong geaendert = m_erstellt;
+        for (auto it = m_eintraege.cbegin(); it != m_eintraege.cend(); ++it) {
+            eintraege.append(QDBusObjectPath(eintragPfad(it.key())));
+            geaendert = qMax(geaendert, it->geaendert);
+        }
+        return {{QStringLiteral("Items"), pfade(eintraege)},
+                {QStringLiteral("Label"), QStringLiteral("Login")},
+                {QStringLiteral("Locked"), m_gesperrt},
+                {QStringLiteral("Created"), m_erstellt},
+                {QStringLiteral("Modified"), geaendert}};
+    }
+    case Art::eintrag: {
+        const Eintrag e = m_eintraege.value(nummer);
+        return {{QStringLiteral("Locked"), m_gesperrt},
+                {QStringLiteral("Attributes"), QVariant::fromValue(e.merkmale)},
+                {QStringLiteral("Label"), e.etikett},
+                {QStringLiteral("Created"), e.erstellt},
+                {QStringLiteral("Modified"), e.geaendert}};
+    }
+    default:
+        return {};
+    }
+}
+
+QList<int> SchluesselbundDienst::finden(const Merkmale& gesucht) const
+{
+    QList<int> gefunden;
+    for (auto it = m_eintraege.cbegin(); it != m_eintraege.cend(); ++it) {
+        bool passt = true;
+        for (auto g = gesucht.cbegin(); g != gesucht.cend() && passt; ++g)
+            passt = it->merkmale.contains(g.key()) && it->merkmale.value(g.key()) == g.value();
+        if (passt)
+            gefunden.append(it.key());
+    }
+    return gefunden;
+}
+
+QList<QDBusObjectPath> SchluesselbundDienst::bekannte(const QList<QDBusObjectPath>& liste) const
+{
+    QList<QDBusObjectPath> bekannt;
+    int nummer = 0;
+    for (const QDBusObjectPath& pfad : liste) {
+        const Art art = artVon(pfad.path(), &nummer);
+        if (art == Art::sammlung || art == Art::eintrag)
+            bekannt.append(pfad);
+    }
+    return bekannt;
+}
+
+int SchluesselbundDienst::eintragen(const Merkmale& merkmale, const QString& etikett, const QByteArray& geheimnis,
+                                    const QString& inhaltstyp, bool ersetzen)
+{
+    const QList<int> vorhanden = ersetzen ? finden(merkmale) : QList<int>();
+    const bool neu = vorhanden.isEmpty();
+    const int nummer = neu ? m_naechste++ : vorhanden.first();
+    Eintrag& e = m_eintraege[nummer];
+    e = {merkmale, etikett, geheimnis, inhaltstyp, neu ? jetzt() : e.erstellt, jetzt()};
+    signalSenden(sammlungPfad, sammlungSchnittstelle,
+                 neu ? QStringLiteral("ItemCreated") : QStringLiteral("ItemChanged"),
+                 {objektpfad(eintragPfad(nummer))});
+    if (neu)
+        eigenschaftGeaendert(Art::sammlung, 0, QStringLiteral("Items"));
+    return nummer;
+}
+
+void SchluesselbundDienst::aufforderungBeenden(int nummer, bool abgelehnt)
+{
+    Aufforderung& a = m_aufforderungen[nummer];
+    if (a.beendet)
+        return;
+    a.beendet = true;
+    // The objects unlocked, none when dismissed: libsecret waits for ever on a result of another type.
+    const QDBusVariant ergebnis(pfade(abgelehnt ? QList<QDBusObjectPath>() : a.objekte));
+    signalSenden(aufforderungPfade + QString::number(nummer), aufforderungSchnittstelle, QStringLiteral("Completed"),
+                 {abgelehnt, QVariant::fromValue(ergebnis)});
+}
+
+void SchluesselbundDienst::antworten(const QDBusMessage& m, const QVariantList& werte) const
+{
+    if (m_bus)
+        m_bus->send(m.createReply(werte));
+}
+
+void SchluesselbundDienst::fehler(const QDBusMessage& m, const QString& name, const QString& text) const
+{
+    if (m_bus)
+        m_bus->send(m.createErrorReply(name, text));
+}
+
+void SchluesselbundDienst::signalSenden(const QString& pfad, const QString& schnittstelle, const QString& name,
+                                        const QVariantList& werte) const
+{
+    if (!m_bus)
+        return;
+    QDBusMessage signal = QDBusMessage::createSignal(pfad, schnittstelle, name);
+    signal.setArguments(werte);
+    m_bus->send(signal);
+}
+
+void SchluesselbundDienst::eigenschaftGeaendert(Art art, int nummer, const QString& name) const
+{
+    const bool sammlung = art == Art::sammlung;
+    const QVariantMap geaendert{{name, eigenschaften(art, nummer).value(name)}};
+    signalSenden(sammlung ? sammlungPfad : eintragPfad(nummer), eigenschaftenSchnittstelle,
+                 QStringLiteral("PropertiesChanged"),
+                 {sammlung ? sammlungSchnittstelle : eintragSchnittstelle, geaendert, QStringList()});
+}
