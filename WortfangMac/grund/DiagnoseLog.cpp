@@ -2,7 +2,6 @@
 
 #include "grund/Pfade.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,6 +9,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <ctime>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -22,14 +22,16 @@ struct Orte {
     QByteArray vorher;
 };
 
+// Never destroyed, as the secrets below: a thread still waiting on the keyring may log while a
+// quick quit runs the destructors of statics.
 const Orte& orte()
 {
-    static const Orte o = [] {
+    static const Orte* o = [] {
         const QString ordner = Pfade::datenOrdner();
-        return Orte{QFile::encodeName(ordner + QStringLiteral("/diagnose.log")),
-                    QFile::encodeName(ordner + QStringLiteral("/diagnose-alt.log"))};
+        return new Orte{QFile::encodeName(ordner + QStringLiteral("/diagnose.log")),
+                        QFile::encodeName(ordner + QStringLiteral("/diagnose-alt.log"))};
     }();
-    return o;
+    return *o;
 }
 
 bool allesSchreiben(int fd, const QByteArray& bytes)
@@ -47,6 +49,18 @@ bool allesSchreiben(int fd, const QByteArray& bytes)
         rest -= n;
     }
     return true;
+}
+
+// Now in UTC as "2026-12-16T09:30:00Z", without Qt's calendar: a thread still waiting on the
+// keyring may log while a quick quit has already torn down Qt's statics.
+QByteArray zeitstempel()
+{
+    const std::time_t jetzt = std::time(nullptr);
+    std::tm teile{};
+    char text[32];
+    if (!::gmtime_r(&jetzt, &teile) || std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &teile) == 0)
+        return QByteArray();
+    return QByteArray(text);
 }
 
 // Opens for appending and creates the file only when it does not exist: an existing log is never
@@ -168,8 +182,8 @@ struct Geheimnisse {
 
 Geheimnisse& geheimnisse()
 {
-    static Geheimnisse g;
-    return g;
+    static auto* g = new Geheimnisse;
+    return *g;
 }
 
 // A stored secret in a line: its first four characters where it has the form of a key (as the
@@ -216,8 +230,7 @@ void schreiben(const QString& meldung)
     }
     static std::mutex sperre;
     std::lock_guard<std::mutex> halter(sperre);
-    const QString zeit = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
-    const QByteArray zeile = (u'[' + zeit + QStringLiteral("] ") + text + u'\n').toUtf8();
+    const QByteArray zeile = '[' + zeitstempel() + "] " + text.toUtf8() + '\n';
     zeileSchreiben(zeile);
 }
 
