@@ -140,10 +140,12 @@ bool bleibtWort(Art art, const QString& text, const Treffer& t, bool mitZeichen)
         const bool nachZahl = istZahlwortOderZahl(wortDavor) && (ordnungszahl || normalform(naechstes).isEmpty());
         // Where the recogniser writes nouns with a capital, an adjective's word written like one is
         // the noun ("meinem Gewissen Punkt"), unless a sentence starts with it ("Erster Punkt").
-        const bool nomenDavor = wieNomenGeschrieben(wortDavor) &&
-                                Zeichenklassen::istGross(QStringView(text).mid(wortAnfang(text, t), 1)) &&
-                                !satzanfang(QStringView(text).left(t.anfang() - wortDavor.size()));
-        return punktAlsWortVorgaenger().contains(davor) || (punktAdjektiv(davor) && !nomenDavor) || nachZahl ||
+        const auto nomenDavor = [&] {
+            return wieNomenGeschrieben(wortDavor) &&
+                   Zeichenklassen::istGross(QStringView(text).mid(wortAnfang(text, t), 1)) &&
+                   !satzanfang(QStringView(text).left(t.anfang() - wortDavor.size()));
+        };
+        return punktAlsWortVorgaenger().contains(davor) || (punktAdjektiv(davor) && !nomenDavor()) || nachZahl ||
                istZahlwortOderZahl(naechstes) || normalform(naechstes) == u"uhr";
     }
     case Art::klammerAuf:

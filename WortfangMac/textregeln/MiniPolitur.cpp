@@ -201,6 +201,12 @@ struct Grossregel {
     bool amAnfang;    // the text's first letter
 };
 
+// What a due capital passes over on its way to the next letter.
+bool vorSatzanfang(QStringView zeichen)
+{
+    return zeichen == u" " || zeichen == u"\t" || istOeffnend(zeichen);
+}
+
 QString grossNachSatzende(const QString& text, const QString& sprache, Grossregel regel)
 {
     const QByteArray locale = Sprachprofil(sprache).locale();
@@ -224,7 +230,7 @@ QString grossNachSatzende(const QString& text, const QString& sprache, Grossrege
                 !(zeichen == u"." && (punktImWort(z, i) || (!regel.nachZahl && i > 0 && istZahlzeichen(z[i - 1]))));
         else if (istZeilenumbruchZeichen(zeichen))
             grossFaellig = grossFaellig || regel.nachUmbruch;
-        else if (zeichen == u" " || zeichen == u"\t" || istOeffnend(zeichen))
+        else if (vorSatzanfang(zeichen))
             continue;
         else
             grossFaellig = false;
@@ -245,7 +251,7 @@ QString grossNachStellen(const QString& text, const QList<qsizetype>& stellen, c
         qsizetype i = *it + 1;
         while (i < ergebnis.size()) {
             const QStringView zeichen = Grapheme::erstes(QStringView(ergebnis).mid(i));
-            if (zeichen == u" " || zeichen == u"\t" || istOeffnend(zeichen)) {
+            if (vorSatzanfang(zeichen)) {
                 i += zeichen.size();
                 continue;
             }
