@@ -277,7 +277,8 @@ bool satzEndet(QStringView danach)
 // Whether a bare article right before a mark word at the end of a sentence makes it the noun: a
 // sentence rarely ends on "der", "den", "dem", "einen", "einem" ("das ist der Punkt", "mach einen
 // Punkt"). Only where they name the mark word's case outside a genitive ("der Fragezeichen" is one,
-// "was macht der"). "das" and "die" stand alone as pronouns ("wer macht das"), and a bare "ein" is
+// "was macht der"). "das" and "die" stand alone as pronouns ("wer macht das"), "das" not after a
+// preposition ("ich achte auf das Fragezeichen": the pronoun there is "darauf"), and a bare "ein" is
 // the particle of many verbs ("fällt dir was ein", "schlief am Lenkrad ein"). A dative one is the
 // pronoun after a verb ("fehlt er einem", "wohl dem") and the article after a preposition ("mit
 // einem Punkt"); after a comparison or "einmal" the others are pronouns too ("als einen", "nicht
@@ -290,6 +291,8 @@ bool artikelVorEnde(const Zeichenwort& wort, const QString& begleiterWort, const
                                                      {u"einen"_s, maskulin},
                                                      {u"einem"_s, maskulin | neutrum}};
     static const QSet<QString> vorPronomen{u"als"_s, u"wie"_s, u"einmal"_s};
+    if (begleiterWort == u"das" && praepositionen().contains(wortDavor))
+        return true;
     if (!(nichtGenitiv.value(begleiterWort) & wort.genera) || vorPronomen.contains(wortDavor))
         return false;
     return !begleiterWort.endsWith(u"em") || praepositionen().contains(wortDavor);

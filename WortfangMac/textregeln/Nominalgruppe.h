@@ -19,12 +19,13 @@ namespace PoliturNachbereitung {
 // A bare article that can stand as a pronoun, a verb's particle or a verb ("das", "ein", "sein",
 // "diese", "einen") makes the noun only when the sentence goes on after the word ("das
 // Fragezeichen steht hinter …"); at the end of a sentence it is the pronoun and the word the mark
-// ("wer macht das Fragezeichen" -> "wer macht das?"). After such an article only known adjectives
-// count ("der wichtigste Punkt", not "als ich das merkte Komma"); every ordinal, in words or digits,
-// is one ("der sechste Punkt", "dem 8. Punkt"). After a bare "ein", "kein", "mein" any word in lower
-// case with the matching ending counts where the recogniser writes nouns with a capital (the mark
-// word has one): "ein großes Fragezeichen". There a word written like a noun is none ("meinem
-// Gewissen Punkt").
+// ("wer macht das Fragezeichen" -> "wer macht das?"); "das" or a dative one after a preposition is
+// the article ("ich achte auf das Fragezeichen", "mit einem Punkt"). After such an article only
+// known adjectives count ("der wichtigste Punkt", not "als ich das merkte Komma"); every ordinal,
+// in words or digits, is one ("der sechste Punkt", "dem 8. Punkt"). After a bare "ein", "kein",
+// "mein" any word in lower case with the matching ending counts where the recogniser writes nouns
+// with a capital (the mark word has one): "ein großes Fragezeichen". There a word written like a
+// noun is none ("meinem Gewissen Punkt").
 //
 // A group that leaves its noun out ends with the sentence: "ein anderer", "die anderen", and an
 // ordinal alone as the day of a date ("am achten", "bis zum dreißigsten", "Dienstag, den elften").

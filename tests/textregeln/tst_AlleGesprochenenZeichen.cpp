@@ -271,6 +271,11 @@ private Q_SLOTS:
         zeile("ausrufezeichen pronomen vor punkt", u"lass die Ausrufezeichen Punkt"_s, de, u"Lass die!"_s);
         zeile("fragezeichen nomen mit adjektiv vor punkt", u"ich setze das große Fragezeichen Punkt"_s, de,
               u"Ich setze das große Fragezeichen."_s);
+        // After a preposition "das" is the article (the pronoun there is "darauf").
+        zeile("fragezeichen nomen nach praeposition", u"ich achte auf das Fragezeichen"_s, de,
+              u"Ich achte auf das Fragezeichen."_s);
+        zeile("fragezeichen nomen nach praeposition vor punkt", u"ich achte auf das Fragezeichen Punkt"_s, de,
+              u"Ich achte auf das Fragezeichen."_s);
         // After a number "Punkt" is the mark unless a number follows it too; before a number it is
         // the word.
         zeile("punkt nach zahl mitte", u"wir treffen uns um drei Punkt bis dann"_s, de,

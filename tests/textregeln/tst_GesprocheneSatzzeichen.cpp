@@ -47,6 +47,8 @@ private Q_SLOTS:
             << u"In der Mitte steht ein Doppelpunkt Punkt"_s << u"In der Mitte steht ein Doppelpunkt Punkt"_s;
         QTest::addRow("zeichen vor punkt") << u"Ist das so Fragezeichen Punkt"_s << u"Ist das so? Punkt"_s;
         QTest::addRow("pronomen vor punkt") << u"Was ist das Fragezeichen Punkt"_s << u"Was ist das? Punkt"_s;
+        QTest::addRow("nomen nach praeposition")
+            << u"Ich achte auf das Fragezeichen"_s << u"Ich achte auf das Fragezeichen"_s;
         // An ordinal alone in a date is the day.
         QTest::addRow("nach tag") << u"Treffen wir uns am achten Fragezeichen"_s << u"Treffen wir uns am achten?"_s;
         QTest::addRow("nomen nach ordnungszahl")
