@@ -242,17 +242,29 @@ bool amSatzende(QStringView danach)
            (woerter.size() > 1 && zeichenwoerter().contains(woerter[0] + u' ' + woerter[1]));
 }
 
+// Whether the words after a spot (`woerter`: up to their first two, normalised) open a new
+// sentence that cannot go on the one before: thanks or a farewell ("danke", "bis dann").
+bool neuerSatzMitFormel(const QStringList& woerter)
+{
+    static const QSet<QString> abschied{u"dann"_s, u"bald"_s, u"später"_s, u"morgen"_s, u"gleich"_s, u"nachher"_s};
+    const QString erstes = woerter.value(0);
+    return erstes == u"danke" || (erstes == u"bis" && abschied.contains(woerter.value(1)));
+}
+
 // Whether the sentence ends right after the mark word: `amSatzende`, less the marks that go on
 // with it. A comma, semicolon, colon, dash or bracket, written or spoken, continues the sentence
 // ("die anderen Fragezeichen, die …", "das andere Komma und das Semikolon"); the text's end, a full
-// stop, question or exclamation mark or a line break, written or spoken, ends it.
+// stop, question or exclamation mark or a line break, written or spoken, ends it, and so does
+// thanks or a farewell after it (`neuerSatzMitFormel`).
 bool satzEndet(QStringView danach)
 {
     static const QSet<QString> imSatz{u"komma"_s,          u"semikolon"_s, u"doppelpunkt"_s,
                                       u"gedankenstrich"_s, u"klammer"_s,   u"anführungszeichen"_s};
+    const QStringView rest = Zeichenklassen::trimmenAnfang(danach, Zeichenklassen::blank);
+    if (neuerSatzMitFormel(normalformen(ersteWoerter(rest, 2))))
+        return true;
     if (!amSatzende(danach))
         return false;
-    const QStringView rest = Zeichenklassen::trimmenAnfang(danach, Zeichenklassen::blank);
     if (rest.isEmpty())
         return true;
     const char32_t erstes = Zeichenklassen::ersterSkalar(rest);
@@ -265,7 +277,8 @@ bool satzEndet(QStringView danach)
 // Whether a bare article right before a mark word at the end of a sentence makes it the noun: a
 // sentence rarely ends on "der", "den", "dem", "einen", "einem" ("das ist der Punkt", "mach einen
 // Punkt"). Only where they name the mark word's case outside a genitive ("der Fragezeichen" is one,
-// "was macht der"). "das" and "die" stand alone as pronouns ("wer macht das"), and a bare "ein" is
+// "was macht der"). "das" and "die" stand alone as pronouns ("wer macht das"), "das" not after a
+// preposition ("ich achte auf das Fragezeichen": the pronoun there is "darauf"), and a bare "ein" is
 // the particle of many verbs ("fällt dir was ein", "schlief am Lenkrad ein"). A dative one is the
 // pronoun after a verb ("fehlt er einem", "wohl dem") and the article after a preposition ("mit
 // einem Punkt"); after a comparison or "einmal" the others are pronouns too ("als einen", "nicht
@@ -278,18 +291,36 @@ bool artikelVorEnde(const Zeichenwort& wort, const QString& begleiterWort, const
                                                      {u"einen"_s, maskulin},
                                                      {u"einem"_s, maskulin | neutrum}};
     static const QSet<QString> vorPronomen{u"als"_s, u"wie"_s, u"einmal"_s};
+    if (begleiterWort == u"das" && praepositionen().contains(wortDavor))
+        return true;
     if (!(nichtGenitiv.value(begleiterWort) & wort.genera) || vorPronomen.contains(wortDavor))
         return false;
     return !begleiterWort.endsWith(u"em") || praepositionen().contains(wortDavor);
 }
 
-// Adjective stems that stand for a noun the sentence named before ("ein anderer", "die anderen"):
-// ending a sentence (`satzEndet`), such a group needs no noun, and the mark word after it is the
-// mark. Where the sentence goes on, it is the noun's adjective.
-bool elliptisch(const QString& adjektivWort, QStringView endung)
+// Whether the article `begleiterWort` after `wortDavor` can begin a date: "am achten", "bis zum
+// dreißigsten", "Dienstag, den elften". "zum", "den", "dem" alone begin the noun's group far more
+// often ("kommen wir zum dritten Punkt", "wir besprechen den elften Punkt").
+bool tagesangabe(const QString& begleiterWort, const QString& wortDavor)
 {
-    const QString wort = normalform(adjektivWort);
-    return wort.endsWith(endung) && wort.chopped(endung.size()) == u"ander";
+    static const QSet<QString> wochentage{u"montag"_s,  u"dienstag"_s, u"mittwoch"_s,  u"donnerstag"_s,
+                                          u"freitag"_s, u"samstag"_s,  u"sonnabend"_s, u"sonntag"_s};
+    return begleiterWort == u"am" || (begleiterWort == u"zum" && wortDavor == u"bis") ||
+           ((begleiterWort == u"den" || begleiterWort == u"dem") && wochentage.contains(wortDavor));
+}
+
+// Groups that stand for a noun left out: "ander-" for one the sentence named before ("ein
+// anderer", "die anderen"), and an ordinal alone in a date for the day ("am achten", "bis zum
+// dreißigsten"). Ending a sentence (`satzEndet`), such a group needs no noun, and the mark word
+// after it is the mark. Where the sentence goes on, it is the noun's adjective.
+bool elliptisch(const QStringList& kette, QStringView endung, const QString& begleiterWort, const QString& wortDavor)
+{
+    const QString wort = normalform(kette.last());
+    if (!wort.endsWith(endung))
+        return false;
+    const QString stamm = wort.chopped(endung.size());
+    return stamm == u"ander" || (kette.size() == 1 && Textnormalisierung::istOrdnungszahlStamm(stamm) &&
+                                 tagesangabe(begleiterWort, wortDavor));
 }
 
 // `doppelt`: the same mark word follows right after it ("mach einen Punkt Punkt"); the speaker
@@ -314,7 +345,7 @@ bool deutscheGruppe(const Zeichenwort& wort, const Begleiter& b, const QString& 
         if (begleiterWort == u"am" && !kette.isEmpty() && normalform(kette.first()).endsWith(u"sten") &&
             !Textnormalisierung::istOrdnungszahlStamm(normalform(kette.first()).chopped(2)))
             return false;
-        if (!kette.isEmpty() && !doppelt && elliptisch(kette.last(), f.endung) && satzEndet(danach))
+        if (!kette.isEmpty() && !doppelt && elliptisch(kette, f.endung, begleiterWort, wortDavor) && satzEndet(danach))
             return false;
         if (!kette.isEmpty() || !wort.eigeneEndung.isEmpty())
             return !(wort.komma && kommaZwischen(danach, f.endung, anEndung));
@@ -339,6 +370,18 @@ bool punktDanach(const QString& schluessel, QStringView danach)
 {
     static const QSet<QString> schliessend{u"anführungszeichen"_s, u"klammer"_s};
     return !schliessend.contains(schluessel) && normalform(ersteWoerter(danach, 1).value(0)) == u"punkt";
+}
+
+// Whether the full stop said after the mark word (`punktDanach`) shows the noun of the group that
+// `begleiterWort` begins, with adjectives (`mitAdjektiv`) or without. After a question or
+// exclamation mark a full stop adds nothing, and a form of "der" alone stands as a pronoun too
+// ("was ist das Fragezeichen Punkt" -> "Was ist das?"): that article is judged as at the end of
+// the sentence.
+bool punktZeigtNomen(const QString& schluessel, const QString& begleiterWort, bool mitAdjektiv)
+{
+    static const QSet<QString> demonstrativ{u"der"_s, u"die"_s, u"das"_s, u"den"_s, u"dem"_s};
+    const bool frageOderAusruf = schluessel == u"fragezeichen" || schluessel == u"ausrufezeichen";
+    return mitAdjektiv || !frageOderAusruf || !demonstrativ.contains(begleiterWort);
 }
 
 // "Punkt für Punkt": the mark word twice around "für" means one after the other. `wortDavor` is
@@ -394,16 +437,15 @@ bool kannGruppeEnden(QStringView wort, bool englisch)
 const QSet<QString>& adjektivStaemme()
 {
     static const QSet<QString> menge{
-        u"wichtig"_s,     u"nächst"_s,       u"letzt"_s,     u"erst"_s,    u"zweit"_s,      u"dritt"_s,
-        u"viert"_s,       u"fünft"_s,        u"gut"_s,       u"wund"_s,    u"springend"_s,  u"kritisch"_s,
-        u"strittig"_s,    u"entscheidend"_s, u"gemeinsam"_s, u"einzig"_s,  u"heikl"_s,      u"tot"_s,
-        u"schwach"_s,     u"stark"_s,        u"neu"_s,       u"weiter"_s,  u"ander"_s,      u"bestimmt"_s,
-        u"zentral"_s,     u"offen"_s,        u"schwarz"_s,   u"rot"_s,     u"grün"_s,       u"blau"_s,
-        u"klein"_s,       u"groß"_s,         u"größt"_s,     u"fehlend"_s, u"falsch"_s,     u"richtig"_s,
-        u"überflüssig"_s, u"zusätzlich"_s,   u"doppelt"_s,   u"einfach"_s, u"rund"_s,       u"eckig"_s,
-        u"geschweift"_s,  u"elegant"_s,      u"lang"_s,      u"kurz"_s,    u"alt"_s,        u"gleich"_s,
-        u"folgend"_s,     u"vorig"_s,        u"halb"_s,      u"eigen"_s,   u"schließend"_s, u"öffnend"_s,
-        u"höchst"_s,      u"gewiss"_s};
+        u"wichtig"_s,  u"nächst"_s,      u"letzt"_s,        u"gut"_s,       u"wund"_s,    u"springend"_s,
+        u"kritisch"_s, u"strittig"_s,    u"entscheidend"_s, u"gemeinsam"_s, u"einzig"_s,  u"heikl"_s,
+        u"tot"_s,      u"schwach"_s,     u"stark"_s,        u"neu"_s,       u"weiter"_s,  u"ander"_s,
+        u"bestimmt"_s, u"zentral"_s,     u"offen"_s,        u"schwarz"_s,   u"rot"_s,     u"grün"_s,
+        u"blau"_s,     u"klein"_s,       u"groß"_s,         u"größt"_s,     u"fehlend"_s, u"falsch"_s,
+        u"richtig"_s,  u"überflüssig"_s, u"zusätzlich"_s,   u"doppelt"_s,   u"einfach"_s, u"rund"_s,
+        u"eckig"_s,    u"geschweift"_s,  u"elegant"_s,      u"lang"_s,      u"kurz"_s,    u"alt"_s,
+        u"gleich"_s,   u"folgend"_s,     u"vorig"_s,        u"halb"_s,      u"eigen"_s,   u"schließend"_s,
+        u"öffnend"_s,  u"höchst"_s,      u"gewiss"_s};
     return menge;
 }
 
@@ -479,7 +521,8 @@ bool zeichenwortIstNomen(QStringView davor, QStringView zeichenwort, QStringView
                 return false;
         } else if (const auto b = begleiter().constFind(norm); b != begleiter().constEnd()) {
             const bool doppelt =
-                nochmalGesagt || gleichesZeichenwortDanach(schluessel, danach) || punktDanach(schluessel, danach);
+                nochmalGesagt || gleichesZeichenwortDanach(schluessel, danach) ||
+                (punktDanach(schluessel, danach) && punktZeigtNomen(schluessel, norm, !kette.isEmpty()));
             return deutscheGruppe(wort, *b, norm, kette, grossschreibung, danach, doppelt,
                                   i > 0 ? normalform(vorher[i - 1]) : QString());
         }

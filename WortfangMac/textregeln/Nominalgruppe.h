@@ -19,19 +19,28 @@ namespace PoliturNachbereitung {
 // A bare article that can stand as a pronoun, a verb's particle or a verb ("das", "ein", "sein",
 // "diese", "einen") makes the noun only when the sentence goes on after the word ("das
 // Fragezeichen steht hinter …"); at the end of a sentence it is the pronoun and the word the mark
-// ("wer macht das Fragezeichen" -> "wer macht das?"). After such an article only known adjectives
-// count ("der wichtigste Punkt", not "als ich das merkte Komma"); every ordinal, in words or digits,
-// is one ("der sechste Punkt", "dem 8. Punkt"). After a bare "ein", "kein", "mein" any word in lower
-// case with the matching ending counts where the recogniser writes nouns with a capital (the mark
-// word has one): "ein großes Fragezeichen". There a word written like a noun is none ("meinem
-// Gewissen Punkt").
+// ("wer macht das Fragezeichen" -> "wer macht das?"); "das" or a dative one after a preposition is
+// the article ("ich achte auf das Fragezeichen", "mit einem Punkt"). After such an article only
+// known adjectives count ("der wichtigste Punkt", not "als ich das merkte Komma"); every ordinal,
+// in words or digits, is one ("der sechste Punkt", "dem 8. Punkt"). After a bare "ein", "kein",
+// "mein" any word in lower case with the matching ending counts where the recogniser writes nouns
+// with a capital (the mark word has one): "ein großes Fragezeichen". There a word written like a
+// noun is none ("meinem Gewissen Punkt").
+//
+// A group that leaves its noun out ends with the sentence: "ein anderer", "die anderen", and an
+// ordinal alone as the day of a date ("am achten", "bis zum dreißigsten", "Dienstag, den elften").
+// Where the text ends after the mark word, or a full stop, question or exclamation mark, a line
+// break, thanks or a farewell follows ("… am zwanzigsten Punkt bis dann"), the mark word is the
+// mark; where the sentence goes on, the noun ("am dritten Punkt müssen wir …").
 //
 // The same mark word said again right after it ("mach einen Punkt Punkt", "siehst du das
 // Fragezeichen Fragezeichen"), or a spoken full stop after another mark word ("ein Fragezeichen
 // Punkt"), makes the first the noun after any agreeing article: the speaker named the thing, then
-// said the mark. `nochmalGesagt` tells that an earlier step has already turned the second one into
-// its mark ("ein anderer Punkt." from "ein anderer Punkt Punkt"). "Punkt für Punkt" is a noun
-// twice, whatever stands before it.
+// said the mark. Not so for a full stop said after a question or exclamation mark, to which it
+// adds nothing, behind a bare form of "der", which stands as a pronoun too: "was ist das
+// Fragezeichen Punkt" -> "was ist das?". `nochmalGesagt` tells that an earlier step has already
+// turned the second one into its mark ("ein anderer Punkt." from "ein anderer Punkt Punkt").
+// "Punkt für Punkt" is a noun twice, whatever stands before it.
 bool zeichenwortIstNomen(QStringView davor, QStringView zeichenwort, QStringView danach, bool nochmalGesagt = false);
 
 // Whether the words after a spot (`woerter`: up to their first three, normalised) begin a clause:
@@ -41,7 +50,8 @@ bool zeichenwortIstNomen(QStringView davor, QStringView zeichenwort, QStringView
 bool beginntSatzteil(const QStringList& woerter);
 
 // Adjective stems that show a noun group even in lower-case text: "wichtig" ("wichtiger",
-// "wichtigste"), "nächst", "groß", "neu".
+// "wichtigste"), "nächst", "groß", "neu". Ordinals are none of them: each one is an adjective by
+// `Textnormalisierung::istOrdnungszahlStamm`, with the same rules from "erst" to "hundertst".
 const QSet<QString>& adjektivStaemme();
 
 } // namespace PoliturNachbereitung

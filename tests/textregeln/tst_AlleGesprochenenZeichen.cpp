@@ -90,6 +90,20 @@ private Q_SLOTS:
         QTest::addRow("punkt nach ordnungszahl ohne artikel")
             << u"sechster Punkt die Kosten"_s << u"sechster Punkt die Kosten"_s;
         QTest::addRow("punkt nach ordnungszahl mit endung") << u"der 4te Punkt fehlt"_s << u"der 4te Punkt fehlt"_s;
+        QTest::addRow("punkt nach ziffernordnungszahl ohne artikel")
+            << u"4ter Punkt die Kosten"_s << u"4ter Punkt die Kosten"_s;
+        QTest::addRow("punkt nach zweistelliger ordnungszahl")
+            << u"12ter Punkt die Kosten"_s << u"12ter Punkt die Kosten"_s;
+        // An ordinal alone in a date is the day: before thanks or a farewell the spoken full stop
+        // ends the sentence; where the sentence goes on it is the noun.
+        QTest::addRow("punkt nach tag vor abschied")
+            << u"wir treffen uns am zwanzigsten Punkt bis dann"_s << u"wir treffen uns am zwanzigsten. bis dann"_s;
+        QTest::addRow("punkt nach dritten tag vor abschied")
+            << u"wir treffen uns am dritten Punkt bis dann"_s << u"wir treffen uns am dritten. bis dann"_s;
+        QTest::addRow("punkt nach tag vor danke")
+            << u"zahl bitte bis zum dreißigsten Punkt danke"_s << u"zahl bitte bis zum dreißigsten. danke"_s;
+        QTest::addRow("punkt nach ordnungszahl satz geht weiter")
+            << u"am dritten Punkt müssen wir noch arbeiten"_s << u"am dritten Punkt müssen wir noch arbeiten"_s;
         // "achten" is a verb too; a noun that ends like an ordinal is none.
         QTest::addRow("punkt nach verb wie ordnungszahl")
             << u"darauf müssen wir achten Punkt bis dann"_s << u"darauf müssen wir achten. bis dann"_s;
@@ -112,6 +126,8 @@ private Q_SLOTS:
             << u"in der Mitte steht ein Doppelpunkt Punkt"_s << u"in der Mitte steht ein Doppelpunkt."_s;
         QTest::addRow("anfuehrung vor punkt")
             << u"er sagte Anführungszeichen ja Anführungszeichen Punkt"_s << u"er sagte „ja“."_s;
+        // After "das" as a pronoun the full stop said after a question mark adds nothing.
+        QTest::addRow("fragezeichen pronomen vor punkt") << u"was ist das Fragezeichen Punkt"_s << u"was ist das?"_s;
         QTest::addRow("kein wort") << u"Kommando Punktzahl"_s << u"Kommando Punktzahl"_s;
     }
 
@@ -159,6 +175,31 @@ private Q_SLOTS:
         zeile("punkt ende achten", u"was ist mit dem achten Punkt Fragezeichen"_s, de,
               u"Was ist mit dem achten Punkt?"_s);
         zeile("punkt ende ziffer", u"was ist mit dem 8. Punkt Fragezeichen"_s, de, u"Was ist mit dem 8. Punkt?"_s);
+        zeile("punkt mitte nach am", u"am dritten Punkt müssen wir noch arbeiten"_s, de,
+              u"Am dritten Punkt müssen wir noch arbeiten."_s);
+        // An ordinal alone in a date ("am achten", "bis zum dreißigsten", "Dienstag den elften")
+        // is the day; where the sentence ends after it, the spoken full stop is the mark.
+        zeile("punkt zeichen nach tag", u"treffen wir uns am achten Punkt"_s, de, u"Treffen wir uns am achten."_s);
+        zeile("punkt zeichen nach tag mit eigenem punkt", u"treffen wir uns am achten Punkt."_s, de,
+              u"Treffen wir uns am achten."_s);
+        zeile("punkt zeichen nach tag vor abschied", u"wir treffen uns am zwanzigsten Punkt bis dann"_s, de,
+              u"Wir treffen uns am zwanzigsten. Bis dann."_s);
+        zeile("punkt zeichen nach erstem tag vor abschied", u"wir treffen uns am ersten Punkt bis bald"_s, de,
+              u"Wir treffen uns am ersten. Bis bald."_s);
+        zeile("punkt zeichen nach bis zum tag vor danke", u"zahl bitte bis zum dreißigsten Punkt danke"_s, de,
+              u"Zahl bitte bis zum dreißigsten. Danke."_s);
+        zeile("punkt zeichen nach wochentag und tag", u"ich komme am Dienstag den elften Punkt"_s, de,
+              u"Ich komme am Dienstag den elften."_s);
+        zeile("fragezeichen zeichen nach tag", u"treffen wir uns am achten Fragezeichen"_s, de,
+              u"Treffen wir uns am achten?"_s);
+        // Said twice, the first is the noun; without "bis" or a weekday before it "zum" and "den"
+        // begin the noun's group.
+        zeile("punkt doppelt nach tag", u"treffen wir uns am achten Punkt Punkt"_s, de,
+              u"Treffen wir uns am achten Punkt."_s);
+        zeile("punkt ende nach zum ordnungszahl", u"kommen wir zum dritten Punkt"_s, de,
+              u"Kommen wir zum dritten Punkt."_s);
+        zeile("punkt ende nach den ordnungszahl", u"wir besprechen den elften Punkt"_s, de,
+              u"Wir besprechen den elften Punkt."_s);
         zeile("punkt ende nach ziffer", u"das ist der 4. Punkt"_s, de, u"Das ist der 4. Punkt."_s);
         // "Punkt für Punkt": one after the other.
         zeile("punkt fuer punkt", u"wir gehen das Punkt für Punkt durch"_s, de,
@@ -224,6 +265,17 @@ private Q_SLOTS:
         zeile("doppelpunkt nomen vor punkt", u"in der Mitte steht ein Doppelpunkt Punkt"_s, de,
               u"In der Mitte steht ein Doppelpunkt."_s);
         zeile("fragezeichen zeichen vor punkt", u"ist das so Fragezeichen Punkt"_s, de, u"Ist das so?"_s);
+        // "das" and "die" end many a sentence as pronouns: a full stop said after a question or
+        // exclamation mark there adds nothing to it, as without the article.
+        zeile("fragezeichen pronomen vor punkt", u"was ist das Fragezeichen Punkt"_s, de, u"Was ist das?"_s);
+        zeile("ausrufezeichen pronomen vor punkt", u"lass die Ausrufezeichen Punkt"_s, de, u"Lass die!"_s);
+        zeile("fragezeichen nomen mit adjektiv vor punkt", u"ich setze das große Fragezeichen Punkt"_s, de,
+              u"Ich setze das große Fragezeichen."_s);
+        // After a preposition "das" is the article (the pronoun there is "darauf").
+        zeile("fragezeichen nomen nach praeposition", u"ich achte auf das Fragezeichen"_s, de,
+              u"Ich achte auf das Fragezeichen."_s);
+        zeile("fragezeichen nomen nach praeposition vor punkt", u"ich achte auf das Fragezeichen Punkt"_s, de,
+              u"Ich achte auf das Fragezeichen."_s);
         // After a number "Punkt" is the mark unless a number follows it too; before a number it is
         // the word.
         zeile("punkt nach zahl mitte", u"wir treffen uns um drei Punkt bis dann"_s, de,
@@ -282,6 +334,8 @@ private Q_SLOTS:
         zeile("ausrufezeichen zeichen", u"das ist toll Ausrufezeichen wir sehen uns"_s, de,
               u"Das ist toll! Wir sehen uns."_s);
         zeile("ausrufezeichen ende elliptisch", u"grüß die anderen Ausrufezeichen"_s, de, u"Grüß die anderen!"_s);
+        zeile("ausrufezeichen elliptisch vor danke", u"grüß die anderen Ausrufezeichen danke"_s, de,
+              u"Grüß die anderen! Danke."_s);
         zeile("ausrufezeichen ende nach einem", u"der Satz endet mit einem Ausrufezeichen"_s, de,
               u"Der Satz endet mit einem Ausrufezeichen."_s);
         zeile("ausrufezeichen ende pronomen", u"lass die Ausrufezeichen"_s, de, u"Lass die!"_s);

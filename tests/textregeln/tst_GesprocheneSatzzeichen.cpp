@@ -46,6 +46,13 @@ private Q_SLOTS:
         QTest::addRow("nomen doppelpunkt vor punkt")
             << u"In der Mitte steht ein Doppelpunkt Punkt"_s << u"In der Mitte steht ein Doppelpunkt Punkt"_s;
         QTest::addRow("zeichen vor punkt") << u"Ist das so Fragezeichen Punkt"_s << u"Ist das so? Punkt"_s;
+        QTest::addRow("pronomen vor punkt") << u"Was ist das Fragezeichen Punkt"_s << u"Was ist das? Punkt"_s;
+        QTest::addRow("nomen nach praeposition")
+            << u"Ich achte auf das Fragezeichen"_s << u"Ich achte auf das Fragezeichen"_s;
+        // An ordinal alone in a date is the day.
+        QTest::addRow("nach tag") << u"Treffen wir uns am achten Fragezeichen"_s << u"Treffen wir uns am achten?"_s;
+        QTest::addRow("nomen nach ordnungszahl")
+            << u"Am achten Fragezeichen hängt alles"_s << u"Am achten Fragezeichen hängt alles"_s;
         // "die anderen" needs no noun where the sentence ends, only there.
         QTest::addRow("elliptisch am ende")
             << u"Was ist mit den anderen Fragezeichen"_s << u"Was ist mit den anderen?"_s;

@@ -285,6 +285,33 @@ private Q_SLOTS:
         QTest::addRow("sie bleibt gross")
             << u"Sehr geehrte Frau Berg! Sie erhalten anbei die Unterlagen."_s << u"de-DE"_s
             << u"Sehr geehrte Frau Berg,\n\nSie erhalten anbei die Unterlagen."_s;
+        // An ordinal alone in a date is the day: where the sentence ends, the spoken full stop is
+        // the mark; where it goes on, "Punkt" is the noun. "das" before a spoken question mark and
+        // full stop is the pronoun.
+        QTest::addRow("tag am ende") << u"treffen wir uns am achten Punkt"_s << u"de-DE"_s
+                                     << u"Treffen wir uns am achten."_s;
+        QTest::addRow("tag vor abschied") << u"wir treffen uns am zwanzigsten Punkt bis dann"_s << u"de-DE"_s
+                                          << u"Wir treffen uns am zwanzigsten. Bis dann."_s;
+        QTest::addRow("tag vor danke") << u"zahl bitte bis zum dreißigsten Punkt danke"_s << u"de-DE"_s
+                                       << u"Zahl bitte bis zum dreißigsten. Danke."_s;
+        QTest::addRow("wochentag und tag")
+            << u"ich komme am Dienstag den elften Punkt"_s << u"de-DE"_s << u"Ich komme am Dienstag den elften."_s;
+        QTest::addRow("tag im brief")
+            << u"Hallo Anna wir treffen uns am zwanzigsten Punkt bis dann viele Grüße Tom"_s << u"de-DE"_s
+            << u"Hallo Anna,\n\nwir treffen uns am zwanzigsten. Bis dann.\n\nViele Grüße\nTom"_s;
+        QTest::addRow("pronomen vor fragezeichen und punkt")
+            << u"was ist das Fragezeichen Punkt"_s << u"de-DE"_s << u"Was ist das?"_s;
+        QTest::addRow("ordnungszahl vor verb")
+            << u"der sechste Punkt betrifft die Kosten"_s << u"de-DE"_s << u"Der sechste Punkt betrifft die Kosten."_s;
+        QTest::addRow("ordnungszahl am satzanfang") << u"am dritten Punkt müssen wir noch arbeiten"_s << u"de-DE"_s
+                                                    << u"Am dritten Punkt müssen wir noch arbeiten."_s;
+        QTest::addRow("ordnungszahl vor genitiv")
+            << u"zum zwölften Punkt der Tagesordnung gibt es nichts"_s << u"de-DE"_s
+            << u"Zum zwölften Punkt der Tagesordnung gibt es nichts."_s;
+        QTest::addRow("ordnungszahl vor fragezeichen")
+            << u"was ist mit dem achten Punkt Fragezeichen"_s << u"de-DE"_s << u"Was ist mit dem achten Punkt?"_s;
+        QTest::addRow("fragezeichen nomen vor punkt") << u"hinter das Wort gehört ein Fragezeichen Punkt"_s
+                                                      << u"de-DE"_s << u"Hinter das Wort gehört ein Fragezeichen."_s;
     }
 
     void miniPolitur()
