@@ -27,6 +27,16 @@ void mitschreiben(const Zustellpaket& p)
     Mitschrift::schreiben(p.poliert, p.modus.symbolName(), p.herkunft, p.endzeit);
 }
 
+// Whether the text read before the caret still ends with the piece pasted last. It may show only the
+// piece's end (the read is a short window, or the piece's last paragraph is an element of its own);
+// an emptied field never does.
+bool endetMitStueck(QStringView vorCursor, QStringView stueck)
+{
+    const QStringView vorher = Zeichenklassen::ohneRand(vorCursor);
+    const QStringView zuletzt = Zeichenklassen::ohneRand(stueck);
+    return !vorher.isEmpty() && (vorher.endsWith(zuletzt) || zuletzt.endsWith(vorher));
+}
+
 // The role of the e-mail piece pasted before into the same target within 90 s, if any.
 std::optional<MailStuecke::Rolle> vorigeRolle(const Zustellstand& stand, const Zustellpaket& p, const QDateTime& zeit)
 {
@@ -41,6 +51,12 @@ std::optional<MailStuecke::Rolle> vorigeRolle(const Zustellstand& stand, const Z
         return std::nullopt;
     const qint64 abstand = stueck->zeit.msecsTo(zeit);
     if (abstand < 0 || abstand > 90000)
+        return std::nullopt;
+    // Where the field can be read, it tells: emptied, or the caret after other text, the piece starts
+    // anew. (The last paste is that piece; without its text only an empty field tells.)
+    const std::optional<MacSatzanschluss<MacAXIdentitaet>::Letzte>& letzte = stand.satzanschluss.letzte;
+    if (p.ziel && p.ziel->kontextVorCursor &&
+        !endetMitStueck(*p.ziel->kontextVorCursor, letzte ? QStringView(letzte->text) : QStringView()))
         return std::nullopt;
     return stueck->rolle;
 }

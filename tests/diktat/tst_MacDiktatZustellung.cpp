@@ -343,33 +343,70 @@ private Q_SLOTS:
         QCOMPARE(eingefuegt(), QStringLiteral("Vierter"));
     }
 
+    // A piece joins the one pasted before into the same window within 90 s; where the field can be
+    // read, only while it still ends with that piece (it may show only the piece's end).
     void mailStuecke_data()
     {
+        const QString kurz = QStringLiteral("Ich komme morgen.");
+        const QString lang = QStringLiteral("Ich komme morgen gegen zehn Uhr ins Büro und bringe die Unterlagen für "
+                                            "das Treffen mit.");
+        const QString gruss = QStringLiteral("Viele Grüße\nTom");
+        const QString rumpf = QStringLiteral("Am 3. Oktober ist frei.");
+        const std::optional<QString> unlesbar;
+        QTest::addColumn<QString>("erstes");
         QTest::addColumn<int>("sekunden");
         QTest::addColumn<bool>("gleicherTitel");
+        QTest::addColumn<std::optional<QString>>("vorCursor");
+        QTest::addColumn<QString>("zweites");
+        QTest::addColumn<std::optional<Rolle>>("rolle");
         QTest::addColumn<QString>("eingefuegt");
-        QTest::addRow("20 s später") << 20 << true << "\n\nViele Grüße\nTom";
-        QTest::addRow("91 s später") << 91 << true << "Viele Grüße\nTom";
-        QTest::addRow("anderes Fenster") << 20 << false << " Viele Grüße\nTom";
+        QTest::addRow("20 s später") << kurz << 20 << true << unlesbar << gruss << std::optional(Rolle::gruss)
+                                     << "\n\nViele Grüße\nTom";
+        QTest::addRow("91 s später") << kurz << 91 << true << unlesbar << gruss << std::optional(Rolle::gruss)
+                                     << "Viele Grüße\nTom";
+        QTest::addRow("anderes Fenster") << kurz << 20 << false << unlesbar << gruss << std::optional(Rolle::gruss)
+                                         << " Viele Grüße\nTom";
+        QTest::addRow("Rumpf nach Rumpf")
+            << kurz << 20 << true << unlesbar << rumpf << std::optional(Rolle::rumpf) << " Am 3. Oktober ist frei.";
+        QTest::addRow("Feld endet mit dem Stück")
+            << kurz << 20 << true << std::optional(QStringLiteral("Hallo Tom,\n\nIch komme morgen.")) << gruss
+            << std::optional(Rolle::gruss) << "\n\nViele Grüße\nTom";
+        QTest::addRow("Feld zeigt das Ende des Stücks") << lang << 20 << true << std::optional(lang.right(64)) << gruss
+                                                        << std::optional(Rolle::gruss) << "\n\nViele Grüße\nTom";
+        QTest::addRow("Feld geleert") << kurz << 20 << true << std::optional(QString()) << rumpf
+                                      << std::optional(Rolle::rumpf) << "Am 3. Oktober ist frei.";
+        QTest::addRow("Feld geleert, Gruß") << kurz << 20 << true << std::optional(QString()) << gruss
+                                            << std::optional(Rolle::gruss) << "Viele Grüße\nTom";
+        QTest::addRow("anderer Text im Feld") << kurz << 20 << true << std::optional(QStringLiteral("Erledigt.\n"))
+                                              << gruss << std::optional(Rolle::gruss) << "Viele Grüße\nTom";
     }
 
     void mailStuecke()
     {
+        QFETCH(QString, erstes);
         QFETCH(int, sekunden);
         QFETCH(bool, gleicherTitel);
+        QFETCH(std::optional<QString>, vorCursor);
+        QFETCH(QString, zweites);
+        QFETCH(std::optional<Rolle>, rolle);
         QFETCH(QString, eingefuegt);
-        QCOMPARE(zustellen(paket(QStringLiteral("Ich komme morgen."), DictationMode::email, Rolle::rumpf)),
-                 std::optional(true));
-        QCOMPARE(this->eingefuegt(), QStringLiteral("Ich komme morgen."));
+        QCOMPARE(zustellen(paket(erstes, DictationMode::email, Rolle::rumpf)), std::optional(true));
+        QCOMPARE(this->eingefuegt(), erstes);
         QVERIFY(p.c->zustellung().stand().letztesMailStueck);
         QCOMPARE(p.c->zustellung().stand().letztesMailStueck->rolle, Rolle::rumpf);
         QCOMPARE(p.c->zustellung().stand().letztesMailStueck->modus, QStringLiteral("email"));
         QCOMPARE(p.c->zustellung().stand().letztesMailStueck->titelHash, std::optional<qint64>(7));
         p.uhr.vorspulen(std::chrono::seconds(sekunden));
-        Paket gruss = paket(QStringLiteral("Viele Grüße\nTom"), DictationMode::email, Rolle::gruss);
+        // The field as the next dictation starts.
+        if (vorCursor) {
+            p.hilfen.ziel.auswahl = TextBereich{vorCursor->size(), 0};
+            p.hilfen.ziel.kontextVorCursor = vorCursor;
+        }
+        Paket zweitesStueck = paket(zweites, DictationMode::email, rolle);
+        zweitesStueck.ziel = p.hilfen.ziel;
         if (!gleicherTitel)
-            gruss.kontext->titelHash = 8;
-        QCOMPARE(zustellen(gruss), std::optional(true));
+            zweitesStueck.kontext->titelHash = 8;
+        QCOMPARE(zustellen(zweitesStueck), std::optional(true));
         QCOMPARE(this->eingefuegt(), eingefuegt);
     }
 

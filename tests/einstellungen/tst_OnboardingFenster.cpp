@@ -612,34 +612,36 @@ private Q_SLOTS:
         }
     }
 
-    // An error in the preview shows its cause: the beginning, the whole message where it fits.
-    void fehlerZeigtSeinenAnfang()
+    // An error in the preview shows whole, the box growing for it, also on the page without a speech
+    // model: its cause first, what to do at its end.
+    void fehlerStehtGanzInDerVorschau()
     {
         m_o.p.mikrofone.recht = Erlaubnis::erlaubt;
+        m_o.modellFehlt = true;
+        m_o.bereitschaft = OnboardingZeile{OnboardingZeile::Stand::problem, QStringLiteral("Sprachmodell fehlt")};
         OnboardingFenster::zeigen();
         zustand().setSchritt(1);
         auto* a = seite<OnboardingAufnahmeSeite>();
         const QString kurz = QStringLiteral("Kein Mikrofon gefunden — schließ eines an oder wähl eines im Menü.");
-        m_o.p.c->endphase(MacDiktatPhase::fehler(kurz), 30);
-        QTRY_COMPARE(a->vorschau()->text(), kurz);
-        QVERIFY(a->vorschau()->platzhalter());
-        QCOMPARE(a->vorschau()->sichtbarerText(), kurz);
-
-        // The message of a missing speech model is longer than the box: its cause stays in view.
+        const auto ohneLeerraum = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
         const QString meldung =
-            QStringLiteral("Sprachmodell nicht geladen — keine Verbindung zum Download-Server. Weiter unter "
-                           "Einstellungen → Erkennung: erneut versuchen, eine Modelldatei wählen oder die "
-                           "Cloud-Erkennung mit eigenem Schlüssel. ")
-                .repeated(2);
-        m_o.p.c->endphase(MacDiktatPhase::fehler(meldung), 30);
-        QTRY_COMPARE(a->vorschau()->text(), meldung);
-        QString sichtbar = a->vorschau()->sichtbarerText();
-        QCOMPARE(sichtbar.count(u'\n'), 2);
-        QVERIFY(sichtbar.endsWith(QChar(0x2026)));
-        sichtbar.replace(QStringLiteral("-\n"), QStringLiteral("-"));
-        QVERIFY2(sichtbar.simplified().startsWith(
-                     QStringLiteral("Sprachmodell nicht geladen — keine Verbindung zum Download-Server. Weiter unter")),
-                 qPrintable(sichtbar));
+            QStringLiteral("Sprachmodell nicht geladen — keine Verbindung zum Download-Server — der Server wurde nicht "
+                           "gefunden, Netz prüfen. Weiter unter Einstellungen → Erkennung: erneut versuchen, eine "
+                           "Modelldatei wählen oder die Cloud-Erkennung mit eigenem Schlüssel.");
+        for (const QString& fehler : {kurz, meldung, QString(meldung + u' ' + meldung)}) {
+            m_o.p.c->endphase(MacDiktatPhase::fehler(fehler), 30);
+            QTRY_COMPARE(a->vorschau()->text(), fehler);
+            QVERIFY(a->vorschau()->platzhalter());
+            const QString sichtbar = a->vorschau()->sichtbarerText();
+            QVERIFY2(!sichtbar.contains(QChar(0x2026)), qPrintable(sichtbar));
+            QCOMPARE(ohneLeerraum(sichtbar), ohneLeerraum(fehler));
+            // All its lines inside the box, and the page goes on below the box.
+            const QLabel* etikett = a->vorschau()->findChild<QLabel*>();
+            QVERIFY(etikett);
+            QTRY_VERIFY(etikett->height() >= etikett->heightForWidth(etikett->width()));
+            QVERIFY(a->vorschau()->rect().contains(etikett->geometry()));
+            QVERIFY(a->motorZeile()->geometry().top() > a->vorschau()->geometry().bottom());
+        }
     }
 
     // The 20-second hint has its room from the start: when it comes, the preview stays where it was.

@@ -104,6 +104,41 @@ private Q_SLOTS:
         QCOMPARE(dritte->exitCode(), 0);
     }
 
+    // The set-up's restart while the going copy takes long to end (a model still reaching the disk):
+    // the new copy waits for it, longer than a short wait would, and only then runs, without
+    // handing over to it. The going copy is held stopped, still named on the bus.
+    void neustartWartetAufDenVorgaenger()
+    {
+        auto alte = starten();
+        QVERIFY(alte->waitForStarted());
+        QVERIFY(warteAufBesitzer(alte->processId()));
+        const pid_t alterPid = pid_t(alte->processId());
+        ::kill(alterPid, SIGSTOP);
+
+        auto neue = starten({Neustart::argument(), QString::number(alterPid)});
+        QVERIFY(neue->waitForStarted());
+        QElapsedTimer gewartet;
+        gewartet.start();
+        while (gewartet.elapsed() < 12000) {
+            QVERIFY2(!neue->waitForFinished(250), "the restarted copy did not wait for its predecessor");
+            QCOMPARE(besitzer(), qint64(alterPid));
+        }
+
+        // The predecessor ends as a copy does; the new one takes the name.
+        ::kill(alterPid, SIGTERM);
+        ::kill(alterPid, SIGCONT);
+        QVERIFY(alte->waitForFinished(40000));
+        QCOMPARE(alte->exitStatus(), QProcess::NormalExit);
+        QVERIFY(warteAufBesitzer(neue->processId()));
+        QVERIFY(LogLeser::meldungen().contains(QStringLiteral("Neustart: Vorgänger (PID ") + QString::number(alterPid) +
+                                               QStringLiteral(") beendet")));
+        QCOMPARE(neue->state(), QProcess::Running);
+
+        neue->terminate();
+        QVERIFY(neue->waitForFinished(10000));
+        QCOMPARE(neue->exitStatus(), QProcess::NormalExit);
+    }
+
     // A copy in its end, which may take up to 30 s while a downloaded model reaches the disk: this
     // test plays it (it ran as the copy, stepped down as the end does and is still there). A start
     // meanwhile, by hand or by the set-up's restart, runs on its own instead of handing over to the

@@ -12,14 +12,17 @@
 #include "diktat/Zustellplattform.h"
 #include "diktat/linux/XcbWerkzeug.h"
 #include "overlay/OverlayFenster.h"
+#include "overlay/ansicht/FensterTextknopf.h"
 #include "overlay/ansicht/Hinweiszeile.h"
 #include "overlay/ansicht/OverlayPanelFenster.h"
 #include "overlay/ansicht/OverlayTaste.h"
 #include "overlay/ansicht/OverlayView.h"
+#include "overlay/ansicht/Rueckfragezeile.h"
 #include "overlay/ansicht/X11Fensterzustand.h"
 
 #include <QApplication>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QWindow>
 
 #include <cstring>
@@ -252,6 +255,61 @@ private Q_SLOTS:
         xcb_destroy_window(v, besitzer);
         abgleichen();
         QVERIFY(!X11Fensterzustand::compositorLaeuft());
+    }
+
+    // The discard question's buttons take the click on all of their face, also after the panel grew
+    // since it began to take clicks: a dictation started while a plain hint still showed, and a hint
+    // line that comes during the question.
+    void rueckfrageKnoepfeGanzKlickbar_data()
+    {
+        QTest::addColumn<bool>("hinweisDarueber");
+        QTest::addColumn<bool>("weiter");
+        QTest::addColumn<double>("anteil"); // where across the button
+        QTest::addColumn<QString>("gerufen");
+        QTest::addRow("Verwerfen, Mitte") << false << false << 0.5 << "verwerfen(true)";
+        QTest::addRow("Verwerfen, rechts") << false << false << 0.9 << "verwerfen(true)";
+        QTest::addRow("Weiter") << false << true << 0.5 << "rueckfrageBeenden";
+        QTest::addRow("Hinweis darüber, Verwerfen, Mitte") << true << false << 0.5 << "verwerfen(true)";
+        QTest::addRow("Hinweis darüber, Verwerfen, rechts") << true << false << 0.9 << "verwerfen(true)";
+        QTest::addRow("Hinweis darüber, Weiter") << true << true << 0.5 << "rueckfrageBeenden";
+    }
+    void rueckfrageKnoepfeGanzKlickbar()
+    {
+        QFETCH(bool, hinweisDarueber);
+        QFETCH(bool, weiter);
+        QFETCH(double, anteil);
+        QFETCH(QString, gerufen);
+        standardLeeren();
+        m_steuerung.gerufen.clear();
+        const auto ende = qScopeGuard([this] {
+            m_steuerung.rueckfrage.reset();
+            m_steuerung.phaseWert = MacDiktatPhase::bereit();
+            m_steuerung.melden();
+            m_overlay->phase(MacDiktatPhase::bereit());
+            m_uhr.vorspulen(10s);
+            (void)QTest::qWaitFor([this] { return !abgebildet(m_panel); }, 5000);
+        });
+        m_overlay->hinweis(QStringLiteral("In Zwischenablage kopiert"), HinweisArt::info);
+        QTRY_VERIFY_WITH_TIMEOUT(abgebildet(m_panel), 10000);
+        QTRY_COMPARE(m_panel->windowOpacity(), 1.0);
+        QVERIFY(m_panel->mausWirdDurchgelassen());
+
+        m_steuerung.phaseWert = MacDiktatPhase::laedt();
+        m_overlay->phase(MacDiktatPhase::laedt());
+        m_steuerung.phaseWert = MacDiktatPhase::nimmtAuf();
+        m_overlay->phase(MacDiktatPhase::nimmtAuf());
+        m_steuerung.rueckfrage = 42;
+        m_steuerung.melden();
+        if (hinweisDarueber)
+            m_overlay->info(QStringLiteral("Modus: E-Mail"), false);
+        Rueckfragezeile* frage = m_panel->ansicht()->rueckfragezeile();
+        QTRY_VERIFY(frage->isVisible());
+        QTRY_COMPARE(m_panel->ansicht()->hinweiszeile()->isVisible(), hinweisDarueber);
+        QTest::qWait(300); // the panel follows the view's height
+        QWidget* knopf = weiter ? static_cast<QWidget*>(frage->weiter()) : static_cast<QWidget*>(frage->verwerfen());
+        const QPoint ort(int(knopf->width() * anteil), knopf->height() / 2);
+        QVERIFY(klicken(knopf->mapToGlobal(ort)));
+        QTRY_COMPARE_WITH_TIMEOUT(m_steuerung.gerufen, QStringList{gerufen}, 3000);
     }
 
     void klickDurchUndAufDenKnopf()

@@ -9,6 +9,8 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+#include <limits>
+
 OnboardingVorschau::OnboardingVorschau(QWidget* parent)
     : QWidget(parent)
     , m_etikett(new QLabel(this))
@@ -117,8 +119,8 @@ QString OnboardingVorschau::sichtbarerText() const
 void OnboardingVorschau::anwenden()
 {
     const int breite = m_etikett->width() > 0 ? m_etikett->width() : width() - 16;
-    m_etikett->setText(
-        zuschneiden(m_text, m_etikett->font(), breite, maxZeilen, m_platzhalter ? Ende::anfang : Ende::schluss));
+    const int zeilen = m_platzhalter ? std::numeric_limits<int>::max() : maxZeilen;
+    m_etikett->setText(zuschneiden(m_text, m_etikett->font(), breite, zeilen, Ende::schluss));
     WerkbankFarbBindung::binden(m_etikett, QPalette::WindowText,
                                 m_platzhalter ? Farbpalette::tinteMittel() : Farbpalette::tinte());
     setAccessibleName(m_text);

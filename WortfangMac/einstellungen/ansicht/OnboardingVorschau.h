@@ -4,10 +4,10 @@
 
 class QLabel;
 
-// The preview box of the first-recording page: at most three lines. The user's dictation keeps its
-// end (cut at the head after "…"), so the words just spoken stay in view; a placeholder (a status,
-// a hint, an error) keeps its beginning, where it says what happened, and ends in "…" when it is
-// longer. A word wider than the box breaks across lines. Placeholders in the secondary ink. On the
+// The preview box of the first-recording page. The user's dictation takes at most three lines and
+// keeps its end (cut at the head after "…"), so the words just spoken stay in view; a placeholder (a
+// status, a hint, an error) is shown whole, the box growing for it: an error says what to do at its
+// end. A word wider than the box breaks across lines. Placeholders in the secondary ink. On the
 // text-background colour with a thin border, at least 46 points high. Selectable.
 class OnboardingVorschau : public QWidget {
     Q_OBJECT

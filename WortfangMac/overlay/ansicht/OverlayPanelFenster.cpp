@@ -131,6 +131,10 @@ void OverlayPanelFenster::mausDurchlassen(bool durchlassen)
     // below. Set on the window itself, the panel stays mapped.
     if (QWindow* w = windowHandle())
         w->setFlag(Qt::WindowTransparentForInput, durchlassen);
+    // Taken back, the flag leaves an input shape of the panel's present size; the panel grows after
+    // it (a hint line, the discard question), and clicks on the grown part would go through.
+    if (!durchlassen)
+        X11Fensterzustand::ganzKlickbar(this);
 }
 
 QList<QRectF> OverlayPanelFenster::bildschirme() const

@@ -4,6 +4,9 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
+
+#include <xcb/xfixes.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -56,6 +59,21 @@ void aufAllenArbeitsflaechen(QWidget* fenster)
             atome.push_back(a);
     }
     xcb_change_property(v, XCB_PROP_MODE_REPLACE, w, zustand, XCB_ATOM_ATOM, 32, quint32(atome.size()), atome.data());
+    xcb_flush(v);
+}
+
+void ganzKlickbar(QWidget* fenster)
+{
+    auto* anwendung = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    auto* x11 = anwendung ? anwendung->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection() || !fenster || !fenster->windowHandle() || !fenster->windowHandle()->handle())
+        return;
+    xcb_connection_t* v = x11->connection();
+    const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(v, &xcb_xfixes_id);
+    if (!xfixes || !xfixes->present)
+        return; // then Qt set no shape either
+    // Without a region the input shape is the window's own, which follows it when it is resized.
+    xcb_xfixes_set_window_shape_region(v, xcb_window_t(fenster->winId()), XCB_SHAPE_SK_INPUT, 0, 0, XCB_NONE);
     xcb_flush(v);
 }
 
