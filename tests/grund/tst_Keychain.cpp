@@ -162,42 +162,48 @@ private Q_SLOTS:
         }
     }
 
-    // A locked keyring whose unlock prompt nobody answers: the call gives up at its limit and
-    // leaves the prompt alone. Dismissing it would end GNOME Keyring (it aborts on a prompt
-    // dismissed while it unlocks); the same daemon goes on serving, and once the keyring is
-    // unlocked the same store reads the secret. Last: it locks the test session's keyring.
-    void aufgegebenerPromptLaesstDenDienstStehen()
+    // A locked keyring whose unlock prompt a person answers, after the time limit: with Escape, the
+    // call the user asked for ends as locked and the daemon goes on serving (GNOME Keyring ends
+    // when a prompt is dismissed by the program while it unlocks, which never happens here); with
+    // the keyring's password, the call goes through. Last: it locks the test session's keyring.
+    void personAmPrompt()
     {
         const QString konto = QStringLiteral("prompt");
         QCOMPARE(Keychain::tresor().hinzufuegen(konto, "geheim"), TresorStatus::ok);
         const QString vorher = besitzer();
         QVERIFY(!vorher.isEmpty());
-        QVERIFY(dienstAufruf(QStringLiteral("Lock"), {QVariant::fromValue(QList<QDBusObjectPath>{login()})}));
-        // The prompt stays open for the user and holds the keyboard of the test's X server: it is
-        // answered as a user would, with Escape, and the keyring is unlocked again.
         auto aufraeumen = qScopeGuard([] {
             entsperren();
             promptAbbrechen();
         });
 
         SecretServiceTresor tresor(Keychain::dienst(), std::chrono::milliseconds(500));
-        auto lesen = std::async(std::launch::async, [&] { return tresor.lesen(konto).status; });
-        QVERIFY(QTest::qWaitFor([&] { return lesen.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-                                20000));
-        QCOMPARE(lesen.get(), TresorStatus::gesperrt);
-        // Still there for the user to answer.
-        QTRY_VERIFY_WITH_TIMEOUT(promptOffen(), 10000);
-
-        QTest::qWait(1000);
-        QCOMPARE(besitzer(), vorher);
-        QVERIFY(entsperren());
-        auto danach = std::async(std::launch::async, [&] { return tresor.lesen(konto); });
-        QVERIFY(QTest::qWaitFor([&] { return danach.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-                                20000));
-        const GeheimTresor::Gelesen gelesen = danach.get();
-        QCOMPARE(gelesen.status, TresorStatus::ok);
-        QCOMPARE(gelesen.daten, std::optional<QByteArray>("geheim"));
-        QCOMPARE(besitzer(), vorher);
+        const auto gewuenscht = [&] {
+            return std::async(std::launch::async, [&] {
+                const TresorAnlassBereich wunsch(TresorAnlass::nutzer);
+                return tresor.lesen(konto);
+            });
+        };
+        for (const bool passwort : {false, true}) {
+            QVERIFY(dienstAufruf(QStringLiteral("Lock"), {QVariant::fromValue(QList<QDBusObjectPath>{login()})}));
+            auto lesen = gewuenscht();
+            QTRY_VERIFY_WITH_TIMEOUT(promptOffen(), 10000);
+            QTest::qWait(1000);
+            QVERIFY(lesen.wait_for(std::chrono::seconds(0)) != std::future_status::ready);
+            if (passwort) {
+                QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                                              QStringLiteral("30"), QStringLiteral("wortfang-test")});
+                QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+            } else {
+                promptAbbrechen();
+            }
+            QVERIFY(QTest::qWaitFor(
+                [&] { return lesen.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 20000));
+            const GeheimTresor::Gelesen gelesen = lesen.get();
+            QCOMPARE(gelesen.status, passwort ? TresorStatus::ok : TresorStatus::gesperrt);
+            QCOMPARE(gelesen.daten, passwort ? std::optional<QByteArray>("geheim") : std::nullopt);
+            QCOMPARE(besitzer(), vorher);
+        }
     }
 
 private:
