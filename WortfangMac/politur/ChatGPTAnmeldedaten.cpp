@@ -71,8 +71,14 @@ QCoro::Task<bool> ChatGPTAnmeldedaten::anmelden(ChatGPTAuth::TokenAntwort antwor
     const quint64 fassung = ++m_fassung;
     auto ablegen = sichern(std::move(antwort), std::move(kontoId), fassung, true);
     const bool gesichert = co_await ablegen;
-    if (!gesichert || m_fassung != fassung)
+    if (m_fassung != fassung)
         co_return false;
+    if (!gesichert) {
+        // What a login that did not land may have left goes with the earlier disconnect's tokens.
+        if (getrennt())
+            m_getrenntSeit = fassung;
+        co_return false;
+    }
     Einstellung::chatgptGetrennt.entfernen(Einstellung::speicher());
     co_return true;
 }
@@ -109,7 +115,7 @@ QCoro::Task<bool> ChatGPTAnmeldedaten::sichern(ChatGPTAuth::TokenAntwort antwort
 
 QCoro::Task<bool> ChatGPTAnmeldedaten::trennen()
 {
-    ++m_fassung;
+    m_getrenntSeit = ++m_fassung;
     Einstellung::chatgptGetrennt.schreiben(Einstellung::speicher(), true);
     QCoro::Task<bool> weg = entfernen(true);
     co_return co_await weg;
@@ -129,8 +135,8 @@ QCoro::Task<bool> ChatGPTAnmeldedaten::entfernen(bool aufWunsch)
     QFuture<bool> loeschen = imEigenenFaden([this, fassung, aufWunsch] {
         const TresorAnlassBereich anlass(aufWunsch ? TresorAnlass::nutzer : TresorAnlass::nebenbei);
         const QMutexLocker sperre(&m_sperre);
-        // A login stored meanwhile keeps its tokens.
-        if (m_fassung != fassung)
+        // A login since the disconnect keeps its tokens, also one whose write is still under way.
+        if (m_fassung != fassung || m_fassung != m_getrenntSeit)
             return false;
         return Keychain::loeschenBestaetigt(konten()) == Keychain::Bestaetigung::erledigt;
     });

@@ -62,4 +62,6 @@ private:
 
     QMutex m_sperre;
     std::atomic<quint64> m_fassung{0};
+    // The fassung the last disconnect began; a removal goes only while no login came after it.
+    std::atomic<quint64> m_getrenntSeit{0};
 };

@@ -18,6 +18,9 @@
 #include <QScopeGuard>
 
 #include <condition_variable>
+
+Q_DECLARE_METATYPE(TresorStatus)
+Q_DECLARE_METATYPE(Keychain::Bestaetigung)
 #include <future>
 #include <mutex>
 
@@ -104,6 +107,60 @@ private Q_SLOTS:
         Keychain::migrieren();
         QCOMPARE(tresor.innen.eintraege.value(Keychain::cleanupKonto()), QByteArray("sk-neuer"));
         QCOMPARE(tresor.innen.schreibvorgaenge, 0);
+    }
+
+    // A write or removal counts only once the store itself says it holds what was asked for: one
+    // that answers "done" and keeps the old value is no success, one that cannot be reached says so.
+    void bestaetigungLiestZurueck_data()
+    {
+        QTest::addColumn<QString>("wert"); // empty: removal
+        QTest::addColumn<bool>("stur");    // answers every write and removal with ok, changes nothing
+        QTest::addColumn<TresorStatus>("status");
+        QTest::addColumn<Keychain::Bestaetigung>("erwartet");
+        QTest::addRow("sichern") << QStringLiteral("sk-neu") << false << TresorStatus::ok
+                                 << Keychain::Bestaetigung::erledigt;
+        QTest::addRow("sichern, ok ohne Wirkung")
+            << QStringLiteral("sk-neu") << true << TresorStatus::ok << Keychain::Bestaetigung::nichtUebernommen;
+        QTest::addRow("sichern, gesperrt")
+            << QStringLiteral("sk-neu") << false << TresorStatus::gesperrt << Keychain::Bestaetigung::nichtErreichbar;
+        QTest::addRow("entfernen") << QString() << false << TresorStatus::ok << Keychain::Bestaetigung::erledigt;
+        QTest::addRow("entfernen, ok ohne Wirkung")
+            << QString() << true << TresorStatus::ok << Keychain::Bestaetigung::nichtUebernommen;
+        QTest::addRow("entfernen, gesperrt")
+            << QString() << false << TresorStatus::gesperrt << Keychain::Bestaetigung::nichtErreichbar;
+    }
+    void bestaetigungLiestZurueck()
+    {
+        QFETCH(QString, wert);
+        QFETCH(bool, stur);
+        QFETCH(TresorStatus, status);
+        QFETCH(Keychain::Bestaetigung, erwartet);
+        struct SturerTresor final : GeheimTresor {
+            TestTresor innen;
+            bool stur = false;
+            Gelesen lesen(const QString& konto) override { return innen.lesen(konto); }
+            TresorStatus aktualisieren(const QString& k, const QByteArray& d) override
+            {
+                return stur && innen.status == TresorStatus::ok ? TresorStatus::ok : innen.aktualisieren(k, d);
+            }
+            TresorStatus hinzufuegen(const QString& k, const QByteArray& d) override
+            {
+                return stur && innen.status == TresorStatus::ok ? TresorStatus::ok : innen.hinzufuegen(k, d);
+            }
+            TresorStatus loeschen(const QString& konto) override
+            {
+                return stur && innen.status == TresorStatus::ok ? TresorStatus::ok : innen.loeschen(konto);
+            }
+        } tresor;
+        tresor.stur = stur;
+        tresor.innen.eintraege.insert(Keychain::cloudKonto(), "sk-alt");
+        tresor.innen.status = status;
+        const Keychain::TresorErsatz ersatz(tresor);
+        QCOMPARE(Keychain::sichernBestaetigt(wert, Keychain::cloudKonto()), erwartet);
+        tresor.innen.status = TresorStatus::ok;
+        const bool uebernommen = erwartet == Keychain::Bestaetigung::erledigt;
+        QCOMPARE(tresor.innen.eintraege.value(Keychain::cloudKonto()),
+                 uebernommen ? wert.toUtf8() : QByteArray("sk-alt"));
     }
 
     void ablauf_data()
