@@ -1,8 +1,11 @@
 #include "FakeSchluesselbund.h"
 #include "PrivaterSitzungsbus.h"
+#include "SchluesselbundWeg.h"
 #include "TestMain.h"
 
+#include "grund/Einstellungsschluessel.h"
 #include "grund/GeheimTresor.h"
+#include "grund/UserDefaults.h"
 #include "grund/linux/SecretServiceTresor.h"
 
 #include <condition_variable>
@@ -284,6 +287,24 @@ private Q_SLOTS:
         QCOMPARE(bund.aufrufe().count(QStringLiteral("Prompt")), 2);
     }
 
+    // The start-up's warm-up of the keys is that one prompt; a dictation afterwards asks nobody.
+    void vorlesenFragtEinmal()
+    {
+        SchluesselbundWeg weg;
+        const QStringList konten{Keychain::cloudKonto(),         Keychain::cleanupKonto(),
+                                 Keychain::chatgptZugangKonto(), Keychain::chatgptErneuerungKonto(),
+                                 Keychain::chatgptAblaufKonto(), Keychain::chatgptKontoIdKonto()};
+        for (const QString& k : konten)
+            weg.bund.setzen(k, "geheim");
+        weg.bund.setVerhalten(Verhalten::verborgen);
+        auto start = abseits([&] { Keychain::vorlesen(konten); });
+        abwarten(start);
+        QCOMPARE(weg.bund.aufrufe().count(QStringLiteral("Prompt")), 1);
+        auto diktat = abseits([] { return Keychain::abfragen(Keychain::cloudKonto()).status; });
+        QCOMPARE(abwarten(diktat), TresorStatus::gesperrt);
+        QCOMPARE(weg.bund.aufrufe().count(QStringLiteral("Prompt")), 1);
+    }
+
     // A keyring that never answers: the caller gets its answer when the limit passes, and what
     // was still to be sent is not sent later, also where the keyring answers after all and shows
     // its prompt late, to a person who unlocks. Meanwhile the window's thread does not wait on it.
@@ -327,6 +348,35 @@ private Q_SLOTS:
         QTest::qWait(500);
         QVERIFY(!bund.aufrufe().contains(QStringLiteral("Delete")));
         QCOMPARE(bund.wert(konto), std::optional<QByteArray>("sk-alt"));
+    }
+
+    // The old plain "apiKey" setting waits while a locked keyring may hide a newer polish key, whether
+    // the keyring lists its locked items or not; once it is open, the stored key wins.
+    void altenSchluesselNurInEinenOffenenTresor_data()
+    {
+        QTest::addColumn<bool>("listet");
+        QTest::addRow("listet Gesperrtes") << true;
+        QTest::addRow("listet Gesperrtes nicht") << false;
+    }
+    void altenSchluesselNurInEinenOffenenTresor()
+    {
+        QFETCH(bool, listet);
+        UserDefaults& s = Einstellung::speicher();
+        SchluesselbundWeg weg;
+        weg.bund.setzen(Keychain::cleanupKonto(), "sk-neuer");
+        weg.bund.setListetGesperrte(listet);
+        weg.bund.setVerhalten(Verhalten::verborgen);
+        Einstellung::apiKeyAlt.schreiben(s, QStringLiteral("sk-legacy"));
+        auto verschieben = abseits([] { Keychain::migrieren(); });
+        abwarten(verschieben);
+        QCOMPARE(weg.bund.wert(Keychain::cleanupKonto()), std::optional<QByteArray>("sk-neuer"));
+        QCOMPARE(Einstellung::apiKeyAlt.lesen(s), QStringLiteral("sk-legacy"));
+
+        weg.bund.setVerhalten(Verhalten::normal);
+        weg.bund.entsperren();
+        Keychain::migrieren();
+        QCOMPARE(weg.bund.wert(Keychain::cleanupKonto()), std::optional<QByteArray>("sk-neuer"));
+        QVERIFY(Einstellung::apiKeyAlt.lesen(s).isEmpty());
     }
 
     // The daemon goes away mid-call, or while its prompt is shown: told at once; the restarted
