@@ -34,6 +34,32 @@ void verschwunden(GDBusConnection*, const gchar*, gpointer daten)
 
 namespace SchluesselbundPrompt {
 
+Reihe::Zug Reihe::beginnen(const std::string& daemon, bool warten, const std::function<void()>& wartetAufPerson,
+                           const std::function<bool()>& nochGewollt)
+{
+    std::unique_lock<std::mutex> s(m_sperre);
+    if (m_offen.insert(daemon).second)
+        return Zug::eigener;
+    if (!warten)
+        return Zug::besetzt;
+    wartetAufPerson();
+    while (m_offen.count(daemon) > 0) {
+        m_bedingung.wait_for(s, std::chrono::milliseconds(200));
+        if (!nochGewollt())
+            return Zug::besetzt;
+    }
+    return Zug::gewartet;
+}
+
+void Reihe::beenden(const std::string& daemon)
+{
+    {
+        const std::lock_guard<std::mutex> s(m_sperre);
+        m_offen.erase(daemon);
+    }
+    m_bedingung.notify_all();
+}
+
 std::optional<Anfrage> anfragen(GDBusConnection* bus, const std::string& daemon, const std::vector<std::string>& pfade)
 {
     GVariantBuilder liste;

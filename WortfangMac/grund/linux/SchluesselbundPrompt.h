@@ -1,7 +1,10 @@
 #pragma once
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,28 @@ typedef struct _GDBusConnection GDBusConnection;
 // Nothing here dismisses a prompt. Runs on a call's own thread, whose default main context must
 // be its own: the prompt's answer is delivered there.
 namespace SchluesselbundPrompt {
+
+// One prompt of a daemon (by its unique bus name) at a time: GNOME Keyring fails on unlocks that
+// overlap. Callable from any thread.
+class Reihe {
+public:
+    enum class Zug {
+        eigener,  // this call may show a prompt; it ends its turn with beenden()
+        gewartet, // another call's prompt was open and has ended
+        besetzt,  // another call's prompt is open, and this call does not wait for it
+    };
+
+    // `warten`: a call the user asked for waits for an open prompt, whose answer may be its own
+    // too; `wartetAufPerson` tells so, and `nochGewollt` false ends the wait.
+    Zug beginnen(const std::string& daemon, bool warten, const std::function<void()>& wartetAufPerson,
+                 const std::function<bool()>& nochGewollt);
+    void beenden(const std::string& daemon);
+
+private:
+    std::mutex m_sperre;
+    std::condition_variable m_bedingung;
+    std::set<std::string> m_offen;
+};
 
 struct Anfrage {
     bool alleOffen = false; // the daemon unlocked every object without asking anyone

@@ -13,7 +13,6 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -125,50 +124,12 @@ void suchen(Treffer& t, const QByteArray& service, const QByteArray& konto)
 
 } // namespace
 
-struct SecretServiceTresor::Prompts {
-    enum class Zug {
-        eigener,  // this call may show a prompt; it ends its turn with beenden()
-        gewartet, // another call's prompt was open and has ended
-        besetzt,  // another call's prompt is open, and this call does not wait for it
-    };
-
-    std::mutex sperre;
-    std::condition_variable bedingung;
-    std::set<std::string> offen;
-
-    Zug beginnen(const std::string& daemon, bool warten, const std::function<void()>& wartetAufPerson,
-                 const std::function<bool()>& nochGewollt)
-    {
-        std::unique_lock<std::mutex> s(sperre);
-        if (offen.insert(daemon).second)
-            return Zug::eigener;
-        if (!warten)
-            return Zug::besetzt;
-        // Somebody is answering that prompt, and its answer may be this call's too.
-        wartetAufPerson();
-        while (offen.count(daemon) > 0) {
-            bedingung.wait_for(s, std::chrono::milliseconds(200));
-            if (!nochGewollt())
-                return Zug::besetzt;
-        }
-        return Zug::gewartet;
-    }
-    void beenden(const std::string& daemon)
-    {
-        {
-            const std::lock_guard<std::mutex> s(sperre);
-            offen.erase(daemon);
-        }
-        bedingung.notify_all();
-    }
-};
-
 // What a call's thread needs besides its own arguments.
 struct SecretServiceTresor::Auftrag {
     QByteArray service;
     // What the caller's thread is marked with; nebenbei for the window's thread.
     TresorAnlass anlass;
-    std::shared_ptr<Prompts> prompts;
+    std::shared_ptr<SchluesselbundPrompt::Reihe> prompts;
     std::shared_ptr<std::atomic<bool>> startGefragt;
     // False once the caller has stopped waiting: from then on the call changes nothing.
     std::function<bool()> nochGewollt;
@@ -187,9 +148,9 @@ struct SecretServiceTresor::Auftrag {
         g_free(eigner);
         if (daemon.empty())
             return false;
-        const Prompts::Zug zug =
-            prompts->beginnen(daemon, anlass == TresorAnlass::nutzer, wartetAufPerson, nochGewollt);
-        if (zug == Prompts::Zug::besetzt)
+        using Zug = SchluesselbundPrompt::Reihe::Zug;
+        const Zug zug = prompts->beginnen(daemon, anlass == TresorAnlass::nutzer, wartetAufPerson, nochGewollt);
+        if (zug == Zug::besetzt)
             return false;
         const bool offen = [&] {
             const std::optional<SchluesselbundPrompt::Anfrage> anfrage =
@@ -198,13 +159,13 @@ struct SecretServiceTresor::Auftrag {
                 return anfrage && anfrage->alleOffen;
             // The prompt this call waited for ended without opening these objects: the person
             // said no, and is not asked again for it.
-            if (zug == Prompts::Zug::gewartet || !nochGewollt())
+            if (zug == Zug::gewartet || !nochGewollt())
                 return false;
             if (anlass == TresorAnlass::start && startGefragt->exchange(true))
                 return false;
             return SchluesselbundPrompt::zeigen(bus, daemon, anfrage->prompt, wartetAufPerson);
         }();
-        if (zug == Prompts::Zug::eigener)
+        if (zug == Zug::eigener)
             prompts->beenden(daemon);
         return offen;
     }
@@ -289,7 +250,7 @@ SecretServiceTresor::SecretServiceTresor(QString dienst, std::chrono::millisecon
 SecretServiceTresor::SecretServiceTresor(QString dienst, Frist frist)
     : m_dienst(dienst.toUtf8())
     , m_frist(std::move(frist))
-    , m_prompts(std::make_shared<Prompts>())
+    , m_prompts(std::make_shared<SchluesselbundPrompt::Reihe>())
 {}
 
 template <typename T>

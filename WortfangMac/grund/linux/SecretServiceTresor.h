@@ -1,6 +1,7 @@
 #pragma once
 
 #include "grund/GeheimTresor.h"
+#include "grund/linux/SchluesselbundPrompt.h"
 
 #include <QtGlobal>
 
@@ -60,10 +61,8 @@ private:
 
     QByteArray m_dienst;
     Frist m_frist;
-    // The daemons (by their unique bus name) with a prompt open; shared with the calls' threads,
-    // which may outlive this object.
-    struct Prompts;
-    std::shared_ptr<Prompts> m_prompts;
+    // The daemons with a prompt open; shared with the calls' threads, which may outlive this object.
+    std::shared_ptr<SchluesselbundPrompt::Reihe> m_prompts;
     // Until when the window's thread does not wait on the keyring (steady clock), 0: it does.
     std::shared_ptr<std::atomic<qint64>> m_stillBis = std::make_shared<std::atomic<qint64>>(0);
     // Whether the start-up's one prompt has been shown.
