@@ -39,6 +39,9 @@ std::optional<QString> routeUnbrauchbar()
     case MacPolitur::Hindernis::Art::keinSchluessel:
         return MacDiktatController::tr(
             "Kein API-Schlüssel hinterlegt — Bearbeiten braucht eine funktionierende KI-Politur.");
+    case MacPolitur::Hindernis::Art::schluesselbundGesperrt:
+        return formatiert(MacDiktatController::tr("%1$@ — Bearbeiten braucht eine funktionierende KI-Politur."),
+                          {hindernis->grund.value_or(QString())});
     }
     return std::nullopt;
 }

@@ -1,15 +1,38 @@
 #include "einstellungen/Anbindungen.h"
 
+#include "grund/Einstellungen.h"
 #include "grund/Einstellungsschluessel.h"
+#include "grund/GeheimTresor.h"
+#include "grund/Hintergrund.h"
 #include "grund/UserDefaults.h"
-#include "politur/ChatGPTAnmeldedaten.h"
+#include "grund/WebDavPasswort.h"
 #include "politur/ChatGPTAuth.h"
 #include "politur/LocalPolishService.h"
 #include "politur/SchluesselTest.h"
 #include "verlauf/Wortschatz.h"
 #include "verlauf/WortschatzSync.h"
 
+#include <QCoroFuture>
 #include <QObject>
+
+namespace {
+
+// A run the user started may show the keyring's unlock prompt: the WebDAV password is read first
+// off the window's thread with that leave, and waited for. The run itself reads it on the window's
+// thread, which never asks, and finds what this read found.
+QCoro::Task<> aufWunsch(QCoro::Task<> (WortschatzSync::*lauf)())
+{
+    QFuture<void> lesen = imEigenenFaden([] {
+        const TresorAnlassBereich wunsch(TresorAnlass::nutzer);
+        if (!Einstellungen::webdavBenutzer().isEmpty())
+            (void)WebDavPasswort::lesen();
+    });
+    co_await lesen;
+    QCoro::Task<> abgleich = (WortschatzSync::shared().*lauf)();
+    co_await abgleich;
+}
+
+} // namespace
 
 Anbindungen Anbindungen::system()
 {
@@ -39,19 +62,10 @@ Anbindungen Anbindungen::system()
     a.chatgptCodeEinloesen = [](QString eingabe) -> QCoro::Task<> {
         co_await ChatGPTAuth::shared().eingefuegtenCodeEinloesen(std::move(eingabe));
     };
-    a.chatgptTrennen = []() -> QCoro::Task<bool> {
-        ChatGPTAuth& auth = ChatGPTAuth::shared();
-        auto trennen = ChatGPTAnmeldedaten::shared().trennen();
-        auth.setIsConnected(false);
-        auth.setStatus(std::nullopt, false);
-        const bool weg = co_await trennen;
-        if (!weg)
-            auth.setStatus(ChatGPTAuth::trennungOffenText(), false);
-        co_return weg;
-    };
+    a.chatgptTrennen = []() -> QCoro::Task<bool> { co_return co_await ChatGPTAuth::shared().trennen(); };
     a.chatgptNeuLesen = [] {
         ChatGPTAuth::shared().anmeldungNeuLesen();
-        QCoro::Task<bool> aufraeumen = ChatGPTAnmeldedaten::shared().aufraeumen();
+        QCoro::Task<> aufraeumen = ChatGPTAuth::shared().liegengebliebenesEntfernen();
     };
     a.chatgptBeobachten = [](QObject* kontext, std::function<void()> handler) {
         ChatGPTAuth& auth = ChatGPTAuth::shared();
@@ -72,8 +86,8 @@ Anbindungen Anbindungen::system()
                                                                                      : WortschatzSync::Teil::vokabular);
     };
     // Runs on after the call returns; the sync reports its end through its properties.
-    a.syncEingeschaltet = [] { (void)WortschatzSync::shared().eingeschaltet(); };
-    a.abgleichen = []() -> QCoro::Task<> { co_await WortschatzSync::shared().abgleichen(); };
+    a.syncEingeschaltet = [] { QCoro::Task<> lauf = aufWunsch(&WortschatzSync::eingeschaltet); };
+    a.abgleichen = [] { return aufWunsch(&WortschatzSync::abgleichen); };
     a.syncFehler = [] { return WortschatzSync::shared().letzterFehler(); };
     a.letzterAbgleich = [] { return WortschatzSync::shared().letzterAbgleich(); };
     a.syncBeobachten = [](QObject* kontext, std::function<void()> handler) {

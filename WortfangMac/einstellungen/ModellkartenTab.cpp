@@ -31,7 +31,7 @@ SprachmodellAusweg::Dienste auswegDienste(const EinstellungsUmgebung& u)
 ModellkartenTab::ModellkartenTab(EinstellungsUmgebung umgebung, QObject* parent)
     : QObject(parent)
     , m_umgebung(std::move(umgebung))
-    , m_feld(new SchluesselFeld(m_umgebung.anbindungen.schluesselPruefen, this))
+    , m_feld(new SchluesselFeld(m_umgebung.anbindungen.schluesselPruefen, SchluesselFeld::Leer::entfernt, this))
     , m_ausweg(new SprachmodellAusweg(auswegDienste(m_umgebung), this))
 {
     // The one secret-store read of the tab's making; the field shows the recognition account only.

@@ -58,6 +58,8 @@ public:
     const std::optional<QString>& cloudTestErgebnis() const { return m_feld->ergebnis(); }
     bool cloudTestOK() const { return m_feld->ok(); }
     bool cloudTestLaeuft() const { return m_feld->laeuft(); }
+    // A save waits for the keychain (which may be asking for its password).
+    bool wartetAufSchluesselbund() const { return m_feld->wartetAufSchluesselbund(); }
     // Every edit of the field hides the last result.
     void schluesselEingabeGeaendert(const QString& text) { m_feld->eingabeGeaendert(text); }
     // Stores the key (trimmed; empty removes it), announces it and tests it with its provider; a

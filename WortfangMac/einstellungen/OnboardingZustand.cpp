@@ -7,6 +7,7 @@
 #include "grund/Einstellungen.h"
 #include "grund/Einstellungsschluessel.h"
 #include "grund/Format.h"
+#include "grund/Keychain.h"
 #include "grund/Pfade.h"
 #include "grund/Uhr.h"
 #include "grund/UserDefaults.h"
@@ -32,7 +33,7 @@ OnboardingZustand::OnboardingZustand(OnboardingDienste dienste, std::function<vo
     , m_ausweg(new SprachmodellAusweg(SprachmodellAusweg::Dienste{m_dienste.sprachmodellPruefen, m_dienste.dialoge,
                                                                   m_dienste.modellUebernehmen, m_dienste.uhr},
                                       this))
-    , m_schluessel(new SchluesselFeld(m_dienste.schluesselPruefen, this))
+    , m_schluessel(new SchluesselFeld(m_dienste.schluesselPruefen, SchluesselFeld::Leer::behaelt, this))
     , m_puls(m_dienste.uhr->wecker())
     , m_mikroStatus(m_dienste.mikrofone->erlaubnis())
     , m_axPromptGezeigt(Einstellung::axPromptGezeigt.lesen(speicher()))
@@ -51,6 +52,9 @@ OnboardingZustand::OnboardingZustand(OnboardingDienste dienste, std::function<vo
         Q_EMIT geaendert();
     });
     connect(m_schluessel, &SchluesselFeld::geaendert, this, &OnboardingZustand::geaendert);
+    // Shown as the "Erkennung" tab shows it: the stored key in the field, or that the keychain
+    // cannot say. An empty field here never removes a key.
+    m_schluessel->gespeichertZeigen(Keychain::abfragen(Keychain::cloudKonto()));
 }
 
 OnboardingZustand::~OnboardingZustand()

@@ -9,9 +9,10 @@
 
 #include <QCoroFuture>
 
-SchluesselFeld::SchluesselFeld(Pruefer pruefen, QObject* parent)
+SchluesselFeld::SchluesselFeld(Pruefer pruefen, Leer leer, QObject* parent)
     : QObject(parent)
     , m_pruefen(std::move(pruefen))
+    , m_leer(leer)
 {}
 
 SchluesselFeld::~SchluesselFeld()
@@ -35,39 +36,72 @@ void SchluesselFeld::eingabeGeaendert(const QString& text)
     Q_EMIT geaendert();
 }
 
+void SchluesselFeld::setWartet(bool wartet)
+{
+    if (m_wartet == wartet)
+        return;
+    m_wartet = wartet;
+    Q_EMIT geaendert();
+}
+
+QCoro::Task<std::optional<QString>> SchluesselFeld::leeresFeldKlaeren()
+{
+    const SchwacherBesitzer<SchluesselFeld> w(this, m_lebensdauer);
+    // The user pressed save: the keyring may ask for its password.
+    setWartet(true);
+    QFuture<Keychain::Abfrage> lesen = imEigenenFaden([] {
+        const TresorAnlassBereich wunsch(TresorAnlass::nutzer);
+        return Keychain::abfragen(Keychain::cloudKonto());
+    });
+    const Keychain::Abfrage jetzt = co_await lesen;
+    if (!w.gilt())
+        co_return std::nullopt;
+    setWartet(false);
+    m_gespeichertUnbekannt = jetzt.unbekannt();
+    if (jetzt.unbekannt())
+        co_return Schluesselablage::nichtErreichbarText();
+    if (m_leer == Leer::behaelt) {
+        // What is stored is what the field stands for; nothing is there: nothing to use.
+        if (!jetzt.wert)
+            co_return tr("Kein Schlüssel eingetragen.");
+        m_text = *jetzt.wert;
+        co_return std::nullopt;
+    }
+    if (jetzt.wert) {
+        m_text = *jetzt.wert;
+        co_return tr("Der gespeicherte Schlüssel war gesperrt und steht jetzt im Feld — nichts entfernt. Zum "
+                     "Entfernen das Feld leeren und erneut sichern.");
+    }
+    co_return std::nullopt;
+}
+
 QCoro::Task<bool> SchluesselFeld::sichernUndTesten()
 {
     const SchwacherBesitzer<SchluesselFeld> w(this, m_lebensdauer);
-    const QString schluessel = m_text.trimmed();
-    m_text = schluessel;
+    m_text = m_text.trimmed();
 
     // What the store would not hold as typed, or what no provider takes, is not stored: what is
     // stored stays as it was.
-    std::optional<QString> fehler = Schluesselablage::schluesselFehler(schluessel);
-    if (!fehler && schluessel.isEmpty() && m_gespeichertUnbekannt) {
-        // The field was left empty because the keychain could not be read: what it holds now decides.
-        QFuture<Keychain::Abfrage> lesen = imEigenenFaden([] { return Keychain::abfragen(Keychain::cloudKonto()); });
-        const Keychain::Abfrage jetzt = co_await lesen;
+    std::optional<QString> fehler = Schluesselablage::schluesselFehler(m_text);
+    // An empty field stands for a removal only where the field showed the key it removes.
+    if (!fehler && m_text.isEmpty() && (m_gespeichertUnbekannt || m_leer == Leer::behaelt)) {
+        auto klaeren = leeresFeldKlaeren();
+        fehler = co_await klaeren;
         if (!w.gilt())
             co_return false;
-        m_gespeichertUnbekannt = jetzt.unbekannt();
-        if (jetzt.unbekannt()) {
-            fehler = Schluesselablage::nichtErreichbarText();
-        } else if (jetzt.wert) {
-            m_text = *jetzt.wert;
-            fehler = tr("Der gespeicherte Schlüssel war gesperrt und steht jetzt im Feld — nichts entfernt. Zum "
-                        "Entfernen das Feld leeren und erneut sichern.");
-        }
     }
+    const QString schluessel = m_text;
     if (!fehler) {
         // Removing the key clears the older polish account too: the own-key route would otherwise
         // take it from there and store it back.
         auto ablegen = schluessel.isEmpty()
                            ? Schluesselablage::loeschen({Keychain::cloudKonto(), Keychain::cleanupKonto()})
                            : Schluesselablage::sichern(schluessel, Keychain::cloudKonto());
+        setWartet(true);
         fehler = co_await ablegen;
         if (!w.gilt())
             co_return false;
+        setWartet(false);
     }
     if (fehler) {
         m_ergebnis = *fehler;

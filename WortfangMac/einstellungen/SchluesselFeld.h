@@ -15,28 +15,36 @@
 // the last save and test, whether a test runs. A key the secret store would not hold as it is, or
 // whose prefix names no provider, is refused: nothing is stored and the stored key stays as it
 // was, so the field's message and the key row never disagree. A key that passes is stored
-// (trimmed; empty removes it from both accounts), announced to every view, and tested with its
-// provider. The settings' "Erkennung" tab and the onboarding each keep one. Main thread.
+// (trimmed), announced to every view, and tested with its provider. The settings' "Erkennung" tab
+// and the onboarding each keep one. Main thread.
+//
+// An empty field removes the stored key only where the field is made for that (`Leer::entfernt`)
+// and showed the key: an empty field that never showed one (the keychain could not be read) first
+// reads it again. Where an empty field may never remove (`Leer::behaelt`, the set-up window), it
+// takes the stored key instead.
 class SchluesselFeld : public QObject {
     Q_OBJECT
 public:
     using Pruefer = std::function<QCoro::Task<SchluesselPruefung>(QString schluessel)>;
+    enum class Leer { entfernt, behaelt };
 
-    explicit SchluesselFeld(Pruefer pruefen, QObject* parent = nullptr);
+    explicit SchluesselFeld(Pruefer pruefen, Leer leer = Leer::entfernt, QObject* parent = nullptr);
     ~SchluesselFeld() override;
 
     const QString& text() const { return m_text; }
     const std::optional<QString>& ergebnis() const { return m_ergebnis; }
     bool ok() const { return m_ok; }
     bool laeuft() const { return m_laeuft; }
+    // The keychain is being written or read for a save: it may be waiting for its password.
+    bool wartetAufSchluesselbund() const { return m_wartet; }
+    // The keychain could not say what it holds when the field was made (locked, gone, silent).
+    bool gespeichertUnbekannt() const { return m_gespeichertUnbekannt; }
     // The stored key's last test did not pass (refused, limited, or not checked for want of an
     // answer); holds until another key is stored, whatever is typed meanwhile.
     bool nichtBestanden() const { return m_nichtBestanden; }
 
     // Shows the stored key without counting as an edit, as the keychain answered when the field was
-    // made. While the keychain could not say, the field stays empty, and saving it empty removes
-    // nothing before the keychain has been read again: the field never invites the removal of a
-    // key nobody saw.
+    // made. While the keychain could not say, the field stays empty.
     void gespeichertZeigen(const Keychain::Abfrage& gespeichert);
     // Every edit hides the last result.
     void eingabeGeaendert(const QString& text);
@@ -50,11 +58,16 @@ Q_SIGNALS:
     void geaendert();
 
 private:
+    QCoro::Task<std::optional<QString>> leeresFeldKlaeren();
+    void setWartet(bool wartet);
+
     Pruefer m_pruefen;
+    Leer m_leer;
     QString m_text;
     std::optional<QString> m_ergebnis;
     bool m_ok = false;
     bool m_laeuft = false;
+    bool m_wartet = false;
     bool m_nichtBestanden = false;
     bool m_gespeichertUnbekannt = false;
     Abbruch m_lebensdauer;

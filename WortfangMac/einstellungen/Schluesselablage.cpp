@@ -30,6 +30,11 @@ QString nichtGesichertText()
     return tr("Der Schlüsselbund hat den Schlüssel nicht übernommen — der bisherige Stand gilt weiter.");
 }
 
+QString wartetText()
+{
+    return tr("Wartet auf den Schlüsselbund … Fragt er nach seinem Passwort, dort entsperren.");
+}
+
 std::optional<QString> text(Keychain::Bestaetigung bestaetigung)
 {
     switch (bestaetigung) {
@@ -46,16 +51,20 @@ std::optional<QString> text(Keychain::Bestaetigung bestaetigung)
 QCoro::Task<std::optional<QString>> sichern(QString wert, QString konto)
 {
     // Named, not a temporary of the co_await: GCC 12 destroys those twice.
-    QFuture<Keychain::Bestaetigung> ablegen =
-        imEigenenFaden([wert, konto] { return Keychain::sichernBestaetigt(wert, konto); });
+    QFuture<Keychain::Bestaetigung> ablegen = imEigenenFaden([wert, konto] {
+        const TresorAnlassBereich wunsch(TresorAnlass::nutzer);
+        return Keychain::sichernBestaetigt(wert, konto);
+    });
     const Keychain::Bestaetigung b = co_await ablegen;
     co_return text(b);
 }
 
 QCoro::Task<std::optional<QString>> loeschen(QStringList konten)
 {
-    QFuture<Keychain::Bestaetigung> entfernen =
-        imEigenenFaden([konten] { return Keychain::loeschenBestaetigt(konten); });
+    QFuture<Keychain::Bestaetigung> entfernen = imEigenenFaden([konten] {
+        const TresorAnlassBereich wunsch(TresorAnlass::nutzer);
+        return Keychain::loeschenBestaetigt(konten);
+    });
     const Keychain::Bestaetigung b = co_await entfernen;
     co_return text(b);
 }

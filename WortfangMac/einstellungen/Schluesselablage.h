@@ -11,7 +11,9 @@
 // Writing the user's secrets from the settings, with a result the tab can show: every write and
 // removal is read back from the store itself, so a missing, locked or silent store is reported
 // instead of being taken for success. The store is asked on a thread of its own: the window's
-// thread only awaits the outcome and goes on drawing meanwhile. Values are never logged.
+// thread only awaits the outcome and goes on drawing meanwhile. These are the user's own actions:
+// a locked keyring may ask for its password, and the write waits for the answer. Values are never
+// logged.
 namespace Schluesselablage {
 
 // Stores `wert` for `konto` exactly as given (an empty value deletes it); a caller that wants it
@@ -33,5 +35,7 @@ inline constexpr int hoechstLaenge = 512;
 // The error texts, for tests and for the tabs that report the same.
 QString nichtErreichbarText();
 QString nichtGesichertText();
+// What a view shows while a save or removal waits for the keyring.
+QString wartetText();
 
 } // namespace Schluesselablage

@@ -347,11 +347,16 @@ QCoro::Task<bool> WortschatzTab::webdavSichern(QString adresse, QString benutzer
     // password is taken as typed, blanks and all, and bound to this server and user.
     const SchwacherBesitzer<WortschatzTab> w(this, m_lebensdauer);
     m_sichertGerade = true;
+    m_webdavMeldung = Schluesselablage::wartetText();
+    m_webdavFehler = false;
     Q_EMIT geaendert();
     const WebDavPasswort::Bindung neu = WebDavPasswort::bindung(a, b);
     const bool ohneOrdner = a.isEmpty();
-    QFuture<Passwortablage> ablegen =
-        imEigenenFaden([passwort, neu, ohneOrdner] { return passwortAblegen(passwort, neu, ohneOrdner); });
+    QFuture<Passwortablage> ablegen = imEigenenFaden([passwort, neu, ohneOrdner] {
+        // The user's save: a locked keyring may ask for its password, and is waited for.
+        const TresorAnlassBereich wunsch(TresorAnlass::nutzer);
+        return passwortAblegen(passwort, neu, ohneOrdner);
+    });
     const Passwortablage ablage = co_await ablegen;
     if (!w.gilt())
         co_return false;

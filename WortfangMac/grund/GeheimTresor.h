@@ -16,13 +16,43 @@ enum class TresorStatus : int {
     abgelehnt = -25293,
 };
 
+// Who a call to the secret store serves, set for the calling thread by `TresorAnlassBereich`.
+// Only what the user asked for (a save, a removal, a sync from a button) may open the keyring's
+// unlock prompt, and then waits for the person at it for as long as it is open. The start-up's
+// warm-up may open one, once. Anything else (a dictation, a timer, a window becoming active, a
+// renewal) never prompts: a locked keyring is told as locked instead. The window's thread never
+// prompts, whatever it is marked with: it must not wait on a person.
+enum class TresorAnlass {
+    nebenbei,
+    start,
+    nutzer,
+};
+
+// This thread's mark; nebenbei unless a TresorAnlassBereich says otherwise.
+TresorAnlass tresorAnlass();
+
+// Marks the calls this thread makes while the object lives.
+class TresorAnlassBereich {
+public:
+    explicit TresorAnlassBereich(TresorAnlass anlass);
+    ~TresorAnlassBereich();
+    TresorAnlassBereich(const TresorAnlassBereich&) = delete;
+    TresorAnlassBereich& operator=(const TresorAnlassBereich&) = delete;
+
+private:
+    TresorAnlass m_vorher;
+};
+
 // The platform's secret store, one item per account of one service. Synchronous, callable from
-// any thread; every call ends within the implementation's time limit, whatever the store does.
+// any thread. A store that does not answer is given up on within the implementation's time limit;
+// a person answering the unlock prompt of a call the user asked for is waited for.
 //
 // Three answers are kept apart: the item is there (ok), the store itself says it holds no such
 // item (nichtGefunden), or the store cannot say (any other status: locked, gone, silent, refused).
 // A locked keyring hides its items; that is never "not found", so nobody may take a locked answer
-// for an empty store, and a removal counts only when a later read says nichtGefunden.
+// for an empty store, and a removal counts only when a later read says nichtGefunden. Some
+// keyrings list nothing of a locked database: an empty search is "not found" only while the
+// collection new items go to is open.
 class GeheimTresor {
 public:
     virtual ~GeheimTresor() = default;

@@ -61,6 +61,8 @@ void vergessen()
 
 void vorlesen(const QStringList& konten)
 {
+    // The one prompt the program may show unasked: at start, so the first dictation finds its keys.
+    const TresorAnlassBereich start(TresorAnlass::start);
     for (const QString& konto : konten)
         (void)tresor().lesen(konto);
 }

@@ -71,7 +71,8 @@ TresorStatus loeschen(const QString& konto);
 // Asks the store itself, past what is kept in memory, whether it holds the account: ok,
 // nichtGefunden, or why it cannot say (locked, no store, refused, no answer in time).
 TresorStatus nachschauen(const QString& konto);
-// A write or removal that counts only once the store itself confirms it.
+// A write or removal that counts only once the store itself confirms it. Made on a thread marked
+// with TresorAnlass::nutzer, it may show the keyring's unlock prompt and waits for the person.
 enum class Bestaetigung {
     erledigt,
     nichtErreichbar,  // locked, gone, silent or refusing: nothing is claimed
@@ -93,7 +94,7 @@ GeheimTresor& tresor();
 // Forgets what the Secret Service answered (a key was changed outside this process's writes).
 void vergessen();
 // Reads these accounts once so later reads need not wait on the store; for a background thread at
-// start-up.
+// start-up. A locked keyring may show its unlock prompt for it, once per process.
 void vorlesen(const QStringList& konten);
 // Whether reading these accounts waits on nothing: each was read before (or a test's store is in
 // place). Then a caller on the main thread may read them there rather than on a worker.

@@ -2,65 +2,119 @@
 
 #include <QMutexLocker>
 
-GeheimTresor::Gelesen TresorZwischenspeicher::lesen(const QString& konto)
+namespace {
+
+bool eindeutig(TresorStatus status)
 {
+    return status == TresorStatus::ok || status == TresorStatus::nichtGefunden;
+}
+
+// What the store holds after a write: what was written, or unknown.
+std::optional<GeheimTresor::Gelesen> geschrieben(TresorStatus status, const QByteArray& daten)
+{
+    if (status != TresorStatus::ok)
+        return std::nullopt;
+    return GeheimTresor::Gelesen{TresorStatus::ok, daten};
+}
+
+} // namespace
+
+GeheimTresor::Gelesen TresorZwischenspeicher::fragen(const QString& konto, bool gedaechtnis)
+{
+    quint64 stand = 0;
     {
         const QMutexLocker sperre(&m_sperre);
-        if (const auto it = m_gelesen.constFind(konto); it != m_gelesen.constEnd())
-            return *it;
+        const Konto& k = m_konten[konto];
+        if (gedaechtnis && k.gemerkt)
+            return *k.gemerkt;
+        stand = k.stand;
     }
     // The store's own call runs outside the lock: a slow store must not hold up other accounts.
-    const Gelesen gelesen = m_innen.lesen(konto);
-    merken(konto, gelesen);
+    const Gelesen gelesen = gedaechtnis ? m_innen.lesen(konto) : m_innen.nachfragen(konto);
+    const QMutexLocker sperre(&m_sperre);
+    Konto& k = m_konten[konto];
+    // A write or removal began meanwhile: this answer may be older than what the store holds now.
+    if (k.stand != stand)
+        return gelesen;
+    if (eindeutig(gelesen.status))
+        k.gemerkt = gelesen;
+    else
+        k.gemerkt.reset();
     return gelesen;
+}
+
+GeheimTresor::Gelesen TresorZwischenspeicher::lesen(const QString& konto)
+{
+    return fragen(konto, true);
 }
 
 GeheimTresor::Gelesen TresorZwischenspeicher::nachfragen(const QString& konto)
 {
-    const Gelesen gelesen = m_innen.nachfragen(konto);
-    merken(konto, gelesen);
-    return gelesen;
+    return fragen(konto, false);
+}
+
+template <typename Schreiben>
+TresorStatus TresorZwischenspeicher::schreiben(const QString& konto, Schreiben schreiben)
+{
+    std::shared_ptr<QMutex> reihe;
+    {
+        const QMutexLocker sperre(&m_sperre);
+        Konto& k = m_konten[konto];
+        reihe = k.schreiben;
+    }
+    const QMutexLocker nacheinander(reihe.get());
+    {
+        const QMutexLocker sperre(&m_sperre);
+        Konto& k = m_konten[konto];
+        ++k.stand;
+        k.gemerkt.reset();
+    }
+    const auto [status, danach] = schreiben();
+    const QMutexLocker sperre(&m_sperre);
+    Konto& k = m_konten[konto];
+    ++k.stand;
+    k.gemerkt = danach;
+    return status;
 }
 
 TresorStatus TresorZwischenspeicher::aktualisieren(const QString& konto, const QByteArray& daten)
 {
-    const TresorStatus status = m_innen.aktualisieren(konto, daten);
-    merken(konto, status == TresorStatus::ok ? Gelesen{TresorStatus::ok, daten} : Gelesen{TresorStatus::abgelehnt, {}});
-    return status;
+    return schreiben(konto, [&] {
+        const TresorStatus status = m_innen.aktualisieren(konto, daten);
+        return std::pair{status, geschrieben(status, daten)};
+    });
 }
 
 TresorStatus TresorZwischenspeicher::hinzufuegen(const QString& konto, const QByteArray& daten)
 {
-    const TresorStatus status = m_innen.hinzufuegen(konto, daten);
-    merken(konto, status == TresorStatus::ok ? Gelesen{TresorStatus::ok, daten} : Gelesen{TresorStatus::abgelehnt, {}});
-    return status;
+    return schreiben(konto, [&] {
+        const TresorStatus status = m_innen.hinzufuegen(konto, daten);
+        return std::pair{status, geschrieben(status, daten)};
+    });
 }
 
 TresorStatus TresorZwischenspeicher::loeschen(const QString& konto)
 {
-    const TresorStatus status = m_innen.loeschen(konto);
-    const bool weg = status == TresorStatus::ok || status == TresorStatus::nichtGefunden;
-    merken(konto, weg ? Gelesen{TresorStatus::nichtGefunden, {}} : Gelesen{TresorStatus::abgelehnt, {}});
-    return status;
+    return schreiben(konto, [&] {
+        const TresorStatus status = m_innen.loeschen(konto);
+        const std::optional<Gelesen> danach =
+            eindeutig(status) ? std::optional<Gelesen>(Gelesen{TresorStatus::nichtGefunden, {}}) : std::nullopt;
+        return std::pair{status, danach};
+    });
 }
 
 bool TresorZwischenspeicher::gemerkt(const QString& konto)
 {
     const QMutexLocker sperre(&m_sperre);
-    return m_gelesen.contains(konto);
+    const auto it = m_konten.constFind(konto);
+    return it != m_konten.constEnd() && it->gemerkt.has_value();
 }
 
 void TresorZwischenspeicher::vergessen()
 {
     const QMutexLocker sperre(&m_sperre);
-    m_gelesen.clear();
-}
-
-void TresorZwischenspeicher::merken(const QString& konto, const Gelesen& gelesen)
-{
-    const QMutexLocker sperre(&m_sperre);
-    if (gelesen.status == TresorStatus::ok || gelesen.status == TresorStatus::nichtGefunden)
-        m_gelesen.insert(konto, gelesen);
-    else
-        m_gelesen.remove(konto);
+    for (Konto& k : m_konten) {
+        ++k.stand;
+        k.gemerkt.reset();
+    }
 }

@@ -43,7 +43,11 @@ Eintrag lesen()
         return {a.status, std::nullopt, std::nullopt};
     if (const auto gebunden = entziffern(*a.wert))
         return {TresorStatus::ok, gebunden->second, gebunden->first};
-    return {TresorStatus::ok, bindung(Einstellungen::webdavAdresse(), Einstellungen::webdavBenutzer()), a.wert};
+    // An entry from before the binding belongs to the address and user saved with it. It is bound
+    // to them at its first read, so that no later change of either can take it to another server.
+    const Bindung fuer = bindung(Einstellungen::webdavAdresse(), Einstellungen::webdavBenutzer());
+    Keychain::speichernWieGegeben(gebunden(*a.wert, fuer), Keychain::webdavKonto());
+    return {TresorStatus::ok, fuer, a.wert};
 }
 
 Keychain::Abfrage fuer(const QString& adresse, const QString& benutzer)

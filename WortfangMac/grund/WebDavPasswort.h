@@ -8,7 +8,8 @@
 // origin of the folder's address (scheme, host, port) and the user name. It is handed out only for
 // those; for any other server or user it counts as none, so a password can never travel to a
 // server it was not typed for, whatever the settings say meanwhile. An entry from before the
-// binding (the bare password) belongs to the address and user stored in the settings.
+// binding (the bare password) belongs to the address and user stored in the settings when it is
+// first read from an open keyring, and is rewritten in the bound form then.
 namespace WebDavPasswort {
 
 struct Bindung {

@@ -60,15 +60,48 @@ QString ChatGPTAnmeldedaten::erneuerungsToken()
     return Keychain::lesen(Keychain::chatgptErneuerungKonto()).value_or(QString());
 }
 
-QCoro::Task<bool> ChatGPTAnmeldedaten::sichern(ChatGPTAuth::TokenAntwort antwort, QString kontoId, Anlass anlass)
+bool ChatGPTAnmeldedaten::gilt(quint64 fassung) const
+{
+    return m_fassung == fassung && !getrennt();
+}
+
+QCoro::Task<bool> ChatGPTAnmeldedaten::anmelden(ChatGPTAuth::TokenAntwort antwort, QString kontoId)
+{
+    // Counted here, before the write waits for its turn: a removal that starts meanwhile sees it.
+    const quint64 fassung = ++m_fassung;
+    auto ablegen = sichern(std::move(antwort), std::move(kontoId), fassung, true);
+    const bool gesichert = co_await ablegen;
+    if (m_fassung != fassung)
+        co_return false;
+    if (!gesichert) {
+        // What a login that did not land may have left goes with the earlier disconnect's tokens.
+        if (getrennt())
+            m_getrenntSeit = fassung;
+        co_return false;
+    }
+    Einstellung::chatgptGetrennt.entfernen(Einstellung::speicher());
+    co_return true;
+}
+
+QCoro::Task<bool> ChatGPTAnmeldedaten::erneuert(ChatGPTAuth::TokenAntwort antwort, QString kontoId, quint64 seit)
+{
+    if (!gilt(seit))
+        co_return false;
+    auto ablegen = sichern(std::move(antwort), std::move(kontoId), seit, false);
+    const bool gesichert = co_await ablegen;
+    co_return gesichert&& gilt(seit);
+}
+
+QCoro::Task<bool> ChatGPTAnmeldedaten::sichern(ChatGPTAuth::TokenAntwort antwort, QString kontoId, quint64 fassung,
+                                               bool anmeldung)
 {
     // Named, not a temporary of the co_await: GCC 12 destroys those twice.
-    QFuture<bool> ablegen = imEigenenFaden([this, antwort, kontoId, anlass] {
+    QFuture<bool> ablegen = imEigenenFaden([this, antwort, kontoId, fassung, anmeldung] {
+        const TresorAnlassBereich anlass(anmeldung ? TresorAnlass::nutzer : TresorAnlass::nebenbei);
         const QMutexLocker sperre(&m_sperre);
-        if (anlass == Anlass::erneuerung && getrennt())
+        // A login or disconnect came after this began; a renewal also stops at a disconnect mark.
+        if (m_fassung != fassung || (!anmeldung && getrennt()))
             return false;
-        if (anlass == Anlass::anmeldung)
-            ++m_anmeldungen;
         Keychain::speichern(antwort.accessToken, Keychain::chatgptZugangKonto());
         Keychain::speichern(antwort.refreshToken, Keychain::chatgptErneuerungKonto());
         Keychain::speichern(ablaufText(antwort.ablauf), Keychain::chatgptAblaufKonto());
@@ -77,33 +110,38 @@ QCoro::Task<bool> ChatGPTAnmeldedaten::sichern(ChatGPTAuth::TokenAntwort antwort
         return zurueck.status == TresorStatus::ok && !antwort.refreshToken.trimmed().isEmpty() &&
                zurueck.daten == antwort.refreshToken.trimmed().toUtf8();
     });
-    const bool gesichert = co_await ablegen;
-    if (gesichert && anlass == Anlass::anmeldung)
-        Einstellung::chatgptGetrennt.entfernen(Einstellung::speicher());
-    co_return gesichert;
+    co_return co_await ablegen;
 }
 
 QCoro::Task<bool> ChatGPTAnmeldedaten::trennen()
 {
+    m_getrenntSeit = ++m_fassung;
     Einstellung::chatgptGetrennt.schreiben(Einstellung::speicher(), true);
-    QCoro::Task<bool> entfernen = aufraeumen();
-    co_return co_await entfernen;
+    QCoro::Task<bool> weg = entfernen(true);
+    co_return co_await weg;
 }
 
 QCoro::Task<bool> ChatGPTAnmeldedaten::aufraeumen()
 {
+    QCoro::Task<bool> weg = entfernen(false);
+    co_return co_await weg;
+}
+
+QCoro::Task<bool> ChatGPTAnmeldedaten::entfernen(bool aufWunsch)
+{
     if (!getrennt())
         co_return true;
-    const quint64 stand = m_anmeldungen;
-    QFuture<bool> entfernen = imEigenenFaden([this, stand] {
+    const quint64 fassung = m_fassung;
+    QFuture<bool> loeschen = imEigenenFaden([this, fassung, aufWunsch] {
+        const TresorAnlassBereich anlass(aufWunsch ? TresorAnlass::nutzer : TresorAnlass::nebenbei);
         const QMutexLocker sperre(&m_sperre);
-        // A login stored meanwhile keeps its tokens.
-        if (m_anmeldungen != stand)
+        // A login since the disconnect keeps its tokens, also one whose write is still under way.
+        if (m_fassung != fassung || m_fassung != m_getrenntSeit)
             return false;
         return Keychain::loeschenBestaetigt(konten()) == Keychain::Bestaetigung::erledigt;
     });
-    const bool weg = co_await entfernen;
-    if (!weg || m_anmeldungen != stand || !getrennt())
+    const bool weg = co_await loeschen;
+    if (!weg || m_fassung != fassung || !getrennt())
         co_return !getrennt();
     Einstellung::chatgptGetrennt.entfernen(Einstellung::speicher());
     DiagnoseLog::schreiben(u"ChatGPT-Auth: Anmeldedaten entfernt"_s);

@@ -9,6 +9,7 @@
 #include "politur/ChatGPTAnmeldedaten.h"
 #include "politur/CleanupService.h"
 #include "politur/TastaturSpiegel.h"
+#include "politur/linux/SchluesselbundWache.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -48,8 +49,34 @@ QStringList formularKodieren(const QList<QPair<QString, QString>>& felder)
 ChatGPTAuth::ChatGPTAuth()
 {
     anmeldungNeuLesen();
-    // What a disconnect left in a locked keyring goes as soon as the keyring lets it.
+    // What a disconnect left in a locked keyring goes as soon as the keyring lets it: now, or once
+    // it is unlocked.
+    auto* wache = new SchluesselbundWache(this);
+    connect(wache, &SchluesselbundWache::veraendert, this, [this] { QCoro::Task<> t = liegengebliebenesEntfernen(); });
+    QCoro::Task<> t = liegengebliebenesEntfernen();
+}
+
+QCoro::Task<> ChatGPTAuth::liegengebliebenesEntfernen()
+{
+    if (m_raeumtAuf || !Einstellung::chatgptGetrennt.lesen())
+        co_return;
+    m_raeumtAuf = true;
     QCoro::Task<bool> aufraeumen = ChatGPTAnmeldedaten::shared().aufraeumen();
+    const bool weg = co_await aufraeumen;
+    m_raeumtAuf = false;
+    if (weg && m_statusText == trennungOffenText())
+        setStatus(std::nullopt, false);
+}
+
+QCoro::Task<bool> ChatGPTAuth::trennen()
+{
+    QCoro::Task<bool> entfernen = ChatGPTAnmeldedaten::shared().trennen();
+    setIsConnected(false);
+    setStatus(trennungWartetText(), false);
+    const bool weg = co_await entfernen;
+    if (m_statusText == trennungWartetText())
+        setStatus(weg ? std::nullopt : std::optional<QString>(trennungOffenText()), false);
+    co_return weg;
 }
 
 void ChatGPTAuth::anmeldungNeuLesen()
@@ -66,6 +93,12 @@ QString ChatGPTAuth::trennungOffenText()
 {
     return tr("Getrennt — die Anmeldedaten liegen noch im gesperrten Schlüsselbund. Sie werden nicht mehr benutzt "
               "und entfernt, sobald er entsperrt ist.");
+}
+
+QString ChatGPTAuth::trennungWartetText()
+{
+    return tr("Getrennt — die Anmeldedaten werden aus dem Schlüsselbund entfernt. Fragt er nach seinem Passwort, "
+              "dort entsperren.");
 }
 
 QString ChatGPTAuth::gesperrtText()
@@ -197,7 +230,7 @@ QCoro::Task<bool> ChatGPTAuth::codeEinloesen(QString code)
         co_return false;
     }
     // A store that took nothing must not look like a login.
-    auto sichern = ChatGPTAnmeldedaten::shared().sichern(*antwort, *konto, ChatGPTAnmeldedaten::Anlass::anmeldung);
+    auto sichern = ChatGPTAnmeldedaten::shared().anmelden(*antwort, *konto);
     const bool gesichert = co_await sichern;
     if (!gesichert) {
         setStatus(formatiert(fehlgeschlagen, {tr("Schlüsselbund nicht erreichbar")}), true);

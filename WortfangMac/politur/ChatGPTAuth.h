@@ -85,6 +85,14 @@ public:
     static QString gesperrtText();
     // The status line after a disconnect whose tokens the keyring did not let go yet.
     static QString trennungOffenText();
+    // The status line while a disconnect waits for the keyring to let its tokens go.
+    static QString trennungWartetText();
+    // The user's disconnect: holds at once; the tokens go as soon as the keyring lets them (its
+    // unlock prompt may ask now). True when they are gone.
+    QCoro::Task<bool> trennen();
+    // Removes what a disconnect left in a locked keyring, if it lets go now; asks nobody. Runs at
+    // start and whenever the keyring's collections change.
+    QCoro::Task<> liegengebliebenesEntfernen();
     // One POST of form fields to the token endpoint (60 s). Not 200, or a 200 without its three
     // members: `tokenExchangeFailed` with the status; a body that is no JSON: `AndererFehler`.
     static QCoro::Task<KIErgebnis<TokenAntwort>> tokenAnfrage(QList<QPair<QString, QString>> felder, Abbruch abbruch);
@@ -127,6 +135,7 @@ private:
     std::optional<QString> m_state;
     QTcpServer* m_listener = nullptr;
     bool m_tauschLaeuft = false;
+    bool m_raeumtAuf = false;
 };
 
 // `n` random bytes of the system's secure generator as base64url without padding.

@@ -44,6 +44,10 @@ QCoro::Task<std::optional<ChatGPTTokenProvider::Zugang>> ChatGPTTokenProvider::e
 
 QCoro::Task<std::optional<ChatGPTTokenProvider::Zugang>> ChatGPTTokenProvider::erneuerungAusfuehren()
 {
+    ChatGPTAnmeldedaten& anmeldedaten = ChatGPTAnmeldedaten::shared();
+    // A disconnect or a new login while the endpoint answers: this renewal stores and hands out
+    // nothing then.
+    const quint64 seit = anmeldedaten.fassung();
     const QString erneuerung = ChatGPTAnmeldedaten::erneuerungsToken();
     if (erneuerung.isEmpty())
         co_return std::nullopt;
@@ -55,10 +59,9 @@ QCoro::Task<std::optional<ChatGPTTokenProvider::Zugang>> ChatGPTTokenProvider::e
     if (antwort) {
         const QString konto = ChatGPTAuth::kontoIDAusJWT(antwort->accessToken)
                                   .value_or(Keychain::lesen(Keychain::chatgptKontoIdKonto()).value_or(QString()));
-        auto sichern = ChatGPTAnmeldedaten::shared().sichern(*antwort, konto, ChatGPTAnmeldedaten::Anlass::erneuerung);
-        // A disconnect during the renewal wins: its tokens are not used.
+        auto sichern = anmeldedaten.erneuert(*antwort, konto, seit);
         const bool gesichert = co_await sichern;
-        if (!gesichert && ChatGPTAnmeldedaten::erneuerungsToken().isEmpty())
+        if (!anmeldedaten.gilt(seit) || (!gesichert && ChatGPTAnmeldedaten::erneuerungsToken().isEmpty()))
             co_return std::nullopt;
         co_return Zugang{antwort->accessToken, konto};
     }

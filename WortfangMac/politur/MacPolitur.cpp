@@ -3,8 +3,10 @@
 #include "grund/Einstellungen.h"
 #include "grund/Einstellungsschluessel.h"
 #include "grund/Format.h"
+#include "grund/Keychain.h"
 #include "grund/RemoteFlags.h"
 #include "grund/UserDefaults.h"
+#include "politur/ChatGPTAnmeldedaten.h"
 #include "politur/ChatGPTAuth.h"
 #include "politur/CleanupService.h"
 #include "politur/LocalPolishService.h"
@@ -89,13 +91,25 @@ std::optional<MacPolitur::Hindernis> MacPolitur::hindernis(MacPolitur weg)
         if (LocalPolishService::istVerfuegbar())
             return std::nullopt;
         return Hindernis{Hindernis::Art::lokalesModell, LocalPolishService::kurzstatus()};
-    case chatgpt:
-        if (ChatGPTAuth::hatRefreshToken() && RemoteFlags::chatgptConnect())
+    case chatgpt: {
+        if (!RemoteFlags::chatgptConnect())
+            return Hindernis{Hindernis::Art::chatgptNichtVerbunden, std::nullopt};
+        const ChatGPTAnmeldedaten::Stand stand = ChatGPTAnmeldedaten::stand();
+        if (stand == ChatGPTAnmeldedaten::Stand::verbunden)
             return std::nullopt;
+        if (stand == ChatGPTAnmeldedaten::Stand::unbekannt)
+            return Hindernis{Hindernis::Art::schluesselbundGesperrt,
+                             tr("Schlüsselbund gesperrt (ChatGPT-Anmeldung nicht lesbar)")};
         return Hindernis{Hindernis::Art::chatgptNichtVerbunden, std::nullopt};
+    }
     case byoKey:
         if (!CleanupService::aktuellerSchluessel().isEmpty())
             return std::nullopt;
+        // A locked keyring may hide the key: it is not missing.
+        if (Keychain::abfragen(Keychain::cloudKonto()).unbekannt() ||
+            Keychain::abfragen(Keychain::cleanupKonto()).unbekannt())
+            return Hindernis{Hindernis::Art::schluesselbundGesperrt,
+                             tr("Schlüsselbund gesperrt (API-Schlüssel nicht lesbar)")};
         return Hindernis{Hindernis::Art::keinSchluessel, std::nullopt};
     }
     return std::nullopt;

@@ -46,10 +46,13 @@ public:
             lokalesModell,         // the local language model is not available
             chatgptNichtVerbunden, // no ChatGPT refresh token, or the route switched off remotely
             keinSchluessel,        // no key usable for polishing
+            // The keyring is locked: whether a key or a login is stored cannot be read. Never
+            // told as a missing key or login.
+            schluesselbundGesperrt,
         };
         Art art;
         // lokalesModell: in a few words why the model cannot answer ("Lokales Sprachmodell nicht
-        // erreichbar"); may be none.
+        // erreichbar"); may be none. schluesselbundGesperrt: what cannot be read.
         std::optional<QString> grund;
     };
     // None when the route is ready: the local model available; a ChatGPT refresh token stored and

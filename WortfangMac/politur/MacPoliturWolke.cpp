@@ -67,7 +67,10 @@ QString MacPolitur::bearbeitungsAnfrage(const QString& text, const QString& anwe
 QCoro::Task<MacPolitur::Ergebnis> MacPolitur::wolkePolieren(MacPolitur weg, QString text, DictationMode modus,
                                                             QString sprache, Abbruch abbruch)
 {
-    if (hindernis(weg)) {
+    if (const std::optional<Hindernis> h = hindernis(weg)) {
+        if (h->art == Hindernis::Art::schluesselbundGesperrt)
+            co_return Ergebnis{text, false,
+                               formatiert(tr("%1$@ — nur Regeln angewendet"), {h->grund.value_or(QString())})};
         co_return Ergebnis{text, false,
                            weg == chatgpt ? tr("ChatGPT nicht verbunden — nur Regeln angewendet")
                                           : tr("Kein API-Schlüssel hinterlegt — nur Regeln angewendet")};
@@ -88,7 +91,10 @@ QCoro::Task<MacPolitur::Ergebnis> MacPolitur::wolkePolieren(MacPolitur weg, QStr
 QCoro::Task<MacPolitur::Bearbeitung> MacPolitur::wolkeBearbeiten(MacPolitur weg, QString text, QString anweisung,
                                                                  Abbruch abbruch)
 {
-    if (hindernis(weg)) {
+    if (const std::optional<Hindernis> h = hindernis(weg)) {
+        if (h->art == Hindernis::Art::schluesselbundGesperrt)
+            co_return Bearbeitung{text, false,
+                                  formatiert(tr("%1$@ — nichts ersetzt."), {h->grund.value_or(QString())})};
         co_return Bearbeitung{text, false,
                               weg == chatgpt ? tr("ChatGPT nicht verbunden — nichts ersetzt.")
                                              : tr("Kein API-Schlüssel hinterlegt — nichts ersetzt.")};

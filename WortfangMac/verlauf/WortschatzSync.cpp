@@ -278,6 +278,9 @@ QString WortschatzSync::fehlerText(const WortschatzWolke::Fehler& fehler)
         return uebersetzt("WebDAV-Server nicht erreichbar — Sync pausiert");
     case Fehlerart::nichtAngemeldet:
         return uebersetzt("WebDAV-Anmeldung fehlgeschlagen — Sync pausiert");
+    // The keyring locked between the account check and the transfer: said as the check says it.
+    case Fehlerart::schluesselbundGesperrt:
+        return *kontoText(WortschatzWolke::Konto::schluesselbundGesperrt);
     default:
         return uebersetzt("Sync-Fehler: ") + fehler.beschreibung;
     }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QScopeGuard>
 
 using Fall = MacDiktatPhase::Fall;
 using LaufModus = MacDiktatController::LaufModus;
@@ -417,6 +418,11 @@ private Q_SLOTS:
         QTest::addRow("kein Schlüssel") << true << false << "key" << false << true
                                         << "Kein API-Schlüssel hinterlegt — Bearbeiten braucht eine funktionierende "
                                            "KI-Politur.";
+        // A locked keyring is not a missing key.
+        QTest::addRow("Schlüssel im gesperrten Schlüsselbund")
+            << true << false << "key" << false << true
+            << "Schlüsselbund gesperrt (API-Schlüssel nicht lesbar) — Bearbeiten braucht eine funktionierende "
+               "KI-Politur.";
     }
 
     void bearbeitenAbgelehnt()
@@ -433,6 +439,9 @@ private Q_SLOTS:
         setzen(QStringLiteral("labs.chatgptConnect"), flagge);
         if (token)
             p.tresor.eintraege.insert(QStringLiteral("chatgpt-refresh-token"), "token");
+        if (QString::fromUtf8(QTest::currentDataTag()).contains(QStringLiteral("gesperrt")))
+            p.tresor.status = TresorStatus::gesperrt;
+        const auto entsperren = qScopeGuard([this] { p.tresor.status = TresorStatus::ok; });
         p.c->bearbeitungStarten();
         p.abarbeiten();
         QVERIFY(p.ist(Fall::bereit));

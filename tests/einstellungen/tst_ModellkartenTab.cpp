@@ -271,14 +271,20 @@ private Q_SLOTS:
     void schluesselBeiGesperrtemSchluesselbund_data()
     {
         QTest::addColumn<bool>("vorDerSperreGeoeffnet");
-        QTest::addRow("Feld zeigt den Schlüssel") << true;
-        QTest::addRow("Feld leer, weil gesperrt") << false;
+        QTest::addColumn<bool>("listet"); // the keyring lists its locked items (GNOME Keyring) or not (KeePassXC)
+        for (const bool listet : {true, false}) {
+            const char* art = listet ? "" : ", listet Gesperrtes nicht";
+            QTest::addRow("Feld zeigt den Schlüssel%s", art) << true << listet;
+            QTest::addRow("Feld leer, weil gesperrt%s", art) << false << listet;
+        }
     }
     void schluesselBeiGesperrtemSchluesselbund()
     {
         QFETCH(bool, vorDerSperreGeoeffnet);
+        QFETCH(bool, listet);
         SchluesselbundWeg weg;
         FakeSchluesselbund& bund = weg.bund;
+        bund.setListetGesperrte(listet);
         const QString schluessel = QStringLiteral("sk-alt-1111");
         bund.setzen(Keychain::cloudKonto(), schluessel.toUtf8());
         bund.setzen(Keychain::cleanupKonto(), schluessel.toUtf8());
@@ -312,6 +318,46 @@ private Q_SLOTS:
         QVERIFY(tab->cloudTestErgebnis()->contains(QStringLiteral("nichts entfernt")));
         QCOMPARE(bund.wert(Keychain::cloudKonto()), std::optional(schluessel.toUtf8()));
         QVERIFY(p.geprueft.isEmpty());
+    }
+
+    // A key saved while the keyring is locked: its prompt asks for the password, and the save waits
+    // for the person, past the keyring's time limit, saying so; the password typed, the key is
+    // stored and tested with that one click. Escape in the prompt: nothing is saved.
+    void sichernWartetAufDenPrompt_data()
+    {
+        QTest::addColumn<bool>("entsperrt");
+        QTest::addRow("Passwort eingegeben") << true;
+        QTest::addRow("Escape") << false;
+    }
+    void sichernWartetAufDenPrompt()
+    {
+        QFETCH(bool, entsperrt);
+        SchluesselbundWeg weg(std::chrono::milliseconds(300));
+        FakeSchluesselbund& bund = weg.bund;
+        bund.setzen(Keychain::cloudKonto(), "sk-alt-1111");
+        bund.setVerhalten(FakeSchluesselbund::Verhalten::wartet);
+        ModellkartenTab tab(p.umgebung());
+        tab.schluesselEingabeGeaendert(QStringLiteral("sk-neu-2222"));
+        std::optional<bool> fertig;
+        [](ModellkartenTab& t, std::optional<bool>* f) -> QCoro::Task<> {
+            co_await t.sichernUndTesten();
+            *f = true;
+        }(tab, &fertig);
+        QTRY_VERIFY(bund.aufrufe().contains(QStringLiteral("Prompt")));
+        QTest::qWait(800);
+        QVERIFY(!fertig);
+        QVERIFY(tab.wartetAufSchluesselbund());
+        if (entsperrt)
+            bund.entsperren();
+        else
+            bund.promptAbweisen();
+        QTRY_VERIFY(fertig);
+        QVERIFY(!tab.wartetAufSchluesselbund());
+        QCOMPARE(bund.wert(Keychain::cloudKonto()),
+                 std::optional<QByteArray>(entsperrt ? "sk-neu-2222" : "sk-alt-1111"));
+        QCOMPARE(p.geprueft, entsperrt ? QStringList{QStringLiteral("sk-neu-2222")} : QStringList());
+        if (!entsperrt)
+            QCOMPARE(tab.cloudTestErgebnis(), std::optional(Schluesselablage::nichtErreichbarText()));
     }
 
     // While the device recogniser's model cannot be fetched, its card offers the download once more

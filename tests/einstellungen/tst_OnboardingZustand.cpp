@@ -350,6 +350,62 @@ private Q_SLOTS:
         QVERIFY(z->auswegZeigen());
     }
 
+    // The set-up window never removes a key it did not show: the stored key stands in the field as
+    // in the "Erkennung" tab, and "Sichern & Cloud nutzen" uses it, left as shown or emptied; with
+    // the keyring locked the field says so, and nothing is removed either.
+    void gespeicherterSchluessel_data()
+    {
+        QTest::addColumn<bool>("gespeichert");
+        QTest::addColumn<bool>("gesperrt");
+        QTest::addColumn<bool>("leeren"); // the user empties the field first
+        QTest::addColumn<QString>("motor");
+        QTest::addColumn<QString>("meldung"); // the start of the field's message
+        QTest::addRow("beide Schlüssel, Feld wie gezeigt") << true << false << false << "cloud"
+                                                           << "ok";
+        QTest::addRow("beide Schlüssel, Feld geleert") << true << false << true << "cloud"
+                                                       << "ok";
+        QTest::addRow("kein Schlüssel, Feld leer") << false << false << false << "apple"
+                                                   << "Kein Schlüssel eingetragen.";
+        QTest::addRow("Schlüsselbund gesperrt, Feld leer") << true << true << false << "apple"
+                                                           << "Schlüsselbund nicht erreichbar oder gesperrt";
+    }
+    void gespeicherterSchluessel()
+    {
+        QFETCH(bool, gespeichert);
+        QFETCH(bool, gesperrt);
+        QFETCH(bool, leeren);
+        QFETCH(QString, motor);
+        QFETCH(QString, meldung);
+        const QByteArray erkennung = "sk-proj-gespeichert1";
+        const QByteArray politur = "sk-politur-alt2";
+        if (gespeichert) {
+            m_o.p.tresor.eintraege.insert(Keychain::cloudKonto(), erkennung);
+            m_o.p.tresor.eintraege.insert(Keychain::cleanupKonto(), politur);
+        }
+        m_o.modellFehlt = true;
+        m_o.p.tresor.status = gesperrt ? TresorStatus::gesperrt : TresorStatus::ok;
+        const auto z = zustand();
+        QCOMPARE(z->schluessel().text(), gespeichert && !gesperrt ? QString::fromUtf8(erkennung) : QString());
+        QCOMPARE(z->schluessel().gespeichertUnbekannt(), gesperrt);
+        if (leeren)
+            z->schluessel().eingabeGeaendert(QString());
+        QCoro::waitFor(z->cloudNutzen());
+
+        m_o.p.tresor.status = TresorStatus::ok;
+        QCOMPARE(m_o.p.tresor.eintraege.value(Keychain::cloudKonto()), gespeichert ? erkennung : QByteArray());
+        QCOMPARE(m_o.p.tresor.eintraege.value(Keychain::cleanupKonto()), gespeichert ? politur : QByteArray());
+        QCOMPARE(MacMotor::aktuell().kennung(), motor);
+        QCOMPARE(z->cloudGewaehlt(), motor == u"cloud");
+        if (motor == u"cloud") {
+            QCOMPARE(m_o.geprueft, QStringList{QString::fromUtf8(erkennung)});
+            QCOMPARE(z->schluessel().text(), QString::fromUtf8(erkennung));
+        } else {
+            QVERIFY(m_o.geprueft.isEmpty());
+            QVERIFY2(z->schluessel().ergebnis().value_or(QString()).startsWith(meldung),
+                     qPrintable(z->schluessel().ergebnis().value_or(QString())));
+        }
+    }
+
     void zeitNetz()
     {
         const auto z = zustand();

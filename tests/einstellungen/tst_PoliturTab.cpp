@@ -272,15 +272,24 @@ private Q_SLOTS:
         QCOMPARE(tab.chatgptStatusText(), std::nullopt);
     }
 
-    // "Trennen" while the desktop's keyring is locked and its unlock prompt cancelled (libsecret's
-    // lookup finds no secret and no error, its clear deletes nothing): the tokens cannot go yet, but
-    // the disconnect holds. No request ever carries them, also once the keyring is open, after a
-    // key was saved (what is kept in memory is read again) and as the next start reads the login;
-    // the status line says where they are; and they are removed once the keyring lets them go.
+    // "Trennen" while the desktop's keyring is locked and its unlock prompt cancelled, by a keyring
+    // that lists its locked items and by one that lists nothing of them: the tokens cannot go yet,
+    // but the disconnect holds. No request ever carries them, also once the keyring is open and as
+    // the next start reads the login; the status line says where they are; showing the settings
+    // again opens no prompt; and they are removed as soon as the keyring is unlocked, without the
+    // settings shown again.
+    void trennenBeiGesperrtemSchluesselbund_data()
+    {
+        QTest::addColumn<bool>("listet");
+        QTest::addRow("listet Gesperrtes") << true;
+        QTest::addRow("listet Gesperrtes nicht") << false;
+    }
     void trennenBeiGesperrtemSchluesselbund()
     {
+        QFETCH(bool, listet);
         SchluesselbundWeg weg;
         FakeSchluesselbund& bund = weg.bund;
+        bund.setListetGesperrte(listet);
         FakeHttpServer anmeldestelle;
         anmeldestelle.antworten(KIDienstAntworten::token(KIDienstAntworten::zugangsToken(QStringLiteral("acc")),
                                                          QStringLiteral("erneuerung-neu"), 3600));
@@ -297,27 +306,36 @@ private Q_SLOTS:
         QVERIFY(abwarten(tab.trennen()));
         QVERIFY(!tab.chatgptVerbunden());
         QCOMPARE(tab.chatgptStatusText(), std::optional(ChatGPTAuth::trennungOffenText()));
-        QVERIFY(bund.aufrufe().contains(QStringLiteral("Prompt")));
+        QCOMPARE(bund.aufrufe().count(QStringLiteral("Prompt")), 1);
         QVERIFY(!bund.aufrufe().contains(QStringLiteral("Delete")));
         for (const QString& konto : ChatGPTAnmeldedaten::konten())
             QVERIFY2(bund.wert(konto), qPrintable(konto));
 
-        bund.setVerhalten(FakeSchluesselbund::Verhalten::normal);
-        bund.entsperren();
-        SchluesselNachricht::shared().senden();
-        QVERIFY(!ChatGPTAuth::hatRefreshToken());
+        // The settings shown again, as on a return to the window: nothing asks for the password.
+        {
+            PoliturTab wieder(mitAnmeldung());
+            QTest::qWait(300);
+            QVERIFY(!wieder.chatgptVerbunden());
+        }
+        QCOMPARE(bund.aufrufe().count(QStringLiteral("Prompt")), 1);
+        // As the next start reads it: still disconnected, nothing sent.
+        weg.zwischenspeicher.vergessen();
         QCOMPARE(ChatGPTAnmeldedaten::stand(), ChatGPTAnmeldedaten::Stand::getrennt);
         QCOMPARE(QCoro::waitFor(ChatGPTTokenProvider::shared().gueltigesToken()), std::nullopt);
-        QCOMPARE(QCoro::waitFor(ChatGPTTokenProvider::shared().erneuern()), std::nullopt);
         QVERIFY(anmeldestelle.anfragen().isEmpty());
 
-        // The settings shown again: now the keyring lets the tokens go.
-        PoliturTab wieder(mitAnmeldung());
+        // Unlocked in the keyring's own dialog: the tokens go then.
+        bund.setVerhalten(FakeSchluesselbund::Verhalten::normal);
+        bund.entsperren();
         for (const QString& konto : ChatGPTAnmeldedaten::konten())
             QTRY_VERIFY2(!bund.wert(konto), qPrintable(konto));
         QTRY_VERIFY(!s.contains(Einstellung::chatgptGetrennt.name()));
-        QVERIFY(!wieder.chatgptVerbunden());
+        QTRY_COMPARE(tab.chatgptStatusText(), std::nullopt);
+        QVERIFY(!ChatGPTAuth::hatRefreshToken());
+        QCOMPARE(QCoro::waitFor(ChatGPTTokenProvider::shared().gueltigesToken()), std::nullopt);
+        QCOMPARE(QCoro::waitFor(ChatGPTTokenProvider::shared().erneuern()), std::nullopt);
         QVERIFY(anmeldestelle.anfragen().isEmpty());
+        QVERIFY(!tab.chatgptVerbunden());
     }
 };
 

@@ -9,6 +9,7 @@
 #include "SchluesselbundWeg.h"
 #include "TestMain.h"
 
+#include "einstellungen/Anbindungen.h"
 #include "einstellungen/Schluesselablage.h"
 #include "einstellungen/WortschatzTab.h"
 #include "grund/Einstellungsschluessel.h"
@@ -505,29 +506,45 @@ private Q_SLOTS:
     }
 
     // The desktop's keyring locked as the user moves the folder to another server, its unlock
-    // prompt cancelled: libsecret's lookup then finds no secret and no error, its clear deletes
-    // nothing. The save is refused; once the keyring is open the next run goes to the old server
-    // with its password, the new one receives nothing, and a save with the keyring open removes
-    // the old password. Through the application's own keyring layers, libsecret and the real
-    // WebDAV client against two local servers.
+    // prompt cancelled, by a keyring that lists its locked items and by one that lists nothing of
+    // them; the password saved by this version or, bare, by an earlier one. The save is refused;
+    // once the keyring is open the next run goes to the old server with its password, the new one
+    // receives nothing, and a save with the keyring open removes the old password. An earlier
+    // version's bare password is bound to the server and user saved at its first read from the
+    // open keyring. Through the application's own keyring layers, libsecret and the real WebDAV
+    // client against two local servers.
     void andererServerBeiVerborgenemPasswort_data()
     {
         QTest::addColumn<bool>("vorDerSperreGeoeffnet");
-        QTest::addRow("Fenster vor dem Sperren geöffnet") << true;
-        QTest::addRow("Fenster danach geöffnet") << false;
+        QTest::addColumn<bool>("listet");
+        QTest::addColumn<bool>("frueheresFormat");
+        for (const bool frueher : {false, true})
+            for (const bool listet : {true, false}) {
+                const char* art = listet ? "" : ", listet Gesperrtes nicht";
+                const char* form = frueher ? ", früheres Format" : "";
+                QTest::addRow("Fenster vor dem Sperren geöffnet%s%s", art, form) << true << listet << frueher;
+                QTest::addRow("Fenster danach geöffnet%s%s", art, form) << false << listet << frueher;
+            }
     }
     void andererServerBeiVerborgenemPasswort()
     {
         QFETCH(bool, vorDerSperreGeoeffnet);
+        QFETCH(bool, listet);
+        QFETCH(bool, frueheresFormat);
         SchluesselbundWeg weg;
         FakeSchluesselbund& bund = weg.bund;
+        bund.setListetGesperrte(listet);
         FakeHttpServer alt;
         FakeHttpServer neu;
         for (FakeHttpServer* server : {&alt, &neu})
             server->antworten(FakeHttpServer::Antwort::text(401, "nein"));
         const QString altAdresse = alt.adresse(QStringLiteral("/dav")).toString();
         const QString neuAdresse = neu.adresse(QStringLiteral("/dav")).toString();
-        {
+        if (frueheresFormat) {
+            Einstellung::webdavAdresse.schreiben(s, altAdresse);
+            Einstellung::webdavBenutzer.schreiben(s, QStringLiteral("ich"));
+            bund.setzen(Keychain::webdavKonto(), "pw-alt");
+        } else {
             WortschatzTab frueher(p.umgebung());
             QCOMPARE(sichern(frueher, altAdresse, QStringLiteral("ich"), QStringLiteral("pw-alt")),
                      std::optional(true));
@@ -561,6 +578,16 @@ private Q_SLOTS:
         QCOMPARE(*vorher, WortschatzWolke::Konto::nichtAngemeldet);
         QCOMPARE(alt.anfragen().last().kopf("Authorization"), "Basic " + QByteArray("ich:pw-alt").toBase64());
         QVERIFY(neu.anfragen().isEmpty());
+        // Bound now to the server and user it was saved with, whatever the settings say later.
+        QCOMPARE(bund.wert(Keychain::webdavKonto()),
+                 std::optional(gebunden(QStringLiteral("pw-alt"), altAdresse, QStringLiteral("ich"))));
+        Einstellung::webdavAdresse.schreiben(s, neuAdresse);
+        weg.zwischenspeicher.vergessen();
+        const auto umgestellt = QCoro::waitFor(wolke.kontoStatus(Abbruch::nie()));
+        QVERIFY(umgestellt);
+        QCOMPARE(*umgestellt, WortschatzWolke::Konto::passwortFehlt);
+        QVERIFY(neu.anfragen().isEmpty());
+        Einstellung::webdavAdresse.schreiben(s, altAdresse);
 
         QCOMPARE(sichern(*tab, neuAdresse, QStringLiteral("ich"), QString()), std::optional(true));
         QVERIFY(!bund.wert(Keychain::webdavKonto()));
@@ -568,6 +595,61 @@ private Q_SLOTS:
         QVERIFY(nachher);
         QCOMPARE(*nachher, WortschatzWolke::Konto::passwortFehlt);
         QVERIFY(neu.anfragen().isEmpty());
+    }
+
+    // "Jetzt abgleichen" with the keyring locked: the user asked, so its prompt may ask for the
+    // password, and the run waits for the person past the keyring's time limit; unlocked, the run
+    // takes the password to its server; Escape, and the run says the keyring is locked. A run the
+    // user did not ask for asks nobody and says the same.
+    void abgleichenAufWunsch_data()
+    {
+        QTest::addColumn<int>("antwort"); // 1: the password typed, 0: Escape, -1: a run nobody asked for
+        QTest::addRow("Passwort eingegeben") << 1;
+        QTest::addRow("Escape") << 0;
+        QTest::addRow("ungefragter Lauf") << -1;
+    }
+    void abgleichenAufWunsch()
+    {
+        QFETCH(int, antwort);
+        SchluesselbundWeg weg(std::chrono::milliseconds(300));
+        FakeSchluesselbund& bund = weg.bund;
+        FakeHttpServer server;
+        server.antworten(FakeHttpServer::Antwort::text(401, "nein"));
+        const QString adresse = server.adresse(QStringLiteral("/dav")).toString();
+        Einstellung::webdavAdresse.schreiben(s, adresse);
+        Einstellung::webdavBenutzer.schreiben(s, QStringLiteral("ich"));
+        s.set(WortschatzSync::schalterSchluessel, true);
+        bund.setzen(Keychain::webdavKonto(), gebunden(QStringLiteral("pw"), adresse, QStringLiteral("ich")));
+        bund.setVerhalten(FakeSchluesselbund::Verhalten::wartet);
+
+        bool fertig = false;
+        [](int a, bool* f) -> QCoro::Task<> {
+            if (a < 0)
+                co_await WortschatzSync::shared().abgleichen();
+            else
+                co_await Anbindungen::system().abgleichen();
+            *f = true;
+        }(antwort, &fertig);
+        if (antwort >= 0) {
+            QTRY_VERIFY(bund.aufrufe().contains(QStringLiteral("Prompt")));
+            QTest::qWait(800);
+            QVERIFY(!fertig);
+            if (antwort == 1)
+                bund.entsperren();
+            else
+                bund.promptAbweisen();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(fertig, 15000);
+        QCOMPARE(bund.aufrufe().contains(QStringLiteral("Prompt")), antwort >= 0);
+        QByteArray anmeldung;
+        for (const FakeHttpServer::Anfrage& a : server.anfragen())
+            if (!a.kopf("Authorization").isEmpty())
+                anmeldung = a.kopf("Authorization");
+        QCOMPARE(anmeldung, antwort == 1 ? "Basic " + QByteArray("ich:pw").toBase64() : QByteArray());
+        QCOMPARE(WortschatzSync::shared().letzterFehler(),
+                 std::optional(antwort == 1 ? QStringLiteral("WebDAV-Anmeldung fehlgeschlagen — Sync pausiert")
+                                            : QStringLiteral("Schlüsselbund gesperrt — WebDAV-Passwort nicht lesbar, "
+                                                             "Sync pausiert")));
     }
 
     // A keyring that never answers, or one that goes away in the middle of the save: the save

@@ -7,6 +7,7 @@
 #include "WebDavServer.h"
 
 #include "grund/Keychain.h"
+#include "grund/WebDavPasswort.h"
 #include "verlauf/WortschatzDatensatz.h"
 
 #include <QDBusConnection>
@@ -31,7 +32,6 @@ private Q_SLOTS:
         if (!QDBusConnection::sessionBus().isConnected() ||
             Keychain::nachschauen(QStringLiteral("gibt-es-nicht")) != TresorStatus::nichtGefunden)
             QSKIP("needs scripts/testumgebung.sh (session bus and keyring)");
-        Keychain::speichern(WebDavServer().passwort(), Keychain::webdavKonto());
     }
     void cleanupTestCase() { Keychain::loeschen(Keychain::webdavKonto()); }
 
@@ -54,6 +54,11 @@ private Q_SLOTS:
         QFETCH(bool, aRegel);
         WebDavServer server;
         QVERIFY2(server.starten(), server.protokoll().constData());
+        // The password both devices use, saved for this folder and user.
+        Keychain::speichern(
+            WebDavPasswort::gebunden(server.passwort(),
+                                     WebDavPasswort::bindung(server.ordner().toString(), server.benutzer())),
+            Keychain::webdavKonto());
         QTemporaryDir heimA;
         QTemporaryDir heimB;
         const QStringList einrichten{u"--einrichten"_s, server.ordner().toString(), server.benutzer()};

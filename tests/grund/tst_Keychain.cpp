@@ -18,6 +18,9 @@
 #include <QScopeGuard>
 
 #include <condition_variable>
+
+Q_DECLARE_METATYPE(TresorStatus)
+Q_DECLARE_METATYPE(Keychain::Bestaetigung)
 #include <future>
 #include <mutex>
 
@@ -106,6 +109,60 @@ private Q_SLOTS:
         QCOMPARE(tresor.innen.schreibvorgaenge, 0);
     }
 
+    // A write or removal counts only once the store itself says it holds what was asked for: one
+    // that answers "done" and keeps the old value is no success, one that cannot be reached says so.
+    void bestaetigungLiestZurueck_data()
+    {
+        QTest::addColumn<QString>("wert"); // empty: removal
+        QTest::addColumn<bool>("stur");    // answers every write and removal with ok, changes nothing
+        QTest::addColumn<TresorStatus>("status");
+        QTest::addColumn<Keychain::Bestaetigung>("erwartet");
+        QTest::addRow("sichern") << QStringLiteral("sk-neu") << false << TresorStatus::ok
+                                 << Keychain::Bestaetigung::erledigt;
+        QTest::addRow("sichern, ok ohne Wirkung")
+            << QStringLiteral("sk-neu") << true << TresorStatus::ok << Keychain::Bestaetigung::nichtUebernommen;
+        QTest::addRow("sichern, gesperrt")
+            << QStringLiteral("sk-neu") << false << TresorStatus::gesperrt << Keychain::Bestaetigung::nichtErreichbar;
+        QTest::addRow("entfernen") << QString() << false << TresorStatus::ok << Keychain::Bestaetigung::erledigt;
+        QTest::addRow("entfernen, ok ohne Wirkung")
+            << QString() << true << TresorStatus::ok << Keychain::Bestaetigung::nichtUebernommen;
+        QTest::addRow("entfernen, gesperrt")
+            << QString() << false << TresorStatus::gesperrt << Keychain::Bestaetigung::nichtErreichbar;
+    }
+    void bestaetigungLiestZurueck()
+    {
+        QFETCH(QString, wert);
+        QFETCH(bool, stur);
+        QFETCH(TresorStatus, status);
+        QFETCH(Keychain::Bestaetigung, erwartet);
+        struct SturerTresor final : GeheimTresor {
+            TestTresor innen;
+            bool stur = false;
+            Gelesen lesen(const QString& konto) override { return innen.lesen(konto); }
+            TresorStatus aktualisieren(const QString& k, const QByteArray& d) override
+            {
+                return stur && innen.status == TresorStatus::ok ? TresorStatus::ok : innen.aktualisieren(k, d);
+            }
+            TresorStatus hinzufuegen(const QString& k, const QByteArray& d) override
+            {
+                return stur && innen.status == TresorStatus::ok ? TresorStatus::ok : innen.hinzufuegen(k, d);
+            }
+            TresorStatus loeschen(const QString& konto) override
+            {
+                return stur && innen.status == TresorStatus::ok ? TresorStatus::ok : innen.loeschen(konto);
+            }
+        } tresor;
+        tresor.stur = stur;
+        tresor.innen.eintraege.insert(Keychain::cloudKonto(), "sk-alt");
+        tresor.innen.status = status;
+        const Keychain::TresorErsatz ersatz(tresor);
+        QCOMPARE(Keychain::sichernBestaetigt(wert, Keychain::cloudKonto()), erwartet);
+        tresor.innen.status = TresorStatus::ok;
+        const bool uebernommen = erwartet == Keychain::Bestaetigung::erledigt;
+        QCOMPARE(tresor.innen.eintraege.value(Keychain::cloudKonto()),
+                 uebernommen ? wert.toUtf8() : QByteArray("sk-alt"));
+    }
+
     void ablauf_data()
     {
         QTest::addColumn<QString>("gespeichert");
@@ -162,42 +219,48 @@ private Q_SLOTS:
         }
     }
 
-    // A locked keyring whose unlock prompt nobody answers: the call gives up at its limit and
-    // leaves the prompt alone. Dismissing it would end GNOME Keyring (it aborts on a prompt
-    // dismissed while it unlocks); the same daemon goes on serving, and once the keyring is
-    // unlocked the same store reads the secret. Last: it locks the test session's keyring.
-    void aufgegebenerPromptLaesstDenDienstStehen()
+    // A locked keyring whose unlock prompt a person answers, after the time limit: with Escape, the
+    // call the user asked for ends as locked and the daemon goes on serving (GNOME Keyring ends
+    // when a prompt is dismissed by the program while it unlocks, which never happens here); with
+    // the keyring's password, the call goes through. Last: it locks the test session's keyring.
+    void personAmPrompt()
     {
         const QString konto = QStringLiteral("prompt");
         QCOMPARE(Keychain::tresor().hinzufuegen(konto, "geheim"), TresorStatus::ok);
         const QString vorher = besitzer();
         QVERIFY(!vorher.isEmpty());
-        QVERIFY(dienstAufruf(QStringLiteral("Lock"), {QVariant::fromValue(QList<QDBusObjectPath>{login()})}));
-        // The prompt stays open for the user and holds the keyboard of the test's X server: it is
-        // answered as a user would, with Escape, and the keyring is unlocked again.
         auto aufraeumen = qScopeGuard([] {
             entsperren();
             promptAbbrechen();
         });
 
         SecretServiceTresor tresor(Keychain::dienst(), std::chrono::milliseconds(500));
-        auto lesen = std::async(std::launch::async, [&] { return tresor.lesen(konto).status; });
-        QVERIFY(QTest::qWaitFor([&] { return lesen.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-                                20000));
-        QCOMPARE(lesen.get(), TresorStatus::gesperrt);
-        // Still there for the user to answer.
-        QTRY_VERIFY_WITH_TIMEOUT(promptOffen(), 10000);
-
-        QTest::qWait(1000);
-        QCOMPARE(besitzer(), vorher);
-        QVERIFY(entsperren());
-        auto danach = std::async(std::launch::async, [&] { return tresor.lesen(konto); });
-        QVERIFY(QTest::qWaitFor([&] { return danach.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-                                20000));
-        const GeheimTresor::Gelesen gelesen = danach.get();
-        QCOMPARE(gelesen.status, TresorStatus::ok);
-        QCOMPARE(gelesen.daten, std::optional<QByteArray>("geheim"));
-        QCOMPARE(besitzer(), vorher);
+        const auto gewuenscht = [&] {
+            return std::async(std::launch::async, [&] {
+                const TresorAnlassBereich wunsch(TresorAnlass::nutzer);
+                return tresor.lesen(konto);
+            });
+        };
+        for (const bool passwort : {false, true}) {
+            QVERIFY(dienstAufruf(QStringLiteral("Lock"), {QVariant::fromValue(QList<QDBusObjectPath>{login()})}));
+            auto lesen = gewuenscht();
+            QTRY_VERIFY_WITH_TIMEOUT(promptOffen(), 10000);
+            QTest::qWait(1000);
+            QVERIFY(lesen.wait_for(std::chrono::seconds(0)) != std::future_status::ready);
+            if (passwort) {
+                QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                                              QStringLiteral("30"), QStringLiteral("wortfang-test")});
+                QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+            } else {
+                promptAbbrechen();
+            }
+            QVERIFY(QTest::qWaitFor(
+                [&] { return lesen.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 20000));
+            const GeheimTresor::Gelesen gelesen = lesen.get();
+            QCOMPARE(gelesen.status, passwort ? TresorStatus::ok : TresorStatus::gesperrt);
+            QCOMPARE(gelesen.daten, passwort ? std::optional<QByteArray>("geheim") : std::nullopt);
+            QCOMPARE(besitzer(), vorher);
+        }
     }
 
 private:

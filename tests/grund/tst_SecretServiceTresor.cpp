@@ -1,8 +1,11 @@
 #include "FakeSchluesselbund.h"
 #include "PrivaterSitzungsbus.h"
+#include "SchluesselbundWeg.h"
 #include "TestMain.h"
 
+#include "grund/Einstellungsschluessel.h"
 #include "grund/GeheimTresor.h"
+#include "grund/UserDefaults.h"
 #include "grund/linux/SecretServiceTresor.h"
 
 #include <condition_variable>
@@ -12,8 +15,13 @@
 
 using Verhalten = FakeSchluesselbund::Verhalten;
 
+// Where a call comes from: the window's thread (marked as the user's, which it never is for the
+// keyring), or a thread of its own marked as a side job or as the user's.
+enum class Herkunft { fenster, nebenbei, nutzer };
+
 Q_DECLARE_METATYPE(Verhalten)
 Q_DECLARE_METATYPE(TresorStatus)
+Q_DECLARE_METATYPE(Herkunft)
 
 namespace {
 
@@ -27,26 +35,33 @@ public:
             m_bedingung.wait(s, ende, [this] { return m_erreicht; });
         };
     }
-    void erreichen()
+    void erreichen() { setzen(true); }
+    // From now on a call waits for its end again.
+    void zuruecksetzen() { setzen(false); }
+
+private:
+    void setzen(bool erreicht)
     {
         {
             const std::lock_guard<std::mutex> s(m_sperre);
-            m_erreicht = true;
+            m_erreicht = erreicht;
         }
         m_bedingung.notify_all();
     }
 
-private:
     std::mutex m_sperre;
     std::condition_variable_any m_bedingung;
     bool m_erreicht = false;
 };
 
-// A call from a thread other than the window's: only such a call may open an unlock prompt.
+// A call on a thread of its own, marked as `anlass`.
 template <typename F>
-auto abseits(F arbeit)
+auto abseits(F arbeit, TresorAnlass anlass = TresorAnlass::nebenbei)
 {
-    return std::async(std::launch::async, std::move(arbeit));
+    return std::async(std::launch::async, [arbeit = std::move(arbeit), anlass] {
+        const TresorAnlassBereich bereich(anlass);
+        return arbeit();
+    });
 }
 
 template <typename T>
@@ -58,11 +73,29 @@ T abwarten(std::future<T>& zukunft)
     return zukunft.get();
 }
 
+template <typename T>
+bool fertig(std::future<T>& zukunft)
+{
+    return zukunft.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+template <typename F>
+auto aufruf(Herkunft herkunft, F arbeit)
+{
+    if (herkunft == Herkunft::fenster) {
+        const TresorAnlassBereich bereich(TresorAnlass::nutzer);
+        return arbeit();
+    }
+    auto zukunft = abseits(arbeit, herkunft == Herkunft::nutzer ? TresorAnlass::nutzer : TresorAnlass::nebenbei);
+    return abwarten(zukunft);
+}
+
 } // namespace
 
 // The Secret Service client against a keyring double on a private bus that speaks the real wire
-// protocol: a locked keyring, one that never answers, one that goes away in the middle of a call,
-// and one that restarted.
+// protocol: a locked keyring (one that lists its locked items, one that hides them), one whose
+// prompt a person answers late, one that never answers, one that goes away in the middle of a
+// call, and one that restarted.
 class TestSecretServiceTresor : public QObject {
     Q_OBJECT
 
@@ -73,46 +106,52 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY(!m_bus.adresse().isEmpty()); }
 
     // A locked keyring hides its items: that is never "not found", and nothing it hides is removed
-    // or overwritten. An unlock prompt is opened only off the window's thread; one the user answers
-    // lets the call through.
+    // or overwritten, also where the keyring lists nothing of a locked collection. Only a call the
+    // user asked for, off the window's thread, opens the unlock prompt; one the user answers lets
+    // the call through.
     void gesperrterSchluesselbund_data()
     {
         QTest::addColumn<Verhalten>("verhalten");
-        QTest::addColumn<bool>("abseits");
+        QTest::addColumn<bool>("listet");
+        QTest::addColumn<Herkunft>("herkunft");
         QTest::addColumn<TresorStatus>("erwartet");
         QTest::addColumn<bool>("prompt");
-        QTest::addRow("Prompt abgebrochen") << Verhalten::verborgen << true << TresorStatus::gesperrt << true;
-        QTest::addRow("Prompt beantwortet") << Verhalten::entsperrbar << true << TresorStatus::ok << true;
-        QTest::addRow("Fensterfaden fragt nie") << Verhalten::entsperrbar << false << TresorStatus::gesperrt << false;
+        for (const bool listet : {true, false}) {
+            const char* art = listet ? "" : ", listet Gesperrtes nicht";
+            QTest::addRow("Prompt abgebrochen%s", art)
+                << Verhalten::verborgen << listet << Herkunft::nutzer << TresorStatus::gesperrt << true;
+            QTest::addRow("Prompt beantwortet%s", art)
+                << Verhalten::entsperrbar << listet << Herkunft::nutzer << TresorStatus::ok << true;
+            QTest::addRow("nebenbei fragt nie%s", art)
+                << Verhalten::entsperrbar << listet << Herkunft::nebenbei << TresorStatus::gesperrt << false;
+            QTest::addRow("Fensterfaden fragt nie%s", art)
+                << Verhalten::entsperrbar << listet << Herkunft::fenster << TresorStatus::gesperrt << false;
+        }
     }
     void gesperrterSchluesselbund()
     {
         QFETCH(Verhalten, verhalten);
-        QFETCH(bool, abseits);
+        QFETCH(bool, listet);
+        QFETCH(Herkunft, herkunft);
         QFETCH(TresorStatus, erwartet);
         QFETCH(bool, prompt);
-        const auto aufruf = [&](auto arbeit) {
-            if (!abseits)
-                return arbeit();
-            auto zukunft = ::abseits(arbeit);
-            return abwarten(zukunft);
-        };
 
         for (const char* art : {"lesen", "löschen", "schreiben"}) {
             FakeSchluesselbund bund;
             bund.setzen(konto, "sk-alt");
+            bund.setListetGesperrte(listet);
             bund.setVerhalten(verhalten);
             SecretServiceTresor tresor(FakeSchluesselbund::standardDienst());
             if (qstrcmp(art, "lesen") == 0) {
-                const GeheimTresor::Gelesen gelesen = aufruf([&] { return tresor.lesen(konto); });
+                const GeheimTresor::Gelesen gelesen = aufruf(herkunft, [&] { return tresor.lesen(konto); });
                 QCOMPARE(gelesen.status, erwartet);
                 QCOMPARE(gelesen.daten,
                          erwartet == TresorStatus::ok ? std::optional<QByteArray>("sk-alt") : std::nullopt);
             } else if (qstrcmp(art, "löschen") == 0) {
-                QCOMPARE(aufruf([&] { return tresor.loeschen(konto); }), erwartet);
+                QCOMPARE(aufruf(herkunft, [&] { return tresor.loeschen(konto); }), erwartet);
                 QCOMPARE(bund.wert(konto).has_value(), erwartet != TresorStatus::ok);
             } else {
-                QCOMPARE(aufruf([&] { return tresor.aktualisieren(konto, "sk-neu"); }), erwartet);
+                QCOMPARE(aufruf(herkunft, [&] { return tresor.aktualisieren(konto, "sk-neu"); }), erwartet);
                 QCOMPARE(bund.wert(konto),
                          std::optional<QByteArray>(erwartet == TresorStatus::ok ? "sk-neu" : "sk-alt"));
             }
@@ -120,53 +159,228 @@ private Q_SLOTS:
         }
     }
 
-    // Only the store's own "none" is absent, locked or not.
-    void nichtsGespeichert()
-    {
-        FakeSchluesselbund bund;
-        bund.setVerhalten(Verhalten::verborgen);
-        SecretServiceTresor tresor(FakeSchluesselbund::standardDienst());
-        QCOMPARE(tresor.lesen(konto).status, TresorStatus::nichtGefunden);
-        QCOMPARE(tresor.loeschen(konto), TresorStatus::nichtGefunden);
-    }
-
-    // A keyring that never answers, or an unlock prompt nobody answers: the caller gets its answer
-    // when the limit passes, and what was still to be sent is not sent later.
-    void keineAntwortInDerFrist_data()
+    // "None" only from an open collection: a locked one may hide what it holds, whether it lists
+    // its locked items or not. Unlocked for a call the user asked for, it is searched again.
+    void nichtsGespeichert_data()
     {
         QTest::addColumn<Verhalten>("verhalten");
-        QTest::addRow("Dienst schweigt") << Verhalten::stumm;
-        QTest::addRow("Prompt bleibt offen") << Verhalten::wartet;
+        QTest::addColumn<bool>("listet");
+        QTest::addColumn<Herkunft>("herkunft");
+        QTest::addColumn<TresorStatus>("erwartet");
+        QTest::addRow("offen") << Verhalten::normal << true << Herkunft::nebenbei << TresorStatus::nichtGefunden;
+        QTest::addRow("gesperrt") << Verhalten::verborgen << true << Herkunft::nebenbei << TresorStatus::gesperrt;
+        QTest::addRow("gesperrt, listet Gesperrtes nicht")
+            << Verhalten::verborgen << false << Herkunft::nebenbei << TresorStatus::gesperrt;
+        QTest::addRow("gesperrt, Prompt abgebrochen")
+            << Verhalten::verborgen << false << Herkunft::nutzer << TresorStatus::gesperrt;
+        QTest::addRow("gesperrt, Prompt beantwortet")
+            << Verhalten::entsperrbar << false << Herkunft::nutzer << TresorStatus::nichtGefunden;
+    }
+    void nichtsGespeichert()
+    {
+        QFETCH(Verhalten, verhalten);
+        QFETCH(bool, listet);
+        QFETCH(Herkunft, herkunft);
+        QFETCH(TresorStatus, erwartet);
+        FakeSchluesselbund bund;
+        bund.setListetGesperrte(listet);
+        bund.setVerhalten(verhalten);
+        SecretServiceTresor tresor(FakeSchluesselbund::standardDienst());
+        QCOMPARE(aufruf(herkunft, [&] { return tresor.lesen(konto).status; }), erwartet);
+        QCOMPARE(aufruf(herkunft, [&] { return tresor.loeschen(konto); }), erwartet);
+        // Nothing new is written where something may hide.
+        QCOMPARE(aufruf(herkunft, [&] { return tresor.aktualisieren(konto, "sk-neu"); }), erwartet);
+        QVERIFY(!bund.wert(konto));
+    }
+
+    // A store that lists an item and hands out no secret for it hides it: it is not absent.
+    void gelistetOhneGeheimnis()
+    {
+        FakeSchluesselbund bund;
+        bund.setzen(konto, "sk-alt");
+        bund.setGibtGeheimnisseHeraus(false);
+        SecretServiceTresor tresor(FakeSchluesselbund::standardDienst());
+        const GeheimTresor::Gelesen gelesen = aufruf(Herkunft::nebenbei, [&] { return tresor.lesen(konto); });
+        QCOMPARE(gelesen.status, TresorStatus::gesperrt);
+        QVERIFY(!gelesen.daten);
+    }
+
+    // The time limit is for a keyring that does not answer, not for a person typing: a call the
+    // user asked for waits while the prompt is open, past the limit, and is carried out when the
+    // person unlocks; Escape ends it, and nothing is changed.
+    void personAmPrompt_data()
+    {
+        QTest::addColumn<QString>("art");
+        QTest::addColumn<bool>("entsperrt");
+        for (const char* art : {"löschen", "schreiben"}) {
+            QTest::addRow("%s, entsperrt nach der Frist", art) << QString::fromUtf8(art) << true;
+            QTest::addRow("%s, abgewiesen nach der Frist", art) << QString::fromUtf8(art) << false;
+        }
+    }
+    void personAmPrompt()
+    {
+        QFETCH(QString, art);
+        QFETCH(bool, entsperrt);
+        FakeSchluesselbund bund;
+        bund.setzen(konto, "sk-alt");
+        bund.setVerhalten(Verhalten::wartet);
+        Grenze grenze;
+        SecretServiceTresor tresor(FakeSchluesselbund::standardDienst(), grenze.frist());
+        auto zukunft =
+            abseits([&] { return art == u"löschen" ? tresor.loeschen(konto) : tresor.aktualisieren(konto, "sk-neu"); },
+                    TresorAnlass::nutzer);
+        QTRY_VERIFY(bund.aufrufe().contains(QStringLiteral("Prompt")));
+        grenze.erreichen();
+        QTest::qWait(300);
+        QVERIFY(!fertig(zukunft));
+
+        if (entsperrt)
+            bund.entsperren();
+        else
+            bund.promptAbweisen();
+        QCOMPARE(abwarten(zukunft), entsperrt ? TresorStatus::ok : TresorStatus::gesperrt);
+        const std::optional<QByteArray> danach = !entsperrt          ? std::optional<QByteArray>("sk-alt")
+                                                 : art == u"löschen" ? std::nullopt
+                                                                     : std::optional<QByteArray>("sk-neu");
+        QCOMPARE(bund.wert(konto), danach);
+    }
+
+    // One prompt of a keyring at a time: a second call the user asked for waits for the open one
+    // and takes its answer, and asks nobody again.
+    void einPromptZurZeit()
+    {
+        FakeSchluesselbund bund;
+        bund.setzen(konto, "sk-alt");
+        bund.setzen(QStringLiteral("zweites"), "sk-zwei");
+        bund.setVerhalten(Verhalten::wartet);
+        SecretServiceTresor tresor(FakeSchluesselbund::standardDienst(), std::chrono::milliseconds(300));
+        auto erster = abseits([&] { return tresor.lesen(konto); }, TresorAnlass::nutzer);
+        QTRY_VERIFY(bund.aufrufe().contains(QStringLiteral("Prompt")));
+        auto zweiter = abseits([&] { return tresor.lesen(QStringLiteral("zweites")); }, TresorAnlass::nutzer);
+        QTest::qWait(600);
+        QVERIFY(!fertig(zweiter));
+        bund.entsperren();
+        QCOMPARE(abwarten(erster).daten, std::optional<QByteArray>("sk-alt"));
+        QCOMPARE(abwarten(zweiter).daten, std::optional<QByteArray>("sk-zwei"));
+        QCOMPARE(bund.aufrufe().count(QStringLiteral("Prompt")), 1);
+    }
+
+    // Unasked, the program shows one prompt: the start-up's, once. After its cancel no call asks
+    // again until the user does something that needs the keyring.
+    void beimStartEinPrompt()
+    {
+        FakeSchluesselbund bund;
+        const QStringList konten{konto, QStringLiteral("zweites"), QStringLiteral("drittes")};
+        for (const QString& k : konten)
+            bund.setzen(k, "geheim");
+        bund.setVerhalten(Verhalten::verborgen);
+        SecretServiceTresor tresor(FakeSchluesselbund::standardDienst());
+        for (int start = 0; start < 2; ++start) {
+            for (const QString& k : konten) {
+                auto lesen = abseits([&] { return tresor.lesen(k).status; }, TresorAnlass::start);
+                QCOMPARE(abwarten(lesen), TresorStatus::gesperrt);
+            }
+        }
+        QCOMPARE(bund.aufrufe().count(QStringLiteral("Prompt")), 1);
+        auto gewuenscht = abseits([&] { return tresor.lesen(konto).status; }, TresorAnlass::nutzer);
+        QCOMPARE(abwarten(gewuenscht), TresorStatus::gesperrt);
+        QCOMPARE(bund.aufrufe().count(QStringLiteral("Prompt")), 2);
+    }
+
+    // The start-up's warm-up of the keys is that one prompt; a dictation afterwards asks nobody.
+    void vorlesenFragtEinmal()
+    {
+        SchluesselbundWeg weg;
+        const QStringList konten{Keychain::cloudKonto(),         Keychain::cleanupKonto(),
+                                 Keychain::chatgptZugangKonto(), Keychain::chatgptErneuerungKonto(),
+                                 Keychain::chatgptAblaufKonto(), Keychain::chatgptKontoIdKonto()};
+        for (const QString& k : konten)
+            weg.bund.setzen(k, "geheim");
+        weg.bund.setVerhalten(Verhalten::verborgen);
+        auto start = abseits([&] { Keychain::vorlesen(konten); });
+        abwarten(start);
+        QCOMPARE(weg.bund.aufrufe().count(QStringLiteral("Prompt")), 1);
+        auto diktat = abseits([] { return Keychain::abfragen(Keychain::cloudKonto()).status; });
+        QCOMPARE(abwarten(diktat), TresorStatus::gesperrt);
+        QCOMPARE(weg.bund.aufrufe().count(QStringLiteral("Prompt")), 1);
+    }
+
+    // A keyring that never answers: the caller gets its answer when the limit passes, and what
+    // was still to be sent is not sent later, also where the keyring answers after all and shows
+    // its prompt late, to a person who unlocks. Meanwhile the window's thread does not wait on it.
+    void keineAntwortInDerFrist_data()
+    {
+        QTest::addColumn<QString>("art");
+        QTest::addColumn<QString>("nurMethode"); // the one method the keyring holds; empty: all
+        QTest::addRow("löschen, Dienst schweigt") << QStringLiteral("löschen") << QString();
+        QTest::addRow("schreiben, Dienst schweigt") << QStringLiteral("schreiben") << QString();
+        QTest::addRow("löschen, Prompt kommt zu spät") << QStringLiteral("löschen") << QStringLiteral("Prompt");
+        QTest::addRow("schreiben, Prompt kommt zu spät") << QStringLiteral("schreiben") << QStringLiteral("Prompt");
     }
     void keineAntwortInDerFrist()
     {
-        QFETCH(Verhalten, verhalten);
+        QFETCH(QString, art);
+        QFETCH(QString, nurMethode);
         FakeSchluesselbund bund;
         bund.setzen(konto, "sk-alt");
-        bund.setVerhalten(verhalten);
+        if (!nurMethode.isEmpty())
+            bund.setVerhalten(Verhalten::entsperrbar);
+        bund.setVerhalten(Verhalten::stumm, nurMethode);
         Grenze grenze;
         SecretServiceTresor tresor(FakeSchluesselbund::standardDienst(), grenze.frist());
-        auto loeschen = abseits([&] { return tresor.loeschen(konto); });
-        const QString erwartet = verhalten == Verhalten::stumm ? QStringLiteral("GetAll") : QStringLiteral("Prompt");
-        QTRY_VERIFY(bund.aufrufe().contains(erwartet));
+        auto zukunft =
+            abseits([&] { return art == u"löschen" ? tresor.loeschen(konto) : tresor.aktualisieren(konto, "sk-neu"); },
+                    TresorAnlass::nutzer);
+        QTRY_VERIFY(bund.aufrufe().contains(nurMethode.isEmpty() ? QStringLiteral("GetAll") : nurMethode));
         grenze.erreichen();
-        QCOMPARE(abwarten(loeschen), TresorStatus::gesperrt);
-        // The window's thread does not wait on that keyring again for a while.
+        QCOMPARE(abwarten(zukunft), TresorStatus::gesperrt);
+
+        // For a while the window's thread does not wait on that keyring again: it answers at once
+        // and sends it nothing (a call made would reach the keyring, held or not).
         const qsizetype bisher = bund.aufrufe().size();
         QCOMPARE(tresor.lesen(konto).status, TresorStatus::gesperrt);
+        QTest::qWait(300);
         QCOMPARE(bund.aufrufe().size(), bisher);
 
-        // The user answers the prompt only now: the removal the caller gave up on does not follow.
-        if (verhalten == Verhalten::wartet) {
-            bund.entsperren();
-            QTest::qWait(300);
-        }
+        // The keyring answers what it held, the prompt included, and the person unlocks: the call
+        // the caller gave up on changes nothing.
+        bund.setVerhalten(Verhalten::entsperrbar);
+        QTest::qWait(500);
         QVERIFY(!bund.aufrufe().contains(QStringLiteral("Delete")));
         QCOMPARE(bund.wert(konto), std::optional<QByteArray>("sk-alt"));
     }
 
-    // The daemon goes away mid-call: told at once; the restarted one is reached by the next call,
-    // also while libsecret still waits forever on the old daemon's prompt.
+    // The old plain "apiKey" setting waits while a locked keyring may hide a newer polish key, whether
+    // the keyring lists its locked items or not; once it is open, the stored key wins.
+    void altenSchluesselNurInEinenOffenenTresor_data()
+    {
+        QTest::addColumn<bool>("listet");
+        QTest::addRow("listet Gesperrtes") << true;
+        QTest::addRow("listet Gesperrtes nicht") << false;
+    }
+    void altenSchluesselNurInEinenOffenenTresor()
+    {
+        QFETCH(bool, listet);
+        UserDefaults& s = Einstellung::speicher();
+        SchluesselbundWeg weg;
+        weg.bund.setzen(Keychain::cleanupKonto(), "sk-neuer");
+        weg.bund.setListetGesperrte(listet);
+        weg.bund.setVerhalten(Verhalten::verborgen);
+        Einstellung::apiKeyAlt.schreiben(s, QStringLiteral("sk-legacy"));
+        auto verschieben = abseits([] { Keychain::migrieren(); });
+        abwarten(verschieben);
+        QCOMPARE(weg.bund.wert(Keychain::cleanupKonto()), std::optional<QByteArray>("sk-neuer"));
+        QCOMPARE(Einstellung::apiKeyAlt.lesen(s), QStringLiteral("sk-legacy"));
+
+        weg.bund.setVerhalten(Verhalten::normal);
+        weg.bund.entsperren();
+        Keychain::migrieren();
+        QCOMPARE(weg.bund.wert(Keychain::cleanupKonto()), std::optional<QByteArray>("sk-neuer"));
+        QVERIFY(Einstellung::apiKeyAlt.lesen(s).isEmpty());
+    }
+
+    // The daemon goes away mid-call, or while its prompt is shown: told at once; the restarted
+    // one is reached by the next call.
     void neustartDesDienstes()
     {
         SecretServiceTresor tresor(FakeSchluesselbund::standardDienst(), std::chrono::milliseconds(500));
@@ -180,15 +394,17 @@ private Q_SLOTS:
             FakeSchluesselbund bund;
             bund.setzen(konto, "sk-alt");
             bund.setVerhalten(Verhalten::wartet);
-            auto lesen = abseits([&] { return tresor.lesen(konto).status; });
-            QCOMPARE(abwarten(lesen), TresorStatus::gesperrt);
-            QVERIFY(bund.aufrufe().contains(QStringLiteral("Prompt")));
+            auto lesen = abseits([&] { return tresor.lesen(konto).status; }, TresorAnlass::nutzer);
+            QTRY_VERIFY(bund.aufrufe().contains(QStringLiteral("Prompt")));
+            QTest::qWait(700);
+            QVERIFY(!fertig(lesen));
             bund.verlassen();
+            QCOMPARE(abwarten(lesen), TresorStatus::gesperrt);
         }
         FakeSchluesselbund neu;
         neu.setzen(konto, "sk-neu");
         neu.setVerhalten(Verhalten::entsperrbar);
-        auto lesen = abseits([&] { return tresor.lesen(konto); });
+        auto lesen = abseits([&] { return tresor.lesen(konto); }, TresorAnlass::nutzer);
         const GeheimTresor::Gelesen gelesen = abwarten(lesen);
         QCOMPARE(gelesen.status, TresorStatus::ok);
         QCOMPARE(gelesen.daten, std::optional<QByteArray>("sk-neu"));

@@ -1,7 +1,9 @@
+#include "SchleusenTresor.h"
 #include "TestMain.h"
-#include "TestTresor.h"
 
 #include "grund/TresorZwischenspeicher.h"
+
+#include <future>
 
 // The keys kept in memory: the store is asked once per account, writes and deletes through the
 // cache keep it right, unclear answers are asked again, and `vergessen` starts afresh.
@@ -75,6 +77,56 @@ private Q_SLOTS:
         QCOMPARE(tresor.nachfragen(QStringLiteral("k")).daten, std::optional<QByteArray>("wert"));
         QCOMPARE(tresor.lesen(QStringLiteral("k")).daten, std::optional<QByteArray>("wert"));
         QCOMPARE(innen.lesevorgaenge, 5);
+    }
+
+    // A read that was on its way while the account was written or removed keeps nothing: the
+    // next read gives what the store holds now, never the older answer.
+    void ueberholteAntwortWirdNichtGemerkt_data()
+    {
+        QTest::addColumn<bool>("loeschen");
+        QTest::addRow("Trennen während des Lesens") << true;
+        QTest::addRow("Sichern während des Lesens") << false;
+    }
+    void ueberholteAntwortWirdNichtGemerkt()
+    {
+        QFETCH(bool, loeschen);
+        const QString konto = QStringLiteral("chatgpt-refresh-token");
+        SchleusenTresor innen;
+        innen.innen.eintraege.insert(konto, "alt");
+        TresorZwischenspeicher tresor(innen);
+        innen.anhalten(SchleusenTresor::Art::lesen);
+        auto vorlesen = std::async(std::launch::async, [&] { return tresor.lesen(konto); });
+        innen.angekommen();
+        if (loeschen)
+            QCOMPARE(tresor.loeschen(konto), TresorStatus::ok);
+        else
+            QCOMPARE(tresor.aktualisieren(konto, "neu"), TresorStatus::ok);
+        innen.oeffnen();
+        QCOMPARE(vorlesen.get().daten, std::optional<QByteArray>("alt"));
+        const GeheimTresor::Gelesen danach = tresor.lesen(konto);
+        QCOMPARE(danach.daten, loeschen ? std::nullopt : std::optional<QByteArray>("neu"));
+        QCOMPARE(danach.daten, innen.innen.eintraege.contains(konto)
+                                   ? std::optional<QByteArray>(innen.innen.eintraege.value(konto))
+                                   : std::nullopt);
+    }
+
+    // Two saves of one account on two threads: what is kept is what the store holds after both.
+    void zweiSchreiberBleibenInReihe()
+    {
+        const QString konto = QStringLiteral("cloud-asr-api-key");
+        SchleusenTresor innen;
+        innen.innen.eintraege.insert(konto, "alt");
+        TresorZwischenspeicher tresor(innen);
+        innen.anhalten(SchleusenTresor::Art::schreiben);
+        auto erster = std::async(std::launch::async, [&] { return tresor.aktualisieren(konto, "eins"); });
+        innen.angekommen();
+        auto zweiter = std::async(std::launch::async, [&] { return tresor.aktualisieren(konto, "zwei"); });
+        QTest::qWait(100);
+        innen.oeffnen();
+        QCOMPARE(erster.get(), TresorStatus::ok);
+        QCOMPARE(zweiter.get(), TresorStatus::ok);
+        QCOMPARE(innen.innen.eintraege.value(konto), QByteArray("zwei"));
+        QCOMPARE(tresor.lesen(konto).daten, std::optional<QByteArray>("zwei"));
     }
 
     void vergessenFragtNeu()

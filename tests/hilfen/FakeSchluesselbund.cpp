@@ -65,6 +65,21 @@ void FakeSchluesselbund::entsperren()
     imFaden(m_dienst, [this] { m_dienst->setGesperrt(false); });
 }
 
+void FakeSchluesselbund::promptAbweisen()
+{
+    imFaden(m_dienst, [this] { m_dienst->promptsAbweisen(); });
+}
+
+void FakeSchluesselbund::setListetGesperrte(bool listet)
+{
+    imFaden(m_dienst, [=, this] { m_dienst->setListetGesperrte(listet); });
+}
+
+void FakeSchluesselbund::setGibtGeheimnisseHeraus(bool gibt)
+{
+    imFaden(m_dienst, [=, this] { m_dienst->setGibtGeheimnisseHeraus(gibt); });
+}
+
 bool FakeSchluesselbund::gesperrt() const
 {
     return imFaden(m_dienst, [this] { return m_dienst->gesperrt(); });

@@ -32,7 +32,8 @@ public:
         entsperrbar,  // locks the collection; an unlock prompt completes with the objects unlocked
         wartet,       // locks the collection; an unlock prompt stays open (the password dialog waits) until
                       // it is dismissed, or entsperren() (the user typed the password) completes it
-        stumm,        // holds every method call without an answer, until the fake leaves the bus
+        stumm,        // holds every method call without an answer, until the fake leaves the bus or another
+                      // behaviour is set (the held calls are then answered as that one answers them)
         verschwindet, // leaves the bus on the next method call, without answering it
     };
 
@@ -53,10 +54,19 @@ public:
     // `nurMethode` (a D-Bus member name such as "GetSecrets") limits them to the calls of that
     // method. Any of the others ends them.
     void setVerhalten(Verhalten verhalten, const QString& nurMethode = {});
-    // The collection's lock, as the method Lock and a completed unlock prompt set it.
+    // The collection's lock, as the method Lock and a completed unlock prompt set it. entsperren()
+    // also completes the prompts that are open (the user typed the password).
     void sperren();
     void entsperren();
     bool gesperrt() const;
+    // The user pressed Escape in the prompts that are open.
+    void promptAbweisen();
+    // False: a search lists nothing of the locked collection, neither as locked nor as unlocked
+    // (as KeePassXC does with a locked database). True by default (as GNOME Keyring does).
+    void setListetGesperrte(bool listet);
+    // False: a search lists every item as unlocked, and GetSecrets hands out none of them (a store
+    // that lists what it will not give). True by default.
+    void setGibtGeheimnisseHeraus(bool gibt);
     // An item of the default collection with these attributes, replacing one with the same.
     void setzen(const QString& konto, const QByteArray& daten, const QString& dienst = standardDienst());
     // The secret it holds now for that account, locked or not.

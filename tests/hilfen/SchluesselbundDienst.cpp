@@ -95,6 +95,20 @@ void SchluesselbundDienst::setVerhalten(Verhalten verhalten, const QString& nurM
     m_verhalten = verhalten;
     if (verhalten != Verhalten::normal)
         setGesperrt(true);
+    // What was held is answered now, late, as this behaviour answers it.
+    const QList<QDBusMessage> gehalten = std::exchange(m_gehalten, {});
+    for (const QDBusMessage& m : gehalten) {
+        int nummer = 0;
+        const Art art = artVon(m.path(), &nummer);
+        behandeln(m, art, nummer);
+    }
+}
+
+void SchluesselbundDienst::promptsAbweisen()
+{
+    for (auto it = m_aufforderungen.cbegin(); it != m_aufforderungen.cend(); ++it)
+        if (it->gezeigt && !it->beendet)
+            aufforderungBeenden(it.key(), true);
 }
 
 void SchluesselbundDienst::setGesperrt(bool gesperrt)
@@ -133,8 +147,12 @@ bool SchluesselbundDienst::handleMessage(const QDBusMessage& nachricht, const QD
     m_aufrufe.append(nachricht.member());
     const bool betroffen = m_nurMethode.isEmpty() || m_nurMethode == nachricht.member();
     // A call held here is never answered.
-    if (m_fort || !m_bus || (m_ausfall == Verhalten::stumm && betroffen))
+    if (m_fort || !m_bus)
         return true;
+    if (m_ausfall == Verhalten::stumm && betroffen) {
+        m_gehalten.append(nachricht);
+        return true;
+    }
     if (m_ausfall == Verhalten::verschwindet && betroffen) {
         m_fort = true;
         QMetaObject::invokeMethod(this, &SchluesselbundDienst::verlassen, Qt::QueuedConnection);
@@ -216,7 +234,10 @@ void SchluesselbundDienst::dienstAufruf(const QDBusMessage& m)
         for (const int nummer : finden(qdbus_cast<Merkmale>(a.value(0))))
             gefunden.append(QDBusObjectPath(eintragPfad(nummer)));
         const QList<QDBusObjectPath> keine;
-        return antworten(m, {pfade(m_gesperrt ? keine : gefunden), pfade(m_gesperrt ? gefunden : keine)});
+        if (m_gesperrt && !m_listetGesperrte)
+            return antworten(m, {pfade(keine), pfade(keine)});
+        const bool gesperrt = eintraegeGesperrt();
+        return antworten(m, {pfade(gesperrt ? keine : gefunden), pfade(gesperrt ? gefunden : keine)});
     }
     if (methode == QLatin1String("Unlock")) {
         const QList<QDBusObjectPath> objekte = bekannte(qdbus_cast<QList<QDBusObjectPath>>(a.value(0)));
@@ -238,7 +259,7 @@ void SchluesselbundDienst::dienstAufruf(const QDBusMessage& m)
         // Locked items are left out.
         Geheimnisse geheimnisse;
         for (const QDBusObjectPath& pfad : bekannte(qdbus_cast<QList<QDBusObjectPath>>(a.value(0))))
-            if (artVon(pfad.path(), &nummer) == Art::eintrag && !m_gesperrt) {
+            if (artVon(pfad.path(), &nummer) == Art::eintrag && !m_gesperrt && m_gibtHeraus) {
                 const Eintrag& e = m_eintraege[nummer];
                 geheimnisse.insert(pfad, {sitzung, {}, e.geheimnis, e.inhaltstyp});
             }
@@ -261,8 +282,9 @@ void SchluesselbundDienst::sammlungAufruf(const QDBusMessage& m)
     const QVariantList a = m.arguments();
     if (m.member() == QLatin1String("SearchItems")) {
         QList<QDBusObjectPath> gefunden;
-        for (const int nummer : finden(qdbus_cast<Merkmale>(a.value(0))))
-            gefunden.append(QDBusObjectPath(eintragPfad(nummer)));
+        if (!m_gesperrt || m_listetGesperrte)
+            for (const int nummer : finden(qdbus_cast<Merkmale>(a.value(0))))
+                gefunden.append(QDBusObjectPath(eintragPfad(nummer)));
         return antworten(m, {pfade(gefunden)});
     }
     if (m.member() == QLatin1String("CreateItem")) {
@@ -287,6 +309,8 @@ void SchluesselbundDienst::sammlungAufruf(const QDBusMessage& m)
 void SchluesselbundDienst::eintragAufruf(const QDBusMessage& m, int nummer)
 {
     if (m_gesperrt)
+        return fehler(m, gesperrtFehler, QStringLiteral("The item is locked"));
+    if (!m_gibtHeraus && m.member() == QLatin1String("GetSecret"))
         return fehler(m, gesperrtFehler, QStringLiteral("The item is locked"));
     Eintrag& e = m_eintraege[nummer];
     if (m.member() == QLatin1String("GetSecret")) {
@@ -428,7 +452,8 @@ QVariantMap SchluesselbundDienst::eigenschaften(Art art, int nummer) const
         QList<QDBusObjectPath> eintraege;
         qulonglong geaendert = m_erstellt;
         for (auto it = m_eintraege.cbegin(); it != m_eintraege.cend(); ++it) {
-            eintraege.append(QDBusObjectPath(eintragPfad(it.key())));
+            if (!m_gesperrt || m_listetGesperrte)
+                eintraege.append(QDBusObjectPath(eintragPfad(it.key())));
             geaendert = qMax(geaendert, it->geaendert);
         }
         return {{QStringLiteral("Items"), pfade(eintraege)},
@@ -439,7 +464,7 @@ QVariantMap SchluesselbundDienst::eigenschaften(Art art, int nummer) const
     }
     case Art::eintrag: {
         const Eintrag e = m_eintraege.value(nummer);
-        return {{QStringLiteral("Locked"), m_gesperrt},
+        return {{QStringLiteral("Locked"), eintraegeGesperrt()},
                 {QStringLiteral("Attributes"), QVariant::fromValue(e.merkmale)},
                 {QStringLiteral("Label"), e.etikett},
                 {QStringLiteral("Created"), e.erstellt},

@@ -3,6 +3,7 @@
 #include "FakeSchluesselbund.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVirtualObject>
 #include <QMap>
@@ -29,6 +30,9 @@ public:
     void setVerhalten(Verhalten verhalten, const QString& nurMethode);
     void setGesperrt(bool gesperrt);
     bool gesperrt() const { return m_gesperrt; }
+    void promptsAbweisen();
+    void setListetGesperrte(bool listet) { m_listetGesperrte = listet; }
+    void setGibtGeheimnisseHeraus(bool gibt) { m_gibtHeraus = gibt; }
     void setzen(const Merkmale& merkmale, const QByteArray& daten);
     std::optional<QByteArray> wert(const Merkmale& merkmale) const;
     QStringList aufrufe() const { return m_aufrufe; }
@@ -60,6 +64,8 @@ private:
     void aufforderungAufruf(const QDBusMessage& m, int nummer);
     void eigenschaftenAufruf(const QDBusMessage& m, Art art, int nummer);
     void selbstbeschreibung(const QDBusMessage& m) const;
+    // Whether items show as locked now.
+    bool eintraegeGesperrt() const { return m_gesperrt && m_gibtHeraus; }
 
     QVariantMap eigenschaften(Art art, int nummer) const;
     QList<int> finden(const Merkmale& gesucht) const;
@@ -80,6 +86,10 @@ private:
     QString m_nurMethode;
     bool m_fort = false; // leaving: nothing is answered any more
     bool m_gesperrt = false;
+    bool m_listetGesperrte = true;
+    bool m_gibtHeraus = true;
+    // Calls held while silent, answered once it speaks again.
+    QList<QDBusMessage> m_gehalten;
     qulonglong m_erstellt;
     QMap<int, Eintrag> m_eintraege;
     QSet<int> m_sitzungen;

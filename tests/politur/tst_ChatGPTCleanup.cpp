@@ -2,6 +2,7 @@
 #include "KIDienstAntworten.h"
 #include "LogLeser.h"
 #include "PoliturTestHilfen.h"
+#include "SchleusenTresor.h"
 #include "StandardLeeren.h"
 #include "TestMain.h"
 #include "TestTresor.h"
@@ -327,6 +328,76 @@ private Q_SLOTS:
         for (const QString& konto : ChatGPTAnmeldedaten::konten())
             QVERIFY2(!m_tresor.eintraege.contains(konto), qPrintable(konto));
         QVERIFY(!s.contains(Einstellung::chatgptGetrennt.name()));
+    }
+
+    // "Trennen" while a renewal waits for the token endpoint: the removal holds. The renewal's
+    // answer stores nothing and hands out nothing, and no request carries a token afterwards.
+    void trennenWaehrendDerErneuerung()
+    {
+        anmelden(u"alt"_s, jetzt() - 10);
+        m_tokenAntworten = {Antwort::nie()};
+        std::optional<std::optional<Zugang>> zugang;
+        nebenherWarten(ChatGPTTokenProvider::shared().gueltigesToken(), &zugang);
+        QTRY_COMPARE(anfragenAn("/oauth/token").size(), 1);
+        QVERIFY(QCoro::waitFor(ChatGPTAnmeldedaten::shared().trennen()));
+        QVERIFY(!s.contains(Einstellung::chatgptGetrennt.name()));
+
+        m_server->nachreichen(K::token(K::zugangsToken(u"konto-1"_s), u"erneuerung-2"_s, 3600));
+        QTRY_VERIFY(zugang.has_value());
+        QCOMPARE(*zugang, std::nullopt);
+        for (const QString& konto : ChatGPTAnmeldedaten::konten())
+            QVERIFY2(!m_tresor.eintraege.contains(konto), qPrintable(konto));
+        QCOMPARE(ChatGPTAnmeldedaten::stand(), ChatGPTAnmeldedaten::Stand::getrennt);
+        QCOMPARE(bereinigen(), fehler(ChatGPTError::notConnected()));
+        QVERIFY(anfragenAn("/backend-api/codex/responses").isEmpty());
+    }
+
+    // A login whose tokens are being written while the removal a disconnect left behind comes
+    // round: the two take turns, and the login keeps its tokens.
+    void anmeldungUndAufraeumenNacheinander()
+    {
+        anmelden(u"alt"_s, jetzt() + 3600);
+        m_tresor.status = TresorStatus::gesperrt;
+        QVERIFY(!QCoro::waitFor(ChatGPTAnmeldedaten::shared().trennen()));
+        m_tresor.status = TresorStatus::ok;
+        QVERIFY(s.boolean(Einstellung::chatgptGetrennt.name()));
+
+        SchleusenTresor schleuse;
+        schleuse.innen.eintraege = m_tresor.eintraege;
+        const Keychain::TresorErsatz ersatz(schleuse);
+        schleuse.anhalten(SchleusenTresor::Art::schreiben);
+        const ChatGPTAuth::TokenAntwort neu{K::zugangsToken(u"konto-2"_s), u"erneuerung-2"_s, jetzt() + 3600};
+        std::optional<bool> angemeldet;
+        std::optional<bool> aufgeraeumt;
+        nebenherWarten(ChatGPTAnmeldedaten::shared().anmelden(neu, u"konto-2"_s), &angemeldet);
+        schleuse.angekommen();
+        nebenherWarten(ChatGPTAnmeldedaten::shared().aufraeumen(), &aufgeraeumt);
+        QTest::qWait(100);
+        schleuse.oeffnen();
+        QTRY_VERIFY(angemeldet && aufgeraeumt);
+        QVERIFY(*angemeldet);
+        QCOMPARE(schleuse.innen.eintraege.value(Keychain::chatgptErneuerungKonto()), QByteArray("erneuerung-2"));
+        QCOMPARE(schleuse.innen.eintraege.value(Keychain::chatgptKontoIdKonto()), QByteArray("konto-2"));
+        QVERIFY(!s.contains(Einstellung::chatgptGetrennt.name()));
+        QCOMPARE(ChatGPTAnmeldedaten::stand(), ChatGPTAnmeldedaten::Stand::verbunden);
+    }
+
+    // A disconnect whose tokens a locked keyring kept, then a new login: the login ends the
+    // disconnect, and its token is the one sent.
+    void anmeldungNachTrennungImGesperrtenSchluesselbund()
+    {
+        anmelden(u"alt"_s, jetzt() + 3600);
+        m_tresor.status = TresorStatus::gesperrt;
+        QVERIFY(!QCoro::waitFor(ChatGPTAnmeldedaten::shared().trennen()));
+        m_tresor.status = TresorStatus::ok;
+        QCOMPARE(ChatGPTAnmeldedaten::stand(), ChatGPTAnmeldedaten::Stand::getrennt);
+        const QString neu = K::zugangsToken(u"konto-2"_s);
+        QVERIFY(QCoro::waitFor(ChatGPTAnmeldedaten::shared().anmelden(
+            ChatGPTAuth::TokenAntwort{neu, u"erneuerung-2"_s, jetzt() + 3600}, u"konto-2"_s)));
+        QVERIFY(!s.contains(Einstellung::chatgptGetrennt.name()));
+        QCOMPARE(ChatGPTAnmeldedaten::stand(), ChatGPTAnmeldedaten::Stand::verbunden);
+        QCOMPARE(bereinigen(), KIErgebnis<QString>(poliert));
+        QCOMPARE(anfragenAn("/backend-api/codex/responses").last().kopf("Authorization"), "Bearer " + neu.toUtf8());
     }
 
     void voruebergehenderFehler_data()

@@ -19,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 
 #include <memory>
 
@@ -160,25 +161,40 @@ private Q_SLOTS:
     {
         QTest::addColumn<QVariant>("gespeichert");
         QTest::addColumn<bool>("token");
+        QTest::addColumn<bool>("gesperrt"); // a locked keyring holds the key or the login
         QTest::addColumn<QString>("meldung");
-        QTest::addRow("ChatGPT") << QVariant(QStringLiteral("chatgpt")) << false
+        QTest::addRow("ChatGPT") << QVariant(QStringLiteral("chatgpt")) << false << false
                                  << "ChatGPT nicht verbunden — nur Regeln angewendet";
         QTest::addRow("ChatGPT angemeldet, aber aus der Ferne abgeschaltet")
-            << QVariant(QStringLiteral("chatgpt")) << true << "ChatGPT nicht verbunden — nur Regeln angewendet";
-        QTest::addRow("eigener Schlüssel")
-            << QVariant(QStringLiteral("key")) << false << "Kein API-Schlüssel hinterlegt — nur Regeln angewendet";
+            << QVariant(QStringLiteral("chatgpt")) << true << false
+            << "ChatGPT nicht verbunden — nur Regeln angewendet";
+        QTest::addRow("eigener Schlüssel") << QVariant(QStringLiteral("key")) << false << false
+                                           << "Kein API-Schlüssel hinterlegt — nur Regeln angewendet";
+        // A locked keyring is told as locked, never as a missing key or login.
+        QTest::addRow("ChatGPT, Schlüsselbund gesperrt")
+            << QVariant(QStringLiteral("chatgpt")) << true << true
+            << "Schlüsselbund gesperrt (ChatGPT-Anmeldung nicht lesbar) — nur Regeln angewendet";
+        QTest::addRow("eigener Schlüssel, Schlüsselbund gesperrt")
+            << QVariant(QStringLiteral("key")) << false << true
+            << "Schlüsselbund gesperrt (API-Schlüssel nicht lesbar) — nur Regeln angewendet";
     }
 
     void routenOhneVerbindung()
     {
         QFETCH(QVariant, gespeichert);
         QFETCH(bool, token);
+        QFETCH(bool, gesperrt);
         QFETCH(QString, meldung);
         setzen(QStringLiteral("macPolitur"), gespeichert);
         if (token) {
             m_tresor.eintraege.insert(QStringLiteral("chatgpt-refresh-token"), "token");
-            setzen(QStringLiteral("labs.chatgptConnect"), false);
+            setzen(QStringLiteral("labs.chatgptConnect"), gesperrt);
         }
+        if (gesperrt) {
+            m_tresor.eintraege.insert(Keychain::cloudKonto(), "sk-gesperrt");
+            m_tresor.status = TresorStatus::gesperrt;
+        }
+        const auto entsperren = qScopeGuard([this] { m_tresor.status = TresorStatus::ok; });
         // A single blank is a text, so it reaches the route; the rules leave it as it is.
         const QList<std::pair<QString, QString>> texte{
             {u"hallo welt das ist ein test"_s, u"Hallo welt das ist ein test."_s}, {u" "_s, u" "_s}};

@@ -401,6 +401,16 @@ private Q_SLOTS:
                                         << u"Wortschatz: Abgleich fehlgeschlagen: Grund"_s;
         QTest::addRow("Speichern voll") << u"sichern"_s << int(Fehlerart::server) << u"Sync-Fehler: Grund"_s
                                         << u"Wortschatz: Abgleich fehlgeschlagen: Grund"_s;
+        // Locked between the account check and the transfer: locked, by every road.
+        QTest::addRow("Konto gesperrt") << u"konto"_s << konto(Konto::schluesselbundGesperrt)
+                                        << u"Schlüsselbund gesperrt — WebDAV-Passwort nicht lesbar, Sync pausiert"_s
+                                        << QString();
+        QTest::addRow("Abruf gesperrt") << u"holen"_s << int(Fehlerart::schluesselbundGesperrt)
+                                        << u"Schlüsselbund gesperrt — WebDAV-Passwort nicht lesbar, Sync pausiert"_s
+                                        << u"Wortschatz: Abgleich fehlgeschlagen: Grund"_s;
+        QTest::addRow("Speichern gesperrt") << u"sichern"_s << int(Fehlerart::schluesselbundGesperrt)
+                                            << u"Schlüsselbund gesperrt — WebDAV-Passwort nicht lesbar, Sync pausiert"_s
+                                            << u"Wortschatz: Abgleich fehlgeschlagen: Grund"_s;
     }
 
     void probleme()

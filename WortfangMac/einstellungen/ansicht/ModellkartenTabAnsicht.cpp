@@ -1,4 +1,5 @@
 #include "einstellungen/ansicht/ModellkartenTabAnsicht.h"
+#include "einstellungen/Schluesselablage.h"
 
 #include "einstellungen/ansicht/SprachAuswahl.h"
 #include "einstellungen/ansicht/StatuszeileAnsicht.h"
@@ -215,9 +216,10 @@ void ModellkartenTabAnsicht::aktualisieren()
     m_schluesselStatus->setzen(z->schluesselStand(), z->schluesselText());
     if (m_schluessel->text() != z->cloudSchluessel())
         m_schluessel->setText(z->cloudSchluessel());
-    m_sichern->setEnabled(!z->cloudTestLaeuft());
-    m_laeuft->setVisible(z->cloudTestLaeuft());
-    const std::optional<QString>& ergebnis = z->cloudTestErgebnis();
+    m_sichern->setEnabled(!z->cloudTestLaeuft() && !z->wartetAufSchluesselbund());
+    m_laeuft->setVisible(z->cloudTestLaeuft() || z->wartetAufSchluesselbund());
+    const std::optional<QString> ergebnis =
+        z->wartetAufSchluesselbund() ? std::optional<QString>(Schluesselablage::wartetText()) : z->cloudTestErgebnis();
     m_ergebnis->setVisible(ergebnis.has_value());
     m_ergebnis->setText(ergebnis.value_or(QString()));
     WerkbankFarbBindung::binden(m_ergebnis, QPalette::WindowText,

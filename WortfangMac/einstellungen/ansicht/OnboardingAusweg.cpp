@@ -1,6 +1,9 @@
 #include "einstellungen/ansicht/OnboardingAusweg.h"
+#include "einstellungen/Schluesselablage.h"
 
 #include "einstellungen/OnboardingZustand.h"
+#include "einstellungen/Schluessellage.h"
+#include "einstellungen/Statuszeile.h"
 #include "einstellungen/ansicht/OnboardingBausteine.h"
 #include "erscheinung/Farbpalette.h"
 #include "werkbank/WerkbankFarbBindung.h"
@@ -106,10 +109,17 @@ void OnboardingAusweg::aktualisieren()
     m_datei->setEnabled(!a.laeuft());
     zeigen(m_dateiMeldung, a.meldung());
     faerben(m_dateiMeldung, a.meldungIstFehler() ? orange() : leise());
-    m_cloud->setEnabled(!f.laeuft());
+    m_cloud->setEnabled(!f.laeuft() && !f.wartetAufSchluesselbund());
+    // The stored key shows in the field as in the "Erkennung" tab: kept, not typed anew.
+    if (m_schluessel->text() != f.text())
+        m_schluessel->setText(f.text());
 
     std::optional<QString> meldung = f.ergebnis();
-    if (f.laeuft())
+    if (!meldung && f.gespeichertUnbekannt())
+        meldung = Statuszeile::schluesselText(Schluessellage{false, false, true});
+    if (f.wartetAufSchluesselbund())
+        meldung = Schluesselablage::wartetText();
+    else if (f.laeuft())
         meldung = tr("Wird gesichert und geprüft …");
     if (z.cloudGewaehlt())
         meldung = meldung.value_or(QString()) +

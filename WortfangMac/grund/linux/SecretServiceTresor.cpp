@@ -1,18 +1,22 @@
 #include "grund/linux/SecretServiceTresor.h"
 
+#include "grund/linux/SchluesselbundPrompt.h"
+
 #include <QCoreApplication>
 #include <QThread>
 
 // libsecret's headers use "signals" as an identifier; Qt's keyword macros are off project-wide.
 #include <libsecret/secret.h>
 
+#include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -81,7 +85,22 @@ Objekt<SecretService> oeffnen(TresorStatus& status)
     return Objekt<SecretService>(dienst);
 }
 
-// Every item of the account, locked ones included (the service lists those apart from the
+std::string pfad(gpointer objekt)
+{
+    return g_dbus_proxy_get_object_path(G_DBUS_PROXY(objekt));
+}
+
+// The collection new items go to; none (with `status`) when the service has none or cannot say.
+Objekt<SecretCollection> standardSammlung(SecretService* dienst, TresorStatus& status)
+{
+    GError* fehler = nullptr;
+    Objekt<SecretCollection> sammlung(
+        secret_collection_for_alias_sync(dienst, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &fehler));
+    status = fehler ? statusAus(fehler) : sammlung ? TresorStatus::ok : TresorStatus::gesperrt;
+    return sammlung;
+}
+
+// Every item of the account, locked ones included (GNOME Keyring lists those apart from the
 // unlocked, which is what tells a hidden item from an absent one), on a connection of its own.
 // `status`: ok with items, nichtGefunden without, otherwise why the service could not be asked.
 struct Treffer {
@@ -90,12 +109,8 @@ struct Treffer {
     TresorStatus status = TresorStatus::abgelehnt;
 };
 
-Treffer finden(const QByteArray& service, const QByteArray& konto)
+void suchen(Treffer& t, const QByteArray& service, const QByteArray& konto)
 {
-    Treffer t;
-    t.dienst = oeffnen(t.status);
-    if (!t.dienst)
-        return t;
     GHashTable* merkmale =
         secret_attributes_build(schema(), "service", service.constData(), "account", konto.constData(), nullptr);
     GError* fehler = nullptr;
@@ -105,55 +120,82 @@ Treffer finden(const QByteArray& service, const QByteArray& konto)
         t.status = statusAus(fehler);
     else
         t.status = t.liste ? TresorStatus::ok : TresorStatus::nichtGefunden;
-    return t;
 }
 
 } // namespace
 
-struct SecretServiceTresor::Prompts {
-    std::mutex sperre;
-    std::set<std::string> offen;
-
-    bool beginnen(const std::string& daemon)
-    {
-        const std::lock_guard<std::mutex> s(sperre);
-        return offen.insert(daemon).second;
-    }
-    void beenden(const std::string& daemon)
-    {
-        const std::lock_guard<std::mutex> s(sperre);
-        offen.erase(daemon);
-    }
-};
-
 // What a call's thread needs besides its own arguments.
 struct SecretServiceTresor::Auftrag {
     QByteArray service;
-    // Whether this call may open the keyring's unlock prompt.
-    bool darfFragen;
-    std::shared_ptr<Prompts> prompts;
+    // What the caller's thread is marked with; nebenbei for the window's thread.
+    TresorAnlass anlass;
+    std::shared_ptr<SchluesselbundPrompt::Reihe> prompts;
+    std::shared_ptr<std::atomic<bool>> startGefragt;
     // False once the caller has stopped waiting: from then on the call changes nothing.
     std::function<bool()> nochGewollt;
+    // Tells the caller that a person is answering a prompt: it waits for them from then on.
+    std::function<void()> wartetAufPerson;
 
-    // Unlocks the objects through the keyring's prompt; false when they stay locked or no prompt
-    // may be opened now.
-    bool entsperren(SecretService* dienst, GList* objekte) const
+    // Unlocks the objects, through the keyring's prompt where the call may show one; false when
+    // they stay locked.
+    bool entsperren(SecretService* dienst, const std::vector<std::string>& pfade) const
     {
-        if (!darfFragen)
+        if (anlass == TresorAnlass::nebenbei)
             return false;
+        GDBusConnection* bus = g_dbus_proxy_get_connection(G_DBUS_PROXY(dienst));
         gchar* eigner = g_dbus_proxy_get_name_owner(G_DBUS_PROXY(dienst));
         const std::string daemon = eigner ? eigner : "";
         g_free(eigner);
-        if (!prompts->beginnen(daemon))
+        if (daemon.empty())
             return false;
-        GList* entsperrt = nullptr;
-        GError* fehler = nullptr;
-        const gint anzahl = secret_service_unlock_sync(dienst, objekte, nullptr, &entsperrt, &fehler);
-        prompts->beenden(daemon);
-        g_list_free_full(entsperrt, g_object_unref);
-        if (fehler)
-            g_error_free(fehler);
-        return anzahl > 0 && guint(anzahl) == g_list_length(objekte);
+        using Zug = SchluesselbundPrompt::Reihe::Zug;
+        const Zug zug = prompts->beginnen(daemon, anlass == TresorAnlass::nutzer, wartetAufPerson, nochGewollt);
+        if (zug == Zug::besetzt)
+            return false;
+        const bool offen = [&] {
+            const std::optional<SchluesselbundPrompt::Anfrage> anfrage =
+                SchluesselbundPrompt::anfragen(bus, daemon, pfade);
+            if (!anfrage || anfrage->prompt.empty())
+                return anfrage && anfrage->alleOffen;
+            // The prompt this call waited for ended without opening these objects: the person
+            // said no, and is not asked again for it.
+            if (zug == Zug::gewartet || !nochGewollt())
+                return false;
+            if (anlass == TresorAnlass::start && startGefragt->exchange(true))
+                return false;
+            return SchluesselbundPrompt::zeigen(bus, daemon, anfrage->prompt, wartetAufPerson);
+        }();
+        if (zug == Zug::eigener)
+            prompts->beenden(daemon);
+        return offen;
+    }
+
+    // Every item of the account. Nothing listed is "none" only while the default collection is
+    // open: a locked one may hide what it holds; where the call may ask, it is unlocked and
+    // searched again.
+    Treffer finden(const QByteArray& konto) const
+    {
+        Treffer t;
+        t.dienst = oeffnen(t.status);
+        if (!t.dienst)
+            return t;
+        suchen(t, service, konto);
+        if (t.status != TresorStatus::nichtGefunden)
+            return t;
+        TresorStatus status = TresorStatus::abgelehnt;
+        const Objekt<SecretCollection> sammlung = standardSammlung(t.dienst.get(), status);
+        if (!sammlung) {
+            t.status = status;
+            return t;
+        }
+        if (!secret_collection_get_locked(sammlung.get()))
+            return t;
+        if (!entsperren(t.dienst.get(), {pfad(sammlung.get())})) {
+            t.status = TresorStatus::gesperrt;
+            return t;
+        }
+        suchen(t, service, konto);
+        return t;
     }
 };
 
@@ -165,6 +207,8 @@ struct Lauf {
     std::optional<T> ergebnis;
     bool aufgegeben = false;
     std::stop_source ende;
+    // A person has been shown a prompt for this call (or one it waits for).
+    std::atomic<bool> person{false};
 };
 
 qint64 jetztMs()
@@ -189,6 +233,14 @@ SecretServiceTresor::Frist fristVon(std::chrono::milliseconds zeitlimit)
     };
 }
 
+void bisZumEnde(std::stop_token ende)
+{
+    std::mutex mutex;
+    std::condition_variable_any bedingung;
+    std::unique_lock<std::mutex> sperre(mutex);
+    bedingung.wait(sperre, ende, [] { return false; });
+}
+
 } // namespace
 
 SecretServiceTresor::SecretServiceTresor(QString dienst, std::chrono::milliseconds zeitlimit)
@@ -198,7 +250,7 @@ SecretServiceTresor::SecretServiceTresor(QString dienst, std::chrono::millisecon
 SecretServiceTresor::SecretServiceTresor(QString dienst, Frist frist)
     : m_dienst(dienst.toUtf8())
     , m_frist(std::move(frist))
-    , m_prompts(std::make_shared<Prompts>())
+    , m_prompts(std::make_shared<SchluesselbundPrompt::Reihe>())
 {}
 
 template <typename T>
@@ -208,13 +260,19 @@ T SecretServiceTresor::ausfuehren(std::function<T(const Auftrag&)> arbeit, T zuS
     if (fenster && jetztMs() < m_stillBis->load())
         return zuSpaet;
     auto lauf = std::make_shared<Lauf<T>>();
-    Auftrag auftrag{m_dienst, !fenster, m_prompts, [lauf] {
+    Auftrag auftrag{m_dienst,
+                    fenster ? TresorAnlass::nebenbei : tresorAnlass(),
+                    m_prompts,
+                    m_startGefragt,
+                    [lauf] {
                         const std::lock_guard<std::mutex> sperre(lauf->sperre);
                         return !lauf->aufgegeben;
-                    }};
+                    },
+                    [lauf] { lauf->person = true; }};
     try {
         std::thread([lauf, arbeit = std::move(arbeit), auftrag = std::move(auftrag), still = m_stillBis] {
-            // libsecret's objects made here attach to this context, not to the window's.
+            // libsecret's objects made here attach to this context, not to the window's, and the
+            // prompt's answer arrives here.
             GMainContext* kontext = g_main_context_new();
             g_main_context_push_thread_default(kontext);
             T ergebnis = arbeit(auftrag);
@@ -235,6 +293,9 @@ T SecretServiceTresor::ausfuehren(std::function<T(const Auftrag&)> arbeit, T zuS
         return zuSpaet;
     }
     m_frist(lauf->ende.get_token());
+    // The limit is for a keyring that does not answer, not for a person typing its password.
+    if (lauf->person.load())
+        bisZumEnde(lauf->ende.get_token());
     const std::lock_guard<std::mutex> sperre(lauf->sperre);
     if (lauf->ergebnis)
         return *lauf->ergebnis;
@@ -247,7 +308,7 @@ GeheimTresor::Gelesen SecretServiceTresor::lesen(const QString& konto)
 {
     return ausfuehren<Gelesen>(
         [k = konto.toUtf8()](const Auftrag& a) -> Gelesen {
-            const Treffer t = finden(a.service, k);
+            const Treffer t = a.finden(k);
             if (t.status != TresorStatus::ok)
                 return {t.status, std::nullopt};
             auto* eintrag = SECRET_ITEM(t.liste->data);
@@ -258,12 +319,16 @@ GeheimTresor::Gelesen SecretServiceTresor::lesen(const QString& konto)
                 }
             }
             if (secret_item_get_locked(eintrag)) {
-                GList einzeln{eintrag, nullptr, nullptr};
-                if (!a.entsperren(t.dienst.get(), &einzeln))
+                if (!a.entsperren(t.dienst.get(), {pfad(eintrag)}))
                     return {TresorStatus::gesperrt, std::nullopt};
+                // The proxy learns of the unlock only through a signal this thread has not run yet,
+                // and libsecret loads no secret of an item it takes for locked.
+                g_dbus_proxy_set_cached_property(G_DBUS_PROXY(eintrag), "Locked", g_variant_new_boolean(FALSE));
             }
+            // Through the service's GetSecrets, which leaves out what it will not hand out.
+            GList einzeln{eintrag, nullptr, nullptr};
             GError* fehler = nullptr;
-            if (!secret_item_load_secret_sync(eintrag, nullptr, &fehler))
+            if (!secret_item_load_secrets_sync(&einzeln, nullptr, &fehler))
                 return {statusAus(fehler), std::nullopt};
             SecretValue* wert = secret_item_get_secret(eintrag);
             // Listed, but the store hands out no secret for it: hidden, not absent.
@@ -282,26 +347,23 @@ TresorStatus SecretServiceTresor::schreiben(const QString& konto, const QByteArr
 {
     return ausfuehren<TresorStatus>(
         [k = konto.toUtf8(), daten, nurVorhandenes](const Auftrag& a) {
-            const Treffer t = finden(a.service, k);
+            const Treffer t = a.finden(k);
             if (t.status != TresorStatus::ok && (nurVorhandenes || t.status != TresorStatus::nichtGefunden))
                 return t.status;
             SecretService* dienst = t.dienst.get();
-            GError* fehler = nullptr;
-            const Objekt<SecretCollection> sammlung(secret_collection_for_alias_sync(
-                dienst, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &fehler));
-            if (fehler)
-                return statusAus(fehler);
-            if (sammlung && secret_collection_get_locked(sammlung.get())) {
-                GList einzeln{sammlung.get(), nullptr, nullptr};
-                if (!a.entsperren(dienst, &einzeln))
-                    return TresorStatus::gesperrt;
-            }
+            TresorStatus status = TresorStatus::abgelehnt;
+            const Objekt<SecretCollection> sammlung = standardSammlung(dienst, status);
+            if (!sammlung)
+                return status;
+            if (secret_collection_get_locked(sammlung.get()) && !a.entsperren(dienst, {pfad(sammlung.get())}))
+                return TresorStatus::gesperrt;
             if (!a.nochGewollt())
                 return TresorStatus::gesperrt;
             GHashTable* merkmale =
                 secret_attributes_build(schema(), "service", a.service.constData(), "account", k.constData(), nullptr);
             SecretValue* wert = secret_value_new(daten.constData(), daten.size(), "text/plain");
             const QByteArray etikett = QByteArrayLiteral("Wortfang: ") + k;
+            GError* fehler = nullptr;
             const gboolean gesichert = secret_service_store_sync(dienst, schema(), merkmale, SECRET_COLLECTION_DEFAULT,
                                                                  etikett.constData(), wert, nullptr, &fehler);
             secret_value_unref(wert);
@@ -325,17 +387,15 @@ TresorStatus SecretServiceTresor::loeschen(const QString& konto)
 {
     return ausfuehren<TresorStatus>(
         [k = konto.toUtf8()](const Auftrag& a) {
-            const Treffer t = finden(a.service, k);
+            const Treffer t = a.finden(k);
             if (t.status != TresorStatus::ok)
                 return t.status;
-            GList* gesperrte = nullptr;
+            std::vector<std::string> gesperrte;
             for (GList* l = t.liste.get(); l; l = l->next) {
                 if (secret_item_get_locked(SECRET_ITEM(l->data)))
-                    gesperrte = g_list_prepend(gesperrte, l->data);
+                    gesperrte.push_back(pfad(l->data));
             }
-            const bool offen = !gesperrte || a.entsperren(t.dienst.get(), gesperrte);
-            g_list_free(gesperrte);
-            if (!offen || !a.nochGewollt())
+            if ((!gesperrte.empty() && !a.entsperren(t.dienst.get(), gesperrte)) || !a.nochGewollt())
                 return TresorStatus::gesperrt;
             for (GList* l = t.liste.get(); l; l = l->next) {
                 GError* fehler = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "grund/GeheimTresor.h"
+#include "grund/linux/SchluesselbundPrompt.h"
 
 #include <QtGlobal>
 
@@ -14,22 +15,28 @@
 // the attributes "service" and "account"; new ones land in the default collection. There is never
 // a plain-text fallback.
 //
-// Every call runs on a thread of its own and the caller waits for it only up to the time limit: a
-// keyring that never answers, a daemon that goes away mid-call or an unlock prompt nobody answers
-// leaves the caller with `gesperrt`, and what the call had not yet sent is not changed afterwards.
-// libsecret's work is never cancelled: a cancelled unlock makes libsecret dismiss the keyring's
-// prompt and answer its own call twice, and GNOME Keyring 42 aborts on a prompt dismissed while it
-// unlocks. A prompt the caller gave up on stays for the user to answer.
+// Every call runs on a thread of its own. The caller waits for the keyring only up to the time
+// limit: one that never answers or goes away mid-call leaves the caller with `gesperrt`, and what
+// the call had not yet sent is not changed afterwards. Once the keyring shows its unlock prompt to
+// a person, the caller waits for their answer however long it takes, until the prompt ends or its
+// daemon leaves the bus. Only a call the user asked for may show one (`TresorAnlass`), and the
+// start-up's warm-up one, once; a call from the window's thread never does.
+//
+// The prompt is driven here, not by libsecret: libsecret never returns from a prompt whose daemon
+// went away, and cancelling its unlock dismisses the prompt, which GNOME Keyring 42 aborts on while
+// it unlocks. Nothing here ever dismisses a prompt. One prompt of a daemon is open at a time (GNOME
+// Keyring also fails on unlocks that overlap): a call the user asked for waits for an open one to
+// end and then takes what it left; any other call answers `gesperrt` at once.
+//
+// A locked item is never "not found". Some keyrings (KeePassXC, for one) list nothing of a locked
+// database, so an empty search is "not found" only while the default collection is open; while it
+// is locked, the answer is `gesperrt`, or, where the call may ask, the collection is unlocked and
+// searched again.
 //
 // A call from the window's thread does not wait again on a keyring that let a call run out within
 // the last seconds (`stilleZeit`): it answers `gesperrt` at once, until a call is answered again.
-//
-// A locked item is unlocked through the keyring's own prompt, one prompt at a time (GNOME Keyring
-// also fails on unlocks that overlap). A call made while a prompt of the same daemon is open, or
-// from the window's thread (the prompt waits on the user; the window must not), answers `gesperrt`
-// at once instead. Each call opens its own connection to the service, so a daemon that restarted
-// is reached by the next call, and may prompt: libsecret never returns from a prompt whose daemon
-// went away, so that prompt's thread stays behind, and with it the old daemon's turn.
+// Each call opens its own connection to the service, so a daemon that restarted is reached by the
+// next call.
 class SecretServiceTresor final : public GeheimTresor {
 public:
     // Runs on the caller's thread: returns once the call has ended (`ende`) or the time limit has
@@ -54,10 +61,10 @@ private:
 
     QByteArray m_dienst;
     Frist m_frist;
-    // The daemons (by their unique bus name) with a prompt open; shared with the calls' threads,
-    // which may outlive this object.
-    struct Prompts;
-    std::shared_ptr<Prompts> m_prompts;
+    // The daemons with a prompt open; shared with the calls' threads, which may outlive this object.
+    std::shared_ptr<SchluesselbundPrompt::Reihe> m_prompts;
     // Until when the window's thread does not wait on the keyring (steady clock), 0: it does.
     std::shared_ptr<std::atomic<qint64>> m_stillBis = std::make_shared<std::atomic<qint64>>(0);
+    // Whether the start-up's one prompt has been shown.
+    std::shared_ptr<std::atomic<bool>> m_startGefragt = std::make_shared<std::atomic<bool>>(false);
 };
