@@ -127,13 +127,15 @@ private Q_SLOTS:
         QCOMPARE(nachbar.size(), 1);
         QCOMPARE(LogLeser::meldungen().size(), 1);
 
-        // Another program takes the key: the probe finds it, with our own grab let go for the probe.
+        // Another program takes the key: the probe finds it, with our own grab let go for the probe
+        // and the probe's let go after it.
         a.greifer.fremd.append(altLeer);
         a.greifer.protokoll.clear();
         a.manager.nachbarnPruefen();
         QVERIFY(a.konflikt.diktatBelegt());
-        QCOMPARE(a.greifer.protokoll.mid(0, 3), (QStringList{QStringLiteral("-Alt+Space"), QStringLiteral("+Alt+Space"),
-                                                             QStringLiteral("+Alt+Space")}));
+        QCOMPARE(a.greifer.protokoll.mid(0, 4),
+                 (QStringList{QStringLiteral("-Alt+Space"), QStringLiteral("+Alt+Space"), QStringLiteral("-Alt+Space"),
+                              QStringLiteral("+Alt+Space")}));
         QCOMPARE(LogLeser::meldungen().last(),
                  QStringLiteral("Kürzel Alt+Space ist von einer anderen App belegt (-9878)"));
         QVERIFY(a.konflikt.hinweisText()->startsWith(QStringLiteral("Alt+Space ist schon belegt")));

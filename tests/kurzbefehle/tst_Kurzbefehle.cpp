@@ -281,8 +281,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("gemeldet"); // the display reported the press
         QTest::addColumn<quint32>("code");
         QTest::addColumn<quint32>("modifikatoren");
-        // Empty: allowed; "altgr": pressed with AltGr; "nicht": grabbed as another key; "ohne",
-        // "fremd": as above.
+        // Empty: allowed; "altgr": pressed with AltGr; "nicht": grabbed as another key;
+        // "ziffernblock": a keypad key other than Enter; "ohne", "fremd": as above.
         QTest::addColumn<QString>("einwand");
         const quint32 strg = 0x04;
         const quint32 numLock = 0x10;
@@ -293,16 +293,25 @@ private Q_SLOTS:
         QTest::addRow("AltGr+Q ohne Strg") << QKeyCombination(Qt::Key_At) << true << 24u << altGr << "altgr";
         QTest::addRow("Strg+AltGr+F1") << QKeyCombination(Qt::ControlModifier, Qt::Key_F1) << true << 67u
                                        << (strg | altGr) << "altgr";
-        // A dead key, with the German layout also AltGr+Ä: no shortcut however it is typed.
+        // AltGr is what the user can leave out, whatever the key: a dead key typed with it (AltGr+Ä
+        // with the German layout), or AltGr+M, whose µ Qt cannot even read back from its text.
         QTest::addRow("Strg+AltGr+tote Taste ^") << QKeyCombination(Qt::ControlModifier, Qt::Key_Dead_Circumflex)
-                                                 << true << 48u << (strg | altGr) << "nicht";
+                                                 << true << 48u << (strg | altGr) << "altgr";
+        QTest::addRow("AltGr+M") << QKeyCombination(Qt::Key_mu) << true << 58u << altGr << "altgr";
+        // A keypad key other than Enter would be grabbed as the main key of its symbol: said at
+        // once, not first asked for a modifier that cannot help.
         QTest::addRow("Strg+Nummernblock 1, gegriffen als 1")
             << QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_1) << true << 87u << (strg | numLock)
-            << "nicht";
+            << "ziffernblock";
         QTest::addRow("Strg+1 wie gedrückt")
             << QKeyCombination(Qt::ControlModifier, Qt::Key_1) << true << 10u << strg << QString();
         QTest::addRow("Nummernblock 1 ohne Strg")
-            << QKeyCombination(Qt::KeypadModifier, Qt::Key_1) << true << 87u << numLock << "ohne";
+            << QKeyCombination(Qt::KeypadModifier, Qt::Key_1) << true << 87u << numLock << "ziffernblock";
+        QTest::addRow("Nummernblock-Enter ohne Strg")
+            << QKeyCombination(Qt::KeypadModifier, Qt::Key_Enter) << true << 104u << numLock << "ohne";
+        QTest::addRow("Strg+Alt+Nummernblock-Enter")
+            << QKeyCombination(Qt::ControlModifier | Qt::AltModifier | Qt::KeypadModifier, Qt::Key_Enter) << true
+            << 104u << (strg | 0x08u | numLock) << QString();
         QTest::addRow("Strg+Alt+K eines anderen Programms wie gedrückt")
             << QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_K) << true << 45u << (strg | 0x08u)
             << "fremd";
@@ -340,6 +349,9 @@ private Q_SLOTS:
               QStringLiteral("Bitte mit Strg, Alt oder Super kombinieren.")}},
             {QStringLiteral("fremd"),
              {Kurzbefehle::Einwand::Grund::fremdBelegt, QStringLiteral("Schon von einem anderen Programm belegt.")}},
+            {QStringLiteral("ziffernblock"),
+             {Kurzbefehle::Einwand::Grund::ziffernblock,
+              QStringLiteral("Der Ziffernblock lässt sich außer Enter nicht als Kürzel belegen.")}},
         };
         QCOMPARE(e->grund, erwartet.value(einwand).first);
         QCOMPARE(e->text(), erwartet.value(einwand).second);

@@ -17,9 +17,10 @@ class QMenu;
 //
 // While recording, the first key with Ctrl, Alt or Super (or a key that types nothing, such as F8)
 // ends it: stored at once unless another of the six names holds it or this display cannot hold it
-// (a trial grab before the old one is given up). A key pressed with AltGr, a key that types, bare or
-// with Shift alone, a combination already taken, a key the display cannot hold (also one whose
-// grab would take other keys than the ones pressed) and a combination another program holds are
+// (a trial grab before the old one is given up). A key pressed with AltGr, a keypad key other than
+// Enter, a key that types, bare or with Shift alone, a combination already taken, a key the display
+// cannot hold (also one whose grab would take other keys than the ones pressed) and a combination
+// another program holds are
 // refused with a short message (`meldung`), and the recording goes on; a key's auto-repeat is no
 // new try. Escape alone ends it and keeps the old shortcut; Backspace or Delete alone
 // removes the shortcut, as the clear button does. Leaving the field (Tab, a click elsewhere, another
