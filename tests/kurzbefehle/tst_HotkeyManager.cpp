@@ -236,6 +236,37 @@ private Q_SLOTS:
         QCOMPARE(KuerzelMeldung::statusText(lage), status.isEmpty() ? std::nullopt : std::optional(status));
     }
 
+    // A new keyboard layout that takes shortcuts away: the dictation's conflict state follows at once
+    // (the settings' hint, the tray's first line), and one notification names every shortcut
+    // without effect; when the layout gives them back, the state follows again, without a word.
+    void belegungswechselWirdGesagt()
+    {
+        Aufbau a;
+        TestMitteilungen mitteilungen;
+        a.manager.meldenUeber(&mitteilungen);
+        a.manager.einrichten(a.aktionen());
+        QSignalSpy nichtHaltbar(&a.konflikt, &KuerzelKonflikt::diktatNichtHaltbarGeaendert);
+        a.greifer.ohneSymbol.append(Qt::Key_Space);
+        a.greifer.belegungWechseln();
+        QVERIFY(a.konflikt.diktatNichtHaltbar());
+        QCOMPARE(a.konflikt.hinweisText(),
+                 QStringLiteral("Alt+Space lässt sich nicht als Kürzel belegen — wähle ein anderes Kürzel."));
+        QTRY_COMPARE(mitteilungen.texte(), QStringList{QStringLiteral(
+                                               "Mit dieser Tastaturbelegung wirkungslos: Alt+Space („Diktat "
+                                               "starten/stoppen“), Ctrl+Alt+Space („Markierten Text bearbeiten“). "
+                                               "Wähle dafür in den Einstellungen unter „Diktat“ ein anderes Kürzel.")});
+        QVERIFY(mitteilungen.gezeigt.first().dringend);
+
+        a.greifer.ohneSymbol.clear();
+        a.greifer.belegungWechseln();
+        QVERIFY(!a.konflikt.diktatNichtHaltbar());
+        QVERIFY(!a.konflikt.hinweisText());
+        QCOMPARE(a.kurzbefehle.gegriffen(QStringLiteral("diktat")), std::optional(altLeer));
+        QVERIFY(nichtHaltbar.size() >= 2);
+        QTest::qWait(50);
+        QCOMPARE(mitteilungen.gezeigt.size(), 1);
+    }
+
     void chatgptLautEigenerEinstellung()
     {
         Aufbau a;

@@ -599,6 +599,23 @@ private Q_SLOTS:
         }
     }
 
+    // The end of the program lets the keys go for good: a recording that ends as its window goes
+    // takes none back for the end's wait.
+    void endeWaehrendDerAufnahme()
+    {
+        Spalte p;
+        KurzbefehlRekorder* rekorder = p.rekorder;
+        p.k.beiTasteGedrueckt(QStringLiteral("diktat"), this, [] {});
+        p.k.beiTasteGedrueckt(QStringLiteral("bearbeiten"), this, [] {});
+        zeigen(p.fenster);
+        insFeldKlicken(*rekorder);
+        p.k.beenden();
+        p.fenster.hide();
+        QTRY_VERIFY(!rekorder->nimmtAuf());
+        QVERIFY(p.greifer.gehalten.isEmpty());
+        QVERIFY(!QWidget::keyboardGrabber());
+    }
+
     // The cancel key's Escape cannot be recorded (Escape ends a recording), so every name has a way
     // back to its default: the field's button while it differs, and the field's menu, also from the
     // keyboard. A default another name holds by now is refused as well.

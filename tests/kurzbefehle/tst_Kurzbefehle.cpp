@@ -7,6 +7,7 @@
 #include "kurzbefehle/Kurzbefehle.h"
 
 #include <QGuiApplication>
+#include <QSignalSpy>
 
 namespace {
 
@@ -170,6 +171,85 @@ private Q_SLOTS:
         greifer.fremd.clear();
         k.aktivieren({QStringLiteral("diktat")});
         QCOMPARE(k.gegriffen(QStringLiteral("diktat")), std::optional<QKeyCombination>(altLeer));
+    }
+
+    // A new keyboard layout under the held shortcuts: one the layout cannot make is let go, said in
+    // the log and to the listeners, and offered nowhere (no key beside the tray item); taken again,
+    // and said so, once a layout makes it. Also one the first layout could not make at all.
+    void belegungswechsel_data()
+    {
+        QTest::addColumn<bool>("anfangsHaltbar");
+        QTest::addRow("gehalten, dann nicht, dann wieder") << true;
+        QTest::addRow("anfangs nicht, dann gehalten") << false;
+    }
+    void belegungswechsel()
+    {
+        QFETCH(bool, anfangsHaltbar);
+        TestTastenGreifer greifer;
+        Kurzbefehle k(s(), greifer);
+        const QString diktat = QStringLiteral("diktat");
+        const QKeyCombination strgAltUe(Qt::ControlModifier | Qt::AltModifier, Qt::Key_Udiaeresis);
+        k.setzen(diktat, strgAltUe);
+        int gedrueckt = 0;
+        if (!anfangsHaltbar)
+            greifer.ohneSymbol.append(Qt::Key_Udiaeresis);
+        k.beiTasteGedrueckt(diktat, this, [&gedrueckt] { ++gedrueckt; });
+        QSignalSpy gewechselt(&k, &Kurzbefehle::belegungGewechselt);
+        QSignalSpy geaendert(&k, &Kurzbefehle::geaendert);
+        const auto haeltes = [&](bool haelt) {
+            QCOMPARE(k.gegriffen(diktat), haelt ? std::optional(strgAltUe) : std::nullopt);
+            QCOMPARE(k.haltbar(diktat), haelt);
+            QCOMPARE(k.menueKuerzel(diktat), haelt ? std::optional(QKeySequence(strgAltUe)) : std::nullopt);
+            const int vorher = gedrueckt;
+            greifer.druecken(strgAltUe);
+            QCOMPARE(gedrueckt, vorher + (haelt ? 1 : 0));
+        };
+        haeltes(anfangsHaltbar);
+        const QString gegriffenText = QStringLiteral("Kurzbefehle: diktat (Ctrl+Alt+Ü) nach Wechsel der "
+                                                     "Tastaturbelegung wieder gegriffen");
+        const QString nichtText = QStringLiteral("Kurzbefehle: diktat (Ctrl+Alt+Ü) lässt sich nach Wechsel der "
+                                                 "Tastaturbelegung nicht greifen");
+        for (int wechsel = 1; wechsel <= 3; ++wechsel) {
+            const bool haltbar = anfangsHaltbar == (wechsel % 2 == 0);
+            if (haltbar)
+                greifer.ohneSymbol.clear();
+            else
+                greifer.ohneSymbol.append(Qt::Key_Udiaeresis);
+            LogLeser::leeren();
+            greifer.belegungWechseln();
+            haeltes(haltbar);
+            QCOMPARE(gewechselt.size(), wechsel);
+            QCOMPARE(geaendert.size(), wechsel);
+            QCOMPARE(LogLeser::meldungen(), QStringList{haltbar ? gegriffenText : nichtText});
+        }
+        // Held by another program after a change: not offered either.
+        greifer.ohneSymbol.clear();
+        greifer.belegungWechseln();
+        greifer.fremd.append(strgAltUe);
+        greifer.belegungWechseln();
+        QVERIFY(!k.haltbar(diktat));
+        QCOMPARE(k.menueKuerzel(diktat), std::nullopt);
+        QCOMPARE(LogLeser::meldungen().last(),
+                 QStringLiteral("Kurzbefehle: diktat (Ctrl+Alt+Ü) ist nach Wechsel der Tastaturbelegung belegt"));
+    }
+
+    // The end lets every key go for good: neither the end of a pause (a shortcut field that stops
+    // recording as its window goes), nor enabling a name, nor a new shortcut takes one again.
+    void beendenLaesstFuerImmerLos()
+    {
+        TestTastenGreifer greifer;
+        Kurzbefehle k(s(), greifer);
+        k.beiTasteGedrueckt(QStringLiteral("diktat"), this, [] {});
+        k.beiTasteGedrueckt(QStringLiteral("bearbeiten"), this, [] {});
+        k.pausieren(true);
+        k.beenden();
+        QVERIFY(greifer.gehalten.isEmpty());
+        k.pausieren(false);
+        k.aktivieren({QStringLiteral("diktat")});
+        k.setzen(QStringLiteral("bearbeiten"), QKeyCombination(Qt::MetaModifier, Qt::Key_F9));
+        greifer.belegungWechseln();
+        QVERIFY(greifer.gehalten.isEmpty());
+        QVERIFY(greifer.angefragt.isEmpty());
     }
 
     void beschreibungUndMenue()
