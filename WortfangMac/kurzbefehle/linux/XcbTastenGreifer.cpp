@@ -96,6 +96,13 @@ void XcbTastenGreifer::belegungBeobachten()
     if (fehler)
         return;
     m_xkbEreignis = xkb->first_event;
+    gruppeLesen();
+}
+
+void XcbTastenGreifer::gruppeLesen()
+{
+    if (m_xkbEreignis == 0)
+        return;
     XcbAntwort<xcb_xkb_get_state_reply_t> zustand(
         xcb_xkb_get_state_reply(m_verbindung, xcb_xkb_get_state(m_verbindung, XCB_XKB_ID_USE_CORE_KBD), nullptr));
     if (zustand)
@@ -165,39 +172,17 @@ std::optional<XcbTastenGreifer::Ziel> XcbTastenGreifer::ziel(QKeyCombination kom
     if (symbol == 0)
         return std::nullopt;
     const quint16 maske = maskeVon(kombination);
-    const auto tasten = [&](int g) {
-        QList<xcb_keycode_t> codes;
-        for (int code = m_belegung.ersterCode(); code <= m_belegung.letzterCode(); ++code) {
-            if (macht(xcb_keycode_t(code), g, maske, symbol))
-                codes.append(xcb_keycode_t(code));
-        }
-        return codes;
-    };
-    if (QList<xcb_keycode_t> codes = tasten(gruppe); !codes.isEmpty())
+    if (QList<xcb_keycode_t> codes = m_belegung.tasten(symbol, gruppe, maske); !codes.isEmpty())
         return Ziel{codes, maske, true};
     // Not to be made in this group at all: the key that makes it in another one, the first in the
     // map's order. Its key here types something else, which no shortcut of this group can be then.
     for (int g = 0; g < m_belegung.gruppen(); ++g) {
         if (g == gruppe)
             continue;
-        if (QList<xcb_keycode_t> codes = tasten(g); !codes.isEmpty())
+        if (QList<xcb_keycode_t> codes = m_belegung.tasten(symbol, g, maske); !codes.isEmpty())
             return Ziel{codes, maske, false};
     }
     return std::nullopt;
-}
-
-bool XcbTastenGreifer::macht(xcb_keycode_t code, int gruppe, quint16 maske, std::uint32_t symbol) const
-{
-    // The level the modifiers pick in that group, as the key's type says. A character is held on
-    // the level Shift picks: "Ctrl+!" grabbed without Shift would take Ctrl+1. What AltGr makes lies
-    // on a level no grab can ask for: the grab would take the key without it.
-    const xcb_keysym_t erzeugt = m_belegung.symbol(code, gruppe, maske);
-    if (const char32_t zeichen = XTastensymbol::zeichen(symbol))
-        return XTastensymbol::zeichen(erzeugt) == zeichen;
-    // The other keys' further level is the same key under a modifier (Print's Sys_Req with Alt,
-    // Pause's Break with Ctrl, Tab's ISO_Left_Tab with Shift, F1's console switch with Ctrl+Alt):
-    // its first level is that key too.
-    return erzeugt == symbol || m_belegung.symbol(code, gruppe, 0) == symbol;
 }
 
 bool XcbTastenGreifer::haeltSonst(xcb_keycode_t code, quint16 maske, const Griff* ausser) const
@@ -340,6 +325,8 @@ void XcbTastenGreifer::belegungNeuLesen()
     m_symbole = xcb_key_symbols_alloc(m_verbindung);
     modifikatorenLesen();
     m_belegung = XkbBelegung::lesen(m_verbindung, m_symbole);
+    // A map with fewer groups brings the active one into its range.
+    gruppeLesen();
     neuZuordnen(numLockVorher);
 }
 

@@ -64,13 +64,13 @@ private:
     void modifikatorenLesen();
     quint16 maskeVon(QKeyCombination kombination) const;
     std::optional<Ziel> ziel(QKeyCombination kombination, int gruppe) const;
-    bool macht(xcb_keycode_t code, int gruppe, quint16 maske, std::uint32_t symbol) const;
     void einnehmen(Griff& griff);
     void freigeben(Griff& griff, quint16 numLock);
     bool haeltSonst(xcb_keycode_t code, quint16 maske, const Griff* ausser) const;
     Ergebnis anmelden(xcb_keycode_t code, quint16 maske);
     void abmelden(xcb_keycode_t code, quint16 maske, quint16 numLock);
     void belegungBeobachten();
+    void gruppeLesen();
     void belegungNeuLesen();
     void neuZuordnen(quint16 numLockVorher);
     bool tasteGedrueckt(const xcb_key_press_event_t& taste);

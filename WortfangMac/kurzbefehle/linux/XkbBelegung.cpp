@@ -1,5 +1,7 @@
 #include "kurzbefehle/linux/XkbBelegung.h"
 
+#include "kurzbefehle/linux/XTastensymbol.h"
+
 #include <xcb/xcb_keysyms.h>
 // The header names a struct member `explicit`.
 #define explicit explicit_
@@ -89,6 +91,24 @@ XkbBelegung XkbBelegung::ausKernbelegung(xcb_connection_t* verbindung, _XCBKeySy
         b.m_tasten.append(Taste{{}, 1, 2, {erste, zweite}});
     }
     return b;
+}
+
+QList<xcb_keycode_t> XkbBelegung::tasten(xcb_keysym_t keysym, int gruppe, quint16 maske) const
+{
+    const char32_t gesucht = XTastensymbol::zeichen(keysym);
+    QList<xcb_keycode_t> codes;
+    for (int c = ersterCode(); c <= letzterCode(); ++c) {
+        const auto code = xcb_keycode_t(c);
+        const xcb_keysym_t erzeugt = symbol(code, gruppe, maske);
+        // The other keys' further level is the same key under a modifier (Print's Sys_Req with Alt,
+        // Pause's Break with Ctrl, Tab's ISO_Left_Tab with Shift, F1's console switch with
+        // Ctrl+Alt): its first level is that key too.
+        const bool macht = gesucht != 0 ? XTastensymbol::zeichen(erzeugt) == gesucht
+                                        : erzeugt == keysym || symbol(code, gruppe, 0) == keysym;
+        if (macht)
+            codes.append(code);
+    }
+    return codes;
 }
 
 xcb_keysym_t XkbBelegung::symbol(xcb_keycode_t code, int gruppe, quint16 maske) const

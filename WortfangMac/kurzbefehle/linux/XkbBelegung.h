@@ -27,6 +27,11 @@ public:
     // out by the caller); 0 for none. A group beyond the key's own is brought into range as the key
     // says (wrapped, clamped or redirected), as the server does.
     xcb_keysym_t symbol(xcb_keycode_t code, int gruppe, quint16 maske) const;
+    // The keys that make `keysym` in `gruppe` as pressed with `maske` alone: a character on the
+    // level the modifiers pick (with Shift a letter's capital, which names it too; "!" never on the
+    // 1 without Shift), another key on that level or its first. What AltGr makes is on no such
+    // level: a grab would take its key without AltGr.
+    QList<xcb_keycode_t> tasten(xcb_keysym_t keysym, int gruppe, quint16 maske) const;
 
 private:
     // Which modifiers a key type looks at, and the level each of their combinations picks (none
