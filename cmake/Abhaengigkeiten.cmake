@@ -11,6 +11,8 @@ pkg_check_modules(ATSPI REQUIRED IMPORTED_TARGET atspi-2 glib-2.0)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-xtest xcb-xfixes xcb-keysyms x11 x11-xcb)
 # The keyboard extension's events: the global shortcuts follow a change of the keyboard layout.
 pkg_check_modules(XCB_XKB REQUIRED IMPORTED_TARGET xcb-xkb)
+# Key symbols of every script for the shortcuts ("Alt+В" with the Russian layout).
+pkg_check_modules(XKBCOMMON REQUIRED IMPORTED_TARGET xkbcommon)
 pkg_check_modules(CANBERRA REQUIRED IMPORTED_TARGET libcanberra)
 find_library(CLD2_LIBRARY NAMES cld2 REQUIRED)
 find_path(CLD2_INCLUDE_DIR NAMES cld2/public/compact_lang_det.h REQUIRED)

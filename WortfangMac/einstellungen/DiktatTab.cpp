@@ -236,6 +236,10 @@ QString DiktatTab::statusTitel() const
         m_umgebung.kurzbefehle ? m_umgebung.kurzbefehle->kuerzel(QStringLiteral("diktat")) : std::nullopt;
     if (!kuerzel)
         return tr("Kein Diktat-Kürzel gesetzt — hier unten festlegen");
+    // Pressing it does nothing then, whatever the rows below say of the rest.
+    if (!m_umgebung.kurzbefehle->haltbar(QStringLiteral("diktat")))
+        return formatiert(tr("%1$@ wirkt nicht — hier unten ein anderes Kürzel festlegen"),
+                          {Kurzbefehle::beschreibung(*kuerzel)});
     return formatiert(tr("Was beim Drücken von %1$@ passiert"), {Kurzbefehle::beschreibung(*kuerzel)});
 }
 

@@ -412,7 +412,10 @@ QString OnboardingZustand::auswegText() const
 
 QString OnboardingZustand::hotkeyText() const
 {
-    if (const std::optional<QKeyCombination> k = m_dienste.kurzbefehle->kuerzel(QStringLiteral("diktat")))
+    // One that cannot be held is not offered: the hint on the first-recording page says why.
+    const QString diktat = QStringLiteral("diktat");
+    if (const std::optional<QKeyCombination> k = m_dienste.kurzbefehle->kuerzel(diktat);
+        k && m_dienste.kurzbefehle->haltbar(diktat))
         return Kurzbefehle::beschreibung(*k);
     return tr("das Diktat-Tastenkürzel");
 }

@@ -4,9 +4,11 @@
 #include "grund/UserDefaults.h"
 #include "kurzbefehle/Arbeitsplatz.h"
 #include "kurzbefehle/KuerzelKonflikt.h"
+#include "kurzbefehle/KuerzelMeldung.h"
 #include "kurzbefehle/KuerzelNachbarn.h"
 #include "kurzbefehle/Kurzbefehle.h"
 #include "kurzbefehle/linux/DBusArbeitsplatz.h"
+#include "overlay/Mitteilungen.h"
 
 namespace {
 
@@ -22,7 +24,9 @@ HotkeyManager::HotkeyManager(Kurzbefehle& kurzbefehle, Arbeitsplatz& arbeitsplat
     , m_arbeitsplatz(arbeitsplatz)
     , m_konflikt(konflikt)
     , m_uhr(uhr)
-{}
+{
+    connect(&m_kurzbefehle, &Kurzbefehle::belegungGewechselt, this, &HotkeyManager::belegungGewechselt);
+}
 
 HotkeyManager::~HotkeyManager() = default;
 
@@ -80,6 +84,33 @@ QString HotkeyManager::beschaeftigtText(bool laedt)
 {
     return laedt ? QStringLiteral("Wortfang startet noch — gleich geht’s los")
                  : QStringLiteral("Wortfang verarbeitet noch — gleich wieder bereit");
+}
+
+void HotkeyManager::belegungGewechselt(const QString& name)
+{
+    if (!m_eingerichtet)
+        return;
+    // The conflict state follows, and with it the settings' hint and the tray's first line.
+    if (name == diktat)
+        nachbarnPruefen();
+    // Several names change with one keyboard map: one notification names them all.
+    if (!m_kurzbefehle.haltbar(name) && m_mitteilungen && !m_meldungGeplant) {
+        m_meldungGeplant = true;
+        QMetaObject::invokeMethod(this, &HotkeyManager::wechselMelden, Qt::QueuedConnection);
+    }
+}
+
+void HotkeyManager::wechselMelden()
+{
+    m_meldungGeplant = false;
+    QList<std::pair<QString, QKeyCombination>> wirkungslos;
+    for (const QString& name : Kurzbefehle::namen()) {
+        const std::optional<QKeyCombination> kuerzel = m_kurzbefehle.kuerzel(name);
+        if (kuerzel && !m_kurzbefehle.haltbar(name))
+            wirkungslos.append({name, *kuerzel});
+    }
+    if (!wirkungslos.isEmpty() && m_mitteilungen)
+        m_mitteilungen->zeigen({KuerzelMeldung::wechselText(wirkungslos), true, {}, {}});
 }
 
 void HotkeyManager::nachbarGemeldet(const QString& kennung)

@@ -10,12 +10,14 @@
 class Arbeitsplatz;
 class KuerzelKonflikt;
 class Kurzbefehle;
+class Mitteilungen;
 
 // The six global shortcuts of the application: registers their key-down handlers once, keeps the
 // cancel key released while no dictation runs, and runs the conflict check of the dictation
-// shortcut (at set-up, 2 s after a watched launcher started or ended, and on request). A handler
-// never runs inside the key event: each press only queues its action on the main thread. One shared
-// instance, main thread, kept for the process.
+// shortcut (at set-up, 2 s after a watched launcher started or ended, after a change of the
+// keyboard layout moved it, and on request). When a change of the keyboard layout takes shortcuts
+// away, a notification names them. A handler never runs inside the key event: each press only
+// queues its action on the main thread. One shared instance, main thread, kept for the process.
 class HotkeyManager : public QObject {
     Q_OBJECT
 public:
@@ -46,6 +48,9 @@ public:
     // The cancel key is held only while a dictation or edit is loading, recording or processing.
     void abbrechenFreigeben(bool laufend);
 
+    // Where the notification of shortcuts a new keyboard layout took away goes; none: nowhere.
+    void meldenUeber(Mitteilungen* mitteilungen) { m_mitteilungen = mitteilungen; }
+
     // The busy message for a press that cannot act now: while loading, else while processing.
     static QString beschaeftigtText(bool laedt);
     static constexpr std::chrono::milliseconds beschaeftigtDauer{2000};
@@ -60,6 +65,8 @@ public:
 private:
     void registrieren(const QString& name, std::function<void()> aktion);
     void nachbarGemeldet(const QString& kennung);
+    void belegungGewechselt(const QString& name);
+    void wechselMelden();
 
     Kurzbefehle& m_kurzbefehle;
     Arbeitsplatz& m_arbeitsplatz;
@@ -68,4 +75,6 @@ private:
     bool m_eingerichtet = false;
     bool m_nachbarnBeobachtet = false;
     std::unique_ptr<Wecker> m_nachpruefung;
+    Mitteilungen* m_mitteilungen = nullptr;
+    bool m_meldungGeplant = false;
 };

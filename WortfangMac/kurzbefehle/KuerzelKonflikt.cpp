@@ -61,10 +61,8 @@ std::optional<QString> KuerzelKonflikt::hinweisText() const
 
 KuerzelKonflikt::Befund KuerzelKonflikt::pruefen(QKeyCombination kombination) const
 {
-    TastenGreifer& greifer = m_kurzbefehle.greifer();
-    switch (greifer.greifen(kombination)) {
+    switch (m_kurzbefehle.greifer().probieren(kombination)) {
     case TastenGreifer::Ergebnis::gegriffen:
-        greifer.loslassen(kombination);
         return Befund::frei;
     case TastenGreifer::Ergebnis::belegt:
         return Befund::belegt;

@@ -27,6 +27,17 @@ QString nichtHaltbarText(const QString& beschreibung)
                       {beschreibung});
 }
 
+QString wechselText(const QList<std::pair<QString, QKeyCombination>>& wirkungslos)
+{
+    QStringList teile;
+    for (const auto& [name, kuerzel] : wirkungslos)
+        teile.append(formatiert(QStringLiteral("%1$@ („%2$@“)"),
+                                {Kurzbefehle::beschreibung(kuerzel), Kurzbefehle::aktionsName(name)}));
+    return formatiert(QStringLiteral("Mit dieser Tastaturbelegung wirkungslos: %1$@. Wähle dafür in den "
+                                     "Einstellungen unter „Diktat“ ein anderes Kürzel."),
+                      {teile.join(QStringLiteral(", "))});
+}
+
 std::optional<QString> statusText(const Lage& lage)
 {
     if (!lage.kuerzel)

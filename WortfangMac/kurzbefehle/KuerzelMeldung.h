@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QKeyCombination>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -27,6 +28,9 @@ struct Lage {
 QString text(const QString& beschreibung, const std::optional<QString>& fensterverwalter);
 // The notification's text for a shortcut this display cannot hold.
 QString nichtHaltbarText(const QString& beschreibung);
+// The notification's text when a change of the keyboard layout leaves shortcuts without effect
+// (names with their shortcuts, in the order of the names).
+QString wechselText(const QList<std::pair<QString, QKeyCombination>>& wirkungslos);
 // The tray's first status line while the shortcut is taken or cannot be held; none otherwise.
 std::optional<QString> statusText(const Lage& lage);
 

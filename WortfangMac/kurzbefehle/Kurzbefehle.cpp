@@ -32,13 +32,14 @@ Kurzbefehle::Kurzbefehle(UserDefaults& speicher, TastenGreifer& greifer, QObject
 {
     connect(&m_speicher, &UserDefaults::changed, this, &Kurzbefehle::speicherGeaendert);
     connect(&m_greifer, &TastenGreifer::gedrueckt, this, &Kurzbefehle::gedrueckt);
+    connect(&m_greifer, &TastenGreifer::standGeaendert, this, &Kurzbefehle::standGeaendert);
 }
 
 Kurzbefehle::~Kurzbefehle()
 {
     for (auto it = m_eintraege.cbegin(); it != m_eintraege.cend(); ++it) {
-        if (it->gegriffen)
-            m_greifer.loslassen(*it->gegriffen);
+        if (it->angemeldet)
+            m_greifer.loslassen(*it->angemeldet);
     }
 }
 
@@ -157,7 +158,18 @@ bool Kurzbefehle::istAktiviert(const QString& name) const
 
 std::optional<QKeyCombination> Kurzbefehle::gegriffen(const QString& name) const
 {
-    return m_eintraege.value(name).gegriffen;
+    const Eintrag e = m_eintraege.value(name);
+    if (!e.angemeldet || e.geprueft != e.angemeldet || e.befund != TastenGreifer::Ergebnis::gegriffen)
+        return std::nullopt;
+    return e.angemeldet;
+}
+
+bool Kurzbefehle::haltbar(const QString& name) const
+{
+    const Eintrag e = m_eintraege.value(name);
+    const bool versagt =
+        e.befund == TastenGreifer::Ergebnis::belegt || e.befund == TastenGreifer::Ergebnis::nichtMoeglich;
+    return !(versagt && e.geprueft && e.geprueft == kuerzel(name));
 }
 
 void Kurzbefehle::pausieren(bool pause)
@@ -165,6 +177,13 @@ void Kurzbefehle::pausieren(bool pause)
     if (pause == m_pausiert)
         return;
     m_pausiert = pause;
+    for (const QString& name : m_eintraege.keys())
+        abgleichen(name);
+}
+
+void Kurzbefehle::beenden()
+{
+    m_beendet = true;
     for (const QString& name : m_eintraege.keys())
         abgleichen(name);
 }
@@ -179,19 +198,21 @@ void Kurzbefehle::abgleichen(const QString& name)
                                QStringLiteral(" unlesbar — Vorgabe gilt"));
     e.unlesbarGemeldet = gelesen.unlesbar;
     const std::optional<QKeyCombination> soll =
-        (!m_pausiert && e.aktiviert && !e.handler.isEmpty()) ? gelesen.kuerzel : std::nullopt;
-    if (soll == e.gegriffen)
+        (!m_pausiert && !m_beendet && e.aktiviert && !e.handler.isEmpty()) ? gelesen.kuerzel : std::nullopt;
+    // What is held stays; what was not is asked for again, as another program may have let it go.
+    if (soll == e.angemeldet && (!soll || gegriffen(name)))
         return;
-    if (e.gegriffen) {
-        m_greifer.loslassen(*e.gegriffen);
-        e.gegriffen.reset();
+    if (e.angemeldet) {
+        m_greifer.loslassen(*e.angemeldet);
+        e.angemeldet.reset();
     }
     if (!soll)
         return;
     const TastenGreifer::Ergebnis ergebnis = m_greifer.greifen(*soll);
-    if (ergebnis == TastenGreifer::Ergebnis::gegriffen)
-        e.gegriffen = soll;
-    else if (ergebnis == TastenGreifer::Ergebnis::belegt)
+    e.angemeldet = soll;
+    e.geprueft = soll;
+    e.befund = ergebnis;
+    if (ergebnis == TastenGreifer::Ergebnis::belegt)
         DiagnoseLog::schreiben(QStringLiteral("Kurzbefehle: ") + name + QStringLiteral(" (") + beschreibung(*soll) +
                                QStringLiteral(") ist belegt"));
     else if (ergebnis == TastenGreifer::Ergebnis::nichtMoeglich)
@@ -204,7 +225,7 @@ void Kurzbefehle::gedrueckt(QKeyCombination kombination)
     // Copies: a handler may register or disable names.
     QList<Handler> faellig;
     for (auto it = m_eintraege.cbegin(); it != m_eintraege.cend(); ++it) {
-        if (it->gegriffen != kombination)
+        if (gegriffen(it.key()) != kombination)
             continue;
         for (const Handler& h : it->handler) {
             if (h.kontext)
@@ -214,6 +235,31 @@ void Kurzbefehle::gedrueckt(QKeyCombination kombination)
     for (const Handler& h : std::as_const(faellig)) {
         if (h.kontext)
             h.aktion();
+    }
+}
+
+void Kurzbefehle::standGeaendert(QKeyCombination kombination, TastenGreifer::Ergebnis stand)
+{
+    QStringList gewechselt;
+    for (auto it = m_eintraege.begin(); it != m_eintraege.end(); ++it) {
+        Eintrag& e = it.value();
+        if (e.angemeldet != kombination || (e.geprueft == kombination && e.befund == stand))
+            continue;
+        e.geprueft = kombination;
+        e.befund = stand;
+        const QString wer = QStringLiteral("Kurzbefehle: ") + it.key() + QStringLiteral(" (") +
+                            beschreibung(kombination) + QStringLiteral(")");
+        if (stand == TastenGreifer::Ergebnis::gegriffen)
+            DiagnoseLog::schreiben(wer + QStringLiteral(" nach Wechsel der Tastaturbelegung wieder gegriffen"));
+        else if (stand == TastenGreifer::Ergebnis::belegt)
+            DiagnoseLog::schreiben(wer + QStringLiteral(" ist nach Wechsel der Tastaturbelegung belegt"));
+        else
+            DiagnoseLog::schreiben(wer + QStringLiteral(" lässt sich nach Wechsel der Tastaturbelegung nicht greifen"));
+        gewechselt.append(it.key());
+    }
+    for (const QString& name : std::as_const(gewechselt)) {
+        Q_EMIT belegungGewechselt(name);
+        Q_EMIT geaendert(name);
     }
 }
 
@@ -236,7 +282,7 @@ QString Kurzbefehle::beschreibung(QKeyCombination kombination)
 std::optional<QKeySequence> Kurzbefehle::menueKuerzel(const QString& name) const
 {
     const std::optional<QKeyCombination> k = kuerzel(name);
-    if (!k)
+    if (!k || !haltbar(name))
         return std::nullopt;
     return QKeySequence(*k);
 }
@@ -292,6 +338,8 @@ QString Kurzbefehle::Einwand::text() const
         return tr("Schon von einem anderen Programm belegt.");
     case Grund::mitAltGr:
         return tr("AltGr lässt sich nicht als Teil eines Kürzels belegen.");
+    case Grund::ziffernblock:
+        return tr("Der Ziffernblock lässt sich außer Enter nicht als Kürzel belegen.");
     }
     return {};
 }
@@ -300,14 +348,18 @@ std::optional<Kurzbefehle::Einwand> Kurzbefehle::einwand(const QString& name, QK
                                                          std::optional<TastenGreifer::Tastendruck> druck) const
 {
     const QKeyCombination k = bereinigt(kombination);
+    const TastenGreifer::Abweichung abweichung =
+        druck ? m_greifer.abweichung(k, *druck) : TastenGreifer::Abweichung::keine;
+    // AltGr makes every key it is held with another one (AltGr+M reads µ, whose text Qt cannot even
+    // read back): said whatever the key and whatever other modifiers it needs.
+    if (abweichung == TastenGreifer::Abweichung::mitAltGr)
+        return Einwand{Einwand::Grund::mitAltGr, QString()};
+    // A keypad key is named like the main key of its symbol, and grabbed there: no modifier helps.
+    if ((kombination.keyboardModifiers() & Qt::KeypadModifier) && abweichung == TastenGreifer::Abweichung::andereTaste)
+        return Einwand{Einwand::Grund::ziffernblock, QString()};
     // A key that cannot be stored is no shortcut with any modifier: said before asking for one.
     if (!liestSichZurueck(k))
         return Einwand{Einwand::Grund::nichtHaltbar, QString()};
-    const TastenGreifer::Abweichung abweichung =
-        druck ? m_greifer.abweichung(k, *druck) : TastenGreifer::Abweichung::keine;
-    // AltGr makes every key it is held with another one: said whatever other modifiers it needs.
-    if (abweichung == TastenGreifer::Abweichung::mitAltGr)
-        return Einwand{Einwand::Grund::mitAltGr, QString()};
     const bool sondertaste = k.keyboardModifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (!sondertaste && !tipptNichts(k.key()))
         return Einwand{Einwand::Grund::ohneSondertaste, QString()};
@@ -323,9 +375,8 @@ std::optional<Kurzbefehle::Einwand> Kurzbefehle::einwand(const QString& name, QK
 std::optional<Kurzbefehle::Einwand> Kurzbefehle::probe(QKeyCombination kombination) const
 {
     const QKeyCombination k = bereinigt(kombination);
-    switch (m_greifer.greifen(k)) {
+    switch (m_greifer.probieren(k)) {
     case TastenGreifer::Ergebnis::gegriffen:
-        m_greifer.loslassen(k);
         return std::nullopt;
     case TastenGreifer::Ergebnis::belegt:
         return Einwand{Einwand::Grund::fremdBelegt, QString()};

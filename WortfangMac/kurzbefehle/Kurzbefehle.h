@@ -19,7 +19,9 @@ class UserDefaults;
 // in the settings under "KeyboardShortcuts_" and the name, as portable key-sequence text ("Alt+Space",
 // "Meta+Ctrl+V"; Meta is the Super key), or false when the user removed the shortcut. A name is held
 // (grabbed) while it has a key-down handler, is enabled and has a combination; changes of the stored
-// shortcut, also by another process, take effect at once. Main thread, lives for the process.
+// shortcut, also by another process, take effect at once. A combination the display cannot hold
+// stays asked for: a new keyboard layout may make it holdable, as another may take one held away.
+// Main thread, lives for the process.
 class Kurzbefehle : public QObject {
     Q_OBJECT
 public:
@@ -51,14 +53,21 @@ public:
     bool istAktiviert(const QString& name) const;
     // The combination held for the name now.
     std::optional<QKeyCombination> gegriffen(const QString& name) const;
+    // False while the name's shortcut is known not to work: at its last grab (or after the last
+    // change of the keyboard layout) another program held it or this display could not hold it.
+    // What was never tried (a disabled name) counts as holdable.
+    bool haltbar(const QString& name) const;
     // While paused nothing is held (a recorder needs the keys); the names keep their states.
     void pausieren(bool pause);
     bool istPausiert() const { return m_pausiert; }
+    // For the end of the program: every key is let go for good, and nothing takes one again (a
+    // recorder that stops recording, a name enabled, the pause ending).
+    void beenden();
 
     // The one display text of a shortcut, wherever one is shown: German key names once
     // `Tastennamen` is installed ("Strg+Alt+Leertaste", "Super+Strg+V").
     static QString beschreibung(QKeyCombination kombination);
-    // The key sequence to show next to a menu item.
+    // The key sequence to show next to a menu item; none for a shortcut that does not work.
     std::optional<QKeySequence> menueKuerzel(const QString& name) const;
 
     // The action of a name as the settings and the tray menu call it ("Diktat starten/stoppen").
@@ -69,22 +78,23 @@ public:
     // compose what others type: the dead keys, Compose, AltGr and the input-method keys).
     static bool tipptNichts(Qt::Key taste);
 
-    // Why a recorder refuses a combination for a name: pressed with AltGr, without Ctrl, Alt or
-    // Super on a key that types, already held by another of the six names (`anderer`, its stored
-    // shortcut or its default), a key this display cannot hold (no key symbol for it in the
-    // program's own table, no storable text, or a grab that would take other keys than the ones
-    // pressed), or a combination another program holds. `text` is the short German message for
-    // the user.
+    // Why a recorder refuses a combination for a name: pressed with AltGr, a keypad key other than
+    // Enter (grabbed, it would be the main key of its symbol), without Ctrl, Alt or Super on a key
+    // that types, already held by another of the six names (`anderer`, its stored shortcut or its
+    // default), a key this display cannot hold (no key symbol for it in the program's own table, no
+    // storable text, or a grab that would take other keys than the ones pressed), or a combination
+    // another program holds. `text` is the short German message for the user.
     struct Einwand {
-        enum class Grund { ohneSondertaste, vergeben, nichtHaltbar, fremdBelegt, mitAltGr };
+        enum class Grund { ohneSondertaste, vergeben, nichtHaltbar, fremdBelegt, mitAltGr, ziffernblock };
         Grund grund = Grund::ohneSondertaste;
         QString anderer;
         QString text() const;
         friend bool operator==(const Einwand&, const Einwand&) = default;
     };
-    // For a combination the user pressed: the rules above, then the trial grab (`probe`). With the
-    // press the combination was read from, the grab must take exactly that press; without it (a
-    // press no display reported) only the trial grab judges.
+    // For a combination the user pressed (with Qt's keypad modifier for a keypad key): the rules
+    // above, then the trial grab (`probe`). With the press the combination was read from, the grab
+    // must take exactly that press; without it (a press no display reported) only the trial grab
+    // judges.
     std::optional<Einwand> einwand(const QString& name, QKeyCombination kombination,
                                    std::optional<TastenGreifer::Tastendruck> druck = std::nullopt) const;
     // For a name's default, which may be a bare key (Escape for "abbrechen"): only another name
@@ -98,8 +108,12 @@ public:
     TastenGreifer& greifer() { return m_greifer; }
 
 Q_SIGNALS:
-    // The stored shortcut of a name changed.
+    // The stored shortcut of a name changed, or whether it works (`haltbar`, `gegriffen`) after a
+    // change of the keyboard layout.
     void geaendert(const QString& name);
+    // After a change of the keyboard map or of its active layout the name's shortcut is held again,
+    // or can no longer be held (`haltbar`). Said before `geaendert`.
+    void belegungGewechselt(const QString& name);
 
 private:
     struct Handler {
@@ -109,7 +123,11 @@ private:
     struct Eintrag {
         QList<Handler> handler;
         bool aktiviert = true;
-        std::optional<QKeyCombination> gegriffen;
+        // Asked of the grabber now, held or not.
+        std::optional<QKeyCombination> angemeldet;
+        // The grabber's last word on a combination of this name, kept while it is let go.
+        std::optional<QKeyCombination> geprueft;
+        TastenGreifer::Ergebnis befund = TastenGreifer::Ergebnis::gegriffen;
         bool unlesbarGemeldet = false;
     };
 
@@ -120,10 +138,12 @@ private:
     Gelesen lesen(const QString& name) const;
     void abgleichen(const QString& name);
     void gedrueckt(QKeyCombination kombination);
+    void standGeaendert(QKeyCombination kombination, TastenGreifer::Ergebnis stand);
     void speicherGeaendert(const QString& schluessel);
 
     UserDefaults& m_speicher;
     TastenGreifer& m_greifer;
     QHash<QString, Eintrag> m_eintraege;
     bool m_pausiert = false;
+    bool m_beendet = false;
 };

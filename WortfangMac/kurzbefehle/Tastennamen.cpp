@@ -29,7 +29,15 @@ void Tastennamen::installieren()
 
 QString Tastennamen::translate(const char* kontext, const char* text, const char*, int) const
 {
-    if (kontext && text && std::strcmp(kontext, "QShortcut") == 0 && std::strcmp(text, "Meta") == 0)
+    if (!kontext || !text || std::strcmp(kontext, "QShortcut") != 0)
+        return QString();
+    if (std::strcmp(text, "Meta") == 0)
         return QStringLiteral("Super");
+    // Qt's German keeps "Return" for the main key and "Enter" for the keypad's, and a keyboard
+    // labels either "Enter": so read, the keypad's would be looked for on the main key.
+    if (std::strcmp(text, "Return") == 0)
+        return QStringLiteral("Eingabetaste");
+    if (std::strcmp(text, "Enter") == 0)
+        return QStringLiteral("Ziffernblock-Enter");
     return QString();
 }

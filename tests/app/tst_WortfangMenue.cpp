@@ -374,6 +374,28 @@ private Q_SLOTS:
         QCOMPARE(punkt(lageIn(Fall::bereit), 9).kuerzel, std::optional(QKeySequence(u"Ctrl+Meta+V"_s)));
     }
 
+    // A shortcut that does not work is not offered beside its item: one this keyboard layout cannot
+    // make, or one another program holds; held again, it shows again.
+    void kuerzelNurWennEsWirkt()
+    {
+        m_kurz->beiTasteGedrueckt(u"diktat"_s, this, [] {});
+        m_kurz->beiTasteGedrueckt(u"bearbeiten"_s, this, [] {});
+        QCOMPARE(punkt(lageIn(Fall::bereit), 3).kuerzel, std::optional(QKeySequence(u"Alt+Space"_s)));
+        m_greifer.ohneSymbol.append(Qt::Key_Space);
+        m_greifer.belegungWechseln();
+        QCOMPARE(punkt(lageIn(Fall::bereit), 3).text, u"Diktat starten"_s);
+        QCOMPARE(punkt(lageIn(Fall::bereit), 3).kuerzel, std::optional<QKeySequence>());
+        QCOMPARE(punkt(lageIn(Fall::bereit), 4).kuerzel, std::optional<QKeySequence>());
+        m_greifer.ohneSymbol.clear();
+        m_greifer.fremd.append(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_Space));
+        m_greifer.belegungWechseln();
+        QCOMPARE(punkt(lageIn(Fall::bereit), 3).kuerzel, std::optional(QKeySequence(u"Alt+Space"_s)));
+        QCOMPARE(punkt(lageIn(Fall::bereit), 4).kuerzel, std::optional<QKeySequence>());
+        m_greifer.fremd.clear();
+        m_greifer.belegungWechseln();
+        QCOMPARE(punkt(lageIn(Fall::bereit), 4).kuerzel, std::optional(QKeySequence(u"Ctrl+Alt+Space"_s)));
+    }
+
     void modusMenueGespeichert_data()
     {
         QTest::addColumn<QString>("modus");

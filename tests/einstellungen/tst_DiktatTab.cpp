@@ -43,6 +43,16 @@ private Q_SLOTS:
         QCOMPARE(t->statusTitel(), QStringLiteral("Was beim Drücken von Alt+Space passiert"));
         p.kurzbefehle->setzen(QStringLiteral("diktat"), std::nullopt);
         QCOMPARE(t->statusTitel(), QStringLiteral("Kein Diktat-Kürzel gesetzt — hier unten festlegen"));
+        // One this display cannot hold ("Ctrl+@" with the German layout) does nothing when pressed,
+        // whatever the rows say of the rest.
+        p.greifer.ohneSymbol.append(Qt::Key_At);
+        p.kurzbefehle->setzen(QStringLiteral("diktat"), QKeyCombination(Qt::ControlModifier, Qt::Key_At));
+        p.kurzbefehle->beiTasteGedrueckt(QStringLiteral("diktat"), this, [] {});
+        p.greifer.ohneSymbol.clear();
+        QCOMPARE(t->statusTitel(), QStringLiteral("Ctrl+@ wirkt nicht — hier unten ein anderes Kürzel festlegen"));
+        // Held again after a change of the keyboard layout.
+        p.greifer.belegungWechseln();
+        QCOMPARE(t->statusTitel(), QStringLiteral("Was beim Drücken von Ctrl+@ passiert"));
     }
 
     void politurZeile_data()

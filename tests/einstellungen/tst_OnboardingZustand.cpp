@@ -193,6 +193,14 @@ private Q_SLOTS:
         QVERIFY(z->willkommenText().contains(QStringLiteral(": ") +
                                              Kurzbefehle::beschreibung(*m_o.kurz->kuerzel(QStringLiteral("diktat"))) +
                                              QStringLiteral(" drücken")));
+        // One this display cannot hold is not offered either: pressed, it would do nothing.
+        m_o.greifer.ohneSymbol.append(Qt::Key_At);
+        m_o.kurz->setzen(QStringLiteral("diktat"), QKeyCombination(Qt::ControlModifier, Qt::Key_At));
+        m_o.kurz->beiTasteGedrueckt(QStringLiteral("diktat"), this, [] {});
+        m_o.greifer.ohneSymbol.clear();
+        QCOMPARE(z->hotkeyText(), QStringLiteral("das Diktat-Tastenkürzel"));
+        QVERIFY(
+            z->willkommenText().startsWith(QStringLiteral("Diktieren in jeder App: das Diktat-Tastenkürzel drücken")));
         m_o.kurz->setzen(QStringLiteral("diktat"), std::nullopt);
         QCOMPARE(z->hotkeyText(), QStringLiteral("das Diktat-Tastenkürzel"));
         QCOMPARE(z->anleitungText(), QStringLiteral("Drück das Diktat-Tastenkürzel, sprich einen Satz, drück nochmal — "

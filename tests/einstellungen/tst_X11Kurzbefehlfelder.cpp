@@ -208,8 +208,8 @@ private Q_SLOTS:
 
     // Only what this display can hold, as it was pressed, becomes a shortcut. With the German layout,
     // as a new user has it: the dead ^ key, the volume key (not in the program's table of keys it
-    // can grab), a combination another X client holds, the window manager's Alt+Space and a
-    // combination with AltGr (Ctrl+AltGr+Q reads Ctrl+@, which a grab would take as Ctrl+Q) are
+    // can grab), a combination another X client holds, the window manager's Alt+Space, a keypad key
+    // and a combination with AltGr (Ctrl+AltGr+Q reads Ctrl+@, which a grab would take as Ctrl+Q) are
     // refused at once with a message, while the recording goes on; nothing is stored and nothing
     // else taken, and after Escape the old shortcut starts a dictation.
     void nurHaltbareKuerzel_data()
@@ -224,9 +224,11 @@ private Q_SLOTS:
         QTest::addColumn<quint32>("freiMaske");
         const QString nicht = QStringLiteral("Diese Taste lässt sich nicht als Kürzel belegen.");
         const QString belegt = QStringLiteral("Schon von einem anderen Programm belegt.");
-        QTest::newRow("tote Taste ^") << QStringLiteral("dead_circumflex") << nicht << false << QString() << 0u << 0u;
+        // The ^ key left of 1, by its key code: by its symbol xdotool would type AltGr+Ä, which makes
+        // it as well.
+        QTest::newRow("tote Taste ^") << QStringLiteral("49") << nicht << false << QString() << 0u << 0u;
         QTest::newRow("Strg+Alt+tote Taste ^")
-            << QStringLiteral("ctrl+alt+dead_circumflex") << nicht << false << QString() << 0u << 0u;
+            << QStringLiteral("ctrl+alt+49") << nicht << false << QString() << 0u << 0u;
         QTest::newRow("Lauter ohne Tastensymbol")
             << QStringLiteral("XF86AudioRaiseVolume") << nicht << false << QString() << 0u << 0u;
         QTest::newRow("Strg+Alt+K eines anderen Programms")
@@ -237,6 +239,16 @@ private Q_SLOTS:
                                       << QStringLiteral("AltGr lässt sich nicht als Teil eines Kürzels belegen.")
                                       << false << QStringLiteral("ctrl+q") << quint32(XK_q)
                                       << quint32(XCB_MOD_MASK_CONTROL);
+        // µ, whose text Qt cannot read back: AltGr is what to leave out.
+        QTest::newRow("AltGr+M") << QStringLiteral("ISO_Level3_Shift+m")
+                                 << QStringLiteral("AltGr lässt sich nicht als Teil eines Kürzels belegen.") << false
+                                 << QString() << 0u << 0u;
+        // A keypad key is grabbed as the main key of its symbol: said at once, with or without Ctrl.
+        const QString ziffernblock =
+            QStringLiteral("Der Ziffernblock lässt sich außer Enter nicht als Kürzel belegen.");
+        QTest::newRow("Nummernblock 1") << QStringLiteral("KP_1") << ziffernblock << false << QString() << 0u << 0u;
+        QTest::newRow("Strg+Nummernblock 1")
+            << QStringLiteral("ctrl+KP_1") << ziffernblock << false << QString() << 0u << 0u;
     }
     void nurHaltbareKuerzel()
     {

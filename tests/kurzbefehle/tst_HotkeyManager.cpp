@@ -127,13 +127,15 @@ private Q_SLOTS:
         QCOMPARE(nachbar.size(), 1);
         QCOMPARE(LogLeser::meldungen().size(), 1);
 
-        // Another program takes the key: the probe finds it, with our own grab let go for the probe.
+        // Another program takes the key: the probe finds it, with our own grab let go for the probe
+        // and the probe's let go after it.
         a.greifer.fremd.append(altLeer);
         a.greifer.protokoll.clear();
         a.manager.nachbarnPruefen();
         QVERIFY(a.konflikt.diktatBelegt());
-        QCOMPARE(a.greifer.protokoll.mid(0, 3), (QStringList{QStringLiteral("-Alt+Space"), QStringLiteral("+Alt+Space"),
-                                                             QStringLiteral("+Alt+Space")}));
+        QCOMPARE(a.greifer.protokoll.mid(0, 4),
+                 (QStringList{QStringLiteral("-Alt+Space"), QStringLiteral("+Alt+Space"), QStringLiteral("-Alt+Space"),
+                              QStringLiteral("+Alt+Space")}));
         QCOMPARE(LogLeser::meldungen().last(),
                  QStringLiteral("Kürzel Alt+Space ist von einer anderen App belegt (-9878)"));
         QVERIFY(a.konflikt.hinweisText()->startsWith(QStringLiteral("Alt+Space ist schon belegt")));
@@ -232,6 +234,37 @@ private Q_SLOTS:
         QCOMPARE(LogLeser::meldungen(), QStringList{log});
         QCOMPARE(mitteilungen.texte(), mitteilung.isEmpty() ? QStringList() : QStringList{mitteilung});
         QCOMPARE(KuerzelMeldung::statusText(lage), status.isEmpty() ? std::nullopt : std::optional(status));
+    }
+
+    // A new keyboard layout that takes shortcuts away: the dictation's conflict state follows at once
+    // (the settings' hint, the tray's first line), and one notification names every shortcut
+    // without effect; when the layout gives them back, the state follows again, without a word.
+    void belegungswechselWirdGesagt()
+    {
+        Aufbau a;
+        TestMitteilungen mitteilungen;
+        a.manager.meldenUeber(&mitteilungen);
+        a.manager.einrichten(a.aktionen());
+        QSignalSpy nichtHaltbar(&a.konflikt, &KuerzelKonflikt::diktatNichtHaltbarGeaendert);
+        a.greifer.ohneSymbol.append(Qt::Key_Space);
+        a.greifer.belegungWechseln();
+        QVERIFY(a.konflikt.diktatNichtHaltbar());
+        QCOMPARE(a.konflikt.hinweisText(),
+                 QStringLiteral("Alt+Space lässt sich nicht als Kürzel belegen — wähle ein anderes Kürzel."));
+        QTRY_COMPARE(mitteilungen.texte(), QStringList{QStringLiteral(
+                                               "Mit dieser Tastaturbelegung wirkungslos: Alt+Space („Diktat "
+                                               "starten/stoppen“), Ctrl+Alt+Space („Markierten Text bearbeiten“). "
+                                               "Wähle dafür in den Einstellungen unter „Diktat“ ein anderes Kürzel.")});
+        QVERIFY(mitteilungen.gezeigt.first().dringend);
+
+        a.greifer.ohneSymbol.clear();
+        a.greifer.belegungWechseln();
+        QVERIFY(!a.konflikt.diktatNichtHaltbar());
+        QVERIFY(!a.konflikt.hinweisText());
+        QCOMPARE(a.kurzbefehle.gegriffen(QStringLiteral("diktat")), std::optional(altLeer));
+        QVERIFY(nichtHaltbar.size() >= 2);
+        QTest::qWait(50);
+        QCOMPARE(mitteilungen.gezeigt.size(), 1);
     }
 
     void chatgptLautEigenerEinstellung()

@@ -381,13 +381,22 @@ private Q_SLOTS:
         zeile("Strg+Alt+K eines anderen Programms", Qt::Key_K, Qt::ControlModifier | Qt::AltModifier, {},
               QStringLiteral("Schon von einem anderen Programm belegt."));
         // As the display reported the press: with the German layout Ctrl+AltGr+Q reads Ctrl+@,
-        // which a grab would take as Ctrl+Q; the keypad's 1 would be grabbed as the 1 above the
-        // letters.
+        // which a grab would take as Ctrl+Q, and AltGr+M reads µ, whose text Qt cannot read back;
+        // the keypad's 1 would be grabbed as the 1 above the letters, which no modifier mends.
         const quint32 strg = 0x04;
         zeile("Strg+AltGr+Q", Qt::Key_At, Qt::ControlModifier, {},
               QStringLiteral("AltGr lässt sich nicht als Teil eines Kürzels belegen."), 24,
               strg | TestTastenGreifer::altGr);
-        zeile("Strg+Nummernblock 1", Qt::Key_1, Qt::ControlModifier | Qt::KeypadModifier, {}, nicht, 87, strg | 0x10);
+        const QString altGr = QStringLiteral("AltGr lässt sich nicht als Teil eines Kürzels belegen.");
+        zeile("AltGr+M", Qt::Key_mu, {}, {}, altGr, 58, TestTastenGreifer::altGr);
+        const QString ziffernblock =
+            QStringLiteral("Der Ziffernblock lässt sich außer Enter nicht als Kürzel belegen.");
+        zeile("Strg+Nummernblock 1", Qt::Key_1, Qt::ControlModifier | Qt::KeypadModifier, {}, ziffernblock, 87,
+              strg | 0x10);
+        zeile("Nummernblock 1", Qt::Key_1, Qt::KeypadModifier, {}, ziffernblock, 87, 0x10);
+        zeile("Nummernblock-Enter", Qt::Key_Enter, Qt::KeypadModifier, {}, ohne, 104, 0x10);
+        zeile("Strg+Alt+Nummernblock-Enter", Qt::Key_Enter, Qt::ControlModifier | Qt::AltModifier | Qt::KeypadModifier,
+              QStringLiteral("Ctrl+Alt+Enter"), {}, 104, strg | 0x08 | 0x10);
         zeile("Strg+1", Qt::Key_1, Qt::ControlModifier, QStringLiteral("Ctrl+1"), {}, 10, strg);
         zeile("Strg+Alt+Leertaste", Qt::Key_Space, Qt::ControlModifier | Qt::AltModifier, {},
               QStringLiteral("Schon vergeben für „Markierten Text bearbeiten“."));
@@ -588,6 +597,23 @@ private Q_SLOTS:
             QVERIFY(!rekorder->nimmtAuf());
             QCOMPARE(rekorder->feldText(), QStringLiteral("Alt+Space"));
         }
+    }
+
+    // The end of the program lets the keys go for good: a recording that ends as its window goes
+    // takes none back for the end's wait.
+    void endeWaehrendDerAufnahme()
+    {
+        Spalte p;
+        KurzbefehlRekorder* rekorder = p.rekorder;
+        p.k.beiTasteGedrueckt(QStringLiteral("diktat"), this, [] {});
+        p.k.beiTasteGedrueckt(QStringLiteral("bearbeiten"), this, [] {});
+        zeigen(p.fenster);
+        insFeldKlicken(*rekorder);
+        p.k.beenden();
+        p.fenster.hide();
+        QTRY_VERIFY(!rekorder->nimmtAuf());
+        QVERIFY(p.greifer.gehalten.isEmpty());
+        QVERIFY(!QWidget::keyboardGrabber());
     }
 
     // The cancel key's Escape cannot be recorded (Escape ends a recording), so every name has a way

@@ -7,6 +7,7 @@
 #include "kurzbefehle/Kurzbefehle.h"
 
 #include <QGuiApplication>
+#include <QSignalSpy>
 
 namespace {
 
@@ -172,6 +173,85 @@ private Q_SLOTS:
         QCOMPARE(k.gegriffen(QStringLiteral("diktat")), std::optional<QKeyCombination>(altLeer));
     }
 
+    // A new keyboard layout under the held shortcuts: one the layout cannot make is let go, said in
+    // the log and to the listeners, and offered nowhere (no key beside the tray item); taken again,
+    // and said so, once a layout makes it. Also one the first layout could not make at all.
+    void belegungswechsel_data()
+    {
+        QTest::addColumn<bool>("anfangsHaltbar");
+        QTest::addRow("gehalten, dann nicht, dann wieder") << true;
+        QTest::addRow("anfangs nicht, dann gehalten") << false;
+    }
+    void belegungswechsel()
+    {
+        QFETCH(bool, anfangsHaltbar);
+        TestTastenGreifer greifer;
+        Kurzbefehle k(s(), greifer);
+        const QString diktat = QStringLiteral("diktat");
+        const QKeyCombination strgAltUe(Qt::ControlModifier | Qt::AltModifier, Qt::Key_Udiaeresis);
+        k.setzen(diktat, strgAltUe);
+        int gedrueckt = 0;
+        if (!anfangsHaltbar)
+            greifer.ohneSymbol.append(Qt::Key_Udiaeresis);
+        k.beiTasteGedrueckt(diktat, this, [&gedrueckt] { ++gedrueckt; });
+        QSignalSpy gewechselt(&k, &Kurzbefehle::belegungGewechselt);
+        QSignalSpy geaendert(&k, &Kurzbefehle::geaendert);
+        const auto haeltes = [&](bool haelt) {
+            QCOMPARE(k.gegriffen(diktat), haelt ? std::optional(strgAltUe) : std::nullopt);
+            QCOMPARE(k.haltbar(diktat), haelt);
+            QCOMPARE(k.menueKuerzel(diktat), haelt ? std::optional(QKeySequence(strgAltUe)) : std::nullopt);
+            const int vorher = gedrueckt;
+            greifer.druecken(strgAltUe);
+            QCOMPARE(gedrueckt, vorher + (haelt ? 1 : 0));
+        };
+        haeltes(anfangsHaltbar);
+        const QString gegriffenText = QStringLiteral("Kurzbefehle: diktat (Ctrl+Alt+Ü) nach Wechsel der "
+                                                     "Tastaturbelegung wieder gegriffen");
+        const QString nichtText = QStringLiteral("Kurzbefehle: diktat (Ctrl+Alt+Ü) lässt sich nach Wechsel der "
+                                                 "Tastaturbelegung nicht greifen");
+        for (int wechsel = 1; wechsel <= 3; ++wechsel) {
+            const bool haltbar = anfangsHaltbar == (wechsel % 2 == 0);
+            if (haltbar)
+                greifer.ohneSymbol.clear();
+            else
+                greifer.ohneSymbol.append(Qt::Key_Udiaeresis);
+            LogLeser::leeren();
+            greifer.belegungWechseln();
+            haeltes(haltbar);
+            QCOMPARE(gewechselt.size(), wechsel);
+            QCOMPARE(geaendert.size(), wechsel);
+            QCOMPARE(LogLeser::meldungen(), QStringList{haltbar ? gegriffenText : nichtText});
+        }
+        // Held by another program after a change: not offered either.
+        greifer.ohneSymbol.clear();
+        greifer.belegungWechseln();
+        greifer.fremd.append(strgAltUe);
+        greifer.belegungWechseln();
+        QVERIFY(!k.haltbar(diktat));
+        QCOMPARE(k.menueKuerzel(diktat), std::nullopt);
+        QCOMPARE(LogLeser::meldungen().last(),
+                 QStringLiteral("Kurzbefehle: diktat (Ctrl+Alt+Ü) ist nach Wechsel der Tastaturbelegung belegt"));
+    }
+
+    // The end lets every key go for good: neither the end of a pause (a shortcut field that stops
+    // recording as its window goes), nor enabling a name, nor a new shortcut takes one again.
+    void beendenLaesstFuerImmerLos()
+    {
+        TestTastenGreifer greifer;
+        Kurzbefehle k(s(), greifer);
+        k.beiTasteGedrueckt(QStringLiteral("diktat"), this, [] {});
+        k.beiTasteGedrueckt(QStringLiteral("bearbeiten"), this, [] {});
+        k.pausieren(true);
+        k.beenden();
+        QVERIFY(greifer.gehalten.isEmpty());
+        k.pausieren(false);
+        k.aktivieren({QStringLiteral("diktat")});
+        k.setzen(QStringLiteral("bearbeiten"), QKeyCombination(Qt::MetaModifier, Qt::Key_F9));
+        greifer.belegungWechseln();
+        QVERIFY(greifer.gehalten.isEmpty());
+        QVERIFY(greifer.angefragt.isEmpty());
+    }
+
     void beschreibungUndMenue()
     {
         TestTastenGreifer greifer;
@@ -281,8 +361,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("gemeldet"); // the display reported the press
         QTest::addColumn<quint32>("code");
         QTest::addColumn<quint32>("modifikatoren");
-        // Empty: allowed; "altgr": pressed with AltGr; "nicht": grabbed as another key; "ohne",
-        // "fremd": as above.
+        // Empty: allowed; "altgr": pressed with AltGr; "nicht": grabbed as another key;
+        // "ziffernblock": a keypad key other than Enter; "ohne", "fremd": as above.
         QTest::addColumn<QString>("einwand");
         const quint32 strg = 0x04;
         const quint32 numLock = 0x10;
@@ -293,16 +373,25 @@ private Q_SLOTS:
         QTest::addRow("AltGr+Q ohne Strg") << QKeyCombination(Qt::Key_At) << true << 24u << altGr << "altgr";
         QTest::addRow("Strg+AltGr+F1") << QKeyCombination(Qt::ControlModifier, Qt::Key_F1) << true << 67u
                                        << (strg | altGr) << "altgr";
-        // A dead key, with the German layout also AltGr+Ä: no shortcut however it is typed.
+        // AltGr is what the user can leave out, whatever the key: a dead key typed with it (AltGr+Ä
+        // with the German layout), or AltGr+M, whose µ Qt cannot even read back from its text.
         QTest::addRow("Strg+AltGr+tote Taste ^") << QKeyCombination(Qt::ControlModifier, Qt::Key_Dead_Circumflex)
-                                                 << true << 48u << (strg | altGr) << "nicht";
+                                                 << true << 48u << (strg | altGr) << "altgr";
+        QTest::addRow("AltGr+M") << QKeyCombination(Qt::Key_mu) << true << 58u << altGr << "altgr";
+        // A keypad key other than Enter would be grabbed as the main key of its symbol: said at
+        // once, not first asked for a modifier that cannot help.
         QTest::addRow("Strg+Nummernblock 1, gegriffen als 1")
             << QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_1) << true << 87u << (strg | numLock)
-            << "nicht";
+            << "ziffernblock";
         QTest::addRow("Strg+1 wie gedrückt")
             << QKeyCombination(Qt::ControlModifier, Qt::Key_1) << true << 10u << strg << QString();
         QTest::addRow("Nummernblock 1 ohne Strg")
-            << QKeyCombination(Qt::KeypadModifier, Qt::Key_1) << true << 87u << numLock << "ohne";
+            << QKeyCombination(Qt::KeypadModifier, Qt::Key_1) << true << 87u << numLock << "ziffernblock";
+        QTest::addRow("Nummernblock-Enter ohne Strg")
+            << QKeyCombination(Qt::KeypadModifier, Qt::Key_Enter) << true << 104u << numLock << "ohne";
+        QTest::addRow("Strg+Alt+Nummernblock-Enter")
+            << QKeyCombination(Qt::ControlModifier | Qt::AltModifier | Qt::KeypadModifier, Qt::Key_Enter) << true
+            << 104u << (strg | 0x08u | numLock) << QString();
         QTest::addRow("Strg+Alt+K eines anderen Programms wie gedrückt")
             << QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_K) << true << 45u << (strg | 0x08u)
             << "fremd";
@@ -340,6 +429,9 @@ private Q_SLOTS:
               QStringLiteral("Bitte mit Strg, Alt oder Super kombinieren.")}},
             {QStringLiteral("fremd"),
              {Kurzbefehle::Einwand::Grund::fremdBelegt, QStringLiteral("Schon von einem anderen Programm belegt.")}},
+            {QStringLiteral("ziffernblock"),
+             {Kurzbefehle::Einwand::Grund::ziffernblock,
+              QStringLiteral("Der Ziffernblock lässt sich außer Enter nicht als Kürzel belegen.")}},
         };
         QCOMPARE(e->grund, erwartet.value(einwand).first);
         QCOMPARE(e->text(), erwartet.value(einwand).second);

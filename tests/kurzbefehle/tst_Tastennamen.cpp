@@ -42,6 +42,12 @@ private Q_SLOTS:
         zeile("Entf", Qt::ControlModifier, Qt::Key_Delete, "Strg+Entf");
         zeile("Ziffernblock fällt weg", Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_5, "Strg+5");
         zeile("Umlaut", Qt::AltModifier, Qt::Key_Adiaeresis, "Alt+Ä");
+        // The two Enter keys, each as a user finds it: the main key, and the keypad's as stored.
+        zeile("Eingabetaste", Qt::ControlModifier | Qt::AltModifier, Qt::Key_Return, "Strg+Alt+Eingabetaste");
+        zeile("Enter des Ziffernblocks", Qt::ControlModifier | Qt::AltModifier, Qt::Key_Enter,
+              "Strg+Alt+Ziffernblock-Enter");
+        zeile("Enter des Ziffernblocks wie gedrückt", Qt::ControlModifier | Qt::AltModifier | Qt::KeypadModifier,
+              Qt::Key_Enter, "Strg+Alt+Ziffernblock-Enter");
     }
     void deutscheTastennamen()
     {

@@ -34,6 +34,7 @@
 #include "instanz/EinzelInstanz.h"
 #include "instanz/Herzschlag.h"
 #include "instanz/linux/InstanzDienst.h"
+#include "kurzbefehle/HotkeyManager.h"
 #include "kurzbefehle/KuerzelKonflikt.h"
 #include "kurzbefehle/KuerzelMeldung.h"
 #include "kurzbefehle/Kurzbefehle.h"
@@ -143,6 +144,7 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
     // The overlay gets its panel before the phase subscription's first value reaches it.
     s.kurzbefehle = [] {
         OverlayPanelFenster::installieren();
+        HotkeyManager::shared().meldenUeber(&desktopMitteilung());
         Kurzbefehlaktionen::shared().einrichten();
         Kurzbefehle& k = Kurzbefehle::shared();
         const QString diktat = QStringLiteral("diktat");
@@ -249,12 +251,12 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
     // The settings window with its tabs; should it not show, the own window follows 0.4 s later.
     s.einstellungsfensterAnfragen = [] { Einstellungsfenster::zeigen(); };
     s.eigenesEinstellungsfenster = [] { EigenesEinstellungsfenster::zeigen(); };
-    // The keys go too: a copy that starts meanwhile could not hold them otherwise. So do the
-    // windows: nothing answers them while the end waits, and a window that does not answer looks
-    // hung.
+    // The keys go too, for good (a shortcut field that stops recording as its window goes takes
+    // none back): a copy that starts meanwhile could not hold them otherwise. So do the windows:
+    // nothing answers them while the end waits, and a window that does not answer looks hung.
     s.abtreten = [] {
         EinzelInstanz::abtreten();
-        Kurzbefehle::shared().pausieren(true);
+        Kurzbefehle::shared().beenden();
         for (QWidget* fenster : QApplication::topLevelWidgets())
             fenster->hide();
         QGuiApplication::sync();

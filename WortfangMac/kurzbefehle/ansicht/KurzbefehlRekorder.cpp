@@ -431,7 +431,8 @@ void KurzbefehlRekorder::tasteBeiAufnahme(QKeyEvent* taste)
         code = Qt::Key_Tab;
         mit |= Qt::ShiftModifier;
     }
-    const QKeyCombination kombination(mit, Qt::Key(code));
+    // With the keypad's mark, which the stored text leaves out: a keypad key is told why it is none.
+    const QKeyCombination kombination(mit | (taste->modifiers() & Qt::KeypadModifier), Qt::Key(code));
     // The press as the display reported it, so the grab can be held against it; a press made up
     // inside the program has none.
     std::optional<TastenGreifer::Tastendruck> druck;

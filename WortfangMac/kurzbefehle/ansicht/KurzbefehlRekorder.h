@@ -17,14 +17,15 @@ class QMenu;
 //
 // While recording, the first key with Ctrl, Alt or Super (or a key that types nothing, such as F8)
 // ends it: stored at once unless another of the six names holds it or this display cannot hold it
-// (a trial grab before the old one is given up). A key pressed with AltGr, a key that types, bare or
-// with Shift alone, a combination already taken, a key the display cannot hold (also one whose
-// grab would take other keys than the ones pressed) and a combination another program holds are
-// refused with a short message (`meldung`), and the recording goes on; a key's auto-repeat is no
-// new try. Escape alone ends it and keeps the old shortcut; Backspace or Delete alone
-// removes the shortcut, as the clear button does. Leaving the field (Tab, a click elsewhere, another
-// window) ends it too and keeps the old one. Only while recording are the global shortcuts let go
-// and the keyboard grabbed, so the keys reach the field, also those another program holds.
+// (a trial grab before the old one is given up). A key pressed with AltGr, a keypad key other than
+// Enter, a key that types, bare or with Shift alone, a combination already taken, a key the display
+// cannot hold (also one whose grab would take other keys than the ones pressed) and a combination
+// another program holds are refused with a short message (`meldung`), and the recording goes on; a
+// key's auto-repeat is no new try. Escape alone ends it and keeps the old shortcut; Backspace or
+// Delete alone removes the shortcut, as the clear button does. Leaving the field (Tab, a click
+// elsewhere, another window) ends it too and keeps the old one. Only while recording are the global
+// shortcuts let go and the keyboard grabbed, so the keys reach the field, also those another
+// program holds.
 //
 // The way back to a name's default (so the cancel key's Escape, which a recording cannot take, stays
 // reachable): the field's trailing button while the shortcut differs from its default, and its

@@ -3,6 +3,7 @@
 #include <QChar>
 
 #include <X11/keysym.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include <array>
 #include <utility>
@@ -47,11 +48,23 @@ std::uint32_t fuer(Qt::Key taste)
     }
     if (t >= Qt::Key_F1 && t <= Qt::Key_F35)
         return XK_F1 + std::uint32_t(t - Qt::Key_F1);
-    // Printable Latin-1: Qt names the upper-case letter, X the key by its lower-case symbol; the
-    // other characters share their code in both.
-    if ((t > 0x20 && t <= 0x7e) || (t >= 0xa0 && t <= 0xff))
-        return QChar(t).toLower().unicode();
+    // A character: Qt names a letter by its capital, X the key by its small one, in every script
+    // ("Alt+В" with the Russian layout is Cyrillic_ve).
+    if (t > 0x20 && t <= 0x10ffff && !QChar::isSurrogate(char32_t(t)) && !(t >= 0x7f && t < 0xa0))
+        return xkb_utf32_to_keysym(QChar::toLower(char32_t(t)));
     return 0;
+}
+
+char32_t zeichen(std::uint32_t symbol)
+{
+    // The function, keypad, dead and modifier keys: the keypad's digits name their character too,
+    // but are keys of their own.
+    if (symbol == 0 || (symbol >= 0xfe00 && symbol < 0x1000000))
+        return 0;
+    const char32_t z = xkb_keysym_to_utf32(symbol);
+    if (z < 0x20 || (z >= 0x7f && z < 0xa0))
+        return 0;
+    return QChar::toLower(z);
 }
 
 } // namespace XTastensymbol

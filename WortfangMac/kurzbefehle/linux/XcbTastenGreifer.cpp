@@ -3,7 +3,6 @@
 #include "grund/DiagnoseLog.h"
 #include "kurzbefehle/linux/XTastensymbol.h"
 
-#include <QChar>
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -53,6 +52,7 @@ XcbTastenGreifer::XcbTastenGreifer(QObject* parent)
     m_wurzel = xcb_setup_roots_iterator(xcb_get_setup(m_verbindung)).data->root;
     m_symbole = xcb_key_symbols_alloc(m_verbindung);
     modifikatorenLesen();
+    m_belegung = XkbBelegung::lesen(m_verbindung, m_symbole);
     belegungBeobachten();
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
@@ -64,8 +64,8 @@ XcbTastenGreifer::~XcbTastenGreifer()
     if (QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(this);
     for (const Griff& g : std::as_const(m_griffe)) {
-        if (g.code != 0)
-            abmelden(g.code, g.maske, m_numLock);
+        for (xcb_keycode_t code : g.codes)
+            abmelden(code, g.maske, m_numLock);
     }
     xcb_flush(m_verbindung);
     xcb_key_symbols_free(m_symbole);
@@ -75,22 +75,38 @@ void XcbTastenGreifer::belegungBeobachten()
 {
     // Qt's connection uses the keyboard extension where the server has it, and such a client hears
     // of a new keymap (setxkbmap, a desktop switching the layout) only through the extension's
-    // events: the server sends it no core MappingNotify then. The selection adds to Qt's own on
-    // this connection and takes nothing from it. A connection that has not taken the extension up
-    // is refused and gets the core event.
+    // events: the server sends it no core MappingNotify then. A switch of the active group (the
+    // layout a desktop picks among several of one map) is the state's. The selection adds to Qt's
+    // own on this connection and takes nothing from it. A connection that has not taken the
+    // extension up is refused and gets the core event.
     const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(m_verbindung, &xcb_xkb_id);
     if (!xkb || !xkb->present)
         return;
     xcb_xkb_select_events_details_t einzelheiten{};
     einzelheiten.affectNewKeyboard = XCB_XKB_NKN_DETAIL_KEYCODES;
     einzelheiten.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
-    const quint16 ereignisse = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
-    const quint16 teile = XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP;
+    einzelheiten.affectState = XCB_XKB_STATE_PART_GROUP_STATE;
+    einzelheiten.stateDetails = XCB_XKB_STATE_PART_GROUP_STATE;
+    const quint16 ereignisse =
+        XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY | XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
+    const quint16 teile = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP;
     XcbAntwort<xcb_generic_error_t> fehler(xcb_request_check(
         m_verbindung, xcb_xkb_select_events_aux_checked(m_verbindung, XCB_XKB_ID_USE_CORE_KBD, ereignisse, 0, 0, teile,
                                                         teile, &einzelheiten)));
-    if (!fehler)
-        m_xkbEreignis = xkb->first_event;
+    if (fehler)
+        return;
+    m_xkbEreignis = xkb->first_event;
+    gruppeLesen();
+}
+
+void XcbTastenGreifer::gruppeLesen()
+{
+    if (m_xkbEreignis == 0)
+        return;
+    XcbAntwort<xcb_xkb_get_state_reply_t> zustand(
+        xcb_xkb_get_state_reply(m_verbindung, xcb_xkb_get_state(m_verbindung, XCB_XKB_ID_USE_CORE_KBD), nullptr));
+    if (zustand)
+        m_gruppe = zustand->group;
 }
 
 void XcbTastenGreifer::modifikatorenLesen()
@@ -135,14 +151,8 @@ quint16 XcbTastenGreifer::relevanteMaske() const
     return quint16(XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | m_alt | m_super);
 }
 
-std::optional<std::pair<xcb_keycode_t, quint16>> XcbTastenGreifer::uebersetzen(QKeyCombination kombination) const
+quint16 XcbTastenGreifer::maskeVon(QKeyCombination kombination) const
 {
-    const std::uint32_t symbol = XTastensymbol::fuer(kombination.key());
-    if (symbol == 0)
-        return std::nullopt;
-    XcbAntwort<xcb_keycode_t> codes(xcb_key_symbols_get_keycode(m_symbole, symbol));
-    if (!codes || codes.get()[0] == XCB_NO_SYMBOL)
-        return std::nullopt;
     const Qt::KeyboardModifiers mod = kombination.keyboardModifiers();
     quint16 maske = 0;
     if (mod & Qt::ShiftModifier)
@@ -153,36 +163,76 @@ std::optional<std::pair<xcb_keycode_t, quint16>> XcbTastenGreifer::uebersetzen(Q
         maske |= m_alt;
     if (mod & Qt::MetaModifier)
         maske |= m_super;
-    return std::pair{codes.get()[0], maske};
+    return maske;
 }
 
-std::optional<std::pair<xcb_keycode_t, quint16>> XcbTastenGreifer::greifbar(QKeyCombination kombination) const
+std::optional<XcbTastenGreifer::Ziel> XcbTastenGreifer::ziel(QKeyCombination kombination, int gruppe) const
 {
-    const auto ziel = uebersetzen(kombination);
-    if (!ziel || !macht(ziel->first, ziel->second, XTastensymbol::fuer(kombination.key())))
+    const std::uint32_t symbol = XTastensymbol::fuer(kombination.key());
+    if (symbol == 0)
         return std::nullopt;
-    return ziel;
+    const quint16 maske = maskeVon(kombination);
+    if (QList<xcb_keycode_t> codes = m_belegung.tasten(symbol, gruppe, maske); !codes.isEmpty())
+        return Ziel{codes, maske, true};
+    // Not to be made in this group at all: the key that makes it in another one, the first in the
+    // map's order. Its key here types something else, which no shortcut of this group can be then.
+    for (int g = 0; g < m_belegung.gruppen(); ++g) {
+        if (g == gruppe)
+            continue;
+        if (QList<xcb_keycode_t> codes = m_belegung.tasten(symbol, g, maske); !codes.isEmpty())
+            return Ziel{codes, maske, false};
+    }
+    return std::nullopt;
 }
 
-bool XcbTastenGreifer::macht(xcb_keycode_t code, quint16 maske, std::uint32_t symbol) const
+bool XcbTastenGreifer::haeltSonst(xcb_keycode_t code, quint16 maske, const Griff* ausser) const
 {
-    // The first group's two levels as the core keymap holds them; a second level without a symbol
-    // of its own is the first one (xcb gives a letter's capital itself). What AltGr or another
-    // group makes lies beyond them, and no grab can ask for it: the grab would take the key without.
-    const xcb_keysym_t erste = xcb_key_symbols_get_keysym(m_symbole, code, 0);
-    xcb_keysym_t zweite = xcb_key_symbols_get_keysym(m_symbole, code, 1);
-    if (zweite == XCB_NO_SYMBOL)
-        zweite = erste;
-    // A character is grabbed on the level Shift picks: "Ctrl+!" grabbed without Shift would take
-    // Ctrl+1. Letters are named by their small symbol, with Shift too.
-    if (symbol < 0x100) {
-        const xcb_keysym_t ebene = (maske & XCB_MOD_MASK_SHIFT) ? zweite : erste;
-        return (ebene < 0x100 ? xcb_keysym_t(QChar(char16_t(ebene)).toLower().unicode()) : ebene) == symbol;
+    for (const Griff& g : m_griffe) {
+        if (&g != ausser && g.maske == maske && g.codes.contains(code))
+            return true;
     }
-    // The other keys' second level is the same key under a modifier the core keymap does not name
-    // (Print's Sys_Req with Alt, Pause's Break with Ctrl, Tab's ISO_Left_Tab with Shift): either
-    // level is that key.
-    return erste == symbol || zweite == symbol;
+    return false;
+}
+
+void XcbTastenGreifer::einnehmen(Griff& griff)
+{
+    griff.codes.clear();
+    const std::optional<Ziel> z = ziel(griff.kombination, m_gruppe);
+    if (!z) {
+        griff.stand = Ergebnis::nichtMoeglich;
+        return;
+    }
+    QList<xcb_keycode_t> neu;
+    Ergebnis e = Ergebnis::gegriffen;
+    for (xcb_keycode_t code : z->codes) {
+        // Two names may share one combination, and two combinations one key.
+        if (haeltSonst(code, z->maske, &griff))
+            continue;
+        e = anmelden(code, z->maske);
+        if (e != Ergebnis::gegriffen)
+            break;
+        neu.append(code);
+    }
+    if (e != Ergebnis::gegriffen) {
+        // Held on some of its keys only, it would answer there and fail on the others.
+        for (xcb_keycode_t code : std::as_const(neu))
+            abmelden(code, z->maske, m_numLock);
+        griff.stand = e;
+        return;
+    }
+    griff.codes = z->codes;
+    griff.maske = z->maske;
+    griff.direkt = z->direkt;
+    griff.stand = Ergebnis::gegriffen;
+}
+
+void XcbTastenGreifer::freigeben(Griff& griff, quint16 numLock)
+{
+    for (xcb_keycode_t code : std::as_const(griff.codes)) {
+        if (!haeltSonst(code, griff.maske, &griff))
+            abmelden(code, griff.maske, numLock);
+    }
+    griff.codes.clear();
 }
 
 TastenGreifer::Ergebnis XcbTastenGreifer::anmelden(xcb_keycode_t code, quint16 maske)
@@ -225,94 +275,126 @@ TastenGreifer::Ergebnis XcbTastenGreifer::greifen(QKeyCombination kombination)
 {
     if (!m_verbindung)
         return Ergebnis::ohneAnzeige;
-    const auto ziel = greifbar(kombination);
-    if (!ziel)
-        return Ergebnis::nichtMoeglich;
-    const Ergebnis e = anmelden(ziel->first, ziel->second);
-    if (e == Ergebnis::gegriffen)
-        m_griffe.append(Griff{kombination, ziel->first, ziel->second});
-    return e;
+    Griff griff;
+    griff.kombination = kombination;
+    einnehmen(griff);
+    m_griffe.append(griff);
+    xcb_flush(m_verbindung);
+    return griff.stand;
 }
 
 void XcbTastenGreifer::loslassen(QKeyCombination kombination)
 {
     if (!m_verbindung)
         return;
-    const qsizetype i = [&] {
-        for (qsizetype k = 0; k < m_griffe.size(); ++k) {
-            if (m_griffe.at(k).kombination == kombination)
-                return k;
-        }
-        return qsizetype(-1);
-    }();
-    if (i < 0)
+    for (qsizetype i = 0; i < m_griffe.size(); ++i) {
+        if (m_griffe.at(i).kombination != kombination)
+            continue;
+        Griff griff = m_griffe.takeAt(i);
+        freigeben(griff, m_numLock);
+        xcb_flush(m_verbindung);
         return;
-    const Griff g = m_griffe.takeAt(i);
-    if (g.code == 0)
-        return;
-    // Two names may share one combination; the grab stays while one of them holds it.
-    for (const Griff& andere : std::as_const(m_griffe)) {
-        if (andere.code == g.code && andere.maske == g.maske)
-            return;
     }
-    abmelden(g.code, g.maske, m_numLock);
-    xcb_flush(m_verbindung);
 }
 
 TastenGreifer::Abweichung XcbTastenGreifer::abweichung(QKeyCombination kombination, Tastendruck druck) const
 {
     if (!m_verbindung)
         return Abweichung::keine;
-    // The core modifiers; the bits above them hold the keyboard group, which no grab asks for.
+    // The core modifiers; the two bits above them hold the keyboard group the press was made in.
     const auto zustand = quint16(druck.modifikatoren & 0xff);
     if (zustand & m_altGr)
         return Abweichung::mitAltGr;
-    const auto ziel = uebersetzen(kombination);
+    const std::optional<Ziel> z = ziel(kombination, int(druck.modifikatoren >> 13 & 0x03));
     // No key to grab at all: the trial grab says so.
-    if (!ziel)
+    if (!z)
         return Abweichung::keine;
     // The lock keys do not matter: every grab is taken with them too. Any other modifier does, a
     // grab without it never sees this press.
     const auto fremdeModifikatoren = quint16(zustand & ~(relevanteMaske() | XCB_MOD_MASK_LOCK | m_numLock));
-    if (ziel->first != druck.code || ziel->second != (zustand & relevanteMaske()) || fremdeModifikatoren != 0)
+    if (druck.code > 0xff || !z->codes.contains(xcb_keycode_t(druck.code)) ||
+        z->maske != (zustand & relevanteMaske()) || fremdeModifikatoren != 0)
         return Abweichung::andereTaste;
     return Abweichung::keine;
 }
 
 void XcbTastenGreifer::belegungNeuLesen()
 {
+    const quint16 numLockVorher = m_numLock;
     xcb_key_symbols_free(m_symbole);
     m_symbole = xcb_key_symbols_alloc(m_verbindung);
-    neuZuordnen();
+    modifikatorenLesen();
+    m_belegung = XkbBelegung::lesen(m_verbindung, m_symbole);
+    // A map with fewer groups brings the active one into its range.
+    gruppeLesen();
+    neuZuordnen(numLockVorher);
 }
 
-void XcbTastenGreifer::neuZuordnen()
+void XcbTastenGreifer::neuZuordnen(quint16 numLockVorher)
 {
-    const quint16 numLockVorher = m_numLock;
-    modifikatorenLesen();
-    QList<Griff> neu;
-    neu.reserve(m_griffe.size());
-    bool gleich = m_numLock == numLockVorher;
-    for (const Griff& g : std::as_const(m_griffe)) {
-        const auto ziel = greifbar(g.kombination);
-        const Griff n{g.kombination, ziel ? ziel->first : xcb_keycode_t(0), ziel ? ziel->second : quint16(0)};
-        gleich = gleich && n.code == g.code && n.maske == g.maske;
-        neu.append(n);
-    }
     // The keyboard extension also tells of each switch from one keyboard to another, mostly with the
-    // keymap as it was: the grabs stay untouched then.
-    if (gleich)
-        return;
+    // keymap as it was: the grabs stay untouched then. One another program held is tried again.
+    bool gleich = m_numLock == numLockVorher;
+    QList<std::optional<Ziel>> ziele;
     for (const Griff& g : std::as_const(m_griffe)) {
-        if (g.code != 0)
-            abmelden(g.code, g.maske, numLockVorher);
+        const std::optional<Ziel>& z = ziele.emplace_back(ziel(g.kombination, m_gruppe));
+        gleich = gleich && (z ? g.stand == Ergebnis::gegriffen && g.codes == z->codes && g.maske == z->maske
+                              : g.stand == Ergebnis::nichtMoeglich);
     }
-    for (Griff& g : neu) {
-        if (g.code != 0 && anmelden(g.code, g.maske) != Ergebnis::gegriffen)
-            g = Griff{g.kombination};
+    if (gleich) {
+        // The same keys may make a combination in one group and stand in for another's in the next.
+        for (qsizetype i = 0; i < m_griffe.size(); ++i)
+            m_griffe[i].direkt = !ziele.at(i) || ziele.at(i)->direkt;
+        return;
     }
-    m_griffe = std::move(neu);
+    QList<Ergebnis> vorher;
+    for (Griff& g : m_griffe) {
+        vorher.append(g.stand);
+        for (xcb_keycode_t code : std::as_const(g.codes))
+            abmelden(code, g.maske, numLockVorher);
+        g.codes.clear();
+    }
+    for (Griff& g : m_griffe)
+        einnehmen(g);
     xcb_flush(m_verbindung);
+    // Said once every grab has its place: a listener may take or let go of combinations.
+    QList<std::pair<QKeyCombination, Ergebnis>> gewechselt;
+    for (qsizetype i = 0; i < m_griffe.size(); ++i) {
+        if (m_griffe.at(i).stand != vorher.at(i))
+            gewechselt.append({m_griffe.at(i).kombination, m_griffe.at(i).stand});
+    }
+    for (const auto& [kombination, stand] : std::as_const(gewechselt))
+        Q_EMIT standGeaendert(kombination, stand);
+}
+
+bool XcbTastenGreifer::tasteGedrueckt(const xcb_key_press_event_t& taste)
+{
+    // A grab's press carries the grab state, without the group: the grabs are those of the active
+    // group, whose switch is read before any press made after it.
+    const quint16 maske = taste.state & relevanteMaske();
+    const Griff* treffer = nullptr;
+    const Griff* ersatz = nullptr;
+    for (const Griff& g : std::as_const(m_griffe)) {
+        if (g.stand != Ergebnis::gegriffen || g.maske != maske || !g.codes.contains(taste.detail))
+            continue;
+        // What the key makes here wins over what it stands in for.
+        if (g.direkt) {
+            treffer = &g;
+            break;
+        }
+        if (!ersatz)
+            ersatz = &g;
+    }
+    if (!treffer)
+        treffer = ersatz;
+    if (!treffer)
+        return false;
+    const bool wiederholung =
+        m_unten == taste.detail || (m_losgelassenCode == taste.detail && m_losgelassenZeit == taste.time);
+    m_unten = taste.detail;
+    if (!wiederholung)
+        Q_EMIT gedrueckt(treffer->kombination);
+    return true;
 }
 
 bool XcbTastenGreifer::nativeEventFilter(const QByteArray& typ, void* nachricht, qintptr*)
@@ -322,12 +404,19 @@ bool XcbTastenGreifer::nativeEventFilter(const QByteArray& typ, void* nachricht,
     auto* ereignis = static_cast<xcb_generic_event_t*>(nachricht);
     const quint8 art = ereignis->response_type & 0x7f;
 
-    // Qt reads its own keymap from these events as well.
+    // Qt reads its own keymap and keyboard state from these events as well.
     if (m_xkbEreignis != 0 && art == m_xkbEreignis) {
         // The extension's events share one code; the byte after it tells them apart.
         const quint8 xkbArt = reinterpret_cast<const xcb_xkb_map_notify_event_t*>(ereignis)->xkbType;
-        if (xkbArt == XCB_XKB_NEW_KEYBOARD_NOTIFY || xkbArt == XCB_XKB_MAP_NOTIFY)
+        if (xkbArt == XCB_XKB_NEW_KEYBOARD_NOTIFY || xkbArt == XCB_XKB_MAP_NOTIFY) {
             belegungNeuLesen();
+        } else if (xkbArt == XCB_XKB_STATE_NOTIFY) {
+            const int gruppe = reinterpret_cast<const xcb_xkb_state_notify_event_t*>(ereignis)->group;
+            if (gruppe != m_gruppe) {
+                m_gruppe = gruppe;
+                neuZuordnen(m_numLock);
+            }
+        }
         return false;
     }
     if (art == XCB_MAPPING_NOTIFY) {
@@ -349,19 +438,7 @@ bool XcbTastenGreifer::nativeEventFilter(const QByteArray& typ, void* nachricht,
         m_losgelassenZeit = taste->time;
         return true;
     }
-
-    const quint16 maske = taste->state & relevanteMaske();
-    for (const Griff& g : std::as_const(m_griffe)) {
-        if (g.code != taste->detail || g.maske != maske)
-            continue;
-        const bool wiederholung =
-            m_unten == taste->detail || (m_losgelassenCode == taste->detail && m_losgelassenZeit == taste->time);
-        m_unten = taste->detail;
-        if (!wiederholung)
-            Q_EMIT gedrueckt(g.kombination);
-        return true;
-    }
-    return false;
+    return tasteGedrueckt(*taste);
 }
 
 #include "moc_XcbTastenGreifer.cpp"

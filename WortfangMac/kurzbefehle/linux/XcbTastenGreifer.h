@@ -1,28 +1,36 @@
 #pragma once
 
 #include "kurzbefehle/TastenGreifer.h"
+#include "kurzbefehle/linux/XkbBelegung.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QList>
 
 #include <cstdint>
 #include <optional>
-#include <utility>
 
 #include <xcb/xcb.h>
 
 struct _XCBKeySymbols;
 
-// Global key combinations on X11: a passive grab (XGrabKey) on the root window for each
-// combination, four times over so that Caps Lock and Num Lock do not matter; a BadAccess answer
-// means another client holds the combination. A combination is grabbed only where its key makes
-// the combination's key symbol with the grabbed modifiers; one whose symbol takes AltGr, another
-// group or other modifiers ("Ctrl+@" with the German layout) is `nichtMoeglich`, at every grab and
-// after a change of the keymap. A change of the keymap (setxkbmap, a desktop switching the layout)
-// moves each held combination to the key that makes it now; one the new keymap cannot make lets its
-// key go and is taken again once a keymap makes it. Uses the application's own xcb connection (Qt's
-// xcb platform) and takes its key events and keymap changes in a native event filter. Without that
-// connection every grab is `ohneAnzeige` (said once in the log). Main thread.
+// Global key combinations on X11: a passive grab (XGrabKey) on the root window for each key that
+// makes a combination, four times over so that Caps Lock and Num Lock do not matter; a BadAccess
+// answer means another client holds the combination.
+//
+// A combination is held as pressed in the keyboard's active group (layout): on every key that makes
+// its key symbol there with the combination's modifiers alone. A group that cannot make the symbol
+// at all (Ctrl+Alt+D while the Russian layout of "ru,us" is active) holds it on the key that makes
+// it in the first other group that can, as desktops do with shortcuts on non-Latin layouts. A grab
+// cannot tell groups apart (nor does its press say the group), so the grabs follow the active
+// group: each switch moves them, and a key that makes another symbol there is let go. One whose
+// symbol takes AltGr or other modifiers in every group ("Ctrl+@" with the German layout) is
+// `nichtMoeglich`. A new keyboard map (setxkbmap, a desktop loading another layout) moves each
+// combination too; one the new map cannot make lets its keys go and is taken again once a map makes
+// it (`standGeaendert`).
+//
+// Uses the application's own xcb connection (Qt's xcb platform) and takes its key events, keymap
+// changes and group switches in a native event filter. Without that connection every grab is
+// `ohneAnzeige` (said once in the log). Main thread.
 class XcbTastenGreifer final : public TastenGreifer, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
@@ -36,28 +44,44 @@ public:
     bool nativeEventFilter(const QByteArray& typ, void* nachricht, qintptr* ergebnis) override;
 
 private:
-    // A combination held for the caller; `code` 0 while the keymap does not let it be grabbed.
+    // A combination taken by the caller, with the keys grabbed for it now (none while it is not
+    // held), and whether they make it in the active group or stand in for another group's.
     struct Griff {
         QKeyCombination kombination;
-        xcb_keycode_t code = 0;
+        QList<xcb_keycode_t> codes;
         quint16 maske = 0;
+        bool direkt = true;
+        Ergebnis stand = Ergebnis::nichtMoeglich;
+    };
+    // The keys that make a combination in a group, and whether they make it there themselves or
+    // stand in for another group's.
+    struct Ziel {
+        QList<xcb_keycode_t> codes;
+        quint16 maske = 0;
+        bool direkt = true;
     };
 
     void modifikatorenLesen();
-    std::optional<std::pair<xcb_keycode_t, quint16>> uebersetzen(QKeyCombination kombination) const;
-    // `uebersetzen`, kept only where a press of that key with those modifiers makes the symbol.
-    std::optional<std::pair<xcb_keycode_t, quint16>> greifbar(QKeyCombination kombination) const;
-    bool macht(xcb_keycode_t code, quint16 maske, std::uint32_t symbol) const;
+    quint16 maskeVon(QKeyCombination kombination) const;
+    std::optional<Ziel> ziel(QKeyCombination kombination, int gruppe) const;
+    void einnehmen(Griff& griff);
+    void freigeben(Griff& griff, quint16 numLock);
+    bool haeltSonst(xcb_keycode_t code, quint16 maske, const Griff* ausser) const;
     Ergebnis anmelden(xcb_keycode_t code, quint16 maske);
     void abmelden(xcb_keycode_t code, quint16 maske, quint16 numLock);
     void belegungBeobachten();
+    void gruppeLesen();
     void belegungNeuLesen();
-    void neuZuordnen();
+    void neuZuordnen(quint16 numLockVorher);
+    bool tasteGedrueckt(const xcb_key_press_event_t& taste);
     quint16 relevanteMaske() const;
 
     xcb_connection_t* m_verbindung = nullptr;
     xcb_window_t m_wurzel = 0;
     _XCBKeySymbols* m_symbole = nullptr;
+    XkbBelegung m_belegung;
+    // The keyboard's active group.
+    int m_gruppe = 0;
     // The event code of the keyboard extension, 0 while its events are not ours to read.
     quint8 m_xkbEreignis = 0;
     quint16 m_numLock = XCB_MOD_MASK_2;

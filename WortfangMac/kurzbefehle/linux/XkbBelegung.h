@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QList>
+#include <QtGlobal>
+
+#include <array>
+#include <utility>
+
+#include <xcb/xcb.h>
+
+struct _XCBKeySymbols;
+
+// The keyboard map as the X server holds it: which key symbol a key makes in each group (layout) of
+// the map with a given set of modifiers. Read whole through the keyboard extension, with the key
+// types that say which modifiers pick which level; a server without the extension gives its core
+// map, one group whose second level Shift picks. A value, read anew after every change of the map.
+class XkbBelegung {
+public:
+    // `symbole`: the core map, used only without the keyboard extension.
+    static XkbBelegung lesen(xcb_connection_t* verbindung, _XCBKeySymbols* symbole);
+
+    // The groups of the map: 1 to 4.
+    int gruppen() const { return m_gruppen; }
+    xcb_keycode_t ersterCode() const { return m_erster; }
+    xcb_keycode_t letzterCode() const { return xcb_keycode_t(m_erster + m_tasten.size() - 1); }
+    // The symbol `code` makes in `gruppe` with the core modifiers `maske` (Lock and Num Lock left
+    // out by the caller); 0 for none. A group beyond the key's own is brought into range as the key
+    // says (wrapped, clamped or redirected), as the server does.
+    xcb_keysym_t symbol(xcb_keycode_t code, int gruppe, quint16 maske) const;
+    // The keys that make `keysym` in `gruppe` as pressed with `maske` alone: a character on the
+    // level the modifiers pick (with Shift a letter's capital, which names it too; "!" never on the
+    // 1 without Shift), another key on that level or its first. What AltGr makes is on no such
+    // level: a grab would take its key without AltGr.
+    QList<xcb_keycode_t> tasten(xcb_keysym_t keysym, int gruppe, quint16 maske) const;
+
+private:
+    // Which modifiers a key type looks at, and the level each of their combinations picks (none
+    // listed: the first).
+    struct Typ {
+        quint8 maske = 0;
+        QList<std::pair<quint8, quint8>> ebenen;
+    };
+    struct Taste {
+        std::array<quint8, 4> typ{};
+        quint8 gruppenInfo = 0;
+        quint8 breite = 0;
+        QList<xcb_keysym_t> symbole;
+    };
+
+    static XkbBelegung ausKernbelegung(xcb_connection_t* verbindung, _XCBKeySymbols* symbole);
+
+    QList<Typ> m_typen;
+    QList<Taste> m_tasten;
+    xcb_keycode_t m_erster = 8;
+    int m_gruppen = 1;
+};
