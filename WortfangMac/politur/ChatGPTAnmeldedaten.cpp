@@ -117,14 +117,12 @@ QCoro::Task<bool> ChatGPTAnmeldedaten::trennen()
 {
     m_getrenntSeit = ++m_fassung;
     Einstellung::chatgptGetrennt.schreiben(Einstellung::speicher(), true);
-    QCoro::Task<bool> weg = entfernen(true);
-    co_return co_await weg;
+    return entfernen(true);
 }
 
 QCoro::Task<bool> ChatGPTAnmeldedaten::aufraeumen()
 {
-    QCoro::Task<bool> weg = entfernen(false);
-    co_return co_await weg;
+    return entfernen(false);
 }
 
 QCoro::Task<bool> ChatGPTAnmeldedaten::entfernen(bool aufWunsch)

@@ -45,6 +45,12 @@ QStringList CleanupService::aktuellerSchluessel()
     return schluessel;
 }
 
+bool CleanupService::schluesselUnlesbar()
+{
+    return Keychain::abfragen(Keychain::cloudKonto()).unbekannt() ||
+           Keychain::abfragen(Keychain::cleanupKonto()).unbekannt();
+}
+
 std::optional<QString> CleanupService::fehlerText(const KIFehler& fehler)
 {
     if (const auto* c = std::get_if<CleanupError>(&fehler)) {

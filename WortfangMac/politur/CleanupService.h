@@ -34,6 +34,9 @@ public:
     // an ElevenLabs key, then the recognition key when it differs and is an OpenAI or Google key.
     // Moves a legacy plain-text key into the secret store first.
     static QStringList aktuellerSchluessel();
+    // The keychain cannot say what one of the two key accounts holds (locked, gone, silent): a key
+    // may be stored that `aktuellerSchluessel` does not know of. Never a missing key.
+    static bool schluesselUnlesbar();
 
     // The short German status text of a failure (no final period); none for a refusal, a
     // cancellation and failures without a text of their own.

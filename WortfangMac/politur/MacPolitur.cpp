@@ -3,7 +3,6 @@
 #include "grund/Einstellungen.h"
 #include "grund/Einstellungsschluessel.h"
 #include "grund/Format.h"
-#include "grund/Keychain.h"
 #include "grund/RemoteFlags.h"
 #include "grund/UserDefaults.h"
 #include "politur/ChatGPTAnmeldedaten.h"
@@ -106,8 +105,7 @@ std::optional<MacPolitur::Hindernis> MacPolitur::hindernis(MacPolitur weg)
         if (!CleanupService::aktuellerSchluessel().isEmpty())
             return std::nullopt;
         // A locked keyring may hide the key: it is not missing.
-        if (Keychain::abfragen(Keychain::cloudKonto()).unbekannt() ||
-            Keychain::abfragen(Keychain::cleanupKonto()).unbekannt())
+        if (CleanupService::schluesselUnlesbar())
             return Hindernis{Hindernis::Art::schluesselbundGesperrt,
                              tr("Schlüsselbund gesperrt (API-Schlüssel nicht lesbar)")};
         return Hindernis{Hindernis::Art::keinSchluessel, std::nullopt};

@@ -1,6 +1,6 @@
 #include "einstellungen/ansicht/ModellkartenTabAnsicht.h"
-#include "einstellungen/Schluesselablage.h"
 
+#include "einstellungen/Schluesselablage.h"
 #include "einstellungen/ansicht/SprachAuswahl.h"
 #include "einstellungen/ansicht/StatuszeileAnsicht.h"
 #include "einstellungen/ansicht/TabBausteine.h"

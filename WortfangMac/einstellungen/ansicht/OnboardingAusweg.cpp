@@ -1,7 +1,7 @@
 #include "einstellungen/ansicht/OnboardingAusweg.h"
-#include "einstellungen/Schluesselablage.h"
 
 #include "einstellungen/OnboardingZustand.h"
+#include "einstellungen/Schluesselablage.h"
 #include "einstellungen/Schluessellage.h"
 #include "einstellungen/Statuszeile.h"
 #include "einstellungen/ansicht/OnboardingBausteine.h"

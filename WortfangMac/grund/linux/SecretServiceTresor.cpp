@@ -107,6 +107,8 @@ struct Treffer {
     Objekt<SecretService> dienst;
     Liste liste;
     TresorStatus status = TresorStatus::abgelehnt;
+    // The default collection, where the search had to ask for it; open when it was unlocked here.
+    Objekt<SecretCollection> sammlung;
 };
 
 void suchen(Treffer& t, const QByteArray& service, const QByteArray& konto)
@@ -183,19 +185,30 @@ struct SecretServiceTresor::Auftrag {
         if (t.status != TresorStatus::nichtGefunden)
             return t;
         TresorStatus status = TresorStatus::abgelehnt;
-        const Objekt<SecretCollection> sammlung = standardSammlung(t.dienst.get(), status);
-        if (!sammlung) {
+        t.sammlung = standardSammlung(t.dienst.get(), status);
+        if (!t.sammlung) {
             t.status = status;
             return t;
         }
-        if (!secret_collection_get_locked(sammlung.get()))
-            return t;
-        if (!entsperren(t.dienst.get(), {pfad(sammlung.get())})) {
+        if (!offen(t.dienst.get(), t.sammlung.get(), secret_collection_get_locked(t.sammlung.get()))) {
             t.status = TresorStatus::gesperrt;
             return t;
         }
         suchen(t, service, konto);
         return t;
+    }
+
+    // Whether the item or collection is open, after the prompt where it was locked and the call may
+    // show one. The proxy learns of an unlock only through a signal this thread has not run yet, and
+    // libsecret takes it for locked till then: it is told here.
+    bool offen(SecretService* dienst, gpointer objekt, bool gesperrt) const
+    {
+        if (!gesperrt)
+            return true;
+        if (!entsperren(dienst, {pfad(objekt)}))
+            return false;
+        g_dbus_proxy_set_cached_property(G_DBUS_PROXY(objekt), "Locked", g_variant_new_boolean(FALSE));
+        return true;
     }
 };
 
@@ -223,28 +236,22 @@ bool imFensterfaden()
     return app && QThread::currentThread() == app->thread();
 }
 
-SecretServiceTresor::Frist fristVon(std::chrono::milliseconds zeitlimit)
-{
-    return [zeitlimit](std::stop_token ende) {
-        std::mutex mutex;
-        std::condition_variable_any bedingung;
-        std::unique_lock<std::mutex> sperre(mutex);
-        bedingung.wait_for(sperre, ende, zeitlimit, [] { return false; });
-    };
-}
-
-void bisZumEnde(std::stop_token ende)
+// Returns once `ende` is asked for, or after `zeitlimit` when one is given.
+void warten(std::stop_token ende, std::optional<std::chrono::milliseconds> zeitlimit)
 {
     std::mutex mutex;
     std::condition_variable_any bedingung;
     std::unique_lock<std::mutex> sperre(mutex);
-    bedingung.wait(sperre, ende, [] { return false; });
+    if (zeitlimit)
+        bedingung.wait_for(sperre, ende, *zeitlimit, [] { return false; });
+    else
+        bedingung.wait(sperre, ende, [] { return false; });
 }
 
 } // namespace
 
 SecretServiceTresor::SecretServiceTresor(QString dienst, std::chrono::milliseconds zeitlimit)
-    : SecretServiceTresor(std::move(dienst), fristVon(zeitlimit))
+    : SecretServiceTresor(std::move(dienst), [zeitlimit](std::stop_token ende) { warten(ende, zeitlimit); })
 {}
 
 SecretServiceTresor::SecretServiceTresor(QString dienst, Frist frist)
@@ -295,7 +302,7 @@ T SecretServiceTresor::ausfuehren(std::function<T(const Auftrag&)> arbeit, T zuS
     m_frist(lauf->ende.get_token());
     // The limit is for a keyring that does not answer, not for a person typing its password.
     if (lauf->person.load())
-        bisZumEnde(lauf->ende.get_token());
+        warten(lauf->ende.get_token(), std::nullopt);
     const std::lock_guard<std::mutex> sperre(lauf->sperre);
     if (lauf->ergebnis)
         return *lauf->ergebnis;
@@ -318,13 +325,9 @@ GeheimTresor::Gelesen SecretServiceTresor::lesen(const QString& konto)
                     break;
                 }
             }
-            if (secret_item_get_locked(eintrag)) {
-                if (!a.entsperren(t.dienst.get(), {pfad(eintrag)}))
-                    return {TresorStatus::gesperrt, std::nullopt};
-                // The proxy learns of the unlock only through a signal this thread has not run yet,
-                // and libsecret loads no secret of an item it takes for locked.
-                g_dbus_proxy_set_cached_property(G_DBUS_PROXY(eintrag), "Locked", g_variant_new_boolean(FALSE));
-            }
+            // libsecret loads no secret of an item it takes for locked.
+            if (!a.offen(t.dienst.get(), eintrag, secret_item_get_locked(eintrag)))
+                return {TresorStatus::gesperrt, std::nullopt};
             // Through the service's GetSecrets, which leaves out what it will not hand out.
             GList einzeln{eintrag, nullptr, nullptr};
             GError* fehler = nullptr;
@@ -351,12 +354,15 @@ TresorStatus SecretServiceTresor::schreiben(const QString& konto, const QByteArr
             if (t.status != TresorStatus::ok && (nurVorhandenes || t.status != TresorStatus::nichtGefunden))
                 return t.status;
             SecretService* dienst = t.dienst.get();
-            TresorStatus status = TresorStatus::abgelehnt;
-            const Objekt<SecretCollection> sammlung = standardSammlung(dienst, status);
-            if (!sammlung)
-                return status;
-            if (secret_collection_get_locked(sammlung.get()) && !a.entsperren(dienst, {pfad(sammlung.get())}))
-                return TresorStatus::gesperrt;
+            // The search found nothing: it has looked at the collection already, and opened it.
+            if (!t.sammlung) {
+                TresorStatus status = TresorStatus::abgelehnt;
+                const Objekt<SecretCollection> sammlung = standardSammlung(dienst, status);
+                if (!sammlung)
+                    return status;
+                if (!a.offen(dienst, sammlung.get(), secret_collection_get_locked(sammlung.get())))
+                    return TresorStatus::gesperrt;
+            }
             if (!a.nochGewollt())
                 return TresorStatus::gesperrt;
             GHashTable* merkmale =

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "grund/GeheimTresor.h"
-#include "grund/linux/SchluesselbundPrompt.h"
 
 #include <QtGlobal>
 
@@ -10,6 +9,10 @@
 #include <functional>
 #include <memory>
 #include <stop_token>
+
+namespace SchluesselbundPrompt {
+class Reihe;
+}
 
 // The freedesktop Secret Service (GNOME Keyring, KWallet, KeePassXC) through libsecret. Items carry
 // the attributes "service" and "account"; new ones land in the default collection. There is never

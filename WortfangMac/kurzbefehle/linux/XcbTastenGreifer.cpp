@@ -64,8 +64,8 @@ XcbTastenGreifer::~XcbTastenGreifer()
     if (QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(this);
     for (const Griff& g : std::as_const(m_griffe)) {
-        for (xcb_keycode_t code : g.codes)
-            abmelden(code, g.maske, m_numLock);
+        for (xcb_keycode_t code : g.ziel.codes)
+            abmelden(code, g.ziel.maske, m_numLock);
     }
     xcb_flush(m_verbindung);
     xcb_key_symbols_free(m_symbole);
@@ -188,7 +188,7 @@ std::optional<XcbTastenGreifer::Ziel> XcbTastenGreifer::ziel(QKeyCombination kom
 bool XcbTastenGreifer::haeltSonst(xcb_keycode_t code, quint16 maske, const Griff* ausser) const
 {
     for (const Griff& g : m_griffe) {
-        if (&g != ausser && g.maske == maske && g.codes.contains(code))
+        if (&g != ausser && g.ziel.maske == maske && g.ziel.codes.contains(code))
             return true;
     }
     return false;
@@ -196,7 +196,7 @@ bool XcbTastenGreifer::haeltSonst(xcb_keycode_t code, quint16 maske, const Griff
 
 void XcbTastenGreifer::einnehmen(Griff& griff)
 {
-    griff.codes.clear();
+    griff.ziel.codes.clear();
     const std::optional<Ziel> z = ziel(griff.kombination, m_gruppe);
     if (!z) {
         griff.stand = Ergebnis::nichtMoeglich;
@@ -220,19 +220,17 @@ void XcbTastenGreifer::einnehmen(Griff& griff)
         griff.stand = e;
         return;
     }
-    griff.codes = z->codes;
-    griff.maske = z->maske;
-    griff.direkt = z->direkt;
+    griff.ziel = *z;
     griff.stand = Ergebnis::gegriffen;
 }
 
 void XcbTastenGreifer::freigeben(Griff& griff, quint16 numLock)
 {
-    for (xcb_keycode_t code : std::as_const(griff.codes)) {
-        if (!haeltSonst(code, griff.maske, &griff))
-            abmelden(code, griff.maske, numLock);
+    for (xcb_keycode_t code : std::as_const(griff.ziel.codes)) {
+        if (!haeltSonst(code, griff.ziel.maske, &griff))
+            abmelden(code, griff.ziel.maske, numLock);
     }
-    griff.codes.clear();
+    griff.ziel.codes.clear();
 }
 
 TastenGreifer::Ergebnis XcbTastenGreifer::anmelden(xcb_keycode_t code, quint16 maske)
@@ -338,21 +336,21 @@ void XcbTastenGreifer::neuZuordnen(quint16 numLockVorher)
     QList<std::optional<Ziel>> ziele;
     for (const Griff& g : std::as_const(m_griffe)) {
         const std::optional<Ziel>& z = ziele.emplace_back(ziel(g.kombination, m_gruppe));
-        gleich = gleich && (z ? g.stand == Ergebnis::gegriffen && g.codes == z->codes && g.maske == z->maske
+        gleich = gleich && (z ? g.stand == Ergebnis::gegriffen && g.ziel.codes == z->codes && g.ziel.maske == z->maske
                               : g.stand == Ergebnis::nichtMoeglich);
     }
     if (gleich) {
         // The same keys may make a combination in one group and stand in for another's in the next.
         for (qsizetype i = 0; i < m_griffe.size(); ++i)
-            m_griffe[i].direkt = !ziele.at(i) || ziele.at(i)->direkt;
+            m_griffe[i].ziel.direkt = !ziele.at(i) || ziele.at(i)->direkt;
         return;
     }
     QList<Ergebnis> vorher;
     for (Griff& g : m_griffe) {
         vorher.append(g.stand);
-        for (xcb_keycode_t code : std::as_const(g.codes))
-            abmelden(code, g.maske, numLockVorher);
-        g.codes.clear();
+        for (xcb_keycode_t code : std::as_const(g.ziel.codes))
+            abmelden(code, g.ziel.maske, numLockVorher);
+        g.ziel.codes.clear();
     }
     for (Griff& g : m_griffe)
         einnehmen(g);
@@ -375,10 +373,10 @@ bool XcbTastenGreifer::tasteGedrueckt(const xcb_key_press_event_t& taste)
     const Griff* treffer = nullptr;
     const Griff* ersatz = nullptr;
     for (const Griff& g : std::as_const(m_griffe)) {
-        if (g.stand != Ergebnis::gegriffen || g.maske != maske || !g.codes.contains(taste.detail))
+        if (g.stand != Ergebnis::gegriffen || g.ziel.maske != maske || !g.ziel.codes.contains(taste.detail))
             continue;
         // What the key makes here wins over what it stands in for.
-        if (g.direkt) {
+        if (g.ziel.direkt) {
             treffer = &g;
             break;
         }

@@ -44,21 +44,19 @@ public:
     bool nativeEventFilter(const QByteArray& typ, void* nachricht, qintptr* ergebnis) override;
 
 private:
-    // A combination taken by the caller, with the keys grabbed for it now (none while it is not
-    // held), and whether they make it in the active group or stand in for another group's.
-    struct Griff {
-        QKeyCombination kombination;
-        QList<xcb_keycode_t> codes;
-        quint16 maske = 0;
-        bool direkt = true;
-        Ergebnis stand = Ergebnis::nichtMoeglich;
-    };
     // The keys that make a combination in a group, and whether they make it there themselves or
     // stand in for another group's.
     struct Ziel {
         QList<xcb_keycode_t> codes;
         quint16 maske = 0;
         bool direkt = true;
+    };
+    // A combination taken by the caller, with the keys grabbed for it now (none while it is not
+    // held).
+    struct Griff {
+        QKeyCombination kombination;
+        Ziel ziel;
+        Ergebnis stand = Ergebnis::nichtMoeglich;
     };
 
     void modifikatorenLesen();
