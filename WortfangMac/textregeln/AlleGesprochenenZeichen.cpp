@@ -126,8 +126,7 @@ bool bleibtWort(Art art, const QString& text, const Treffer& t, bool mitZeichen)
     const QString naechstes = danach.isEmpty() ? QString() : danach.first();
     switch (art) {
     case Art::komma:
-        return kommaIstNomen(davor, QStringView(text).mid(t.ende())) ||
-               (!mitZeichen && istZahlwortOderZahl(wortDavor) && istZahlwortOderZahl(naechstes));
+        return kommaBleibtWort(mitZeichen ? QStringView() : QStringView(wortDavor), QStringView(text).mid(t.ende()));
     case Art::semikolon:
     case Art::strich:
         return kommaAlsWortVorgaenger().contains(davor) || zeichenAlsWortVorgaenger().contains(davor);

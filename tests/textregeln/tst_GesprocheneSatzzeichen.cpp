@@ -96,6 +96,14 @@ private Q_SLOTS:
         QTest::addRow("Ein am satzanfang") << u"Ein komma fehlt"_s << roh << u"de-DE"_s << u"Ein komma fehlt"_s;
         QTest::addRow("name davor") << u"Ich sehe Anna komma und dann"_s << roh << u"de-DE"_s
                                     << u"Ich sehe Anna, und dann"_s;
+        // Between two numbers the spoken word is the decimal comma and keeps the number's value, as
+        // on the rule road; after a number before a word it is the mark.
+        QTest::addRow("note") << u"Die Note ist eins komma drei."_s << u"die note ist eins komma drei"_s << u"de-DE"_s
+                              << u"Die Note ist eins komma drei."_s;
+        QTest::addRow("liter") << u"null komma fünf Liter"_s << u"null komma fünf liter"_s << u"de-DE"_s
+                               << u"null komma fünf Liter"_s;
+        QTest::addRow("zahl vor wort") << u"ich nehme zwei komma aber nur heute"_s << roh << u"de-DE"_s
+                                       << u"ich nehme zwei, aber nur heute"_s;
     }
 
     void komma()
