@@ -44,6 +44,9 @@ qsizetype gesprochenesAnredeende(const QStringList& norm, qsizetype i);
 
 const QList<Anredeformel>& anredeFormeln();
 const QSet<QString>& anredeTitel();
+// The titles of one person, which a name follows: "herr", "herrn", "frau", "dr", "doktor", "prof",
+// "professor".
+const QSet<QString>& personenTitel();
 const QSet<QString>& namensPartikel();
 const QSet<QString>& partikelArtikel();
 const QSet<QString>& gruppenAnreden();

@@ -120,15 +120,13 @@ bool istGrusswort(const QString& wort)
 // body ends the salutation.
 bool nameNachKette(const Woerter& w, qsizetype i, bool partikelZuletzt)
 {
-    static const QSet<QString> personentitel{u"herr"_s,   u"herrn"_s, u"frau"_s,     u"dr"_s,
-                                             u"doktor"_s, u"prof"_s,  u"professor"_s};
     static const QSet<QString> keinName{u"ich"_s, u"du"_s,  u"wir"_s,  u"ihr"_s,   u"sie"_s,   u"er"_s,
                                         u"es"_s,  u"man"_s, u"das"_s,  u"die"_s,   u"der"_s,   u"den"_s,
                                         u"dem"_s, u"ein"_s, u"eine"_s, u"einen"_s, u"einem"_s, u"und"_s};
     const QString& x = w.norm[i];
     if (partikelZuletzt || !satzanfangWoerter().contains(x))
         return true;
-    if (i == 0 || !personentitel.contains(w.norm[i - 1]) || keinName.contains(x))
+    if (i == 0 || !personenTitel().contains(w.norm[i - 1]) || keinName.contains(x))
         return false;
     // "Dr." keeps the full stop of its abbreviation.
     const QStringView zeichen = endzeichen(w.roh[i - 1]);

@@ -449,6 +449,11 @@ const QSet<QString>& adjektivStaemme()
     return menge;
 }
 
+bool istBegleiter(const QString& wort)
+{
+    return begleiter().contains(wort);
+}
+
 bool beginntSatzteil(const QStringList& woerter)
 {
     static const QSet<QString> satzanfang{

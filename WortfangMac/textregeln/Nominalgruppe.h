@@ -49,6 +49,10 @@ bool zeichenwortIstNomen(QStringView davor, QStringView zeichenwort, QStringView
 // a subject ("zu dem du …"). An empty list begins none.
 bool beginntSatzteil(const QStringList& woerter);
 
+// Whether a normalised word is an article, demonstrative or possessive, or a preposition fused with
+// an article ("der", "eine", "diese", "meine", "im", "zum"): a noun follows it.
+bool istBegleiter(const QString& wort);
+
 // Adjective stems that show a noun group even in lower-case text: "wichtig" ("wichtiger",
 // "wichtigste"), "nächst", "groß", "neu". Ordinals are none of them: each one is an adjective by
 // `Textnormalisierung::istOrdnungszahlStamm`, with the same rules from "erst" to "hundertst".
