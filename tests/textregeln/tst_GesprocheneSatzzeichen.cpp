@@ -49,6 +49,16 @@ private Q_SLOTS:
         QTest::addRow("pronomen vor punkt") << u"Was ist das Fragezeichen Punkt"_s << u"Was ist das? Punkt"_s;
         QTest::addRow("nomen nach praeposition")
             << u"Ich achte auf das Fragezeichen"_s << u"Ich achte auf das Fragezeichen"_s;
+        // After a verb acting on it, a number or a quantifier: the noun.
+        QTest::addRow("nomen nach verb") << u"Ich setze das Fragezeichen Punkt"_s
+                                         << u"Ich setze das Fragezeichen Punkt"_s;
+        QTest::addRow("nomen nach zahl") << u"Ich habe drei Fragezeichen im Kopf."_s
+                                         << u"Ich habe drei Fragezeichen im Kopf."_s;
+        QTest::addRow("nomen nach menge")
+            << u"Viele Fragezeichen bleiben offen."_s << u"Viele Fragezeichen bleiben offen."_s;
+        QTest::addRow("nomen nach zahl vor punkt")
+            << u"Da stehen zwei Ausrufezeichen."_s << u"Da stehen zwei Ausrufezeichen."_s;
+        QTest::addRow("zahl als uhrzeit") << u"Kommst du um drei Fragezeichen."_s << u"Kommst du um drei?"_s;
         // An ordinal alone in a date is the day.
         QTest::addRow("nach tag") << u"Treffen wir uns am achten Fragezeichen"_s << u"Treffen wir uns am achten?"_s;
         QTest::addRow("nomen nach ordnungszahl")
