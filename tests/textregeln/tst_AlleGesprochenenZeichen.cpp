@@ -44,6 +44,8 @@ private Q_SLOTS:
         QTest::addRow("komma nomen am ende") << u"nach dem Komma"_s << u"nach dem Komma"_s;
         QTest::addRow("komma allein") << u"Komma"_s << u"Komma"_s;
         QTest::addRow("dezimal") << u"drei Komma fünf Prozent"_s << u"drei Komma fünf Prozent"_s;
+        QTest::addRow("dezimal note") << u"Die Note ist eins Komma drei."_s << u"Die Note ist eins Komma drei."_s;
+        QTest::addRow("dezimal null") << u"null Komma fünf Liter"_s << u"null Komma fünf Liter"_s;
         QTest::addRow("kommata") << u"zwei Kommata"_s << u"zwei Kommata"_s;
         QTest::addRow("punkt im satz") << u"Ich komme morgen Punkt bis dann"_s << u"Ich komme morgen. bis dann"_s;
         QTest::addRow("punkt mit eigenem punkt") << u"Ich komme Punkt. Bis dann"_s << u"Ich komme. Bis dann"_s;
