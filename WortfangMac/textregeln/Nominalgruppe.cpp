@@ -398,9 +398,9 @@ bool zaehlwort(const QString& roh)
 // Whether a mark word that can stand in the plural is the noun after the count word `zahl` (the
 // word before it `wortDavor`) and the adjectives of `kette`: "drei große Fragezeichen", "Ich habe
 // drei Fragezeichen im Kopf", "viele Fragezeichen bleiben offen". Without adjectives, where the
-// sentence ends, only a full stop after it shows the noun ("Da stehen zwei Ausrufezeichen.",
-// `punktNach`): "hast du zwei Fragezeichen" asks. After "um", "bis" … a number is the time ("kommst
-// du um drei Fragezeichen").
+// sentence ends or a number follows, only a full stop after it shows the noun ("Da stehen zwei
+// Ausrufezeichen.", `punktNach`): "hast du zwei Fragezeichen" asks. After "um", "bis" … a number is
+// the time ("kommst du um drei Fragezeichen").
 bool mengengruppe(const QString& zahl, const QString& wortDavor, const QStringList& kette, bool anEndung,
                   QStringView danach, bool punktNach)
 {
@@ -411,7 +411,8 @@ bool mengengruppe(const QString& zahl, const QString& wortDavor, const QStringLi
         return std::all_of(kette.cbegin(), kette.cend(), [&](const QString& w) {
             return adjektiv(w, u"e", anEndung) || adjektiv(w, u"en", anEndung);
         });
-    return punktNach || satzGehtWeiter(danach);
+    // Numbers said one after the other count aloud: "zwei Fragezeichen drei Fragezeichen".
+    return punktNach || (satzGehtWeiter(danach) && !istZahlwortOderZahl(ersteWoerter(danach, 1).value(0)));
 }
 
 // Whether `danach` begins with the mark phrase `schluessel` (normalised) once more.

@@ -333,6 +333,8 @@ private Q_SLOTS:
         zeile("fragezeichen nach uhrzeit geschrieben", u"Kommst du um drei Fragezeichen."_s, de,
               u"Kommst du um drei?"_s);
         zeile("fragezeichen nach zahl am ende", u"hast du zwei Fragezeichen"_s, de, u"Hast du zwei?"_s);
+        zeile("fragezeichen nach zahlen gezaehlt", u"eins Fragezeichen zwei Fragezeichen drei"_s, de,
+              u"Eins? Zwei? Drei."_s);
         // After a number "Punkt" is the mark unless a number follows it too; before a number it is
         // the word.
         zeile("punkt nach zahl mitte", u"wir treffen uns um drei Punkt bis dann"_s, de,
