@@ -116,6 +116,24 @@ bool satzanfang(QStringView davor)
            letztes == U'?' || letztes == U'\u2026';
 }
 
+// Whether `davor` (normalised), after which "Punkt" is the noun as after a preposition, is here the
+// particle of a separable verb that ends the clause, so that the spoken word is the full stop:
+// "kommst du mit Punkt ich warte unten", "der Zug fährt um acht ab Punkt sei pünktlich". After "ab",
+// "vor", "nach", "um" the noun names a time or an item by the number after it ("ab Punkt acht",
+// which keeps it a word anyway); without one the sentence has ended, unless "und" or "oder" join
+// another noun ("nach Punkt und Komma"). After "auf", "ein", "mit", "über" only a new sentence
+// shows it (`neuerSatzFolgt`): "ein Punkt fehlt", "mit Punkt und Komma".
+bool partikelVorNeuemSatz(const QString& davor, QStringView danach)
+{
+    static const QSet<QString> zeitPartikeln{u"ab"_s, u"vor"_s, u"nach"_s, u"um"_s};
+    static const QSet<QString> partikeln{u"auf"_s, u"ein"_s, u"mit"_s, u"über"_s};
+    if (zeitPartikeln.contains(davor)) {
+        const QString naechstes = normalform(ersteWoerter(danach, 1).value(0));
+        return naechstes != u"und" && naechstes != u"oder";
+    }
+    return partikeln.contains(davor) && neuerSatzFolgt(danach);
+}
+
 // Whether the spoken word of match `t` is the noun, judged by its neighbours. `mitZeichen`: the
 // recogniser wrote a mark right before it, so it ends a sentence and cannot follow an article.
 bool bleibtWort(Art art, const QString& text, const Treffer& t, bool mitZeichen)
@@ -126,12 +144,15 @@ bool bleibtWort(Art art, const QString& text, const Treffer& t, bool mitZeichen)
     const QString naechstes = danach.isEmpty() ? QString() : danach.first();
     switch (art) {
     case Art::komma:
-        return kommaIstNomen(davor, QStringView(text).mid(t.ende())) ||
-               (!mitZeichen && istZahlwortOderZahl(wortDavor) && istZahlwortOderZahl(naechstes));
+        return kommaBleibtWort(mitZeichen ? QStringView() : QStringView(wortDavor), QStringView(text).mid(t.ende()));
     case Art::semikolon:
     case Art::strich:
         return kommaAlsWortVorgaenger().contains(davor) || zeichenAlsWortVorgaenger().contains(davor);
     case Art::punkt: {
+        // A day said as an ordinal ends the sentence before a new one: "am 8. Punkt wir sehen uns".
+        const QStringView rest = QStringView(text).mid(t.ende());
+        if (tagVorNeuemSatz(QStringView(text).left(wortAnfang(text, t)), rest))
+            return false;
         // "Punkt zwölf", "Punkt 3 der Liste", "zwei Punkt null", "der 4. Punkt", "4ter Punkt". After
         // a number a word that is no number ends the sentence there: "um drei Punkt bis dann".
         const bool ordnungszahl = (mitZeichen && text[t.anfang()] == u'.' &&
@@ -145,8 +166,13 @@ bool bleibtWort(Art art, const QString& text, const Treffer& t, bool mitZeichen)
                    Zeichenklassen::istGross(QStringView(text).mid(wortAnfang(text, t), 1)) &&
                    !satzanfang(QStringView(text).left(t.anfang() - wortDavor.size()));
         };
-        return punktAlsWortVorgaenger().contains(davor) || (punktAdjektiv(davor) && !nomenDavor()) || nachZahl ||
-               istZahlwortOderZahl(naechstes) || normalform(naechstes) == u"uhr";
+        // A particle ends a clause that began before it.
+        const auto partikel = [&] {
+            return partikelVorNeuemSatz(davor, rest) &&
+                   !satzanfang(QStringView(text).left(t.anfang() - wortDavor.size()));
+        };
+        return (punktAlsWortVorgaenger().contains(davor) && !partikel()) || (punktAdjektiv(davor) && !nomenDavor()) ||
+               nachZahl || istZahlwortOderZahl(naechstes) || normalform(naechstes) == u"uhr";
     }
     case Art::klammerAuf:
     case Art::klammerZu:

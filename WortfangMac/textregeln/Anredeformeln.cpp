@@ -31,6 +31,12 @@ const QSet<QString>& anredeTitel()
     return menge;
 }
 
+const QSet<QString>& personenTitel()
+{
+    static const QSet<QString> menge{u"herr"_s, u"herrn"_s, u"frau"_s, u"dr"_s, u"doktor"_s, u"prof"_s, u"professor"_s};
+    return menge;
+}
+
 const QSet<QString>& namensPartikel()
 {
     static const QSet<QString> menge{u"van"_s, u"von"_s, u"de"_s, u"del"_s, u"della"_s, u"di"_s,  u"da"_s,

@@ -29,7 +29,8 @@ struct Anredezeile {
 // The salutation at the start of `woerter` (whitespace-separated pieces, punctuation attached), or
 // none. After the opener come titles and name particles (at most four, more while particles run
 // on into the surname: "Herr Dr. Prof. von der Heide") and a name; a word that begins the body
-// ("ich", "danke", ...) ends it. Titles keep the dot they were dictated with ("Dr."). Several
+// ("ich", "danke", ...) ends it, except right after a title, where it is the name ("Herr Kurz")
+// unless it is a pronoun, an article or "und". Titles keep the dot they were dictated with ("Dr."). Several
 // addressees are joined: "Liebe Kolleginnen und Kollegen", "Liebe Frau Meier, lieber Herr Klein".
 // After a one-word opener a word is a name when it is written with a capital or when its neighbours
 // show the salutation ("hallo anna ich komme", "liebe anna komma"); "hey warte mal" greets nobody.
@@ -43,6 +44,9 @@ qsizetype gesprochenesAnredeende(const QStringList& norm, qsizetype i);
 
 const QList<Anredeformel>& anredeFormeln();
 const QSet<QString>& anredeTitel();
+// The titles of one person, which a name follows: "herr", "herrn", "frau", "dr", "doktor", "prof",
+// "professor".
+const QSet<QString>& personenTitel();
 const QSet<QString>& namensPartikel();
 const QSet<QString>& partikelArtikel();
 const QSet<QString>& gruppenAnreden();

@@ -112,6 +112,27 @@ bool istGrusswort(const QString& wort)
     return wort == u"grüße" || wort == u"grüsse" || wort == u"gruß" || wort == u"grüßen";
 }
 
+// Whether the word at `i` is the name after the title chain that ends before it. After a particle it
+// is the surname, whatever else it could be ("von der Heide"), and so it is right after a title of
+// one person, where many a surname is also a word that begins a sentence ("Herr Kurz", "Frau
+// Gerne", "Herr Noch"): only a pronoun, an article or "und" is none, and nothing is after a mark
+// written to the title ("Herr, ich …"). After "Damen", "Herren" or nothing, a word that begins the
+// body ends the salutation.
+bool nameNachKette(const Woerter& w, qsizetype i, bool partikelZuletzt)
+{
+    static const QSet<QString> keinName{u"ich"_s, u"du"_s,  u"wir"_s,  u"ihr"_s,   u"sie"_s,   u"er"_s,
+                                        u"es"_s,  u"man"_s, u"das"_s,  u"die"_s,   u"der"_s,   u"den"_s,
+                                        u"dem"_s, u"ein"_s, u"eine"_s, u"einen"_s, u"einem"_s, u"und"_s};
+    const QString& x = w.norm[i];
+    if (partikelZuletzt || !satzanfangWoerter().contains(x))
+        return true;
+    if (i == 0 || !personenTitel().contains(w.norm[i - 1]) || keinName.contains(x))
+        return false;
+    // "Dr." keeps the full stop of its abbreviation.
+    const QStringView zeichen = endzeichen(w.roh[i - 1]);
+    return zeichen.isEmpty() || (zeichen == u"." && (w.norm[i - 1] == u"dr" || w.norm[i - 1] == u"prof"));
+}
+
 // Titles and particles from `i`, then the name: the text to append (with its leading blank) and
 // the index after it. Four titles at most, but a chain that ends in particles runs on to the
 // surname: "von der Heide" is not cut after "von".
@@ -140,10 +161,7 @@ std::pair<QString, qsizetype> titelkette(const Woerter& w, qsizetype i)
             break;
         }
     }
-    if (i == w.anzahl())
-        return {text, i};
-    // After a particle the next word is the surname, whatever else it could be.
-    if (!partikelZuletzt && satzanfangWoerter().contains(w.norm[i]))
+    if (i == w.anzahl() || !nameNachKette(w, i, partikelZuletzt))
         return {text, i};
     anfuegen(grossAnfang(w.norm[i]));
     return {text, i + 1};

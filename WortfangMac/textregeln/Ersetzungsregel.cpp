@@ -7,6 +7,7 @@
 #include "textregeln/Graphemfolge.h"
 #include "textregeln/Muster.h"
 #include "textregeln/Schreibung.h"
+#include "textregeln/StarterWortschatz.h"
 #include "textregeln/Zeichenklassen.h"
 
 #include <QJsonArray>
@@ -303,6 +304,8 @@ QString Ersetzungsregel::anwenden(const QList<Ersetzungsregel>& regeln, const QS
         const QStringView erstes = Grapheme::erstes(ziel);
         const bool beginntKlein = !ziel.isEmpty() && Schreibung::gross(erstes, locale) != erstes;
         QString grossZiel; // computed on first need
+        // A seeded symbol's name keeps its word where it is plainly a noun or a name.
+        const bool saatregel = StarterWortschatz::istSaatregel(regel);
 
         QStringList formen{regel.von};
         if (regel.varianten)
@@ -324,8 +327,15 @@ QString Ersetzungsregel::anwenden(const QList<Ersetzungsregel>& regeln, const QS
             QString neu;
             neu.reserve(arbeit.size() + treffer.size() * ziel.size());
             qsizetype bisher = 0;
+            bool ersetzt = false;
             for (const Treffer& t : treffer) {
                 neu += QStringView(arbeit).mid(bisher, t.anfang() - bisher);
+                bisher = t.ende();
+                if (saatregel && StarterWortschatz::symbolnameBleibtWort(QStringView(arbeit).left(t.anfang()))) {
+                    neu += t.in(arbeit);
+                    continue;
+                }
+                ersetzt = true;
                 if (beginntKlein && istSatzanfang(arbeit, t.anfang())) {
                     if (grossZiel.isNull())
                         grossZiel = grossschreibungUebernehmen(ziel, sprache);
@@ -333,8 +343,9 @@ QString Ersetzungsregel::anwenden(const QList<Ersetzungsregel>& regeln, const QS
                 } else {
                     neu += ziel;
                 }
-                bisher = t.ende();
             }
+            if (!ersetzt)
+                continue;
             neu += QStringView(arbeit).mid(bisher);
             arbeit = neu;
             geaendert = true;

@@ -47,7 +47,9 @@ struct Ersetzungsregel {
     static Gelesen dekodieren(const QByteArray& json);
 
     // The text with all rules applied, under the language's case mapping and word boundaries. A text
-    // in which nothing matched comes back exactly as passed; otherwise the result is in NFC.
+    // in which nothing matched comes back exactly as passed; otherwise the result is in NFC. The
+    // seeded symbol names stay words where they are plainly a noun or a name ("die Tilde", "Tante
+    // Tilde", `StarterWortschatz::symbolnameBleibtWort`).
     static QString anwenden(const QList<Ersetzungsregel>& regeln, const QString& text, const Sprachprofil& sprache);
 
     // Steps of `anwenden`, exposed for tests and for the history's word correction.

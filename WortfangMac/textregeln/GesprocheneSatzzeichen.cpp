@@ -41,6 +41,14 @@ bool kommaIstNomen(const QString& davor, QStringView danach)
     return woerter.isEmpty() || !beginntSatzteil(woerter);
 }
 
+bool kommaBleibtWort(QStringView wortDavor, QStringView danach)
+{
+    if (kommaIstNomen(normalform(wortDavor), danach))
+        return true;
+    const QStringList naechstes = ersteWoerter(danach, 1);
+    return istZahlwortOderZahl(wortDavor) && !naechstes.isEmpty() && istZahlwortOderZahl(naechstes.first());
+}
+
 namespace {
 
 struct Zeile {
@@ -141,7 +149,7 @@ QString gesprochenesKomma(const QString& text, const QString& roh, const QString
         const QString buchstaben = t.in(ergebnis, 1).toString();
         // The exception looks at the whole word: "Das komma fehlt" must not become "Das, fehlt"
         // because the letters "as" are no exception.
-        if (kommaIstNomen(Schreibung::klein(ganzesWort(ergebnis, t.bereich(1))), QStringView(ergebnis).mid(t.ende())))
+        if (kommaBleibtWort(ganzesWort(ergebnis, t.bereich(1)), QStringView(ergebnis).mid(t.ende())))
             return t.in(ergebnis).toString();
         return QString(buchstaben + u", "_s);
     });

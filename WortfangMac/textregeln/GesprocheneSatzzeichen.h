@@ -38,5 +38,10 @@ const QSet<QString>& kommaAlsWortVorgaenger();
 // before it was a verb's particle or a pronoun ("die Nacht tritt ein Komma da niemand …", "das Komma
 // was sie wissen", "dem Komma der im Brett …").
 bool kommaIstNomen(const QString& davor, QStringView danach);
+// Whether a spoken "komma" after the word `wortDavor` (as written; empty where a mark stands
+// between) and before the text `danach` stays a word: the noun (`kommaIstNomen`), or the decimal
+// comma between two numbers, which keeps the number's value ("eins komma drei", "null komma fünf
+// Liter"). Every step that turns a spoken comma into the mark asks here.
+bool kommaBleibtWort(QStringView wortDavor, QStringView danach);
 
 } // namespace PoliturNachbereitung

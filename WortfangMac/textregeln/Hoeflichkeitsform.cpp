@@ -97,9 +97,31 @@ qsizetype satzteilEnde(const QString& text, qsizetype position)
     return position + rest.size();
 }
 
+// Whether `wort` (as written) can be the finite verb that ends a clause in the third person singular:
+// a noun, written with its capital, cannot.
+bool verbDerDritten(const QString& wort)
+{
+    return !Zeichenklassen::istGross(Grapheme::erstes(wort)) && dritteEinzahl(normalform(wort));
+}
+
+// Where a clause without a comma runs on into the main clause after it: the main clause opens with
+// its verb and a subject right behind it ("wenn sie sich meldet rufe ich an"), so the clause's own
+// verb is the word before that verb. Its index in `woerter` (the words after "sie"), or -1. "sie",
+// "es" and "ihr" are left out: they are objects just as often ("wenn sie es weiß").
+qsizetype verbVorHauptsatz(const QStringList& woerter)
+{
+    static const QSet<QString> subjekt{u"ich"_s, u"du"_s, u"er"_s, u"wir"_s, u"man"_s};
+    for (qsizetype k = 2; k < woerter.size(); ++k) {
+        if (subjekt.contains(normalform(woerter[k])))
+            return k - 2;
+    }
+    return -1;
+}
+
 // Whether the "sie" at `treffer` is "she": its clause's finite verb is a third-person singular form.
-// After "ob", "dass", "wenn", "falls" the finite verb ends the clause ("ob sie morgen kommt"); in a
-// main clause it comes right before "sie" ("Dann meldet sie sich").
+// After "ob", "dass", "wenn", "falls" the finite verb ends the clause ("ob sie morgen kommt"), at
+// the next mark or where the main clause begins; in a main clause it comes right before "sie"
+// ("Dann meldet sie sich").
 bool sieIstDritte(const QString& text, const Treffer& treffer, bool nebensatz)
 {
     if (!nebensatz)
@@ -109,13 +131,48 @@ bool sieIstDritte(const QString& text, const Treffer& treffer, bool nebensatz)
     const QStringView alternative = u" oder nicht";
     if (teil.trimmed().endsWith(alternative))
         teil = teil.trimmed().chopped(alternative.size());
-    // Without a mark in reach the clause's end is unknown (a dictation without punctuation).
     const QStringList woerter = ersteWoerter(teil, satzteilWoerter + 1);
+    if (const qsizetype verb = verbVorHauptsatz(woerter); verb >= 0)
+        return verbDerDritten(woerter[verb]);
+    // Without a mark in reach the clause's end is unknown (a dictation without punctuation).
     if (woerter.isEmpty() || woerter.size() > satzteilWoerter)
         return false;
-    // A noun (written with its capital) ends no clause as its verb.
-    const QString& letztes = woerter.last();
-    return !Zeichenklassen::istGross(Grapheme::erstes(letztes)) && dritteEinzahl(normalform(letztes));
+    return verbDerDritten(woerter.last());
+}
+
+// Whether the next word of `text` is written as a noun: with a capital after any opening mark
+// ("Team", "„Team").
+bool nomenFolgt(QStringView text)
+{
+    const QString folgewort = wortDanach(text);
+    const QStringView buchstaben =
+        Zeichenklassen::trimmenAnfang(folgewort, [](char32_t c) { return !Zeichenklassen::buchstabe(c); });
+    return Zeichenklassen::istGross(Grapheme::erstes(buchstaben));
+}
+
+// Whether a bare "ihr" after the preposition `praeposition` (normalised) is the possessive: then a
+// noun follows, which only the accusative allows. After "mit", "bei", "von" … it is "her" ("mit ihr
+// gesprochen"): the possessive there takes an ending ("mit ihrem Team"). After "für", "durch",
+// "gegen", "ohne", "um" "her" would be "sie", so a noun follows. After "an", "auf", "in" … it is the
+// possessive only where a noun plainly follows: a word with a capital, after adjectives in "-es"
+// ("auf ihr freundliches Angebot").
+bool ihrVorNomen(const QString& praeposition, QStringView text)
+{
+    static const QSet<QString> nurAkkusativ{u"für"_s, u"durch"_s, u"gegen"_s, u"ohne"_s, u"um"_s};
+    static const QSet<QString> wechsel{u"an"_s,  u"auf"_s,    u"in"_s,    u"über"_s,    u"unter"_s,
+                                       u"vor"_s, u"hinter"_s, u"neben"_s, u"zwischen"_s};
+    if (nurAkkusativ.contains(praeposition))
+        return true;
+    if (!wechsel.contains(praeposition))
+        return false;
+    const QStringList woerter = ersteWoerter(text, 4);
+    for (const QString& wort : woerter) {
+        if (nomenFolgt(wort))
+            return true;
+        if (!normalform(wort).endsWith(u"es") || !endzeichen(wort).isEmpty())
+            return false;
+    }
+    return false;
 }
 
 struct SieErgebnis {
@@ -199,11 +256,11 @@ QString hoeflichkeitsformGross(const QString& text, bool sieVorgegeben)
         if (std::any_of(sie.dritte.cbegin(), sie.dritte.cend(),
                         [&](const Bereich& b) { return it->anfang() >= b.anfang && it->anfang() < b.ende(); }))
             continue;
-        const QString folgewort = wortDanach(danach(ergebnis, it->ende()));
-        const QStringView buchstaben =
-            Zeichenklassen::trimmenAnfang(folgewort, [](char32_t c) { return !Zeichenklassen::buchstabe(c); });
-        const bool gross = praepositionen().contains(wortDavor(davor(ergebnis, it->anfang()))) ||
-                           Zeichenklassen::istGross(Grapheme::erstes(buchstaben));
+        const QString vorher = wortDavor(davor(ergebnis, it->anfang()));
+        const QStringView folgetext = danach(ergebnis, it->ende());
+        const bool nachPraeposition = praepositionen().contains(vorher);
+        const bool gross = nachPraeposition && it->bereich().laenge == 3 ? ihrVorNomen(vorher, folgetext)
+                                                                         : nachPraeposition || nomenFolgt(folgetext);
         if (gross)
             ergebnis.replace(it->anfang(), 1, u"I"_s);
     }

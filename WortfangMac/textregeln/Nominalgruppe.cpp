@@ -274,6 +274,15 @@ bool satzEndet(QStringView danach)
     return !imSatz.contains(normalform(ersteWoerter(rest, 1).value(0)));
 }
 
+// Whether `wort` (normalised) is a form of a verb that acts on a mark, whose object the mark word
+// is: "setze das Fragezeichen", "lösch das Ausrufezeichen".
+bool wirktAufZeichen(const QString& wort)
+{
+    static const QStringList staemme{u"setz"_s,    u"schreib"_s, u"lösch"_s, u"entfern"_s,
+                                     u"streich"_s, u"tipp"_s,    u"ergänz"_s};
+    return std::any_of(staemme.cbegin(), staemme.cend(), [&](const QString& stamm) { return wort.startsWith(stamm); });
+}
+
 // Whether a bare article right before a mark word at the end of a sentence makes it the noun: a
 // sentence rarely ends on "der", "den", "dem", "einen", "einem" ("das ist der Punkt", "mach einen
 // Punkt"). Only where they name the mark word's case outside a genitive ("der Fragezeichen" is one,
@@ -282,7 +291,8 @@ bool satzEndet(QStringView danach)
 // the particle of many verbs ("fällt dir was ein", "schlief am Lenkrad ein"). A dative one is the
 // pronoun after a verb ("fehlt er einem", "wohl dem") and the article after a preposition ("mit
 // einem Punkt"); after a comparison or "einmal" the others are pronouns too ("als einen", "nicht
-// einmal den").
+// einmal den"). After a verb that acts on a mark every one is the article ("ich setze das
+// Fragezeichen", `wirktAufZeichen`).
 bool artikelVorEnde(const Zeichenwort& wort, const QString& begleiterWort, const QString& wortDavor)
 {
     static const QHash<QString, quint8> nichtGenitiv{{u"der"_s, maskulin | feminin},
@@ -291,7 +301,7 @@ bool artikelVorEnde(const Zeichenwort& wort, const QString& begleiterWort, const
                                                      {u"einen"_s, maskulin},
                                                      {u"einem"_s, maskulin | neutrum}};
     static const QSet<QString> vorPronomen{u"als"_s, u"wie"_s, u"einmal"_s};
-    if (begleiterWort == u"das" && praepositionen().contains(wortDavor))
+    if ((begleiterWort == u"das" && praepositionen().contains(wortDavor)) || wirktAufZeichen(wortDavor))
         return true;
     if (!(nichtGenitiv.value(begleiterWort) & wort.genera) || vorPronomen.contains(wortDavor))
         return false;
@@ -309,18 +319,29 @@ bool tagesangabe(const QString& begleiterWort, const QString& wortDavor)
            ((begleiterWort == u"den" || begleiterWort == u"dem") && wochentage.contains(wortDavor));
 }
 
-// Groups that stand for a noun left out: "ander-" for one the sentence named before ("ein
-// anderer", "die anderen"), and an ordinal alone in a date for the day ("am achten", "bis zum
-// dreißigsten"). Ending a sentence (`satzEndet`), such a group needs no noun, and the mark word
-// after it is the mark. Where the sentence goes on, it is the noun's adjective.
-bool elliptisch(const QStringList& kette, QStringView endung, const QString& begleiterWort, const QString& wortDavor)
+// Whether `ordnungszahl`, alone after the article `begleiterWort` (after `wortDavor`), is the day of
+// a date, said in words or digits: "am achten", "am 8.", "bis zum dreißigsten", "Dienstag, den
+// elften". It stands for the noun "Tag" left out.
+bool tagImDatum(const QString& ordnungszahl, const QString& begleiterWort, const QString& wortDavor)
 {
-    const QString wort = normalform(kette.last());
-    if (!wort.endsWith(endung))
+    if (!tagesangabe(begleiterWort, wortDavor))
         return false;
-    const QString stamm = wort.chopped(endung.size());
-    return stamm == u"ander" || (kette.size() == 1 && Textnormalisierung::istOrdnungszahlStamm(stamm) &&
-                                 tagesangabe(begleiterWort, wortDavor));
+    const QString wort = normalform(ordnungszahl);
+    return istZiffernOrdnungszahl(ordnungszahl) ||
+           (wort.endsWith(u"en") && Textnormalisierung::istOrdnungszahlStamm(wort.chopped(2)));
+}
+
+// Groups that stand for a noun left out, so that the mark word after them is the mark: "ander-"
+// for one the sentence named before ("ein anderer", "die anderen"), where the sentence ends
+// (`satzEndet`), and a day in a date ("am achten", `tagImDatum`), where it ends or a new one begins
+// (`neuerSatzFolgt`: "am zwölften Punkt ich bringe Kuchen mit"). Where the sentence goes on, the
+// group is the noun's adjective ("am dritten Punkt müssen wir …").
+bool elliptisch(const QStringList& kette, QStringView endung, const QString& begleiterWort, const QString& wortDavor,
+                QStringView danach)
+{
+    if (kette.size() == 1 && tagImDatum(kette.first(), begleiterWort, wortDavor))
+        return neuerSatzFolgt(danach);
+    return normalform(kette.last()) == u"ander" + endung && satzEndet(danach);
 }
 
 // `doppelt`: the same mark word follows right after it ("mach einen Punkt Punkt"); the speaker
@@ -345,7 +366,7 @@ bool deutscheGruppe(const Zeichenwort& wort, const Begleiter& b, const QString& 
         if (begleiterWort == u"am" && !kette.isEmpty() && normalform(kette.first()).endsWith(u"sten") &&
             !Textnormalisierung::istOrdnungszahlStamm(normalform(kette.first()).chopped(2)))
             return false;
-        if (!kette.isEmpty() && !doppelt && elliptisch(kette, f.endung, begleiterWort, wortDavor) && satzEndet(danach))
+        if (!kette.isEmpty() && !doppelt && elliptisch(kette, f.endung, begleiterWort, wortDavor, danach))
             return false;
         if (!kette.isEmpty() || !wort.eigeneEndung.isEmpty())
             return !(wort.komma && kommaZwischen(danach, f.endung, anEndung));
@@ -354,6 +375,44 @@ bool deutscheGruppe(const Zeichenwort& wort, const Begleiter& b, const QString& 
                                (amSatzende(danach) && artikelVorEnde(wort, begleiterWort, wortDavor)));
     }
     return false;
+}
+
+// Whether `roh` counts the marks it stands before: a cardinal number in words or digits ("drei",
+// "3"; not "eins", not an ordinal) or a quantifier ("viele", "einige", "beide").
+bool zaehlwort(const QString& roh)
+{
+    static const QSet<QString> mengen{u"viele"_s,      u"vielen"_s,  u"einige"_s,    u"einigen"_s, u"mehrere"_s,
+                                      u"mehreren"_s,   u"wenige"_s,  u"wenigen"_s,   u"beide"_s,   u"beiden"_s,
+                                      u"zahlreiche"_s, u"etliche"_s, u"sämtliche"_s, u"paar"_s,    u"alle"_s};
+    const QString norm = normalform(roh);
+    if (mengen.contains(norm))
+        return true;
+    if (norm.isEmpty() || norm == u"eins" || norm == u"one" || istZiffernOrdnungszahl(roh) ||
+        !istZahlwortOderZahl(norm))
+        return false;
+    return !std::any_of(std::begin(adjektivEndungen), std::end(adjektivEndungen), [&](QStringView e) {
+        return norm.endsWith(e) && Textnormalisierung::istOrdnungszahlStamm(norm.chopped(e.size()));
+    });
+}
+
+// Whether a mark word that can stand in the plural is the noun after the count word `zahl` (the
+// word before it `wortDavor`) and the adjectives of `kette`: "drei große Fragezeichen", "Ich habe
+// drei Fragezeichen im Kopf", "viele Fragezeichen bleiben offen". Without adjectives, where the
+// sentence ends or a number follows, only a full stop after it shows the noun ("Da stehen zwei
+// Ausrufezeichen.", `punktNach`): "hast du zwei Fragezeichen" asks. After "um", "bis" … a number is
+// the time ("kommst du um drei Fragezeichen").
+bool mengengruppe(const QString& zahl, const QString& wortDavor, const QStringList& kette, bool anEndung,
+                  QStringView danach, bool punktNach)
+{
+    static const QSet<QString> zeitVorwoerter{u"um"_s, u"gegen"_s, u"bis"_s, u"ab"_s, u"nach"_s, u"vor"_s};
+    if (istZahlwortOderZahl(zahl) && zeitVorwoerter.contains(wortDavor))
+        return false;
+    if (!kette.isEmpty())
+        return std::all_of(kette.cbegin(), kette.cend(), [&](const QString& w) {
+            return adjektiv(w, u"e", anEndung) || adjektiv(w, u"en", anEndung);
+        });
+    // Numbers said one after the other count aloud: "zwei Fragezeichen drei Fragezeichen".
+    return punktNach || (satzGehtWeiter(danach) && !istZahlwortOderZahl(ersteWoerter(danach, 1).value(0)));
 }
 
 // Whether `danach` begins with the mark phrase `schluessel` (normalised) once more.
@@ -418,7 +477,7 @@ QStringView letztesWortGrob(QStringView text)
 // marks follow a noun or a verb; they are answered without splitting the text into words.
 bool kannGruppeEnden(QStringView wort, bool englisch)
 {
-    if (!englisch && istZiffernOrdnungszahl(wort))
+    if (!englisch && (istZiffernOrdnungszahl(wort) || zaehlwort(wort.toString())))
         return true;
     if (!endzeichen(wort).isEmpty())
         return false;
@@ -447,6 +506,11 @@ const QSet<QString>& adjektivStaemme()
         u"gleich"_s,   u"folgend"_s,     u"vorig"_s,        u"halb"_s,      u"eigen"_s,   u"schließend"_s,
         u"öffnend"_s,  u"höchst"_s,      u"gewiss"_s};
     return menge;
+}
+
+bool istBegleiter(const QString& wort)
+{
+    return begleiter().contains(wort);
 }
 
 bool beginntSatzteil(const QStringList& woerter)
@@ -482,6 +546,25 @@ bool beginntSatzteil(const QStringList& woerter)
            subjekt.contains(woerter.value(2));
 }
 
+bool neuerSatzFolgt(QStringView danach)
+{
+    static const QSet<QString> eigenerSatz{u"ich"_s, u"du"_s,  u"er"_s,   u"sie"_s, u"es"_s, u"wir"_s,
+                                           u"ihr"_s, u"man"_s, u"okay"_s, u"ok"_s,  u"ja"_s, u"nein"_s};
+    QStringView rest = Zeichenklassen::trimmenAnfang(danach, Zeichenklassen::blank);
+    if (rest.startsWith(u','))
+        rest = Zeichenklassen::trimmenAnfang(rest.mid(1), Zeichenklassen::blank);
+    return satzEndet(rest) || eigenerSatz.contains(normalform(ersteWoerter(rest, 1).value(0)));
+}
+
+bool tagVorNeuemSatz(QStringView davor, QStringView danach)
+{
+    const QStringList woerter = letzteWoerter(davor, 3);
+    if (woerter.size() < 2 || !endzeichen(woerter[woerter.size() - 2]).isEmpty())
+        return false;
+    const QString wortDavor = woerter.size() > 2 ? normalform(woerter.first()) : QString();
+    return tagImDatum(woerter.last(), normalform(woerter[woerter.size() - 2]), wortDavor) && neuerSatzFolgt(danach);
+}
+
 bool zeichenwortIstNomen(QStringView davor, QStringView zeichenwort, QStringView danach, bool nochmalGesagt)
 {
     // The callers pass the phrase with one blank between its words.
@@ -514,17 +597,23 @@ bool zeichenwortIstNomen(QStringView davor, QStringView zeichenwort, QStringView
         if (!endzeichen(roh).isEmpty() && !istZiffernOrdnungszahl(roh))
             return false;
         const QString norm = normalform(roh);
+        const QString vorDemWort = i > 0 ? normalform(vorher[i - 1]) : QString();
         if (wort.englisch) {
             if (englischeBegleiter().contains(norm))
                 return true;
             if (!englischeAdjektive().contains(norm))
                 return false;
+        } else if ((wort.genera & plural) && zaehlwort(roh)) {
+            // A full stop written or said after it, or the same word again.
+            const bool punktNach = nochmalGesagt || endzeichen(zeichenwort).startsWith(u'.') ||
+                                   Zeichenklassen::trimmenAnfang(danach, Zeichenklassen::blank).startsWith(u'.') ||
+                                   gleichesZeichenwortDanach(schluessel, danach) || punktDanach(schluessel, danach);
+            return mengengruppe(roh, vorDemWort, kette, grossschreibung, danach, punktNach);
         } else if (const auto b = begleiter().constFind(norm); b != begleiter().constEnd()) {
             const bool doppelt =
                 nochmalGesagt || gleichesZeichenwortDanach(schluessel, danach) ||
                 (punktDanach(schluessel, danach) && punktZeigtNomen(schluessel, norm, !kette.isEmpty()));
-            return deutscheGruppe(wort, *b, norm, kette, grossschreibung, danach, doppelt,
-                                  i > 0 ? normalform(vorher[i - 1]) : QString());
+            return deutscheGruppe(wort, *b, norm, kette, grossschreibung, danach, doppelt, vorDemWort);
         }
         kette.prepend(roh);
     }

@@ -2,6 +2,9 @@
 
 #include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
+#include "textregeln/Anredeformeln.h"
+#include "textregeln/Nominalgruppe.h"
+#include "textregeln/Woerter.h"
 #include "textregeln/WortschatzVergleich.h"
 
 using namespace Qt::StringLiterals;
@@ -51,6 +54,31 @@ bool StarterWortschatz::kollidiert(const QString& von, const std::optional<QStri
         }
     }
     return false;
+}
+
+bool StarterWortschatz::istSaatregel(const Ersetzungsregel& regel)
+{
+    for (const Saat& saat : saaten()) {
+        for (const Ersetzungsregel& s : saat.regeln) {
+            if (s.von == regel.von && s.zu == regel.zu)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool StarterWortschatz::symbolnameBleibtWort(QStringView davor)
+{
+    static const QSet<QString> verwandte{u"tante"_s,  u"onkel"_s,   u"oma"_s,   u"opa"_s,   u"omi"_s,    u"opi"_s,
+                                         u"mama"_s,   u"papa"_s,    u"mutti"_s, u"vati"_s,  u"bruder"_s, u"schwester"_s,
+                                         u"cousin"_s, u"cousine"_s, u"neffe"_s, u"nichte"_s};
+    const QString wort = PoliturNachbereitung::letztesWort(davor);
+    // A mark between them ("die, Tilde") parts them.
+    if (wort.isEmpty() || !PoliturNachbereitung::endzeichen(wort).isEmpty())
+        return false;
+    const QString norm = PoliturNachbereitung::normalform(wort);
+    return PoliturNachbereitung::istBegleiter(norm) || PoliturNachbereitung::personenTitel().contains(norm) ||
+           verwandte.contains(norm);
 }
 
 void StarterWortschatz::saeen(UserDefaults& speicher, const Dienste& dienste)

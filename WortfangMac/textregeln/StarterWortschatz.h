@@ -46,4 +46,13 @@ void saeen(const Dienste& dienste); // the standard domain
 bool kollidiert(const QString& von, const std::optional<QStringList>& varianten,
                 const QList<Ersetzungsregel>& vorhandene);
 
+// Whether `regel` is a seeded rule as it was seeded (its `von` and `zu` unchanged; variants the user
+// added do not matter): it writes a symbol for the symbol's spoken name ("Tilde" -> "~"). A rule the
+// user wrote or changed applies as written.
+bool istSaatregel(const Ersetzungsregel& regel);
+// Whether a seeded symbol name right after the text `davor` stays a word: after an article,
+// demonstrative or possessive it is the noun ("die Tilde steht über dem n", "der Schrägstrich ist
+// falsch herum"), after a title or kin word a name ("Tante Tilde kommt morgen", "Frau Tilde").
+bool symbolnameBleibtWort(QStringView davor);
+
 } // namespace StarterWortschatz

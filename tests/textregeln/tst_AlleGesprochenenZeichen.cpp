@@ -44,6 +44,8 @@ private Q_SLOTS:
         QTest::addRow("komma nomen am ende") << u"nach dem Komma"_s << u"nach dem Komma"_s;
         QTest::addRow("komma allein") << u"Komma"_s << u"Komma"_s;
         QTest::addRow("dezimal") << u"drei Komma fünf Prozent"_s << u"drei Komma fünf Prozent"_s;
+        QTest::addRow("dezimal note") << u"Die Note ist eins Komma drei."_s << u"Die Note ist eins Komma drei."_s;
+        QTest::addRow("dezimal null") << u"null Komma fünf Liter"_s << u"null Komma fünf Liter"_s;
         QTest::addRow("kommata") << u"zwei Kommata"_s << u"zwei Kommata"_s;
         QTest::addRow("punkt im satz") << u"Ich komme morgen Punkt bis dann"_s << u"Ich komme morgen. bis dann"_s;
         QTest::addRow("punkt mit eigenem punkt") << u"Ich komme Punkt. Bis dann"_s << u"Ich komme. Bis dann"_s;
@@ -190,6 +192,19 @@ private Q_SLOTS:
               u"Zahl bitte bis zum dreißigsten. Danke."_s);
         zeile("punkt zeichen nach wochentag und tag", u"ich komme am Dienstag den elften Punkt"_s, de,
               u"Ich komme am Dienstag den elften."_s);
+        // A new sentence after the day ends it as well: a subject, an answer, a farewell after the
+        // recogniser's comma; a day in digits too, its full stop then the sentence's.
+        zeile("punkt zeichen nach tag vor satz", u"wir sehen uns am zwölften Punkt ich bringe Kuchen mit Punkt"_s, de,
+              u"Wir sehen uns am zwölften. Ich bringe Kuchen mit."_s);
+        zeile("punkt zeichen nach tag vor antwort", u"wir treffen uns am achten Punkt okay Fragezeichen"_s, de,
+              u"Wir treffen uns am achten. Okay?"_s);
+        zeile("punkt zeichen nach tag vor komma", u"Wir treffen uns am zwanzigsten Punkt, bis dann."_s, de,
+              u"Wir treffen uns am zwanzigsten. Bis dann."_s);
+        zeile("punkt zeichen nach tag in ziffern", u"Treffen wir uns am 8. Punkt."_s, de, u"Treffen wir uns am 8."_s);
+        zeile("punkt zeichen nach tag in ziffern vor satz", u"wir sehen uns am 8. Punkt wir freuen uns"_s, de,
+              u"Wir sehen uns am 8. Wir freuen uns."_s);
+        zeile("punkt nomen nach tag vor genitiv", u"am achten Punkt der Tagesordnung reden wir"_s, de,
+              u"Am achten Punkt der Tagesordnung reden wir."_s);
         zeile("fragezeichen zeichen nach tag", u"treffen wir uns am achten Fragezeichen"_s, de,
               u"Treffen wir uns am achten?"_s);
         // Said twice, the first is the noun; without "bis" or a weekday before it "zum" and "den"
@@ -250,6 +265,28 @@ private Q_SLOTS:
         zeile("punkt eigener punkt jeder", u"das weiß jeder Punkt."_s, de, u"Das weiß jeder."_s);
         zeile("punkt eigener punkt elliptisch", u"das war ein anderer Punkt."_s, de, u"Das war ein anderer."_s);
         zeile("punkt eigener punkt dem anderen", u"ich danke dem anderen Punkt."_s, de, u"Ich danke dem anderen."_s);
+        // A verb's particle before a new sentence: the spoken word ends the sentence. After "ab",
+        // "vor", "nach" the noun has its number, which keeps it a word; so do a noun joined to it
+        // and a particle with no clause before it.
+        zeile("punkt zeichen nach partikel mit", u"kommst du mit punkt ich warte unten punkt"_s, de,
+              u"Kommst du mit. Ich warte unten."_s);
+        zeile("punkt zeichen nach partikel vor wir", u"sie bringen den kuchen mit punkt wir freuen uns punkt"_s, de,
+              u"Sie bringen den kuchen mit. Wir freuen uns."_s);
+        zeile("punkt zeichen nach partikel ab", u"der zug fährt um acht ab punkt sei pünktlich punkt"_s, de,
+              u"Der zug fährt um acht ab. Sei pünktlich."_s);
+        zeile("punkt nomen nach ab mit zahl", u"der zug fährt ab Punkt acht"_s, de, u"Der zug fährt ab Punkt acht."_s);
+        zeile("punkt nomen nach partikel und", u"ein Satz mit Punkt und Komma"_s, de,
+              u"Ein Satz mit Punkt und Komma."_s);
+        zeile("punkt nomen nach nach und", u"setze ein Leerzeichen nach Punkt und Komma"_s, de,
+              u"Setze ein Leerzeichen nach Punkt und Komma."_s);
+        zeile("punkt nomen nach partikel am anfang", u"mit Punkt ich meine"_s, de, u"Mit Punkt ich meine."_s);
+        // The noun where a noun is plainly meant.
+        zeile("punkt nomen springend", u"das ist der springende Punkt ich weiß"_s, de,
+              u"Das ist der springende Punkt ich weiß."_s);
+        zeile("punkt nomen vierte auf der liste", u"der vierte Punkt auf der Liste fehlt"_s, de,
+              u"Der vierte Punkt auf der Liste fehlt."_s);
+        zeile("punkt im wort treffpunkt", u"der Treffpunkt ist am Bahnhof Punkt"_s, de,
+              u"Der Treffpunkt ist am Bahnhof."_s);
         // A noun keeps its word beside the recogniser's full stop; of two spoken mark words after an
         // article the first stays the noun.
         zeile("punkt eigener punkt nach der", u"das ist der Punkt."_s, de, u"Das ist der Punkt."_s);
@@ -276,6 +313,28 @@ private Q_SLOTS:
               u"Ich achte auf das Fragezeichen."_s);
         zeile("fragezeichen nomen nach praeposition vor punkt", u"ich achte auf das Fragezeichen Punkt"_s, de,
               u"Ich achte auf das Fragezeichen."_s);
+        // After a verb that acts on the mark the article's group is its noun.
+        zeile("fragezeichen nomen nach verb vor punkt", u"ich setze das Fragezeichen Punkt"_s, de,
+              u"Ich setze das Fragezeichen."_s);
+        zeile("fragezeichen nomen nach verb", u"schreib ein Fragezeichen"_s, de, u"Schreib ein Fragezeichen."_s);
+        // After a number or a quantifier the mark word counts: the noun where the sentence goes on or
+        // a full stop follows; a number as the time, or a short question, keeps the mark.
+        zeile("fragezeichen nomen nach menge", u"viele fragezeichen bleiben offen punkt"_s, de,
+              u"Viele fragezeichen bleiben offen."_s);
+        zeile("fragezeichen nomen nach menge geschrieben", u"Viele Fragezeichen bleiben offen."_s, de,
+              u"Viele Fragezeichen bleiben offen."_s);
+        zeile("fragezeichen nomen nach zahl", u"Ich habe drei Fragezeichen im Kopf."_s, de,
+              u"Ich habe drei Fragezeichen im Kopf."_s);
+        zeile("ausrufezeichen nomen nach zahl vor punkt", u"Da stehen zwei Ausrufezeichen."_s, de,
+              u"Da stehen zwei Ausrufezeichen."_s);
+        zeile("fragezeichen nomen nach zahl und adjektiv", u"drei große Fragezeichen stehen da"_s, de,
+              u"Drei große Fragezeichen stehen da."_s);
+        zeile("fragezeichen nach uhrzeit", u"kommst du um drei Fragezeichen"_s, de, u"Kommst du um drei?"_s);
+        zeile("fragezeichen nach uhrzeit geschrieben", u"Kommst du um drei Fragezeichen."_s, de,
+              u"Kommst du um drei?"_s);
+        zeile("fragezeichen nach zahl am ende", u"hast du zwei Fragezeichen"_s, de, u"Hast du zwei?"_s);
+        zeile("fragezeichen nach zahlen gezaehlt", u"eins Fragezeichen zwei Fragezeichen drei"_s, de,
+              u"Eins? Zwei? Drei."_s);
         // After a number "Punkt" is the mark unless a number follows it too; before a number it is
         // the word.
         zeile("punkt nach zahl mitte", u"wir treffen uns um drei Punkt bis dann"_s, de,

@@ -4,6 +4,7 @@
 #include "grund/DiagnoseLog.h"
 #include "grund/UserDefaults.h"
 #include "textregeln/Ersetzungsregel.h"
+#include "textregeln/StarterWortschatz.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -65,6 +66,26 @@ private Q_SLOTS:
         QTest::addRow("variante") << at << u"de-DE"_s << u"anna at-Zeichen web at Zeichen de"_s << u"anna @ web @ de"_s;
         QTest::addRow("form mit blanks") << Regeln{regel(u"  Tilde \n"_s, u"~"_s)} << u"de-DE"_s << u"eine Tilde"_s
                                          << u"eine ~"_s;
+        // The seeded symbol names stay words where they are plainly a noun or a name; spoken alone
+        // they are the symbol. A rule the user wrote or changed applies as written.
+        const Regeln saat = StarterWortschatz::saaten().first().regeln;
+        QTest::addRow("saat name nach verwandtem")
+            << saat << u"de-DE"_s << u"Tante Tilde kommt morgen"_s << u"Tante Tilde kommt morgen"_s;
+        QTest::addRow("saat nomen nach artikel")
+            << saat << u"de-DE"_s << u"die Tilde steht über dem n"_s << u"die Tilde steht über dem n"_s;
+        QTest::addRow("saat nomen nach der")
+            << saat << u"de-DE"_s << u"der Schrägstrich ist falsch herum"_s << u"der Schrägstrich ist falsch herum"_s;
+        QTest::addRow("saat name nach titel")
+            << saat << u"de-DE"_s << u"Frau Tilde und Herr Tilde"_s << u"Frau Tilde und Herr Tilde"_s;
+        QTest::addRow("saat allein") << saat << u"de-DE"_s << u"Tilde"_s << u"~"_s;
+        QTest::addRow("saat gesprochen") << saat << u"de-DE"_s
+                                         << u"home Schrägstrich anna, anna at-Zeichen web Punkt de, Tilde"_s
+                                         << u"home / anna, anna @ web Punkt de, ~"_s;
+        QTest::addRow("saat nach zeichen") << saat << u"de-DE"_s << u"die, Tilde"_s << u"die, ~"_s;
+        QTest::addRow("saat mit eigener variante") << Regeln{regel(u"Tilde"_s, u"~"_s, QStringList{u"Welle"_s})}
+                                                   << u"de-DE"_s << u"die Welle, Welle"_s << u"die Welle, ~"_s;
+        QTest::addRow("eigene regel nach artikel")
+            << Regeln{regel(u"Tilde"_s, u"≈"_s)} << u"de-DE"_s << u"die Tilde"_s << u"die ≈"_s;
 
         // Turkish: dotted and dotless i follow the Turkish mapping, no case-insensitive option.
         const Regeln istanbul{regel(u"istanbul"_s, u"İstanbul"_s)};

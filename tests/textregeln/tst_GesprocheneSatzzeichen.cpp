@@ -49,6 +49,16 @@ private Q_SLOTS:
         QTest::addRow("pronomen vor punkt") << u"Was ist das Fragezeichen Punkt"_s << u"Was ist das? Punkt"_s;
         QTest::addRow("nomen nach praeposition")
             << u"Ich achte auf das Fragezeichen"_s << u"Ich achte auf das Fragezeichen"_s;
+        // After a verb acting on it, a number or a quantifier: the noun.
+        QTest::addRow("nomen nach verb") << u"Ich setze das Fragezeichen Punkt"_s
+                                         << u"Ich setze das Fragezeichen Punkt"_s;
+        QTest::addRow("nomen nach zahl") << u"Ich habe drei Fragezeichen im Kopf."_s
+                                         << u"Ich habe drei Fragezeichen im Kopf."_s;
+        QTest::addRow("nomen nach menge")
+            << u"Viele Fragezeichen bleiben offen."_s << u"Viele Fragezeichen bleiben offen."_s;
+        QTest::addRow("nomen nach zahl vor punkt")
+            << u"Da stehen zwei Ausrufezeichen."_s << u"Da stehen zwei Ausrufezeichen."_s;
+        QTest::addRow("zahl als uhrzeit") << u"Kommst du um drei Fragezeichen."_s << u"Kommst du um drei?"_s;
         // An ordinal alone in a date is the day.
         QTest::addRow("nach tag") << u"Treffen wir uns am achten Fragezeichen"_s << u"Treffen wir uns am achten?"_s;
         QTest::addRow("nomen nach ordnungszahl")
@@ -96,6 +106,14 @@ private Q_SLOTS:
         QTest::addRow("Ein am satzanfang") << u"Ein komma fehlt"_s << roh << u"de-DE"_s << u"Ein komma fehlt"_s;
         QTest::addRow("name davor") << u"Ich sehe Anna komma und dann"_s << roh << u"de-DE"_s
                                     << u"Ich sehe Anna, und dann"_s;
+        // Between two numbers the spoken word is the decimal comma and keeps the number's value, as
+        // on the rule road; after a number before a word it is the mark.
+        QTest::addRow("note") << u"Die Note ist eins komma drei."_s << u"die note ist eins komma drei"_s << u"de-DE"_s
+                              << u"Die Note ist eins komma drei."_s;
+        QTest::addRow("liter") << u"null komma fünf Liter"_s << u"null komma fünf liter"_s << u"de-DE"_s
+                               << u"null komma fünf Liter"_s;
+        QTest::addRow("zahl vor wort") << u"ich nehme zwei komma aber nur heute"_s << roh << u"de-DE"_s
+                                       << u"ich nehme zwei, aber nur heute"_s;
     }
 
     void komma()

@@ -65,6 +65,33 @@ private Q_SLOTS:
         QTest::addRow("partizip hoeflich")
             << anrede + u"Haben sie sich gut erholt?"_s << anrede + u"Haben Sie sich gut erholt?"_s;
         QTest::addRow("nomen am ende") << anrede + u"ob sie das Paket"_s << anrede + u"ob Sie das Paket"_s;
+        // Without a comma the clause runs on into the main clause; its verb still shows "she".
+        QTest::addRow("sich dritte ohne komma")
+            << u"sehr geehrter herr braun wenn sie sich meldet rufe ich an und sage Bescheid."_s
+            << u"sehr geehrter herr braun wenn sie sich meldet rufe ich an und sage Bescheid."_s;
+        QTest::addRow("ob dritte ohne komma")
+            << anrede + u"ob sie morgen kommt weiß ich nicht"_s << anrede + u"ob sie morgen kommt weiß ich nicht"_s;
+        QTest::addRow("sich hoeflich ohne komma")
+            << anrede + u"wenn sie sich melden rufe ich an"_s << anrede + u"wenn Sie sich melden rufe ich an"_s;
+        QTest::addRow("ob hoeflich ohne komma")
+            << anrede + u"ob sie morgen kommen weiß ich nicht"_s << anrede + u"ob Sie morgen kommen weiß ich nicht"_s;
+        // A bare "ihr" after a preposition is "her" unless a noun follows it.
+        QTest::addRow("mit ihr") << u"sehr geehrte frau weber ich habe mit ihr gesprochen und alles geklärt."_s
+                                 << u"sehr geehrte frau weber ich habe mit ihr gesprochen und alles geklärt."_s;
+        QTest::addRow("bei ihr") << anrede + u"ich war gestern bei ihr."_s << anrede + u"ich war gestern bei ihr."_s;
+        QTest::addRow("von ihr nomen") << anrede + u"ich habe von ihr Bescheid bekommen."_s
+                                       << anrede + u"ich habe von ihr Bescheid bekommen."_s;
+        QTest::addRow("an ihr vorbei") << anrede + u"ich ging an ihr vorbei."_s
+                                       << anrede + u"ich ging an ihr vorbei."_s;
+        QTest::addRow("an ihr team") << anrede + u"ich schreibe an ihr Team."_s
+                                     << anrede + u"ich schreibe an Ihr Team."_s;
+        QTest::addRow("auf ihr adjektiv") << anrede + u"ich freue mich auf ihr freundliches Angebot."_s
+                                          << anrede + u"ich freue mich auf Ihr freundliches Angebot."_s;
+        QTest::addRow("fuer ihr klein") << anrede + u"danke für ihr feedback."_s
+                                        << anrede + u"danke für Ihr feedback."_s;
+        // The possessive with an ending after a preposition stays the polite form.
+        QTest::addRow("mit ihrem") << anrede + u"ich habe mit ihrem Team gesprochen."_s
+                                   << anrede + u"ich habe mit Ihrem Team gesprochen."_s;
         // "Frau" among the first words is no salutation.
         QTest::addRow("frau im satz") << u"Eine Frau, die ihren Schirm vergaß, fragt, ob sie ihnen hilft."_s
                                       << u"Eine Frau, die ihren Schirm vergaß, fragt, ob sie ihnen hilft."_s;

@@ -47,6 +47,15 @@ private Q_SLOTS:
                                         << A{{u"Liebe Frau Dr. Prof. von Meyer"_s, 6}};
         QTest::addRow("kette endet vor satz")
             << u"Hallo Herr Dr. Prof. Doktor ich"_s << A{{u"Hallo Herr Dr. Prof. Doktor"_s, 5}};
+        // Right after a title the next word is the name, also one that begins many a sentence.
+        QTest::addRow("name wie satzanfang")
+            << u"Sehr geehrter Herr Kurz, Ihre Kollegin hat angerufen."_s << A{{u"Sehr geehrter Herr Kurz"_s, 4}};
+        QTest::addRow("frau gerne") << u"liebe frau gerne ich komme"_s << A{{u"Liebe Frau Gerne"_s, 3}};
+        QTest::addRow("herr noch") << u"Hallo Herr Noch, wie geht's"_s << A{{u"Hallo Herr Noch"_s, 3}};
+        QTest::addRow("nach doktor") << u"Sehr geehrte Frau Dr. Kurz, danke"_s
+                                     << A{{u"Sehr geehrte Frau Dr. Kurz"_s, 5}};
+        QTest::addRow("pronomen nach titel") << u"Sehr geehrter Herr, ich komme"_s << A{{u"Sehr geehrter Herr"_s, 3}};
+        QTest::addRow("komma nach titel") << u"Sehr geehrter Herr, kurz vorab"_s << A{{u"Sehr geehrter Herr"_s, 3}};
         QTest::addRow("keine") << u"Wir sehen uns"_s << A{};
         QTest::addRow("leer") << QString() << A{};
         QTest::addRow("strich") << u"hallo – wie"_s << A{{u"Hallo"_s, 2}};
@@ -282,6 +291,8 @@ private Q_SLOTS:
             << u"Hallo Komma wie geht es dir"_s << u"de-DE"_s << u"Hallo,\n\nwie geht es dir?"_s;
         QTest::addRow("nomen bleibt gross")
             << u"Hallo Anna! Frau Meier kommt morgen."_s << u"de-DE"_s << u"Hallo Anna,\n\nFrau Meier kommt morgen."_s;
+        QTest::addRow("name wie satzanfang") << u"Sehr geehrter Herr Kurz, Ihre Kollegin hat angerufen."_s << u"de-DE"_s
+                                             << u"Sehr geehrter Herr Kurz,\n\nIhre Kollegin hat angerufen."_s;
         QTest::addRow("sie bleibt gross")
             << u"Sehr geehrte Frau Berg! Sie erhalten anbei die Unterlagen."_s << u"de-DE"_s
             << u"Sehr geehrte Frau Berg,\n\nSie erhalten anbei die Unterlagen."_s;

@@ -50,6 +50,9 @@ private Q_SLOTS:
         QCOMPARE(speicher->integerValue(Einstellung::starterWortschatzSaat.name()), std::optional<qint64>(2));
         QCOMPARE(protokoll.zuruecksetzen, 1);
         QCOMPARE(protokoll.migrieren, 1);
+        // The rules as stored and read back keep a symbol's name where it is a name.
+        QCOMPARE(Ersetzungsregel::anwenden(regeln, u"Tante Tilde mag die Tilde, Tilde"_s, Sprachprofil(u"de-DE"_s)),
+                 u"Tante Tilde mag die Tilde, ~"_s);
 
         // Once per version: a second launch does nothing.
         StarterWortschatz::saeen(*speicher, protokoll.dienste());
