@@ -78,11 +78,11 @@ void DictationAudioFile::fehlerMerken(const QString& text)
         m_ersterFehler = text;
 }
 
-void DictationAudioFile::schreiben(const AudioPuffer& puffer)
+DictationAudioFile::Ausgang DictationAudioFile::schreiben(const AudioPuffer& puffer)
 {
     QMutexLocker sperre(&m_lock);
     if (m_closed)
-        return;
+        return Ausgang::verloren;
 
     if (m_geschrieben == 0 && m_schreibfehler == 0) {
         if (m_file && m_file->format() != puffer.format()) {
@@ -99,20 +99,38 @@ void DictationAudioFile::schreiben(const AudioPuffer& puffer)
     if (!m_file) {
         ++m_schreibfehler;
         fehlerMerken(QStringLiteral("keine Datei anlegbar (") + puffer.format().text() + u')');
-        return;
+        return verlust();
     }
-    if (m_file->format() != puffer.format()) {
+    if (m_file->format() == puffer.format())
+        return inDatei(puffer);
+    // Another device took over mid-recording: what it hears belongs in the file all the same. The
+    // buffer is only lent for this call.
+    const PufferRef geliehen(PufferRef(), &puffer);
+    const auto umgewandelt = m_wandler.convert(geliehen, m_file->format());
+    if (!umgewandelt) {
         ++m_formatAbweichungen;
         fehlerMerken(QStringLiteral("Puffer ") + puffer.format().text() + QStringLiteral(" passt nicht zur Datei ") +
                      m_file->format().text());
-        return;
+        return verlust();
     }
-    if (const auto fehler = m_file->schreiben(puffer)) {
+    return inDatei(**umgewandelt);
+}
+
+DictationAudioFile::Ausgang DictationAudioFile::inDatei(const AudioPuffer& puffer)
+{
+    if (const std::optional<AudioDateiSchreiber::Fehler> fehler = m_file->schreiben(puffer)) {
         ++m_schreibfehler;
-        fehlerMerken(*fehler);
-        return;
+        m_speicherVoll = m_speicherVoll || fehler->speicherVoll;
+        fehlerMerken(fehler->text);
+        return verlust();
     }
     ++m_geschrieben;
+    return Ausgang::geschrieben;
+}
+
+DictationAudioFile::Ausgang DictationAudioFile::verlust() const
+{
+    return m_schreibfehler + m_formatAbweichungen == 1 ? Ausgang::ersterVerlust : Ausgang::verloren;
 }
 
 DictationAudioFile::Bilanz DictationAudioFile::bilanzLocked() const
@@ -133,6 +151,7 @@ DictationAudioFile::Bilanz DictationAudioFile::bilanzLocked() const
     }
     bilanz.formatKorrektur = m_formatKorrektur;
     bilanz.ersterFehler = m_ersterFehler;
+    bilanz.speicherVoll = m_speicherVoll;
     return bilanz;
 }
 

@@ -3,6 +3,7 @@
 #include "audio/AudioDateiSchreiber.h"
 #include "audio/AudioFormat.h"
 #include "audio/AudioPuffer.h"
+#include "audio/BufferConverter.h"
 
 #include <QDateTime>
 #include <QMutex>
@@ -15,8 +16,10 @@
 // The recording file of one dictation: AAC in "diktat-<UUID>.m4a" in the private recording folder
 // (0700; the file itself 0600). Made on the main thread with the format the controller expects;
 // the delivery thread writes every buffer; the main thread closes it. One lock serialises all
-// three; a buffer that comes after the close is dropped. Problems never stop the recording: they
-// are counted, and the first one is kept as text. The object never deletes its file.
+// three; a buffer that comes after the close is dropped. A buffer of another format (a rebuild on
+// another device) is converted to the file's. A buffer the file loses is counted, the first
+// problem kept as text, and the first loss told to the caller at once, so that it can end the
+// recording. The object never deletes its file.
 class DictationAudioFile {
 public:
     struct Bilanz {
@@ -29,6 +32,7 @@ public:
         QString format; // "48000 Hz/1 Kan." or "kein Format"
         std::optional<QString> formatKorrektur;
         std::optional<QString> ersterFehler;
+        bool speicherVoll = false; // a buffer was lost to a full file system
 
         // "12.50 s, 100000 B, 48000 Hz/1 Kan., 300 Puffer" and, when there are any, the errors,
         // deviations, correction and first error.
@@ -46,7 +50,10 @@ public:
     DictationAudioFile(const DictationAudioFile&) = delete;
     DictationAudioFile& operator=(const DictationAudioFile&) = delete;
 
-    void schreiben(const AudioPuffer& puffer);
+    // What became of a buffer: in the file (converted when its format differs), or lost; the
+    // first lost one is told as such, once.
+    enum class Ausgang { geschrieben, verloren, ersterVerlust };
+    Ausgang schreiben(const AudioPuffer& puffer);
     Bilanz schliessen();
     // After closing the one made then; before, a live one (0 bytes).
     Bilanz bilanz() const;
@@ -81,6 +88,10 @@ public:
 private:
     std::unique_ptr<AudioDateiSchreiber> dateiAnlegen(const AudioFormat& format) const;
     void fehlerMerken(const QString& text);
+    // Under the lock: the buffer into the open file of its format.
+    Ausgang inDatei(const AudioPuffer& puffer);
+    // Under the lock: a buffer was just lost.
+    Ausgang verlust() const;
     // Under the lock: the one made at the close, before it a live one (0 bytes).
     Bilanz bilanzLocked() const;
 
@@ -94,5 +105,8 @@ private:
     int m_formatAbweichungen = 0;
     std::optional<QString> m_ersterFehler;
     std::optional<QString> m_formatKorrektur;
+    bool m_speicherVoll = false;
     std::optional<Bilanz> m_bilanzNachSchluss;
+    // Buffers of another device into the file's format; its resampler runs on from buffer to buffer.
+    BufferConverter m_wandler;
 };

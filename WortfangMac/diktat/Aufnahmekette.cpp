@@ -97,6 +97,7 @@ void Aufnahmekette::fuerDiktatZuruecksetzen()
     rueckfallMikrofon.reset();
     probierteMikrofone.clear();
     deckelGemeldet = false;
+    stoerung.reset();
     if (const std::shared_ptr<DictationAudioFile> alt = fileBox->herausnehmen())
         QFile::remove(alt->schliessen().url);
     mitschnittZaehler->zuruecksetzen();
@@ -330,7 +331,11 @@ void Aufnahmekette::pufferEmpfangen(const PufferKontext& k, const PufferRef& puf
     if (const std::shared_ptr<TranscriptionRun> run = k.run.lock())
         run->feed(puffer);
     if (const std::shared_ptr<DictationAudioFile> datei = k.box->file()) {
-        datei->schreiben(*puffer);
+        // A file that loses its first buffer is noticed at once, not at the end of the recording.
+        if (datei->schreiben(*puffer) == DictationAudioFile::Ausgang::ersterVerlust)
+            imHauptfadenFuer(k.besitzer, k.kette, [verloren = std::weak_ptr(datei)](Aufnahmekette& kette) {
+                kette.mitschnittVerliert(verloren);
+            });
         k.mitschnitt->erhoehen();
     }
     if (const std::optional<float> pegel = k.drossel->pegel(*puffer))
@@ -503,12 +508,8 @@ void Aufnahmekette::aufnahmeketteNeuBauen(const QString& grund, bool stumm)
                 deckelGemeldet = true;
                 warnen(tr("Wortfang hört keinen Ton — Mikrofon in den Systemeinstellungen prüfen."));
             }
-        } else if (stumm) {
-            DiagnoseLog::schreiben(QStringLiteral("Kette nach dem Deckel verstummt — Diktat wird abgeschlossen"));
-            warnen(tr("Das Mikrofon ist weggefallen — das Diktat wird mit dem bisher Erkannten abgeschlossen."));
-            m_anschluss.stoppen();
         } else {
-            pufferWacheStarten(QStringLiteral("Deckel"), 1.5);
+            ohneNeuaufbau(QStringLiteral("Deckel"), QStringLiteral("dem Deckel"), stumm);
         }
         return;
     }
@@ -519,7 +520,7 @@ void Aufnahmekette::aufnahmeketteNeuBauen(const QString& grund, bool stumm)
     if (!t.isEmpty() && jetztZeit - t.last() < 30s && t.size() >= 5) {
         for (qsizetype i = 0; i + 4 < t.size(); ++i) {
             if (t[i + 4] - t[i] < 10s) {
-                neuaufbauGebremst(grund);
+                neuaufbauGebremst(grund, stumm);
                 return;
             }
         }
@@ -528,16 +529,23 @@ void Aufnahmekette::aufnahmeketteNeuBauen(const QString& grund, bool stumm)
     neuaufbauLaeuft = true;
     ++neuaufbauZaehler;
     neuaufbauZeitpunkte.append(jetztZeit);
+    const std::optional<MacAudioGeraet> vorher = wirksamesMikrofon;
     const Zeitpunkt t0 = jetzt();
     inFriedhof(std::move(audio));
     const qint64 abbau = std::llround(double((jetzt() - t0).count()) / 1e6);
     const auto gebaut = aufnahmeketteBauen();
     if (!gebaut) {
+        const StartFehler fehler = StartFehler::ausQuelle(gebaut.error());
         DiagnoseLog::schreiben(QStringLiteral("Neuaufbau (") + grund + QStringLiteral(") gescheitert: ") +
-                               StartFehler::ausQuelle(gebaut.error()).protokoll +
-                               QStringLiteral(" — Diktat wird abgeschlossen"));
-        warnen(tr("Das Mikrofon ist weggefallen — das Diktat wird mit dem bisher Erkannten abgeschlossen."));
-        m_anschluss.stoppen();
+                               fehler.protokoll + QStringLiteral(" — Diktat wird abgeschlossen"));
+        if (fehler.art == StartFehler::Art::tonserver)
+            vorzeitigBeenden(Mitschnittbefund::Ursache::tonserverWeg,
+                             tr("Der Tonserver ist weggefallen — das Diktat wird mit dem bisher Erkannten "
+                                "abgeschlossen."));
+        else
+            vorzeitigBeenden(Mitschnittbefund::Ursache::mikrofonWeg,
+                             tr("Das Mikrofon ist weggefallen — das Diktat wird mit dem bisher Erkannten "
+                                "abgeschlossen."));
     } else {
         const std::optional<MacAudioGeraet>& geraet = *gebaut;
         DiagnoseLog::schreiben(
@@ -549,19 +557,62 @@ void Aufnahmekette::aufnahmeketteNeuBauen(const QString& grund, bool stumm)
             QString::number(letzteAufbauzeiten.start) + QStringLiteral(" ms"));
         pufferWacheStarten(QStringLiteral("nach Neuaufbau"), 1.5);
         qualitaetPruefen(wirksamesMikrofon ? wirksamesMikrofon : geraet, quellFormat());
+        // The device recorded with is gone: what the new chain missed is told with that cause.
+        if (vorher && !stoerung && !m_mikrofone.geraet(vorher->uid))
+            stoerung = Mitschnittbefund::Stoerung{Mitschnittbefund::Ursache::mikrofonWeg, false};
     }
     neuaufbauLaeuft = false;
 }
 
-void Aufnahmekette::neuaufbauGebremst(const QString& grund)
+void Aufnahmekette::neuaufbauGebremst(const QString& grund, bool stumm)
 {
     DiagnoseLog::schreiben(QStringLiteral("Neuaufbau (") + grund +
                            QStringLiteral(") gebremst — 5 Aufbauten in 10 s, "
                                           "Ruhefrist 30 s (Diktat-Pufferstand ") +
                            QString::number(diktatPufferZaehler->anzahl()) + u')');
-    if (diktatPufferZaehler->anzahl() == 0 && !bremseGemeldet) {
-        bremseGemeldet = true;
-        warnen(tr("Mikrofon liefert keine Daten — Aufnahme beendet."));
-        m_anschluss.stoppen();
+    if (diktatPufferZaehler->anzahl() == 0) {
+        if (!bremseGemeldet) {
+            bremseGemeldet = true;
+            vorzeitigBeenden(Mitschnittbefund::Ursache::mikrofonWeg,
+                             tr("Mikrofon liefert keine Daten — Aufnahme beendet."));
+        }
+        return;
     }
+    ohneNeuaufbau(QStringLiteral("Bremse"), QStringLiteral("der Bremse"), stumm);
+}
+
+void Aufnahmekette::ohneNeuaufbau(const QString& anlass, const QString& nach, bool stumm)
+{
+    if (!stumm) {
+        pufferWacheStarten(anlass, 1.5);
+        return;
+    }
+    DiagnoseLog::schreiben(QStringLiteral("Kette nach ") + nach +
+                           QStringLiteral(" verstummt — Diktat wird abgeschlossen"));
+    vorzeitigBeenden(Mitschnittbefund::Ursache::mikrofonWeg,
+                     tr("Das Mikrofon ist weggefallen — das Diktat wird mit dem bisher Erkannten abgeschlossen."));
+}
+
+// ---- Ending the recording early --------------------------------------------------------------------
+
+void Aufnahmekette::mitschnittVerliert(const std::weak_ptr<DictationAudioFile>& datei)
+{
+    // A file of an earlier run, or a recording that has ended meanwhile, is no business of this one.
+    const std::shared_ptr<DictationAudioFile> aktuell = fileBox->file();
+    if (!aktuell || aktuell != datei.lock() || !m_anschluss.nimmtAuf())
+        return;
+    const DictationAudioFile::Bilanz bilanz = aktuell->bilanz();
+    const Mitschnittbefund::Ursache ursache = Mitschnittbefund::verlustUrsache(bilanz);
+    DiagnoseLog::schreiben(QStringLiteral("Mitschnitt verliert Puffer (") +
+                           bilanz.ersterFehler.value_or(QStringLiteral("?")) + QStringLiteral(") nach ") +
+                           QString::number(bilanz.sekunden, 'f', 1) + QStringLiteral(" s — Diktat wird abgeschlossen"));
+    vorzeitigBeenden(ursache, formatiert(tr("%1$@ — das Diktat wird mit dem bisher Erkannten abgeschlossen."),
+                                         {Mitschnittbefund::ursacheText(ursache)}));
+}
+
+void Aufnahmekette::vorzeitigBeenden(Mitschnittbefund::Ursache ursache, const QString& hinweis)
+{
+    stoerung = Mitschnittbefund::Stoerung{ursache, true};
+    warnen(hinweis);
+    m_anschluss.stoppen();
 }

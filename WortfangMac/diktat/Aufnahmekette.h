@@ -6,6 +6,7 @@
 #include "audio/MacAudioGeraet.h"
 #include "audio/PufferZaehler.h"
 #include "diktat/Aufgabenfeld.h"
+#include "diktat/Mitschnittbefund.h"
 #include "politur/MacMotor.h"
 
 #include <QCoreApplication>
@@ -29,9 +30,11 @@ class Uhr;
 // The audio chain of one recording: builds the source on the chosen device (or a fallback when it
 // refuses or stays silent), feeds its buffers to the run's recogniser and the recording file, and
 // keeps it alive through configuration changes with capped and braked rebuilds, a graveyard for
-// stopped sources and its watchdogs (buffers, the recording file, the maximum length). The
-// controller owns one for the process and reaches it directly; what the chain needs of the run goes
-// through its `Anschluss`.
+// stopped sources and its watchdogs (buffers, the recording file, the maximum length). What it
+// cannot keep alive (a microphone or sound server gone for good, a recording file that loses
+// buffers) ends the recording at once, and it notes why for the finish. The controller owns one
+// for the process and reaches it directly; what the chain needs of the run goes through its
+// `Anschluss`.
 //
 // Main thread, except for what the buffer callback holds (the file box and the counters, which guard
 // themselves). Its tasks hold the owner weakly, as the controller's own do.
@@ -123,6 +126,8 @@ public:
     std::optional<float> pegelSpitze;
     std::optional<QString> letzterMitschnitt;
     std::optional<Zeitpunkt> pegelBlindBis;
+    // What interrupted this recording, or ended it before the user did.
+    std::optional<Mitschnittbefund::Stoerung> stoerung;
 
     // The watchdogs.
     Aufgabenfeld maxDauerWache;
@@ -157,7 +162,14 @@ private:
     // or the echo of the chain's own start.
     void audioKonfigGewechsel(int vonGeneration);
     void aufnahmeketteNeuBauen(const QString& grund, bool stumm);
-    void neuaufbauGebremst(const QString& grund);
+    void neuaufbauGebremst(const QString& grund, bool stumm);
+    // No rebuild now (the cap or the brake: `anlass` names the watch, `nach` the log's "after …"):
+    // a silent chain ends the recording, another one is watched once more.
+    void ohneNeuaufbau(const QString& anlass, const QString& nach, bool stumm);
+    // The recording file of this run lost its first buffer: the recording ends there.
+    void mitschnittVerliert(const std::weak_ptr<DictationAudioFile>& datei);
+    // Ends the recording before the user does, for `ursache`, with the hint that says so.
+    void vorzeitigBeenden(Mitschnittbefund::Ursache ursache, const QString& hinweis);
 
     Uhr& m_uhr;
     Mikrofonzugang& m_mikrofone;

@@ -337,6 +337,9 @@ private:
     // (not an edit's instruction); `anlass` begins the log line. False when there was nothing to
     // keep (MacDiktatControllerBeenden.cpp).
     bool liveTextImVerlaufSichern(const QString& anlass);
+    // A run's text into the history under `motorLabel`, as a delivery would put it there; the log
+    // line begins with `protokoll`.
+    void imVerlaufSichern(const QString& text, const QString& motorLabel, const QString& protokoll);
 
     // Finish, first half (MacDiktatControllerAbschluss.cpp).
     QCoro::Task<> abschliessenUndZustellen(Abbruch abbruch, double dauer, QDateTime endzeit, Stufenzeiten stufen);
@@ -349,12 +352,16 @@ private:
     QString rueckfallMeldung(const QString& grund, bool mitLauf) const;
     // Logs which engine failed and why, and what the on-device recogniser had in its place.
     void motorRueckfallProtokollieren(const QString& meldung, bool mitLauf, const QString& transkript);
-    // The hint of a run without text whose recording was rescued as `datei`: `kopf` says what became
-    // of it, `grund` the fallback's reason when there was one; without `kopf` the reason says it.
+    // The hint of a run whose recording was rescued as `datei`: `kopf` says what became of a run
+    // without text, `grund` the run's message when there was one; without `kopf` the reason says it.
     static QString gesichertHinweis(const QString& kopf, const std::optional<QString>& grund, const QString& datei);
     // Finish, second half (MacDiktatControllerText.cpp).
+    // `meldung` is the run's one message; `gerettet` the rescued recording the hint names.
     QCoro::Task<> textZustellen(Abbruch abbruch, QString transkript, QString motorLabel, std::optional<QString> meldung,
-                                double dauer, QDateTime endzeit, Stufenzeiten stufen);
+                                std::optional<QString> gerettet, double dauer, QDateTime endzeit, Stufenzeiten stufen);
+    // The run's words are in the history (or went nowhere): neither its transcript nor its
+    // recording is kept any longer.
+    void imVerlaufGesichert();
     QCoro::Task<> bearbeitungAbschliessen(Abbruch abbruch, QString anweisung, QString motorLabel);
     // The end phase after the delivery: done, or failed with the insertion's warning kept.
     void zustellungBeenden(bool zugestellt);
@@ -398,6 +405,13 @@ private:
     std::optional<QString> m_ohneLiveTextGrund;
     // Set while the restart after a microphone change has not yet reached the recording.
     std::optional<Neustartvermerk> m_neustartVermerk;
+    // The finish's transcript until the delivery has written it into the history; the end of the
+    // program puts it there meanwhile.
+    struct OffenesTranskript {
+        QString text;
+        QString motorLabel;
+    };
+    std::optional<OffenesTranskript> m_offenesTranskript;
 
     // The audio chain of the recording, its device choice and its watchdogs.
     Aufnahmekette m_kette;

@@ -5,6 +5,7 @@
 #include "audio/PufferZaehler.h"
 #include "audio/TranscriptionRun.h"
 #include "diktat/DiktatMotoren.h"
+#include "diktat/Mitschnittbefund.h"
 #include "diktat/Rueckmeldung.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -127,10 +129,13 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
     bool nichtsGehoert = false;
     std::optional<QString> gerettetNach;
     std::optional<DictationAudioFile::Bilanz> bilanz;
+    // What the file lacks against the recording, and why, in the words the user is told.
+    std::optional<QString> kuerzung;
     if (const std::shared_ptr<DictationAudioFile> datei = m_kette.fileBox->herausnehmen()) {
         bilanz = datei->schliessen();
         stufen.bis(Stufenzeiten::Stufe::datei, stufen.beginn());
         m_kette.letzterMitschnitt = bilanz->url;
+        const Mitschnittbefund befund = Mitschnittbefund::pruefen(*bilanz, dauer, m_kette.stoerung);
         const int fehlend = datei->schreibfehler() + datei->formatAbweichungen();
         if (fehlend >= 1)
             DiagnoseLog::schreiben(
@@ -210,17 +215,25 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
             }
         }
 
-        // F. The recording's fate, decided once.
-        if (n == 0 || (m_kette.pegelSpitze && *m_kette.pegelSpitze < stilleSchwelle))
+        // F. The recording's fate, decided once. What holds no speech goes at once. What the finish
+        // could not fully use is rescued: nothing recognised, a file that lacks part of the
+        // recording, or a text that is not the chosen engine's (it failed, or the on-device finish
+        // hung). The rest goes once the history holds its text.
+        const bool ohneSprache = n == 0 || (m_kette.pegelSpitze && *m_kette.pegelSpitze < stilleSchwelle);
+        const bool nichtVollGenutzt = ohneRand(transkript).isEmpty() || befund.unvollstaendig() ||
+                                      (motorLabel == QStringLiteral("Apple") && (haengt || meldung));
+        if (befund.unvollstaendig() && !ohneSprache)
+            kuerzung = befund.satz();
+        if (ohneSprache) {
             QFile::remove(bilanz->url);
-        else if (ohneRand(transkript).isEmpty() || (haengt && motorLabel == QStringLiteral("Apple"))) {
+            m_kette.letzterMitschnitt.reset();
+        } else if (nichtVollGenutzt) {
             gerettetNach = rettungsnetz(bilanz->url);
             if (gerettetNach)
                 DiagnoseLog::schreiben(QStringLiteral("Rettungsnetz: Aufnahme gesichert als ") +
                                        QFileInfo(*gerettetNach).fileName());
-        } else
-            QFile::remove(bilanz->url);
-        m_kette.letzterMitschnitt.reset();
+            m_kette.letzterMitschnitt.reset();
+        }
     } else {
         // Without a file the stage ends with the recogniser's finish.
         stufen.bis(Stufenzeiten::Stufe::datei, stufen.beginn());
@@ -239,6 +252,10 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
     }
     if (!rueckfall)
         rueckfall = motorRueckfall;
+    // The run's one message: what the recording lacks first, then whose text stands in.
+    std::optional<QString> laufMeldung = rueckfall;
+    if (kuerzung)
+        laufMeldung = rueckfall ? *kuerzung + u' ' + *rueckfall : *kuerzung;
 
     if (!w.gilt() || !m_phase.ist(Phase::Fall::verarbeitet))
         co_return;
@@ -257,7 +274,12 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
     }
 
     if (!getrimmt.isEmpty()) {
-        co_await textZustellen(abbruch, getrimmt, motorLabel, rueckfall, dauer, endzeit, stufen);
+        // Until the delivery has put it into the history, the end of the program keeps it there.
+        m_offenesTranskript = OffenesTranskript{getrimmt, motorLabel};
+        co_await textZustellen(abbruch, getrimmt, motorLabel, laufMeldung, gerettetNach, dauer, endzeit, stufen);
+        // Also where nothing went out (a lone signal word, a failed edit).
+        if (w.gilt())
+            imVerlaufGesichert();
         co_return;
     }
 
@@ -276,7 +298,7 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
                                                                       : tr("Nichts verstanden");
     if (gerettetNach) {
         const QString datei = *gerettetNach;
-        const QString hinweis = gesichertHinweis(kopf, rueckfall, QFileInfo(datei).fileName());
+        const QString hinweis = gesichertHinweis(kopf, laufMeldung, QFileInfo(datei).fileName());
         // The log keeps what the user was told, also where no overlay shows it.
         DiagnoseLog::schreiben(QStringLiteral("Hinweis: ") + hinweis);
         Rueckmeldung::shared().hinweisZeigen(hinweis, HinweisArt::warnung,
@@ -284,7 +306,7 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
         endphase(Phase::fehler(QString()), 4.0);
         co_return;
     }
-    const std::optional<QString> getragen = (n == 0 || stille) ? std::nullopt : rueckfall;
+    const std::optional<QString> getragen = (n == 0 || stille) ? std::nullopt : laufMeldung;
     if (zuKurz)
         endphase(Phase::fehler(tr("Aufnahme zu kurz")), getragen ? 4.0 : 1.5);
     else if (n == 0 && dauer >= 0.7)
@@ -293,4 +315,11 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
         endphase(Phase::fehler(kopf.isEmpty() ? *getragen : formatiert(tr("%1$@ — %2$@"), {kopf, *getragen})), 4.0);
     else
         endphase(Phase::fehler(tr("Nichts verstanden")), 1.5);
+}
+
+void MacDiktatController::imVerlaufGesichert()
+{
+    m_offenesTranskript.reset();
+    if (const std::optional<QString> aufnahme = std::exchange(m_kette.letzterMitschnitt, std::nullopt))
+        QFile::remove(*aufnahme);
 }

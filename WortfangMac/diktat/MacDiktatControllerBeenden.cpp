@@ -1,5 +1,5 @@
-// What happens to a dictation when the program ends, and the keeping of the on-device engine's
-// text so far, which a change of microphone shares.
+// What happens to a dictation when the program ends (its recording kept, its words in the history),
+// and the keeping of the on-device engine's text so far, which a change of microphone shares.
 #include "diktat/MacDiktatController.h"
 
 #include "audio/ActiveFileBox.h"
@@ -13,6 +13,8 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QUuid>
+
+#include <utility>
 
 void MacDiktatController::beimBeenden()
 {
@@ -42,8 +44,17 @@ void MacDiktatController::beimBeenden()
             DiagnoseLog::schreiben(QStringLiteral("Beenden während der ") + phase +
                                    QStringLiteral(": Aufnahme gesichert als ") + QFileInfo(*ziel).fileName() +
                                    QStringLiteral(" (") + QString::number(sekunden, 'f', 1) + QStringLiteral(" s)"));
+    }
+    // A transcript the finish has not yet handed to the delivery (the polish may take its time).
+    if (const std::optional<OffenesTranskript> offen = std::exchange(m_offenesTranskript, std::nullopt);
+        offen && !m_auftrag.istBearbeitung()) {
+        imVerlaufSichern(offen->text, offen->motorLabel,
+                         QStringLiteral("Beenden während der ") + phase + QStringLiteral(": Transkript"));
+        MacVerlaufStore::shared().abwarten();
         return;
     }
+    if (aufnahme)
+        return;
     // The on-device engine records no file: its live text is what the user has said so far.
     if (!liveTextImVerlaufSichern(QStringLiteral("Beenden während der ") + phase)) {
         DiagnoseLog::schreiben(QStringLiteral("Beenden während der ") + phase + QStringLiteral(": nichts zu sichern"));
@@ -59,13 +70,17 @@ bool MacDiktatController::liveTextImVerlaufSichern(const QString& anlass)
     const QString gesichert = text.isEmpty() ? m_liveText.trimmed() : text;
     if (gesichert.isEmpty() || m_auftrag.istBearbeitung())
         return false;
-    const QString modus = m_laufModus ? m_laufModus->kennung : globalerModus().kennung();
     // The history names whose text it holds, as every delivery does: the live text is the on-device
     // recogniser's, whichever engine the run had chosen.
-    const QString geraeteLabel = QStringLiteral("Apple");
-    Diktatzustellung::verlaufEintragen(MacVerlaufEintrag{QUuid::createUuid(), uhr().jetzt(), gesichert, std::nullopt,
-                                                         geraeteLabel, modus, m_laufSprache});
-    DiagnoseLog::schreiben(anlass + QStringLiteral(": Live-Text (") + QString::number(gesichert.size()) +
-                           QStringLiteral(" Zeichen) im Verlauf gesichert"));
+    imVerlaufSichern(gesichert, QStringLiteral("Apple"), anlass + QStringLiteral(": Live-Text"));
     return true;
+}
+
+void MacDiktatController::imVerlaufSichern(const QString& text, const QString& motorLabel, const QString& protokoll)
+{
+    const QString modus = m_laufModus ? m_laufModus->kennung : globalerModus().kennung();
+    Diktatzustellung::verlaufEintragen(
+        MacVerlaufEintrag{QUuid::createUuid(), uhr().jetzt(), text, std::nullopt, motorLabel, modus, m_laufSprache});
+    DiagnoseLog::schreiben(protokoll + QStringLiteral(" (") + QString::number(text.size()) +
+                           QStringLiteral(" Zeichen) im Verlauf gesichert"));
 }

@@ -55,6 +55,8 @@ void MacDiktatController::motorRueckfallProtokollieren(const QString& meldung, b
 QString MacDiktatController::gesichertHinweis(const QString& kopf, const std::optional<QString>& grund,
                                               const QString& datei)
 {
+    if (!grund && kopf.isEmpty())
+        return formatiert(tr("Die Aufnahme ist als „%1$@“ gesichert."), {datei});
     if (!grund)
         return formatiert(tr("%1$@ — die Aufnahme ist als „%2$@“ gesichert."), {kopf, datei});
     QString satz = *grund;

@@ -113,6 +113,7 @@ std::optional<QString> MacDiktatController::laufVerwerfen(bool sichern)
     abbrechenUndLeeren(m_endphasenRuecksetzer);
     rueckfrageBeenden();
     m_neustartVermerk.reset();
+    m_offenesTranskript.reset();
     setAuftrag(DiktatAuftrag::diktat());
     setLaufModus(std::nullopt);
     setLaufModusVerbraucht(false);

@@ -12,6 +12,7 @@
 #include "textregeln/ModusAutomatik.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace {
 
@@ -35,8 +36,8 @@ QString quelleImProtokoll(const std::optional<MacDiktatController::LaufModus>& m
 } // namespace
 
 QCoro::Task<> MacDiktatController::textZustellen(Abbruch abbruch, QString transkript, QString motorLabel,
-                                                 std::optional<QString> meldung, double dauer, QDateTime endzeit,
-                                                 Stufenzeiten stufen)
+                                                 std::optional<QString> meldung, std::optional<QString> gerettet,
+                                                 double dauer, QDateTime endzeit, Stufenzeiten stufen)
 {
     const SchwacherBesitzer<MacDiktatController> w(this, abbruch);
     const Stufenzeiten::Zeitpunkt regelnBeginn = stufen.jetzt();
@@ -75,14 +76,22 @@ QCoro::Task<> MacDiktatController::textZustellen(Abbruch abbruch, QString transk
     const QString& roh = geformt->roh;
     const QString& poliert = geformt->poliert;
 
-    // One message per run: the engine's wins over the polish's.
+    // One message per run: the engine's wins over the polish's. A rescued recording is named in it,
+    // with the button that shows it.
     const std::optional<QString> hinweis = meldung ? meldung : geformt->politurMeldung;
-    if (hinweis) {
+    if (gerettet) {
+        const QString datei = *gerettet;
+        const QString gezeigt = gesichertHinweis(QString(), hinweis, QFileInfo(datei).fileName());
+        DiagnoseLog::schreiben(QStringLiteral("Hinweis: ") + gezeigt);
+        Rueckmeldung::shared().hinweisZeigen(gezeigt, HinweisArt::warnung,
+                                             OverlayAktion{tr("Aufnahme zeigen"), [datei] { aufnahmeZeigen(datei); }});
+    } else if (hinweis) {
         // The log keeps what the user was told, also where no overlay shows it.
         DiagnoseLog::schreiben(QStringLiteral("Hinweis: ") + *hinweis);
         Rueckmeldung::shared().hinweisZeigen(*hinweis, HinweisArt::warnung);
-        setLetzteMotorMeldung(hinweis);
     }
+    if (hinweis)
+        setLetzteMotorMeldung(hinweis);
     setLiveText(QString());
 
     Zustellpaket paket;
@@ -100,7 +109,10 @@ QCoro::Task<> MacDiktatController::textZustellen(Abbruch abbruch, QString transk
     paket.stufen = std::make_shared<Stufenzeiten>(stufen);
     paket.autoSendErlaubt = !m_laufModus || m_laufModus->autoSendErlaubt;
     Zustellweg* const zustellweg = m_zustellweg;
-    const bool zugestellt = co_await zustellweg->zustellen(paket);
+    // The delivery writes the history entry before its first wait.
+    auto zustellung = zustellweg->zustellen(paket);
+    imVerlaufGesichert();
+    const bool zugestellt = co_await zustellung;
     if (!w.gilt() || !m_phase.ist(Phase::Fall::verarbeitet))
         co_return;
 
@@ -148,7 +160,10 @@ QCoro::Task<> MacDiktatController::bearbeitungAbschliessen(Abbruch abbruch, QStr
     }
     Zustellweg* const zustellweg = m_zustellweg;
     const Bearbeitungspaket paket{ergebnis.text, auswahl, anweisung, motorLabel, m_laufZiel};
-    const bool zugestellt = co_await zustellweg->bearbeitungZustellen(paket);
+    // As the dictation's, the edit's history entry is written before the first wait.
+    auto zustellung = zustellweg->bearbeitungZustellen(paket);
+    imVerlaufGesichert();
+    const bool zugestellt = co_await zustellung;
     if (!w.gilt() || !m_phase.ist(Phase::Fall::verarbeitet))
         co_return;
     zustellungBeenden(zugestellt);

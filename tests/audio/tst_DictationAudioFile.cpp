@@ -1,4 +1,5 @@
 #include "AudioTestHilfen.h"
+#include "KleinesDateisystem.h"
 #include "TestMain.h"
 
 #include "audio/ActiveFileBox.h"
@@ -43,11 +44,14 @@ AudioDateiSchreiber::Fabrik mitProtokoll(std::shared_ptr<Protokoll> protokoll)
     };
 }
 
-void schreibeSekunden(DictationAudioFile& datei, const AudioFormat& format, double sekunden, quint32 block = 2048)
+// The buffers it took.
+int schreibeSekunden(DictationAudioFile& datei, const AudioFormat& format, double sekunden, quint32 block = 2048)
 {
     const auto gesamt = quint64(sekunden * format.abtastrate);
-    for (quint64 ab = 0; ab < gesamt; ab += block)
+    int puffer = 0;
+    for (quint64 ab = 0; ab < gesamt; ab += block, ++puffer)
         datei.schreiben(sinus(format, quint32(std::min<quint64>(block, gesamt - ab)), 440, 0.5f, ab));
+    return puffer;
 }
 
 mode_t modus(const QString& pfad)
@@ -197,22 +201,84 @@ private Q_SLOTS:
                                                        "Kan.), erster Fehler: keine Datei anlegbar (0 Hz/1 Kan.)"));
     }
 
-    void spaeterAbweichenderPufferWirdGezaehlt()
+    // A rebuild mid-recording on a device of another format: its buffers are converted to the
+    // file's format and written, so the file holds all that was said.
+    void spaeterAbweichenderPufferWirdUmgewandelt_data()
+    {
+        QTest::addColumn<AudioFormat>("datei");
+        QTest::addColumn<AudioFormat>("spaeter");
+        QTest::addRow("44,1 kHz Stereo, dann 48 kHz Mono") << stereo44 << mono48;
+        QTest::addRow("48 kHz Mono, dann 44,1 kHz Stereo") << mono48 << stereo44;
+    }
+
+    void spaeterAbweichenderPufferWirdUmgewandelt()
+    {
+        QFETCH(AudioFormat, datei);
+        QFETCH(AudioFormat, spaeter);
+        DictationAudioFile mitschnitt(datei);
+        const int puffer = schreibeSekunden(mitschnitt, datei, 1.0) + schreibeSekunden(mitschnitt, spaeter, 2.0) +
+                           schreibeSekunden(mitschnitt, datei, 0.5);
+        const auto bilanz = mitschnitt.schliessen();
+        QCOMPARE(bilanz.formatAbweichungen, 0);
+        QCOMPARE(bilanz.schreibfehler, 0);
+        QCOMPARE(bilanz.geschriebenePuffer, puffer);
+        QCOMPARE(bilanz.format, datei.text());
+        QCOMPARE(bilanz.ersterFehler, std::nullopt);
+        QVERIFY2(std::abs(bilanz.sekunden - 3.5) < 0.01, qPrintable(QString::number(bilanz.sekunden)));
+        QCOMPARE(AufnahmeLeser::format(bilanz.url), std::optional(datei));
+        // Decoded: as long as what was fed, and the other device's part carries its sine.
+        const auto inhalt = AufnahmeLeser::lesen(bilanz.url);
+        QVERIFY2(inhalt.has_value(), inhalt ? "" : qPrintable(inhalt.error()));
+        QVERIFY2(std::abs(double(inhalt->laenge()) / datei.abtastrate - 3.5) < 0.01,
+                 qPrintable(QString::number(inhalt->laenge())));
+        const auto mitte = quint32(2.0 * datei.abtastrate);
+        QVERIFY(AudioTestHilfen::rms(*inhalt, mitte - 4800, mitte + 4800) > 0.2);
+    }
+
+    void unumwandelbarerPufferWirdGezaehlt()
     {
         DictationAudioFile datei(mono48);
         schreibeSekunden(datei, mono48, 0.5);
-        datei.schreiben(sinus(AudioFormat{16000, 1}, 2048));
-        datei.schreiben(sinus(stereo44, 2048));
-        schreibeSekunden(datei, mono48, 0.5);
-        QCOMPARE(datei.formatAbweichungen(), 2);
+        AudioPuffer ohneRate = *AudioPuffer::anlegen(AudioFormat{0, 1}, 512);
+        ohneRate.setLaenge(512);
+        QCOMPARE(datei.schreiben(ohneRate), DictationAudioFile::Ausgang::ersterVerlust);
+        QCOMPARE(datei.schreiben(ohneRate), DictationAudioFile::Ausgang::verloren);
+        QCOMPARE(datei.schreiben(sinus(mono48, 2048)), DictationAudioFile::Ausgang::geschrieben);
         const auto bilanz = datei.schliessen();
         QCOMPARE(bilanz.formatAbweichungen, 2);
-        QCOMPARE(bilanz.geschriebenePuffer, 24);
+        QCOMPARE(bilanz.geschriebenePuffer, 13);
         QCOMPARE(bilanz.format, QStringLiteral("48000 Hz/1 Kan."));
-        QCOMPARE(bilanz.formatKorrektur, std::nullopt);
         QCOMPARE(bilanz.ersterFehler,
-                 std::optional(QStringLiteral("Puffer 16000 Hz/1 Kan. passt nicht zur Datei 48000 Hz/1 Kan.")));
-        QCOMPARE(AufnahmeLeser::format(bilanz.url), std::optional(mono48));
+                 std::optional(QStringLiteral("Puffer 0 Hz/1 Kan. passt nicht zur Datei 48000 Hz/1 Kan.")));
+        QVERIFY(!bilanz.speicherVoll);
+    }
+
+    // The file system fills up mid-recording: the first lost buffer is told at once, the cause is
+    // a full disk, and what was written before stays readable.
+    void vollePlatte()
+    {
+        KleinesDateisystem platte(512);
+        if (!platte.bereit())
+            QSKIP(qPrintable(platte.grund()));
+        DictationAudioFile datei(mono48, platte.pfad(), DictationAudioFile::standardFabrik());
+        schreibeSekunden(datei, mono48, 3.0);
+        QCOMPARE(datei.schreibfehler(), 0);
+        QVERIFY(platte.fuellen());
+        QList<DictationAudioFile::Ausgang> ausgaenge;
+        for (quint64 ab = 0; ab < 48000 * 3; ab += 2048)
+            ausgaenge.append(datei.schreiben(sinus(mono48, 2048, 440, 0.5f, ab)));
+        // Within a fragment (about a second) the disk is found full.
+        const qsizetype erster = ausgaenge.indexOf(DictationAudioFile::Ausgang::ersterVerlust);
+        QVERIFY2(erster >= 0 && erster < 30, qPrintable(QString::number(erster)));
+        QCOMPARE(ausgaenge.count(DictationAudioFile::Ausgang::ersterVerlust), 1);
+        const auto bilanz = datei.schliessen();
+        QVERIFY(bilanz.speicherVoll);
+        QVERIFY(bilanz.schreibfehler >= 1);
+        QCOMPARE(bilanz.ersterFehler, std::optional(QStringLiteral("No space left on device")));
+        platte.freigeben();
+        QVERIFY(QFileInfo::exists(bilanz.url));
+        const std::optional<double> lesbar = AufnahmeLeser::dauer(bilanz.url);
+        QVERIFY2(lesbar && *lesbar >= 2.0, qPrintable(QString::number(lesbar.value_or(-1))));
     }
 
     void verweigerteBitrateOeffnetOhne()

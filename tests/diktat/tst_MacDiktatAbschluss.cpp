@@ -47,12 +47,32 @@ class TestMacDiktatAbschluss : public QObject {
                QStringLiteral("“ gesichert.");
     }
 
-    // Starts, speaks `puffer` buffers, lets `sekunden` pass and stops; the finish may still wait.
+    // The text went out from another engine than the chosen one, or from a recording that lacks a
+    // part: the recording is kept, and the one hint says why and where it is, with the button that
+    // shows it.
+    void gesichertGemeldet(const QString& grund) const
+    {
+        QCOMPARE(p.gerettete().size(), 1);
+        const QString name = p.gerettete().first();
+        QVERIFY(QFileInfo(QDir(MacDiktatController::rettungsOrdner()).filePath(name)).size() > 0);
+        const auto hinweis = OverlayFenster::shared().aktuellerHinweis();
+        QVERIFY(hinweis);
+        QCOMPARE(hinweis->text,
+                 grund + QStringLiteral(" Die Aufnahme ist als „") + name + QStringLiteral("“ gesichert."));
+        QCOMPARE(hinweis->art, HinweisArt::warnung);
+        QVERIFY(hinweis->aktion);
+        QCOMPARE(hinweis->aktion->titel, QStringLiteral("Aufnahme zeigen"));
+    }
+
+    // Starts, speaks for `sekunden` (or, with no `puffer`, lets them pass without a buffer) and
+    // stops; the finish may still wait.
     void aufnehmen(double sekunden, int puffer = 2, float amplitude = 0.4f)
     {
         QVERIFY(p.starten());
-        p.liefern(puffer, amplitude);
-        p.uhr.vorspulen(std::chrono::milliseconds(qint64(sekunden * 1000)));
+        if (puffer > 0)
+            p.sprechen(sekunden, amplitude);
+        else
+            p.uhr.vorspulen(std::chrono::milliseconds(qint64(sekunden * 1000)));
         p.c->stoppen();
     }
     void endphaseDauer(const MacDiktatPhase& erwartet, int ms)
@@ -185,6 +205,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("meldung");
         QTest::addColumn<QString>("protokoll");
+        // Whatever kept Whisper from giving the text, the recording is kept for another try.
         QTest::addRow("liefert") << 3.0 << true << std::optional<QString>()
                                  << std::optional<QString>(QStringLiteral("vom Whisper")) << "Whisper" << QString()
                                  << "Mitschnitt an Whisper lokal: ";
@@ -205,6 +226,9 @@ private Q_SLOTS:
                                          << "Whisper fehlgeschlagen — Geräte-Erkennung verwendet."
                                          << "WhisperMac: LEERES Ergebnis bei 3.0 s Aufnahme — Fallback auf die "
                                             "Geräte-Erkennung";
+        QTest::addRow("scheitert") << 3.0 << true << std::optional<QString>() << std::optional<QString>() << "Apple"
+                                   << "Whisper fehlgeschlagen — Geräte-Erkennung verwendet."
+                                   << "Motor-Rückfall von Whisper lokal: Whisper fehlgeschlagen";
     }
 
     void whisper()
@@ -229,7 +253,10 @@ private Q_SLOTS:
         QCOMPARE(p.motoren.whisperLadungen, bereit ? 0 : 2); // at the start and at the finish
         if (bereit && sekunden >= 0.7)
             QCOMPARE(p.motoren.whisperFristen, QList<double>{60.0});
-        QVERIFY(!gerettet());
+        if (meldung.isEmpty())
+            QVERIFY(!gerettet());
+        else
+            gesichertGemeldet(meldung);
         QVERIFY(!p.c->letzterMitschnitt());
     }
 
@@ -238,7 +265,11 @@ private Q_SLOTS:
         motor(QStringLiteral("whisper"));
         p.motoren.whisperIstBereit = true;
         p.motoren.whisperText = QStringLiteral("lang");
-        aufnehmen(600.0);
+        // The limit needs only the length, not ten minutes of audio to encode.
+        QVERIFY(p.starten());
+        p.liefern(2);
+        p.uhr.vorspulen(600s);
+        p.c->stoppen();
         QVERIFY(p.warten([this] { return !p.ist(Fall::verarbeitet); }));
         QCOMPARE(p.motoren.whisperFristen, QList<double>{90.0});
     }
@@ -276,20 +307,35 @@ private Q_SLOTS:
         QTest::addColumn<QString>("konto");
         QTest::addColumn<QString>("schluessel");
         QTest::addColumn<bool>("gelingt");
+        QTest::addColumn<CloudTranscriberError>("fehler"); // when it does not
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("meldung");
-        QTest::addRow("liefert") << "cloud-asr-api-key"
-                                 << "sk-test" << true << "Cloud" << QString();
-        QTest::addRow("scheitert") << "cloud-asr-api-key"
-                                   << "sk-test" << false << "Apple"
-                                   << "Die beste Qualität ist nicht erreichbar (Fehler 500) — Geräte-Erkennung "
-                                      "verwendet.";
-        QTest::addRow("kein Schlüssel") << QString() << QString() << true << "Apple"
+        const QString schluessel = QStringLiteral("cloud-asr-api-key");
+        const CloudTranscriberError egal = CloudTranscriberError::badResponse(500);
+        QTest::addRow("liefert") << schluessel << "sk-test" << true << egal << "Cloud" << QString();
+        // Each failure the on-device text stands in for keeps the recording for another try.
+        QTest::addRow("scheitert (HTML-Seite)")
+            << schluessel << "sk-test" << false << CloudTranscriberError::badResponse(500) << "Apple"
+            << "Die beste Qualität ist nicht erreichbar (Fehler 500) — Geräte-Erkennung verwendet.";
+        QTest::addRow("zu groß")
+            << schluessel << "sk-test" << false << CloudTranscriberError::badResponse(413) << "Apple"
+            << "Die beste Qualität ist nicht erreichbar (Fehler 413) — Geräte-Erkennung verwendet.";
+        QTest::addRow("leere Antwort") << schluessel << "sk-test" << false << CloudTranscriberError::emptyResult()
+                                       << "Apple"
+                                       << "Die beste Qualität hat nichts verstanden — Geräte-Erkennung verwendet.";
+        QTest::addRow("Tageslimit") << schluessel << "sk-test" << false << CloudTranscriberError::tageslimit()
+                                    << "Apple"
+                                    << "Tageslimit erreicht — später erneut — Geräte-Erkennung verwendet.";
+        QTest::addRow("Zeit abgelaufen")
+            << schluessel << "sk-test" << false << CloudTranscriberError::netzOderZeit() << "Apple"
+            << "Die beste Qualität ist nicht erreichbar (Netz prüfen) — Geräte-Erkennung verwendet.";
+        // Without a key for it the cloud was never asked: nothing failed.
+        QTest::addRow("kein Schlüssel") << QString() << QString() << true << egal << "Apple"
                                         << "Cloud-Erkennung ist an, aber der API-Schlüssel fehlt — Geräte-Erkennung "
                                            "verwendet.";
         QTest::addRow("Schlüssel nur für die Politur")
             << "cleanup-api-key"
-            << "AIzaTest" << true << "Apple"
+            << "AIzaTest" << true << egal << "Apple"
             << "Der hinterlegte Schlüssel bedient nur die Politur, nicht die Cloud-Erkennung — Geräte-Erkennung "
                "verwendet.";
     }
@@ -299,13 +345,14 @@ private Q_SLOTS:
         QFETCH(QString, konto);
         QFETCH(QString, schluessel);
         QFETCH(bool, gelingt);
+        QFETCH(CloudTranscriberError, fehler);
         QFETCH(QString, label);
         QFETCH(QString, meldung);
         motor(QStringLiteral("cloud"));
         if (!konto.isEmpty())
             p.tresor.eintraege.insert(konto, schluessel.toUtf8());
         p.motoren.cloudErgebnis = gelingt ? tl::expected<QString, CloudTranscriberError>(QStringLiteral("Wolkentext"))
-                                          : tl::unexpected(CloudTranscriberError::badResponse(500));
+                                          : tl::unexpected(fehler);
         aufnehmen(2.0);
         QVERIFY(p.warten([this] { return !p.ist(Fall::verarbeitet); }));
         QCOMPARE(motorLabel(), label);
@@ -313,10 +360,14 @@ private Q_SLOTS:
                  label == QStringLiteral("Cloud") ? QStringLiteral("Wolkentext") : QStringLiteral("hallo welt"));
         QCOMPARE(p.motoren.cloudDateien.size(), schluessel.startsWith(QStringLiteral("sk-")) ? 1 : 0);
         QCOMPARE(p.c->letzteMotorMeldung(), meldung.isEmpty() ? std::nullopt : std::optional(meldung));
-        if (!meldung.isEmpty())
-            QCOMPARE(p.letzterHinweis(), meldung);
-        // The recording is deleted once the text is delivered.
-        QVERIFY(!gerettet());
+        if (!gelingt) {
+            gesichertGemeldet(meldung);
+        } else {
+            if (!meldung.isEmpty())
+                QCOMPARE(p.letzterHinweis(), meldung);
+            // The recording is deleted once the text is delivered.
+            QVERIFY(!gerettet());
+        }
         for (const QString& datei : p.motoren.cloudDateien)
             QVERIFY(!QFile::exists(datei));
     }
@@ -363,9 +414,10 @@ private Q_SLOTS:
         if (!text.isEmpty()) {
             QCOMPARE(p.c->letzteMotorMeldung(), meldung.isEmpty() ? std::nullopt : std::optional(meldung));
             QCOMPARE(motorLabel(), erreichbar ? QStringLiteral("Cloud") : QStringLiteral("Apple"));
-            QVERIFY(!gerettet());
-            if (!meldung.isEmpty())
-                QCOMPARE(p.letzterHinweis(), meldung);
+            if (erreichbar)
+                QVERIFY(!gerettet());
+            else
+                gesichertGemeldet(meldung);
             return;
         }
         // Nothing was recognised by anyone: the hint says so, why, and where the recording is.
@@ -530,7 +582,10 @@ private Q_SLOTS:
         motor(QStringLiteral("cloud"));
         p.tresor.eintraege.insert(QStringLiteral("cloud-asr-api-key"), "sk-test");
         p.motoren.cloudErgebnis = QStringLiteral("Wolkentext");
-        aufnehmen(sekunden, 1);
+        QVERIFY(p.starten());
+        p.liefern(1);
+        p.uhr.vorspulen(std::chrono::milliseconds(qint64(sekunden * 1000)));
+        p.c->stoppen();
         QVERIFY(p.warten([this] { return !p.ist(Fall::verarbeitet); }));
         QCOMPARE(p.imProtokoll(QStringLiteral("Mitschnitt-Dauer weicht ab: Datei 0.1 s gegen 10.0 s Aufnahme")),
                  gemeldet);

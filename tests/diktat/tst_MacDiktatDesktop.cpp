@@ -1,4 +1,5 @@
 #include "DiktatPruefstand.h"
+#include "FakeHttpServer.h"
 #include "TestMain.h"
 #include "TestMitteilungen.h"
 
@@ -238,29 +239,66 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("motor");
         QTest::addColumn<bool>("verarbeitung");
-        QTest::addRow("Cloud, Aufnahme") << "cloud" << false;
-        QTest::addRow("Cloud, Verarbeitung") << "cloud" << true;
-        QTest::addRow("Geräte-Erkennung, Aufnahme") << "apple" << false;
+        QTest::addColumn<bool>("politur"); // the quit comes while the own-key polish waits
+        QTest::addRow("Cloud, Aufnahme") << "cloud" << false << false;
+        QTest::addRow("Cloud, Verarbeitung") << "cloud" << true << false;
+        QTest::addRow("Geräte-Erkennung, Aufnahme") << "apple" << false << false;
+        QTest::addRow("Cloud, Politur") << "cloud" << true << true;
+        QTest::addRow("Geräte-Erkennung, Politur") << "apple" << true << true;
     }
     void beendenWaehrendDerAufnahme()
     {
         QFETCH(QString, motor);
         QFETCH(bool, verarbeitung);
+        QFETCH(bool, politur);
         setzen(QStringLiteral("macMotor"), motor);
         p.tresor.eintraege.insert(QStringLiteral("cloud-asr-api-key"), "sk-test");
-        p.motoren.cloudDauer = 60s;
+        FakeHttpServer server;
+        const QByteArray basis = qgetenv("WORTFANG_OPENAI_BASIS");
+        if (politur) {
+            // A polish with the user's key that never answers.
+            setzen(QStringLiteral("macPolitur"), QStringLiteral("key"));
+            setzen(QStringLiteral("dictation_mode"), QStringLiteral("message"));
+            p.tresor.eintraege.insert(QStringLiteral("cleanup-api-key"), "sk-politur");
+            server.antworten(FakeHttpServer::Antwort::nie());
+            qputenv("WORTFANG_OPENAI_BASIS", server.basis().toString().toUtf8());
+            p.motoren.cloudErgebnis = QStringLiteral("Wolkentext");
+        } else {
+            p.motoren.cloudDauer = 60s;
+        }
         QVERIFY(p.starten());
-        p.liefern(8);
-        p.uhr.vorspulen(3s);
-        if (verarbeitung) {
+        if (politur) {
+            p.sprechen(3.0);
+        } else {
+            p.liefern(8);
+            p.uhr.vorspulen(3s);
+        }
+        if (politur) {
+            p.c->stoppen();
+            QVERIFY(p.warten([&server] { return server.anfragen().size() == 1; }));
+            QVERIFY(p.ist(Fall::verarbeitet));
+        } else if (verarbeitung) {
             p.c->stoppen();
             QVERIFY(p.warten([this] { return p.c->letzterMitschnitt().has_value(); }));
         }
         QCOMPARE(p.gerettete(), QStringList());
 
         p.c->beimBeenden();
+        qputenv("WORTFANG_OPENAI_BASIS", basis);
         const QString phase = verarbeitung ? QStringLiteral("Verarbeitung") : QStringLiteral("Aufnahme");
-        if (motor == QStringLiteral("cloud")) {
+        if (politur) {
+            // The finished transcript is in the history, under the engine that gave it.
+            const QString text =
+                motor == QStringLiteral("cloud") ? QStringLiteral("Wolkentext") : QStringLiteral("hallo welt");
+            QCOMPARE(MacVerlaufStore::shared().eintraege().size(), 1);
+            QCOMPARE(MacVerlaufStore::shared().eintraege().first().roh, text);
+            QCOMPARE(MacVerlaufStore::shared().eintraege().first().motorLabel,
+                     motor == QStringLiteral("cloud") ? QStringLiteral("Cloud") : QStringLiteral("Apple"));
+            QVERIFY(p.imProtokoll(QStringLiteral("Beenden während der Verarbeitung: Transkript (") +
+                                  QString::number(text.size()) + QStringLiteral(" Zeichen) im Verlauf gesichert")));
+            // The recording the text came from is kept as well, until the history held it.
+            QCOMPARE(p.gerettete().size(), motor == QStringLiteral("cloud") ? 1 : 0);
+        } else if (motor == QStringLiteral("cloud")) {
             QCOMPARE(p.gerettete().size(), 1);
             QVERIFY(QFileInfo(QDir(MacDiktatController::rettungsOrdner()).filePath(p.gerettete().first())).size() > 0);
             QVERIFY(p.imProtokoll(QStringLiteral("Beenden während der ") + phase +

@@ -1,7 +1,10 @@
 #include "DiktatPruefstand.h"
+#include "KleinesDateisystem.h"
 #include "TestMain.h"
 
 #include <QGuiApplication>
+
+#include <cmath>
 
 using Fall = MacDiktatPhase::Fall;
 
@@ -16,6 +19,26 @@ MacAudioGeraet mikro(quint32 id, const QString& uid, quint32 transport)
     return TestMikrofonzugang::mikrofon(id, uid, transport);
 }
 
+// What cuts a recording short, and a short outage the chain gets over.
+enum class Stoerfall { mikrofonWeg, tonserverWeg, speicherVoll, deckel, bremse, tonserverKurzWeg, mikrofonErsetzt };
+
+// The data folder, and with it the recording, on a small file system of its own for one case.
+class DatenAufEigenerPlatte {
+public:
+    DatenAufEigenerPlatte()
+        : m_vorher(qgetenv("XDG_DATA_HOME"))
+    {
+        if (m_platte.bereit())
+            qputenv("XDG_DATA_HOME", QFile::encodeName(m_platte.pfad()));
+    }
+    ~DatenAufEigenerPlatte() { qputenv("XDG_DATA_HOME", m_vorher); }
+    KleinesDateisystem& platte() { return m_platte; }
+
+private:
+    KleinesDateisystem m_platte{512};
+    QByteArray m_vorher;
+};
+
 QString telefon(const QString& uid)
 {
     return QStringLiteral("„Gerät ") + uid +
@@ -24,6 +47,8 @@ QString telefon(const QString& uid)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Stoerfall)
 
 // The audio chain of a dictation on scripted sources: the device choice and its once-per-device
 // hints, the buffer flow, the recording file across rebuilds, the graveyard, and the watchdogs
@@ -206,12 +231,19 @@ private Q_SLOTS:
         QVERIFY(p.starten());
         p.liefern(2);
         const auto datei = p.c->fileBox().file();
-        p.mikrofone.format = AudioFormat{44100, 1};
+        p.mikrofone.format = AudioFormat{44100, 2};
         p.uhr.vorspulen(2s);
         konfigWechsel();
         QCOMPARE(p.c->fileBox().file(), datei);
         QVERIFY(p.imProtokoll(QStringLiteral("Mitschnitt läuft weiter: Datei 48000 Hz/1 Kan., Kette meldet jetzt "
-                                             "44100 Hz/1 Kan. — 2 Puffer geschrieben")));
+                                             "44100 Hz/2 Kan. — 2 Puffer geschrieben")));
+        // The other device's buffers go into the file, in its format.
+        p.liefern(3);
+        const DictationAudioFile::Bilanz bilanz = datei->bilanz();
+        QCOMPARE(bilanz.geschriebenePuffer, 5);
+        QCOMPARE(bilanz.formatAbweichungen, 0);
+        QCOMPARE(bilanz.format, QStringLiteral("48000 Hz/1 Kan."));
+        QVERIFY(std::abs(bilanz.sekunden - (2 * 4096 / 48000.0 + 3 * 4096 / 44100.0)) < 0.01);
     }
 
     void mitschnittWache_data()
@@ -418,6 +450,152 @@ private Q_SLOTS:
         QCOMPARE(anzahl(weggefallen), 1);
         QVERIFY(p.warten([this] { return p.ist(Fall::fertig); }));
         QCOMPARE(p.zustellungen.size(), 1);
+    }
+
+    // A recording that lacks a part, or that a failure ended: the text of what was captured is
+    // delivered, the recording kept, and the hint says what is missing and why (the on-device
+    // engine records no file: the chain's own hint is all there is to tell).
+    void abgeschnitteneAufnahme_data()
+    {
+        QTest::addColumn<Stoerfall>("fall");
+        QTest::addColumn<double>("gesprochen"); // seconds in the file
+        QTest::addColumn<QString>("sofort");    // the chain's hint as it ends the recording
+        // "%1": the recording's length, "%2": what it lacks, in whole seconds.
+        QTest::addColumn<QString>("satz");
+        const QString tonserver =
+            QStringLiteral("Der Tonserver ist weggefallen — das Diktat wird mit dem bisher Erkannten abgeschlossen.");
+        QTest::addRow("Mikrofon weggefallen")
+            << Stoerfall::mikrofonWeg << 3.0 << weggefallen
+            << "Mikrofon weggefallen — die Aufnahme endete nach %1 s, davon %2 s nicht aufgenommen.";
+        QTest::addRow("Tonserver weggefallen")
+            << Stoerfall::tonserverWeg << 3.0 << tonserver
+            << "Tonserver weggefallen — die Aufnahme endete nach %1 s, davon %2 s nicht aufgenommen.";
+        QTest::addRow("Speicherplatz voll")
+            << Stoerfall::speicherVoll << 0.0
+            << "Speicherplatz voll — das Diktat wird mit dem bisher Erkannten abgeschlossen."
+            << "Speicherplatz voll — die Aufnahme endete nach %1 s.";
+        QTest::addRow("Deckel der Neuaufbauten")
+            << Stoerfall::deckel << 6.0 << weggefallen << "Mikrofon weggefallen — die Aufnahme endete nach %1 s.";
+        QTest::addRow("Bremse nach Ton")
+            << Stoerfall::bremse << 2.0 << weggefallen
+            << "Mikrofon weggefallen — die Aufnahme endete nach %1 s, davon %2 s nicht aufgenommen.";
+        // The sound server back within a few seconds: the chain is rebuilt and the rest recorded.
+        QTest::addRow("Tonserver kurz weg")
+            << Stoerfall::tonserverKurzWeg << 4.0 << QString() << "Aufnahme unvollständig — %2 s nicht aufgenommen.";
+        QTest::addRow("Mikrofon ersetzt, anderes Format")
+            << Stoerfall::mikrofonErsetzt << 4.0 << QString()
+            << "Aufnahme unvollständig — %2 s nicht aufgenommen (Mikrofon weggefallen).";
+    }
+
+    void abgeschnitteneAufnahme()
+    {
+        QFETCH(Stoerfall, fall);
+        QFETCH(double, gesprochen);
+        QFETCH(QString, sofort);
+        QFETCH(QString, satz);
+        std::optional<DatenAufEigenerPlatte> daten;
+        if (fall == Stoerfall::speicherVoll) {
+            daten.emplace();
+            if (!daten->platte().bereit())
+                QSKIP(qPrintable(daten->platte().grund()));
+        }
+        setzen(QStringLiteral("macMotor"), QStringLiteral("cloud"));
+        p.tresor.eintraege.insert(QStringLiteral("cloud-asr-api-key"), "sk-test");
+        p.motoren.cloudErgebnis = QStringLiteral("Wolkentext");
+        QVERIFY(p.starten());
+        const std::shared_ptr<DictationAudioFile> datei = p.c->fileBox().file();
+        const auto startScheitert = [this](EngineStartFehler fehler) {
+            p.mikrofone.beimAnlegen = [fehler](int, TestEingabeMotor::Zustand& z) { z.startFehler = fehler; };
+        };
+        switch (fall) {
+        case Stoerfall::mikrofonWeg:
+            p.sprechen(3.0);
+            // The chain falls silent; when its change is reported the device is gone for good.
+            p.uhr.vorspulen(3s);
+            p.mikrofone.geraete.clear();
+            p.mikrofone.standardUID.reset();
+            startScheitert(EngineStartFehler{-5, QStringLiteral("weg")});
+            konfigWechsel();
+            break;
+        case Stoerfall::tonserverWeg:
+            p.sprechen(3.0);
+            p.uhr.vorspulen(3s);
+            p.mikrofone.tonserver = false;
+            p.mikrofone.beimAnlegen = [](int, TestEingabeMotor::Zustand& z) { z.format = AudioFormat{}; };
+            konfigWechsel();
+            break;
+        case Stoerfall::speicherVoll:
+            p.sprechen(3.0);
+            QVERIFY(daten->platte().fuellen());
+            // Nobody stops: the first lost buffer ends the recording.
+            p.sprechen(3.0);
+            QVERIFY(!p.ist(Fall::nimmtAuf));
+            QVERIFY(p.c->letzteAufnahmeDauer() < 5.0);
+            break;
+        case Stoerfall::deckel:
+            p.sprechen(2.0);
+            for (int i = 0; i < 3; ++i) {
+                konfigWechsel();
+                if (i < 2)
+                    p.sprechen(2.0);
+            }
+            p.uhr.vorspulen(1500ms);
+            break;
+        case Stoerfall::bremse:
+            // Each microphone offered in turn stays silent: the brake stops the rebuilds.
+            for (const QString& uid : {QStringLiteral("usb1"), QStringLiteral("usb2"), QStringLiteral("usb3")})
+                p.mikrofone.geraete.append(mikro(20 + quint32(p.mikrofone.geraete.size()), uid, Transport::usb));
+            p.sprechen(2.0);
+            konfigWechsel();
+            for (int i = 0; i < 8 && p.ist(Fall::nimmtAuf); ++i)
+                p.uhr.vorspulen(1500ms);
+            QVERIFY(p.imProtokoll(QStringLiteral("Neuaufbau (Rückfall) gebremst")));
+            QVERIFY(p.imProtokoll(QStringLiteral("Kette nach der Bremse verstummt — Diktat wird abgeschlossen")));
+            break;
+        case Stoerfall::tonserverKurzWeg:
+        case Stoerfall::mikrofonErsetzt: {
+            p.sprechen(2.0);
+            if (fall == Stoerfall::mikrofonErsetzt) {
+                p.mikrofone.geraete = {mikro(9, QStringLiteral("usb"), Transport::usb)};
+                p.mikrofone.standardUID = QStringLiteral("usb");
+                p.mikrofone.format = AudioFormat{44100, 2};
+            }
+            p.uhr.vorspulen(fall == Stoerfall::tonserverKurzWeg ? 4s : 3s);
+            konfigWechsel();
+            const int vorher = p.c->mitschnittStand();
+            p.sprechen(2.0);
+            // The rest is recorded, whatever the new device delivers.
+            QVERIFY(p.c->mitschnittStand() >= vorher + 20);
+            QVERIFY(p.ist(Fall::nimmtAuf));
+            p.c->stoppen();
+            break;
+        }
+        }
+        QVERIFY(p.warten([this] { return !p.ist(Fall::nimmtAuf) && !p.ist(Fall::verarbeitet); }));
+        if (!sofort.isEmpty())
+            QCOMPARE(anzahl(sofort), 1);
+        QVERIFY(!p.ist(Fall::fehler));
+        QCOMPARE(p.zustellungen.size(), 1);
+        QCOMPARE(p.zustellungen.first().roh, QStringLiteral("Wolkentext"));
+        QCOMPARE(p.zustellungen.first().motorLabel, QStringLiteral("Cloud"));
+        const DictationAudioFile::Bilanz bilanz = datei->bilanz();
+        QCOMPARE(bilanz.formatAbweichungen, 0);
+        if (gesprochen > 0)
+            QVERIFY2(std::abs(bilanz.sekunden - gesprochen) < 0.2, qPrintable(QString::number(bilanz.sekunden)));
+        const double dauer = p.c->letzteAufnahmeDauer();
+        const QString erwartet =
+            QString(satz)
+                .replace(QStringLiteral("%1"), QString::number(std::llround(dauer)))
+                .replace(QStringLiteral("%2"), QString::number(std::llround(dauer - bilanz.sekunden)));
+        QCOMPARE(p.c->letzteMotorMeldung(), std::optional(erwartet));
+        QCOMPARE(p.gerettete().size(), 1);
+        const QString name = p.gerettete().first();
+        QVERIFY(QFileInfo(QDir(MacDiktatController::rettungsOrdner()).filePath(name)).size() > 0);
+        const auto hinweis = OverlayFenster::shared().aktuellerHinweis();
+        QVERIFY(hinweis);
+        QCOMPARE(hinweis->text,
+                 erwartet + QStringLiteral(" Die Aufnahme ist als „") + name + QStringLiteral("“ gesichert."));
+        QCOMPARE(hinweis->aktion->titel, QStringLiteral("Aufnahme zeigen"));
     }
 
     void bremse()

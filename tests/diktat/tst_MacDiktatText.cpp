@@ -90,7 +90,8 @@ private Q_SLOTS:
         QVERIFY(p.diktieren(2.0));
         const QString whisper = QStringLiteral("Whisper fehlgeschlagen — Geräte-Erkennung verwendet.");
         QCOMPARE(p.c->letzteMotorMeldung(), std::optional(whisper));
-        QVERIFY(p.hinweise().contains(whisper));
+        // The hint names the recording kept from the failed engine, after the same message.
+        QVERIFY(p.letzterHinweis().startsWith(whisper + QStringLiteral(" Die Aufnahme ist als „gerettet-")));
         QVERIFY(!p.hinweise().contains(QStringLiteral("Lokales Sprachmodell nicht eingerichtet")));
     }
 

@@ -156,6 +156,31 @@ public:
         abarbeiten();
     }
 
+    // `sekunden` of speech as a microphone delivers it: buffers of 4096 frames from the running
+    // source, the clock moving on with each, so the recording file holds as much as the recording
+    // lasts. Once the source is gone (stopped, rebuilt without a new one) only the clock moves.
+    void sprechen(double sekunden, float amplitude = 0.4f)
+    {
+        constexpr quint32 frames = 4096;
+        const qint64 gesamt = qRound64(sekunden * 1000);
+        qint64 vergangen = 0;
+        double gesprochen = 0;
+        PufferRef puffer;
+        while (vergangen < gesamt) {
+            const auto quelle = mikrofone.letzte();
+            const AudioFormat format = quelle ? quelle->format : mikrofone.format;
+            if (!puffer || puffer->format() != format)
+                puffer = AudioTestHilfen::geteilt(AudioTestHilfen::sinus(format, frames, 440, amplitude));
+            if (quelle && quelle->block)
+                quelle->block(puffer);
+            gesprochen += frames / format.abtastrate;
+            const qint64 ziel = std::min(gesamt, qRound64(gesprochen * 1000));
+            uhr.vorspulen(std::chrono::milliseconds(ziel - vergangen));
+            vergangen = ziel;
+        }
+        abarbeiten();
+    }
+
     // Stops and lets the finish run until it ended the run.
     bool stoppen()
     {

@@ -13,6 +13,7 @@ extern "C" {
 #include <QFile>
 
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <fcntl.h>
@@ -24,11 +25,17 @@ namespace {
 constexpr int rahmenGroesse = 1024; // the AAC frame
 constexpr quint32 hoechstensKanaele = 8;
 
-QString fehlerText(int fehler)
+AudioDateiSchreiber::Fehler fehlerAus(int fehler)
 {
     std::array<char, AV_ERROR_MAX_STRING_SIZE> puffer{};
     av_strerror(fehler, puffer.data(), puffer.size());
-    return QString::fromUtf8(puffer.data());
+    // The file protocol passes the system's error on: a full disk reads as ENOSPC, a full quota as EDQUOT.
+    return {QString::fromUtf8(puffer.data()), fehler == AVERROR(ENOSPC) || fehler == AVERROR(EDQUOT)};
+}
+
+AudioDateiSchreiber::Fehler fehlerAus(const QString& text)
+{
+    return {text, false};
 }
 
 // Creates (or empties) the file as private to the user before FFmpeg opens it, so the recording
@@ -180,12 +187,12 @@ void FfmpegAacSchreiber::abschliessen()
     av_write_trailer(m_ausgabe);
 }
 
-std::optional<QString> FfmpegAacSchreiber::schreiben(const AudioPuffer& puffer)
+std::optional<AudioDateiSchreiber::Fehler> FfmpegAacSchreiber::schreiben(const AudioPuffer& puffer)
 {
     if (!m_kopfGeschrieben)
-        return QStringLiteral("Datei ist geschlossen");
+        return fehlerAus(QStringLiteral("Datei ist geschlossen"));
     if (puffer.format() != m_format)
-        return QStringLiteral("Puffer %1 passt nicht zu %2").arg(puffer.format().text(), m_format.text());
+        return fehlerAus(QStringLiteral("Puffer %1 passt nicht zu %2").arg(puffer.format().text(), m_format.text()));
     if (puffer.laenge() == 0)
         return std::nullopt;
     if (auto fehler = fifoFuellen(puffer))
@@ -194,7 +201,7 @@ std::optional<QString> FfmpegAacSchreiber::schreiben(const AudioPuffer& puffer)
     return rahmenKodieren(false);
 }
 
-std::optional<QString> FfmpegAacSchreiber::fifoFuellen(const AudioPuffer& puffer)
+std::optional<AudioDateiSchreiber::Fehler> FfmpegAacSchreiber::fifoFuellen(const AudioPuffer& puffer)
 {
     std::array<void*, hoechstensKanaele> ebenen{};
     int anzahl = int(puffer.laenge());
@@ -207,13 +214,13 @@ std::optional<QString> FfmpegAacSchreiber::fifoFuellen(const AudioPuffer& puffer
         m_gewandelt->format = AV_SAMPLE_FMT_FLTP;
         m_gewandelt->nb_samples = std::max(platz, 1);
         if (av_channel_layout_copy(&m_gewandelt->ch_layout, &m_kodierer->ch_layout) < 0)
-            return QStringLiteral("kein Speicher");
+            return fehlerAus(QStringLiteral("kein Speicher"));
         if (const int status = av_frame_get_buffer(m_gewandelt, 0); status < 0)
-            return fehlerText(status);
+            return fehlerAus(status);
         // Without input (at the end) this drains the resampler.
         anzahl = swr_convert(m_wandler, m_gewandelt->data, platz, anzahl ? ein.data() : nullptr, anzahl);
         if (anzahl < 0)
-            return fehlerText(anzahl);
+            return fehlerAus(anzahl);
         for (quint32 c = 0; c < m_format.kanaele; ++c)
             ebenen[c] = m_gewandelt->data[c];
     } else {
@@ -221,18 +228,18 @@ std::optional<QString> FfmpegAacSchreiber::fifoFuellen(const AudioPuffer& puffer
             ebenen[c] = const_cast<float*>(puffer.kanal(c));
     }
     if (anzahl > 0 && av_audio_fifo_write(m_fifo, ebenen.data(), anzahl) < anzahl)
-        return QStringLiteral("kein Speicher");
+        return fehlerAus(QStringLiteral("kein Speicher"));
     return std::nullopt;
 }
 
-std::optional<QString> FfmpegAacSchreiber::rahmenKodieren(bool rest)
+std::optional<AudioDateiSchreiber::Fehler> FfmpegAacSchreiber::rahmenKodieren(bool rest)
 {
     while (av_audio_fifo_size(m_fifo) >= rahmenGroesse || (rest && av_audio_fifo_size(m_fifo) > 0)) {
         const int anzahl = std::min(av_audio_fifo_size(m_fifo), rahmenGroesse);
         if (const int status = av_frame_make_writable(m_rahmen); status < 0)
-            return fehlerText(status);
+            return fehlerAus(status);
         if (av_audio_fifo_read(m_fifo, reinterpret_cast<void**>(m_rahmen->data), anzahl) < anzahl)
-            return QStringLiteral("FIFO leer");
+            return fehlerAus(QStringLiteral("FIFO leer"));
         m_rahmen->nb_samples = anzahl;
         m_rahmen->pts = m_pts;
         m_pts += anzahl;
@@ -242,19 +249,19 @@ std::optional<QString> FfmpegAacSchreiber::rahmenKodieren(bool rest)
     return std::nullopt;
 }
 
-std::optional<QString> FfmpegAacSchreiber::senden(AVFrame* rahmen)
+std::optional<AudioDateiSchreiber::Fehler> FfmpegAacSchreiber::senden(AVFrame* rahmen)
 {
     int status = avcodec_send_frame(m_kodierer, rahmen);
     if (status < 0)
-        return fehlerText(status);
+        return fehlerAus(status);
     while ((status = avcodec_receive_packet(m_kodierer, m_paket)) >= 0) {
         av_packet_rescale_ts(m_paket, m_kodierer->time_base, m_strom->time_base);
         m_paket->stream_index = m_strom->index;
         status = av_interleaved_write_frame(m_ausgabe, m_paket);
         if (status < 0)
-            return fehlerText(status);
+            return fehlerAus(status);
     }
     if (status == AVERROR(EAGAIN) || status == AVERROR_EOF)
         return std::nullopt;
-    return fehlerText(status);
+    return fehlerAus(status);
 }

@@ -22,7 +22,7 @@ public:
     ~FfmpegAacSchreiber() override;
 
     AudioFormat format() const override { return m_format; }
-    std::optional<QString> schreiben(const AudioPuffer& puffer) override;
+    std::optional<Fehler> schreiben(const AudioPuffer& puffer) override;
     qint64 laenge() const override { return m_frames; }
 
     // The sample rate the encoder runs at for a source rate.
@@ -30,10 +30,10 @@ public:
 
 private:
     FfmpegAacSchreiber() = default;
-    std::optional<QString> fifoFuellen(const AudioPuffer& puffer);
+    std::optional<Fehler> fifoFuellen(const AudioPuffer& puffer);
     // Encodes full frames from the FIFO; with `rest` also the last partial frame.
-    std::optional<QString> rahmenKodieren(bool rest);
-    std::optional<QString> senden(AVFrame* rahmen);
+    std::optional<Fehler> rahmenKodieren(bool rest);
+    std::optional<Fehler> senden(AVFrame* rahmen);
     void abschliessen();
 
     AudioFormat m_format;

@@ -1,0 +1,61 @@
+#include "diktat/Mitschnittbefund.h"
+
+#include "grund/Format.h"
+
+#include <algorithm>
+#include <cmath>
+
+Mitschnittbefund Mitschnittbefund::pruefen(const DictationAudioFile::Bilanz& bilanz, double dauer,
+                                           const std::optional<Stoerung>& stoerung)
+{
+    Mitschnittbefund befund;
+    befund.stoerung = stoerung;
+    befund.aufnahmeSekunden = dauer;
+    befund.fehlendeSekunden = std::max(0.0, dauer - bilanz.sekunden);
+    befund.verlorenePuffer = bilanz.schreibfehler + bilanz.formatAbweichungen;
+    // A loss the chain did not hear of in time still has its cause in the file.
+    if (!befund.stoerung && befund.verlorenePuffer > 0)
+        befund.stoerung = Stoerung{verlustUrsache(bilanz), false};
+    return befund;
+}
+
+Mitschnittbefund::Ursache Mitschnittbefund::verlustUrsache(const DictationAudioFile::Bilanz& bilanz)
+{
+    return bilanz.speicherVoll ? Ursache::speicherVoll : Ursache::dateiFehler;
+}
+
+QString Mitschnittbefund::ursacheText(Ursache ursache)
+{
+    switch (ursache) {
+    case Ursache::mikrofonWeg:
+        return tr("Mikrofon weggefallen");
+    case Ursache::tonserverWeg:
+        return tr("Tonserver weggefallen");
+    case Ursache::speicherVoll:
+        return tr("Speicherplatz voll");
+    case Ursache::dateiFehler:
+        break;
+    }
+    return tr("Aufnahmedatei nicht schreibbar");
+}
+
+bool Mitschnittbefund::unvollstaendig() const
+{
+    return verlorenePuffer > 0 || fehlendeSekunden > luecke || (stoerung && stoerung->beendet);
+}
+
+QString Mitschnittbefund::satz() const
+{
+    const auto ganz = [](double sekunden) { return qint64(std::max(1.0, std::round(sekunden))); };
+    if (stoerung && stoerung->beendet) {
+        const QString ursache = ursacheText(stoerung->ursache);
+        if (fehlendeSekunden > luecke)
+            return formatiert(tr("%1$@ — die Aufnahme endete nach %2$lld s, davon %3$lld s nicht aufgenommen."),
+                              {ursache, ganz(aufnahmeSekunden), ganz(fehlendeSekunden)});
+        return formatiert(tr("%1$@ — die Aufnahme endete nach %2$lld s."), {ursache, ganz(aufnahmeSekunden)});
+    }
+    if (stoerung)
+        return formatiert(tr("Aufnahme unvollständig — %1$lld s nicht aufgenommen (%2$@)."),
+                          {ganz(fehlendeSekunden), ursacheText(stoerung->ursache)});
+    return formatiert(tr("Aufnahme unvollständig — %1$lld s nicht aufgenommen."), {ganz(fehlendeSekunden)});
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "audio/DictationAudioFile.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <optional>
+
+// Whether a recording file holds what was recorded, and the sentence that tells the user what is
+// missing and why. The audio chain notes what interrupted or ended a recording (`Stoerung`); the
+// finish weighs that with the closed file's summary and the recording's length. A value.
+class Mitschnittbefund {
+    Q_DECLARE_TR_FUNCTIONS(Mitschnittbefund)
+
+public:
+    // What interrupted or ended a recording, as far as it is known.
+    enum class Ursache { mikrofonWeg, tonserverWeg, speicherVoll, dateiFehler };
+    struct Stoerung {
+        Ursache ursache = Ursache::mikrofonWeg;
+        bool beendet = false; // the recording was ended for it, not by the user
+        bool operator==(const Stoerung&) const = default;
+    };
+
+    // Seconds a file may lack against the recording (its start, the last buffers in flight)
+    // before the user is told.
+    static constexpr double luecke = 2.0;
+
+    static Mitschnittbefund pruefen(const DictationAudioFile::Bilanz& bilanz, double dauer,
+                                    const std::optional<Stoerung>& stoerung);
+    // Why a file lost buffers: a full file system, or the file itself.
+    static Ursache verlustUrsache(const DictationAudioFile::Bilanz& bilanz);
+    // "Mikrofon weggefallen", "Tonserver weggefallen", "Speicherplatz voll", …
+    static QString ursacheText(Ursache ursache);
+
+    // The finish could not use the whole recording: the file lacks more than `luecke` seconds or
+    // lost buffers, or a failure ended the recording.
+    bool unvollstaendig() const;
+    // What the user is told: "Speicherplatz voll — die Aufnahme endete nach 4 s.", "Aufnahme
+    // unvollständig — 3 s nicht aufgenommen (Mikrofon weggefallen)."
+    QString satz() const;
+
+    std::optional<Stoerung> stoerung;
+    double aufnahmeSekunden = 0;
+    double fehlendeSekunden = 0; // the recording's length minus the file's, never below 0
+    int verlorenePuffer = 0;
+};
