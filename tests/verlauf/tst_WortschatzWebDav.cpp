@@ -292,10 +292,12 @@ private Q_SLOTS:
         Geraet a(neueDatei());
         a.regelnAendern({{u"at-Zeichen"_s, u"@"_s, std::nullopt}});
         const QList<Ersetzungsregel> lokal = a.regeln();
+        // Saved by another device a moment after this device's edit.
+        const QString spaeter = WortschatzDatensatz::zeitText(QDateTime::currentDateTimeUtc().addSecs(60));
         QJsonObject o{{u"ersetzungenJSON"_s, u"[{\"von\": \"ohne zu\"}]"_s},
-                      {u"ersetzungenGeaendertAm"_s, u"2099-01-01T00:00:00.000Z"_s},
+                      {u"ersetzungenGeaendertAm"_s, spaeter},
                       {u"vokabularText"_s, u"Vom Server"_s},
-                      {u"vokabularGeaendertAm"_s, u"2099-01-01T00:00:00.000Z"_s}};
+                      {u"vokabularGeaendertAm"_s, spaeter}};
         QVERIFY(m_server->dateiSchreiben(WortschatzDatensatz::dateiName(), QJsonDocument(o).toJson()));
         QVERIFY(a.abgleichen());
         QCOMPARE(a.sync.letzterFehler(),
