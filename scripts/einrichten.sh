@@ -17,7 +17,7 @@ pakete=(
     qt6-wayland gnome-keyring qt6-translations-l10n
     # test environment and its tools
     xvfb xauth x11-utils xdotool openbox trayer zenity dbus dbus-x11 libsecret-tools
-    pulseaudio pulseaudio-utils espeak-ng sox lighttpd lighttpd-mod-webdav curl
+    pulseaudio pulseaudio-utils espeak-ng sox lighttpd lighttpd-mod-webdav nginx curl
     # German prose for the text rules' corpus check (tests/textregeln/Prosakorpus.h)
     fortunes-de
 )

@@ -20,6 +20,8 @@ namespace HttpAufruf {
 namespace {
 
 const char* const umgeleitetMerkmal = "wortfangUmleitungVerweigert";
+// The status of a 301, 302 or 303 that was not followed because it would have changed the method.
+const char* const unbefolgtMerkmal = "wortfangUmleitungUnbefolgt";
 // What Qt's network thread may read ahead for one reply; the reader takes it on every readyRead.
 constexpr qint64 vorausLesen = 64 * 1024;
 
@@ -66,6 +68,23 @@ struct Koerper {
         daten.resize(bisher + std::max<qint64>(gelesen, 0));
     }
 };
+
+// Whether the request only reads (a GET or HEAD): Qt sends it on through a 301, 302 or 303 as a
+// GET, which loses nothing it carried.
+bool liestNur(const QNetworkReply* antwort)
+{
+    switch (antwort->operation()) {
+    case QNetworkAccessManager::GetOperation:
+    case QNetworkAccessManager::HeadOperation:
+        return true;
+    case QNetworkAccessManager::CustomOperation: {
+        const QByteArray methode = antwort->request().attribute(QNetworkRequest::CustomVerbAttribute).toByteArray();
+        return methode == "GET" || methode == "HEAD";
+    }
+    default:
+        return false;
+    }
+}
 
 } // namespace
 
@@ -131,16 +150,24 @@ void umleitungenPruefen(QNetworkReply* antwort, Geheimnis geheimnis)
     // Qt already shows the target as the reply's address when it asks; the hop starts at the
     // address followed last, which this keeps.
     auto letzte = std::make_shared<QUrl>(antwort->request().url());
-    QObject::connect(antwort, &QNetworkReply::redirected, antwort, [antwort, geheimnis, letzte](const QUrl& ziel) {
-        const QUrl nach = letzte->resolved(ziel);
-        if (umleitungErlaubt(*letzte, nach, geheimnis)) {
-            *letzte = nach;
-            Q_EMIT antwort->redirectAllowed();
-            return;
-        }
-        antwort->setProperty(umgeleitetMerkmal, true);
-        antwort->abort();
-    });
+    const bool liest = liestNur(antwort);
+    QObject::connect(antwort, &QNetworkReply::redirected, antwort,
+                     [antwort, geheimnis, letzte, liest](const QUrl& ziel) {
+                         const QUrl nach = letzte->resolved(ziel);
+                         if (!umleitungErlaubt(*letzte, nach, geheimnis)) {
+                             antwort->setProperty(umgeleitetMerkmal, true);
+                             antwort->abort();
+                             return;
+                         }
+                         const int status = antwort->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                         if (!liest && status != 307 && status != 308) {
+                             antwort->setProperty(unbefolgtMerkmal, status);
+                             antwort->abort();
+                             return;
+                         }
+                         *letzte = nach;
+                         Q_EMIT antwort->redirectAllowed();
+                     });
 }
 
 bool umgeleitet(const QNetworkReply* antwort)
@@ -237,6 +264,13 @@ QCoro::Task<tl::expected<Antwort, Fehler>> senden(QNetworkAccessManager& netz, Q
         co_return tl::unexpected(zuGross(optionen.hoechstGroesse));
     if (abbruch.abgebrochen())
         co_return tl::unexpected(abgebrochen());
+    if (const int umleitung = antwort->property(unbefolgtMerkmal).toInt(); umleitung > 0) {
+        Antwort a;
+        a.status = umleitung;
+        for (const auto& paar : antwort->rawHeaderPairs())
+            a.kopfzeilen.append(paar);
+        co_return a;
+    }
     const QVariant status = antwort->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // Errors below 100 are the connection's own (refused, dropped mid-body, timed out, TLS): the
     // answer is not whole, whatever its status line said.

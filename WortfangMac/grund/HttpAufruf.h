@@ -24,6 +24,10 @@ class QNetworkReply;
 // within its origin (scheme, host and port); any other redirect ends the request as
 // `Fehlerart::umleitung` before a byte goes there. Without a secret, redirects may not leave
 // https, and plain http never leaves the host it started on (the body may hold dictated text).
+// Only a GET or HEAD follows a 301, 302 or 303: Qt would send any other request on as a GET
+// without its body, and the answer to that GET would pass for the answer to the write. Any other
+// method follows only 307 and 308, which keep it; a 301, 302 or 303 is then its answer, handed
+// back with its status and headers and without a body.
 namespace HttpAufruf {
 
 enum class Geheimnis { nein, ja };
@@ -82,7 +86,8 @@ QNetworkAccessManager* neueSitzung();
 // policy ...
 void absichern(QNetworkRequest& anfrage, Geheimnis geheimnis);
 // ... checks every redirect of its reply by the rules above (a refused one aborts the reply and
-// marks it, `umgeleitet`) ...
+// marks it, `umgeleitet`; one that would turn the method into a GET ends the reply with the
+// redirect's status as its status) ...
 void umleitungenPruefen(QNetworkReply* antwort, Geheimnis geheimnis);
 bool umgeleitet(const QNetworkReply* antwort);
 // ... and bounds what Qt's network thread reads ahead into the reply: unbounded, it keeps reading

@@ -148,7 +148,17 @@ QString ModiMusterplatte::eigenenNamen(const QString& id) const
     return QString();
 }
 
-void ModiMusterplatte::eigenenNamenSetzen(const QString& wert, const QString& id)
+QString ModiMusterplatte::eindeutigerEigenerName(const QString& kandidat, const QString& id) const
+{
+    QStringList vergeben = EigenerModus::werksModusNamen(&speicher());
+    for (const EigenerModus& anderer : m_eigene) {
+        if (anderer.id != id)
+            vergeben.append(anderer.name);
+    }
+    return EigenerModus::eindeutigerName(kandidat, vergeben);
+}
+
+void ModiMusterplatte::eigenenNamenTippen(const QString& wert, const QString& id)
 {
     EigenerModus* modus = eigenerModus(id);
     if (!modus)
@@ -156,17 +166,31 @@ void ModiMusterplatte::eigenenNamenSetzen(const QString& wert, const QString& id
     const QString kandidat = EigenerModus::ersteZeichen(wert.toUpper(), EigenerModus::maxNamensLaenge);
     if (kandidat == modus->name)
         return;
+    // The field keeps what is typed: a name rewritten under the cursor at each key ("NACHRICHT"
+    // on the way to "NACHRICHTEN") could never be typed whole. It is made unique when editing ends.
+    modus->name = kandidat;
+    m_namenImTippen.insert(id);
+    m_namenshinweise.remove(id);
+    eigeneSchreiben();
+    Q_EMIT eigeneGeaendert();
+    Q_EMIT namenGeaendert();
+}
+
+void ModiMusterplatte::eigenenNamenSetzen(const QString& wert, const QString& id)
+{
+    EigenerModus* modus = eigenerModus(id);
+    if (!modus)
+        return;
+    const bool getippt = m_namenImTippen.remove(id);
+    const QString kandidat = EigenerModus::ersteZeichen(wert.toUpper(), EigenerModus::maxNamensLaenge);
+    if (kandidat == modus->name && !getippt)
+        return;
     if (kandidat.trimmed().isEmpty()) {
         modus->name = kandidat;
         m_namenshinweise.remove(id);
     } else {
-        QStringList vergeben = EigenerModus::werksModusNamen(&speicher());
-        for (const EigenerModus& anderer : std::as_const(m_eigene)) {
-            if (anderer.id != id)
-                vergeben.append(anderer.name);
-        }
-        const QString endgueltig = EigenerModus::eindeutigerName(kandidat, vergeben);
-        // Blanks at the ends stay while the user types ("TEAM " before "TEAM B"); what is stored is
+        const QString endgueltig = eindeutigerEigenerName(kandidat, id);
+        // Blanks at the ends stay in the field ("TEAM " before "TEAM B"); what is stored is
         // trimmed all the same.
         if (endgueltig == kandidat.trimmed()) {
             modus->name = kandidat;
@@ -206,18 +230,22 @@ void ModiMusterplatte::eigenenSatzSetzen(const QString& wert, const QString& id)
 
 void ModiMusterplatte::eigeneSchreiben()
 {
-    EigenerModus::schreiben(speicher(), m_eigene);
+    // A name still being typed is stored as it will end, unique: no other mode's stored name
+    // moves aside for it meanwhile.
+    QList<EigenerModus> liste = m_eigene;
+    for (EigenerModus& m : liste) {
+        if (m_namenImTippen.contains(m.id) && !m.name.trimmed().isEmpty())
+            m.name = eindeutigerEigenerName(m.name, m.id);
+    }
+    EigenerModus::schreiben(speicher(), liste);
 }
 
 // ---- Bench modes ----
 
-void ModiMusterplatte::nameSetzen(const QString& wert, DictationMode modus)
+QString ModiMusterplatte::eindeutigerBankname(const QString& name, DictationMode modus) const
 {
-    const QString id = modus.kennung();
-    const QString kandidat = EigenerModus::ersteZeichen(wert, EigenerModus::maxNamensLaenge);
-    if (m_namen.contains(id) && m_namen.value(id) == kandidat)
-        return;
-    const QString t = kandidat.trimmed();
+    if (name.isEmpty())
+        return QString();
     QStringList vergeben;
     for (const DictationMode anderer : DictationMode::alle()) {
         if (anderer == modus)
@@ -226,9 +254,34 @@ void ModiMusterplatte::nameSetzen(const QString& wert, DictationMode modus)
         vergeben.append(werk);
         vergeben.append(DictationMode::name(anderer.kennung(), &speicher()).value_or(werk));
     }
-    for (const EigenerModus& m : std::as_const(m_eigene))
+    for (const EigenerModus& m : m_eigene)
         vergeben.append(m.name);
-    const QString endgueltig = t.isEmpty() ? QString() : EigenerModus::eindeutigerName(t, vergeben);
+    return EigenerModus::eindeutigerName(name, vergeben);
+}
+
+void ModiMusterplatte::nameTippen(const QString& wert, DictationMode modus)
+{
+    const QString id = modus.kennung();
+    const QString kandidat = EigenerModus::ersteZeichen(wert, EigenerModus::maxNamensLaenge);
+    if (m_namen.contains(id) && m_namen.value(id) == kandidat)
+        return;
+    // As with custom names: the field keeps what is typed; what is stored is unique already.
+    m_namen.insert(id, kandidat);
+    m_namenImTippen.insert(id);
+    m_namenshinweise.remove(id);
+    DictationMode::nameSetzen(eindeutigerBankname(kandidat.trimmed(), modus), id, &speicher());
+    Q_EMIT namenGeaendert();
+}
+
+void ModiMusterplatte::nameSetzen(const QString& wert, DictationMode modus)
+{
+    const QString id = modus.kennung();
+    const bool getippt = m_namenImTippen.remove(id);
+    const QString kandidat = EigenerModus::ersteZeichen(wert, EigenerModus::maxNamensLaenge);
+    if (!getippt && m_namen.contains(id) && m_namen.value(id) == kandidat)
+        return;
+    const QString t = kandidat.trimmed();
+    const QString endgueltig = eindeutigerBankname(t, modus);
     // As with custom names: the blanks being typed stay in the field.
     m_namen.insert(id, endgueltig == t ? kandidat : endgueltig);
     if (endgueltig != t)

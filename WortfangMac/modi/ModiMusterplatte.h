@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -84,6 +85,9 @@ public:
     std::optional<EigenerModus> eigenenAnlegen();
     void eigenenLoeschen(const QString& id);
     QString eigenenNamen(const QString& id) const;
+    // While the name is typed: kept as typed (upper case, at most 10 characters), stored unique.
+    void eigenenNamenTippen(const QString& wert, const QString& id);
+    // When editing the name ends (Return, focus out): made unique, with a notice when it changed.
     void eigenenNamenSetzen(const QString& wert, const QString& id);
     QString eigenenSatz(const QString& id) const;
     void eigenenSatzSetzen(const QString& wert, const QString& id);
@@ -91,6 +95,8 @@ public:
     // ---- Bench modes ----
     QString name(DictationMode modus) const { return m_namen.value(modus.kennung()); }
     QString satz(DictationMode modus) const { return m_saetze.value(modus.kennung()); }
+    // As for custom names: `nameTippen` while typing, `nameSetzen` when editing ends.
+    void nameTippen(const QString& wert, DictationMode modus);
     void nameSetzen(const QString& wert, DictationMode modus);
     void satzSetzen(const QString& wert, DictationMode modus);
     // The mode's extra sentence is not empty and takes effect on the route: any sentence on a ready
@@ -134,12 +140,18 @@ private:
     void probeAbschluss(const Abbruch& abbruch);
     void fortschreiten();
     EigenerModus* eigenerModus(const QString& id);
+    // The name a custom mode gets: unique against the factory names and the other custom modes.
+    QString eindeutigerEigenerName(const QString& kandidat, const QString& id) const;
+    // The name a bench mode gets: unique against the other modes' names; empty stays empty.
+    QString eindeutigerBankname(const QString& name, DictationMode modus) const;
     QString sprache() const;
 
     Dienste m_dienste;
     QString m_pruefsatz;
     QList<EigenerModus> m_eigene;
     QHash<QString, QString> m_namenshinweise;
+    // Modes whose name field is being typed in: the name is made unique when editing ends.
+    QSet<QString> m_namenImTippen;
     QHash<QString, QString> m_namen;
     QHash<QString, QString> m_saetze;
     QHash<QString, QString> m_ergebnisse;

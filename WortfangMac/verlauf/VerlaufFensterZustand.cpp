@@ -105,14 +105,19 @@ void VerlaufFensterZustand::runter()
     waehlen(liste[stelle < 0 ? 0 : std::min(stelle + 1, liste.size() - 1)].id);
 }
 
-void VerlaufFensterZustand::loeschen(const QUuid& id)
+void VerlaufFensterZustand::entfernen(const QSet<QUuid>& kennungen)
 {
     if (!m_store)
         return;
     QList<MacVerlaufEintrag> liste = m_store->eintraege();
-    liste.removeIf([&](const MacVerlaufEintrag& e) { return e.id == id; });
+    liste.removeIf([&](const MacVerlaufEintrag& e) { return kennungen.contains(e.id); });
     m_store->setEintraege(std::move(liste));
     m_store->sichern();
+}
+
+void VerlaufFensterZustand::loeschen(const QUuid& id)
+{
+    entfernen({id});
 }
 
 bool VerlaufFensterZustand::alleLoeschenMoeglich() const
@@ -126,12 +131,19 @@ QString VerlaufFensterZustand::alleLoeschenText() const
                       {qint64(m_store ? m_store->eintraege().size() : 0)});
 }
 
-void VerlaufFensterZustand::alleLoeschen()
+QList<QUuid> VerlaufFensterZustand::alleKennungen() const
 {
-    if (!m_store)
-        return;
-    m_store->setEintraege({});
-    m_store->sichern();
+    QList<QUuid> kennungen;
+    if (m_store) {
+        for (const MacVerlaufEintrag& e : m_store->eintraege())
+            kennungen.append(e.id);
+    }
+    return kennungen;
+}
+
+void VerlaufFensterZustand::alleLoeschen(const QList<QUuid>& gezaehlt)
+{
+    entfernen(QSet<QUuid>(gezaehlt.cbegin(), gezaehlt.cend()));
 }
 
 void VerlaufFensterZustand::setZeigtPoliert(bool poliert)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -47,8 +48,11 @@ public:
     void loeschen(const QUuid& id);
     bool alleLoeschenMoeglich() const;
     QString alleLoeschenText() const;
-    // Empties the whole history (not only the shown entries) and saves.
-    void alleLoeschen();
+    // The whole history (not only the shown entries) as the question "Alle löschen" counts it.
+    QList<QUuid> alleKennungen() const;
+    // Removes the entries the question counted and saves; a dictation that arrived while it was
+    // open stays.
+    void alleLoeschen(const QList<QUuid>& gezaehlt);
 
     // The detail pane's version choice: the polished text rather than the raw one. It starts true
     // each time the pane shows an entry after showing none, and keeps its value while the
@@ -74,6 +78,7 @@ Q_SIGNALS:
 
 private:
     void paneNachfuehren();
+    void entfernen(const QSet<QUuid>& kennungen);
 
     QPointer<MacVerlaufStore> m_store;
     QString m_suchtext;

@@ -49,6 +49,8 @@ public:
     static constexpr std::chrono::seconds verzoegerung{3};
     // The largest rules text that is uploaded, in UTF-8 bytes.
     static constexpr qint64 ersetzungenGrenze = 512000;
+    // How far a change time may lie ahead of this device's clock and still be believed.
+    static constexpr std::chrono::minutes zukunftsSpielraum{5};
 
     static const QString schalterSchluessel;      // "wortschatzSync"
     static const QString tsSchluesselErsetzungen; // "wortschatzTS.ersetzungen"
@@ -107,6 +109,9 @@ public:
     void lokaleZeitstempelErgaenzen();
     // Merges a fetched record into the local data and the record, part by part.
     MergeErgebnis mergen(WortschatzDatensatz& datensatz);
+    // A change time as the merge weighs it: one more than `zukunftsSpielraum` ahead of now counts
+    // as that long before now.
+    QDateTime vergleichsZeit(const QDateTime& zeit) const;
     // The record made when there is none yet; `problem` is set when the rules are too large.
     WortschatzDatensatz neuerDatensatz(std::optional<QString>& problem) const;
     // The local value of each part known to equal the record; none at start.

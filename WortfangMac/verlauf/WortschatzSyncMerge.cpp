@@ -99,6 +99,17 @@ void WortschatzSync::lokaleZeitstempelErgaenzen()
         m_einstellungen.set(tsSchluesselVokabular, jetzt);
 }
 
+QDateTime WortschatzSync::vergleichsZeit(const QDateTime& zeit) const
+{
+    // A time from the future (a device whose clock runs ahead, a garbled record) cannot be placed,
+    // and believed it would win over every later edit of the user. So it counts as a moment ago:
+    // what was changed here within the last minutes wins over it, what was changed before loses,
+    // and what is taken over with it is not dated ahead of later changes.
+    const QDateTime jetzt = m_uhr.jetzt();
+    const qint64 spielraum = std::chrono::seconds(zukunftsSpielraum).count();
+    return zeit > jetzt.addSecs(spielraum) ? jetzt.addSecs(-spielraum) : zeit;
+}
+
 WortschatzSync::MergeErgebnis WortschatzSync::mergen(WortschatzDatensatz& datensatz)
 {
     MergeErgebnis ergebnis = ersetzungenMergen(datensatz);
@@ -109,8 +120,8 @@ WortschatzSync::MergeErgebnis WortschatzSync::mergen(WortschatzDatensatz& datens
 WortschatzSync::MergeErgebnis WortschatzSync::ersetzungenMergen(WortschatzDatensatz& datensatz)
 {
     MergeErgebnis ergebnis;
-    const QDateTime server = datensatz.ersetzungenGeaendertAm.value_or(ferneVergangenheit());
-    const QDateTime lokal = lokalerZeitstempel(Teil::ersetzungen);
+    const QDateTime server = vergleichsZeit(datensatz.ersetzungenGeaendertAm.value_or(ferneVergangenheit()));
+    const QDateTime lokal = vergleichsZeit(lokalerZeitstempel(Teil::ersetzungen));
     if (server > lokal) {
         // Rules that cannot be read are not taken over, and the user hears of it: a clean sync
         // would hide that this device keeps other rules than the record.
@@ -152,8 +163,8 @@ WortschatzSync::MergeErgebnis WortschatzSync::ersetzungenMergen(WortschatzDatens
 
 void WortschatzSync::vokabularMergen(WortschatzDatensatz& datensatz, MergeErgebnis& ergebnis)
 {
-    const QDateTime server = datensatz.vokabularGeaendertAm.value_or(ferneVergangenheit());
-    const QDateTime lokal = lokalerZeitstempel(Teil::vokabular);
+    const QDateTime server = vergleichsZeit(datensatz.vokabularGeaendertAm.value_or(ferneVergangenheit()));
+    const QDateTime lokal = vergleichsZeit(lokalerZeitstempel(Teil::vokabular));
     if (server > lokal) {
         if (!datensatz.vokabularText)
             return;

@@ -150,6 +150,52 @@ private Q_SLOTS:
             QVERIFY(anderer.anfragen().isEmpty());
     }
 
+    // Qt sends any request on through a 301, 302 or 303 as a GET without its body; only a GET or
+    // HEAD follows them. Another method follows a 307 or 308 (which keep it) and gets any other
+    // redirect as its answer: a write is never answered by the GET of a notice page.
+    void umleitungWechseltDieMethodeNicht_data()
+    {
+        QTest::addColumn<QByteArray>("methode");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("gefolgt");
+        QTest::addRow("PUT, 302") << QByteArray("PUT") << 302 << false;
+        QTest::addRow("PROPFIND, 301") << QByteArray("PROPFIND") << 301 << false;
+        QTest::addRow("POST, 303") << QByteArray("POST") << 303 << false;
+        QTest::addRow("PUT, 307") << QByteArray("PUT") << 307 << true;
+        QTest::addRow("PROPFIND, 308") << QByteArray("PROPFIND") << 308 << true;
+        QTest::addRow("GET, 302") << QByteArray("GET") << 302 << true;
+    }
+    void umleitungWechseltDieMethodeNicht()
+    {
+        QFETCH(QByteArray, methode);
+        QFETCH(int, status);
+        QFETCH(bool, gefolgt);
+        FakeHttpServer server;
+        server.setBehandlung([&](const FakeHttpServer::Anfrage& a) {
+            return a.pfad == "/start" ? umleitung(status, "/ziel")
+                                      : FakeHttpServer::Antwort::text(200, "<html>Wartung</html>", "text/html");
+        });
+        QNetworkRequest anfrage(server.adresse(QStringLiteral("/start")));
+        anfrage.setRawHeader("Authorization", "Basic YW5uYTpnZWhlaW0=");
+        const QByteArray koerper = methode == "GET" ? QByteArray() : QByteArray("{}");
+        std::optional<Ergebnis> ergebnis;
+        auto lauf = [](QNetworkAccessManager& netz, QByteArray m, QNetworkRequest a, QByteArray k,
+                       std::optional<Ergebnis>& ziel) -> QCoro::Task<> {
+            ziel = co_await HttpAufruf::senden(netz, m, a, k, Abbruch());
+        }(m_netz, methode, anfrage, koerper, ergebnis);
+        QVERIFY(QTest::qWaitFor([&] { return ergebnis.has_value(); }, 10000));
+        QVERIFY(*ergebnis);
+        if (gefolgt) {
+            QCOMPARE((*ergebnis)->status, 200);
+            QCOMPARE(server.anfrageZeilen(), (QList<QByteArray>{methode + " /start", methode + " /ziel"}));
+        } else {
+            QCOMPARE((*ergebnis)->status, status);
+            QCOMPARE((*ergebnis)->kopf("Location"), QByteArray("/ziel"));
+            QVERIFY((*ergebnis)->koerper.isEmpty());
+            QCOMPARE(server.anfrageZeilen(), QList<QByteArray>{methode + " /start"});
+        }
+    }
+
     // The redirect rules themselves, each branch once.
     void umleitungsRegeln_data()
     {

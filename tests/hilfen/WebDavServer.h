@@ -1,7 +1,8 @@
 #pragma once
 
+#include "LokalerDienst.h"
+
 #include <QByteArray>
-#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -10,7 +11,8 @@
 
 // A real WebDAV server for tests: lighttpd with mod_webdav, mod_auth and mod_authn_file on
 // 127.0.0.1, a free port and basic auth, its configuration, user file and folder in a temporary
-// directory of its own. Started by `starten`, ended by its PID with the object. Test thread only.
+// directory of its own; ".json" files are served as "application/json", as Nextcloud serves them.
+// Started by `starten`, ended by its PID with the object. Test thread only.
 class WebDavServer {
 public:
     explicit WebDavServer(QString benutzer = QStringLiteral("anna"), QString passwort = QStringLiteral("geheim"));
@@ -23,8 +25,8 @@ public:
 
     // Starts the server and waits until it takes connections; false when it does not come up.
     bool starten();
-    void beenden();
-    bool laeuft() const { return m_prozess.state() == QProcess::Running; }
+    void beenden() { m_dienst.beenden(); }
+    bool laeuft() const { return m_dienst.laeuft(); }
 
     const QString& benutzer() const { return m_benutzer; }
     const QString& passwort() const { return m_passwort; }
@@ -46,6 +48,5 @@ private:
     QString m_benutzer;
     QString m_passwort;
     QTemporaryDir m_verzeichnis;
-    QProcess m_prozess;
-    quint16 m_port = 0;
+    LokalerDienst m_dienst;
 };

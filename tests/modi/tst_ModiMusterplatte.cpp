@@ -163,6 +163,28 @@ private Q_SLOTS:
         QVERIFY(p->namenshinweise().contains(b));
     }
 
+    // While a name is typed the bench shows it as typed and stores it as it will end: unique, and
+    // no other mode's stored name moves aside for it (here the first mode takes a name of the second).
+    void getippterNameWirdEindeutigGespeichert()
+    {
+        eigeneSpeichern({eigener(QStringLiteral("e1"), QString(), QStringLiteral("s")),
+                         eigener(QStringLiteral("e2"), QStringLiteral("TEAM"), QStringLiteral("s"))});
+        const auto p = platte();
+        p->eigenenNamenTippen(QStringLiteral("team"), QStringLiteral("e1"));
+        QCOMPARE(p->eigenenNamen(QStringLiteral("e1")), QStringLiteral("TEAM"));
+        QVERIFY(!p->namenshinweise().contains(QStringLiteral("e1")));
+        QStringList gespeichert;
+        for (const EigenerModus& m : EigenerModus::roh(&s))
+            gespeichert.append(m.name);
+        QCOMPARE(gespeichert, (QStringList{QStringLiteral("TEAM 2"), QStringLiteral("TEAM")}));
+
+        p->eigenenNamenSetzen(QStringLiteral("TEAM"), QStringLiteral("e1"));
+        QCOMPARE(p->eigenenNamen(QStringLiteral("e1")), QStringLiteral("TEAM 2"));
+        QCOMPARE(p->namenshinweise().value(QStringLiteral("e1")),
+                 QStringLiteral("Name schon vergeben — gespeichert als „TEAM 2“."));
+        QCOMPARE(EigenerModus::roh(&s).value(1).name, QStringLiteral("TEAM"));
+    }
+
     void leererNameOhneSatzWirdNichtGespeichert()
     {
         const auto p = platte();

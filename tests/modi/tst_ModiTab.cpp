@@ -303,6 +303,7 @@ private Q_SLOTS:
         const QString b = tab->zustand().platte().eigene().last().id;
         QTRY_VERIFY(tab->karte(b)->namensfeld()->hasFocus());
         QTest::keyClicks(tab->karte(b)->namensfeld(), QStringLiteral("notiz"));
+        QTest::keyClick(tab->karte(b)->namensfeld(), Qt::Key_Return);
         QCOMPARE(tab->karte(b)->namensfeld()->text(), QStringLiteral("NOTIZ 2"));
         QCOMPARE(tab->karte(b)->namensHinweis()->text(),
                  QStringLiteral("Name schon vergeben — gespeichert als „NOTIZ 2“."));
@@ -334,6 +335,71 @@ private Q_SLOTS:
         QCOMPARE(tab->eigeneKopf()->ablesung(), QStringLiteral("3 VON 3"));
         QVERIFY(tab->anlegenKnopf()->isHidden());
         QCOMPARE(tab->eigeneFusstext()->text(), QStringLiteral("Alle 3 eigenen Modi sind vergeben."));
+    }
+
+    // A name typed key by key stays as typed, even where a beginning of it is taken ("NACHRICHT"
+    // on the way to "NACHRICHTEN", "E-MAIL" on the way to "E-MAILS"); it is made unique, with its
+    // notice, when editing ends.
+    void namenTippen_data()
+    {
+        QTest::addColumn<QString>("ort"); // "karte": a new custom mode; else the column's mode id
+        QTest::addColumn<QString>("getippt");
+        QTest::addColumn<int>("ende"); // the key that ends the edit
+        QTest::addColumn<QString>("danach");
+        QTest::addColumn<QString>("hinweis"); // empty: none
+        const QString notizHinweis = QStringLiteral("Name schon vergeben — gespeichert als „NOTIZ 2“.");
+        QTest::addRow("nachrichten") << QStringLiteral("karte") << QStringLiteral("nachrichten") << int(Qt::Key_Return)
+                                     << QStringLiteral("NACHRICHTE") << QString();
+        QTest::addRow("e-mails") << QStringLiteral("karte") << QStringLiteral("e-mails") << int(Qt::Key_Return)
+                                 << QStringLiteral("E-MAILS") << QString();
+        QTest::addRow("vergebener Name ganz") << QStringLiteral("karte") << QStringLiteral("notiz")
+                                              << int(Qt::Key_Return) << QStringLiteral("NOTIZ 2") << notizHinweis;
+        QTest::addRow("vergebener Name, Fokus geht") << QStringLiteral("karte") << QStringLiteral("notiz")
+                                                     << int(Qt::Key_Tab) << QStringLiteral("NOTIZ 2") << notizHinweis;
+        QTest::addRow("Spalte: Nachrichten") << QStringLiteral("email") << QStringLiteral("Nachrichten")
+                                             << int(Qt::Key_Return) << QStringLiteral("Nachrichte") << QString();
+        QTest::addRow("Spalte: vergebener Name ganz")
+            << QStringLiteral("email") << QStringLiteral("Notiz") << int(Qt::Key_Tab) << QStringLiteral("Notiz 2")
+            << QStringLiteral("Name schon vergeben — gespeichert als „Notiz 2“.");
+    }
+
+    void namenTippen()
+    {
+        QFETCH(QString, ort);
+        QFETCH(QString, getippt);
+        QFETCH(int, ende);
+        QFETCH(QString, danach);
+        QFETCH(QString, hinweis);
+        ModiTab* tab = nullptr;
+        const auto w = fenster(tab);
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        ModiSpalte* spalte = nullptr;
+        const auto lesen = [&] {
+            if (ort == u"karte")
+                return EigenerModus::roh(&s).value(0).name;
+            return s.string(QStringLiteral("modusName.") + ort).value_or(QString());
+        };
+        if (ort == u"karte") {
+            klicken(tab->anlegenKnopf());
+            spalte = tab->karte(tab->zustand().platte().eigene().first().id);
+        } else {
+            spalte = tab->spalte(*DictationMode::aus(ort));
+            spalte->namensfeld()->setFocus(Qt::MouseFocusReason);
+        }
+        QVERIFY(spalte);
+        QTRY_VERIFY(spalte->namensfeld()->hasFocus());
+
+        QTest::keyClicks(spalte->namensfeld(), getippt);
+        const QString wieGetippt = ort == u"karte" ? getippt.toUpper() : getippt;
+        QCOMPARE(spalte->namensfeld()->text(), wieGetippt.left(10));
+        QVERIFY(spalte->namensHinweis()->isHidden());
+
+        QTest::keyClick(spalte->namensfeld(), Qt::Key(ende));
+        QCOMPARE(spalte->namensfeld()->text(), danach);
+        QCOMPARE(spalte->namensHinweis()->text(), hinweis);
+        QCOMPARE(spalte->namensHinweis()->isVisible(), !hinweis.isEmpty());
+        QCOMPARE(lesen(), danach);
     }
 
     void bildschirmfotos_data()

@@ -376,8 +376,26 @@ private Q_SLOTS:
         QTRY_VERIFY(f.detail()->korrekturPopover()->isVisible());
     }
 
+    // The question of "Alle löschen", answered by a click or a key: only the click on "Alle
+    // löschen" deletes, and only what the question counted.
+    void alleLoeschen_data()
+    {
+        QTest::addColumn<QString>("antwort"); // a button's text, or a key: "Return", "Enter", "Escape"
+        QTest::addColumn<bool>("dazwischen"); // a dictation arrives while the question is open
+        QTest::addColumn<int>("uebrig");
+        QTest::addRow("Abbrechen") << u"Abbrechen"_s << false << 3;
+        QTest::addRow("Return") << u"Return"_s << false << 3;
+        QTest::addRow("Enter") << u"Enter"_s << false << 3;
+        QTest::addRow("Escape") << u"Escape"_s << false << 3;
+        QTest::addRow("Alle löschen") << u"Alle löschen"_s << false << 0;
+        QTest::addRow("Alle löschen, ein Diktat kam dazu") << u"Alle löschen"_s << true << 1;
+    }
+
     void alleLoeschen()
     {
+        QFETCH(QString, antwort);
+        QFETCH(bool, dazwischen);
+        QFETCH(int, uebrig);
         m_store->setEintraege(beispiele());
         MacVerlaufFenster f(*m_store);
         f.show();
@@ -386,21 +404,37 @@ private Q_SLOTS:
         Q_EMIT mehr->aboutToShow();
         QVERIFY(aktion(mehr, u"Alle löschen"_s)->isEnabled());
 
-        QMessageBox* frage = f.alleLoeschenFragen();
+        QPointer<QMessageBox> frage = f.alleLoeschenFragen();
         QCOMPARE(frage->text(), u"Wirklich den gesamten Verlauf löschen?"_s);
         QCOMPARE(frage->informativeText(),
                  u"Alle 3 Einträge werden entfernt. Das lässt sich nicht rückgängig machen."_s);
-        // Cancelled: nothing changes.
-        knopf(frage, u"Abbrechen"_s)->click();
-        QCOMPARE(m_store->eintraege().size(), 3);
+        QCOMPARE(frage->defaultButton(), knopf(frage, u"Abbrechen"_s));
+        QCOMPARE(frage->escapeButton(), knopf(frage, u"Abbrechen"_s));
+        const MacVerlaufEintrag neu = eintrag(u"kam während der Frage"_s, std::nullopt, u"message"_s, 50);
+        if (dazwischen)
+            m_store->setEintraege(QList<MacVerlaufEintrag>{neu} + m_store->eintraege());
 
-        frage = f.alleLoeschenFragen();
-        QVERIFY(knopf(frage, u"Alle löschen"_s));
-        knopf(frage, u"Alle löschen"_s)->click();
-        QVERIFY(m_store->eintraege().isEmpty());
-        QCOMPARE(f.liste()->leerTitel()->text(), u"Keine Treffer"_s);
-        m_store->abwarten();
-        QCOMPARE(MacVerlaufStore(m_store->datei()).eintraege().size(), 0);
+        const QMap<QString, Qt::Key> tasten{
+            {u"Return"_s, Qt::Key_Return}, {u"Enter"_s, Qt::Key_Enter}, {u"Escape"_s, Qt::Key_Escape}};
+        if (tasten.contains(antwort)) {
+            // The key goes where the user's would: to the widget that has the focus.
+            QVERIFY(QTest::qWaitForWindowExposed(frage.data()));
+            QApplication::setActiveWindow(frage);
+            QVERIFY(QTest::qWaitForWindowActive(frage.data()));
+            QVERIFY(QApplication::focusWidget());
+            QTest::keyClick(QApplication::focusWidget(), tasten.value(antwort));
+        } else {
+            knopf(frage, antwort)->click();
+        }
+        QTRY_VERIFY(!frage || !frage->isVisible());
+        QCOMPARE(m_store->eintraege().size(), uebrig);
+        if (dazwischen)
+            QCOMPARE(m_store->eintraege(), QList<MacVerlaufEintrag>{neu});
+        if (uebrig < 3) {
+            QCOMPARE(f.liste()->leerTitel()->text(), u"Keine Treffer"_s);
+            m_store->abwarten();
+            QCOMPARE(MacVerlaufStore(m_store->datei()).eintraege().size(), uebrig);
+        }
     }
 
     void erneutPolieren()

@@ -166,7 +166,7 @@ private Q_SLOTS:
         // An entry without a polished text shows its raw text either way.
         QCOMPARE(z.gezeigterText(*z.ausgewaehlt()), u"c"_s);
 
-        z.alleLoeschen();
+        z.alleLoeschen(z.alleKennungen());
         QVERIFY(m_store->eintraege().isEmpty());
         QCOMPARE(z.auswahlID(), liste[2].id);
         QCOMPARE(z.ausgewaehlt(), std::nullopt);

@@ -57,6 +57,19 @@ Antwort get(const QByteArray& koerper, const QByteArray& etag = {})
     return a;
 }
 
+// A same-origin redirect, as a server in maintenance or read-only mode answers.
+Antwort umleitung(int status, const QByteArray& ziel)
+{
+    Antwort a = Antwort::text(status, "");
+    a.kopfzeilen.append({"Location", ziel});
+    return a;
+}
+
+Antwort wartungsseite()
+{
+    return Antwort::text(200, "<html><body>Wartungsmodus</body></html>", "text/html");
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(FakeHttpServer::Antwort)
@@ -108,6 +121,9 @@ private Q_SLOTS:
                                       << u"Der WebDAV-Server meldet einen Fehler (HTTP 500)"_s;
         QTest::addRow("kein WebDAV") << Antwort::text(405, "") << -1
                                      << u"Unter dieser Adresse antwortet kein WebDAV-Ordner (HTTP 405)"_s;
+        // Followed as a GET, the notice page behind it would read as an available folder.
+        QTest::addRow("umgeleitet") << umleitung(301, "/wartung.html") << -1
+                                    << u"Der WebDAV-Server leitet die Anfrage um (HTTP 301) — nicht gefolgt"_s;
     }
 
     void kontoStatus()
@@ -115,7 +131,8 @@ private Q_SLOTS:
         QFETCH(Antwort, antwort);
         QFETCH(int, konto);
         QFETCH(QString, beschreibung);
-        m_server->antworten(antwort);
+        m_server->antworten(wartungsseite());
+        m_server->skript({antwort});
         WebDavWolke wolke(m_uhr);
         const auto status = abwarten(wolke.kontoStatus(Abbruch()));
         QVERIFY(status);
@@ -213,6 +230,8 @@ private Q_SLOTS:
         QCOMPARE(zeilen(), erwartet);
         for (const FakeHttpServer::Anfrage& a : m_server->anfragen())
             QCOMPARE(a.kopf("Authorization"), "Basic " + QByteArray("anna:geheim").toBase64());
+        // The record as stored: a proxy that compressed it would also change its tag.
+        QCOMPARE(m_server->anfragen().at(1).kopf("Accept-Encoding"), QByteArray("identity"));
     }
 
     void holenWaehrendEinerAenderung()
@@ -272,15 +291,29 @@ private Q_SLOTS:
         QVERIFY(sync.letzterFehler());
     }
 
+    void holenMitETagImAbruf_data()
+    {
+        QTest::addColumn<QByteArray>("mitgeliefert"); // the GET answer's ETag
+        QTest::addColumn<QByteArray>("etag");         // the tag a save sends in If-Match
+        QTest::addColumn<int>("anfragen");
+        // Nextcloud tags its GET answers: no second PROPFIND.
+        QTest::addRow("stark") << QByteArray("\"abc-5\"") << QByteArray("\"abc-5\"") << 2;
+        // A proxy that compressed the answer weakened the tag, which If-Match never matches: the
+        // tag of the file as stored holds.
+        QTest::addRow("schwach") << QByteArray("W/\"abc-5\"") << QByteArray("\"1\"") << 3;
+    }
+
     void holenMitETagImAbruf()
     {
-        // Nextcloud tags its GET answers: no second PROPFIND.
-        m_server->skript({propfind("\"1\""), get(datensatzJson(u"Docker"_s), "\"abc-5\"")});
+        QFETCH(QByteArray, mitgeliefert);
+        QFETCH(QByteArray, etag);
+        QFETCH(int, anfragen);
+        m_server->skript({propfind("\"1\""), get(datensatzJson(u"Docker"_s), mitgeliefert), propfind("\"1\"")});
         WebDavWolke wolke(m_uhr);
         const auto geholt = abwarten(wolke.holen(Abbruch()));
         QVERIFY(geholt && *geholt);
-        QCOMPARE((*geholt)->etag, QByteArray("\"abc-5\""));
-        QCOMPARE(zeilen().size(), 2);
+        QCOMPARE((*geholt)->etag, etag);
+        QCOMPARE(zeilen().size(), anfragen);
     }
 
     void holenGehtNicht_data()
@@ -302,6 +335,10 @@ private Q_SLOTS:
                                  << Fehlerart::zuGross << u"Antwort des WebDAV-Servers größer als 2 MiB"_s;
         QTest::addRow("ohne Versionskennung")
             << QList<Antwort>{propfind(""), get(datensatzJson(u"x"_s)), propfind("")} << Fehlerart::server
+            << u"Der WebDAV-Server nennt keine Versionskennung (ETag) — ohne sie wird nicht gespeichert"_s;
+        QTest::addRow("nur schwache Versionskennung")
+            << QList<Antwort>{propfind("W/\"1\""), get(datensatzJson(u"x"_s), "W/\"1\""), propfind("W/\"1\"")}
+            << Fehlerart::server
             << u"Der WebDAV-Server nennt keine Versionskennung (ETag) — ohne sie wird nicht gespeichert"_s;
     }
 
@@ -457,23 +494,27 @@ private Q_SLOTS:
 
     void sichernGehtNicht_data()
     {
-        QTest::addColumn<int>("status");
+        QTest::addColumn<Antwort>("antwort");
         QTest::addColumn<Fehlerart>("art");
         QTest::addColumn<QString>("beschreibung");
-        QTest::addRow("voll") << 507 << Fehlerart::server
+        QTest::addRow("voll") << Antwort::text(507, "") << Fehlerart::server
                               << u"Kein Speicherplatz mehr auf dem WebDAV-Server (HTTP 507)"_s;
-        QTest::addRow("verboten") << 403 << Fehlerart::server
+        QTest::addRow("verboten") << Antwort::text(403, "") << Fehlerart::server
                                   << u"Zugriff auf den WebDAV-Ordner verweigert (HTTP 403)"_s;
-        QTest::addRow("abgelehnt") << 401 << Fehlerart::nichtAngemeldet
+        QTest::addRow("abgelehnt") << Antwort::text(401, "") << Fehlerart::nichtAngemeldet
                                    << u"Der WebDAV-Server lehnt die Anmeldung ab (HTTP 401)"_s;
+        // Followed as a GET, the notice page behind it would count as saved.
+        QTest::addRow("umgeleitet") << umleitung(302, "/wartung.html") << Fehlerart::server
+                                    << u"Der WebDAV-Server leitet die Anfrage um (HTTP 302) — nicht gefolgt"_s;
     }
 
     void sichernGehtNicht()
     {
-        QFETCH(int, status);
+        QFETCH(Antwort, antwort);
         QFETCH(Fehlerart, art);
         QFETCH(QString, beschreibung);
-        m_server->antworten(Antwort::text(status, ""));
+        m_server->antworten(wartungsseite());
+        m_server->skript({antwort});
         WebDavWolke wolke(m_uhr);
         const auto gesichert = abwarten(wolke.sichern(WortschatzDatensatz(), Abbruch()));
         QVERIFY(gesichert && !*gesichert);

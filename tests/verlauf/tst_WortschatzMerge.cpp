@@ -102,6 +102,14 @@ private Q_SLOTS:
         // Milliseconds count: a record written a quarter second later is newer.
         QTest::addRow("Millisekunden") << QVariant(QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC)) << QVariant(t2)
                                        << QVariant(t2) << QVariant(t2) << u"s-"_s;
+        // A record from a clock that runs ahead (or garbled) does not overrule an edit of now: the
+        // edit 3 s ago (the delay before a run) stays and goes up.
+        const QVariant frisch(m_uhr.jetzt().addSecs(-3));
+        const QVariant zukunft(QDateTime(QDate(2099, 1, 1), QTime(0, 0), Qt::UTC));
+        QTest::addRow("Zukunft gegen frische Bearbeitung") << frisch << zukunft << frisch << zukunft << u"ll"_s;
+        // A record a little ahead still wins: clocks differ by a few seconds.
+        const QVariant knappVoraus(m_uhr.jetzt().addSecs(60));
+        QTest::addRow("knapp voraus") << frisch << knappVoraus << frisch << knappVoraus << u"ss"_s;
     }
 
     void jeTeilGewinntDieNeuereZeit()

@@ -482,6 +482,37 @@ private Q_SLOTS:
         QCOMPARE(vokabular(), u"Neu"_s);
     }
 
+    // A device whose clock runs ahead saved the record with a time in 2099. Taken over, it is not
+    // dated ahead of what comes later: another device's edit after it wins, and so does the user's.
+    void zukunftUeberstimmtDenNutzerNicht()
+    {
+        einschalten();
+        m_wolke->fremdSichern(
+            datensatz(u"Vom Gerät mit vorgehender Uhr"_s, QDateTime(QDate(2099, 1, 1), QTime(0, 0), Qt::UTC)));
+        QVERIFY(abwarten(m_sync->abgleichen()));
+        QCOMPARE(vokabular(), u"Vom Gerät mit vorgehender Uhr"_s);
+        QVERIFY(m_sync->lokalerZeitstempel(Teil::vokabular) <= m_uhr->jetzt());
+
+        m_uhr->vorspulen(1h);
+        m_wolke->fremdSichern(datensatz(u"Vom anderen Gerät"_s, m_uhr->jetzt().addSecs(-20 * 60)));
+        QVERIFY(abwarten(m_sync->abgleichen()));
+        QCOMPARE(vokabular(), u"Vom anderen Gerät"_s);
+        QVERIFY(m_wolke->gesichert.isEmpty());
+
+        // Back to the record from the future; the user adds a term: it survives and goes up.
+        m_wolke->fremdSichern(
+            datensatz(u"Vom Gerät mit vorgehender Uhr"_s, QDateTime(QDate(2099, 1, 1), QTime(0, 0), Qt::UTC)));
+        m_uhr->vorspulen(1h);
+        s().set(Einstellung::customVocabulary.name(), u"Vom anderen Gerät, Claude"_s);
+        m_sync->lokaleAenderung(Teil::vokabular);
+        m_uhr->vorspulen(3s);
+        QTRY_COMPARE(m_wolke->gesichert.size(), 1);
+        QCOMPARE(m_sync->letzterFehler(), std::nullopt);
+        QCOMPARE(vokabular(), u"Vom anderen Gerät, Claude"_s);
+        QCOMPARE(m_wolke->server->vokabularText, std::optional<QString>(u"Vom anderen Gerät, Claude"_s));
+        QCOMPARE(m_wolke->server->vokabularGeaendertAm, std::optional<QDateTime>(m_uhr->jetzt().addSecs(-3)));
+    }
+
     void endeWaehrendEinesLaufs()
     {
         einschalten();

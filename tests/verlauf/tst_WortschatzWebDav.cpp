@@ -1,4 +1,5 @@
 #include "AufgabeAbwarten.h"
+#include "KomprimierenderProxy.h"
 #include "LogLeser.h"
 #include "StandardLeeren.h"
 #include "TestMain.h"
@@ -15,6 +16,8 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -84,6 +87,19 @@ class TestWortschatzWebDav : public QObject {
 
     QString neueDatei() { return m_ordner.filePath(u"geraet-%1.json"_s.arg(++m_geraete)); }
 
+    // The record's tag as a client that takes compressed answers (any Qt client) reads it.
+    QByteArray etagHinterProxy(const KomprimierenderProxy& proxy) const
+    {
+        QNetworkAccessManager netz;
+        QNetworkRequest anfrage(proxy.adresse(m_server->ordner()).resolved(QUrl(WortschatzDatensatz::dateiName())));
+        anfrage.setRawHeader("Authorization",
+                             "Basic " + (m_server->benutzer() + u':' + m_server->passwort()).toUtf8().toBase64());
+        std::unique_ptr<QNetworkReply> antwort(netz.get(anfrage));
+        if (!QTest::qWaitFor([&] { return antwort->isFinished(); }, 10000))
+            return {};
+        return antwort->rawHeader("ETag");
+    }
+
     QJsonObject aufDemServer() const
     {
         return QJsonDocument::fromJson(m_server->datei(WortschatzDatensatz::dateiName()).value_or(QByteArray()))
@@ -117,8 +133,25 @@ private Q_SLOTS:
         m_server.reset();
     }
 
+    // Straight to the server, and behind nginx compressing the record (which weakens its tag).
+    void zweiGeraeteGleichenSichAn_data()
+    {
+        QTest::addColumn<bool>("hinterProxy");
+        QTest::addRow("direkt") << false;
+        QTest::addRow("hinter komprimierendem Proxy") << true;
+    }
+
     void zweiGeraeteGleichenSichAn()
     {
+        QFETCH(bool, hinterProxy);
+        KomprimierenderProxy proxy(m_server->ordner());
+        if (hinterProxy) {
+            if (!KomprimierenderProxy::verfuegbar())
+                QSKIP("nginx is not installed (scripts/einrichten.sh installs it)");
+            QVERIFY2(proxy.starten(), proxy.protokoll().constData());
+            UserDefaults::standard().set(Einstellung::webdavAdresse.name(),
+                                         proxy.adresse(m_server->ordner()).toString());
+        }
         Geraet a(neueDatei());
         a.vokabularAendern(u"Docker, Kubernetes"_s);
         a.regelnAendern({{u"kuber netis"_s, u"Kubernetes"_s, std::nullopt}});
@@ -134,6 +167,8 @@ private Q_SLOTS:
                  std::optional<QDateTime>(a.sync.lokalerZeitstempel(Teil::vokabular)));
         QVERIFY(WortschatzDatensatz::zeitAus(datensatz.value(u"ersetzungenGeaendertAm"_s).toString()));
         QCOMPARE(datensatz.value(u"geraet"_s).toString(), WortschatzSync::geraetName());
+        if (hinterProxy)
+            QVERIFY(etagHinterProxy(proxy).startsWith("W/"));
 
         // A second device with nothing of its own takes both parts and saves nothing.
         Geraet b(neueDatei());
@@ -147,6 +182,7 @@ private Q_SLOTS:
         // An edit on the second device reaches the first.
         b.vokabularAendern(u"Docker, Kubernetes, Claude"_s);
         QVERIFY(b.abgleichen());
+        QCOMPARE(b.sync.letzterFehler(), std::nullopt);
         QVERIFY(a.abgleichen());
         QCOMPARE(a.vokabular(), u"Docker, Kubernetes, Claude"_s);
         QCOMPARE(a.sync.letzterFehler(), std::nullopt);
@@ -256,10 +292,12 @@ private Q_SLOTS:
         Geraet a(neueDatei());
         a.regelnAendern({{u"at-Zeichen"_s, u"@"_s, std::nullopt}});
         const QList<Ersetzungsregel> lokal = a.regeln();
+        // Saved by another device a moment after this device's edit.
+        const QString spaeter = WortschatzDatensatz::zeitText(QDateTime::currentDateTimeUtc().addSecs(60));
         QJsonObject o{{u"ersetzungenJSON"_s, u"[{\"von\": \"ohne zu\"}]"_s},
-                      {u"ersetzungenGeaendertAm"_s, u"2099-01-01T00:00:00.000Z"_s},
+                      {u"ersetzungenGeaendertAm"_s, spaeter},
                       {u"vokabularText"_s, u"Vom Server"_s},
-                      {u"vokabularGeaendertAm"_s, u"2099-01-01T00:00:00.000Z"_s}};
+                      {u"vokabularGeaendertAm"_s, spaeter}};
         QVERIFY(m_server->dateiSchreiben(WortschatzDatensatz::dateiName(), QJsonDocument(o).toJson()));
         QVERIFY(a.abgleichen());
         QCOMPARE(a.sync.letzterFehler(),

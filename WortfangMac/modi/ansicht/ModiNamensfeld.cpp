@@ -24,6 +24,7 @@ ModiNamensfeld::ModiNamensfeld(QWidget* parent)
     m_ueberlagerung->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_ueberlagerung->hide();
     connect(this, &QLineEdit::textEdited, this, &ModiNamensfeld::bearbeitet);
+    connect(this, &QLineEdit::editingFinished, this, [this] { Q_EMIT fertig(text()); });
     WerkbankAussehen::nachfuehren(this);
 }
 

@@ -9,7 +9,8 @@ class ModiUeberblendung;
 // 3 points of room below the text and, while the mode's sentence takes effect, a 1-point line
 // along the bottom in the ink colour (fading in and out with the kit's motion). While empty and
 // not focused, a column shows its factory name over the field in the kit's label style; clicks
-// go through to the field. `bearbeitet` reports only what the user typed. Main thread.
+// go through to the field. `bearbeitet` reports only what the user typed, `fertig` the end of an
+// edit (Return, Enter, the focus leaving). Main thread.
 class ModiNamensfeld : public QLineEdit {
     Q_OBJECT
 public:
@@ -25,6 +26,7 @@ public:
 
 Q_SIGNALS:
     void bearbeitet(const QString& text);
+    void fertig(const QString& text);
     void fokusGeaendert();
 
 protected:

@@ -78,6 +78,7 @@ ModiSpalte::ModiSpalte(const QString& namensAnsage, const QString& namensHilfe, 
     stapel->addWidget(reihe);
 
     connect(m_name, &ModiNamensfeld::bearbeitet, this, &ModiSpalte::nameBearbeitet);
+    connect(m_name, &ModiNamensfeld::fertig, this, &ModiSpalte::nameFertig);
     connect(m_satz, &ModiTextfeld::bearbeitet, this, &ModiSpalte::satzBearbeitet);
     connect(m_knopf, &QAbstractButton::clicked, this, &ModiSpalte::knopfGeklickt);
     connect(m_name, &ModiNamensfeld::fokusGeaendert, this, &ModiSpalte::fokusGeaendert);

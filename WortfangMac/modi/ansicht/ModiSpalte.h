@@ -57,6 +57,8 @@ public:
 
 Q_SIGNALS:
     void nameBearbeitet(const QString& text);
+    // Editing the name ended (Return, the focus leaving).
+    void nameFertig(const QString& text);
     void satzBearbeitet(const QString& text);
     void knopfGeklickt();
     // A field gained or lost the focus: the owner redraws.

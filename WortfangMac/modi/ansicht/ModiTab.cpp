@@ -176,8 +176,12 @@ void ModiTab::ergebnisseBauen(QWidget* abschnitt, QVBoxLayout* stapel)
         auto* spalte = new ModiSpalte(fmt("Name für %1$@ — leer heißt Werksname", {werksname}),
                                       tr("Name des Modus — leer heißt Werksname"), QString(), reihe);
         connect(spalte, &ModiSpalte::nameBearbeitet, this, [this, modus](const QString& text) {
-            m_zustand->platte().nameSetzen(text, modus);
+            m_zustand->platte().nameTippen(text, modus);
             // A cut value may equal the stored one: the field shows what was kept.
+            aktualisieren();
+        });
+        connect(spalte, &ModiSpalte::nameFertig, this, [this, modus](const QString& text) {
+            m_zustand->platte().nameSetzen(text, modus);
             aktualisieren();
         });
         connect(spalte, &ModiSpalte::satzBearbeitet, this, [this, modus](const QString& text) {
@@ -376,6 +380,10 @@ void ModiTab::kartenAbgleichen()
             karte = new ModiSpalte(tr("Name des eigenen Modus"), QString(), tr("Zusatzsatz für den eigenen Modus"),
                                    m_anlegen->parentWidget());
             connect(karte, &ModiSpalte::nameBearbeitet, this, [this, id](const QString& text) {
+                m_zustand->platte().eigenenNamenTippen(text, id);
+                aktualisieren();
+            });
+            connect(karte, &ModiSpalte::nameFertig, this, [this, id](const QString& text) {
                 m_zustand->platte().eigenenNamenSetzen(text, id);
                 aktualisieren();
             });

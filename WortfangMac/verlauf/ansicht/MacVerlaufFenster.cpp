@@ -128,15 +128,20 @@ void MacVerlaufFenster::detailZeigen()
 
 QMessageBox* MacVerlaufFenster::alleLoeschenFragen()
 {
+    // What the question counts is what goes: a dictation that arrives while it is open stays.
+    const QList<QUuid> gezaehlt = m_zustand->alleKennungen();
     auto* frage = new QMessageBox(this);
     frage->setAttribute(Qt::WA_DeleteOnClose);
     frage->setWindowTitle(tr("Verlauf"));
     frage->setText(tr("Wirklich den gesamten Verlauf löschen?"));
     frage->setInformativeText(m_zustand->alleLoeschenText());
     QPushButton* loeschen = frage->addButton(tr("Alle löschen"), QMessageBox::DestructiveRole);
-    frage->addButton(tr("Abbrechen"), QMessageBox::RejectRole);
-    frage->setDefaultButton(qobject_cast<QPushButton*>(frage->buttons().last()));
-    connect(loeschen, &QPushButton::clicked, m_zustand, &VerlaufFensterZustand::alleLoeschen);
+    QPushButton* abbrechen = frage->addButton(tr("Abbrechen"), QMessageBox::RejectRole);
+    // One Return or Escape never empties the history: both keep it.
+    frage->setDefaultButton(abbrechen);
+    frage->setEscapeButton(abbrechen);
+    connect(loeschen, &QPushButton::clicked, m_zustand,
+            [zustand = m_zustand, gezaehlt] { zustand->alleLoeschen(gezaehlt); });
     frage->open();
     return frage;
 }

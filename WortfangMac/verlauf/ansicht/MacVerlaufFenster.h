@@ -39,7 +39,8 @@ public:
     VerlaufDetail* detail() const { return m_detail; }
     QLabel* platzhalter() const { return m_platzhalter; }
 
-    // "Alle löschen" of the "Mehr" menu: the confirmation, opened on this window.
+    // "Alle löschen" of the "Mehr" menu: the confirmation, opened on this window; "Abbrechen" is
+    // its default and Escape button.
     QMessageBox* alleLoeschenFragen();
 
 private:

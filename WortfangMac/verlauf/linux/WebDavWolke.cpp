@@ -39,6 +39,11 @@ Fehler statusFehler(int status)
                       uebersetzt("Unter dieser Adresse antwortet kein WebDAV-Ordner (HTTP %1)").arg(status));
     if (status == 507)
         return fehler(Fehlerart::server, uebersetzt("Kein Speicherplatz mehr auf dem WebDAV-Server (HTTP 507)"));
+    // A write or a PROPFIND sent on as a GET would read the answer to that GET (a maintenance page)
+    // as its own: such a redirect is an answer of its own.
+    if (status >= 300 && status < 400)
+        return fehler(Fehlerart::server,
+                      uebersetzt("Der WebDAV-Server leitet die Anfrage um (HTTP %1) — nicht gefolgt").arg(status));
     if (status >= 500)
         return fehler(Fehlerart::server, uebersetzt("Der WebDAV-Server meldet einen Fehler (HTTP %1)").arg(status));
     return fehler(Fehlerart::server, uebersetzt("Unerwartete Antwort des WebDAV-Servers (HTTP %1)").arg(status));
@@ -52,6 +57,14 @@ const QByteArray propfindOrdner = QByteArrayLiteral("<?xml version=\"1.0\" encod
                                                     "</d:prop></d:propfind>\n");
 constexpr qint64 kleineAntwort = 256 * 1024;
 constexpr int versuche = 3;
+
+// A version tag the server compares as written. If-Match compares strongly, so a weak tag ("W/…",
+// what a compressing proxy such as nginx makes of the tag of what it compressed) never matches
+// there and counts as none.
+QByteArray vergleichbar(const QByteArray& tag)
+{
+    return tag.startsWith("W/") ? QByteArray() : tag;
+}
 
 } // namespace
 
@@ -230,7 +243,7 @@ QCoro::Task<tl::expected<std::optional<QByteArray>, Fehler>> WebDavWolke::etag(Z
         co_return std::optional<QByteArray>();
     if (antwort->status != 207)
         co_return tl::unexpected(statusFehler(antwort->status));
-    co_return std::optional<QByteArray>(etagAusPropfind(antwort->koerper));
+    co_return std::optional<QByteArray>(vergleichbar(etagAusPropfind(antwort->koerper)));
 }
 
 QCoro::Task<tl::expected<WebDavWolke::Abzug, Fehler>> WebDavWolke::einmalHolen(Ziel z, Abbruch abbruch)
@@ -245,7 +258,8 @@ QCoro::Task<tl::expected<WebDavWolke::Abzug, Fehler>> WebDavWolke::einmalHolen(Z
     if (!*vorher)
         co_return nichtDa();
 
-    auto abruf = senden("GET", datei(z), z, {}, {}, abbruch, hoechstGroesse);
+    // The record as stored, uncompressed: a proxy that compresses it would also change its tag.
+    auto abruf = senden("GET", datei(z), z, {{"Accept-Encoding", "identity"}}, {}, abbruch, hoechstGroesse);
     const auto antwort = co_await abruf;
     if (!antwort)
         co_return tl::unexpected(antwort.error());
@@ -262,7 +276,7 @@ QCoro::Task<tl::expected<WebDavWolke::Abzug, Fehler>> WebDavWolke::einmalHolen(Z
 
     // A server that tags its answer (Nextcloud) is taken at its word; otherwise the tag read before
     // the file holds when it is still the same after it.
-    const QByteArray mitgeliefert = antwort->kopf("ETag");
+    const QByteArray mitgeliefert = vergleichbar(antwort->kopf("ETag"));
     if (!mitgeliefert.isEmpty()) {
         datensatz->etag = mitgeliefert;
         co_return Abzug{*datensatz, true};

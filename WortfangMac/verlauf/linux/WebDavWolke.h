@@ -21,13 +21,15 @@ struct Antwort;
 
 // The vocabulary sync's record in a WebDAV folder (Nextcloud, ownCloud, Apache, lighttpd, …): the
 // file "wortschatz-v1.json" in the folder the user set. Account status = PROPFIND on the folder
-// (401: login refused, 404: no such folder); fetch = GET with the version tag read by PROPFIND
-// before and after it (servers that send an ETag with the GET answer are taken at their word);
-// save = PUT with If-Match on that tag, create = PUT with If-None-Match: *; 412 = someone else
-// saved, and the record now on the server comes with the conflict.
+// (401: login refused, 404: no such folder); fetch = GET, uncompressed, with the version tag read
+// by PROPFIND before and after it (servers that send a strong ETag with the GET answer are taken at
+// their word; a weak tag is never used); save = PUT with If-Match on that tag, create = PUT with
+// If-None-Match: *; only 200, 201 or 204 from the PUT is saved; 412 = someone else saved, and the
+// record now on the server comes with the conflict.
 //
 // The password goes only to the folder's own origin, over https, or over http on the loopback
-// address; a redirect elsewhere is refused. Every request is raced against 30 s on the clock.
+// address; a redirect elsewhere is refused, and a write or PROPFIND follows only 307 and 308 (a 301,
+// 302 or 303 is an error). Every request is raced against 30 s on the clock.
 // Main thread; requests still running when the object goes end on their own.
 class WebDavWolke final : public WortschatzWolke {
 public:

@@ -1,0 +1,65 @@
+#include "KomprimierenderProxy.h"
+
+#include <QFile>
+
+KomprimierenderProxy::KomprimierenderProxy(QUrl hinten)
+    : m_hinten(std::move(hinten))
+{}
+
+bool KomprimierenderProxy::verfuegbar()
+{
+    return !LokalerDienst::programm(QStringLiteral("nginx")).isEmpty();
+}
+
+QUrl KomprimierenderProxy::adresse(QUrl hinten) const
+{
+    hinten.setPort(m_dienst.port());
+    return hinten;
+}
+
+bool KomprimierenderProxy::starten()
+{
+    if (!verfuegbar() || !m_verzeichnis.isValid())
+        return false;
+    const QString konfiguration = m_verzeichnis.filePath(QStringLiteral("nginx.conf"));
+    const QString protokollDatei = m_verzeichnis.filePath(QStringLiteral("fehler.log"));
+    return m_dienst.starten(
+        LokalerDienst::programm(QStringLiteral("nginx")), [&](quint16 port) -> std::optional<QStringList> {
+            // No path of the machine's own nginx: the pid file, the log and every buffer lie here.
+            const QString text =
+                QStringLiteral("daemon off;\n"
+                               "master_process off;\n"
+                               "pid %1;\n"
+                               "error_log %2 warn;\n"
+                               "events { worker_connections 64; }\n"
+                               "http {\n"
+                               "  access_log off;\n"
+                               "  client_body_temp_path %3/body;\n"
+                               "  proxy_temp_path %3/proxy;\n"
+                               "  fastcgi_temp_path %3/fastcgi;\n"
+                               "  uwsgi_temp_path %3/uwsgi;\n"
+                               "  scgi_temp_path %3/scgi;\n"
+                               "  gzip on;\n"
+                               "  gzip_types application/json;\n"
+                               "  gzip_min_length 1;\n"
+                               "  server {\n"
+                               "    listen 127.0.0.1:%4;\n"
+                               "    location / { proxy_pass %5; proxy_http_version 1.1; }\n"
+                               "  }\n"
+                               "}\n")
+                    .arg(m_verzeichnis.filePath(QStringLiteral("nginx.pid")), protokollDatei, m_verzeichnis.path())
+                    .arg(port)
+                    .arg(m_hinten.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+                             .toString(QUrl::RemoveUserInfo));
+            if (!LokalerDienst::schreiben(konfiguration, text.toUtf8()))
+                return std::nullopt;
+            return QStringList{QStringLiteral("-p"), m_verzeichnis.path(), QStringLiteral("-e"),
+                               protokollDatei,       QStringLiteral("-c"), konfiguration};
+        });
+}
+
+QByteArray KomprimierenderProxy::protokoll() const
+{
+    QFile f(m_verzeichnis.filePath(QStringLiteral("fehler.log")));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}

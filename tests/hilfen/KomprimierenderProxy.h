@@ -1,0 +1,38 @@
+#pragma once
+
+#include "LokalerDienst.h"
+
+#include <QByteArray>
+#include <QTemporaryDir>
+#include <QUrl>
+
+// nginx on 127.0.0.1 and a free port in front of a server on this machine, compressing JSON
+// answers with gzip from the first byte on, as common Nextcloud set-ups have it; nginx then turns
+// the strong ETag of what it compresses into a weak one. Everything else goes through unchanged.
+// Its configuration, pid file, log and buffers in a temporary directory of its own; one process in
+// the foreground (no daemon, no workers), started by `starten` and ended by its PID with the
+// object. Test thread only.
+class KomprimierenderProxy {
+public:
+    // `hinten`: the server's address; only its scheme, host and port count.
+    explicit KomprimierenderProxy(QUrl hinten);
+    KomprimierenderProxy(const KomprimierenderProxy&) = delete;
+    KomprimierenderProxy& operator=(const KomprimierenderProxy&) = delete;
+
+    // Whether nginx is installed.
+    static bool verfuegbar();
+
+    // Starts nginx and waits until it takes connections; false when it does not come up.
+    bool starten();
+    void beenden() { m_dienst.beenden(); }
+
+    // The same address through the proxy.
+    QUrl adresse(QUrl hinten) const;
+    // nginx's error log, for failure messages.
+    QByteArray protokoll() const;
+
+private:
+    QUrl m_hinten;
+    QTemporaryDir m_verzeichnis;
+    LokalerDienst m_dienst;
+};
