@@ -4,6 +4,7 @@
 #include "grund/DictationMode.h"
 #include "grund/HttpAufruf.h"
 #include "politur/KIFehler.h"
+#include "politur/Modellantwort.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -42,11 +43,19 @@ public:
     // cancellation and failures without a text of their own.
     static std::optional<QString> fehlerText(const KIFehler& fehler);
 
+    // A route's answer after the check (`Antwortpruefung`): its text, trimmed; or its failure, a
+    // blank answer `emptyResult`, a meta answer `refused`, anything else `VerworfeneAntwort`
+    // (logged).
+    static KIErgebnis<QString> gepruefteAntwort(const Antwortpruefung::Befund& befund);
+
     // Runs `operation` against a limit of `sekunden`: the first to finish wins, the other is
     // cancelled. A lost race ends as `Zeitueberschreitung`, the caller's cancellation as
     // `Abgebrochen`.
     static QCoro::Task<KIErgebnis<QString>>
     mitZeitlimit(double sekunden, Abbruch abbruch, std::function<QCoro::Task<KIErgebnis<QString>>(Abbruch)> operation);
+    static QCoro::Task<KIErgebnis<Modellantwort>>
+    mitZeitlimit(double sekunden, Abbruch abbruch,
+                 std::function<QCoro::Task<KIErgebnis<Modellantwort>>(Abbruch)> operation);
 
     // "letzter_ki_fehler" = "<time> · <text>", "letzter_ki_fehler_at" = seconds since 1970.
     static void letztenFehlerMerken(const QString& text);

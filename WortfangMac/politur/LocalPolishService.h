@@ -55,6 +55,9 @@ std::optional<QString> kurzstatus();
 // The short status of the polish's fallback message; none when the model can polish, is still
 // being checked, or none is set up (the usual state, worth no message).
 std::optional<QString> rueckfallStatus();
+// Asks the server again now and, once it has answered (within the check's own limit), says why the
+// model cannot polish; none when it can. The settings' "Verbindung prüfen".
+QCoro::Task<std::optional<QString>> jetztPruefen();
 
 // Puts another model in place for its lifetime (tests).
 class ModellErsatz {
