@@ -19,18 +19,6 @@ bool buchstabeOderZahl(char32_t c)
     return Zeichenklassen::buchstabe(c) || Zeichenklassen::zahlzeichen(c);
 }
 
-bool istZahlwort(const QString& wort)
-{
-    const auto& tabelle = TonStufe2::zahlwoerter();
-    return std::any_of(tabelle.cbegin(), tabelle.cend(), [&wort](const auto& z) { return z.first == wort; });
-}
-
-// A number the fact check compares: a number word of its table, or digits alone.
-bool istZahl(const QString& wort)
-{
-    return istZahlwort(wort) || (!wort.isEmpty() && Zeichenklassen::alle(wort, Zeichenklassen::zahlzeichen));
-}
-
 // "1.250", "1’250" and "1250" are one amount: the separators between groups of three digits go.
 QString ohneTausenderTrenner(const QString& text)
 {
@@ -38,16 +26,37 @@ QString ohneTausenderTrenner(const QString& text)
     return trenner.ersetzenWoertlich(text, QString());
 }
 
-// The words of the input whose numbers and negations must survive: those after the speaker's last
-// self-correction, without a number corrected on the spot ("zwei äh drei") and without the number
-// words of a spoken time, which a polish writes in figures its own way.
-QString vergleichsQuelle(const QString& eingabe, const QString& sprache)
+// The value of a number word of the fact check's table; none for any other word.
+std::optional<int> zahlwortWert(const QString& wort)
 {
-    static const QSet<QString> uhrWoerter{u"uhr"_s, u"vor"_s, u"nach"_s, u"halb"_s, u"viertel"_s, u"dreiviertel"_s};
+    const auto& tabelle = TonStufe2::zahlwoerter();
+    const auto z = std::find_if(tabelle.cbegin(), tabelle.cend(), [&wort](const auto& p) { return p.first == wort; });
+    return z == tabelle.cend() ? std::nullopt : std::optional<int>(z->second);
+}
+
+// A number the fact check compares: a number word of its table, or digits alone.
+bool istZahl(const QString& wort)
+{
+    return zahlwortWert(wort) || (!wort.isEmpty() && Zeichenklassen::alle(wort, Zeichenklassen::zahlzeichen));
+}
+
+// What of the input must survive: the words after the speaker's last self-correction, without a
+// number corrected on the spot ("zwei äh drei"); the number words of a spoken time ("um acht",
+// "viertel vor drei", "zehn nach halb vier") apart, for a polish writes a time in figures its own way.
+struct Vergleichsquelle {
+    QString text;
+    QList<std::pair<QString, int>> uhrZahlen; // the number words of spoken times, with their values
+};
+
+Vergleichsquelle vergleichsQuelle(const QString& eingabe, const QString& sprache)
+{
+    static const QSet<QString> uhrWoerter{u"uhr"_s,  u"um"_s,      u"vor"_s,        u"nach"_s,
+                                          u"halb"_s, u"viertel"_s, u"dreiviertel"_s};
     const QStringList woerter =
         Textnormalisierung::woerter(ohneTausenderTrenner(eingabe)).split(u' ', Qt::SkipEmptyParts);
     const std::optional<qsizetype> korrektur = Textvergleich::letzteKorrekturStelle(woerter);
     const QSet<QString>& zoegern = Textnormalisierung::fuellwortMenge(sprache);
+    Vergleichsquelle quelle;
     QStringList bleiben;
     for (qsizetype i = korrektur ? *korrektur + 1 : 0; i < woerter.size(); ++i) {
         const QString& w = woerter[i];
@@ -58,12 +67,36 @@ QString vergleichsQuelle(const QString& eingabe, const QString& sprache)
             if (j > i + 1 && j < woerter.size() && istZahl(woerter[j]))
                 continue;
         }
-        if (istZahlwort(w) && ((i > 0 && uhrWoerter.contains(woerter[i - 1])) ||
-                               (i + 1 < woerter.size() && uhrWoerter.contains(woerter[i + 1]))))
+        const std::optional<int> wert = zahlwortWert(w);
+        if (wert && ((i > 0 && uhrWoerter.contains(woerter[i - 1])) ||
+                     (i + 1 < woerter.size() && uhrWoerter.contains(woerter[i + 1])))) {
+            quelle.uhrZahlen.append({w, *wert});
             continue;
+        }
         bleiben.append(w);
     }
-    return bleiben.join(u' ');
+    quelle.text = bleiben.join(u' ');
+    return quelle;
+}
+
+// A number of a spoken time survives in any figure that time may be written with: the number
+// itself, the hour after noon, the hour before ("halb drei", "viertel vor drei": 2), the minutes
+// before the hour or around the half ("zehn vor": 50, "fünf nach halb": 35, "fünf vor halb": 25).
+// Digit runs count by their value here: "14:05" holds a 5.
+bool uhrZahlErhalten(int n, const QStringList& ziffern)
+{
+    QSet<int> werte;
+    for (const QString& z : ziffern) {
+        bool ok = false;
+        const int wert = z.toInt(&ok);
+        if (ok)
+            werte.insert(wert);
+    }
+    for (const int form : {n, n + 12, n - 1, n + 11, 60 - n, 30 + n, 30 - n}) {
+        if (werte.contains(form))
+            return true;
+    }
+    return false;
 }
 
 // The kinds of the reasons, for the log: "zahl:1250" says the dictated number, "zahl" does not.
@@ -134,16 +167,22 @@ QStringList faktenVerloren(const QString& eingabe, const QString& antwort, const
 {
     if (TonStufe2::istDeutsch(eingabe) != TonStufe2::istDeutsch(antwort))
         return {};
-    const QString quelle = vergleichsQuelle(eingabe, sprache);
+    const Vergleichsquelle quelle = vergleichsQuelle(eingabe, sprache);
     const QString ziel = ohneTausenderTrenner(antwort);
     QStringList gruende;
     const bool zahlenFrei = !TonStufe2::ziffernFolgen(anweisung).isEmpty() ||
                             std::any_of(TonStufe2::zahlwoerter().cbegin(), TonStufe2::zahlwoerter().cend(),
                                         [&](const auto& z) { return TonStufe2::enthaeltWort(anweisung, z.first); });
-    if (!zahlenFrei)
-        gruende.append(TonStufe2::zahlenPruefen(quelle, ziel));
+    if (!zahlenFrei) {
+        gruende.append(TonStufe2::zahlenPruefen(quelle.text, ziel));
+        const QStringList ziffern = TonStufe2::ziffernFolgen(ziel);
+        for (const auto& [wort, wert] : quelle.uhrZahlen) {
+            if (!uhrZahlErhalten(wert, ziffern) && !TonStufe2::enthaeltWort(ziel, wort))
+                gruende.append(u"uhrzeit:"_s + wort);
+        }
+    }
     if (TonStufe2::zaehleTreffer(anweisung, TonStufe2::verneinungen()) == 0)
-        gruende.append(TonStufe2::verneinungenPruefen(quelle, ziel));
+        gruende.append(TonStufe2::verneinungenPruefen(quelle.text, ziel));
     return gruende;
 }
 

@@ -73,11 +73,12 @@ bool zuLang(const QString& antwort, const QString& eingabe);
 // ("E-Mail-Adresse", "1.250" and "14:30" one each, a list's dash none).
 qsizetype woerterZaehlen(const QString& text);
 // The numbers and negations of `eingabe` that `antwort` lost, as the tone stage's fact check names
-// them ("zahl:1250", "zahlwort:zwanzig", "negation:1→0"). Only what the speaker let stand is
-// compared: nothing before a self-correction, no number corrected on the spot ("zwei äh drei"), no
-// number word of a spoken time ("viertel vor drei" comes back as 2:45 or 14:45); thousands may be
-// grouped or not. An answer in another language than its input (a translation) is not compared;
-// neither are the numbers or negations an edit's `anweisung` speaks of.
+// them ("zahl:1250", "zahlwort:zwanzig", "negation:1→0"; "uhrzeit:drei" for a spoken time). Only what
+// the speaker let stand is compared: nothing before a self-correction, no number corrected on the
+// spot ("zwei äh drei"). A spoken time may come back in any of its figures ("viertel vor drei" as
+// 2:45, "um acht" as 20 Uhr), thousands grouped or not. An answer in another language than its
+// input (a translation) is not compared; neither are the numbers or negations an edit's `anweisung`
+// speaks of.
 QStringList faktenVerloren(const QString& eingabe, const QString& antwort, const QString& sprache,
                            const QString& anweisung = QString());
 

@@ -103,9 +103,10 @@ public:
 
     // --- The own-key route ------------------------------------------------------------------
 
-    // Polishes with the user's keys in order: one strict retry after a meta answer, one retry
-    // after a server or connection failure, the next key after a rejected or exhausted one, and
-    // a working key written over a rejected polish key.
+    // Polishes with the user's keys in order, each answer through the check (`Antwortpruefung`):
+    // one strict retry after a meta answer, one retry after a server or connection failure, the
+    // next key after a rejected or exhausted one, and a working key written over a rejected
+    // polish key. An answer the check turns down otherwise is not retried.
     static QCoro::Task<KIErgebnis<QString>> bereinigenMitSchluessel(QString text, DictationMode modus, QString sprache,
                                                                     Abbruch abbruch);
     // The attempt chain for one key.
@@ -114,8 +115,9 @@ public:
 
     // --- The ChatGPT route and the warm-up ---------------------------------------------------
 
-    // Polishes through the ChatGPT login within 14 s; a meta answer is `refused`, a stream that
-    // runs out of time `ChatGPTStreamAntwort::Fehler::unvollstaendig`. No second attempt.
+    // Polishes through the ChatGPT login within 14 s, the answer through the check
+    // (`Antwortpruefung`); a meta answer is `refused`, a stream that runs out of time
+    // `ChatGPTStreamAntwort::Fehler::unvollstaendig`. No second attempt.
     static QCoro::Task<KIErgebnis<QString>> bereinigenUeberChatGPT(QString text, DictationMode modus, QString sprache,
                                                                    Abbruch abbruch);
     // Opens the connections of the usable routes with one HEAD request each (5 s, answers

@@ -19,7 +19,6 @@
 #include "textregeln/StilVorgabe.h"
 #include "textregeln/Textvergleich.h"
 #include "textregeln/Woerter.h"
-#include "textregeln/Zeichenklassen.h"
 #include "textregeln/Zoegerlaute.h"
 
 #include <QCoreApplication>

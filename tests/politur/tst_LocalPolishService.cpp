@@ -653,6 +653,21 @@ private Q_SLOTS:
         QVERIFY2(polierLog().first().startsWith(u"Antwort verworfen (10 → "_s), qPrintable(polierLog().first()));
     }
 
+    // A letter is laid out anew, so its words are not counted: that the model stopped before the
+    // end only its server can tell, and such a letter is not the polish.
+    void abgeschnitteneMail()
+    {
+        bereit();
+        const QString roh = u"hallo anna ich bringe dir morgen früh die unterlagen für das treffen vorbei und rufe "
+                            u"dich danach an viele grüße tom"_s;
+        m_fake->standard = FakeSprachmodellServer::text(
+            u"Hallo Anna,\n\nich bringe dir morgen früh die Unterlagen für das Treffen vorbei"_s, 0, u"length"_s);
+        const Ergebnis e = polieren(roh, DictationMode::email);
+        QCOMPARE(e.text, regelPolitur(roh, DictationMode::email, u"de-DE"_s, StilVorgabe(QString())));
+        QVERIFY(e.text.contains(u"rufe dich danach an"_s));
+        QVERIFY(!e.poliert);
+    }
+
     // A reasoning model's thinking before a longer segment's answer never reaches the text.
     void denkenVorDerAntwort()
     {
