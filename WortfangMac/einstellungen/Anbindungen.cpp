@@ -46,9 +46,8 @@ Anbindungen Anbindungen::system()
     };
 
     a.lokalesModellGrund = [] { return LocalPolishService::nichtVerfuegbarGrund(); };
-    a.lokalesModellPruefen = []() -> QCoro::Task<std::optional<QString>> {
-        co_return LocalPolishService::nichtVerfuegbarGrund();
-    };
+    // The server is asked anew: the cached state may be up to half a minute old.
+    a.lokalesModellPruefen = [] { return LocalPolishService::jetztPruefen(); };
 
     a.chatgptVerbunden = [] { return ChatGPTAuth::shared().isConnected(); };
     a.chatgptAnmeldeAdresse = []() -> std::optional<QUrl> {

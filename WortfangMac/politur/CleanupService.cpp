@@ -81,13 +81,34 @@ std::optional<QString> CleanupService::fehlerText(const KIFehler& fehler)
     return std::nullopt;
 }
 
-QCoro::Task<KIErgebnis<QString>>
-CleanupService::mitZeitlimit(double sekunden, Abbruch abbruch,
-                             std::function<QCoro::Task<KIErgebnis<QString>>(Abbruch)> operation)
+KIErgebnis<QString> CleanupService::gepruefteAntwort(const Antwortpruefung::Befund& befund)
+{
+    using Mangel = Antwortpruefung::Mangel;
+    switch (befund.mangel) {
+    case Mangel::keiner:
+        return befund.text.trimmed();
+    case Mangel::leer:
+        return tl::unexpected(KIFehler(CleanupError::emptyResult()));
+    case Mangel::meta:
+        return tl::unexpected(KIFehler(CleanupError::refused()));
+    case Mangel::abgeschnitten:
+    case Mangel::endlos:
+    case Mangel::faktVerloren:
+        break;
+    }
+    DiagnoseLog::schreiben(QStringLiteral("Cleanup: Antwort verworfen (") + befund.grund + QStringLiteral(")"));
+    return tl::unexpected(KIFehler(VerworfeneAntwort{befund.mangel, befund.grund}));
+}
+
+namespace {
+
+template <typename T>
+QCoro::Task<KIErgebnis<T>> zeitlimit(Uhr& uhr, double sekunden, Abbruch abbruch,
+                                     std::function<QCoro::Task<KIErgebnis<T>>(Abbruch)> operation)
 {
     const auto frist = std::chrono::milliseconds(qint64(std::max(0.0, sekunden) * 1000.0));
-    auto lauf = gegenFrist<KIErgebnis<QString>>(uhr(), frist, std::move(abbruch), std::move(operation));
-    Wettlauf<KIErgebnis<QString>> w = co_await lauf;
+    auto lauf = gegenFrist<KIErgebnis<T>>(uhr, frist, std::move(abbruch), std::move(operation));
+    Wettlauf<KIErgebnis<T>> w = co_await lauf;
     switch (w.ausgang) {
     case Ausgang::gewonnen:
         co_return std::move(*w.wert);
@@ -97,6 +118,22 @@ CleanupService::mitZeitlimit(double sekunden, Abbruch abbruch,
         break;
     }
     co_return tl::unexpected(KIFehler(Abgebrochen{}));
+}
+
+} // namespace
+
+QCoro::Task<KIErgebnis<QString>>
+CleanupService::mitZeitlimit(double sekunden, Abbruch abbruch,
+                             std::function<QCoro::Task<KIErgebnis<QString>>(Abbruch)> operation)
+{
+    return zeitlimit<QString>(uhr(), sekunden, std::move(abbruch), std::move(operation));
+}
+
+QCoro::Task<KIErgebnis<Modellantwort>>
+CleanupService::mitZeitlimit(double sekunden, Abbruch abbruch,
+                             std::function<QCoro::Task<KIErgebnis<Modellantwort>>(Abbruch)> operation)
+{
+    return zeitlimit<Modellantwort>(uhr(), sekunden, std::move(abbruch), std::move(operation));
 }
 
 Sprachprofil CleanupService::oberflaechenSprachprofil(const QString& bevorzugt)

@@ -4,6 +4,7 @@
 #include "grund/DictationMode.h"
 #include "grund/HttpAufruf.h"
 #include "politur/KIFehler.h"
+#include "politur/Modellantwort.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -42,11 +43,19 @@ public:
     // cancellation and failures without a text of their own.
     static std::optional<QString> fehlerText(const KIFehler& fehler);
 
+    // A route's answer after the check (`Antwortpruefung`): its text, trimmed; or its failure, a
+    // blank answer `emptyResult`, a meta answer `refused`, anything else `VerworfeneAntwort`
+    // (logged).
+    static KIErgebnis<QString> gepruefteAntwort(const Antwortpruefung::Befund& befund);
+
     // Runs `operation` against a limit of `sekunden`: the first to finish wins, the other is
     // cancelled. A lost race ends as `Zeitueberschreitung`, the caller's cancellation as
     // `Abgebrochen`.
     static QCoro::Task<KIErgebnis<QString>>
     mitZeitlimit(double sekunden, Abbruch abbruch, std::function<QCoro::Task<KIErgebnis<QString>>(Abbruch)> operation);
+    static QCoro::Task<KIErgebnis<Modellantwort>>
+    mitZeitlimit(double sekunden, Abbruch abbruch,
+                 std::function<QCoro::Task<KIErgebnis<Modellantwort>>(Abbruch)> operation);
 
     // "letzter_ki_fehler" = "<time> · <text>", "letzter_ki_fehler_at" = seconds since 1970.
     static void letztenFehlerMerken(const QString& text);
@@ -94,9 +103,10 @@ public:
 
     // --- The own-key route ------------------------------------------------------------------
 
-    // Polishes with the user's keys in order: one strict retry after a meta answer, one retry
-    // after a server or connection failure, the next key after a rejected or exhausted one, and
-    // a working key written over a rejected polish key.
+    // Polishes with the user's keys in order, each answer through the check (`Antwortpruefung`):
+    // one strict retry after a meta answer, one retry after a server or connection failure, the
+    // next key after a rejected or exhausted one, and a working key written over a rejected
+    // polish key. An answer the check turns down otherwise is not retried.
     static QCoro::Task<KIErgebnis<QString>> bereinigenMitSchluessel(QString text, DictationMode modus, QString sprache,
                                                                     Abbruch abbruch);
     // The attempt chain for one key.
@@ -105,8 +115,9 @@ public:
 
     // --- The ChatGPT route and the warm-up ---------------------------------------------------
 
-    // Polishes through the ChatGPT login within 14 s; a meta answer is `refused`, a stream that
-    // runs out of time `ChatGPTStreamAntwort::Fehler::unvollstaendig`. No second attempt.
+    // Polishes through the ChatGPT login within 14 s, the answer through the check
+    // (`Antwortpruefung`); a meta answer is `refused`, a stream that runs out of time
+    // `ChatGPTStreamAntwort::Fehler::unvollstaendig`. No second attempt.
     static QCoro::Task<KIErgebnis<QString>> bereinigenUeberChatGPT(QString text, DictationMode modus, QString sprache,
                                                                    Abbruch abbruch);
     // Opens the connections of the usable routes with one HEAD request each (5 s, answers

@@ -8,7 +8,6 @@
 #include "politur/ChatGPTAuth.h"
 #include "politur/ChatGPTCleanup.h"
 #include "politur/KIAnfrage.h"
-#include "textregeln/CleanupWache.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
@@ -34,8 +33,15 @@ QCoro::Task<KIErgebnis<QString>> CleanupService::bereinigenUeberChatGPT(QString 
             co_return tl::unexpected(KIFehler(ChatGPTStreamAntwort::Fehler::unvollstaendig));
         co_return antwort;
     }
-    if (!CleanupWache::istMetaAntwort(*antwort, text, modus == DictationMode::custom, false, sprache))
-        co_return antwort;
+    Antwortpruefung::Auftrag auftrag;
+    auftrag.eingabe = text;
+    auftrag.sprache = sprache;
+    auftrag.zweck =
+        modus == DictationMode::custom ? Antwortpruefung::Zweck::eigenerStil : Antwortpruefung::Zweck::politur;
+    // The stream itself refuses an answer that did not end: what it gives ended normally.
+    const Antwortpruefung::Befund befund = Antwortpruefung::pruefen(Modellantwort{*antwort, QString()}, auftrag);
+    if (befund.mangel != Antwortpruefung::Mangel::meta)
+        co_return gepruefteAntwort(befund);
     DiagnoseLog::schreiben(u"Cleanup (ChatGPT): Meta-Antwort erkannt — Rohtext-Fallback"_s);
     letztenFehlerMerken(QCoreApplication::translate(
         "CleanupService", "ChatGPT antwortete statt zu bereinigen — Roh-Transkript verwendet"));

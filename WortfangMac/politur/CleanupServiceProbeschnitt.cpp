@@ -37,6 +37,16 @@ QCoro::Task<KIErgebnis<QString>> ohneWeg()
     co_return tl::unexpected(KIFehler(CleanupError::badKey(401)));
 }
 
+// The trial shows the sample as the model wrote it; the reason it stopped plays no part here.
+QCoro::Task<KIErgebnis<QString>> mitSchluessel(QString prompt, QString probe, Abbruch abbruch)
+{
+    auto anfrage = KIChat::senden(std::move(prompt), std::move(probe), std::move(abbruch));
+    const KIErgebnis<Modellantwort> antwort = co_await anfrage;
+    if (!antwort)
+        co_return tl::unexpected(antwort.error());
+    co_return antwort->text;
+}
+
 QString tr(const char* text)
 {
     return QCoreApplication::translate("CleanupService", text);
@@ -95,7 +105,7 @@ QCoro::Task<CleanupService::Probeschnitt> CleanupService::probeschnitt(QString t
     std::function<QCoro::Task<KIErgebnis<QString>>(Abbruch)> senden =
         [schluessel, chatgpt, prompt, probe](Abbruch a) -> QCoro::Task<KIErgebnis<QString>> {
         if (schluessel)
-            return KIChat::senden(prompt, probe, a);
+            return mitSchluessel(prompt, probe, a);
         if (chatgpt)
             return ChatGPTCleanup::bereinigen(probe, prompt, a);
         return ohneWeg();

@@ -4,7 +4,6 @@
 #include "grund/Hintergrund.h"
 #include "grund/Keychain.h"
 #include "politur/KIAnfrage.h"
-#include "textregeln/CleanupWache.h"
 #include "textregeln/Grapheme.h"
 
 #include <QCoreApplication>
@@ -14,27 +13,37 @@
 
 namespace {
 
-// Normal request, guard, strict request after a meta answer, guard.
+// Normal request, the answer check, strict request after a meta answer, the check again.
 QCoro::Task<KIErgebnis<QString>> einDurchgang(QString text, DictationMode modus, QString schluessel, QString sprache,
                                               Abbruch abbruch)
 {
     const KIAnfrage::Anbieter anbieter = KIAnfrage::anbieterFuer(schluessel);
-    const bool nurMarker = modus == DictationMode::custom;
+    Antwortpruefung::Auftrag auftrag;
+    auftrag.eingabe = text;
+    auftrag.sprache = sprache;
+    auftrag.zweck =
+        modus == DictationMode::custom ? Antwortpruefung::Zweck::eigenerStil : Antwortpruefung::Zweck::politur;
     CleanupService::verweigerungsMarker(sprache);
     auto erste = KIAnfrage::senden(anbieter, schluessel, CleanupService::promptZusaetze(modus, false, {}, sprache),
                                    text, QStringLiteral("Cleanup"), abbruch);
-    const KIErgebnis<QString> antwort = co_await erste;
-    if (!antwort || !CleanupWache::istMetaAntwort(*antwort, text, nurMarker, false, sprache))
-        co_return antwort;
+    const KIErgebnis<Modellantwort> antwort = co_await erste;
+    if (!antwort)
+        co_return tl::unexpected(antwort.error());
+    const Antwortpruefung::Befund befund = Antwortpruefung::pruefen(*antwort, auftrag);
+    if (befund.mangel != Antwortpruefung::Mangel::meta)
+        co_return CleanupService::gepruefteAntwort(befund);
 
     DiagnoseLog::schreiben(QStringLiteral("Cleanup: Meta-Antwort erkannt (") +
-                           QString::number(Grapheme::anzahl(*antwort)) +
+                           QString::number(Grapheme::anzahl(antwort->text)) +
                            QStringLiteral(" Zeichen) — strikter Zweitversuch"));
     auto zweite = KIAnfrage::senden(anbieter, schluessel, CleanupService::promptZusaetze(modus, true, {}, sprache),
                                     text, QStringLiteral("Cleanup"), abbruch);
-    const KIErgebnis<QString> streng = co_await zweite;
-    if (!streng || !CleanupWache::istMetaAntwort(*streng, text, nurMarker, false, sprache))
-        co_return streng;
+    const KIErgebnis<Modellantwort> streng = co_await zweite;
+    if (!streng)
+        co_return tl::unexpected(streng.error());
+    const Antwortpruefung::Befund zweiterBefund = Antwortpruefung::pruefen(*streng, auftrag);
+    if (zweiterBefund.mangel != Antwortpruefung::Mangel::meta)
+        co_return CleanupService::gepruefteAntwort(zweiterBefund);
     DiagnoseLog::schreiben(QStringLiteral("Cleanup: auch Zweitversuch war Meta-Antwort — Rohtext-Fallback"));
     CleanupService::letztenFehlerMerken(
         QCoreApplication::translate("CleanupService", "KI antwortete statt zu bereinigen — Roh-Transkript verwendet"));
@@ -42,10 +51,12 @@ QCoro::Task<KIErgebnis<QString>> einDurchgang(QString text, DictationMode modus,
 }
 
 // A server failure (5xx) and a failure that is not the service's own answer are worth one more
-// try; a cancellation never is.
+// try; a cancellation and an answer the check turned down never are.
 bool lohntWiederholung(const KIFehler& fehler, const Abbruch& abbruch)
 {
-    if (abbruch.abgebrochen() || std::holds_alternative<Abgebrochen>(fehler))
+    // A turned-down answer came from a model that was asked: the service itself is fine.
+    if (abbruch.abgebrochen() || std::holds_alternative<Abgebrochen>(fehler) ||
+        std::holds_alternative<VerworfeneAntwort>(fehler))
         return false;
     if (const auto* c = std::get_if<CleanupError>(&fehler))
         return c->fall == CleanupError::Fall::badResponse && c->status >= 500;

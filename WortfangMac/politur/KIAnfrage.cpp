@@ -77,14 +77,17 @@ std::optional<QJsonObject> erstesObjekt(const QJsonObject& o, const QString& nam
     return liste.toArray().first().toObject();
 }
 
-std::optional<QString> antwortText(Anbieter anbieter, const QJsonObject& o)
+// The answer's text and why the model stopped (empty when the service names no reason).
+std::optional<Modellantwort> antwortText(Anbieter anbieter, const QJsonObject& o)
 {
     QJsonValue text;
+    QJsonValue ende;
     if (anbieter == Anbieter::openAI) {
         const auto wahl = erstesObjekt(o, u"choices"_s);
         if (!wahl || !wahl->value(u"message"_s).isObject())
             return std::nullopt;
         text = wahl->value(u"message"_s).toObject().value(u"content"_s);
+        ende = wahl->value(u"finish_reason"_s);
     } else {
         const auto kandidat = erstesObjekt(o, u"candidates"_s);
         if (!kandidat || !kandidat->value(u"content"_s).isObject())
@@ -93,10 +96,11 @@ std::optional<QString> antwortText(Anbieter anbieter, const QJsonObject& o)
         if (!t)
             return std::nullopt;
         text = t->value(u"text"_s);
+        ende = kandidat->value(u"finishReason"_s);
     }
     if (!text.isString())
         return std::nullopt;
-    return text.toString();
+    return Modellantwort{text.toString(), ende.toString()};
 }
 
 } // namespace
@@ -166,8 +170,8 @@ Abbildung fehlerAbbilden(Anbieter anbieter, int status, const QByteArray& koerpe
     return {CleanupError::badResponse(status), formatiert(tr("Gemini antwortete mit Fehler %1$lld"), {qint64(status)})};
 }
 
-QCoro::Task<KIErgebnis<QString>> senden(Anbieter anbieter, QString schluessel, QString systemPrompt, QString nutzerText,
-                                        QString protokoll, Abbruch abbruch)
+QCoro::Task<KIErgebnis<Modellantwort>> senden(Anbieter anbieter, QString schluessel, QString systemPrompt,
+                                              QString nutzerText, QString protokoll, Abbruch abbruch)
 {
     const bool openAI = anbieter == Anbieter::openAI;
     const QNetworkRequest anfrage = openAI ? openAIAnfrage(schluessel) : geminiAnfrage(schluessel);
@@ -190,14 +194,14 @@ QCoro::Task<KIErgebnis<QString>> senden(Anbieter anbieter, QString schluessel, Q
     const QJsonDocument d = QJsonDocument::fromJson(a->koerper, &fehler);
     if (fehler.error != QJsonParseError::NoError)
         co_return tl::unexpected(KIFehler(AndererFehler{u"JSON: "_s + fehler.errorString()}));
-    const std::optional<QString> text = d.isObject() ? antwortText(anbieter, d.object()) : std::nullopt;
+    const std::optional<Modellantwort> antwort = d.isObject() ? antwortText(anbieter, d.object()) : std::nullopt;
     // An answer of blanks alone is no result: pasting it would replace the dictation by nothing.
-    if (!text || text->trimmed().isEmpty()) {
+    if (!antwort || antwort->text.trimmed().isEmpty()) {
         CleanupService::letztenFehlerMerken(openAI ? tr("OpenAI lieferte kein Ergebnis")
                                                    : tr("Gemini lieferte kein Ergebnis"));
         co_return tl::unexpected(KIFehler(CleanupError::emptyResult()));
     }
-    co_return text->trimmed();
+    co_return Modellantwort{antwort->text.trimmed(), antwort->ende};
 }
 
 } // namespace KIAnfrage

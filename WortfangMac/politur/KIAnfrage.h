@@ -2,6 +2,7 @@
 
 #include "grund/Abbruch.h"
 #include "politur/KIFehler.h"
+#include "politur/Modellantwort.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -31,12 +32,13 @@ QUrl geminiAdresse(const QString& modell);
 // "cleanupOpenAIModel", "gpt-4o-mini" when absent (a stored empty text stays).
 QString openAIModell();
 
-// Sends one request on the clean-up session. `protokoll` opens the log line of a failed answer
+// Sends one request on the clean-up session: the model's answer, trimmed, with the reason it
+// stopped ("finish_reason", "finishReason"). `protokoll` opens the log line of a failed answer
 // ("Cleanup", "Chat"). A 200 answer without text records "<provider> lieferte kein Ergebnis" and
 // fails with `emptyResult`; an answer made only of blanks counts as without text. Another status
 // is logged (masked), mapped to its `CleanupError` and recorded as the last error.
-QCoro::Task<KIErgebnis<QString>> senden(Anbieter anbieter, QString schluessel, QString systemPrompt, QString nutzerText,
-                                        QString protokoll, Abbruch abbruch);
+QCoro::Task<KIErgebnis<Modellantwort>> senden(Anbieter anbieter, QString schluessel, QString systemPrompt,
+                                              QString nutzerText, QString protokoll, Abbruch abbruch);
 
 // The failure of an answer with a status other than 200, and the text it records.
 struct Abbildung {

@@ -8,7 +8,7 @@
 
 namespace KIChat {
 
-QCoro::Task<KIErgebnis<QString>> senden(QString systemPrompt, QString nutzerText, Abbruch abbruch)
+QCoro::Task<KIErgebnis<Modellantwort>> senden(QString systemPrompt, QString nutzerText, Abbruch abbruch)
 {
     const QFuture<QStringList> lesen = imHintergrund([] { return CleanupService::aktuellerSchluessel(); });
     const QStringList schluessel = co_await lesen;
@@ -23,15 +23,15 @@ QCoro::Task<KIErgebnis<QString>> senden(QString systemPrompt, QString nutzerText
     co_return co_await anfrage;
 }
 
-QCoro::Task<KIErgebnis<QString>> sendenOpenAI(QString systemPrompt, QString nutzerText, QString schluessel,
-                                              Abbruch abbruch)
+QCoro::Task<KIErgebnis<Modellantwort>> sendenOpenAI(QString systemPrompt, QString nutzerText, QString schluessel,
+                                                    Abbruch abbruch)
 {
     return KIAnfrage::senden(KIAnfrage::Anbieter::openAI, schluessel, systemPrompt, nutzerText, QStringLiteral("Chat"),
                              abbruch);
 }
 
-QCoro::Task<KIErgebnis<QString>> sendenGemini(QString systemPrompt, QString nutzerText, QString schluessel,
-                                              Abbruch abbruch)
+QCoro::Task<KIErgebnis<Modellantwort>> sendenGemini(QString systemPrompt, QString nutzerText, QString schluessel,
+                                                    Abbruch abbruch)
 {
     return KIAnfrage::senden(KIAnfrage::Anbieter::gemini, schluessel, systemPrompt, nutzerText, QStringLiteral("Chat"),
                              abbruch);

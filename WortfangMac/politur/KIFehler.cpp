@@ -21,6 +21,7 @@ QString protokollText(const KIFehler& fehler)
         QString operator()(const Abgebrochen&) const { return QStringLiteral("Abgebrochen"); }
         QString operator()(const Verbindungsfehler& f) const { return f.text; }
         QString operator()(const AndererFehler& f) const { return f.text; }
+        QString operator()(const VerworfeneAntwort& f) const { return QStringLiteral("Antwort verworfen: ") + f.grund; }
     };
     return std::visit(Besucher{}, fehler);
 }

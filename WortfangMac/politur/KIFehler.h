@@ -1,6 +1,7 @@
 #pragma once
 
 #include "grund/HttpAufruf.h"
+#include "politur/Antwortpruefung.h"
 #include "politur/ChatGPTError.h"
 #include "politur/ChatGPTStreamAntwort.h"
 #include "politur/CleanupError.h"
@@ -32,10 +33,19 @@ struct AndererFehler {
     friend bool operator==(const AndererFehler&, const AndererFehler&) = default;
 };
 
+// An answer the check turned down for a reason of its own (cut off, far too long, a number or a
+// negation lost): the model was asked and failed, so nothing is retried; the dispatch polishes by
+// the rules. A blank answer and a meta answer keep their own failures.
+struct VerworfeneAntwort {
+    Antwortpruefung::Mangel mangel = Antwortpruefung::Mangel::abgeschnitten;
+    QString grund; // for the log, without a word of the text
+    friend bool operator==(const VerworfeneAntwort&, const VerworfeneAntwort&) = default;
+};
+
 // Every way a request to a language-model service can end without a text. The routes, the edit
 // and the trial run turn it into their messages (`CleanupService::fehlerText`).
 using KIFehler = std::variant<CleanupError, ChatGPTError, ChatGPTStreamAntwort::Fehler, Zeitueberschreitung,
-                              Abgebrochen, Verbindungsfehler, AndererFehler>;
+                              Abgebrochen, Verbindungsfehler, AndererFehler, VerworfeneAntwort>;
 
 template <typename T>
 using KIErgebnis = tl::expected<T, KIFehler>;

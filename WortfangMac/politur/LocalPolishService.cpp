@@ -4,9 +4,9 @@
 #include "grund/Einstellungen.h"
 #include "grund/Uhr.h"
 #include "grund/Warten.h"
+#include "politur/Antwortpruefung.h"
 #include "politur/linux/LokalerModellServer.h"
 #include "textregeln/Adressen.h"
-#include "textregeln/CleanupWache.h"
 #include "textregeln/Fuellwoerter.h"
 #include "textregeln/GesprocheneSatzzeichen.h"
 #include "textregeln/Grussformeln.h"
@@ -19,7 +19,6 @@
 #include "textregeln/StilVorgabe.h"
 #include "textregeln/Textvergleich.h"
 #include "textregeln/Woerter.h"
-#include "textregeln/Zeichenklassen.h"
 #include "textregeln/Zoegerlaute.h"
 
 #include <QCoreApplication>
@@ -180,6 +179,13 @@ std::optional<QString> nichtVerfuegbarGrund()
     return std::nullopt;
 }
 
+QCoro::Task<std::optional<QString>> jetztPruefen()
+{
+    auto pruefung = modell().nachpruefen(Abbruch::nie());
+    co_await pruefung;
+    co_return nichtVerfuegbarGrund();
+}
+
 std::optional<QString> rueckfallStatus()
 {
     using V = Sprachmodell::Verfuegbarkeit;
@@ -284,15 +290,29 @@ QCoro::Task<Segmentausgang> segmentPolieren(QString text, DictationMode modus, Q
     QStringList beispiele;
     for (const Vorrunde& r : vorrunden(modus, sprache, kurz))
         beispiele.append(r.clean);
-    const QString r =
-        PoliturNachbereitung::nachbereiten(PoliturNachbereitung::vorspannEntfernen(*antwort, text), beispiele, text);
-    if (Zeichenklassen::ohneRand(r).isEmpty() || CleanupWache::istMetaAntwort(r, text, false, false, sprache)) {
+    Antwortpruefung::Auftrag auftrag;
+    auftrag.eingabe = text;
+    auftrag.sprache = sprache;
+    auftrag.aufbereiten = [&text, &beispiele](const QString& a) {
+        return PoliturNachbereitung::nachbereiten(PoliturNachbereitung::vorspannEntfernen(a, text), beispiele, text);
+    };
+    const Antwortpruefung::Befund befund = Antwortpruefung::pruefen(*antwort, auftrag);
+    switch (befund.mangel) {
+    case Antwortpruefung::Mangel::leer:
+    case Antwortpruefung::Mangel::meta:
         log(u"Meta-Antwort erkannt — Mini-Politur für dieses Segment"_s);
         co_return Segmentausgang{Art::regeln, QString()};
+    case Antwortpruefung::Mangel::abgeschnitten:
+    case Antwortpruefung::Mangel::endlos:
+        log(u"Antwort verworfen ("_s + befund.grund + u") — Mini-Politur für dieses Segment"_s);
+        co_return Segmentausgang{Art::regeln, QString()};
+    case Antwortpruefung::Mangel::keiner:
+    case Antwortpruefung::Mangel::faktVerloren:
+        break;
     }
 
     // The fixed rule pass over the answer, each step against the raw segment.
-    QString p = PoliturNachbereitung::fuellwoerterEntfernen(r, text, sprache);
+    QString p = PoliturNachbereitung::fuellwoerterEntfernen(befund.text, text, sprache);
     p = PoliturNachbereitung::zoegerlauteEntfernen(p, text, sprache);
     p = PoliturNachbereitung::umgangsformenAngleichen(p, text, sprache);
     p = PoliturNachbereitung::satzanfaengeGross(p, sprache);
@@ -302,20 +322,20 @@ QCoro::Task<Segmentausgang> segmentPolieren(QString text, DictationMode modus, Q
     if (modus == DictationMode::email)
         p = PoliturNachbereitung::grussformel(p, text);
 
-    if (modus == DictationMode::note || (modus == DictationMode::email && n > 12))
+    // Notes and longer letters are laid out anew, so their words are not counted; their numbers
+    // and negations are.
+    const bool ohneWortpruefung = modus == DictationMode::note || (modus == DictationMode::email && n > 12);
+    if (befund.mangel == Antwortpruefung::Mangel::keiner &&
+        (ohneWortpruefung || Textvergleich::woerterErhalten(p, v, sprache)))
         co_return Segmentausgang{Art::text, p};
-    if (Textvergleich::woerterErhalten(p, v, sprache))
-        co_return Segmentausgang{Art::text, p};
-    if (n <= 12) {
+    // Something the speaker said is gone: never delivered. A long message segment gets one more
+    // chance in two halves; everything else takes the rules.
+    const std::optional<std::pair<QString, QString>> haelften =
+        modus == DictationMode::message && !halbiert && n > 12 && n <= 60 ? PoliturNachbereitung::kommaVorKonjunktion(v)
+                                                                          : std::nullopt;
+    if (!haelften) {
         log(u"Wort verloren — Mini-Politur für dieses Segment"_s);
         co_return Segmentausgang{Art::regeln, QString()};
-    }
-    const std::optional<std::pair<QString, QString>> haelften = modus == DictationMode::message && !halbiert && n <= 60
-                                                                    ? PoliturNachbereitung::kommaVorKonjunktion(v)
-                                                                    : std::nullopt;
-    if (!haelften) {
-        log(u"Wort verloren in langem Segment — Modellausgabe behalten"_s);
-        co_return Segmentausgang{Art::text, p};
     }
 
     log(u"Wort verloren — Segment halbiert"_s);

@@ -17,11 +17,12 @@
 struct StilVorgabe;
 
 // The default polish route ("fm"): a dictation polished segment by segment by the language model on
-// the user's own machine (a local OpenAI-compatible server, `Sprachmodell`), each answer cleaned and
-// checked against lost words, a failing segment polished by the text rules; a successful first pass
-// may get the tone the mode's style asks for. Without a usable model (none set, the usual case on
-// Linux, or the server unreachable) the whole text takes the rule road: the rule-based polish and
-// the style's form rules.
+// the user's own machine (a local OpenAI-compatible server, `Sprachmodell`), each answer checked
+// (`Antwortpruefung`), cleaned and held against lost words, a failing segment polished by the text
+// rules (a long message segment may first be halved): what the speaker said is never delivered
+// short of a word. A successful first pass may get the tone the mode's style asks for. Without a usable model (none
+// set, the usual case on Linux, or the server unreachable) the whole text takes the rule road: the rule-based polish
+// and the style's form rules.
 //
 // Everything runs on the main thread as tasks the caller awaits; the time limits run on the model's
 // clock. `polieren` never fails: the caller always gets a text.
@@ -55,6 +56,9 @@ std::optional<QString> kurzstatus();
 // The short status of the polish's fallback message; none when the model can polish, is still
 // being checked, or none is set up (the usual state, worth no message).
 std::optional<QString> rueckfallStatus();
+// Asks the server again now and, once it has answered (within the check's own limit), says why the
+// model cannot polish; none when it can. The settings' "Verbindung prüfen".
+QCoro::Task<std::optional<QString>> jetztPruefen();
 
 // Puts another model in place for its lifetime (tests).
 class ModellErsatz {

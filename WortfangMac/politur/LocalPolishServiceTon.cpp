@@ -5,6 +5,7 @@
 
 #include "grund/DiagnoseLog.h"
 #include "grund/Warten.h"
+#include "politur/Antwortpruefung.h"
 #include "politur/TonStufe2.h"
 #include "textregeln/ModellAusgabe.h"
 #include "textregeln/StilVorgabe.h"
@@ -27,7 +28,8 @@ QCoro::Task<std::optional<QString>> tonAnfrage(TonStufe2::Variante variante, QSt
     const Sprachmodell::Antwort antwort = co_await t;
     if (!antwort)
         co_return std::nullopt;
-    co_return *antwort;
+    // A rewrite the server cut off, or one of thinking alone, is no rewrite.
+    co_return Antwortpruefung::nutzbarerText(*antwort);
 }
 
 } // namespace

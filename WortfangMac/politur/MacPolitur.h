@@ -2,6 +2,7 @@
 
 #include "grund/Abbruch.h"
 #include "grund/DictationMode.h"
+#include "politur/Modellantwort.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -107,9 +108,12 @@ private:
     // The local branch of the edit, with the model available: one request to the language-model
     // server under a limit of 15 s on the model's clock.
     static QCoro::Task<Bearbeitung> lokalBearbeiten(QString text, QString anweisung, Abbruch abbruch);
-    // A model's answer to an edit, the same on every route: trimmed; empty or a meta answer
-    // replaces nothing.
-    static Bearbeitung bearbeitungPruefen(const QString& text, const QString& antwort);
+    // A model's answer to an edit, the same on every route (`Antwortpruefung`): without its
+    // thinking, trimmed. Empty, a meta answer, cut off by its server or with a number or negation of
+    // the selection lost replaces nothing; the last two say the route's `fehlschlag` and log why
+    // after `protokoll`.
+    static Bearbeitung bearbeitungPruefen(const QString& text, const QString& anweisung, const Modellantwort& antwort,
+                                          const QString& fehlschlag, const QString& protokoll);
 
     Fall m_fall;
 };

@@ -16,10 +16,16 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr std::chrono::milliseconds lokaleFrist = 15s;
+const QString protokollAnfang = u"Mac-Bearbeiten (FM) fehlgeschlagen: "_s;
 
 QString tr(const char* text)
 {
     return QCoreApplication::translate("MacPolitur", text);
+}
+
+QString geraetFehlgeschlagen()
+{
+    return tr("Bearbeiten auf dem Gerät fehlgeschlagen — nichts ersetzt.");
 }
 
 // Temperature 0.3; the server's own defaults for everything else.
@@ -50,7 +56,7 @@ QCoro::Task<MacPolitur::Bearbeitung> MacPolitur::lokalBearbeiten(QString text, Q
     switch (lauf.ausgang) {
     case Ausgang::gewonnen:
         if (*lauf.wert)
-            co_return bearbeitungPruefen(text, **lauf.wert);
+            co_return bearbeitungPruefen(text, anweisung, **lauf.wert, geraetFehlgeschlagen(), protokollAnfang);
         grund = lauf.wert->error().text;
         break;
     case Ausgang::fristAbgelaufen:
@@ -60,6 +66,6 @@ QCoro::Task<MacPolitur::Bearbeitung> MacPolitur::lokalBearbeiten(QString text, Q
         grund = u"abgebrochen"_s;
         break;
     }
-    DiagnoseLog::schreiben(u"Mac-Bearbeiten (FM) fehlgeschlagen: "_s + grund);
-    co_return Bearbeitung{text, false, tr("Bearbeiten auf dem Gerät fehlgeschlagen — nichts ersetzt.")};
+    DiagnoseLog::schreiben(protokollAnfang + grund);
+    co_return Bearbeitung{text, false, geraetFehlgeschlagen()};
 }

@@ -1,13 +1,15 @@
 #include "politur/MacPolitur.h"
 
+#include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
 #include "grund/Format.h"
 #include "politur/ChatGPTCleanup.h"
 #include "politur/CleanupService.h"
 #include "politur/KIChat.h"
-#include "textregeln/CleanupWache.h"
 
 #include <QCoreApplication>
+
+using namespace Qt::StringLiterals;
 
 // The cloud branches of the polish and the edit dispatch: the ChatGPT login and the own key, each
 // under the dispatch's limit of 20 s, every failure turned into its message (a failed polish gives
@@ -23,6 +25,16 @@ QString tr(const char* text)
     return QCoreApplication::translate("MacPolitur", text);
 }
 
+// The ChatGPT stream refuses an answer that did not end, so what it gives ended normally.
+QCoro::Task<KIErgebnis<Modellantwort>> chatgptBearbeiten(QString anfrage, Abbruch abbruch)
+{
+    auto strom = ChatGPTCleanup::bereinigen(std::move(anfrage), MacPolitur::bearbeitungsPrompt(), std::move(abbruch));
+    const KIErgebnis<QString> antwort = co_await strom;
+    if (!antwort)
+        co_return tl::unexpected(antwort.error());
+    co_return Modellantwort{*antwort, QString()};
+}
+
 bool istLeeresErgebnis(const KIFehler& fehler)
 {
     const auto* c = std::get_if<CleanupError>(&fehler);
@@ -32,7 +44,9 @@ bool istLeeresErgebnis(const KIFehler& fehler)
 // The dispatch puts the rule polish in place of the model's text, so every message says so.
 QString polierMeldung(MacPolitur weg, const KIFehler& fehler)
 {
-    if (weg == MacPolitur::chatgpt && std::holds_alternative<ChatGPTStreamAntwort::Fehler>(fehler))
+    const auto* verworfen = std::get_if<VerworfeneAntwort>(&fehler);
+    if ((weg == MacPolitur::chatgpt && std::holds_alternative<ChatGPTStreamAntwort::Fehler>(fehler)) ||
+        (verworfen && verworfen->mangel == Antwortpruefung::Mangel::abgeschnitten))
         return tr("Politur unvollständig — nur Regeln angewendet");
     if (const auto* c = std::get_if<CleanupError>(&fehler); c && c->fall == CleanupError::Fall::refused)
         return tr("KI antwortete statt zu bereinigen — nur Regeln angewendet");
@@ -100,31 +114,47 @@ QCoro::Task<MacPolitur::Bearbeitung> MacPolitur::wolkeBearbeiten(MacPolitur weg,
                                              : tr("Kein API-Schlüssel hinterlegt — nichts ersetzt.")};
     }
     const QString anfrage = bearbeitungsAnfrage(text, anweisung);
-    std::function<QCoro::Task<KIErgebnis<QString>>(Abbruch)> route = [weg, anfrage](Abbruch a) {
-        return weg == chatgpt ? ChatGPTCleanup::bereinigen(anfrage, bearbeitungsPrompt(), a)
-                              : KIChat::senden(bearbeitungsPrompt(), anfrage, a);
+    std::function<QCoro::Task<KIErgebnis<Modellantwort>>(Abbruch)> route = [weg, anfrage](Abbruch a) {
+        return weg == chatgpt ? chatgptBearbeiten(anfrage, a) : KIChat::senden(bearbeitungsPrompt(), anfrage, a);
     };
     auto lauf = CleanupService::mitZeitlimit(wolkenFrist, abbruch, std::move(route));
-    const KIErgebnis<QString> ergebnis = co_await lauf;
+    const KIErgebnis<Modellantwort> ergebnis = co_await lauf;
+    const auto meldung = [](const std::optional<QString>& status) {
+        return formatiert(tr("%1$@ — nichts ersetzt"), {status.value_or(tr("KI-Bearbeitung fehlgeschlagen"))});
+    };
     if (!ergebnis) {
         // A route that reports no text is judged as an empty answer.
         if (istLeeresErgebnis(ergebnis.error()))
-            co_return bearbeitungPruefen(text, QString());
-        co_return Bearbeitung{
-            text, false,
-            formatiert(tr("%1$@ — nichts ersetzt"),
-                       {CleanupService::fehlerText(ergebnis.error()).value_or(tr("KI-Bearbeitung fehlgeschlagen"))})};
+            co_return bearbeitungPruefen(text, anweisung, Modellantwort(), QString(), QString());
+        co_return Bearbeitung{text, false, meldung(CleanupService::fehlerText(ergebnis.error()))};
     }
-    co_return bearbeitungPruefen(text, *ergebnis);
+    co_return bearbeitungPruefen(text, anweisung, *ergebnis, meldung(std::nullopt),
+                                 u"Mac-Bearbeiten fehlgeschlagen: "_s);
 }
 
-MacPolitur::Bearbeitung MacPolitur::bearbeitungPruefen(const QString& text, const QString& antwort)
+MacPolitur::Bearbeitung MacPolitur::bearbeitungPruefen(const QString& text, const QString& anweisung,
+                                                       const Modellantwort& antwort, const QString& fehlschlag,
+                                                       const QString& protokoll)
 {
-    const QString bereinigt = antwort.trimmed();
-    if (bereinigt.isEmpty())
+    Antwortpruefung::Auftrag auftrag;
+    auftrag.eingabe = text;
+    auftrag.sprache = Einstellungen::sprachCode();
+    auftrag.zweck = Antwortpruefung::Zweck::bearbeitung;
+    auftrag.anweisung = anweisung;
+    const Antwortpruefung::Befund befund = Antwortpruefung::pruefen(antwort, auftrag);
+    switch (befund.mangel) {
+    case Antwortpruefung::Mangel::keiner:
+        // An answer equal to the selection still counts as an edit: the model was asked and agreed.
+        return Bearbeitung{befund.text.trimmed(), true, std::nullopt};
+    case Antwortpruefung::Mangel::leer:
         return Bearbeitung{text, false, tr("KI lieferte kein Ergebnis — nichts ersetzt.")};
-    if (CleanupWache::istMetaAntwort(bereinigt, text, true, false, Einstellungen::sprachCode()))
+    case Antwortpruefung::Mangel::meta:
         return Bearbeitung{text, false, tr("KI antwortete statt zu bearbeiten — nichts ersetzt.")};
-    // An answer equal to the selection still counts as an edit: the model was asked and agreed.
-    return Bearbeitung{bereinigt, true, std::nullopt};
+    case Antwortpruefung::Mangel::abgeschnitten:
+    case Antwortpruefung::Mangel::endlos:
+    case Antwortpruefung::Mangel::faktVerloren:
+        break;
+    }
+    DiagnoseLog::schreiben(protokoll + u"Antwort verworfen ("_s + befund.grund + u")"_s);
+    return Bearbeitung{text, false, fehlschlag};
 }

@@ -2,6 +2,7 @@
 
 #include "grund/Abbruch.h"
 #include "politur/LokaleSitzung.h"
+#include "politur/Modellantwort.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -51,7 +52,7 @@ public:
         int status = 0;
         QString text; // for the log
     };
-    using Antwort = tl::expected<QString, Fehler>;
+    using Antwort = tl::expected<Modellantwort, Fehler>;
 
     using QObject::QObject;
     ~Sprachmodell() override = default;
@@ -60,16 +61,22 @@ public:
     // The model the requests name (the chosen one, else the server's first); empty while unknown.
     virtual QString modellName() const = 0;
     // One request: the session as system message and example turns, then `prompt` as the user's
-    // message. The answer's text as the model wrote it.
+    // message. The answer's text as the model wrote it, and why it stopped.
     virtual QCoro::Task<Antwort> antworten(LocalPolishService::Sitzung sitzung, QString prompt,
                                            LocalPolishService::Optionen optionen, Abbruch abbruch) = 0;
     // A one-token request on the session, so the server has its prefix ready; nobody awaits it.
     virtual void vorwaermen(const LocalPolishService::Sitzung& sitzung) = 0;
     // Refreshes the availability in the background now.
     virtual void pruefen() = 0;
+    // Asks the server now (or waits for the check already under way) and returns once it has
+    // answered, within the check's own limit; at once when no server is set. Ends early with the
+    // token.
+    virtual QCoro::Task<> nachpruefen(Abbruch abbruch) = 0;
     // The clock of the polish's time limits.
     virtual Uhr& uhr() = 0;
 
 Q_SIGNALS:
     void verfuegbarkeitGeaendert();
+    // A check has answered, whether or not the state changed; or there is nothing left to check.
+    void geprueft();
 };

@@ -30,6 +30,10 @@ int zaehleTreffer(const QString& text, const QSet<QString>& menge);
 // The facts of `vorlage` that `ergebnis` lost, as "zahl:15", "zahlwort:drei", "tag:montag",
 // "negation:2→1" or "name:Anna"; empty when nothing was lost. `ergebnis` comes trimmed.
 QStringList faktenPruefen(const QString& vorlage, const QString& ergebnis);
+// Its parts that any rewrite must pass, also a polish of raw words: the numbers (digit runs and
+// number words) and the count of negations.
+QStringList zahlenPruefen(const QString& vorlage, const QString& ergebnis);
+QStringList verneinungenPruefen(const QString& vorlage, const QString& ergebnis);
 
 // ---- The verdict ----
 

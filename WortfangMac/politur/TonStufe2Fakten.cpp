@@ -1,5 +1,6 @@
 // The fact checks of the tone stage: digit runs, number words, weekdays, negations and names of the
-// source that the rewrite must keep; and the word helpers the verdict shares.
+// source that the rewrite must keep (the numbers and negations also for every first pass and edit,
+// `Antwortpruefung`); and the word helpers the verdict shares.
 
 #include "politur/TonStufe2.h"
 
@@ -133,15 +134,13 @@ int zaehleTreffer(const QString& text, const QSet<QString>& menge)
     return n;
 }
 
-QStringList faktenPruefen(const QString& vorlage, const QString& ergebnis)
+QStringList zahlenPruefen(const QString& vorlage, const QString& ergebnis)
 {
     QStringList gruende;
     const QStringList quellWoerter = woerter(vorlage);
     const QStringList ergebnisFolgen = ziffernFolgen(ergebnis);
-    const QString ergebnisKlein = klein(ergebnis);
-    const QString vorlageKlein = klein(vorlage);
 
-    // 1. Digit runs, each distinct run once, compared as text ("05" is not "5").
+    // Digit runs, each distinct run once, compared as text ("05" is not "5").
     QSet<QString> gesehen;
     for (const QString& d : ziffernFolgen(vorlage)) {
         if (gesehen.contains(d) || ergebnisFolgen.contains(d))
@@ -156,7 +155,7 @@ QStringList faktenPruefen(const QString& vorlage, const QString& ergebnis)
             gruende.append(u"zahl:"_s + d);
     }
 
-    // 2. Number words; "halb drei" and "viertel drei" name a time in the hour before.
+    // Number words; "halb drei" and "viertel drei" name a time in the hour before.
     for (qsizetype i = 0; i < quellWoerter.size(); ++i) {
         const QString lw = klein(quellWoerter[i]);
         const auto zahl =
@@ -170,20 +169,34 @@ QStringList faktenPruefen(const QString& vorlage, const QString& ergebnis)
             continue;
         gruende.append(u"zahlwort:"_s + lw);
     }
+    return gruende;
+}
 
-    // 3. Weekdays, as substrings ("montags", "Montagmorgen").
+QStringList verneinungenPruefen(const QString& vorlage, const QString& ergebnis)
+{
+    const int negVorlage = zaehleTreffer(vorlage, verneinungen());
+    const int negErgebnis = zaehleTreffer(ergebnis, verneinungen());
+    if (negErgebnis < negVorlage)
+        return {u"negation:%1→%2"_s.arg(negVorlage).arg(negErgebnis)};
+    return {};
+}
+
+QStringList faktenPruefen(const QString& vorlage, const QString& ergebnis)
+{
+    QStringList gruende = zahlenPruefen(vorlage, ergebnis);
+    const QStringList quellWoerter = woerter(vorlage);
+    const QString ergebnisKlein = klein(ergebnis);
+    const QString vorlageKlein = klein(vorlage);
+
+    // Weekdays, as substrings ("montags", "Montagmorgen").
     for (const QString& tag : wochentage()) {
         if (vorlageKlein.contains(tag) && !ergebnisKlein.contains(tag))
             gruende.append(u"tag:"_s + tag);
     }
 
-    // 4. Negations, counted.
-    const int negVorlage = zaehleTreffer(vorlage, verneinungen());
-    const int negErgebnis = zaehleTreffer(ergebnis, verneinungen());
-    if (negErgebnis < negVorlage)
-        gruende.append(u"negation:%1→%2"_s.arg(negVorlage).arg(negErgebnis));
+    gruende.append(verneinungenPruefen(vorlage, ergebnis));
 
-    // 5. Names: after a salutation word, and words with an inner capital or digit ("GmbH", "B2B").
+    // Names: after a salutation word, and words with an inner capital or digit ("GmbH", "B2B").
     QStringList namen;
     auto merken = [&namen](const QString& name) {
         if (!namen.contains(name))

@@ -2,6 +2,7 @@
 // pasted code handed over as typed, disconnecting), the own key's row, and the local language-model
 // server's address, model and check.
 #include "../politur/KIDienstAntworten.h"
+#include "../politur/LokalesModellPruefstand.h"
 #include "../politur/PoliturTestHilfen.h"
 #include "AufgabeAbwarten.h"
 #include "EinstellungsPruefstand.h"
@@ -20,6 +21,7 @@
 
 #include <QGuiApplication>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTcpSocket>
 #include <QUrlQuery>
 
@@ -197,6 +199,30 @@ private Q_SLOTS:
         QVERIFY(tab.pruefungOK());
         QVERIFY(tab.pruefErgebnis()->startsWith(QStringLiteral("Verbunden")));
         QVERIFY(!tab.pruefungLaeuft());
+    }
+
+    // "Verbindung prüfen" asks the local model's server itself: stopped after a good check, the
+    // server is told as not reachable at once, not when the next periodic check comes round.
+    void verbindungPruefenFragtDenServer()
+    {
+        LokalesModellPruefstand lokal;
+        QVERIFY(lokal.aufbauen());
+        const auto aufraeumen = qScopeGuard([&lokal] { lokal.abbauen(); });
+        EinstellungsUmgebung u = p.umgebung();
+        const Anbindungen anwendung = Anbindungen::system();
+        u.anbindungen.lokalesModellGrund = anwendung.lokalesModellGrund;
+        u.anbindungen.lokalesModellPruefen = anwendung.lokalesModellPruefen;
+        PoliturTab tab(u);
+        QCoro::waitFor(tab.verbindungPruefen());
+        QVERIFY(tab.pruefungOK());
+        QCOMPARE(tab.pruefErgebnis(), QStringLiteral("Verbunden — das lokale Sprachmodell antwortet und poliert."));
+        const int abfragen = lokal.fake->modellAbfragen();
+        QVERIFY(abfragen >= 2);
+        lokal.fake.reset();
+        QCoro::waitFor(tab.verbindungPruefen());
+        QVERIFY(!tab.pruefungOK());
+        QCOMPARE(tab.pruefErgebnis(), QStringLiteral("Lokales Sprachmodell nicht erreichbar — Server starten oder das "
+                                                     "Feld „Adresse“ unter Einstellungen → Politur prüfen."));
     }
 
     // A check's result speaks of the address it checked: a refused or another address takes it away,

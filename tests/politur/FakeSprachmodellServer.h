@@ -31,13 +31,14 @@ public:
 
     QString adresse() const { return server.basis().toString(); }
 
-    static Antwort text(const QString& inhalt, int verzoegerungMs = 0)
+    // A chat answer; `ende` its "finish_reason" ("length": cut off by the server).
+    static Antwort text(const QString& inhalt, int verzoegerungMs = 0, const QString& ende = QStringLiteral("stop"))
     {
         const QJsonObject nachricht{{QStringLiteral("role"), QStringLiteral("assistant")},
                                     {QStringLiteral("content"), inhalt}};
         const QJsonObject wahl{{QStringLiteral("index"), 0},
                                {QStringLiteral("message"), nachricht},
-                               {QStringLiteral("finish_reason"), QStringLiteral("stop")}};
+                               {QStringLiteral("finish_reason"), ende}};
         Antwort a =
             Antwort::json(200, QJsonDocument(QJsonObject{{QStringLiteral("object"), QStringLiteral("chat.completion")},
                                                          {QStringLiteral("choices"), QJsonArray{wahl}}})

@@ -20,18 +20,17 @@ inline QByteArray json(const QJsonObject& o)
 }
 
 // {"id": …, "object": "chat.completion", "choices": [{"index": 0, "message": {"role": "assistant",
-// "content": …}, "finish_reason": "stop"}], "usage": {…}}
-inline FakeHttpServer::Antwort openAI(const QString& text)
+// "content": …}, "finish_reason": "stop"}], "usage": {…}}; `ende` "length" for a cut-off answer.
+inline FakeHttpServer::Antwort openAI(const QString& text, const QString& ende = QStringLiteral("stop"))
 {
     const QJsonObject nachricht{{QStringLiteral("role"), QStringLiteral("assistant")},
                                 {QStringLiteral("content"), text}};
     return FakeHttpServer::Antwort::json(
         200, json({{QStringLiteral("id"), QStringLiteral("chatcmpl-1")},
                    {QStringLiteral("object"), QStringLiteral("chat.completion")},
-                   {QStringLiteral("choices"),
-                    QJsonArray{QJsonObject{{QStringLiteral("index"), 0},
-                                           {QStringLiteral("message"), nachricht},
-                                           {QStringLiteral("finish_reason"), QStringLiteral("stop")}}}},
+                   {QStringLiteral("choices"), QJsonArray{QJsonObject{{QStringLiteral("index"), 0},
+                                                                      {QStringLiteral("message"), nachricht},
+                                                                      {QStringLiteral("finish_reason"), ende}}}},
                    {QStringLiteral("usage"), QJsonObject{{QStringLiteral("total_tokens"), 42}}}}));
 }
 
@@ -47,15 +46,15 @@ inline FakeHttpServer::Antwort openAIFehler(int status, const QString& typ, cons
                                     code.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(code)}}}}));
 }
 
-// {"candidates": [{"content": {"parts": [{"text": …}], "role": "model"}, "finishReason": "STOP"}]}
-inline FakeHttpServer::Antwort gemini(const QString& text)
+// {"candidates": [{"content": {"parts": [{"text": …}], "role": "model"}, "finishReason": "STOP"}]};
+// `ende` "MAX_TOKENS" for a cut-off answer.
+inline FakeHttpServer::Antwort gemini(const QString& text, const QString& ende = QStringLiteral("STOP"))
 {
     const QJsonObject inhalt{{QStringLiteral("parts"), QJsonArray{QJsonObject{{QStringLiteral("text"), text}}}},
                              {QStringLiteral("role"), QStringLiteral("model")}};
     return FakeHttpServer::Antwort::json(
-        200, json({{QStringLiteral("candidates"),
-                    QJsonArray{QJsonObject{{QStringLiteral("content"), inhalt},
-                                           {QStringLiteral("finishReason"), QStringLiteral("STOP")}}}}}));
+        200, json({{QStringLiteral("candidates"), QJsonArray{QJsonObject{{QStringLiteral("content"), inhalt},
+                                                                         {QStringLiteral("finishReason"), ende}}}}}));
 }
 
 // {"error": {"code": …, "message": …, "status": …, "details": [{"reason": …}]}}

@@ -17,6 +17,7 @@
 #include "politur/ChatGPTTokenProvider.h"
 #include "politur/CleanupService.h"
 #include "politur/MacPolitur.h"
+#include "textregeln/MiniPolitur.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
@@ -583,6 +584,33 @@ private Q_SLOTS:
         QCOMPARE(polieren().meldung, std::optional(u"Politur unvollständig — nur Regeln angewendet"_s));
         m_backend = {Antwort::json(500, "{}")};
         QCOMPARE(polieren().meldung, std::optional(u"KI-Politur fehlgeschlagen — nur Regeln angewendet"_s));
+    }
+
+    // The numbers and negations of the dictation are facts on this route too: a stream that
+    // changed or dropped one gives the rule polish; one that only writes them differently goes out.
+    void fakten_data()
+    {
+        QTest::addColumn<QString>("gesprochen");
+        QTest::addColumn<QString>("antwort");
+        QTest::addColumn<bool>("erhalten");
+        for (const Faktenfall& f : faktenFaelle())
+            QTest::addRow("%s", f.name) << f.gesprochen << f.antwort << f.erhalten;
+    }
+
+    void fakten()
+    {
+        QFETCH(QString, gesprochen);
+        QFETCH(QString, antwort);
+        QFETCH(bool, erhalten);
+        anmelden(u"zugang"_s, jetzt() + 3600);
+        m_backend = {K::strom(antwort)};
+        const auto e = QCoro::waitFor(
+            MacPolitur::polieren(gesprochen, DictationMode::message, std::nullopt, MacPolitur::chatgpt, u"de-DE"_s));
+        if (erhalten)
+            QCOMPARE(e, (MacPolitur::Ergebnis{antwort, true, std::nullopt}));
+        else
+            QCOMPARE(e, (MacPolitur::Ergebnis{PoliturNachbereitung::miniPoliturSaetze(gesprochen, u"de-DE"_s), false,
+                                              u"KI-Politur fehlgeschlagen — nur Regeln angewendet"_s}));
     }
 
     void bearbeitenUeberChatGPT()

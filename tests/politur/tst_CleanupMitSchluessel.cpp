@@ -451,13 +451,13 @@ private Q_SLOTS:
             QStringList{u"Politur-Wache ohne Marker für Sprache fr — erkennt nur deutsche/englische Verweigerungen"_s});
     }
 
-    // The chat request: the first key only, no guard, no retry.
+    // The chat request: the first key only, no guard, no retry; the answer with its finish reason.
     void chat()
     {
+        const auto chat = [] { return QCoro::waitFor(KIChat::senden(u"System"_s, u"Nutzer"_s, Abbruch())); };
         schluessel(u"sk-alt"_s, u"sk-neu"_s);
         m_server->antworten(K::openAIFehler(401, u"invalid_request_error"_s, u"invalid_api_key"_s));
-        QCOMPARE(QCoro::waitFor(KIChat::senden(u"System"_s, u"Nutzer"_s, Abbruch())),
-                 fehler(CleanupError::badKey(401)));
+        QCOMPARE(chat().error(), KIFehler(CleanupError::badKey(401)));
         QCOMPARE(m_server->anfragen().size(), 1);
         QCOMPARE(m_tresor.eintraege.value(Keychain::cleanupKonto()), QByteArray("sk-alt"));
         QCOMPARE(
@@ -466,21 +466,21 @@ private Q_SLOTS:
                         u"Bytes)"_s});
 
         m_server->antworten(K::openAIFehler(500, u"server_error"_s, QString()));
-        QCOMPARE(QCoro::waitFor(KIChat::senden(u"System"_s, u"Nutzer"_s, Abbruch())),
-                 fehler(CleanupError::badResponse(500)));
+        QCOMPARE(chat().error(), KIFehler(CleanupError::badResponse(500)));
         QCOMPARE(m_server->anfragen().size(), 2);
 
         m_server->antworten(K::openAI(u" Wie spät ist es? "_s));
-        QCOMPARE(QCoro::waitFor(KIChat::senden(u"System"_s, u"Nutzer"_s, Abbruch())),
-                 KIErgebnis<QString>(u"Wie spät ist es?"_s));
+        QCOMPARE(chat().value(), (Modellantwort{u"Wie spät ist es?"_s, u"stop"_s}));
         const QJsonArray n = koerper(m_server->anfragen().last()).value(u"messages"_s).toArray();
         QCOMPARE(n[0].toObject().value(u"content"_s).toString(), u"System"_s);
         QCOMPARE(n[1].toObject().value(u"content"_s).toString(), u"Nutzer"_s);
+        m_server->antworten(K::gemini(u"Halb fertig"_s, u"MAX_TOKENS"_s));
+        schluessel(u"AIzaGoogle"_s);
+        QCOMPARE(chat().value(), (Modellantwort{u"Halb fertig"_s, u"MAX_TOKENS"_s}));
 
         schluessel(QString());
-        QCOMPARE(QCoro::waitFor(KIChat::senden(u"System"_s, u"Nutzer"_s, Abbruch())),
-                 fehler(CleanupError::badKey(401)));
-        QCOMPARE(m_server->anfragen().size(), 3);
+        QCOMPARE(chat().error(), KIFehler(CleanupError::badKey(401)));
+        QCOMPARE(m_server->anfragen().size(), 4);
     }
 };
 

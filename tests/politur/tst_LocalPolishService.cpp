@@ -1,5 +1,6 @@
 #include "LogLeser.h"
 #include "LokalesModellPruefstand.h"
+#include "PoliturTestHilfen.h"
 #include "TestMain.h"
 
 #include "textregeln/MiniPolitur.h"
@@ -524,6 +525,15 @@ private Q_SLOTS:
             200, QList<QByteArray>(40, QByteArray(64 * 1024, ' ')), 1, "application/json");
         endlos.ohneLaenge = true;
         QTest::addRow("endlos") << endlos << u"Segment-Fehler Antwort größer als"_s;
+        // The server stopped the model before its end: what came is not the segment.
+        QTest::addRow("abgeschnitten") << FakeSprachmodellServer::text(u"Du holst"_s, 0, u"length"_s)
+                                       << u"Antwort verworfen (Ende „length“)"_s;
+        QTest::addRow("nur Denken") << FakeSprachmodellServer::text(u"<think>du holst milch</think>\n"_s) << meta;
+        QTest::addRow("Denken ohne Schluss")
+            << FakeSprachmodellServer::text(u"<think>Der Nutzer will Milch"_s, 0, u"length"_s)
+            << u"Antwort verworfen (Ende „length“)"_s;
+        QTest::addRow("Denken ohne Schluss, ohne Grund")
+            << FakeSprachmodellServer::text(u"<think>Der Nutzer will Milch"_s) << meta;
     }
 
     void einSegmentKaputt()
@@ -544,6 +554,131 @@ private Q_SLOTS:
         QVERIFY2(log[0].startsWith(logAnfang) && log[0].endsWith(u" — Mini-Politur für dieses Segment"),
                  qPrintable(log[0]));
         QCOMPARE(m_modell->verfuegbarkeit(), Sprachmodell::Verfuegbarkeit::verfuegbar);
+    }
+
+    // A segment whose answer lost something the speaker said never goes out as it came: a long
+    // message segment may be halved first, and where that cannot be, the segment takes the rules.
+    void verlorenesWortNieAusgeliefert_data()
+    {
+        QTest::addColumn<QString>("roh");
+        QTest::addColumn<QString>("antwort");
+        QTest::addColumn<QString>("bleibt"); // a word of the dictation the delivered text still holds
+        QTest::addRow("nicht in 15 Wörtern")
+            << u"ich kann den vertrag wegen der langen reise morgen leider nicht vor zwölf uhr unterschreiben"_s
+            << u"Ich kann den Vertrag wegen der langen Reise morgen leider vor zwölf Uhr unterschreiben."_s
+            << u"nicht"_s;
+        const QString ersteHaelfte =
+            u"wir haben gestern im team lange über das neue projekt für den kunden aus hamburg gesprochen "
+            u"die grundlagen sind klar die entwürfe liegen vor und die ersten tests laufen seit montag stabil"_s;
+        const QString zweiteHaelfte =
+            u"offen bleibt jetzt nur noch die frage wer die schulung der mitarbeiter übernimmt und bis wann das "
+            u"budget für die zweite phase freigegeben wird damit wir im herbst wie geplant starten können"_s;
+        QCOMPARE(LocalPolishService::saetzeZerlegen(ersteHaelfte + u' ' + zweiteHaelfte).size(), 64);
+        QTest::addRow("64 Wörter, Hälfte fehlt")
+            << ersteHaelfte + u' ' + zweiteHaelfte << PoliturNachbereitung::segmentFormatieren(ersteHaelfte, u"de"_s)
+            << u"schulung"_s;
+        QString zwoelf;
+        for (const QString& zahl : {u"eins"_s, u"zwei"_s, u"drei"_s, u"vier"_s, u"fünf"_s, u"sechs"_s, u"sieben"_s,
+                                    u"acht"_s, u"neun"_s, u"zehn"_s, u"elf"_s, u"zwölf"_s})
+            zwoelf += u"das ist der satz "_s + zahl + u" punkt "_s;
+        QCOMPARE(LocalPolishService::saetzeZerlegen(zwoelf).size(), 72);
+        QTest::addRow("72 Wörter, ein Wort als Antwort") << zwoelf.trimmed() << u"Satz."_s << u"zwölf"_s;
+    }
+
+    void verlorenesWortNieAusgeliefert()
+    {
+        QFETCH(QString, roh);
+        QFETCH(QString, antwort);
+        QFETCH(QString, bleibt);
+        bereit();
+        m_fake->standard = FakeSprachmodellServer::text(antwort);
+        const Ergebnis e = polieren(roh, DictationMode::message);
+        QCOMPARE(e.text, PoliturNachbereitung::miniPoliturSaetze(roh, u"de-DE"_s));
+        QVERIFY2(e.text.contains(bleibt), qPrintable(e.text));
+        QVERIFY(!e.poliert);
+        QVERIFY(polierLog().contains(u"Wort verloren — Mini-Politur für dieses Segment"_s));
+    }
+
+    // The numbers and negations of a segment are facts: an answer that changed or dropped one is a
+    // lost word; one that only writes them differently goes out.
+    void fakten_data()
+    {
+        QTest::addColumn<QString>("gesprochen");
+        QTest::addColumn<QString>("antwort");
+        QTest::addColumn<bool>("erhalten");
+        for (const PoliturTestHilfen::Faktenfall& f : PoliturTestHilfen::faktenFaelle())
+            QTest::addRow("%s", f.name) << f.gesprochen << f.antwort << f.erhalten;
+    }
+
+    void fakten()
+    {
+        QFETCH(QString, gesprochen);
+        QFETCH(QString, antwort);
+        QFETCH(bool, erhalten);
+        bereit();
+        m_fake->standard = FakeSprachmodellServer::text(antwort);
+        const Ergebnis e = polieren(gesprochen, DictationMode::message);
+        QCOMPARE(e.text, erhalten ? antwort : PoliturNachbereitung::miniPoliturSaetze(gesprochen, u"de-DE"_s));
+        QCOMPARE(e.poliert, erhalten);
+    }
+
+    // An answer far longer than its segment went round again; an e-mail laid out with its dictated
+    // frame did not.
+    void schleife_data()
+    {
+        QTest::addColumn<bool>("mail");
+        QTest::addColumn<QString>("gesprochen");
+        QTest::addColumn<QString>("antwort");
+        QTest::addColumn<bool>("geht");
+        for (const PoliturTestHilfen::Schleifenfall& f : PoliturTestHilfen::schleifenFaelle())
+            QTest::addRow("%s", f.name) << f.mail << f.gesprochen << f.antwort << f.geht;
+    }
+
+    void schleife()
+    {
+        QFETCH(bool, mail);
+        QFETCH(QString, gesprochen);
+        QFETCH(QString, antwort);
+        QFETCH(bool, geht);
+        bereit();
+        m_fake->standard = FakeSprachmodellServer::text(antwort);
+        const DictationMode modus = mail ? DictationMode::email : DictationMode::message;
+        const Ergebnis e = polieren(gesprochen, modus);
+        QCOMPARE(e.poliert, geht);
+        if (geht) {
+            QCOMPARE(e.text, antwort);
+            return;
+        }
+        QCOMPARE(e.text, regelPolitur(gesprochen, modus, u"de-DE"_s, StilVorgabe(QString())));
+        QVERIFY2(polierLog().first().startsWith(u"Antwort verworfen (10 → "_s), qPrintable(polierLog().first()));
+    }
+
+    // A letter is laid out anew, so its words are not counted: that the model stopped before the
+    // end only its server can tell, and such a letter is not the polish.
+    void abgeschnitteneMail()
+    {
+        bereit();
+        const QString roh = u"hallo anna ich bringe dir morgen früh die unterlagen für das treffen vorbei und rufe "
+                            u"dich danach an viele grüße tom"_s;
+        m_fake->standard = FakeSprachmodellServer::text(
+            u"Hallo Anna,\n\nich bringe dir morgen früh die Unterlagen für das Treffen vorbei"_s, 0, u"length"_s);
+        const Ergebnis e = polieren(roh, DictationMode::email);
+        QCOMPARE(e.text, regelPolitur(roh, DictationMode::email, u"de-DE"_s, StilVorgabe(QString())));
+        QVERIFY(e.text.contains(u"rufe dich danach an"_s));
+        QVERIFY(!e.poliert);
+    }
+
+    // A reasoning model's thinking before a longer segment's answer never reaches the text.
+    void denkenVorDerAntwort()
+    {
+        bereit();
+        const QString roh = u"ich bringe morgen früh die unterlagen für das treffen mit"_s;
+        const QString sauber = u"Ich bringe morgen früh die Unterlagen für das Treffen mit."_s;
+        m_fake->standard = FakeSprachmodellServer::text(
+            u"<think>\nDer Nutzer diktiert einen Satz. Ich setze Großschreibung und Punkt.\n</think>\n\n"_s + sauber);
+        const Ergebnis e = polieren(roh, DictationMode::message);
+        QCOMPARE(e.text, sauber);
+        QVERIFY(e.poliert);
     }
 
     // An answer that never ends (sent in parts past the limit) and one past the size cap.

@@ -217,7 +217,7 @@ private Q_SLOTS:
         const LocalPolishService::Sitzung sitzung{u"Anweisung"_s, {{u"roh eins"_s, u"Sauber eins."_s}}};
         const auto antwort =
             QCoro::waitFor(s.antworten(sitzung, u"hallo welt"_s, LocalPolishService::optionen(), Abbruch::nie()));
-        QCOMPARE(antwort.value(), u"Hallo Welt."_s);
+        QCOMPARE(antwort.value(), (Modellantwort{u"Hallo Welt."_s, u"stop"_s}));
         const QJsonObject koerper = f.chatAnfragen().first();
         QCOMPARE(koerper[u"model"_s].toString(), u"testmodell"_s);
         QCOMPARE(koerper[u"temperature"_s].toDouble(), 0.0);
@@ -275,7 +275,7 @@ private Q_SLOTS:
             QVERIFY(f.chatAnfragen().isEmpty());
             return;
         }
-        QCOMPARE(antwort.value(), u"Hallo."_s);
+        QCOMPARE(antwort.value().text, u"Hallo."_s);
         QTRY_COMPARE(f.chatAnfragen().size(), 2);
         for (const QJsonObject& koerper : f.chatAnfragen())
             QCOMPARE(koerper[u"model"_s].toString(), modell);

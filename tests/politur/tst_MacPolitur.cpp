@@ -14,6 +14,7 @@
 #include "politur/MacMotor.h"
 #include "politur/MacPolitur.h"
 #include "politur/linux/LokalerModellServer.h"
+#include "textregeln/MiniPolitur.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
@@ -413,6 +414,16 @@ private Q_SLOTS:
         Antwort weg;
         weg.art = Antwort::Art::abbrechen;
         QTest::addRow("keine Antwort") << weg << u"Keine Verbindung zum KI-Dienst — nur Regeln angewendet"_s;
+        // Cut off by the service: half a polish is no polish.
+        QTest::addRow("abgeschnitten") << K::openAI(u"Ich komme morgen um drei ins Büro und"_s, u"length"_s)
+                                       << u"Politur unvollständig — nur Regeln angewendet"_s;
+        QTest::addRow("vom Filter beendet")
+            << K::openAI(poliert, u"content_filter"_s) << u"Politur unvollständig — nur Regeln angewendet"_s;
+        QTest::addRow("Zahl geändert") << K::openAI(
+                                              u"Ich komme morgen um vier ins Büro und bringe die Unterlagen mit."_s)
+                                       << u"KI-Politur fehlgeschlagen — nur Regeln angewendet"_s;
+        QTest::addRow("nur Denken") << K::openAI(u"<think>Der Nutzer kommt morgen ins Büro.</think>"_s)
+                                    << u"KI-Dienst lieferte kein Ergebnis — nur Regeln angewendet"_s;
     }
 
     void polierMeldungen()
@@ -423,6 +434,60 @@ private Q_SLOTS:
         m_server->antworten(antwort);
         QCOMPARE(polieren(satz, DictationMode::message, MacPolitur::byoKey),
                  (MacPolitur::Ergebnis{nachRegeln, false, meldung}));
+    }
+
+    // The numbers and negations of the dictation are facts on the own-key route too: an answer
+    // that changed or dropped one gives the rule polish; one that only writes them differently
+    // goes out. Not retried: the model was asked and answered.
+    void fakten_data()
+    {
+        QTest::addColumn<QString>("gesprochen");
+        QTest::addColumn<QString>("antwort");
+        QTest::addColumn<bool>("erhalten");
+        for (const Faktenfall& f : faktenFaelle())
+            QTest::addRow("%s", f.name) << f.gesprochen << f.antwort << f.erhalten;
+    }
+
+    void fakten()
+    {
+        QFETCH(QString, gesprochen);
+        QFETCH(QString, antwort);
+        QFETCH(bool, erhalten);
+        schluessel(u"sk-test"_s);
+        m_server->antworten(K::openAI(antwort));
+        const MacPolitur::Ergebnis e = polieren(gesprochen, DictationMode::message, MacPolitur::byoKey);
+        if (erhalten)
+            QCOMPARE(e, (MacPolitur::Ergebnis{antwort, true, std::nullopt}));
+        else
+            QCOMPARE(e, (MacPolitur::Ergebnis{PoliturNachbereitung::miniPoliturSaetze(gesprochen, u"de-DE"_s), false,
+                                              u"KI-Politur fehlgeschlagen — nur Regeln angewendet"_s}));
+        QCOMPARE(m_server->anfragen().size(), 1);
+    }
+
+    // An answer far longer than the dictation went round again; an e-mail with its dictated frame
+    // did not.
+    void schleife_data()
+    {
+        QTest::addColumn<bool>("mail");
+        QTest::addColumn<QString>("gesprochen");
+        QTest::addColumn<QString>("antwort");
+        QTest::addColumn<bool>("geht");
+        for (const Schleifenfall& f : schleifenFaelle())
+            QTest::addRow("%s", f.name) << f.mail << f.gesprochen << f.antwort << f.geht;
+    }
+
+    void schleife()
+    {
+        QFETCH(bool, mail);
+        QFETCH(QString, gesprochen);
+        QFETCH(QString, antwort);
+        QFETCH(bool, geht);
+        schluessel(u"sk-test"_s);
+        m_server->antworten(K::openAI(antwort));
+        const DictationMode modus = mail ? DictationMode::email : DictationMode::message;
+        const MacPolitur::Ergebnis e = polieren(gesprochen, modus, MacPolitur::byoKey);
+        QCOMPARE(e.poliert, geht);
+        QCOMPARE(e.text, geht ? antwort : PoliturNachbereitung::miniPoliturSaetze(gesprochen, u"de-DE"_s));
     }
 
     // The dispatch's 20 s on the project clock, and a discard that ends it at once.
@@ -522,6 +587,59 @@ private Q_SLOTS:
         QCOMPARE(e, (MacPolitur::Bearbeitung{u"Hallo Anna, wie geht es dir?"_s, false, meldung}));
         // The edit sends once: no retry, no second key.
         QCOMPARE(m_server->anfragen().size(), 1);
+    }
+
+    // An edit's answer is judged the way a polish is: its thinking goes, a cut-off answer or one
+    // that lost a number or a negation of the selection replaces nothing. What the instruction asks
+    // to change, and a translation, may write them anew.
+    void bearbeitenGeprueft_data()
+    {
+        QTest::addColumn<QString>("anweisung");
+        QTest::addColumn<Antwort>("antwort");
+        QTest::addColumn<QString>("ersetzt"); // empty: nothing replaced
+        QTest::addColumn<QString>("meldung");
+        const QString fehlgeschlagen = u"KI-Bearbeitung fehlgeschlagen — nichts ersetzt"_s;
+        const QString foermlich = u"Die Rechnung über 1250 Euro ist noch nicht beglichen."_s;
+        QTest::addRow("treu") << u"förmlicher"_s << K::openAI(foermlich) << foermlich << QString();
+        QTest::addRow("Betrag vertauscht")
+            << u"förmlicher"_s << K::openAI(u"Die Rechnung über 1520 Euro ist noch nicht beglichen."_s) << QString()
+            << fehlgeschlagen;
+        QTest::addRow("Verneinung fehlt")
+            << u"förmlicher"_s << K::openAI(u"Die Rechnung über 1250 Euro ist beglichen."_s) << QString()
+            << fehlgeschlagen;
+        QTest::addRow("abgeschnitten") << u"übersetze ins Englische"_s
+                                       << K::openAI(u"The invoice for 1,250 euros has"_s, u"length"_s) << QString()
+                                       << fehlgeschlagen;
+        QTest::addRow("Betrag auf Anweisung")
+            << u"setz den Betrag auf 1300 Euro"_s << K::openAI(u"Die Rechnung über 1300 Euro ist noch nicht bezahlt."_s)
+            << u"Die Rechnung über 1300 Euro ist noch nicht bezahlt."_s << QString();
+        QTest::addRow("übersetzt") << u"übersetze ins Englische"_s
+                                   << K::openAI(u"The invoice for 1,250 euros has not been paid yet."_s)
+                                   << u"The invoice for 1,250 euros has not been paid yet."_s << QString();
+        QTest::addRow("Denken davor") << u"förmlicher"_s
+                                      << K::openAI(u"<think>\nDer Nutzer will es förmlicher.\n</think>\n\n"_s +
+                                                   foermlich)
+                                      << foermlich << QString();
+        QTest::addRow("nur Denken") << u"förmlicher"_s
+                                    << K::openAI(u"<think>Der Nutzer will es förmlicher, ohne den Betrag.</think>"_s)
+                                    << QString() << u"KI lieferte kein Ergebnis — nichts ersetzt."_s;
+    }
+
+    void bearbeitenGeprueft()
+    {
+        QFETCH(QString, anweisung);
+        QFETCH(Antwort, antwort);
+        QFETCH(QString, ersetzt);
+        QFETCH(QString, meldung);
+        const QString auswahl = u"Die Rechnung über 1250 Euro ist noch nicht bezahlt."_s;
+        setzen(u"macPolitur"_s, u"key"_s);
+        schluessel(u"sk-test"_s);
+        m_server->antworten(antwort);
+        const auto e = QCoro::waitFor(MacPolitur::bearbeiten(auswahl, anweisung));
+        if (ersetzt.isEmpty())
+            QCOMPARE(e, (MacPolitur::Bearbeitung{auswahl, false, meldung}));
+        else
+            QCOMPARE(e, (MacPolitur::Bearbeitung{ersetzt, true, std::nullopt}));
     }
 
     void bearbeitenZeitlimit()

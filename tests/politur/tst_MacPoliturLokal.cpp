@@ -96,6 +96,20 @@ private Q_SLOTS:
             << abgerissen << auswahl << false << O(geraetFehlgeschlagen) << protokollAnfang;
         QTest::addRow("kein Chat-Format") << Antwort::json(200, R"({"ergebnis":"x"})") << auswahl << false
                                           << O(geraetFehlgeschlagen) << u"keine Chat-Antwort"_s;
+        // The server stopped the model early: half an edit replaces nothing.
+        QTest::addRow("abgeschnitten") << FakeSprachmodellServer::text(u"Sehr geehrte Frau Meier, vielen"_s, 0,
+                                                                       u"length"_s)
+                                       << auswahl << false << O(geraetFehlgeschlagen)
+                                       << u"Antwort verworfen (Ende „length“)"_s;
+        // A reasoning model's thinking never replaces the selection.
+        QTest::addRow("Denken davor") << FakeSprachmodellServer::text(
+                                             u"<think>\nFörmlich heißt: Anrede mit Sie.\n</think>\n\nSehr geehrte "
+                                             u"Frau Meier, vielen Dank für die Unterlagen."_s)
+                                      << u"Sehr geehrte Frau Meier, vielen Dank für die Unterlagen."_s << true << O()
+                                      << QString();
+        QTest::addRow("nur Denken") << FakeSprachmodellServer::text(u"<think>Frau Meier, danke für die Unterlagen"_s)
+                                    << auswahl << false << O(u"KI lieferte kein Ergebnis — nichts ersetzt."_s)
+                                    << QString();
     }
 
     void antworten()

@@ -159,6 +159,18 @@ private Q_SLOTS:
         QCOMPARE(e.text, quelle);
         QVERIFY(e.tonVerworfen);
         QCOMPARE(tonLog(), QStringList{u"Ton-Stufe Rückfall (fakten:tag) — erste Stufe bleibt"_s});
+
+        // A reasoning model's thinking is no part of the rewrite; a rewrite its server cut off is none.
+        const QString foermlich = u"Haben Sie gerade Zeit für die Deichkrone am Freitag?"_s;
+        m_fake->antworten.insert(
+            quelle, FakeSprachmodellServer::text(u"<think>Förmlich heißt: Sie statt du.</think>\n\n"_s + foermlich));
+        QCOMPARE(ton(quelle, u"förmlich"_s).text, foermlich);
+        LogLeser::leeren();
+        m_fake->antworten.insert(quelle, FakeSprachmodellServer::text(foermlich, 0, u"length"_s));
+        e = ton(quelle, u"förmlich"_s);
+        QCOMPARE(e.text, quelle);
+        QVERIFY(e.tonVerworfen);
+        QCOMPARE(tonLog(), QStringList{u"Ton-Stufe ohne Antwort/Frist — erste Stufe bleibt"_s});
     }
 
     // The whole polish: first pass, then the tone the style asks for, then its form rules.

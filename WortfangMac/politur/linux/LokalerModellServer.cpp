@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QMetaEnum>
 #include <QPointer>
+#include <QScopeGuard>
 
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
@@ -98,6 +99,8 @@ void LokalerModellServer::einstellungenLesen()
     if (!basis) {
         m_takt->anhalten();
         setzen(adresse.trimmed().isEmpty() ? Verfuegbarkeit::keineAdresse : Verfuegbarkeit::adresseUnzulaessig);
+        // Whoever waits for a check learns there is nothing left to ask.
+        Q_EMIT geprueft();
         return;
     }
     setzen(Verfuegbarkeit::ungeprueft);
@@ -138,6 +141,11 @@ QCoro::Task<> LokalerModellServer::pruefung(Abbruch abbruch, quint64 generation)
     if (!selbst || generation != selbst->m_generation || lauf.ausgang == Ausgang::abgebrochen)
         co_return;
     selbst->m_prueftGerade = false;
+    // Told once the state below is set, on every way out.
+    const auto gemeldet = qScopeGuard([selbst] {
+        if (selbst)
+            Q_EMIT selbst->geprueft();
+    });
 
     if (lauf.ausgang == Ausgang::gewonnen && !*lauf.wert &&
         (lauf.wert->error().art == HttpAufruf::Fehlerart::zuGross ||
@@ -200,18 +208,20 @@ std::optional<QStringList> LokalerModellServer::modelleAus(const QByteArray& koe
     return ids;
 }
 
-std::optional<QString> LokalerModellServer::inhaltAus(const QByteArray& koerper)
+std::optional<Modellantwort> LokalerModellServer::inhaltAus(const QByteArray& koerper)
 {
     const QJsonDocument dokument = QJsonDocument::fromJson(koerper);
     const QJsonArray wahlen = dokument.object().value(u"choices"_s).toArray();
     if (wahlen.isEmpty())
         return std::nullopt;
-    const QJsonValue inhalt = wahlen.first().toObject().value(u"message"_s).toObject().value(u"content"_s);
+    const QJsonObject wahl = wahlen.first().toObject();
+    const QJsonValue inhalt = wahl.value(u"message"_s).toObject().value(u"content"_s);
+    const QString ende = wahl.value(u"finish_reason"_s).toString();
     if (inhalt.isString())
-        return inhalt.toString();
+        return Modellantwort{inhalt.toString(), ende};
     // A reasoning model that wrote nothing but its thoughts answers with a null content.
     if (inhalt.isNull())
-        return QString();
+        return Modellantwort{QString(), ende};
     return std::nullopt;
 }
 
@@ -239,6 +249,26 @@ QByteArray LokalerModellServer::anfrageKoerper(const QString& modell, const Loca
     if (optionen.hoechstTokens)
         koerper.insert(u"max_tokens"_s, *optionen.hoechstTokens);
     return QJsonDocument(koerper).toJson(QJsonDocument::Compact);
+}
+
+QCoro::Task<> LokalerModellServer::nachpruefen(Abbruch abbruch)
+{
+    if (m_basis.isEmpty())
+        co_return;
+    Zielsignal ziel;
+    Zielsignal* z = &ziel;
+    QObject::connect(this, &Sprachmodell::geprueft, z, [z] { z->melden(1); });
+    // Queued: the waiting caller must not go on inside this object's destructor.
+    QObject::connect(
+        this, &QObject::destroyed, z, [z] { z->melden(0); }, Qt::QueuedConnection);
+    const quint64 id = abbruch.beiAbbruch(z, [z] { z->melden(0); });
+    const quint64 endeId = Feierabend::abbruch().beiAbbruch(z, [z] { z->melden(0); });
+    // A check under way was sent after the last answer, so its answer is news too.
+    pruefen();
+    if (!ziel.entschieden())
+        co_await qCoro(z, &Zielsignal::fertig);
+    abbruch.loesen(id);
+    Feierabend::abbruch().loesen(endeId);
 }
 
 bool LokalerModellServer::modellNochOffen() const
@@ -315,7 +345,7 @@ QCoro::Task<Sprachmodell::Antwort> LokalerModellServer::antworten(LocalPolishSer
         selbst->nachFehler(fehler, ergebnis->koerper);
         co_return tl::unexpected(fehler);
     }
-    const std::optional<QString> inhalt = inhaltAus(ergebnis->koerper);
+    const std::optional<Modellantwort> inhalt = inhaltAus(ergebnis->koerper);
     if (!inhalt) {
         fehler = Fehler{Fehler::Art::antwort, 200, u"keine Chat-Antwort: "_s + ergebnis->fuerLog()};
         selbst->nachFehler(fehler, ergebnis->koerper);

@@ -17,11 +17,11 @@ class Wecker;
 // address here: https, or http on this machine only; with none set nothing is sent anywhere.
 //
 // Lives on the main thread for the whole process. Its availability is a cached state, checked by
-// GET /v1/models (5 s at most) at start, every 30 s while an address is set, after a failed request
-// and when either setting changes. A failed request sets the state itself only when nothing
-// listens at the address or the server says what it lacks (loading, unknown model); an answer
-// that broke off or came malformed is left to the check, so the next segment still asks. Requests
-// are POST /v1/chat/completions, cancelled through their token; the answer is read up to 2 MiB.
+// GET /v1/models (5 s at most) at start, every 30 s while an address is set, after a failed request,
+// when either setting changes and when the user asks (`nachpruefen`). A failed request sets the state itself only when
+// nothing listens at the address or the server says what it lacks (loading, unknown model); an answer that broke off or
+// came malformed is left to the check, so the next segment still asks. Requests are POST /v1/chat/completions,
+// cancelled through their token; the answer is read up to 2 MiB.
 class LokalerModellServer : public Sprachmodell {
     Q_OBJECT
 public:
@@ -34,6 +34,7 @@ public:
                                    LocalPolishService::Optionen optionen, Abbruch abbruch) override;
     void vorwaermen(const LocalPolishService::Sitzung& sitzung) override;
     void pruefen() override;
+    QCoro::Task<> nachpruefen(Abbruch abbruch) override;
     Uhr& uhr() override { return m_uhr; }
 
     // The base address a setting names: "/v1" at its end is dropped (clients of Ollama are told to
@@ -44,8 +45,9 @@ public:
                                      const QString& prompt, const LocalPolishService::Optionen& optionen);
     // The model ids of a /v1/models answer; none when it has not that shape.
     static std::optional<QStringList> modelleAus(const QByteArray& koerper);
-    // The text of the first choice of a chat answer; none when it has not that shape.
-    static std::optional<QString> inhaltAus(const QByteArray& koerper);
+    // The text of the first choice of a chat answer and its "finish_reason"; none when it has not
+    // that shape.
+    static std::optional<Modellantwort> inhaltAus(const QByteArray& koerper);
     // Whether the server's model `id` is the one chosen: equal, or Ollama's "<name>:latest".
     static bool passt(const QString& id, const QString& gewaehlt);
 
