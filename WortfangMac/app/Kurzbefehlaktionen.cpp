@@ -68,17 +68,17 @@ void Kurzbefehlaktionen::phaseGeaendert()
     // a new value.
     const bool neu = m_letztePhase != phase;
     m_letztePhase = phase;
-    // Each value is queued on its own, so the cancel key and the overlay see the phases in order
-    // and never inside the controller's own call.
+    // Both take the value on a later turn, in order and never inside the controller's own call; the
+    // overlay in its one order with the hints, which the controller makes right after its phases.
+    m_overlay.phaseMelden(phase);
+    if (!neu)
+        return;
     const QPointer<Kurzbefehlaktionen> selbst(this);
     QMetaObject::invokeMethod(
         this,
-        [selbst, phase, neu] {
-            if (!selbst)
-                return;
-            if (neu)
+        [selbst, phase] {
+            if (selbst)
                 selbst->m_manager.abbrechenFreigeben(phase.laeuft());
-            selbst->m_overlay.phase(phase);
         },
         Qt::QueuedConnection);
 }

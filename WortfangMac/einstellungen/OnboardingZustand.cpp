@@ -33,7 +33,7 @@ OnboardingZustand::OnboardingZustand(OnboardingDienste dienste, std::function<vo
     , m_ausweg(new SprachmodellAusweg(SprachmodellAusweg::Dienste{m_dienste.sprachmodellPruefen, m_dienste.dialoge,
                                                                   m_dienste.modellUebernehmen, m_dienste.uhr},
                                       this))
-    , m_schluessel(new SchluesselFeld(m_dienste.schluesselPruefen, SchluesselFeld::Leer::behaelt, this))
+    , m_schluessel(std::make_shared<SchluesselFeld>(m_dienste.schluesselPruefen, SchluesselFeld::Leer::behaelt))
     , m_puls(m_dienste.uhr->wecker())
     , m_mikroStatus(m_dienste.mikrofone->erlaubnis())
     , m_axPromptGezeigt(Einstellung::axPromptGezeigt.lesen(speicher()))
@@ -51,7 +51,7 @@ OnboardingZustand::OnboardingZustand(OnboardingDienste dienste, std::function<vo
         m_auswegGenutzt = m_auswegGenutzt || m_ausweg->meldung().has_value();
         Q_EMIT geaendert();
     });
-    connect(m_schluessel, &SchluesselFeld::geaendert, this, &OnboardingZustand::geaendert);
+    connect(m_schluessel.get(), &SchluesselFeld::geaendert, this, &OnboardingZustand::geaendert);
     // Shown as the "Erkennung" tab shows it: the stored key in the field, or that the keychain
     // cannot say. An empty field here never removes a key.
     m_schluessel->gespeichertZeigen(Keychain::abfragen(Keychain::cloudKonto()));
@@ -388,18 +388,21 @@ bool OnboardingZustand::auswegZeigen() const
 QCoro::Task<> OnboardingZustand::cloudNutzen()
 {
     const std::shared_ptr<bool> lebt = m_lebt;
+    // Held here until the save and the test have answered, whatever the window does meanwhile.
+    const std::shared_ptr<SchluesselFeld> feld = m_schluessel;
     m_auswegGenutzt = true;
-    auto sichern = m_schluessel->sichernUndTesten();
+    auto sichern = feld->sichernUndTesten();
     const bool gesichert = co_await sichern;
-    if (!*lebt || !gesichert || !m_schluessel->ok())
-        co_return;
-    // Only a key that serves recognition can carry the dictation.
-    const QString s = m_schluessel->text();
-    if (!Einstellungen::istOpenAISchluessel(s) && !Einstellungen::istElevenLabsSchluessel(s))
+    // Only a key that works and serves recognition can carry the dictation.
+    const QString s = feld->text();
+    if (!gesichert || !feld->ok() ||
+        (!Einstellungen::istOpenAISchluessel(s) && !Einstellungen::istElevenLabsSchluessel(s)))
         co_return;
     MacMotor::setzen(MacMotor::cloud);
-    m_cloudGewaehlt = true;
     DiagnoseLog::schreiben(QStringLiteral("Onboarding: Cloud-Erkennung gewählt (Sprachmodell fehlt)"));
+    if (!*lebt)
+        co_return;
+    m_cloudGewaehlt = true;
     Q_EMIT geaendert();
 }
 

@@ -109,7 +109,9 @@ public:
     bool sprachmodellFehlt() const;
     SprachmodellAusweg& ausweg() const { return *m_ausweg; }
     SchluesselFeld& schluessel() const { return *m_schluessel; }
-    // Stores and tests the key; when it works for recognition, the cloud becomes the engine.
+    // Stores and tests the key; when it works for recognition, the cloud becomes the engine. The
+    // choice is carried out also when the window is closed ("Fertig", the close button) before the
+    // keyring or the test has answered: the field lives on until then.
     QCoro::Task<> cloudNutzen();
     bool cloudGewaehlt() const { return m_cloudGewaehlt; }
     QString auswegText() const;
@@ -133,7 +135,7 @@ private:
     OnboardingDienste m_dienste;
     std::function<void()> m_fertig;
     SprachmodellAusweg* m_ausweg;
-    SchluesselFeld* m_schluessel;
+    std::shared_ptr<SchluesselFeld> m_schluessel;
     bool m_auswegGenutzt = false;
     bool m_cloudGewaehlt = false;
     std::unique_ptr<Wecker> m_puls;

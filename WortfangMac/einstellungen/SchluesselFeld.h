@@ -7,6 +7,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -18,10 +19,14 @@
 // (trimmed), announced to every view, and tested with its provider. The settings' "Erkennung" tab
 // and the onboarding each keep one. Main thread.
 //
-// An empty field removes the stored key only where the field is made for that (`Leer::entfernt`)
-// and showed the key: an empty field that never showed one (the keychain could not be read) first
-// reads it again. Where an empty field may never remove (`Leer::behaelt`, the set-up window), it
-// takes the stored key instead.
+// The field stands for the key it showed: the stored one when it was made, one stored since by
+// another field (it follows that one while nothing of the user's own is typed in it), or the one it
+// stored itself. An empty field removes the stored key only where the field is made for that
+// (`Leer::entfernt`), and only the key it showed: the keychain is read again first, and a key it
+// never showed (stored meanwhile elsewhere, or hidden by a locked keychain) is put into the field
+// instead of being removed. The older polish account goes with it only where it held that same
+// key. Where an empty field may never remove (`Leer::behaelt`, the set-up window), it takes the
+// stored key instead.
 class SchluesselFeld : public QObject {
     Q_OBJECT
 public:
@@ -58,7 +63,13 @@ Q_SIGNALS:
     void geaendert();
 
 private:
-    QCoro::Task<std::optional<QString>> leeresFeldKlaeren();
+    // What an empty field comes to: the accounts to remove, or the message why none is.
+    struct Leerung {
+        std::optional<QString> meldung;
+        QStringList konten;
+    };
+    QCoro::Task<Leerung> leeresFeldKlaeren();
+    QCoro::Task<> gespeichertNachfuehren();
     void setWartet(bool wartet);
 
     Pruefer m_pruefen;
@@ -70,5 +81,8 @@ private:
     bool m_wartet = false;
     bool m_nichtBestanden = false;
     bool m_gespeichertUnbekannt = false;
+    // The stored key the field stands for; none for none stored (or none known).
+    std::optional<QString> m_gezeigt;
+    bool m_sendetSelbst = false;
     Abbruch m_lebensdauer;
 };

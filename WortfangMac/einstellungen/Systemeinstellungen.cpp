@@ -33,7 +33,8 @@ const QList<Klangseite>& klangseiten()
     return liste;
 }
 
-void klangEinstellungenOeffnen()
+// Whether one of the programs started.
+bool klangEinstellungenOeffnen()
 {
     const QStringList desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts);
     for (const Klangseite& seite : klangseiten()) {
@@ -43,8 +44,10 @@ void klangEinstellungenOeffnen()
         if (pfad.isEmpty())
             continue;
         if (QProcess::startDetached(pfad, seite.argumente))
-            return;
+            return true;
     }
+    DiagnoseLog::schreiben(QStringLiteral("Ton-Einstellungen: kein Einstellungsprogramm gestartet"));
+    return false;
 }
 
 void bedienungshilfenEinschalten()
@@ -68,11 +71,21 @@ QString Systemeinstellungen::neustartHinweis()
                                "damit Wortfang in sie schreiben kann.");
 }
 
+QString Systemeinstellungen::keineKlangEinstellungenText()
+{
+    return QCoreApplication::translate(
+        "Systemeinstellungen",
+        "Keine Toneinstellungen gefunden — weder gnome-control-center noch systemsettings noch "
+        "pavucontrol ist installiert. Das Mikrofon in den Toneinstellungen des Desktops prüfen.");
+}
+
 void Systemeinstellungen::datenschutzOeffnen(Bereich bereich)
 {
     switch (bereich) {
     case Bereich::mikrofon:
-        klangEinstellungenOeffnen();
+        // A button that cannot act says so rather than doing nothing.
+        if (!klangEinstellungenOeffnen())
+            OverlayFenster::shared().hinweis(keineKlangEinstellungenText(), HinweisArt::warnung);
         return;
     case Bereich::bedienungshilfen:
         bedienungshilfenEinschalten();

@@ -19,6 +19,8 @@
 #include <QLocale>
 #include <QUrl>
 
+#include <functional>
+
 namespace {
 
 UserDefaults& speicher()
@@ -322,6 +324,21 @@ Passwortablage passwortAblegen(const QString& passwort, const WebDavPasswort::Bi
     return {std::nullopt, nichts, vorher.fuer};
 }
 
+// Stores the folder's address and user. What the last run said of the old server or login ("nicht
+// erreichbar", "Passwort fehlt", its time) is not said of the new ones.
+void zugangSichern(const QString& adresse, const QString& benutzer, bool passwortNeu,
+                   const std::function<void()>& zugangGeaendert)
+{
+    const bool zugangNeu =
+        passwortNeu || adresse != Einstellungen::webdavAdresse() || benutzer != Einstellungen::webdavBenutzer();
+    Einstellung::webdavAdresse.schreiben(speicher(), adresse);
+    Einstellung::webdavBenutzer.schreiben(speicher(), benutzer);
+    if (zugangNeu && zugangGeaendert)
+        zugangGeaendert();
+    DiagnoseLog::schreiben(adresse.isEmpty() ? QStringLiteral("Wortschatz: WebDAV-Ordner entfernt")
+                                             : QStringLiteral("Wortschatz: WebDAV-Ordner gesichert"));
+}
+
 } // namespace
 
 QCoro::Task<bool> WortschatzTab::webdavSichern(QString adresse, QString benutzer, QString passwort)
@@ -357,24 +374,19 @@ QCoro::Task<bool> WortschatzTab::webdavSichern(QString adresse, QString benutzer
         const TresorAnlassBereich wunsch(TresorAnlass::nutzer);
         return passwortAblegen(passwort, neu, ohneOrdner);
     });
+    // Kept apart from the tab: the window may close before the keyring answers.
+    const std::function<void()> zugangGeaendert = m_umgebung.anbindungen.zugangGeaendert;
     const Passwortablage ablage = co_await ablegen;
+    // What the keychain now holds belongs to this address and user: they are stored with it, also
+    // when the window has gone meanwhile, so the password never stands for a folder not saved.
+    if (!ablage.fehler)
+        zugangSichern(a, b, !passwort.isEmpty() || ablage.entfernt.has_value(), zugangGeaendert);
     if (!w.gilt())
         co_return false;
     m_sichertGerade = false;
     if (ablage.fehler)
         co_return melden(*ablage.fehler, true);
     m_passwort = ablage.nachher;
-
-    // What the last run said of the old server or login ("nicht erreichbar", "Passwort fehlt", its
-    // time) is not said of the new ones.
-    const bool zugangNeu =
-        a != webdavAdresse() || b != webdavBenutzer() || !passwort.isEmpty() || ablage.entfernt.has_value();
-    Einstellung::webdavAdresse.schreiben(speicher(), a);
-    Einstellung::webdavBenutzer.schreiben(speicher(), b);
-    if (zugangNeu && m_umgebung.anbindungen.zugangGeaendert)
-        m_umgebung.anbindungen.zugangGeaendert();
-    DiagnoseLog::schreiben(a.isEmpty() ? QStringLiteral("Wortschatz: WebDAV-Ordner entfernt")
-                                       : QStringLiteral("Wortschatz: WebDAV-Ordner gesichert"));
     if (a.isEmpty())
         co_return melden(tr("Kein WebDAV-Ordner eingetragen — der Abgleich ruht."), false);
     if (ablage.entfernt && ablage.entfernt->ursprung == neu.ursprung)

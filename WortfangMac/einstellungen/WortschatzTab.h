@@ -68,9 +68,10 @@ public:
     // when one is typed, and only then address and user. Without a new password, a stored one
     // stays only for its own server and user; for any other (or an empty address) it is removed,
     // and the save counts only once the keychain confirms that. A keychain that cannot be reached
-    // or cannot say saves nothing. The keychain is asked off the window's thread. False, with
-    // `webdavMeldung`, when nothing changed. A saved change of address, user or password clears
-    // the sync's problem text and last run about the old ones.
+    // or cannot say saves nothing. The keychain is asked off the window's thread; once it has taken
+    // the password, address and user are stored with it even when the tab has gone meanwhile.
+    // False, with `webdavMeldung`, when nothing changed. A saved change of address, user or
+    // password clears the sync's problem text and last run about the old ones.
     QCoro::Task<bool> webdavSichern(QString adresse, QString benutzer, QString passwort);
     bool sichertGerade() const { return m_sichertGerade; }
     const std::optional<QString>& webdavMeldung() const { return m_webdavMeldung; }

@@ -52,6 +52,11 @@ MacDiktatPhase OverlayFenster::controllerPhase() const
 
 // ---- Phase rules ----
 
+void OverlayFenster::phaseMelden(const MacDiktatPhase& neu)
+{
+    m_folge.spaeter([this, neu] { phase(neu); });
+}
+
 void OverlayFenster::phase(const MacDiktatPhase& neu)
 {
     if (!anzeigbar())
@@ -199,20 +204,45 @@ void OverlayFenster::hinweisZeigen(const QString& text, HinweisArt art, std::opt
 
 void OverlayFenster::hinweis(const QString& text, HinweisArt art, std::optional<OverlayAktion> aktion)
 {
-    hinweisZeigen(text, art, std::move(aktion), std::nullopt);
-    einblenden();
-    // During a run the hint stays until a later one replaces it or the overlay goes after the run.
-    if (!controllerPhase().laeuft())
-        ausblendenNach(aktuelleHinweisDauer());
+    m_folge.inFolge([this, text, art, aktion = std::move(aktion)] { hinweisJetzt(text, art, aktion); });
 }
 
 void OverlayFenster::hinweis(const QString& text, double sekunden)
 {
+    m_folge.inFolge([this, text, sekunden] { hinweisJetzt(text, sekunden); });
+}
+
+void OverlayFenster::info(const QString& text, bool erzwingen)
+{
+    m_folge.inFolge([this, text, erzwingen] { infoJetzt(text, erzwingen); });
+}
+
+void OverlayFenster::hinweisJetzt(const QString& text, HinweisArt art, std::optional<OverlayAktion> aktion)
+{
+    hinweisZeigen(text, art, std::move(aktion), std::nullopt);
+    einblenden();
+    // During a run the hint stays until a later one replaces it or the overlay goes after the run.
+    if (!controllerPhase().laeuft())
+        hinweisAusblendenNach(aktuelleHinweisDauer());
+}
+
+void OverlayFenster::hinweisJetzt(const QString& text, double sekunden)
+{
     hinweisZeigen(text, HinweisArt::info, std::nullopt, sekunden);
     einblenden();
     if (!controllerPhase().laeuft())
-        ausblendenNach(aktuelleHinweisDauer());
+        hinweisAusblendenNach(aktuelleHinweisDauer());
     hinweisZeileNach(text, std::chrono::milliseconds(qint64(std::max(0.0, sekunden) * 1000.0 + 0.5)));
+}
+
+void OverlayFenster::hinweisAusblendenNach(std::chrono::milliseconds nach)
+{
+    ausblendenNach(nach);
+    // A run that ended while busy waits with its fade-out for the decay and still shows its busy
+    // phase; a hint that takes that fade-out over shows with the run ended, as it does when it came
+    // before the idle phase.
+    if (!m_warAktiv && zustand.anzeigePhase().laeuft())
+        zustand.setAnzeigePhase(MacDiktatPhase::bereit());
 }
 
 void OverlayFenster::hinweisZeileNach(const QString& text, std::chrono::milliseconds nach)
@@ -228,7 +258,7 @@ void OverlayFenster::hinweisZeileNach(const QString& text, std::chrono::millisec
     });
 }
 
-void OverlayFenster::info(const QString& text, bool erzwingen)
+void OverlayFenster::infoJetzt(const QString& text, bool erzwingen)
 {
     const bool laeuft = zustand.anzeigePhase().laeuft();
     const bool bearbeitung = m_steuerung && m_steuerung->auftrag().istBearbeitung();

@@ -2,6 +2,7 @@
 
 #include "diktat/MacDiktatPhase.h"
 #include "overlay/BlasenQuittung.h"
+#include "overlay/Meldungsfolge.h"
 #include "overlay/OverlayErsatz.h"
 #include "overlay/OverlayZustand.h"
 
@@ -27,9 +28,10 @@ class Wecker;
 //
 // This is the window's state, rules, timers and choreography; the panel that draws it is installed
 // by the application (`anbinden`) and created at the first fade-in. It learns the controller's phase
-// only through `phase`, which the shortcut actions call with every published value. One shared
-// instance for the process; tests make their own on a test clock. Main thread; all timers run on
-// the instance's clock and die with it.
+// only through `phaseMelden`, which the shortcut actions call with every published value; phases
+// and hints are handled in the order they were made (`Meldungsfolge`). One shared instance for the
+// process; tests make their own on a test clock. Main thread; all timers run on the instance's
+// clock and die with it.
 class OverlayFenster : public QObject {
     Q_OBJECT
 public:
@@ -79,8 +81,13 @@ public:
     // Without it, the caller may tell the user another way.
     bool anzeigbar() const;
 
-    // Handles every phase the controller publishes, also a repeated one.
+    // A phase as the controller published it: handled on a later turn of the event loop, after
+    // what was told before it and before the hints made after it.
+    void phaseMelden(const MacDiktatPhase& neu);
+    // Handles every phase the controller publishes, also a repeated one, at once.
     void phase(const MacDiktatPhase& neu);
+    // The three hint entries wait behind the phases still to be handled (see `phaseMelden`).
+    //
     // Shows a hint of the given kind, with a button when an action is given (none clears an
     // earlier button). Outside a run the overlay hides after the hint's time.
     void hinweis(const QString& text, HinweisArt art, std::optional<OverlayAktion> aktion = std::nullopt);
@@ -134,8 +141,12 @@ private:
     void fertigGeworden();
     void fehlerGeworden(const MacDiktatPhase& p);
 
+    void hinweisJetzt(const QString& text, HinweisArt art, std::optional<OverlayAktion> aktion);
+    void hinweisJetzt(const QString& text, double sekunden);
+    void infoJetzt(const QString& text, bool erzwingen);
     void hinweisZeigen(const QString& text, HinweisArt art, std::optional<OverlayAktion> aktion,
                        std::optional<double> sekunden);
+    void hinweisAusblendenNach(std::chrono::milliseconds nach);
     void hinweisZeileNach(const QString& text, std::chrono::milliseconds nach);
     MacDiktatPhase controllerPhase() const;
     std::chrono::milliseconds aktuelleHinweisDauer() const;
@@ -170,4 +181,5 @@ private:
     std::optional<double> m_hinweisSekunden;
     // Speaks for the overlay while no panel can show it.
     OverlayErsatz m_ersatz;
+    Meldungsfolge m_folge{this};
 };

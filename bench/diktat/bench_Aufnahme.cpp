@@ -81,7 +81,8 @@ bool overlayWegnehmen(qint64 pid)
                                     .split(u'\n', Qt::SkipEmptyParts);
     for (const QString& f : fenster)
         xdotool({QStringLiteral("windowunmap"), f});
-    return !fenster.isEmpty() && QTest::qWaitFor([pid] { return !EndeZuEnde::fensterDa(pid, overlayTitel); }, 5000);
+    return !fenster.isEmpty() &&
+           QTest::qWaitFor([pid] { return !EndeZuEnde::freiesFensterSichtbar(pid, overlayTitel); }, 5000);
 }
 
 // The desktop, the installed program and a target field, set up once.
@@ -148,7 +149,7 @@ struct Bank {
             return std::nullopt;
         }
         // The overlay has come up and settled.
-        if (!QTest::qWaitFor([pid] { return EndeZuEnde::fensterDa(pid, overlayTitel); }, 10000)) {
+        if (!QTest::qWaitFor([pid] { return EndeZuEnde::freiesFensterSichtbar(pid, overlayTitel); }, 10000)) {
             warum = QStringLiteral("no overlay");
             return std::nullopt;
         }

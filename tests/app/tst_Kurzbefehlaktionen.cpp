@@ -1,5 +1,6 @@
 #include "../kurzbefehle/HotkeyAufbau.h"
 #include "../kurzbefehle/TestTastenGreifer.h"
+#include "DiktatPruefstand.h"
 #include "StandardLeeren.h"
 #include "TestMain.h"
 #include "TestUhr.h"
@@ -92,7 +93,11 @@ const QString verarbeitetNoch = QStringLiteral("Wortfang verarbeitet noch — gl
 
 class TestKurzbefehlaktionen : public QObject {
     Q_OBJECT
+
+    DiktatPruefstand m_p;
+
 private Q_SLOTS:
+    void initTestCase() { m_p.plattformSetzen(); }
     void init()
     {
         standardLeeren();
@@ -236,6 +241,43 @@ private Q_SLOTS:
         const QString esc = QKeySequence(escape).toString();
         QCOMPARE(a.greifer.protokoll, (QStringList{u'+' + esc, u'-' + esc}));
         QVERIFY(!a.escapeGehalten());
+    }
+
+    // The real controller, its phases through the actions' subscription and its hints through the
+    // dictation's feedback port, both into the shared overlay, as in the program: a microphone
+    // picked while recording restarts the recording, and the hint that says so, with its button to
+    // the recording kept so far, is still there once the restart's phases have reached the overlay.
+    void mikrofonwechselHinweisBleibt()
+    {
+        m_p.neu(DiktatPruefstand::standardSkript(QString(), QString()));
+        UserDefaults::standard().set(QStringLiteral("macMotor"), QStringLiteral("cloud"));
+        m_p.mikrofone.geraete.append(TestMikrofonzugang::mikrofon(9, QStringLiteral("usb"), Transport::usb));
+        HotkeyAufbau<TestTastenGreifer> h;
+        Kurzbefehlaktionen aktionen{Kurzbefehlaktionen::Steuerung::von(*m_p.c), h.manager, OverlayFenster::shared()};
+        aktionen.einrichten();
+        QVERIFY(m_p.starten());
+        m_p.liefern(3);
+        m_p.uhr.vorspulen(2s);
+        QTRY_COMPARE(OverlayFenster::shared().aktuellePhase(), MacDiktatPhase::nimmtAuf());
+
+        m_p.c->mikrofonWaehlen(QStringLiteral("usb"));
+        QCoreApplication::processEvents();
+        const QString text =
+            QStringLiteral("Mikrofon gewechselt — die Aufnahme beginnt neu; die bisherige ist 24 Stunden gesichert.");
+        const auto gezeigt = OverlayFenster::shared().aktuellerHinweis();
+        QVERIFY(gezeigt);
+        QCOMPARE(gezeigt->text, text);
+        QVERIFY(gezeigt->aktion);
+        QCOMPARE(gezeigt->aktion->titel, QStringLiteral("Aufnahme zeigen"));
+        QVERIFY(OverlayFenster::shared().aktuellePhase().laeuft());
+
+        // The new recording comes up: within the run the hint stays.
+        QVERIFY(m_p.warten([this] { return m_p.ist(Fall::nimmtAuf); }));
+        QTRY_COMPARE(OverlayFenster::shared().aktuellePhase(), MacDiktatPhase::nimmtAuf());
+        QVERIFY(OverlayFenster::shared().aktuellerHinweis());
+        QCOMPARE(OverlayFenster::shared().aktuellerHinweis()->text, text);
+        m_p.c->verwerfen(false);
+        QCoreApplication::processEvents();
     }
 
     void modusTaste_data()

@@ -34,9 +34,11 @@ struct OnboardingPruefstand {
     // What taking a model file gives; the paths asked for.
     SprachmodellAusweg::Ergebnis uebernahme = SprachmodellAusweg::Uebernahme{true, {}};
     QStringList uebernommen;
-    // The provider's answer to a key test; the keys tested.
+    // The provider's answer to a key test; the keys tested. While `schluesselTestHalten`, the
+    // answer waits for `freigabe` too.
     SchluesselPruefung pruefung{QStringLiteral("Schlüssel funktioniert."), 0};
     QStringList geprueft;
+    bool schluesselTestHalten = false;
     std::optional<OnboardingZeile> bereitschaft;
     std::optional<QString> konflikt;
     std::optional<QString> neustartFehler;
@@ -57,6 +59,7 @@ struct OnboardingPruefstand {
         uebernommen.clear();
         pruefung = {QStringLiteral("Schlüssel funktioniert."), 0};
         geprueft.clear();
+        schluesselTestHalten = false;
         dialoge.datei.reset();
         dialoge.fragen.clear();
         bereitschaft.reset();
@@ -94,6 +97,8 @@ struct OnboardingPruefstand {
         };
         d.schluesselPruefen = [this](QString schluessel) -> QCoro::Task<SchluesselPruefung> {
             geprueft << schluessel;
+            if (schluesselTestHalten)
+                co_await qCoro(&freigabe, &QTimer::timeout);
             co_return pruefung;
         };
         d.dialoge = &dialoge;

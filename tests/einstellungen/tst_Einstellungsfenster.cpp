@@ -7,6 +7,7 @@
 #include "TestMain.h"
 #include "Zeilenfeld.h"
 
+#include "einstellungen/Schluesselablage.h"
 #include "einstellungen/ansicht/DiktatTabAnsicht.h"
 #include "einstellungen/ansicht/MacEinstellungenFenster.h"
 #include "einstellungen/ansicht/ModellkartenTabAnsicht.h"
@@ -843,10 +844,11 @@ private Q_SLOTS:
         e->schluesselFeld()->setFocus();
         QTest::keyClicks(e->schluesselFeld(), QStringLiteral(" sk-getippt-9876 "));
         klicken(e->sichernKnopf());
-        QTRY_VERIFY(e->ergebnis()->isVisible());
+        // The line says first that the keyring is asked, then what the test found.
+        QTRY_COMPARE(e->ergebnis()->text(), QStringLiteral("Schlüssel funktioniert. (endet auf …9876)"));
+        QVERIFY(e->ergebnis()->isVisible());
         QCOMPARE(p.tresor.eintraege.value(Keychain::cloudKonto()), QByteArray("sk-getippt-9876"));
         QCOMPARE(nachricht.count(), 1);
-        QCOMPARE(e->ergebnis()->text(), QStringLiteral("Schlüssel funktioniert. (endet auf …9876)"));
         QCOMPARE(e->schluesselFeld()->text(), QStringLiteral("sk-getippt-9876"));
         QCOMPARE(e->schluesselStatus()->stand(), Statuszeile::Stand::gut);
         // The Diktat tab heard the notice: its engine row is ready now.
@@ -855,7 +857,8 @@ private Q_SLOTS:
         QTest::keyClick(e->schluesselFeld(), Qt::Key_Backspace);
         QVERIFY(!e->ergebnis()->isVisible());
         QTest::keyClick(e->schluesselFeld(), Qt::Key_Return);
-        QTRY_VERIFY(e->ergebnis()->isVisible());
+        QTRY_VERIFY(e->ergebnis()->isVisible() && e->ergebnis()->text() != Schluesselablage::wartetText());
+        QVERIFY(e->ergebnis()->text().endsWith(QStringLiteral("(endet auf …-987)")));
         QCOMPARE(p.tresor.eintraege.value(Keychain::cloudKonto()), QByteArray("sk-getippt-987"));
     }
 

@@ -1,6 +1,6 @@
 // The engine tab's state and rules: saving and testing the key (trimmed, announced, tested, its
-// tail; removed from both accounts; bad keys and a refusing secret store change nothing), the
-// language support and its texts, the Whisper card's rows and status.
+// tail; an empty field removes only the key it showed; bad keys and a refusing secret store change
+// nothing), the language support and its texts, the Whisper card's rows and status.
 #include "EinstellungsPruefstand.h"
 #include "FakeHttpServer.h"
 #include "FakeSchluesselbund.h"
@@ -9,6 +9,7 @@
 #include "TestMain.h"
 
 #include "einstellungen/ModellkartenTab.h"
+#include "einstellungen/SchluesselFeld.h"
 #include "einstellungen/Schluesselablage.h"
 #include "grund/Einstellungsschluessel.h"
 #include "grund/SchluesselNachricht.h"
@@ -164,23 +165,85 @@ private Q_SLOTS:
             QCOMPARE(a.kopf("Authorization"), QByteArray("Bearer sk-proj-abcd4321"));
     }
 
-    void leeresFeldEntferntBeideKonten()
+    // An empty field removes the key it showed, if that is still what is stored, and the older
+    // polish account only where it held the same key. A key stored elsewhere after the tab opened
+    // (the set-up window's field announces it) stands in the field; one it never showed, it does
+    // not remove.
+    void leeresFeld_data()
     {
-        p.tresor.eintraege.insert(Keychain::cloudKonto(), "sk-alt-1111");
-        p.tresor.eintraege.insert(Keychain::cleanupKonto(), "sk-alt-1111");
-        p.pruefung = {QStringLiteral("Kein Schlüssel eingetragen."), 2};
+        QTest::addColumn<QByteArray>("erkennung"); // the recognition account when the tab opens
+        QTest::addColumn<QByteArray>("politur");   // the older polish account
+        QTest::addColumn<QByteArray>("anderswo");  // stored after the tab opened
+        QTest::addColumn<bool>("angekuendigt");    // by another field, which announces it
+        QTest::addColumn<bool>("leeren");          // the user empties the field before saving
+        QTest::addColumn<QByteArray>("erkennungDanach");
+        QTest::addColumn<QByteArray>("politurDanach");
+        QTest::addColumn<QString>("meldung"); // the start of the result line
+        const QByteArray k = "sk-alt-1111";
+        const QByteArray gemini = "AIzaSyPolitur2222";
+        const QByteArray neu = "sk-proj-neu3333";
+        const QString kein = QStringLiteral("Kein Schlüssel eingetragen.");
+        QTest::addRow("gleicher Schlüssel in beiden Konten")
+            << k << k << QByteArray() << false << true << QByteArray() << QByteArray() << kein;
+        QTest::addRow("anderer Schlüssel im älteren Konto")
+            << k << gemini << QByteArray() << false << true << QByteArray() << gemini << kein;
+        QTest::addRow("nur das ältere Konto, Feld leer")
+            << QByteArray() << gemini << QByteArray() << false << true << QByteArray() << gemini << kein;
+        QTest::addRow("anderswo gesichert, das Feld folgt")
+            << QByteArray() << QByteArray() << neu << true << false << neu << QByteArray()
+            << QStringLiteral("Schlüssel funktioniert.");
+        QTest::addRow("anderswo gesichert, ohne Ankündigung")
+            << k << k << neu << false << true << neu << k << QStringLiteral("Inzwischen ist ein anderer Schlüssel");
+    }
+    void leeresFeld()
+    {
+        QFETCH(QByteArray, erkennung);
+        QFETCH(QByteArray, politur);
+        QFETCH(QByteArray, anderswo);
+        QFETCH(bool, angekuendigt);
+        QFETCH(bool, leeren);
+        QFETCH(QByteArray, erkennungDanach);
+        QFETCH(QByteArray, politurDanach);
+        QFETCH(QString, meldung);
+        if (!erkennung.isEmpty())
+            p.tresor.eintraege.insert(Keychain::cloudKonto(), erkennung);
+        if (!politur.isEmpty())
+            p.tresor.eintraege.insert(Keychain::cleanupKonto(), politur);
         ModellkartenTab tab(p.umgebung());
-        QCOMPARE(tab.cloudSchluessel(), QStringLiteral("sk-alt-1111"));
+        QCOMPARE(tab.cloudSchluessel(), QString::fromUtf8(erkennung));
+        if (angekuendigt) {
+            SchluesselFeld einrichtung(p.umgebung().anbindungen.schluesselPruefen, SchluesselFeld::Leer::behaelt);
+            einrichtung.eingabeGeaendert(QString::fromUtf8(anderswo));
+            QVERIFY(QCoro::waitFor(einrichtung.sichernUndTesten()));
+            QTRY_COMPARE(tab.cloudSchluessel(), QString::fromUtf8(anderswo));
+        } else if (!anderswo.isEmpty()) {
+            p.tresor.eintraege.insert(Keychain::cloudKonto(), anderswo);
+        }
+        if (leeren)
+            tab.schluesselEingabeGeaendert(QStringLiteral("   "));
+        p.pruefung = {leeren ? QStringLiteral("Kein Schlüssel eingetragen.")
+                             : QStringLiteral("Schlüssel funktioniert."),
+                      leeren ? 2 : 0};
         QSignalSpy nachricht(&SchluesselNachricht::shared(), &SchluesselNachricht::wortfangSchluesselGeaendert);
-        tab.schluesselEingabeGeaendert(QStringLiteral("   "));
         QCoro::waitFor(tab.sichernUndTesten());
-        // Neither account keeps it, so the own-key route cannot bring it back.
-        QCOMPARE(gespeichert(Keychain::cloudKonto()), std::nullopt);
-        QCOMPARE(gespeichert(Keychain::cleanupKonto()), std::nullopt);
-        QCOMPARE(nachricht.count(), 1);
-        QCOMPARE(tab.cloudTestErgebnis(), std::optional<QString>(QStringLiteral("Kein Schlüssel eingetragen.")));
-        QVERIFY(!tab.cloudTestOK());
-        QCOMPARE(tab.schluesselText(), QStringLiteral("Kein Schlüssel hinterlegt."));
+        QCOMPARE(gespeichert(Keychain::cloudKonto()),
+                 erkennungDanach.isEmpty() ? std::nullopt : std::optional(QString::fromUtf8(erkennungDanach)));
+        QCOMPARE(gespeichert(Keychain::cleanupKonto()),
+                 politurDanach.isEmpty() ? std::nullopt : std::optional(QString::fromUtf8(politurDanach)));
+        QVERIFY2(tab.cloudTestErgebnis().value_or(QString()).startsWith(meldung),
+                 qPrintable(tab.cloudTestErgebnis().value_or(QString())));
+        if (erkennungDanach.isEmpty()) {
+            // Neither account keeps it, so the own-key route cannot bring it back.
+            QCOMPARE(nachricht.count(), 1);
+            QVERIFY(!tab.cloudTestOK());
+            QCOMPARE(tab.schluesselText(), politurDanach.isEmpty()
+                                               ? QStringLiteral("Kein Schlüssel hinterlegt.")
+                                               : QStringLiteral("Schlüssel hinterlegt — bedient die Politur, nicht "
+                                                                "die Cloud-Erkennung."));
+        } else {
+            // The key stored elsewhere stays and stands in the field.
+            QCOMPARE(tab.cloudSchluessel(), QString::fromUtf8(erkennungDanach));
+        }
     }
 
     void testErgebnisText_data()

@@ -323,17 +323,21 @@ private Q_SLOTS:
 
     // The cloud with the user's key: stored and tested like in the settings; only a key that works
     // for recognition makes the cloud the engine, and a key of no provider is not stored at all.
+    // "Fertig" while the test still runs closes the window: the choice is carried out all the same.
     void cloudNutzen_data()
     {
         QTest::addColumn<QString>("eingabe");
         QTest::addColumn<int>("art");
         QTest::addColumn<bool>("gespeichert");
         QTest::addColumn<QString>("motor");
-        QTest::addRow("OpenAI, funktioniert") << " sk-proj-erster1234 " << 0 << true << "cloud";
-        QTest::addRow("ElevenLabs, funktioniert") << "sk_eleven5678" << 0 << true << "cloud";
-        QTest::addRow("Gemini: nur Politur") << "AIzaSyErsterStart" << 0 << true << "apple";
-        QTest::addRow("abgelehnt") << "sk-falsch0000" << 1 << true << "apple";
-        QTest::addRow("kein Anbieter") << "ungueltig123" << 0 << false << "apple";
+        QTest::addColumn<bool>("fertigWaehrendDesTests");
+        QTest::addRow("OpenAI, funktioniert") << " sk-proj-erster1234 " << 0 << true << "cloud" << false;
+        QTest::addRow("ElevenLabs, funktioniert") << "sk_eleven5678" << 0 << true << "cloud" << false;
+        QTest::addRow("Gemini: nur Politur") << "AIzaSyErsterStart" << 0 << true << "apple" << false;
+        QTest::addRow("abgelehnt") << "sk-falsch0000" << 1 << true << "apple" << false;
+        QTest::addRow("kein Anbieter") << "ungueltig123" << 0 << false << "apple" << false;
+        QTest::addRow("OpenAI, Fertig während des Tests") << "sk-proj-erster1234" << 0 << true << "cloud" << true;
+        QTest::addRow("abgelehnt, Fertig während des Tests") << "sk-falsch0000" << 1 << true << "apple" << true;
     }
     void cloudNutzen()
     {
@@ -341,12 +345,32 @@ private Q_SLOTS:
         QFETCH(int, art);
         QFETCH(bool, gespeichert);
         QFETCH(QString, motor);
+        QFETCH(bool, fertigWaehrendDesTests);
         m_o.modellFehlt = true;
         m_o.pruefung.art = art;
-        const auto z = zustand();
+        auto z = zustand();
         z->schluessel().eingabeGeaendert(eingabe);
-        QCoro::waitFor(z->cloudNutzen());
         const QString schluessel = eingabe.trimmed();
+        if (fertigWaehrendDesTests) {
+            m_o.schluesselTestHalten = true;
+            bool fertig = false;
+            [](OnboardingZustand& oz, bool* f) -> QCoro::Task<> {
+                co_await oz.cloudNutzen();
+                *f = true;
+            }(*z, &fertig);
+            QTRY_COMPARE(m_o.geprueft, QStringList{schluessel});
+            // "Fertig" on the last page; the window closes and its state goes with it.
+            z->setSchritt(int(z->seiten().size()) - 1);
+            z->weiter();
+            QCOMPARE(m_fertig, 1);
+            z.reset();
+            m_o.freigabe.start(0);
+            QTRY_VERIFY(fertig);
+            QCOMPARE(m_o.p.tresor.eintraege.value(Keychain::cloudKonto()), schluessel.toUtf8());
+            QCOMPARE(MacMotor::aktuell().kennung(), motor);
+            return;
+        }
+        QCoro::waitFor(z->cloudNutzen());
         QCOMPARE(m_o.p.tresor.eintraege.value(Keychain::cloudKonto()),
                  gespeichert ? schluessel.toUtf8() : QByteArray());
         QCOMPARE(m_o.geprueft, gespeichert ? QStringList{schluessel} : QStringList());

@@ -13,6 +13,9 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -67,6 +70,53 @@ private Q_SLOTS:
         // Programs started before read nothing until they are restarted: the user is told so.
         QVERIFY(OverlayFenster::shared().aktuellerHinweis());
         QCOMPARE(OverlayFenster::shared().aktuellerHinweis()->text, Systemeinstellungen::neustartHinweis());
+    }
+
+    // "Rechte öffnen" for the microphone starts the desktop's sound settings; where none of the
+    // programs it knows is installed, the overlay says so instead of nothing happening.
+    void klangEinstellungen_data()
+    {
+        QTest::addColumn<bool>("pavucontrol");
+        QTest::addRow("keins installiert") << false;
+        QTest::addRow("pavucontrol installiert") << true;
+    }
+    void klangEinstellungen()
+    {
+        QFETCH(bool, pavucontrol);
+        QTemporaryDir ordner;
+        QVERIFY(ordner.isValid());
+        const QString gerufen = ordner.filePath(QStringLiteral("gerufen"));
+        if (pavucontrol) {
+            QFile programm(ordner.filePath(QStringLiteral("pavucontrol")));
+            QVERIFY(programm.open(QIODevice::WriteOnly));
+            programm.write("#!/bin/sh\necho \"$@\" > '" + QFile::encodeName(gerufen) + "'\n");
+            programm.close();
+            QVERIFY(programm.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        const QByteArray pfad = qgetenv("PATH");
+        const QByteArray desktop = qgetenv("XDG_CURRENT_DESKTOP");
+        const auto zurueck = qScopeGuard([&] {
+            qputenv("PATH", pfad);
+            qputenv("XDG_CURRENT_DESKTOP", desktop);
+        });
+        qputenv("PATH", QFile::encodeName(ordner.path()));
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        OverlayFenster::shared().verlaufLeeren();
+
+        Systemeinstellungen::datenschutzOeffnen(Systemeinstellungen::Bereich::mikrofon);
+        if (pavucontrol) {
+            const auto argumente = [&] {
+                QFile f(gerufen);
+                return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
+            };
+            QTRY_COMPARE(argumente(), QByteArray("--tab=4"));
+            QVERIFY(OverlayFenster::shared().verlauf().isEmpty());
+        } else {
+            QVERIFY(OverlayFenster::shared().aktuellerHinweis());
+            QCOMPARE(OverlayFenster::shared().aktuellerHinweis()->text,
+                     Systemeinstellungen::keineKlangEinstellungenText());
+            QCOMPARE(OverlayFenster::shared().aktuellerHinweis()->art, HinweisArt::warnung);
+        }
     }
 };
 

@@ -12,6 +12,7 @@
 #include "einstellungen/Anbindungen.h"
 #include "einstellungen/Schluesselablage.h"
 #include "einstellungen/WortschatzTab.h"
+#include "grund/Einstellungen.h"
 #include "grund/Einstellungsschluessel.h"
 #include "grund/TresorZwischenspeicher.h"
 #include "grund/WebDavPasswort.h"
@@ -22,6 +23,8 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -688,6 +691,48 @@ private Q_SLOTS:
         QCOMPARE(tab.webdavBenutzer(), QStringLiteral("ich"));
         if (bund.imBus())
             QCOMPARE(bund.wert(Keychain::webdavKonto()), std::optional(gespeichert));
+    }
+
+    // "Sichern" of a new folder with the keyring locked, and the window closed while its prompt
+    // asks for the password: once the password is typed, address, user and password are stored
+    // together; after Escape none of them is, and the old folder stays whole.
+    void sichernUndFensterZu_data()
+    {
+        QTest::addColumn<bool>("entsperrt");
+        QTest::addRow("Passwort eingegeben") << true;
+        QTest::addRow("Escape") << false;
+    }
+    void sichernUndFensterZu()
+    {
+        QFETCH(bool, entsperrt);
+        SchluesselbundWeg weg(std::chrono::milliseconds(300));
+        FakeSchluesselbund& bund = weg.bund;
+        const QString alt = QStringLiteral("https://alt.example/dav");
+        const QString neu = QStringLiteral("https://neu.example/dav");
+        {
+            WortschatzTab frueher(p.umgebung());
+            QCOMPARE(sichern(frueher, alt, QStringLiteral("ich"), QStringLiteral("pw-alt")), std::optional(true));
+        }
+        bund.setVerhalten(FakeSchluesselbund::Verhalten::wartet);
+        auto tab = std::make_unique<WortschatzTab>(p.umgebung());
+        bool fertig = false;
+        [](WortschatzTab& t, QString adresse, bool* f) -> QCoro::Task<> {
+            co_await t.webdavSichern(adresse, QStringLiteral("du"), QStringLiteral("pw-neu"));
+            *f = true;
+        }(*tab, neu, &fertig);
+        QTRY_VERIFY(bund.aufrufe().contains(QStringLiteral("Prompt")));
+        tab.reset();
+        if (entsperrt)
+            bund.entsperren();
+        else
+            bund.promptAbweisen();
+        QTRY_VERIFY(fertig);
+        bund.setVerhalten(FakeSchluesselbund::Verhalten::normal);
+        QCOMPARE(Einstellungen::webdavAdresse(), entsperrt ? neu : alt);
+        QCOMPARE(Einstellungen::webdavBenutzer(), entsperrt ? QStringLiteral("du") : QStringLiteral("ich"));
+        QCOMPARE(bund.wert(Keychain::webdavKonto()),
+                 std::optional(entsperrt ? gebunden(QStringLiteral("pw-neu"), neu, QStringLiteral("du"))
+                                         : gebunden(QStringLiteral("pw-alt"), alt, QStringLiteral("ich"))));
     }
 
     // The sync's status line tells what holds for the folder as saved now: a saved change of

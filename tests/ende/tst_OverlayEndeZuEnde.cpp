@@ -27,18 +27,10 @@ const QByteArray verstanden = "hallo das ist ein test des overlays";
 // What the default route's text rules make of it.
 const QString eingefuegt = QStringLiteral("Hallo das ist ein test des overlays.");
 
-// The overlay panel of `pid`, as the window manager lists it; none while it was never shown.
-xcb_window_t panelVon(xcb_connection_t* v, qint64 pid)
+// The overlay panel of `pid` (outside the window manager's list); none while it was never shown.
+xcb_window_t panelVon(qint64 pid)
 {
-    const auto liste = XcbWerkzeug::eigenschaft(v, XcbWerkzeug::wurzel(v), XcbWerkzeug::atom(v, "_NET_CLIENT_LIST"));
-    for (int i = 0; liste && i < int(liste->daten.size() / 4); ++i) {
-        xcb_window_t f = 0;
-        std::memcpy(&f, liste->daten.constData() + i * 4, 4);
-        if (XcbWerkzeug::zahl(v, f, "_NET_WM_PID") == std::optional<quint32>(quint32(pid)) &&
-            XcbWerkzeug::text(v, f, "_NET_WM_NAME") == std::optional<QString>(QStringLiteral("Wortfang Overlay")))
-            return f;
-    }
-    return XCB_WINDOW_NONE;
+    return freiesFenster(pid, QStringLiteral("Wortfang Overlay"));
 }
 
 // The active window's title and process, for a failure message.
@@ -168,13 +160,13 @@ private Q_SLOTS:
         const auto trennen = qScopeGuard([v] { xcb_disconnect(v); });
         QVERIFY(!xcb_connection_has_error(v));
         // No dictation yet: no panel on the screen.
-        const xcb_window_t vorher = panelVon(v, pid);
+        const xcb_window_t vorher = panelVon(pid);
         QVERIFY(vorher == XCB_WINDOW_NONE || !abgebildet(v, vorher));
 
         QVERIFY(taste(QStringLiteral("alt+space")));
         QTRY_VERIFY_WITH_TIMEOUT(aufnahmestroeme(pid) > 0, 20000);
         xcb_window_t panel = XCB_WINDOW_NONE;
-        QTRY_VERIFY_WITH_TIMEOUT((panel = panelVon(v, pid)) != XCB_WINDOW_NONE && abgebildet(v, panel), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((panel = panelVon(pid)) != XCB_WINDOW_NONE && abgebildet(v, panel), 10000);
         // The target keeps the focus while the panel shows.
         QVERIFY2(X11Hilfen::aktiverProzess() == std::optional<qint32>(ziel.pid()), aktivesFenster(v).constData());
 

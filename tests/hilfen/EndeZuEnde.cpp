@@ -266,6 +266,33 @@ bool menueOffen(qint64 pid)
     return offen;
 }
 
+quint32 freiesFenster(qint64 pid, const QString& titel)
+{
+    xcb_connection_t* v = xcb_connect(nullptr, nullptr);
+    xcb_window_t gefunden = XCB_WINDOW_NONE;
+    xcb_query_tree_reply_t* baum = xcb_query_tree_reply(v, xcb_query_tree(v, XcbWerkzeug::wurzel(v)), nullptr);
+    const xcb_window_t* kinder = baum ? xcb_query_tree_children(baum) : nullptr;
+    for (int i = 0; baum && i < xcb_query_tree_children_length(baum) && gefunden == XCB_WINDOW_NONE; ++i) {
+        if (gehoert(v, kinder[i], pid) &&
+            XcbWerkzeug::text(v, kinder[i], "_NET_WM_NAME") == std::optional<QString>(titel))
+            gefunden = kinder[i];
+    }
+    std::free(baum);
+    xcb_disconnect(v);
+    return gefunden;
+}
+
+bool freiesFensterSichtbar(qint64 pid, const QString& titel)
+{
+    const xcb_window_t f = freiesFenster(pid, titel);
+    if (f == XCB_WINDOW_NONE)
+        return false;
+    xcb_connection_t* v = xcb_connect(nullptr, nullptr);
+    const bool ja = sichtbar(v, f);
+    xcb_disconnect(v);
+    return ja;
+}
+
 std::optional<bool> fensterAktivGemeldet(qint64 pid, const QString& titel)
 {
     auto ergebnis = std::make_shared<std::optional<bool>>();

@@ -58,6 +58,11 @@ int aufnahmestroeme(qint64 pid);
 std::optional<QPoint> traySymbol(qint64 pid);
 // Whether a popup menu of `pid` is on the screen (a mapped override-redirect top-level window).
 bool menueOffen(qint64 pid);
+// A top-level window of `pid` with this title that the window manager does not list because it
+// stands outside its management (override-redirect, like the overlay panel); 0 while there is
+// none. And whether it is on the screen.
+quint32 freiesFenster(qint64 pid, const QString& titel);
+bool freiesFensterSichtbar(qint64 pid, const QString& titel);
 // A process of the test (the program, a window manager, a tray) asked to end, killed when it has
 // not ended within `fristMs`.
 void hilfsprogrammBeenden(QProcess& prozess, int fristMs = 5000);

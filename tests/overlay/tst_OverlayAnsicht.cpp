@@ -31,6 +31,7 @@
 #include "overlay/ansicht/Zeitanzeige.h"
 #include "werkbank/WerkbankAussehen.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
@@ -245,6 +246,7 @@ private Q_SLOTS:
         QTest::addRow("Bearbeitung laedt") << Fall::laedt << true << "Auswahl wird gelesen …";
         QTest::addRow("Bearbeitung nimmtAuf") << Fall::nimmtAuf << true << "Sag, was geändert werden soll …";
         QTest::addRow("Bearbeitung verarbeitet") << Fall::verarbeitet << true << "Auswahl wird bearbeitet …";
+        QTest::addRow("Bearbeitung fertig") << Fall::fertig << true << "Fertig";
         QTest::addRow("Bearbeitung fehler") << Fall::fehler << true << "Nicht ersetzt";
     }
     void satzJePhaseUndAuftrag()
@@ -267,8 +269,28 @@ private Q_SLOTS:
         // The chips only for a dictation under way; the discard button only until processing.
         const bool laeuft = MacDiktatPhase{fall, {}}.laeuft();
         QCOMPARE(b.ansicht->modusleiste()->isVisibleTo(b.ansicht), !bearbeitung && laeuft);
-        QCOMPARE(b.status()->verwerfen()->verborgen(), fall != Fall::laedt && fall != Fall::nimmtAuf);
+        const bool verborgen = fall != Fall::laedt && fall != Fall::nimmtAuf;
+        QCOMPARE(b.status()->verwerfen()->verborgen(), verborgen);
+        // Hidden is hidden for screen readers too: not shown, and nothing to press.
+        QAccessibleInterface* knopf = QAccessible::queryAccessibleInterface(b.status()->verwerfen());
+        QVERIFY(knopf);
+        QCOMPARE(bool(knopf->state().invisible), verborgen);
+        QCOMPARE(bool(knopf->state().disabled), verborgen);
         QCOMPARE(b.ansicht->instrumente()->oben() == Instrumentenzeile::Oben::laufmarke, fall == Fall::verarbeitet);
+
+        // The controller goes back to a plain dictation while the overlay still shows how the run
+        // ended, until its own time is up: the end keeps the words of its job.
+        if (laeuft)
+            return;
+        b.steuerung.auftragWert = DiktatAuftrag::diktat();
+        b.steuerung.phaseWert = MacDiktatPhase::bereit();
+        b.steuerung.melden();
+        b.fenster.phase(MacDiktatPhase::bereit());
+        QCOMPARE(b.fenster.zustand.anzeigePhase().fall, fall);
+        QCOMPARE(b.ansicht->satz(), satz);
+        QCOMPARE(b.status()->satz()->text(), satz);
+        QCOMPARE(b.status()->modusEtikett()->text(),
+                 bearbeitung ? QStringLiteral("Bearbeiten") : QStringLiteral("Nachricht"));
     }
 
     void livetextNurVomGeraeteErkenner()

@@ -249,19 +249,36 @@ private Q_SLOTS:
         QCOMPARE(a.hinweis(), QStringLiteral("Maximaldauer erreicht — Diktat wird verarbeitet"));
     }
 
+    // The controller is idle already when its discard message arrives, and the overlay still shows
+    // the recording: the message before the idle phase, or, in the order the controller made them,
+    // the idle phase first (it waits for the next turn, the message waits behind it).
+    void verworfenHinweisNachDemAbbruch_data()
+    {
+        QTest::addColumn<bool>("inFolge");
+        QTest::addRow("Hinweis vor der Phase") << false;
+        QTest::addRow("in der Folge: Phase, dann Hinweis") << true;
+    }
     void verworfenHinweisNachDemAbbruch()
     {
-        // The controller is idle already when its discard message arrives; the overlay still shows
-        // the recording, the idle phase comes queued.
+        QFETCH(bool, inFolge);
         Aufbau a;
         a.phase(MacDiktatPhase::laedt());
         a.phase(MacDiktatPhase::nimmtAuf());
         a.warten(1s);
         a.steuerung.phaseWert = MacDiktatPhase::bereit();
-        a.fenster->hinweis(QStringLiteral("Verworfen — die Aufnahme ist 24 Stunden gesichert."), HinweisArt::info,
-                           aktion(QStringLiteral("Aufnahme zeigen")));
-        QVERIFY(a.fenster->ausblendenGeplant());
-        a.fenster->phase(MacDiktatPhase::bereit());
+        const QString text = QStringLiteral("Verworfen — die Aufnahme ist 24 Stunden gesichert.");
+        if (inFolge) {
+            a.fenster->phaseMelden(MacDiktatPhase::bereit());
+            a.fenster->hinweis(text, HinweisArt::info, aktion(QStringLiteral("Aufnahme zeigen")));
+            QCOMPARE(a.z().anzeigePhase(), MacDiktatPhase::nimmtAuf());
+            QVERIFY(!a.z().hinweis());
+            QCoreApplication::processEvents();
+        } else {
+            a.fenster->hinweis(text, HinweisArt::info, aktion(QStringLiteral("Aufnahme zeigen")));
+            QVERIFY(a.fenster->ausblendenGeplant());
+            a.fenster->phase(MacDiktatPhase::bereit());
+        }
+        QCOMPARE(a.hinweis(), text);
         QCOMPARE(a.z().anzeigePhase(), MacDiktatPhase::bereit());
         QCOMPARE(a.z().choreo(), Choreo::zerfaellt);
         a.warten(200ms);

@@ -64,12 +64,11 @@ xcb_window_t fokusFenster()
     return f;
 }
 
-QList<QByteArray> zustaende(QWidget* fenster)
+QList<QByteArray> zustaende(xcb_window_t fenster)
 {
     xcb_connection_t* v = verbindung();
     QList<QByteArray> namen;
-    const auto wert =
-        XcbWerkzeug::eigenschaft(v, xcb_window_t(fenster->winId()), XcbWerkzeug::atom(v, "_NET_WM_STATE"));
+    const auto wert = XcbWerkzeug::eigenschaft(v, fenster, XcbWerkzeug::atom(v, "_NET_WM_STATE"));
     for (int i = 0; wert && i < int(wert->daten.size() / 4); ++i) {
         xcb_atom_t a = 0;
         std::memcpy(&a, wert->daten.constData() + i * 4, 4);
@@ -77,6 +76,87 @@ QList<QByteArray> zustaende(QWidget* fenster)
     }
     return namen;
 }
+
+// The window of `pid` that the window manager lists.
+xcb_window_t clientVon(qint32 pid)
+{
+    xcb_connection_t* v = verbindung();
+    const auto liste = XcbWerkzeug::eigenschaft(v, XcbWerkzeug::wurzel(v), XcbWerkzeug::atom(v, "_NET_CLIENT_LIST"));
+    for (int i = 0; liste && i < int(liste->daten.size() / 4); ++i) {
+        xcb_window_t f = 0;
+        std::memcpy(&f, liste->daten.constData() + i * 4, 4);
+        if (XcbWerkzeug::zahl(v, f, "_NET_WM_PID") == std::optional<quint32>(quint32(pid)))
+            return f;
+    }
+    return XCB_WINDOW_NONE;
+}
+
+// Where the window stands among the root's children, bottom first: the place of its frame when the
+// window manager put it in one; -1 when it is gone.
+int stapelplatz(xcb_window_t fenster)
+{
+    xcb_connection_t* v = verbindung();
+    const xcb_window_t wurzel = XcbWerkzeug::wurzel(v);
+    xcb_window_t oben = fenster;
+    for (;;) {
+        auto* baum = xcb_query_tree_reply(v, xcb_query_tree(v, oben), nullptr);
+        if (!baum)
+            return -1;
+        const xcb_window_t eltern = baum->parent;
+        free(baum);
+        if (eltern == wurzel || eltern == XCB_WINDOW_NONE)
+            break;
+        oben = eltern;
+    }
+    auto* baum = xcb_query_tree_reply(v, xcb_query_tree(v, wurzel), nullptr);
+    if (!baum)
+        return -1;
+    const xcb_window_t* kinder = xcb_query_tree_children(baum);
+    int platz = -1;
+    for (int i = 0; i < xcb_query_tree_children_length(baum); ++i) {
+        if (kinder[i] == oben)
+            platz = i;
+    }
+    free(baum);
+    return platz;
+}
+
+// The target's window in full screen for the life of this object, asked of the window manager as a
+// pager asks.
+class Vollbild {
+public:
+    explicit Vollbild(xcb_window_t fenster)
+        : m_fenster(fenster)
+    {
+        bitten(true);
+    }
+    ~Vollbild()
+    {
+        bitten(false);
+        (void)QTest::qWaitFor([this] { return !an(); }, 5000);
+    }
+    bool an() const { return zustaende(m_fenster).contains("_NET_WM_STATE_FULLSCREEN"); }
+
+private:
+    void bitten(bool an)
+    {
+        xcb_connection_t* v = verbindung();
+        xcb_client_message_event_t nachricht{};
+        nachricht.response_type = XCB_CLIENT_MESSAGE;
+        nachricht.format = 32;
+        nachricht.window = m_fenster;
+        nachricht.type = XcbWerkzeug::atom(v, "_NET_WM_STATE");
+        nachricht.data.data32[0] = an ? 1 : 0;
+        nachricht.data.data32[1] = XcbWerkzeug::atom(v, "_NET_WM_STATE_FULLSCREEN");
+        nachricht.data.data32[3] = 2;
+        xcb_send_event(v, false, XcbWerkzeug::wurzel(v),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&nachricht));
+        xcb_flush(v);
+    }
+
+    xcb_window_t m_fenster;
+};
 
 // A real click of the pointer at a point of the screen.
 bool klicken(QPoint global)
@@ -202,7 +282,7 @@ private Q_SLOTS:
 
         // On every workspace (the window manager says so by the desktop "all"; some add the sticky
         // state), above other windows, out of task bars.
-        const QList<QByteArray> z = zustaende(m_panel);
+        const QList<QByteArray> z = zustaende(xcb_window_t(m_panel->winId()));
         QCOMPARE(XcbWerkzeug::zahl(verbindung(), xcb_window_t(m_panel->winId()), "_NET_WM_DESKTOP"),
                  std::optional<quint32>(0xFFFFFFFF));
         QVERIFY2(z.contains("_NET_WM_STATE_ABOVE"), z.join(' ').constData());
@@ -214,6 +294,40 @@ private Q_SLOTS:
         m_uhr.vorspulen(1s);
         QTRY_VERIFY_WITH_TIMEOUT(!abgebildet(m_panel), 5000);
         QVERIFY(zielHatFokus());
+    }
+
+    // The target in full screen with the keyboard focus, where the window manager stacks it above
+    // every window it manages: the panel comes up above it all the same, the whole run, and the
+    // target keeps the focus.
+    void ueberEinemVollbild()
+    {
+        standardLeeren();
+        const xcb_window_t ziel = clientVon(m_ziel->pid());
+        QVERIFY(ziel != XCB_WINDOW_NONE);
+        const Vollbild vollbild(ziel);
+        QTRY_VERIFY_WITH_TIMEOUT(vollbild.an(), 5000);
+        QVERIFY(X11Hilfen::aktivieren(m_ziel->pid()));
+
+        m_steuerung.phaseWert = MacDiktatPhase::laedt();
+        m_overlay->phase(MacDiktatPhase::laedt());
+        QVERIFY(m_panel);
+        QTRY_VERIFY_WITH_TIMEOUT(abgebildet(m_panel), 10000);
+        const xcb_window_t panel = xcb_window_t(m_panel->winId());
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            stapelplatz(panel) > stapelplatz(ziel),
+            qPrintable(QStringLiteral("Panel an %1, Ziel an %2").arg(stapelplatz(panel)).arg(stapelplatz(ziel))), 5000);
+        // The target raised again (a click into it, a new window of its own) stays below the panel.
+        QVERIFY(X11Hilfen::aktivieren(m_ziel->pid()));
+        m_steuerung.phaseWert = MacDiktatPhase::nimmtAuf();
+        m_overlay->phase(MacDiktatPhase::nimmtAuf());
+        abgleichen();
+        QVERIFY(stapelplatz(panel) > stapelplatz(ziel));
+        QVERIFY(zielHatFokus());
+
+        m_steuerung.phaseWert = MacDiktatPhase::bereit();
+        m_overlay->phase(MacDiktatPhase::bereit());
+        m_uhr.vorspulen(1s);
+        QTRY_VERIFY_WITH_TIMEOUT(!abgebildet(m_panel), 5000);
     }
 
     // Without a compositing manager the X server shows translucent pixels black: the panel then
@@ -314,6 +428,14 @@ private Q_SLOTS:
 
     void klickDurchUndAufDenKnopf()
     {
+        // The target under the whole screen, as a window usually lies below the overlay: a click
+        // through the panel lands in it, and it keeps the focus.
+        const xcb_window_t ziel = clientVon(m_ziel->pid());
+        QVERIFY(ziel != XCB_WINDOW_NONE);
+        const Vollbild vollbild(ziel);
+        QTRY_VERIFY_WITH_TIMEOUT(vollbild.an(), 5000);
+        QVERIFY(X11Hilfen::aktivieren(m_ziel->pid()));
+
         // Idle with a plain hint: the panel lets clicks through.
         m_overlay->hinweis(QStringLiteral("In Zwischenablage kopiert"), HinweisArt::info);
         QTRY_VERIFY_WITH_TIMEOUT(abgebildet(m_panel), 10000);
@@ -323,6 +445,8 @@ private Q_SLOTS:
         m_panel->windowHandle()->installEventFilter(&zaehler);
         const QRect rahmen = m_panel->geometry();
         QVERIFY(klicken(rahmen.center()));
+        abgleichen();
+        QVERIFY(zielHatFokus());
 
         // A hint with a button: the panel takes clicks, the button works.
         int gedrueckt = 0;
@@ -340,7 +464,10 @@ private Q_SLOTS:
         abgleichen();
         QVERIFY(zielHatFokus());
 
-        // The paste after it lands in the target, read back over the accessibility bus.
+        // The paste after it lands in the target, read back over the accessibility bus; its line
+        // has the focus again (the click through the panel went to the field below it).
+        m_ziel->befehl(
+            {{QStringLiteral("befehl"), QStringLiteral("fokus")}, {QStringLiteral("feld"), QStringLiteral("zeile")}});
         m_ziel->befehl({{QStringLiteral("befehl"), QStringLiteral("text")},
                         {QStringLiteral("feld"), QStringLiteral("zeile")},
                         {QStringLiteral("text"), QStringLiteral("Hallo ")}});

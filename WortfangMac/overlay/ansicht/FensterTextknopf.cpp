@@ -14,7 +14,9 @@ FensterTextknopf::FensterTextknopf(const QString& titel, const Farbe& ton, QWidg
 {
     setText(titel);
     setFont(WerkbankAussehen::schrift(10, QFont::Medium));
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    QSizePolicy politik(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    politik.setRetainSizeWhenHidden(true);
+    setSizePolicy(politik);
 }
 
 void FensterTextknopf::setTon(const Farbe& ton)
@@ -30,8 +32,10 @@ void FensterTextknopf::setVerborgen(bool verborgen)
     if (verborgen == m_verborgen)
         return;
     m_verborgen = verborgen;
-    setAttribute(Qt::WA_TransparentForMouseEvents, verborgen);
-    update();
+    // Hidden for real, so neither a click nor a screen reader finds it, and disabled, so no
+    // assistive action presses it either; the layout keeps its room.
+    setEnabled(!verborgen);
+    setVisible(!verborgen);
 }
 
 QSize FensterTextknopf::sizeHint() const
@@ -42,8 +46,6 @@ QSize FensterTextknopf::sizeHint() const
 
 void FensterTextknopf::paintEvent(QPaintEvent*)
 {
-    if (m_verborgen)
-        return;
     QPainter maler(this);
     maler.setFont(font());
     const Erscheinung e = WerkbankAussehen::erscheinung(this);

@@ -13,7 +13,7 @@ public:
     FensterTextknopf(const QString& titel, const Farbe& ton, QWidget* parent = nullptr);
 
     void setTon(const Farbe& ton);
-    // Invisible and deaf to clicks, but still taking its room.
+    // Hidden (not shown, not enabled, not offered to screen readers), but still taking its room.
     void setVerborgen(bool verborgen);
     bool verborgen() const { return m_verborgen; }
 

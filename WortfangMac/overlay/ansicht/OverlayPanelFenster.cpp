@@ -21,7 +21,11 @@
 #include <utility>
 
 OverlayPanelFenster::OverlayPanelFenster(OverlayFenster& fenster, OverlaySteuerung& steuerung)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+    // Unmanaged (override-redirect): a window manager stacks the windows it manages, and a
+    // full-screen window with the focus above every one of them, "above" ones too; it never
+    // restacks this one, which the X server keeps where `vorholen` raised it.
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
+                           Qt::BypassWindowManagerHint)
     , m_ansicht(new OverlayView(fenster, steuerung, this))
     , m_deckkraft(new QPropertyAnimation(this, "windowOpacity", this))
     , m_leiste(std::make_unique<QuittungsLeiste>())

@@ -12,11 +12,11 @@ class OverlayView;
 class QPropertyAnimation;
 class QuittungsLeiste;
 
-// The floating overlay panel on the desktop: a frameless tool window above all others, on every
-// workspace, with a transparent background (an opaque ground while no compositor runs), that never takes the keyboard
-// focus (a panel that did would make the paste land in it) and lets clicks through while it shows no button. It hosts
-// the overlay view at a width of 400 and the confirmation bar's own window. Made by the overlay window at its first
-// fade-in, kept for the process. Main thread.
+// The floating overlay panel on the desktop: a frameless window outside the window manager's stacking, above all
+// others (full-screen ones included), on every workspace, with a transparent background (an opaque ground while no
+// compositor runs), that never takes the keyboard focus (a panel that did would make the paste land in it) and lets
+// clicks through while it shows no button. It hosts the overlay view at a width of 400 and the confirmation bar's own
+// window. Made by the overlay window at its first fade-in, kept for the process. Main thread.
 class OverlayPanelFenster final : public QWidget, public OverlayPanel {
     Q_OBJECT
 public:

@@ -134,6 +134,13 @@ OverlayView::~OverlayView() = default;
 
 // ---- Derived values ----
 
+DiktatAuftrag OverlayView::angezeigterAuftrag() const
+{
+    if (m_endAuftrag && m_endAuftrag->first == m_zustand.anzeigePhase())
+        return m_endAuftrag->second;
+    return m_steuerung.auftrag();
+}
+
 bool OverlayView::zeigtLivetext() const
 {
     return m_steuerung.laufenderMotor() == MacMotor::appleLokal && !m_steuerung.liveText().isEmpty();
@@ -143,7 +150,7 @@ QString OverlayView::satz() const
 {
     if (zeigtLivetext())
         return m_steuerung.liveText();
-    return OverlayTexte::fuerAuftrag(m_zustand.anzeigePhase(), m_steuerung.auftrag());
+    return OverlayTexte::fuerAuftrag(m_zustand.anzeigePhase(), angezeigterAuftrag());
 }
 
 std::optional<int> OverlayView::aktiveRueckfrage() const
@@ -156,7 +163,7 @@ std::optional<int> OverlayView::aktiveRueckfrage() const
 
 std::optional<MacDiktatController::LaufModus> OverlayView::angezeigterLaufModus() const
 {
-    if (m_zustand.anzeigePhase().ist(Fall::bereit) || m_steuerung.auftrag().istBearbeitung())
+    if (m_zustand.anzeigePhase().ist(Fall::bereit) || angezeigterAuftrag().istBearbeitung())
         return std::nullopt;
     return m_steuerung.laufModus();
 }
@@ -189,7 +196,7 @@ QString OverlayView::aktuelleModusKennung() const
 
 bool OverlayView::zeigtModusleiste() const
 {
-    return !m_steuerung.auftrag().istBearbeitung() && !m_steuerung.rueckfrageSekunden() &&
+    return !angezeigterAuftrag().istBearbeitung() && !m_steuerung.rueckfrageSekunden() &&
            m_zustand.anzeigePhase().laeuft();
 }
 
@@ -228,8 +235,12 @@ QSize OverlayView::sizeHint() const
 void OverlayView::aktualisieren()
 {
     const MacDiktatPhase& phase = m_zustand.anzeigePhase();
+    if (!phase.ist(Fall::fertig) && !phase.ist(Fall::fehler))
+        m_endAuftrag.reset();
+    else if (!m_endAuftrag || m_endAuftrag->first != phase)
+        m_endAuftrag.emplace(phase, m_steuerung.auftrag());
     const bool ruhig = m_zustand.ruhigeAnzeige();
-    const bool bearbeitung = m_steuerung.auftrag().istBearbeitung();
+    const bool bearbeitung = angezeigterAuftrag().istBearbeitung();
 
     if (const auto& text = m_zustand.hinweis()) {
         m_hinweis->setHinweis(*text, m_zustand.hinweisArt(), m_zustand.hinweisAktion());

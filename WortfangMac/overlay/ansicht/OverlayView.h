@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 
 class BlasenFenster;
 class Hinweiszeile;
@@ -34,6 +35,10 @@ public:
     static QString statusText(const MacDiktatPhase& phase) { return OverlayTexte::statusText(phase); }
 
     // ---- Derived values, afresh at every call ----
+    // The job of the run shown: the controller's, except that an end phase keeps the job it came
+    // with; the controller goes back to a plain dictation while the overlay still shows how the
+    // run ended.
+    DiktatAuftrag angezeigterAuftrag() const;
     bool zeigtLivetext() const;
     QString satz() const;
     std::optional<int> aktiveRueckfrage() const;
@@ -97,4 +102,6 @@ private:
     bool m_blockSichtbar = false;
     bool m_leisteSichtbar = false;
     int m_letzteHoehe = -1;
+    // The end phase shown and the job it came with.
+    std::optional<std::pair<MacDiktatPhase, DiktatAuftrag>> m_endAuftrag;
 };
