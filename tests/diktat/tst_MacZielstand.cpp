@@ -85,6 +85,30 @@ private Q_SLOTS:
             QTest::addRow("Fenster fehlt jetzt") << f << std::optional<Z>(c) << true;
         }
         {
+            // The window system's active window, also where the accessibility tree says nothing
+            // (its bus off) or sees the same field (its cache behind).
+            Z e = f;
+            e.aktivesFenster = 0x1400007;
+            Z c = e;
+            QTest::addRow("gleiches aktives Fenster") << e << std::optional<Z>(c) << true;
+            c.aktivesFenster = 0x1400012;
+            QTest::addRow("anderes aktives Fenster desselben Programms") << e << std::optional<Z>(c) << false;
+            Z nurE;
+            nurE.pid = 1;
+            nurE.aktivesFenster = 0x1400007;
+            Z nurC = nurE;
+            nurC.aktivesFenster = 0x1400012;
+            QTest::addRow("ohne Bedienungshilfen: anderes Fenster") << nurE << std::optional<Z>(nurC) << false;
+            nurC.aktivesFenster.reset();
+            QTest::addRow("aktives Fenster unbekannt") << nurE << std::optional<Z>(nurC) << true;
+            Z panel = e;
+            panel.fokusPID = 77;
+            Z ohneFokus = e;
+            ohneFokus.aktivesFenster = 0x1400012;
+            ohneFokus.systemFokusFehlt = true;
+            QTest::addRow("anderes Fenster trotz Panel-Abkürzung") << panel << std::optional<Z>(ohneFokus) << false;
+        }
+        {
             Z e = f;
             e.browser = true;
             e.titel = QStringLiteral("Posteingang (3) – Mail");

@@ -66,7 +66,7 @@ class TestX11Zustellung : public QObject {
     {
         m_ziel = co_await Ziel::erfassenAsync(MacZielApp::vordergrund(), zweck);
     }
-    QCoro::Task<> kopierenLaufen(qint32 pid) { m_kopie = co_await AuswahlKopierer::kopiereAuswahl(pid); }
+    QCoro::Task<> kopierenLaufen(qint32 pid) { m_kopie = co_await AuswahlKopierer::kopiereAuswahl(m_stand, pid); }
 
     // The target as the controller captures it at dictation start.
     std::optional<Ziel> startZiel()
@@ -275,12 +275,13 @@ private Q_SLOTS:
         QCOMPARE(AtspiArbeiter::shared().anrufe() - vorher, quint64(0));
         // After the pause the checks are answered on the main thread, without a trip to the
         // worker; the X server is asked for the frontmost window twice (for the checks, and again
-        // for the keystroke) and waited for twice by the keystroke (the keys held, then one verdict
-        // on all its events).
+        // for the keystroke) and waited for three times on the keyboard: whether a key is still held
+        // (before the checks), then by the keystroke (the keys held and the active layout, then one
+        // verdict on all its events).
         const Fragen nachDerTaste = gefragt();
         QCOMPARE(nachDerTaste.fahrten - vorDerTaste.fahrten, quint64(0));
         QCOMPARE(nachDerTaste.vordergrund - vorDerTaste.vordergrund, quint64(4));
-        QCOMPARE(nachDerTaste.tasten - vorDerTaste.tasten, quint64(2));
+        QCOMPARE(nachDerTaste.tasten - vorDerTaste.tasten, quint64(3));
         QVERIFY(m_qt->warteAufText(QStringLiteral("zeile"), QStringLiteral("eins zwei")));
     }
 
