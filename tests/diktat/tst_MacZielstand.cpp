@@ -20,6 +20,16 @@ Z feld()
     return z;
 }
 
+// Process 1 as the window system alone knows it (the accessibility bus off): the program and its
+// active window.
+Z nurProgramm(std::optional<quint32> fenster)
+{
+    Z z;
+    z.pid = 1;
+    z.aktivesFenster = fenster;
+    return z;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Z)
@@ -93,14 +103,10 @@ private Q_SLOTS:
             QTest::addRow("gleiches aktives Fenster") << e << std::optional<Z>(c) << true;
             c.aktivesFenster = 0x1400012;
             QTest::addRow("anderes aktives Fenster desselben Programms") << e << std::optional<Z>(c) << false;
-            Z nurE;
-            nurE.pid = 1;
-            nurE.aktivesFenster = 0x1400007;
-            Z nurC = nurE;
-            nurC.aktivesFenster = 0x1400012;
-            QTest::addRow("ohne Bedienungshilfen: anderes Fenster") << nurE << std::optional<Z>(nurC) << false;
-            nurC.aktivesFenster.reset();
-            QTest::addRow("aktives Fenster unbekannt") << nurE << std::optional<Z>(nurC) << true;
+            QTest::addRow("ohne Bedienungshilfen: anderes Fenster")
+                << nurProgramm(0x1400007) << std::optional<Z>(nurProgramm(0x1400012)) << false;
+            QTest::addRow("aktives Fenster unbekannt")
+                << nurProgramm(0x1400007) << std::optional<Z>(nurProgramm(std::nullopt)) << true;
             Z panel = e;
             panel.fokusPID = 77;
             Z ohneFokus = e;
