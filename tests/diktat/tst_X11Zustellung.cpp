@@ -661,6 +661,9 @@ private Q_SLOTS:
         QFETCH(bool, bus);
         QFETCH(bool, geschlossen);
         const QString zweites = QStringLiteral("Zweites Fenster");
+        m_qt->befehl({{QStringLiteral("befehl"), QStringLiteral("text")},
+                      {QStringLiteral("feld"), QStringLiteral("zweite")},
+                      {QStringLiteral("text"), QString()}});
         qtSchalten(QStringLiteral("zweitesFenster"), true);
         QVERIFY(X11Hilfen::aktivieren(m_qt->pid(), 10000, zweites));
         QVERIFY(X11Hilfen::aktivieren(m_qt->pid(), 10000, QStringLiteral("Notizen")));

@@ -100,7 +100,9 @@ public:
     {
         const QString befehl = b.value(QStringLiteral("befehl")).toString();
         const QString feld = b.value(QStringLiteral("feld")).toString();
-        QLineEdit* zeile = feld == QStringLiteral("kennwort") ? &m_kennwort : &m_zeile;
+        QLineEdit* zeile = feld == QStringLiteral("kennwort") ? &m_kennwort
+                           : feld == QStringLiteral("zweite") ? &m_zweite
+                                                              : &m_zeile;
         const bool flaeche = feld == QStringLiteral("flaeche");
         if (befehl == QStringLiteral("text")) {
             const QString text = b.value(QStringLiteral("text")).toString();
