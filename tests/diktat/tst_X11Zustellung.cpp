@@ -3,6 +3,7 @@
 // on the clipboard, a target that changes during the paste, the automatic Return, and the selection
 // copy. The platform pieces are the real ones; only the clock is the test's, so the fixed delays of
 // the delivery pass exactly when the test says.
+#include "LogLeser.h"
 #include "StandardLeeren.h"
 #include "Tastaturbelegung.h"
 #include "TestMain.h"
@@ -762,6 +763,7 @@ private Q_SLOTS:
         QVERIFY(Tastaturbelegung::gruppeSperren(gruppe));
         qtFeld(QStringLiteral("zeile"), QString(), 0);
         const std::optional<Ziel> ziel = startZiel();
+        LogLeser::leeren();
         QVERIFY(einfuegenBisGeschrieben(QStringLiteral("Diktat"), ziel));
         m_uhr.vorspulen(60ms);
         QVERIFY(ergebnisOderAbholfrist());
@@ -770,6 +772,9 @@ private Q_SLOTS:
             QVERIFY(m_qt->warteAufText(QStringLiteral("zeile"), QStringLiteral("Diktat")));
             return;
         }
+        // Refused, not sent: no other key went out in its place.
+        QCOMPARE(LogLeser::meldungen().filter(QStringLiteral("Einfügen abgelehnt")),
+                 QStringList{QStringLiteral("Einfügen abgelehnt: Tastendruck nicht gesendet")});
         QCOMPARE(hinweis(), zielUnsicher);
         QVERIFY(nutzerInhaltZurueck());
         QTest::qWait(200);
