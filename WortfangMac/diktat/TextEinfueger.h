@@ -5,7 +5,6 @@
 #include "diktat/MacAXIdentitaet.h"
 #include "diktat/MacAutoReturnFolge.h"
 #include "diktat/MacZielstand.h"
-#include "diktat/Tastatur.h"
 #include "diktat/Zustellstand.h"
 #include "grund/Abbruch.h"
 
