@@ -181,8 +181,10 @@ QList<Punkt> WortfangMenue::punkte(const Lage& lage)
     liste.append(mikrofonMenue(lage));
     liste.append(trenner());
     liste.append(befehl(tr("Verlauf …"), Befehl::verlauf));
-    liste.append(befehl(tr("Letztes einfügen"), Befehl::letztesEinfuegen, true, einfuegenKuerzel()));
-    liste.append(befehl(tr("Letztes kopieren"), Befehl::letztesKopieren, true, kopierenKuerzel()));
+    liste.append(
+        befehl(tr("Letztes einfügen"), Befehl::letztesEinfuegen, true, kuerzel(QStringLiteral("letztesEinfuegen"))));
+    liste.append(
+        befehl(tr("Letztes kopieren"), Befehl::letztesKopieren, true, kuerzel(QStringLiteral("letztesKopieren"))));
     liste.append(trenner());
     liste.append(befehl(tr("Einrichtung …"), Befehl::einrichtung));
     liste.append(befehl(tr("Einstellungen …"), Befehl::einstellungen));
@@ -367,16 +369,6 @@ std::optional<QKeySequence> WortfangMenue::kuerzel(const QString& name) const
     if (!folge || folge->isEmpty())
         return std::nullopt;
     return folge;
-}
-
-QKeySequence WortfangMenue::einfuegenKuerzel()
-{
-    return QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::MetaModifier, Qt::Key_V));
-}
-
-QKeySequence WortfangMenue::kopierenKuerzel()
-{
-    return QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::MetaModifier, Qt::Key_C));
 }
 
 // ---- Actions ----

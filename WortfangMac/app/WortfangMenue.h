@@ -148,9 +148,6 @@ public:
 
     // "jetzt", "vor 5 Minuten", "gestern", "vor 3 Tagen", "letzte Woche", … in German.
     static QString relativesDatum(const QDateTime& datum, const QDateTime& jetzt);
-    // The fixed key equivalents of "Letztes einfügen" and "Letztes kopieren".
-    static QKeySequence einfuegenKuerzel();
-    static QKeySequence kopierenKuerzel();
 
 private:
     Punkt diktatPunkt(const Lage& lage) const;

@@ -5,7 +5,6 @@
 #include "diktat/TextEinfueger.h"
 #include "diktat/Uebergabe.h"
 #include "diktat/Vordergrund.h"
-#include "diktat/Ziellisten.h"
 #include "diktat/Zustellplattform.h"
 #include "diktat/Zwischenablage.h"
 #include "grund/Warten.h"
@@ -48,12 +47,13 @@ void sicherungZurueck(Ablage& ablage, const TextEinfueger::Sicherung& sicherung)
 
 } // namespace
 
-QCoro::Task<AuswahlKopierer::Ergebnis> AuswahlKopierer::kopiereAuswahl(std::optional<qint32> erwartetePid,
+QCoro::Task<AuswahlKopierer::Ergebnis> AuswahlKopierer::kopiereAuswahl(std::shared_ptr<Zustellstand> stand,
+                                                                       std::optional<qint32> erwartetePid,
                                                                        Abbruch abbruch)
 {
     Zustellplattform& p = Zustellplattform::aktuell();
     Ablage& ablage = *p.ablage;
-    const TextEinfueger::Sicherung sicherung = co_await TextEinfueger::sicherungAnstossen(ablage, abbruch);
+    const TextEinfueger::Sicherung sicherung = co_await TextEinfueger::sicherungNehmen(stand, ablage, abbruch);
     if (abbruch.abgebrochen())
         co_return Ergebnis::keine();
 
@@ -62,15 +62,15 @@ QCoro::Task<AuswahlKopierer::Ergebnis> AuswahlKopierer::kopiereAuswahl(std::opti
         co_return Ergebnis::keine();
     if (vorne && erwartetePid && vorne->pid != *erwartetePid)
         co_return Ergebnis::keine();
+    const TextEinfueger::Ablagetasten tasten = TextEinfueger::ablagetasten(vorne ? vorne->appID : std::nullopt);
+    if (tasten == TextEinfueger::Ablagetasten::keine)
+        co_return Ergebnis::keine();
 
-    // The edit starts on the hotkey's press: until its key is up, its grab would take the copy
-    // keystroke away from the target. A key held past the limit is the user's; the copy goes ahead.
-    for (int i = 0; i < maxLoslassAbfragen && p.tastatur->tasteGehalten(); ++i)
-        co_await schlafen(*p.uhr, 20ms, abbruch);
+    // The edit starts on the hotkey's press.
+    co_await TextEinfueger::loslassenAbwarten(abbruch);
 
     const quint64 vorher = ablage.aenderungen();
-    const bool terminal = vorne && Ziellisten::aufListe(vorne->appID, Ziellisten::terminals());
-    p.tastatur->druecken(Tastatur::Taste::kopieren, terminal);
+    p.tastatur->druecken(Tastatur::Taste::kopieren, tasten == TextEinfueger::Ablagetasten::strgUmschalt);
 
     for (int i = 0; i < maxAbfragen; ++i) {
         // A cancelled sleep counts as elapsed: a cancelled copy runs through the polls at once.

@@ -2,11 +2,15 @@
 
 #include "grund/Abbruch.h"
 
+#include <memory>
+
 #include <QCoroTask>
 #include <QRectF>
 #include <QString>
 
 #include <optional>
+
+struct Zustellstand;
 
 // Reads the text selected in the frontmost program for the edit mode: presses Ctrl+C, waits for the
 // clipboard to change, takes the text and puts the user's clipboard content back. Main thread.
@@ -25,13 +29,14 @@ public:
         friend bool operator==(const Ergebnis&, const Ergebnis&) = default;
     };
 
-    // `erwartetePid`: the process the edit started in; a different frontmost program gives `keine`
-    // without a keystroke. Never throws.
-    static QCoro::Task<Ergebnis> kopiereAuswahl(std::optional<qint32> erwartetePid, Abbruch abbruch = Abbruch::nie());
+    // `erwartetePid`: the process the edit started in; a different frontmost program, or one without
+    // a key that copies to the clipboard, gives `keine` without a keystroke. `stand`: the pastes'
+    // state, whose restore a copy right after a paste starts from. Never throws.
+    static QCoro::Task<Ergebnis> kopiereAuswahl(std::shared_ptr<Zustellstand> stand, std::optional<qint32> erwartetePid,
+                                                Abbruch abbruch = Abbruch::nie());
 
     static constexpr int maxZeichen = 8000;
     static constexpr int maxAbfragen = 20;
-    static constexpr int maxLoslassAbfragen = 50;
 };
 
 // Whether two rectangles differ by more than half a point in x, y, width or height; a pair with an

@@ -30,6 +30,8 @@ public:
 
     Zustellstand& stand() { return *m_stand; }
     const Zustellstand& stand() const { return *m_stand; }
+    // For work that may outlive a call: the selection copy of an edit.
+    std::shared_ptr<Zustellstand> geteilterStand() const { return m_stand; }
 
     // Newest first, at most 500; saved on the history's writer.
     static void verlaufEintragen(MacVerlaufEintrag eintrag);

@@ -120,7 +120,8 @@ QCoro::Task<> MacDiktatController::bearbeitungAufgabe(Abbruch abbruch, std::opti
         co_return;
     m_laufZiel = std::move(ziel);
     const std::optional<qint32> pid = app ? std::optional(app->pid) : std::nullopt;
-    const AuswahlKopierer::Ergebnis auswahl = co_await AuswahlKopierer::kopiereAuswahl(pid, abbruch);
+    const AuswahlKopierer::Ergebnis auswahl =
+        co_await AuswahlKopierer::kopiereAuswahl(m_zustellung.geteilterStand(), pid, abbruch);
     if (!w.gilt() || !m_phase.ist(Phase::Fall::laedt))
         co_return;
     switch (auswahl.art) {

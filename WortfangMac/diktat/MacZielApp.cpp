@@ -4,13 +4,15 @@
 #include "diktat/Zustellplattform.h"
 #include "textregeln/ModusAutomatik.h"
 
-MacZielApp MacZielApp::aus(qint32 pid, std::optional<QString> bundleID, std::optional<QString> name)
+MacZielApp MacZielApp::aus(qint32 pid, std::optional<QString> bundleID, std::optional<QString> name,
+                           std::optional<quint32> fenster)
 {
     MacZielApp app;
     app.pid = pid;
     app.browser = bundleID && ModusAutomatik::passt(*bundleID, ModusAutomatik::browserListe());
     app.bundleID = std::move(bundleID);
     app.name = std::move(name);
+    app.fenster = fenster;
     return app;
 }
 
@@ -19,5 +21,5 @@ std::optional<MacZielApp> MacZielApp::vordergrund()
     const std::optional<Vordergrund::Programm> vorne = Zustellplattform::aktuell().vordergrund->aktuell();
     if (!vorne)
         return std::nullopt;
-    return aus(vorne->pid, vorne->appID, vorne->name);
+    return aus(vorne->pid, vorne->appID, vorne->name, vorne->fenster);
 }

@@ -10,5 +10,8 @@ MacZielstand<MacAXIdentitaet>::erfassenAsync(std::optional<MacZielApp> app, MacZ
     if (!app)
         co_return std::nullopt;
     Bedienungshilfen& hilfen = *Zustellplattform::aktuell().bedienungshilfen;
-    co_return co_await hilfen.feldErfassen(*app, zweck);
+    MacZielstand z = co_await hilfen.feldErfassen(*app, zweck);
+    // The window system's own word on the window, which the accessibility bus may not give.
+    z.aktivesFenster = app->fenster;
+    co_return z;
 }

@@ -37,6 +37,9 @@ struct MacZielstand {
     std::optional<qint32> fokusPID;
     // The session reported no focused element at all.
     bool systemFokusFehlt = false;
+    // The program's active top-level window as the window system names it (on X11 its id), known
+    // whether or not the accessibility bus is on; none when it was not read.
+    std::optional<quint32> aktivesFenster;
 
     friend bool operator==(const MacZielstand&, const MacZielstand&) = default;
 
@@ -72,6 +75,10 @@ bool MacZielstand<Element>::passt(const std::optional<MacZielstand>& aktuell) co
         return true;
     const MacZielstand& c = *aktuell;
     if (c.ausgeschlossen || pid != c.pid)
+        return false;
+    // Another window of the same program is another target, whatever the accessibility tree says
+    // (a browser, an office suite or a terminal server keeps many windows in one process).
+    if (aktivesFenster && c.aktivesFenster && *aktivesFenster != *c.aktivesFenster)
         return false;
     if (fokusAbkuerzung(c))
         return true;

@@ -14,8 +14,9 @@ public:
     virtual ~Tastatur() = default;
     // Whether keystrokes can be sent at all (the display has XTest).
     virtual bool verfuegbar() const = 0;
-    // Releases the modifiers the user still holds, then presses and releases the combination.
-    // True when every event could be made and sent.
+    // Releases the modifiers the user still holds, then presses and releases the combination, each
+    // key the one that makes its symbol in the keyboard's active layout. True when every event could
+    // be made and sent; false, with nothing sent, where no key makes the symbol.
     virtual bool druecken(Taste taste, bool terminal) = 0;
     // Whether a key other than a modifier is still down. While the hotkey's own key is held, the
     // hotkey's grab takes every keystroke, the synthetic ones too, away from the focused window.

@@ -11,6 +11,7 @@
 #include "diktat/Zwischenablage.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungsschluessel.h"
+#include "grund/Feierabend.h"
 #include "grund/Format.h"
 #include "grund/UserDefaults.h"
 #include "grund/Warten.h"
@@ -58,7 +59,7 @@ std::optional<MacZielApp> appVon(const Vorne& vorne)
 {
     if (!vorne)
         return std::nullopt;
-    return MacZielApp::aus(vorne->pid, vorne->appID, vorne->name);
+    return MacZielApp::aus(vorne->pid, vorne->appID, vorne->name, vorne->fenster);
 }
 
 // The target's program has ended, or no window is in front any more (`vorne`, read just now): a
@@ -87,13 +88,25 @@ bool vordergrundPasstBei(const std::optional<Ziel>& ziel, const Vorne& vorne)
         return false;
     if (!vorne || !ziel)
         return true;
+    // The keystroke goes to the active window: it must be the target's own, not another window of
+    // the same program.
+    if (ziel->aktivesFenster && vorne->fenster && *ziel->aktivesFenster != *vorne->fenster)
+        return false;
     return vorne->pid == ziel->pid;
+}
+
+std::optional<QString> appIDVon(const Vorne& vorne)
+{
+    return vorne ? vorne->appID : std::nullopt;
 }
 
 bool befehlVSendenBei(const Vorne& vorne)
 {
-    const bool terminal = vorne && Ziellisten::aufListe(vorne->appID, Ziellisten::terminals());
-    return Zustellplattform::aktuell().tastatur->druecken(Tastatur::Taste::einfuegen, terminal);
+    const Ablagetasten tasten = ablagetasten(appIDVon(vorne));
+    if (tasten == Ablagetasten::keine)
+        return false;
+    return Zustellplattform::aktuell().tastatur->druecken(Tastatur::Taste::einfuegen,
+                                                          tasten == Ablagetasten::strgUmschalt);
 }
 
 // Tells the user where the text is when its target has gone: on the clipboard (`inAblage`, then
@@ -128,19 +141,24 @@ bool zielSicher(const std::optional<Ziel>& erwartet, const std::optional<Ziel>& 
     return ersetzen ? erwartet->passtMitAuswahl(aktuell) : erwartet->passt(aktuell);
 }
 
-// Waits until another program fetched the pasted text, at most `frist`. On X11 the target asks for
-// the clipboard only when it handles the keystroke; content restored before that would be pasted
-// in place of the dictation.
-QCoro::Task<> abholungAbwarten(Ablage& ablage, Uhr& uhr, std::chrono::milliseconds frist)
+// Whether another program fetched the pasted text within `frist`. On X11 the target asks for the
+// clipboard only when it handles the keystroke: one that never asks (a read-only field, a program
+// that took the keys for something else) got nothing, and content restored before it asks would
+// be pasted in place of the dictation. The program's end stops the wait.
+QCoro::Task<bool> abholungAbwarten(Ablage& ablage, Uhr& uhr, std::chrono::milliseconds frist)
 {
-    if (ablage.eigenerInhaltAbgeholt())
-        co_return;
+    const Abbruch& ende = Feierabend::abbruch();
+    if (ablage.eigenerInhaltAbgeholt() || ende.abgebrochen())
+        co_return ablage.eigenerInhaltAbgeholt();
     Zielsignal ziel;
     std::unique_ptr<Wecker> wecker = uhr.wecker();
     QObject::connect(&ablage, &Ablage::abgeholt, &ziel, [&ziel] { ziel.melden(1); });
     QObject::connect(wecker.get(), &Wecker::abgelaufen, &ziel, [&ziel] { ziel.melden(0); });
+    const quint64 endeId = ende.beiAbbruch(&ziel, [&ziel] { ziel.melden(0); });
     wecker->starten(frist, false);
     co_await qCoro(&ziel, &Zielsignal::fertig);
+    ende.loesen(endeId);
+    co_return ablage.eigenerInhaltAbgeholt();
 }
 
 QCoro::Task<> zielVergessen(std::shared_ptr<Zustellstand> stand, QUuid id)
@@ -152,17 +170,17 @@ QCoro::Task<> zielVergessen(std::shared_ptr<Zustellstand> stand, QUuid id)
     }
 }
 
-QCoro::Task<> spaeterZurueckschreiben(Sicherung sicherung, quint64 zaehler, bool autoSend)
+// The restore `warten` after the keystroke (after the automatic Return, when one is to follow). At
+// the program's end it runs at once: what this process owns on the clipboard goes with it, unless a
+// clipboard manager takes it over, and the user's own content is what that should be.
+QCoro::Task<> spaeterZurueckschreiben(std::shared_ptr<Zustellstand> stand, quint64 zaehler, bool autoSend,
+                                      std::chrono::milliseconds warten)
 {
     Zustellplattform& p = Zustellplattform::aktuell();
-    const bool gewartet = co_await schlafen(*p.uhr, rueckgabeVerzug, Abbruch::nie());
-    if (!gewartet)
-        co_return; // the program ends
-    if (autoSend)
+    const bool gewartet = co_await schlafen(*p.uhr, warten, Abbruch::nie());
+    if (gewartet && autoSend)
         co_await autoReturnFolge().abwarten();
-    if (p.ablage->aenderungen() == zaehler)
-        co_await abholungAbwarten(*p.ablage, *p.uhr, rueckgabeVerzug);
-    zurueckschreiben(sicherung.fremd, *p.ablage, zaehler, sicherung.elemente);
+    rueckgabeAusfuehren(*stand, *p.ablage, zaehler);
 }
 
 QCoro::Task<> nachholen(std::shared_ptr<Zustellstand> stand, QString text)
@@ -226,7 +244,7 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
     QCoro::Task<std::optional<Ziel>> vorherFrage = zielErfassenBei(appVon(vorneVorher), ersetzen);
     // The backup only reads the clipboard, so it runs beside the checks; when they stop the paste,
     // its result is dropped (the task ends on its own) and the clipboard stays untouched by it.
-    QCoro::Task<Sicherung> sicherungFrage = sicherungAnstossen(*p.ablage, abbruch);
+    QCoro::Task<Sicherung> sicherungFrage = sicherungNehmen(stand, *p.ablage, abbruch);
     const bool passwort = co_await passwortFrage;
     const std::optional<Ziel> vorher = co_await vorherFrage;
     if (passwort) {
@@ -258,13 +276,19 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
         zielUnsicherMelden(*stand, fuerNutzer, QStringLiteral("Ziel vor dem Einfügen gewechselt"));
         co_return false;
     }
+    if (ablagetasten(appIDVon(vorneVorher)) == Ablagetasten::keine) {
+        zielUnsicherMelden(*stand, fuerNutzer, QStringLiteral("keine Einfügetaste im Ziel"));
+        co_return false;
+    }
 
     marke.weiter(Stufe::ziel);
     // Complete before the write: nothing of the user's clipboard may be lost.
     const Sicherung sicherung = co_await sicherungFrage;
     p.ablage->schreiben(Zwischenablage::zumEinfuegen(text));
     const quint64 zaehler = p.ablage->aenderungen();
-    const auto sofortZurueck = [&] { zurueckschreiben(sicherung.fremd, *p.ablage, zaehler, sicherung.elemente); };
+    // Owed from now on; a paste that took over an earlier one's backup owes that one's restore.
+    stand->ausstehendeRueckgabe = Zustellstand::Rueckgabe{zaehler, sicherung};
+    const auto sofortZurueck = [&] { rueckgabeAusfuehren(*stand, *p.ablage, zaehler); };
     marke.weiter(Stufe::zwischenablage);
 
     // The caret only places the confirmation bar: it is read during the pause, not after it, and
@@ -279,6 +303,8 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
         sofortZurueck();
         co_return false;
     }
+    // The checks below hold for the moment of the keystroke, so they follow the wait.
+    co_await loslassenAbwarten(abbruch);
 
     // Second verification and secure-input check, together, right before the keystroke.
     const Vorne vorneNachher = p.vordergrund->aktuell();
@@ -294,6 +320,9 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
         const bool unsereAblage = p.ablage->aenderungen() == zaehler;
         if (unsereAblage)
             p.ablage->schreiben(Zwischenablage::fuerNutzer(fuerNutzer));
+        // The text for the user takes the place of the restore.
+        if (stand->ausstehendeRueckgabe && stand->ausstehendeRueckgabe->zaehler == zaehler)
+            stand->ausstehendeRueckgabe.reset();
         zielWegMelden(*stand, fuerNutzer, unsereAblage);
         co_return false;
     }
@@ -321,6 +350,15 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
         zielUnsicherMelden(*stand, fuerNutzer, QStringLiteral("Tastendruck nicht gesendet"));
         co_return false;
     }
+    // Pasted is what the target fetched, within the restore's wait.
+    const std::chrono::nanoseconds gedrueckt = p.uhr->monoton();
+    const bool abgeholt = co_await abholungAbwarten(*p.ablage, *p.uhr, rueckgabeVerzug);
+    if (!abgeholt) {
+        sofortZurueck();
+        zielUnsicherMelden(*stand, fuerNutzer, QStringLiteral("Text nicht abgeholt"));
+        co_return false;
+    }
+    const auto seitDerTaste = std::chrono::duration_cast<std::chrono::milliseconds>(p.uhr->monoton() - gedrueckt);
 
     stand->letztesZiel = erwartet;
     if (!ersetzen && erwartet)
@@ -334,7 +372,8 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
     zielVergessen(stand, id);
     if (autoSend)
         autoReturnFolge().starten([stand, zaehler, erwartet] { return autoReturnSchritt(stand, zaehler, erwartet); });
-    spaeterZurueckschreiben(sicherung, zaehler, autoSend);
+    spaeterZurueckschreiben(stand, zaehler, autoSend,
+                            std::max(rueckgabeVerzug - seitDerTaste, std::chrono::milliseconds(0)));
     co_return true;
 }
 
@@ -344,6 +383,9 @@ QCoro::Task<> autoReturnSchritt(std::shared_ptr<Zustellstand> stand, quint64 zae
     const bool gewartet = co_await schlafen(*p.uhr, returnVerzug, Abbruch::nie());
     if (!gewartet)
         co_return; // the program ends: no keystroke on the way out
+    co_await loslassenAbwarten(Abbruch::nie());
+    if (Feierabend::abbruch().abgebrochen())
+        co_return;
     const std::optional<Ziel> jetzt = co_await zielErfassen(false);
     bool gut = p.ablage->aenderungen() == zaehler && !(jetzt && jetzt->ausgeschlossen) &&
                (!erwartet || erwartet->passt(jetzt)) && vordergrundPasst(jetzt ? jetzt : erwartet);
@@ -392,6 +434,23 @@ bool vordergrundPasst(const std::optional<Ziel>& ziel)
 bool befehlVSenden()
 {
     return befehlVSendenBei(Zustellplattform::aktuell().vordergrund->aktuell());
+}
+
+Ablagetasten ablagetasten(const std::optional<QString>& appID)
+{
+    if (Ziellisten::aufListe(appID, Ziellisten::ohneAblagetasten()))
+        return Ablagetasten::keine;
+    return Ziellisten::aufListe(appID, Ziellisten::terminals()) ? Ablagetasten::strgUmschalt : Ablagetasten::strg;
+}
+
+QCoro::Task<> loslassenAbwarten(Abbruch abbruch)
+{
+    Zustellplattform& p = Zustellplattform::aktuell();
+    for (int i = 0; i < loslassAbfragen && p.tastatur->tasteGehalten(); ++i) {
+        const bool gewartet = co_await schlafen(*p.uhr, loslassTakt, abbruch);
+        if (!gewartet)
+            co_return;
+    }
 }
 
 QCoro::Task<std::optional<QRectF>> zustellortErmitteln()

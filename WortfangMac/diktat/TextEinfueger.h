@@ -1,6 +1,7 @@
 #pragma once
 
 #include "diktat/AblageElement.h"
+#include "diktat/AblageSicherung.h"
 #include "diktat/MacAXIdentitaet.h"
 #include "diktat/MacAutoReturnFolge.h"
 #include "diktat/MacZielstand.h"
@@ -40,6 +41,9 @@ inline constexpr std::chrono::milliseconds returnVerzug{600};
 inline constexpr std::chrono::milliseconds rueckgabeVerzug{1500};
 inline constexpr std::chrono::milliseconds zielGedaechtnis{90000};
 inline constexpr std::chrono::milliseconds sicherungsFrist{1000};
+// How long a keystroke waits for a held key to come up: this many questions, one each `loslassTakt`.
+inline constexpr int loslassAbfragen = 50;
+inline constexpr std::chrono::milliseconds loslassTakt{20};
 
 // Insertion --------------------------------------------------------------------------------------
 
@@ -49,8 +53,9 @@ inline constexpr std::chrono::milliseconds sicherungsFrist{1000};
 // kopieren" copies (none: `text`). `autoSend`: press Return after the paste. `ersetzen`: the paste
 // replaces a selection (an edit): strict target comparison, no sentence record. `stufen`: the
 // dictation's stage times, which get the target checks, the clipboard, the pause and the keystrokes;
-// it must outlive the await. True when Ctrl+V was pressed, or in copy-only mode. Never throws; a
-// refused paste shows its own hint.
+// it must outlive the await. True when the target fetched the text after Ctrl+V, or in copy-only
+// mode. Never throws; a refused paste, or one the target did not take within the restore's wait,
+// shows its own hint.
 QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, std::optional<Ziel> ziel,
                             std::optional<QString> kopierText, bool autoSend, bool ersetzen,
                             Abbruch abbruch = Abbruch::nie(), Stufenzeiten* stufen = nullptr);
@@ -67,6 +72,15 @@ QCoro::Task<std::optional<Ziel>> zielErfassen(bool ersetzen);
 bool vordergrundPasst(const std::optional<Ziel>& ziel);
 // Ctrl+V (Ctrl+Shift+V in a terminal); true when it was sent.
 bool befehlVSenden();
+// The clipboard's keys of a program by its app id: Ctrl+V and Ctrl+C, a terminal's Ctrl+Shift+V and
+// Ctrl+Shift+C, or none where no key pastes the clipboard (xterm: Ctrl+Shift+V types ^V into the
+// shell, Ctrl+Shift+C interrupts it).
+enum class Ablagetasten { strg, strgUmschalt, keine };
+Ablagetasten ablagetasten(const std::optional<QString>& appID);
+// Waits until no key but a modifier is held, for at most `loslassAbfragen` questions. The hotkey
+// fires on its press; while its key is down its grab takes every keystroke, the synthetic ones
+// too, away from the focused window. A key held longer is the user's, and the caller goes ahead.
+QCoro::Task<> loslassenAbwarten(Abbruch abbruch);
 // The caret bounds of the focused field, in Qt's global coordinates; none when unreadable.
 QCoro::Task<std::optional<QRectF>> zustellortErmitteln();
 // Whether a password field holds the keyboard.
@@ -80,17 +94,20 @@ QCoro::Task<> autoReturnSchritt(std::shared_ptr<Zustellstand> stand, quint64 zae
 
 // Backup and restore of the user's clipboard ----------------------------------------------------
 
-// What a backup found: whether the content is another program's marked content (then it is
-// neither copied nor restored), and the copied items (empty: nothing to restore).
-struct Sicherung {
-    bool fremd = false;
-    QList<AblageElement> elemente;
-};
+using Sicherung = AblageSicherung;
 
 // Checks the markers and copies the clipboard on a worker thread within `sicherungsFrist`; an owner
 // that does not deliver in time is logged and leaves nothing to restore, as does content that
 // changes while it is copied. Main thread.
 QCoro::Task<Sicherung> sicherungAnstossen(Ablage& ablage, Abbruch abbruch = Abbruch::nie());
+// The backup a paste or a selection copy starts from: while a paste's restore is still owed and
+// its text still holds the clipboard, that restore's backup (the user's content, never the transient
+// text); else a new backup. Main thread.
+QCoro::Task<Sicherung> sicherungNehmen(std::shared_ptr<Zustellstand> stand, Ablage& ablage,
+                                       Abbruch abbruch = Abbruch::nie());
+// The restore owed for the write at `zaehler`, now, by the rules of `zurueckschreiben`; nothing when
+// a later paste has taken it over or it ran already.
+void rueckgabeAusfuehren(Zustellstand& stand, Ablage& ablage, quint64 zaehler);
 // The reading part: markers, then every item. Blocks; worker thread.
 Sicherung sichten(AblageLesung& lesung);
 // Every item of the clipboard, each copied target by target (X11 has one item).

@@ -126,6 +126,26 @@ QCoro::Task<Sicherung> sicherungAnstossen(Ablage& ablage, Abbruch abbruch)
     co_return *lauf.wert;
 }
 
+QCoro::Task<Sicherung> sicherungNehmen(std::shared_ptr<Zustellstand> stand, Ablage& ablage, Abbruch abbruch)
+{
+    // The clipboard still holds a paste's own text, marked transient: what the user had is what
+    // that paste's restore would bring back. Backed up again, the transient text would be what the
+    // next restore brings back, for good.
+    if (stand->ausstehendeRueckgabe && ablage.aenderungen() == stand->ausstehendeRueckgabe->zaehler)
+        co_return stand->ausstehendeRueckgabe->sicherung;
+    co_return co_await sicherungAnstossen(ablage, std::move(abbruch));
+}
+
+void rueckgabeAusfuehren(Zustellstand& stand, Ablage& ablage, quint64 zaehler)
+{
+    // A later paste owes it now, or it has run.
+    if (!stand.ausstehendeRueckgabe || stand.ausstehendeRueckgabe->zaehler != zaehler)
+        return;
+    const Sicherung sicherung = std::move(stand.ausstehendeRueckgabe->sicherung);
+    stand.ausstehendeRueckgabe.reset();
+    zurueckschreiben(sicherung.fremd, ablage, zaehler, sicherung.elemente);
+}
+
 AblageElement zusammenfassen(const QList<AblageElement>& elemente)
 {
     AblageElement alles;

@@ -4,13 +4,15 @@
 
 #include <optional>
 
-// The program whose window is active. Main thread.
+// The program whose window is active, and that window. Main thread.
 class Vordergrund {
 public:
     struct Programm {
         qint32 pid = 0;
         std::optional<QString> appID;
         std::optional<QString> name;
+        // The active top-level window itself: another window of the same program is another target.
+        std::optional<quint32> fenster;
     };
 
     virtual ~Vordergrund() = default;

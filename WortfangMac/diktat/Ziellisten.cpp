@@ -46,6 +46,12 @@ const QStringList& terminals()
     return liste;
 }
 
+const QStringList& ohneAblagetasten()
+{
+    static const QStringList liste{QStringLiteral("xterm"), QStringLiteral("uxterm")};
+    return liste;
+}
+
 const QStringList& panels()
 {
     static const QStringList liste{

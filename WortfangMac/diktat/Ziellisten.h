@@ -13,6 +13,9 @@ namespace Ziellisten {
 
 // Terminals: no text is read at dictation start, and they paste with Ctrl+Shift+V.
 const QStringList& terminals();
+// Terminals with no key that pastes the clipboard: xterm's Ctrl+Shift+V types ^V, its Ctrl+Shift+C
+// interrupts what runs. Such a program is sent none of the clipboard's keys.
+const QStringList& ohneAblagetasten();
 // Launchers, password managers, character pickers and assistant panels that take the keyboard
 // focus while another program stays in front.
 const QStringList& panels();

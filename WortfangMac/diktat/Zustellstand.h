@@ -1,5 +1,6 @@
 #pragma once
 
+#include "diktat/AblageSicherung.h"
 #include "diktat/MacAXIdentitaet.h"
 #include "diktat/MacSatzanschluss.h"
 #include "diktat/MacZielstand.h"
@@ -7,6 +8,7 @@
 
 #include <QString>
 #include <QUuid>
+#include <QtGlobal>
 
 #include <optional>
 
@@ -25,6 +27,14 @@ struct Zustellstand {
     // The last dictation's raw and polished text (for an edit: the selection and its new text).
     std::optional<QString> letztesRoh;
     std::optional<QString> letztesPoliert;
+    // The restore a paste still owes: the user's content its text covers, and the change count of
+    // its write. A paste or selection copy that finds that text still on the clipboard starts from
+    // this backup instead of backing up the transient text; whichever restore runs last writes it.
+    struct Rueckgabe {
+        quint64 zaehler = 0;
+        AblageSicherung sicherung;
+    };
+    std::optional<Rueckgabe> ausstehendeRueckgabe;
     // The warning the last insertion showed (the text left on the clipboard, an unsure target); none
     // when it showed none. The controller keeps it for the tray's status lines when the paste failed.
     std::optional<QString> letzteWarnung;

@@ -210,6 +210,14 @@ void Kurzbefehle::abgleichen(const QString& name)
         return;
     const TastenGreifer::Ergebnis ergebnis = m_greifer.greifen(*soll);
     e.angemeldet = soll;
+    // Judged anew while it was let go (a shortcut field recording, a name disabled): a keyboard
+    // layout switched meanwhile is told as when it is switched under a held grab.
+    if (e.geprueft == soll && e.befund != ergebnis) {
+        befundWechseln(e, name, *soll, ergebnis);
+        Q_EMIT belegungGewechselt(name);
+        Q_EMIT geaendert(name);
+        return;
+    }
     e.geprueft = soll;
     e.befund = ergebnis;
     if (ergebnis == TastenGreifer::Ergebnis::belegt)
@@ -218,6 +226,21 @@ void Kurzbefehle::abgleichen(const QString& name)
     else if (ergebnis == TastenGreifer::Ergebnis::nichtMoeglich)
         DiagnoseLog::schreiben(QStringLiteral("Kurzbefehle: ") + name + QStringLiteral(" (") + beschreibung(*soll) +
                                QStringLiteral(") lässt sich nicht greifen"));
+}
+
+void Kurzbefehle::befundWechseln(Eintrag& e, const QString& name, QKeyCombination kombination,
+                                 TastenGreifer::Ergebnis stand)
+{
+    e.geprueft = kombination;
+    e.befund = stand;
+    const QString wer =
+        QStringLiteral("Kurzbefehle: ") + name + QStringLiteral(" (") + beschreibung(kombination) + QStringLiteral(")");
+    if (stand == TastenGreifer::Ergebnis::gegriffen)
+        DiagnoseLog::schreiben(wer + QStringLiteral(" nach Wechsel der Tastaturbelegung wieder gegriffen"));
+    else if (stand == TastenGreifer::Ergebnis::belegt)
+        DiagnoseLog::schreiben(wer + QStringLiteral(" ist nach Wechsel der Tastaturbelegung belegt"));
+    else
+        DiagnoseLog::schreiben(wer + QStringLiteral(" lässt sich nach Wechsel der Tastaturbelegung nicht greifen"));
 }
 
 void Kurzbefehle::gedrueckt(QKeyCombination kombination)
@@ -245,16 +268,7 @@ void Kurzbefehle::standGeaendert(QKeyCombination kombination, TastenGreifer::Erg
         Eintrag& e = it.value();
         if (e.angemeldet != kombination || (e.geprueft == kombination && e.befund == stand))
             continue;
-        e.geprueft = kombination;
-        e.befund = stand;
-        const QString wer = QStringLiteral("Kurzbefehle: ") + it.key() + QStringLiteral(" (") +
-                            beschreibung(kombination) + QStringLiteral(")");
-        if (stand == TastenGreifer::Ergebnis::gegriffen)
-            DiagnoseLog::schreiben(wer + QStringLiteral(" nach Wechsel der Tastaturbelegung wieder gegriffen"));
-        else if (stand == TastenGreifer::Ergebnis::belegt)
-            DiagnoseLog::schreiben(wer + QStringLiteral(" ist nach Wechsel der Tastaturbelegung belegt"));
-        else
-            DiagnoseLog::schreiben(wer + QStringLiteral(" lässt sich nach Wechsel der Tastaturbelegung nicht greifen"));
+        befundWechseln(e, it.key(), kombination, stand);
         gewechselt.append(it.key());
     }
     for (const QString& name : std::as_const(gewechselt)) {

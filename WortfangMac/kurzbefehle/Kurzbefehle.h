@@ -139,6 +139,8 @@ private:
     void abgleichen(const QString& name);
     void gedrueckt(QKeyCombination kombination);
     void standGeaendert(QKeyCombination kombination, TastenGreifer::Ergebnis stand);
+    // Keeps a finding that differs from the name's last one, and logs it.
+    void befundWechseln(Eintrag& e, const QString& name, QKeyCombination kombination, TastenGreifer::Ergebnis stand);
     void speicherGeaendert(const QString& schluessel);
 
     UserDefaults& m_speicher;

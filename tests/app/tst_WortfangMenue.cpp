@@ -369,9 +369,11 @@ private Q_SLOTS:
         QCOMPARE(punkt(lageIn(Fall::bereit), 3).kuerzel, std::optional<QKeySequence>());
         m_kurz->setzen(u"bearbeiten"_s, QKeyCombination(Qt::MetaModifier, Qt::Key_E));
         QCOMPARE(punkt(lageIn(Fall::bereit), 4).kuerzel, std::optional(QKeySequence(u"Meta+E"_s)));
-        // The paste-last items keep their fixed keys whatever the user chose for them.
+        // The paste-last and copy-last items show the keys the user chose, and none once removed.
         m_kurz->setzen(u"letztesEinfuegen"_s, QKeyCombination(Qt::AltModifier, Qt::Key_P));
-        QCOMPARE(punkt(lageIn(Fall::bereit), 9).kuerzel, std::optional(QKeySequence(u"Ctrl+Meta+V"_s)));
+        QCOMPARE(punkt(lageIn(Fall::bereit), 9).kuerzel, std::optional(QKeySequence(u"Alt+P"_s)));
+        m_kurz->setzen(u"letztesKopieren"_s, std::nullopt);
+        QCOMPARE(punkt(lageIn(Fall::bereit), 10).kuerzel, std::optional<QKeySequence>());
     }
 
     // A shortcut that does not work is not offered beside its item: one this keyboard layout cannot
@@ -394,6 +396,15 @@ private Q_SLOTS:
         m_greifer.fremd.clear();
         m_greifer.belegungWechseln();
         QCOMPARE(punkt(lageIn(Fall::bereit), 4).kuerzel, std::optional(QKeySequence(u"Ctrl+Alt+Space"_s)));
+        // So do the paste-last and copy-last items.
+        m_kurz->beiTasteGedrueckt(u"letztesEinfuegen"_s, this, [] {});
+        m_kurz->beiTasteGedrueckt(u"letztesKopieren"_s, this, [] {});
+        QCOMPARE(punkt(lageIn(Fall::bereit), 10).kuerzel, std::optional(QKeySequence(u"Ctrl+Meta+C"_s)));
+        m_greifer.fremd.append(QKeyCombination(Qt::ControlModifier | Qt::MetaModifier, Qt::Key_V));
+        m_greifer.ohneSymbol.append(Qt::Key_C);
+        m_greifer.belegungWechseln();
+        QCOMPARE(punkt(lageIn(Fall::bereit), 9).kuerzel, std::optional<QKeySequence>());
+        QCOMPARE(punkt(lageIn(Fall::bereit), 10).kuerzel, std::optional<QKeySequence>());
     }
 
     void modusMenueGespeichert_data()

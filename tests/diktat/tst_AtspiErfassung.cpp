@@ -289,8 +289,11 @@ private Q_SLOTS:
         const std::optional<Ziel> z = erfassen(MacZielLesezweck::diktatStart);
         QVERIFY(X11Hilfen::bedienungshilfenSchalten(true));
         QVERIFY(z);
+        // The program and its active window, which the window system tells without the bus.
         Ziel minimal;
         minimal.pid = m_qt->pid();
+        minimal.aktivesFenster = XcbVordergrund().aktivesFenster();
+        QVERIFY(minimal.aktivesFenster);
         QCOMPARE(*z, minimal);
     }
 };

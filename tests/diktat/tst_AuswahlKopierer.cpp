@@ -8,6 +8,7 @@
 #include "TestVordergrund.h"
 
 #include "diktat/AuswahlKopierer.h"
+#include "diktat/TextEinfueger.h"
 #include "diktat/Zustellplattform.h"
 #include "diktat/Zwischenablage.h"
 
@@ -45,10 +46,11 @@ class TestAuswahlKopierer : public QObject {
     TestVordergrund m_vorne;
     TestBedienungshilfen m_hilfen;
     std::optional<Ergebnis> m_ergebnis;
+    std::shared_ptr<Zustellstand> m_stand = std::make_shared<Zustellstand>();
 
     QCoro::Task<> laufen(std::optional<qint32> pid, Abbruch abbruch)
     {
-        m_ergebnis = co_await AuswahlKopierer::kopiereAuswahl(pid, abbruch);
+        m_ergebnis = co_await AuswahlKopierer::kopiereAuswahl(m_stand, pid, abbruch);
     }
     // Runs a copy to its end: real time for the worker reads, test time for the polls.
     void kopierenLassen(std::optional<qint32> pid = 100, Abbruch abbruch = Abbruch::nie())
@@ -72,7 +74,9 @@ private Q_SLOTS:
         m_tastatur.drucke.clear();
         m_tastatur.beimDruck = nullptr;
         m_tastatur.gehaltenFuer = 0;
-        m_vorne.programm = Vordergrund::Programm{100, QStringLiteral("org.example.editor"), QStringLiteral("Editor")};
+        m_vorne.programm =
+            Vordergrund::Programm{100, QStringLiteral("org.example.editor"), QStringLiteral("Editor"), std::nullopt};
+        m_stand = std::make_shared<Zustellstand>();
     }
 
     void kopieren_data()
@@ -126,7 +130,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("beimDruckNochGehalten");
         QTest::addRow("losgelassen") << 0 << 0;
         QTest::addRow("noch fünf Abfragen gehalten") << 5 << 0;
-        QTest::addRow("länger gehalten als die Frist") << 1000 << 1000 - AuswahlKopierer::maxLoslassAbfragen;
+        QTest::addRow("länger gehalten als die Frist") << 1000 << 1000 - TextEinfueger::loslassAbfragen;
     }
 
     void kopiertNachDemLoslassen()
@@ -170,11 +174,26 @@ private Q_SLOTS:
         QCOMPARE(m_ergebnis, std::optional<Ergebnis>(Ergebnis{Ergebnis::Art::text, QStringLiteral("x")}));
     }
 
+    // A terminal copies with Ctrl+Shift+C; xterm's Ctrl+Shift+C would interrupt what runs in it,
+    // and nothing there copies to the clipboard: no keystroke.
+    void terminalKopiertMitUmschalt_data()
+    {
+        QTest::addColumn<QString>("appID");
+        QTest::addColumn<bool>("gedrueckt");
+        QTest::addRow("kitty") << QStringLiteral("kitty") << true;
+        QTest::addRow("xterm") << QStringLiteral("xterm") << false;
+    }
+
     void terminalKopiertMitUmschalt()
     {
-        m_vorne.programm->appID = QStringLiteral("kitty");
+        QFETCH(QString, appID);
+        QFETCH(bool, gedrueckt);
+        m_vorne.programm->appID = appID;
         kopierenLassen(100);
-        QCOMPARE(m_tastatur.drucke, (QList<TestTastatur::Druck>{{Tastatur::Taste::kopieren, true}}));
+        const QList<TestTastatur::Druck> erwartet{{Tastatur::Taste::kopieren, true}};
+        QCOMPARE(m_tastatur.drucke, gedrueckt ? erwartet : QList<TestTastatur::Druck>());
+        if (!gedrueckt)
+            QCOMPARE(m_ergebnis, std::optional<Ergebnis>(Ergebnis::keine()));
     }
 
     void verborgenerEintragBleibtUnberuehrt()

@@ -91,7 +91,8 @@ private Q_SLOTS:
         m_tresor.eintraege.insert(QStringLiteral("cloud-asr-api-key"), "sk-test-ende-zu-ende");
         UserDefaults::standard().set(QStringLiteral("macMotor"), QStringLiteral("cloud"));
         m_server.antwortText = "hallo das ist ein test der diktatsteuerung";
-        m_vorne.programm = Vordergrund::Programm{100, QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Editor")};
+        m_vorne.programm =
+            Vordergrund::Programm{100, QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Editor"), std::nullopt};
 
         SkriptErkenner::Skript skript;
         skript.ergebnisse = {SkriptErkenner::Zeile{500ms, QStringLiteral(" hallo das ist"), false}};

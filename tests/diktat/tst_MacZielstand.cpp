@@ -20,6 +20,16 @@ Z feld()
     return z;
 }
 
+// Process 1 as the window system alone knows it (the accessibility bus off): the program and its
+// active window.
+Z nurProgramm(std::optional<quint32> fenster)
+{
+    Z z;
+    z.pid = 1;
+    z.aktivesFenster = fenster;
+    return z;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Z)
@@ -83,6 +93,26 @@ private Q_SLOTS:
             Z c = f;
             c.fenster.reset();
             QTest::addRow("Fenster fehlt jetzt") << f << std::optional<Z>(c) << true;
+        }
+        {
+            // The window system's active window, also where the accessibility tree says nothing
+            // (its bus off) or sees the same field (its cache behind).
+            Z e = f;
+            e.aktivesFenster = 0x1400007;
+            Z c = e;
+            QTest::addRow("gleiches aktives Fenster") << e << std::optional<Z>(c) << true;
+            c.aktivesFenster = 0x1400012;
+            QTest::addRow("anderes aktives Fenster desselben Programms") << e << std::optional<Z>(c) << false;
+            QTest::addRow("ohne Bedienungshilfen: anderes Fenster")
+                << nurProgramm(0x1400007) << std::optional<Z>(nurProgramm(0x1400012)) << false;
+            QTest::addRow("aktives Fenster unbekannt")
+                << nurProgramm(0x1400007) << std::optional<Z>(nurProgramm(std::nullopt)) << true;
+            Z panel = e;
+            panel.fokusPID = 77;
+            Z ohneFokus = e;
+            ohneFokus.aktivesFenster = 0x1400012;
+            ohneFokus.systemFokusFehlt = true;
+            QTest::addRow("anderes Fenster trotz Panel-Abkürzung") << panel << std::optional<Z>(ohneFokus) << false;
         }
         {
             Z e = f;

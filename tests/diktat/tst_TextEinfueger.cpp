@@ -9,11 +9,13 @@
 #include "TestUhr.h"
 #include "TestVordergrund.h"
 
+#include "diktat/AuswahlKopierer.h"
 #include "diktat/Stufenzeiten.h"
 #include "diktat/TextEinfueger.h"
 #include "diktat/Zustellplattform.h"
 #include "diktat/Zwischenablage.h"
 #include "grund/Einstellungsschluessel.h"
+#include "grund/Feierabend.h"
 #include "overlay/OverlayFenster.h"
 #include "overlay/OverlayRueckmeldung.h"
 
@@ -76,6 +78,8 @@ class TestTextEinfueger : public QObject {
     {
         m_ergebnis = co_await TextEinfueger::einfuegen(m_stand, t, ziel, kopie, autoSend, ersetzen, abbruch, m_stufen);
     }
+    std::optional<AuswahlKopierer::Ergebnis> m_kopie;
+    QCoro::Task<> kopierenLaufen() { m_kopie = co_await AuswahlKopierer::kopiereAuswahl(m_stand, 100); }
     void starten(const QString& t, std::optional<Ziel> ziel = feld(), bool autoSend = false, bool ersetzen = false,
                  std::optional<QString> kopie = std::nullopt, Abbruch abbruch = Abbruch::nie())
     {
@@ -134,7 +138,9 @@ private Q_SLOTS:
         m_tastatur.gelingt = true;
         m_tastatur.vorhanden = true;
         m_tastatur.beimDruck = nullptr;
-        m_vorne.programm = Vordergrund::Programm{100, QStringLiteral("org.example.editor"), QStringLiteral("Editor")};
+        m_tastatur.gehaltenFuer = 0;
+        m_vorne.programm =
+            Vordergrund::Programm{100, QStringLiteral("org.example.editor"), QStringLiteral("Editor"), std::nullopt};
         m_hilfen.recht = true;
         m_hilfen.passwortfeld = false;
         m_hilfen.ziel = feld();
@@ -299,11 +305,77 @@ private Q_SLOTS:
                                 "Tasten 10 ms · gesamt 85 ms"));
     }
 
-    void terminalBekommtStrgUmschaltV()
+    // A terminal pastes with Ctrl+Shift+V; xterm has no key that pastes the clipboard (its
+    // Ctrl+Shift+V types ^V into the shell): it is sent nothing, and the clipboard is not touched.
+    void terminalTasten_data()
     {
-        m_vorne.programm->appID = QStringLiteral("org.gnome.Terminal");
-        einfuegenBisTaste(QStringLiteral("ls"));
-        QCOMPARE(m_tastatur.drucke, (QList<TestTastatur::Druck>{{Tastatur::Taste::einfuegen, true}}));
+        QTest::addColumn<QString>("appID");
+        QTest::addColumn<bool>("eingefuegt");
+        QTest::addRow("GNOME Terminal") << QStringLiteral("org.gnome.Terminal") << true;
+        QTest::addRow("xterm") << QStringLiteral("xterm") << false;
+        QTest::addRow("uxterm") << QStringLiteral("UXTerm") << false;
+    }
+
+    void terminalTasten()
+    {
+        QFETCH(QString, appID);
+        QFETCH(bool, eingefuegt);
+        m_vorne.programm->appID = appID;
+        if (eingefuegt) {
+            einfuegenBisTaste(QStringLiteral("ls"));
+            QCOMPARE(m_tastatur.drucke, (QList<TestTastatur::Druck>{{Tastatur::Taste::einfuegen, true}}));
+            return;
+        }
+        starten(QStringLiteral("ls"));
+        QCOMPARE(m_ergebnis, std::optional<bool>(false));
+        QVERIFY(m_tastatur.drucke.isEmpty());
+        QVERIFY(m_ablage.geschrieben().isEmpty());
+        QCOMPARE(hinweis(), zielUnsicher);
+        QVERIFY(LogLeser::meldungen().contains(QStringLiteral("Einfügen abgelehnt: keine Einfügetaste im Ziel")));
+    }
+
+    // The hotkey fires on its press, and its grab takes every keystroke while its key is down: the
+    // paste (and the automatic Return) waits until the key is up, on every road. A key held past a
+    // second is the user's, and the keystroke goes ahead.
+    void wartetAufLosgelasseneTaste_data()
+    {
+        QTest::addColumn<QString>("weg");
+        QTest::addColumn<int>("gehalten");
+        QTest::addRow("Diktat") << QStringLiteral("diktat") << 5;
+        QTest::addRow("Bearbeiten") << QStringLiteral("bearbeiten") << 5;
+        QTest::addRow("Letztes einfügen") << QStringLiteral("letztes") << 5;
+        QTest::addRow("automatisches Return") << QStringLiteral("return") << 5;
+        QTest::addRow("länger gehalten als die Frist") << QStringLiteral("diktat") << 1000;
+    }
+
+    void wartetAufLosgelasseneTaste()
+    {
+        QFETCH(QString, weg);
+        QFETCH(int, gehalten);
+        Tastatur::Taste taste = Tastatur::Taste::einfuegen;
+        if (weg == QStringLiteral("return")) {
+            einfuegenBisTaste(QStringLiteral("Frage?"), feld(), true);
+            m_tastatur.gehaltenFuer = gehalten;
+            m_uhr.vorspulen(600ms);
+            taste = Tastatur::Taste::eingabe;
+        } else {
+            m_tastatur.gehaltenFuer = gehalten;
+            if (weg == QStringLiteral("letztes")) {
+                m_stand->letztesPoliert = QStringLiteral("Zuletzt");
+                TextEinfueger::letztesDiktatEinfuegen(m_stand);
+            } else {
+                starten(QStringLiteral("Hallo"), feld(), false, weg == QStringLiteral("bearbeiten"));
+            }
+            QVERIFY(geschrieben());
+            m_uhr.vorspulen(60ms);
+        }
+        const int abfragen = std::min(gehalten, TextEinfueger::loslassAbfragen);
+        const auto gedrueckt = [&] { return !m_tastatur.drucke.isEmpty() && m_tastatur.drucke.last().taste == taste; };
+        m_uhr.vorspulen(TextEinfueger::loslassTakt * abfragen - 1ms);
+        QVERIFY(!gedrueckt());
+        m_uhr.vorspulen(1ms);
+        QVERIFY(gedrueckt());
+        QCOMPARE(m_tastatur.gehaltenFuer, gehalten - abfragen);
     }
 
     void ohneZielWirdErfasst()
@@ -429,6 +501,68 @@ private Q_SLOTS:
         QCOMPARE(hinweis(), kopiert);
     }
 
+    // Without the accessibility bus the target is its program and its active window: another
+    // window of the same program (a second one, or the one left when the target's was closed) gets
+    // no Ctrl+V, no replace and no Return, whenever it comes to the front.
+    void fensterDesselbenProgramms_data()
+    {
+        QTest::addColumn<QString>("weg");
+        QTest::addColumn<QString>("wann");
+        QTest::addRow("Diktat, vor dem Schreiben") << QStringLiteral("diktat") << QStringLiteral("vorher");
+        QTest::addRow("Diktat, in der Pause") << QStringLiteral("diktat") << QStringLiteral("pause");
+        QTest::addRow("Diktat, bei der letzten Prüfung") << QStringLiteral("diktat") << QStringLiteral("pruefung");
+        QTest::addRow("Bearbeiten, in der Pause") << QStringLiteral("bearbeiten") << QStringLiteral("pause");
+        QTest::addRow("automatisches Return") << QStringLiteral("return") << QString();
+    }
+
+    void fensterDesselbenProgramms()
+    {
+        QFETCH(QString, weg);
+        QFETCH(QString, wann);
+        constexpr quint32 zielFenster = 0x1400007;
+        constexpr quint32 anderesFenster = 0x1400012;
+        m_hilfen.recht = false;
+        m_hilfen.ziel = Ziel{};
+        m_vorne.programm->fenster = zielFenster;
+        Ziel start;
+        start.pid = 100;
+        start.aktivesFenster = zielFenster;
+        const auto wechseln = [&] { m_vorne.programm->fenster = anderesFenster; };
+
+        if (weg == QStringLiteral("return")) {
+            einfuegenBisTaste(QStringLiteral("Frage?"), start, true);
+            wechseln();
+            m_uhr.vorspulen(600ms);
+            QCOMPARE(m_tastatur.drucke.size(), 1);
+            QCOMPARE(hinweis(), QStringLiteral("Nicht automatisch gesendet — Ziel und Text bitte prüfen."));
+            return;
+        }
+        if (wann == QStringLiteral("vorher"))
+            wechseln();
+        if (wann == QStringLiteral("pruefung")) {
+            // Right after the last capture, before the keystroke.
+            m_hilfen.erfassung = [&](const MacZielApp&, MacZielLesezweck) {
+                if (m_hilfen.erfassungen.size() == 2)
+                    wechseln();
+                Ziel nurProgramm;
+                nurProgramm.pid = 100;
+                return nurProgramm;
+            };
+        }
+        starten(QStringLiteral("Hallo"), start, false, weg == QStringLiteral("bearbeiten"));
+        if (wann != QStringLiteral("vorher")) {
+            QVERIFY(geschrieben());
+            if (wann == QStringLiteral("pause"))
+                wechseln();
+            m_uhr.vorspulen(60ms);
+        }
+        QCOMPARE(m_ergebnis, std::optional<bool>(false));
+        QVERIFY(m_tastatur.drucke.isEmpty());
+        QCOMPARE(hinweis(), zielUnsicher);
+        QCOMPARE(m_ablage.inhalt(), nutzerInhalt());
+        QVERIFY(!m_stand->letztesZiel);
+    }
+
     void nachDemSchreibenAbgebrochen_data()
     {
         QTest::addColumn<QString>("fall");
@@ -540,6 +674,61 @@ private Q_SLOTS:
         QCOMPARE(m_tastatur.drucke.size(), 2);
         QCOMPARE(m_tastatur.drucke.last().taste, Tastatur::Taste::eingabe);
         QVERIFY(geschriebenMit(QStringLiteral("zwei")));
+    }
+
+    // A paste, or the edit's selection copy, while the restore of a paste before it is still owed:
+    // it starts from that restore's backup, not from the transient text on the clipboard, so the
+    // user's content comes back whichever runs last.
+    void nutzerInhaltUeberZweiVorgaenge_data()
+    {
+        QTest::addColumn<QString>("zweiter");
+        QTest::addColumn<int>("abstandMs");
+        QTest::addRow("zweiter Paste nach 0.3 s") << QStringLiteral("paste") << 300;
+        QTest::addRow("zweiter Paste nach 1.3 s") << QStringLiteral("paste") << 1300;
+        QTest::addRow("zweiter Paste nach 1.75 s") << QStringLiteral("paste") << 1750;
+        QTest::addRow("Letztes einfügen gleich danach") << QStringLiteral("letztes") << 0;
+        QTest::addRow("zweiter Paste abgelehnt") << QStringLiteral("abgelehnt") << 300;
+        QTest::addRow("Auswahl kopieren gleich danach") << QStringLiteral("kopieren") << 0;
+    }
+
+    void nutzerInhaltUeberZweiVorgaenge()
+    {
+        QFETCH(QString, zweiter);
+        QFETCH(int, abstandMs);
+        einfuegenBisTaste(QStringLiteral("eins"));
+        m_uhr.vorspulen(std::chrono::milliseconds(abstandMs));
+        if (zweiter == QStringLiteral("paste")) {
+            einfuegenBisTaste(QStringLiteral("zwei"));
+        } else if (zweiter == QStringLiteral("letztes")) {
+            m_stand->letztesPoliert = QStringLiteral("eins");
+            m_ablage.protokollLeeren();
+            TextEinfueger::letztesDiktatEinfuegen(m_stand);
+            QVERIFY(geschrieben());
+            m_uhr.vorspulen(60ms);
+            QCOMPARE(m_tastatur.drucke.size(), 2);
+        } else if (zweiter == QStringLiteral("abgelehnt")) {
+            m_ablage.protokollLeeren();
+            starten(QStringLiteral("zwei"));
+            QVERIFY(geschrieben());
+            m_hilfen.ziel = feld(QStringLiteral("/feld"), QStringLiteral("/fenster2"));
+            m_uhr.vorspulen(60ms);
+            QCOMPARE(m_ergebnis, std::optional<bool>(false));
+        } else {
+            m_tastatur.beimDruck = [this](Tastatur::Taste t) {
+                if (t == Tastatur::Taste::kopieren)
+                    m_ablage.fremdSchreiben(textInhalt(QStringLiteral("Auswahl")));
+            };
+            m_kopie.reset();
+            kopierenLaufen();
+            for (int i = 0; i < 100 && !m_kopie; ++i) {
+                QTest::qWait(2);
+                m_uhr.vorspulen(10ms);
+            }
+            QCOMPARE(m_kopie, std::optional(AuswahlKopierer::Ergebnis{AuswahlKopierer::Ergebnis::Art::text,
+                                                                      QStringLiteral("Auswahl")}));
+        }
+        m_uhr.vorspulen(5s);
+        QCOMPARE(m_ablage.inhalt(), nutzerInhalt());
     }
 
     void zweiPastesZehnSekundenAuseinander()
@@ -656,21 +845,57 @@ private Q_SLOTS:
         QCOMPARE(text(m_ablage.inhalt()), QStringLiteral("Hallo"));
     }
 
-    void rueckgabeWartetAufAbholung()
+    // What the target does with Ctrl+V: only a text it fetched is pasted. One that fetches nothing
+    // (a read-only field, a program that took the keys for something else) gets no Return, and the
+    // paste ends as not pasted with the text on offer; the user's content comes back as usual.
+    void abholung_data()
     {
-        m_ablage.setSofortAbgeholt(false);
-        einfuegenBisTaste(QStringLiteral("Hallo"));
-        m_uhr.vorspulen(1500ms);
-        QCOMPARE(text(m_ablage.inhalt()), QStringLiteral("Hallo"));
-        m_ablage.abholen();
-        m_uhr.vorspulen(0ms);
-        QCOMPARE(m_ablage.inhalt(), nutzerInhalt());
+        QTest::addColumn<int>("abholenNachMs"); // -1: never
+        QTest::addColumn<bool>("eingefuegt");
+        QTest::addRow("holt sofort ab") << 0 << true;
+        QTest::addRow("holt nach 0.3 s ab") << 300 << true;
+        QTest::addRow("holt nie ab") << -1 << false;
+    }
 
-        // A target that never fetches gets the user's content back 1.5 s later all the same.
-        m_ablage.setSofortAbgeholt(false);
-        einfuegenBisTaste(QStringLiteral("Hallo"));
-        m_uhr.vorspulen(2999ms);
-        QCOMPARE(text(m_ablage.inhalt()), QStringLiteral("Hallo"));
+    void abholung()
+    {
+        QFETCH(int, abholenNachMs);
+        QFETCH(bool, eingefuegt);
+        m_ablage.setSofortAbgeholt(abholenNachMs == 0);
+        starten(QStringLiteral("Frage?"), feld(), true);
+        QVERIFY(geschriebenMit(QStringLiteral("Frage?")));
+        m_uhr.vorspulen(60ms);
+        QCOMPARE(m_tastatur.drucke, (QList<TestTastatur::Druck>{{Tastatur::Taste::einfuegen, false}}));
+        if (abholenNachMs > 0) {
+            m_uhr.vorspulen(std::chrono::milliseconds(abholenNachMs));
+            QVERIFY(!m_ergebnis);
+            m_ablage.abholen();
+            m_uhr.vorspulen(0ms);
+        }
+        if (abholenNachMs < 0) {
+            m_uhr.vorspulen(1499ms);
+            QVERIFY(!m_ergebnis);
+            QCOMPARE(text(m_ablage.inhalt()), QStringLiteral("Frage?"));
+            m_uhr.vorspulen(1ms);
+        }
+        QCOMPARE(m_ergebnis, std::optional<bool>(eingefuegt));
+        if (!eingefuegt) {
+            // Restored at once, told as not pasted, the text on offer; no Return, ever.
+            QCOMPARE(m_ablage.inhalt(), nutzerInhalt());
+            QCOMPARE(hinweis(), zielUnsicher);
+            QVERIFY(LogLeser::meldungen().contains(QStringLiteral("Einfügen abgelehnt: Text nicht abgeholt")));
+            QVERIFY(!m_stand->letztesZiel);
+            m_uhr.vorspulen(5s);
+            QCOMPARE(m_tastatur.drucke.size(), 1);
+            return;
+        }
+        // The Return 0.6 s after the text was fetched, the restore 1.5 s after the keystroke.
+        m_uhr.vorspulen(599ms);
+        QCOMPARE(m_tastatur.drucke.size(), 1);
+        m_uhr.vorspulen(1ms);
+        QCOMPARE(m_tastatur.drucke.last().taste, Tastatur::Taste::eingabe);
+        m_uhr.vorspulen(std::chrono::milliseconds(1500 - abholenNachMs - 600 - 1));
+        QCOMPARE(text(m_ablage.inhalt()), QStringLiteral("Frage?"));
         m_uhr.vorspulen(1ms);
         QCOMPARE(m_ablage.inhalt(), nutzerInhalt());
     }
@@ -698,6 +923,17 @@ private Q_SLOTS:
         m_uhr.vorspulen(60ms);
         QCOMPARE(m_tastatur.drucke.size(), 1);
         QCOMPARE(m_stand->satzanschluss.letzte->text, QStringLiteral("Zuletzt poliert"));
+    }
+
+    // At the program's end a restore still owed runs at once: the clipboard dies with its owner
+    // unless a clipboard manager takes it over, and what it takes over is to be the user's.
+    // Last: the end cannot be undone in this process.
+    void zuletztBeimBeendenSofortZurueck()
+    {
+        einfuegenBisTaste(QStringLiteral("Diktat"));
+        QCOMPARE(text(m_ablage.inhalt()), QStringLiteral("Diktat"));
+        Feierabend::ausrufen();
+        QCOMPARE(m_ablage.inhalt(), nutzerInhalt());
     }
 };
 

@@ -3,7 +3,9 @@
 // on the clipboard, a target that changes during the paste, the automatic Return, and the selection
 // copy. The platform pieces are the real ones; only the clock is the test's, so the fixed delays of
 // the delivery pass exactly when the test says.
+#include "LogLeser.h"
 #include "StandardLeeren.h"
+#include "Tastaturbelegung.h"
 #include "TestMain.h"
 #include "TestUhr.h"
 #include "X11Hilfen.h"
@@ -27,7 +29,12 @@
 
 #include <memory>
 
+#include <X11/keysym.h>
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
+
 using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
 using Ziel = TextEinfueger::Ziel;
 
 namespace {
@@ -41,6 +48,74 @@ AblageElement nutzerInhalt()
     e.setzen(QStringLiteral("image/png"), QByteArray("\x89PNG\r\n\x1a\nbild", 12));
     return e;
 }
+
+// A hotkey as the program holds it (a passive grab of Ctrl+Alt+Space, the edit key, on the root
+// window, on a connection of its own; the window manager of the tests holds Alt+Space) and the
+// user's hand on it: while its key is down, the grab takes every key event, synthetic ones too.
+// Let go with the object.
+class GehalteneTaste {
+public:
+    GehalteneTaste()
+        : m_x(xcb_connect(nullptr, nullptr))
+    {
+        m_symbole = xcb_key_symbols_alloc(m_x);
+        m_strg = code(XK_Control_L);
+        m_alt = code(XK_Alt_L);
+        m_leer = code(XK_space);
+        const xcb_window_t wurzel = xcb_setup_roots_iterator(xcb_get_setup(m_x)).data->root;
+        xcb_generic_error_t* fehler =
+            xcb_request_check(m_x, xcb_grab_key_checked(m_x, 0, wurzel, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, m_leer,
+                                                        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        m_gegriffen = m_strg != 0 && m_alt != 0 && m_leer != 0 && !fehler;
+        std::free(fehler);
+    }
+    ~GehalteneTaste()
+    {
+        loslassen();
+        xcb_key_symbols_free(m_symbole);
+        xcb_disconnect(m_x);
+    }
+    GehalteneTaste(const GehalteneTaste&) = delete;
+    GehalteneTaste& operator=(const GehalteneTaste&) = delete;
+
+    bool gegriffen() const { return m_gegriffen; }
+    bool druecken()
+    {
+        m_unten = senden(XCB_KEY_PRESS, m_strg) && senden(XCB_KEY_PRESS, m_alt) && senden(XCB_KEY_PRESS, m_leer);
+        return m_unten;
+    }
+    bool loslassen()
+    {
+        if (!m_unten)
+            return true;
+        m_unten = false;
+        return senden(XCB_KEY_RELEASE, m_leer) && senden(XCB_KEY_RELEASE, m_alt) && senden(XCB_KEY_RELEASE, m_strg);
+    }
+
+private:
+    xcb_keycode_t code(xcb_keysym_t symbol)
+    {
+        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(m_symbole, symbol);
+        const xcb_keycode_t c = codes ? codes[0] : xcb_keycode_t(0);
+        std::free(codes);
+        return c;
+    }
+    bool senden(quint8 art, xcb_keycode_t c)
+    {
+        xcb_generic_error_t* fehler = xcb_request_check(
+            m_x, xcb_test_fake_input_checked(m_x, art, c, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0));
+        std::free(fehler);
+        return !fehler;
+    }
+
+    xcb_connection_t* m_x;
+    xcb_key_symbols_t* m_symbole = nullptr;
+    xcb_keycode_t m_strg = 0;
+    xcb_keycode_t m_alt = 0;
+    xcb_keycode_t m_leer = 0;
+    bool m_gegriffen = false;
+    bool m_unten = false;
+};
 
 } // namespace
 
@@ -66,7 +141,7 @@ class TestX11Zustellung : public QObject {
     {
         m_ziel = co_await Ziel::erfassenAsync(MacZielApp::vordergrund(), zweck);
     }
-    QCoro::Task<> kopierenLaufen(qint32 pid) { m_kopie = co_await AuswahlKopierer::kopiereAuswahl(pid); }
+    QCoro::Task<> kopierenLaufen(qint32 pid) { m_kopie = co_await AuswahlKopierer::kopiereAuswahl(m_stand, pid); }
 
     // The target as the controller captures it at dictation start.
     std::optional<Ziel> startZiel()
@@ -129,6 +204,19 @@ class TestX11Zustellung : public QObject {
         return ziel;
     }
     QString qtText(const QString& feld) { return m_qt->zustand().value(feld).toString(); }
+    void qtSchalten(const QString& befehl, bool an, const QString& feld = QString())
+    {
+        m_qt->befehl({{QStringLiteral("befehl"), befehl}, {QStringLiteral("an"), an}, {QStringLiteral("feld"), feld}});
+        m_qt->zustand();
+    }
+    // The result of a paste whose text the target may never fetch: the fetch's wait runs on the
+    // test's clock.
+    bool ergebnisOderAbholfrist()
+    {
+        if (!QTest::qWaitFor([&] { return m_ergebnis.has_value(); }, 2000))
+            m_uhr.vorspulen(TextEinfueger::rueckgabeVerzug);
+        return ergebnisAbwarten();
+    }
     // What the delivery has asked so far: trips to the accessibility worker, waits for the X server
     // on the frontmost window and on the keystrokes.
     struct Fragen {
@@ -275,12 +363,13 @@ private Q_SLOTS:
         QCOMPARE(AtspiArbeiter::shared().anrufe() - vorher, quint64(0));
         // After the pause the checks are answered on the main thread, without a trip to the
         // worker; the X server is asked for the frontmost window twice (for the checks, and again
-        // for the keystroke) and waited for twice by the keystroke (the keys held, then one verdict
-        // on all its events).
+        // for the keystroke) and waited for three times on the keyboard: whether a key is still held
+        // (before the checks), then by the keystroke (the keys held and the active layout, then one
+        // verdict on all its events).
         const Fragen nachDerTaste = gefragt();
         QCOMPARE(nachDerTaste.fahrten - vorDerTaste.fahrten, quint64(0));
         QCOMPARE(nachDerTaste.vordergrund - vorDerTaste.vordergrund, quint64(4));
-        QCOMPARE(nachDerTaste.tasten - vorDerTaste.tasten, quint64(2));
+        QCOMPARE(nachDerTaste.tasten - vorDerTaste.tasten, quint64(3));
         QVERIFY(m_qt->warteAufText(QStringLiteral("zeile"), QStringLiteral("eins zwei")));
     }
 
@@ -527,6 +616,169 @@ private Q_SLOTS:
         QVERIFY(nutzerInhaltZurueck());
         // Ctrl+C and the restore are two owner changes; without a selection there is none.
         QCOMPARE(ablage.aenderungen() - vorher, geaendert ? quint64(2) : quint64(0));
+    }
+
+    // The dictation stopped with its hotkey, the key still down when the text is ready: while it is
+    // down the hotkey's grab would take Ctrl+V. The paste waits for the key and lands.
+    void gehalteneTasteWirdAbgewartet()
+    {
+        GehalteneTaste hotkey;
+        QVERIFY(hotkey.gegriffen());
+        qtFeld(QStringLiteral("zeile"), QString(), 0);
+        const std::optional<Ziel> ziel = startZiel();
+        QVERIFY(ziel && ziel->fokusLesbar);
+        QVERIFY(hotkey.druecken());
+        QVERIFY(einfuegenBisGeschrieben(QStringLiteral("Diktat"), ziel));
+        m_uhr.vorspulen(60ms);
+        for (int i = 0; i < 5; ++i) {
+            QTest::qWait(20);
+            m_uhr.vorspulen(TextEinfueger::loslassTakt);
+        }
+        QVERIFY(!m_ergebnis);
+        QVERIFY(hotkey.loslassen());
+        for (int i = 0; i < 10 && !m_ergebnis; ++i) {
+            QTest::qWait(20);
+            m_uhr.vorspulen(TextEinfueger::loslassTakt);
+        }
+        QVERIFY(ergebnisOderAbholfrist());
+        QCOMPARE(m_ergebnis, std::optional<bool>(true));
+        QVERIFY(m_qt->warteAufText(QStringLiteral("zeile"), QStringLiteral("Diktat")));
+    }
+
+    // Another window of the same process comes to the front, or is what is left once the target's
+    // window is closed: it is another target, with the accessibility bus and without it.
+    void anderesFensterDesselbenProgramms_data()
+    {
+        QTest::addColumn<bool>("bus");
+        QTest::addColumn<bool>("geschlossen");
+        QTest::addRow("zweites Fenster, ohne Bedienungshilfen") << false << false;
+        QTest::addRow("Zielfenster geschlossen, ohne Bedienungshilfen") << false << true;
+        QTest::addRow("zweites Fenster, mit Bedienungshilfen") << true << false;
+        QTest::addRow("Zielfenster geschlossen, mit Bedienungshilfen") << true << true;
+    }
+
+    void anderesFensterDesselbenProgramms()
+    {
+        QFETCH(bool, bus);
+        QFETCH(bool, geschlossen);
+        const QString zweites = QStringLiteral("Zweites Fenster");
+        m_qt->befehl({{QStringLiteral("befehl"), QStringLiteral("text")},
+                      {QStringLiteral("feld"), QStringLiteral("zweite")},
+                      {QStringLiteral("text"), QString()}});
+        qtSchalten(QStringLiteral("zweitesFenster"), true);
+        QVERIFY(X11Hilfen::aktivieren(m_qt->pid(), 10000, zweites));
+        QVERIFY(X11Hilfen::aktivieren(m_qt->pid(), 10000, QStringLiteral("Notizen")));
+        qtFeld(QStringLiteral("zeile"), QStringLiteral("Hallo"), 5);
+        if (!bus)
+            QVERIFY(X11Hilfen::bedienungshilfenSchalten(false));
+        const std::optional<Ziel> ziel = startZiel();
+        if (geschlossen)
+            qtSchalten(QStringLiteral("hauptfenster"), false);
+        const bool vorne = X11Hilfen::aktivieren(m_qt->pid(), 10000, zweites);
+        m_ergebnis.reset();
+        einfuegenLaufen(QStringLiteral(" Welt"), ziel, false, false);
+        QTest::qWait(200);
+        m_uhr.vorspulen(60ms);
+        const bool fertig = ergebnisOderAbholfrist();
+        const QString zweiteText = qtText(QStringLiteral("zweite"));
+        QVERIFY(X11Hilfen::bedienungshilfenSchalten(true));
+        qtSchalten(QStringLiteral("hauptfenster"), true);
+        qtSchalten(QStringLiteral("zweitesFenster"), false);
+
+        QVERIFY(ziel && ziel->aktivesFenster);
+        QVERIFY(vorne);
+        QVERIFY(fertig);
+        QCOMPARE(m_ergebnis, std::optional<bool>(false));
+        QCOMPARE(hinweis(), zielUnsicher);
+        QCOMPARE(zweiteText, QString());
+        QCOMPARE(qtText(QStringLiteral("zeile")), QStringLiteral("Hallo"));
+        QVERIFY(nutzerInhaltZurueck());
+    }
+
+    // A read-only field takes Ctrl+V and fetches nothing: not pasted, no Return, the text on offer,
+    // the user's content back.
+    void lesefeldHoltNichtsAb()
+    {
+        qtFeld(QStringLiteral("zeile"), QStringLiteral("Hallo"), 5);
+        qtSchalten(QStringLiteral("nurLesen"), true, QStringLiteral("zeile"));
+        const std::optional<Ziel> ziel = startZiel();
+        const bool geschrieben = einfuegenBisGeschrieben(QStringLiteral(" Welt"), ziel, true);
+        m_uhr.vorspulen(60ms);
+        // The field has had the keystroke by now.
+        QTest::qWait(300);
+        const bool offen = !m_ergebnis;
+        m_uhr.vorspulen(TextEinfueger::rueckgabeVerzug);
+        const bool fertig = ergebnisAbwarten();
+        qtSchalten(QStringLiteral("nurLesen"), false, QStringLiteral("zeile"));
+        QVERIFY(geschrieben);
+        QVERIFY(offen);
+        QVERIFY(fertig);
+        QCOMPARE(m_ergebnis, std::optional<bool>(false));
+        QCOMPARE(hinweis(), zielUnsicher);
+        QVERIFY(nutzerInhaltZurueck());
+        QCOMPARE(qtText(QStringLiteral("zeile")), QStringLiteral("Hallo"));
+    }
+
+    // Ctrl+V is the key that makes "v" in the active layout of the current keyboard map, read anew
+    // after a change; where no key makes it the paste is refused, and nothing else is pressed.
+    void einfuegenMitTastaturbelegung_data()
+    {
+        QTest::addColumn<QString>("vorher"); // a map pasted with before a live switch
+        QTest::addColumn<QString>("belegung");
+        QTest::addColumn<QString>("varianten");
+        QTest::addColumn<int>("gruppe");
+        QTest::addColumn<bool>("eingefuegt");
+        const QString keine;
+        QTest::addRow("Dvorak und US, Dvorak aktiv") << keine << u"us,us"_s << u"dvorak,"_s << 0 << true;
+        QTest::addRow("US und Dvorak, Dvorak aktiv") << keine << u"us,us"_s << u",dvorak"_s << 1 << true;
+        QTest::addRow("Wechsel von US zu Dvorak") << u"us"_s << u"us"_s << u"dvorak"_s << 0 << true;
+        QTest::addRow("Russisch ohne v") << keine << u"ru"_s << keine << 0 << false;
+        QTest::addRow("Wechsel von Deutsch zu Russisch") << u"de"_s << u"ru"_s << keine << 0 << false;
+        QTest::addRow("Deutsch") << keine << u"de"_s << keine << 0 << true;
+        QTest::addRow("Französisch") << keine << u"fr"_s << keine << 0 << true;
+        QTest::addRow("Russisch und US, Russisch aktiv") << keine << u"ru,us"_s << keine << 0 << true;
+        QTest::addRow("Deutsch und Russisch, Russisch aktiv") << keine << u"de,ru"_s << keine << 1 << true;
+    }
+
+    void einfuegenMitTastaturbelegung()
+    {
+        QFETCH(QString, vorher);
+        QFETCH(QString, belegung);
+        QFETCH(QString, varianten);
+        QFETCH(int, gruppe);
+        QFETCH(bool, eingefuegt);
+        std::optional<Tastaturbelegung> erste;
+        if (!vorher.isEmpty()) {
+            erste.emplace(vorher);
+            QVERIFY(erste->gesetzt());
+            qtFeld(QStringLiteral("zeile"), QString(), 0);
+            QVERIFY(einfuegenBisGeschrieben(QStringLiteral("eins"), startZiel()));
+            m_uhr.vorspulen(60ms);
+            QVERIFY(ergebnisOderAbholfrist());
+            QCOMPARE(m_ergebnis, std::optional<bool>(true));
+            m_uhr.vorspulen(TextEinfueger::rueckgabeVerzug);
+        }
+        Tastaturbelegung karte(belegung, varianten);
+        QVERIFY(karte.gesetzt());
+        QVERIFY(Tastaturbelegung::gruppeSperren(gruppe));
+        qtFeld(QStringLiteral("zeile"), QString(), 0);
+        const std::optional<Ziel> ziel = startZiel();
+        LogLeser::leeren();
+        QVERIFY(einfuegenBisGeschrieben(QStringLiteral("Diktat"), ziel));
+        m_uhr.vorspulen(60ms);
+        QVERIFY(ergebnisOderAbholfrist());
+        QCOMPARE(m_ergebnis, std::optional<bool>(eingefuegt));
+        if (eingefuegt) {
+            QVERIFY(m_qt->warteAufText(QStringLiteral("zeile"), QStringLiteral("Diktat")));
+            return;
+        }
+        // Refused, not sent: no other key went out in its place.
+        QCOMPARE(LogLeser::meldungen().filter(QStringLiteral("Einfügen abgelehnt")),
+                 QStringList{QStringLiteral("Einfügen abgelehnt: Tastendruck nicht gesendet")});
+        QCOMPARE(hinweis(), zielUnsicher);
+        QVERIFY(nutzerInhaltZurueck());
+        QTest::qWait(200);
+        QCOMPARE(qtText(QStringLiteral("zeile")), QString());
     }
 };
 

@@ -4,8 +4,8 @@
 // records, and while it does even a combination this program or another one holds reaches the field;
 // only what this display can hold is taken.
 #include "../kurzbefehle/FremderClient.h"
-#include "../kurzbefehle/Tastaturbelegung.h"
 #include "EinstellungsPruefstand.h"
+#include "Tastaturbelegung.h"
 #include "TestMain.h"
 #include "X11Hilfen.h"
 

@@ -93,8 +93,8 @@ public:
         erkenner = std::make_shared<SkriptErkenner>(std::move(skript), &uhr);
         m_ersatz.emplace(erkenner);
         hilfen = TestBedienungshilfen();
-        vorne.programm =
-            Vordergrund::Programm{100, QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Texteditor")};
+        vorne.programm = Vordergrund::Programm{100, QStringLiteral("org.gnome.TextEditor"),
+                                               QStringLiteral("Texteditor"), std::nullopt};
         ablage.protokollLeeren();
         tastatur.drucke.clear();
         tastatur.vorhanden = true;

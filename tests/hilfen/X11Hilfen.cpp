@@ -188,10 +188,11 @@ std::optional<qint32> aktiverProzess()
     return p->pid;
 }
 
-bool aktivieren(qint32 pid, int ms)
+bool aktivieren(qint32 pid, int ms, const QString& titel)
 {
     xcb_connection_t* v = xcb_connect(nullptr, nullptr);
     const xcb_window_t wurzel = XcbWerkzeug::wurzel(v);
+    const xcb_atom_t aktivAtom = XcbWerkzeug::atom(v, "_NET_ACTIVE_WINDOW");
     const auto fensterSuchen = [&]() -> xcb_window_t {
         const auto liste = XcbWerkzeug::eigenschaft(v, wurzel, XcbWerkzeug::atom(v, "_NET_CLIENT_LIST"));
         if (!liste)
@@ -199,7 +200,12 @@ bool aktivieren(qint32 pid, int ms)
         for (int i = 0; i < int(liste->daten.size() / 4); ++i) {
             xcb_window_t f = 0;
             std::memcpy(&f, liste->daten.constData() + i * 4, 4);
-            if (XcbWerkzeug::zahl(v, f, "_NET_WM_PID") == std::optional<quint32>(quint32(pid)))
+            if (XcbWerkzeug::zahl(v, f, "_NET_WM_PID") != std::optional<quint32>(quint32(pid)))
+                continue;
+            if (titel.isEmpty())
+                return f;
+            const auto name = XcbWerkzeug::eigenschaft(v, f, XcbWerkzeug::atom(v, "_NET_WM_NAME"));
+            if (name && QString::fromUtf8(name->daten) == titel)
                 return f;
         }
         return XCB_WINDOW_NONE;
@@ -210,12 +216,15 @@ bool aktivieren(qint32 pid, int ms)
         nachricht.response_type = XCB_CLIENT_MESSAGE;
         nachricht.format = 32;
         nachricht.window = ziel;
-        nachricht.type = XcbWerkzeug::atom(v, "_NET_ACTIVE_WINDOW");
+        nachricht.type = aktivAtom;
         nachricht.data.data32[0] = 2;
         nachricht.data.data32[1] = XCB_CURRENT_TIME;
         xcb_send_event(v, false, wurzel, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&nachricht));
         xcb_flush(v);
+    };
+    const auto istAktiv = [&](xcb_window_t ziel) {
+        return XcbWerkzeug::zahl(v, wurzel, "_NET_ACTIVE_WINDOW") == std::optional<quint32>(quint32(ziel));
     };
     // A program that has just mapped its window may take the focus back once; ask again until it holds.
     QElapsedTimer uhr;
@@ -225,7 +234,9 @@ bool aktivieren(qint32 pid, int ms)
         const xcb_window_t ziel = fensterSuchen();
         if (ziel != XCB_WINDOW_NONE)
             bitten(ziel);
-        aktiv = QTest::qWaitFor([&] { return aktiverProzess() == pid; }, 500);
+        aktiv = QTest::qWaitFor(
+            [&] { return aktiverProzess() == pid && (titel.isEmpty() || (ziel != XCB_WINDOW_NONE && istAktiv(ziel))); },
+            500);
     }
     xcb_disconnect(v);
     return aktiv;

@@ -58,8 +58,9 @@ private:
 
 namespace X11Hilfen {
 
-// Asks the window manager to activate the top-level window of `pid` and waits until it is active.
-bool aktivieren(qint32 pid, int ms = 10000);
+// Asks the window manager to activate the top-level window of `pid` (the one titled `titel`, when
+// given) and waits until it is active.
+bool aktivieren(qint32 pid, int ms = 10000, const QString& titel = QString());
 // The pid of the active window's program.
 std::optional<qint32> aktiverProzess();
 // The clipboard as another program sees it: every target with its bytes. Read on a separate thread

@@ -1,15 +1,18 @@
 // A small Qt program that tests paste into, copy from and read through the accessibility bus. It has
-// a line edit ("zeile"), a password field ("kennwort") and a text area ("flaeche"). It talks JSON
-// lines: commands on stdin, events on stdout.
+// a line edit ("zeile"), a password field ("kennwort") and a text area ("flaeche"), and on request a
+// second window ("Zweites Fenster") with a line edit of its own ("zweite"). It talks JSON lines:
+// commands on stdin, events on stdout.
 //
 // Options: --titel <window title>, --fokus <field>, --ohneFenster 1 (no window: only a clipboard owner).
 // Commands: {"befehl":"text","feld":..,"text":..}, {"befehl":"cursor","feld":..,"pos":n},
 //   {"befehl":"auswahl","feld":..,"anfang":n,"laenge":n}, {"befehl":"fokus","feld":..},
-//   {"befehl":"titel","text":..}, {"befehl":"zustand"},
+//   {"befehl":"titel","text":..}, {"befehl":"zustand"}, {"befehl":"nurLesen","feld":..,"an":bool},
+//   {"befehl":"zweitesFenster","an":bool} (shows or hides the second window),
+//   {"befehl":"hauptfenster","an":bool} (shows or closes the first one),
 //   {"befehl":"ablage","typen":{"<mime>":"<base64>"...},"reihenfolge":[..]} (becomes the clipboard owner),
 //   {"befehl":"ende"}.
 // Events: {"ereignis":"bereit","pid":n}, {"ereignis":"text","feld":..,"text":..},
-//   {"ereignis":"zustand","zeile":..,"kennwort":..,"flaeche":..},
+//   {"ereignis":"zustand","zeile":..,"kennwort":..,"flaeche":..,"zweite":..},
 //   {"ereignis":"abgeholt","typ":..} whenever another program fetches a target of its clipboard.
 #include <QApplication>
 #include <QClipboard>
@@ -84,13 +87,22 @@ public:
                 [textMelden](const QString& t) { textMelden(QStringLiteral("kennwort"), t); });
         connect(&m_flaeche, &QTextEdit::textChanged, this,
                 [this, textMelden] { textMelden(QStringLiteral("flaeche"), m_flaeche.toPlainText()); });
+        // Another window of the same process, as a browser or an office suite keeps them.
+        m_zweitesFenster.setWindowTitle(QStringLiteral("Zweites Fenster"));
+        m_zweite.setObjectName(QStringLiteral("zweite"));
+        (new QVBoxLayout(&m_zweitesFenster))->addWidget(&m_zweite);
+        m_zweitesFenster.resize(320, 80);
+        connect(&m_zweite, &QLineEdit::textChanged, this,
+                [textMelden](const QString& t) { textMelden(QStringLiteral("zweite"), t); });
     }
 
     void ausfuehren(const QJsonObject& b)
     {
         const QString befehl = b.value(QStringLiteral("befehl")).toString();
         const QString feld = b.value(QStringLiteral("feld")).toString();
-        QLineEdit* zeile = feld == QStringLiteral("kennwort") ? &m_kennwort : &m_zeile;
+        QLineEdit* zeile = feld == QStringLiteral("kennwort") ? &m_kennwort
+                           : feld == QStringLiteral("zweite") ? &m_zweite
+                                                              : &m_zeile;
         const bool flaeche = feld == QStringLiteral("flaeche");
         if (befehl == QStringLiteral("text")) {
             const QString text = b.value(QStringLiteral("text")).toString();
@@ -119,13 +131,23 @@ public:
                 m_flaeche.setFocus();
             else
                 zeile->setFocus();
+        } else if (befehl == QStringLiteral("nurLesen")) {
+            if (flaeche)
+                m_flaeche.setReadOnly(b.value(QStringLiteral("an")).toBool());
+            else
+                zeile->setReadOnly(b.value(QStringLiteral("an")).toBool());
+        } else if (befehl == QStringLiteral("zweitesFenster")) {
+            m_zweitesFenster.setVisible(b.value(QStringLiteral("an")).toBool());
+        } else if (befehl == QStringLiteral("hauptfenster")) {
+            setVisible(b.value(QStringLiteral("an")).toBool());
         } else if (befehl == QStringLiteral("titel")) {
             setWindowTitle(b.value(QStringLiteral("text")).toString());
         } else if (befehl == QStringLiteral("zustand")) {
             melden({{QStringLiteral("ereignis"), QStringLiteral("zustand")},
                     {QStringLiteral("zeile"), m_zeile.text()},
                     {QStringLiteral("kennwort"), m_kennwort.text()},
-                    {QStringLiteral("flaeche"), m_flaeche.toPlainText()}});
+                    {QStringLiteral("flaeche"), m_flaeche.toPlainText()},
+                    {QStringLiteral("zweite"), m_zweite.text()}});
         } else if (befehl == QStringLiteral("ablage")) {
             QHash<QString, QByteArray> daten;
             const QJsonObject typen = b.value(QStringLiteral("typen")).toObject();
@@ -144,6 +166,8 @@ public:
     QLineEdit m_zeile;
     QLineEdit m_kennwort;
     QTextEdit m_flaeche;
+    QWidget m_zweitesFenster;
+    QLineEdit m_zweite;
 };
 
 } // namespace

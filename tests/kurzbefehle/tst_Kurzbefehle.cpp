@@ -179,12 +179,17 @@ private Q_SLOTS:
     void belegungswechsel_data()
     {
         QTest::addColumn<bool>("anfangsHaltbar");
-        QTest::addRow("gehalten, dann nicht, dann wieder") << true;
-        QTest::addRow("anfangs nicht, dann gehalten") << false;
+        // Switched while a shortcut field records (nothing held then): told once it is taken again.
+        QTest::addColumn<bool>("waehrendPause");
+        QTest::addRow("gehalten, dann nicht, dann wieder") << true << false;
+        QTest::addRow("anfangs nicht, dann gehalten") << false << false;
+        QTest::addRow("während der Aufnahme eines Kürzels") << true << true;
+        QTest::addRow("anfangs nicht, Wechsel während der Aufnahme") << false << true;
     }
     void belegungswechsel()
     {
         QFETCH(bool, anfangsHaltbar);
+        QFETCH(bool, waehrendPause);
         TestTastenGreifer greifer;
         Kurzbefehle k(s(), greifer);
         const QString diktat = QStringLiteral("diktat");
@@ -216,7 +221,11 @@ private Q_SLOTS:
             else
                 greifer.ohneSymbol.append(Qt::Key_Udiaeresis);
             LogLeser::leeren();
+            if (waehrendPause)
+                k.pausieren(true);
             greifer.belegungWechseln();
+            if (waehrendPause)
+                k.pausieren(false);
             haeltes(haltbar);
             QCOMPARE(gewechselt.size(), wechsel);
             QCOMPARE(geaendert.size(), wechsel);

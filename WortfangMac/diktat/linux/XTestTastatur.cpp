@@ -2,8 +2,13 @@
 
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
+// The header names a struct member `explicit`.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -13,6 +18,12 @@ constexpr quint32 tasteC = 0x0063;
 constexpr quint32 tasteEingabe = 0xff0d;
 constexpr quint32 tasteStrg = 0xffe3;
 constexpr quint32 tasteUmschalt = 0xffe1;
+
+struct FreiGeben {
+    void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using XcbAntwort = std::unique_ptr<T, FreiGeben>;
 
 } // namespace
 
@@ -26,6 +37,29 @@ XTestTastatur::XTestTastatur()
         return;
     m_symbole = xcb_key_symbols_alloc(m_verbindung);
     m_bereit = m_symbole != nullptr;
+
+    // A client of the keyboard extension hears of a new map only through the extension's events:
+    // the server sends it no core MappingNotify then.
+    const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(m_verbindung, &xcb_xkb_id);
+    if (!xkb || !xkb->present)
+        return;
+    const XcbAntwort<xcb_xkb_use_extension_reply_t> nutzung(
+        xcb_xkb_use_extension_reply(m_verbindung, xcb_xkb_use_extension(m_verbindung, 1, 0), nullptr));
+    if (!nutzung || !nutzung->supported)
+        return;
+    xcb_xkb_select_events_details_t einzelheiten{};
+    einzelheiten.affectNewKeyboard = XCB_XKB_NKN_DETAIL_KEYCODES;
+    einzelheiten.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
+    const quint16 teile = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP;
+    const XcbAntwort<xcb_generic_error_t> fehler(xcb_request_check(
+        m_verbindung,
+        xcb_xkb_select_events_aux_checked(m_verbindung, XCB_XKB_ID_USE_CORE_KBD,
+                                          XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY, 0, 0,
+                                          teile, teile, &einzelheiten)));
+    if (fehler)
+        return;
+    m_xkb = true;
+    m_xkbEreignis = xkb->first_event;
 }
 
 XTestTastatur::~XTestTastatur()
@@ -35,16 +69,12 @@ XTestTastatur::~XTestTastatur()
     xcb_disconnect(m_verbindung);
 }
 
-std::optional<xcb_keycode_t> XTestTastatur::code(quint32 keysym)
+std::optional<xcb_keycode_t> XTestTastatur::code(quint32 keysym, int gruppe, quint16 maske) const
 {
-    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(m_symbole, keysym);
-    if (!codes)
+    const std::optional<XkbBelegung::Treffer> treffer = m_belegung.tastenFuer(keysym, gruppe, maske);
+    if (!treffer || treffer->codes.isEmpty())
         return std::nullopt;
-    const xcb_keycode_t erster = codes[0];
-    std::free(codes);
-    if (erster == XCB_NO_SYMBOL)
-        return std::nullopt;
-    return erster;
+    return treffer->codes.first();
 }
 
 xcb_void_cookie_t XTestTastatur::senden(quint8 art, xcb_keycode_t code)
@@ -52,19 +82,29 @@ xcb_void_cookie_t XTestTastatur::senden(quint8 art, xcb_keycode_t code)
     return xcb_test_fake_input_checked(m_verbindung, art, code, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
 }
 
-XTestTastatur::Gedrueckt XTestTastatur::gedrueckt()
+XTestTastatur::Lage XTestTastatur::lage()
 {
-    Gedrueckt ergebnis;
-    // Both questions go out together: one wait for the two answers.
+    Lage ergebnis;
+    // The questions go out together: one wait for all answers.
     const xcb_query_keymap_cookie_t tastenFrage = xcb_query_keymap(m_verbindung);
     const xcb_get_modifier_mapping_cookie_t belegungFrage = xcb_get_modifier_mapping(m_verbindung);
+    std::optional<xcb_xkb_get_state_cookie_t> gruppenFrage;
+    if (m_xkb)
+        gruppenFrage = xcb_xkb_get_state(m_verbindung, XCB_XKB_ID_USE_CORE_KBD);
     ++m_rundreisen;
-    xcb_query_keymap_reply_t* tasten = xcb_query_keymap_reply(m_verbindung, tastenFrage, nullptr);
-    xcb_get_modifier_mapping_reply_t* belegung = xcb_get_modifier_mapping_reply(m_verbindung, belegungFrage, nullptr);
+    const XcbAntwort<xcb_query_keymap_reply_t> tasten(xcb_query_keymap_reply(m_verbindung, tastenFrage, nullptr));
+    const XcbAntwort<xcb_get_modifier_mapping_reply_t> belegung(
+        xcb_get_modifier_mapping_reply(m_verbindung, belegungFrage, nullptr));
+    if (gruppenFrage) {
+        const XcbAntwort<xcb_xkb_get_state_reply_t> zustand(
+            xcb_xkb_get_state_reply(m_verbindung, *gruppenFrage, nullptr));
+        if (zustand)
+            ergebnis.gruppe = zustand->group;
+    }
     if (tasten && belegung) {
-        const auto unten = [tasten](xcb_keycode_t c) { return (tasten->keys[c / 8] & (1 << (c % 8))) != 0; };
-        const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(belegung);
-        const int anzahl = xcb_get_modifier_mapping_keycodes_length(belegung);
+        const auto unten = [&tasten](xcb_keycode_t c) { return (tasten->keys[c / 8] & (1 << (c % 8))) != 0; };
+        const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(belegung.get());
+        const int anzahl = xcb_get_modifier_mapping_keycodes_length(belegung.get());
         QList<xcb_keycode_t> alleUmschalter;
         for (int i = 0; i < anzahl; ++i) {
             const xcb_keycode_t c = codes[i];
@@ -77,30 +117,53 @@ XTestTastatur::Gedrueckt XTestTastatur::gedrueckt()
         for (int c = 8; c < 256 && !ergebnis.andere; ++c)
             ergebnis.andere = unten(xcb_keycode_t(c)) && !alleUmschalter.contains(xcb_keycode_t(c));
     }
-    std::free(tasten);
-    std::free(belegung);
     return ergebnis;
+}
+
+void XTestTastatur::belegungAuffrischen()
+{
+    // The answers above came after every event the server sent before them: a change of the map
+    // made before this keystroke is read by now.
+    while (xcb_generic_event_t* ereignis = xcb_poll_for_event(m_verbindung)) {
+        const quint8 art = ereignis->response_type & 0x7f;
+        if (art == XCB_MAPPING_NOTIFY || (m_xkb && art == m_xkbEreignis))
+            m_belegungVeraltet = true;
+        std::free(ereignis);
+    }
+    if (!m_belegungVeraltet)
+        return;
+    m_belegungVeraltet = false;
+    xcb_key_symbols_free(m_symbole);
+    m_symbole = xcb_key_symbols_alloc(m_verbindung);
+    ++m_rundreisen;
+    m_belegung = XkbBelegung::lesen(m_verbindung, m_symbole);
 }
 
 bool XTestTastatur::tasteGehalten()
 {
     if (!m_bereit || xcb_connection_has_error(m_verbindung))
         return false;
-    return gedrueckt().andere;
+    return lage().andere;
 }
 
 bool XTestTastatur::druecken(Taste taste, bool terminal)
 {
     if (!m_bereit || xcb_connection_has_error(m_verbindung))
         return false;
+    const Lage jetzt = lage();
+    belegungAuffrischen();
 
-    QList<xcb_keycode_t> folge; // modifiers first, the key last
+    // Modifiers first, the key last; each key as the active group makes its symbol. A symbol no key
+    // makes (a "v" on a Russian map alone) sends nothing: another key would type something else.
+    QList<xcb_keycode_t> folge;
     switch (taste) {
     case Taste::einfuegen:
     case Taste::kopieren: {
-        const std::optional<xcb_keycode_t> strg = code(tasteStrg);
-        const std::optional<xcb_keycode_t> buchstabe = code(taste == Taste::einfuegen ? tasteV : tasteC);
-        const std::optional<xcb_keycode_t> umschalt = code(tasteUmschalt);
+        const auto maske = quint16(XCB_MOD_MASK_CONTROL | (terminal ? XCB_MOD_MASK_SHIFT : 0));
+        const std::optional<xcb_keycode_t> strg = code(tasteStrg, jetzt.gruppe, 0);
+        const std::optional<xcb_keycode_t> umschalt = code(tasteUmschalt, jetzt.gruppe, 0);
+        const std::optional<xcb_keycode_t> buchstabe =
+            code(taste == Taste::einfuegen ? tasteV : tasteC, jetzt.gruppe, maske);
         if (!strg || !buchstabe || (terminal && !umschalt))
             return false;
         folge.append(*strg);
@@ -110,7 +173,7 @@ bool XTestTastatur::druecken(Taste taste, bool terminal)
         break;
     }
     case Taste::eingabe: {
-        const std::optional<xcb_keycode_t> eingabe = code(tasteEingabe);
+        const std::optional<xcb_keycode_t> eingabe = code(tasteEingabe, jetzt.gruppe, 0);
         if (!eingabe)
             return false;
         folge.append(*eingabe);
@@ -122,7 +185,7 @@ bool XTestTastatur::druecken(Taste taste, bool terminal)
     // have handled them all, the others find their verdict already there. A refused event still
     // makes the keystroke fail.
     QList<xcb_void_cookie_t> gesendet;
-    for (const xcb_keycode_t c : gedrueckt().umschalter)
+    for (const xcb_keycode_t c : jetzt.umschalter)
         gesendet.append(senden(XCB_KEY_RELEASE, c));
     const qsizetype losgelassen = gesendet.size();
     for (const xcb_keycode_t c : folge)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "diktat/Tastatur.h"
+#include "diktat/linux/XkbBelegung.h"
 
 #include <QList>
 
@@ -13,7 +14,11 @@ struct _XCBKeySymbols;
 // Keystrokes through the XTest extension on an own X connection. Main thread. The hotkey that
 // started a dictation may still be held (Alt of Alt+Space); its modifiers are released first, or
 // the target would see Ctrl+Alt+V. A keystroke waits for the X server twice: once for the keys
-// now down, once for the verdict on all its events together.
+// now down and the keyboard's active group, once for the verdict on all its events together.
+//
+// Each key is the one that makes its symbol in the active group of the current keyboard map, as the
+// target reads it (the keymap model of `XkbBelegung`): with Dvorak active, "v" lies elsewhere than
+// with US. The map is read on the first keystroke and again after the server said it changed.
 class XTestTastatur final : public Tastatur {
 public:
     XTestTastatur();
@@ -27,17 +32,25 @@ public:
     quint64 rundreisen() const { return m_rundreisen; }
 
 private:
-    std::optional<xcb_keycode_t> code(quint32 keysym);
-    xcb_void_cookie_t senden(quint8 art, xcb_keycode_t code);
-    // The keys now down, modifiers and others apart.
-    struct Gedrueckt {
+    // The keys now down, modifiers and others apart, and the active group.
+    struct Lage {
         QList<xcb_keycode_t> umschalter;
         bool andere = false;
+        int gruppe = 0;
     };
-    Gedrueckt gedrueckt();
+    Lage lage();
+    // Reads the map again when the server reported a change since the last read.
+    void belegungAuffrischen();
+    std::optional<xcb_keycode_t> code(quint32 keysym, int gruppe, quint16 maske) const;
+    xcb_void_cookie_t senden(quint8 art, xcb_keycode_t code);
 
     xcb_connection_t* m_verbindung = nullptr;
     _XCBKeySymbols* m_symbole = nullptr;
     bool m_bereit = false;
+    // The keyboard extension's events and state, where the server has it.
+    quint8 m_xkbEreignis = 0;
+    bool m_xkb = false;
+    XkbBelegung m_belegung;
+    bool m_belegungVeraltet = true;
     quint64 m_rundreisen = 0;
 };

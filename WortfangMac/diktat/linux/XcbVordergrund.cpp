@@ -102,5 +102,5 @@ std::optional<Vordergrund::Programm> XcbVordergrund::aktuell()
     const std::optional<AppKennung::Programm> p = AppKennung::vonFenster(m_verbindung, *fenster, *m_atome);
     if (!p)
         return std::nullopt;
-    return Programm{p->pid, p->appID, p->name};
+    return Programm{p->pid, p->appID, p->name, quint32(*fenster)};
 }

@@ -1,7 +1,7 @@
 #include "kurzbefehle/linux/XcbTastenGreifer.h"
 
+#include "diktat/linux/XTastensymbol.h"
 #include "grund/DiagnoseLog.h"
-#include "kurzbefehle/linux/XTastensymbol.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -172,17 +172,12 @@ std::optional<XcbTastenGreifer::Ziel> XcbTastenGreifer::ziel(QKeyCombination kom
     if (symbol == 0)
         return std::nullopt;
     const quint16 maske = maskeVon(kombination);
-    if (QList<xcb_keycode_t> codes = m_belegung.tasten(symbol, gruppe, maske); !codes.isEmpty())
-        return Ziel{codes, maske, true};
-    // Not to be made in this group at all: the key that makes it in another one, the first in the
-    // map's order. Its key here types something else, which no shortcut of this group can be then.
-    for (int g = 0; g < m_belegung.gruppen(); ++g) {
-        if (g == gruppe)
-            continue;
-        if (QList<xcb_keycode_t> codes = m_belegung.tasten(symbol, g, maske); !codes.isEmpty())
-            return Ziel{codes, maske, false};
-    }
-    return std::nullopt;
+    // A key that stands in for another group's symbol types something else here, which no shortcut of
+    // this group can be then.
+    const std::optional<XkbBelegung::Treffer> treffer = m_belegung.tastenFuer(symbol, gruppe, maske);
+    if (!treffer)
+        return std::nullopt;
+    return Ziel{treffer->codes, maske, treffer->direkt};
 }
 
 bool XcbTastenGreifer::haeltSonst(xcb_keycode_t code, quint16 maske, const Griff* ausser) const

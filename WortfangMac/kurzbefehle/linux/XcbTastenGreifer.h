@@ -1,7 +1,7 @@
 #pragma once
 
+#include "diktat/linux/XkbBelegung.h"
 #include "kurzbefehle/TastenGreifer.h"
-#include "kurzbefehle/linux/XkbBelegung.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QList>

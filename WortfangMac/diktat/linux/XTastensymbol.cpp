@@ -1,4 +1,4 @@
-#include "kurzbefehle/linux/XTastensymbol.h"
+#include "diktat/linux/XTastensymbol.h"
 
 #include <QChar>
 

@@ -13,10 +13,11 @@
 #undef explicit
 
 // The X server's keyboard layout for one test ("de": its ^ key is a dead key, @ is AltGr+Q; "de,us":
-// two groups of one map, the first active), set back afterwards with its first group active.
+// two groups of one map, the first active; "us,us" with the variants "dvorak,": Dvorak, then US),
+// set back afterwards with its first group active.
 class Tastaturbelegung {
 public:
-    explicit Tastaturbelegung(const QString& belegung)
+    explicit Tastaturbelegung(const QString& belegung, const QString& varianten = QString())
     {
         QProcess abfrage;
         abfrage.start(QStringLiteral("setxkbmap"), {QStringLiteral("-query")});
@@ -24,13 +25,15 @@ public:
         for (const QString& zeile : QString::fromUtf8(abfrage.readAllStandardOutput()).split(u'\n')) {
             if (zeile.startsWith(QLatin1String("layout:")))
                 m_vorher = zeile.mid(7).trimmed();
+            else if (zeile.startsWith(QLatin1String("variant:")))
+                m_vorherVarianten = zeile.mid(8).trimmed();
         }
-        m_gesetzt = !m_vorher.isEmpty() && belegen(belegung) && gruppeSperren(0);
+        m_gesetzt = !m_vorher.isEmpty() && belegen(belegung, varianten) && gruppeSperren(0);
     }
     ~Tastaturbelegung()
     {
         if (!m_vorher.isEmpty()) {
-            belegen(m_vorher);
+            belegen(m_vorher, m_vorherVarianten);
             gruppeSperren(0);
         }
     }
@@ -56,13 +59,16 @@ public:
     }
 
 private:
-    static bool belegen(const QString& belegung)
+    // The variants are always given: without them setxkbmap would keep those of the map before.
+    static bool belegen(const QString& belegung, const QString& varianten)
     {
-        const bool ok = QProcess::execute(QStringLiteral("setxkbmap"), {belegung}) == 0;
+        const bool ok = QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), belegung,
+                                                                        QStringLiteral("-variant"), varianten}) == 0;
         // Until the clients have the new mapping.
         QTest::qWait(150);
         return ok;
     }
     QString m_vorher;
+    QString m_vorherVarianten;
     bool m_gesetzt = false;
 };

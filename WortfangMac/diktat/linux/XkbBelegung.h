@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <optional>
 #include <utility>
 
 #include <xcb/xcb.h>
@@ -14,8 +15,17 @@ struct _XCBKeySymbols;
 // the map with a given set of modifiers. Read whole through the keyboard extension, with the key
 // types that say which modifiers pick which level; a server without the extension gives its core
 // map, one group whose second level Shift picks. A value, read anew after every change of the map.
+// The one rule for which key makes a symbol: the global shortcuts grab by it, the keystrokes the
+// program sends (Ctrl+V, Return, Ctrl+C) press by it.
 class XkbBelegung {
 public:
+    // The keys found for a symbol, and whether they make it in the active group themselves or stand
+    // in for another group's.
+    struct Treffer {
+        QList<xcb_keycode_t> codes;
+        bool direkt = true;
+    };
+
     // `symbole`: the core map, used only without the keyboard extension.
     static XkbBelegung lesen(xcb_connection_t* verbindung, _XCBKeySymbols* symbole);
 
@@ -32,6 +42,11 @@ public:
     // 1 without Shift), another key on that level or its first. What AltGr makes is on no such
     // level: a grab would take its key without AltGr.
     QList<xcb_keycode_t> tasten(xcb_keysym_t keysym, int gruppe, quint16 maske) const;
+    // The keys that make `keysym` with `maske` while `gruppe` is the active group: its own keys for
+    // it; where that group cannot make the symbol at all (Ctrl+V while the Russian layout of "ru,us"
+    // is active), the keys that make it in the first other group that can, as desktops and
+    // programs take a shortcut on a non-Latin layout. None where no group makes it.
+    std::optional<Treffer> tastenFuer(xcb_keysym_t keysym, int gruppe, quint16 maske) const;
 
 private:
     // Which modifiers a key type looks at, and the level each of their combinations picks (none

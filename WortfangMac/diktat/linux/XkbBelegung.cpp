@@ -1,6 +1,6 @@
-#include "kurzbefehle/linux/XkbBelegung.h"
+#include "diktat/linux/XkbBelegung.h"
 
-#include "kurzbefehle/linux/XTastensymbol.h"
+#include "diktat/linux/XTastensymbol.h"
 
 #include <xcb/xcb_keysyms.h>
 // The header names a struct member `explicit`.
@@ -109,6 +109,20 @@ QList<xcb_keycode_t> XkbBelegung::tasten(xcb_keysym_t keysym, int gruppe, quint1
             codes.append(code);
     }
     return codes;
+}
+
+std::optional<XkbBelegung::Treffer> XkbBelegung::tastenFuer(xcb_keysym_t keysym, int gruppe, quint16 maske) const
+{
+    if (QList<xcb_keycode_t> codes = tasten(keysym, gruppe, maske); !codes.isEmpty())
+        return Treffer{codes, true};
+    // The first other group in the map's order. Its key types something else here.
+    for (int g = 0; g < gruppen(); ++g) {
+        if (g == gruppe)
+            continue;
+        if (QList<xcb_keycode_t> codes = tasten(keysym, g, maske); !codes.isEmpty())
+            return Treffer{codes, false};
+    }
+    return std::nullopt;
 }
 
 xcb_keysym_t XkbBelegung::symbol(xcb_keycode_t code, int gruppe, quint16 maske) const

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "diktat/AblageElement.h"
+
+#include <QList>
+
+// What a backup of the clipboard found: whether the content is another program's marked content
+// (then it is neither copied nor restored), and the copied items (empty: nothing to restore).
+struct AblageSicherung {
+    bool fremd = false;
+    QList<AblageElement> elemente;
+
+    friend bool operator==(const AblageSicherung&, const AblageSicherung&) = default;
+};
