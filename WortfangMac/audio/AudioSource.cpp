@@ -86,10 +86,13 @@ std::optional<AudioStartFehler> AudioSource::start()
     EingabeMotor& motor = audioEngine();
     const AudioFormat format = motor.eingabeFormat();
     if (auto fehler = formatPruefen(format)) {
-        // Without a sound server the engine sees no device at all and reports 0 Hz and no
-        // channels: that is no fault of the microphone, and the user must hear what to start.
-        if (m_bausteine.tonserverErreichbar && !m_bausteine.tonserverErreichbar())
-            return AudioStartFehler(AudioSourceFehler::keinTonserver());
+        // Without a sound server, with one that does not answer or without a microphone the engine
+        // sees no device and reports 0 Hz and no channels: that is no fault of the microphone, and
+        // the user must hear what to do.
+        if (m_bausteine.eingangPruefen) {
+            if (auto eingang = m_bausteine.eingangPruefen())
+                return AudioStartFehler(*eingang);
+        }
         return AudioStartFehler(*fehler);
     }
     motor.tapInstallieren(tapFrames, format, [fach = std::weak_ptr(m_pufferFach)](const PufferRef& puffer) {

@@ -41,9 +41,9 @@ public:
     struct Bausteine {
         std::function<std::unique_ptr<HALEinheit>()> halEinheit; // null result: cannot be made
         std::function<std::unique_ptr<EingabeMotor>()> motor;
-        // Whether a sound server answers; asked only when the fallback engine reports no valid
-        // format. Null: taken as reachable.
-        std::function<bool()> tonserverErreichbar;
+        // Why nothing can record: no sound server, one that does not answer, no microphone on it;
+        // asked only when the fallback engine reports no valid format. Null: nothing of that.
+        std::function<std::optional<AudioSourceFehler>()> eingangPruefen;
         LieferSchlange* schlange = nullptr;    // the shared delivery queue when null
         UserDefaults* einstellungen = nullptr; // the standard domain when null
 

@@ -28,19 +28,20 @@ std::optional<AudioSourceFehler> HALEingang::starten(std::function<void()> aende
     if (m_laeuft)
         return std::nullopt;
 
-    // A device someone assigned after the unit was made stays; otherwise the default source.
+    // A device someone assigned after the unit was made stays; otherwise the default microphone.
     quint32 geraet = m_einheit->geraetLesen().value_or(EingabeEinheit::keinGeraet);
     if (geraet == EingabeEinheit::keinGeraet || geraet == m_geraetBeimAnlegen) {
-        geraet = m_einheit->standardEingabe();
-        if (geraet == EingabeEinheit::keinGeraet)
-            return AudioSourceFehler::halSchritt(HALSchritt::standardEingangLesen(), HALEinheit::statusKeinGeraet);
+        const tl::expected<quint32, qint32> standard = m_einheit->standardEingabe();
+        if (!standard)
+            return AudioSourceFehler::schrittFehler(HALSchritt::standardEingangLesen(), standard.error());
+        geraet = *standard;
         if (const qint32 status = m_einheit->geraetSetzen(geraet))
-            return AudioSourceFehler::halSchritt(HALSchritt::standardEingangSetzen(), status);
+            return AudioSourceFehler::schrittFehler(HALSchritt::standardEingangSetzen(), status);
     }
 
     const auto hardware = m_einheit->hardwareFormatLesen();
     if (!hardware)
-        return AudioSourceFehler::halSchritt(HALSchritt::hardwareformatLesen(), hardware.error());
+        return AudioSourceFehler::schrittFehler(HALSchritt::hardwareformatLesen(), hardware.error());
     if (!hardware->gueltig())
         return AudioSourceFehler::ungueltigesEingabeformat(hardware->abtastrate, hardware->kanaele);
 
@@ -49,19 +50,19 @@ std::optional<AudioSourceFehler> HALEingang::starten(std::function<void()> aende
         return fehler;
 
     if (const qint32 status = m_einheit->clientFormatSetzen(client))
-        return AudioSourceFehler::halSchritt(HALSchritt::clientFormatSetzen(), status);
+        return AudioSourceFehler::schrittFehler(HALSchritt::clientFormatSetzen(), status);
     if (hardware->kanaele > client.kanaele) {
         if (const qint32 status = m_einheit->kanalkarteSetzen({0, 1}))
-            return AudioSourceFehler::halSchritt(HALSchritt::kanalkarteSetzen(), status);
+            return AudioSourceFehler::schrittFehler(HALSchritt::kanalkarteSetzen(), status);
     }
     if (const qint32 status = m_einheit->eingabeRueckrufSetzen(m_kaestchen))
-        return AudioSourceFehler::halSchritt(HALSchritt::eingabeRueckrufSetzen(), status);
+        return AudioSourceFehler::schrittFehler(HALSchritt::eingabeRueckrufSetzen(), status);
     if (const qint32 status = m_einheit->maximumFramesSetzen(Kaestchen::kapazitaet))
-        return AudioSourceFehler::halSchritt(HALSchritt::maximumFramesPerSliceSetzen(), status);
+        return AudioSourceFehler::schrittFehler(HALSchritt::maximumFramesPerSliceSetzen(), status);
     m_kaestchen->setFormat(client);
 
     if (const qint32 status = m_einheit->initialisieren())
-        return AudioSourceFehler::halSchritt(HALSchritt::audioUnitInitialize(), status);
+        return AudioSourceFehler::schrittFehler(HALSchritt::audioUnitInitialize(), status);
     m_initialisiert = true;
 
     lauschen(geraet, std::move(aenderung));
@@ -70,7 +71,7 @@ std::optional<AudioSourceFehler> HALEingang::starten(std::function<void()> aende
         lauschenBeenden();
         m_einheit->deinitialisieren();
         m_initialisiert = false;
-        return AudioSourceFehler::halSchritt(HALSchritt::audioOutputUnitStart(), status);
+        return AudioSourceFehler::schrittFehler(HALSchritt::audioOutputUnitStart(), status);
     }
 
     m_hardwareFormat = *hardware;

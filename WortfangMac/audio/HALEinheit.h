@@ -19,9 +19,12 @@ class HALKaestchen;
 class HALEinheit : public EingabeEinheit {
 public:
     static constexpr qint32 statusKeinGeraet = PA_ERR_NOENTITY;
+    // The server let its deadline pass: whatever the step, it does not answer.
+    static constexpr qint32 statusKeineAntwort = PA_ERR_TIMEOUT;
 
-    // The server's default source, keinGeraet when it names none or the query fails.
-    virtual quint32 standardEingabe() = 0;
+    // The microphone that records when none is chosen (never the monitor of an output):
+    // statusKeinGeraet when there is none, the server's status when it cannot be asked.
+    virtual tl::expected<quint32, qint32> standardEingabe() = 0;
     // The chosen source's own format (its rate and all its channels).
     virtual tl::expected<AudioFormat, qint32> hardwareFormatLesen() = 0;
     // The format of the delivered blocks: float samples, the source's rate, 1 or 2 channels.

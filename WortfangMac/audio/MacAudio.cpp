@@ -14,7 +14,7 @@ namespace {
 
 std::optional<MacAudioGeraet> alsGeraet(const PulseGeraete::Quelle& q)
 {
-    if (q.istMonitor || q.name.isEmpty() || q.beschreibung.isEmpty())
+    if (!PulseGeraete::istMikrofon(q))
         return std::nullopt;
     return MacAudioGeraet{q.index, q.name, q.beschreibung,
                           MacAudio::transportAus(q.eigenschaften.value("device.bus"),
@@ -85,8 +85,8 @@ std::optional<MacAudioGeraet> geraet(const QString& uid)
 
 std::optional<MacAudioGeraet> standardEingabe()
 {
-    const auto name = PulseGeraete::standardQuelle();
-    return name ? geraet(*name) : std::nullopt;
+    const auto mikrofon = PulseGeraete::standardMikrofon();
+    return mikrofon ? alsGeraet(*mikrofon) : std::nullopt;
 }
 
 std::optional<QString> textEigenschaft(quint32 id, const QByteArray& eigenschaft)

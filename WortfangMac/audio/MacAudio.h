@@ -25,7 +25,8 @@ QList<quint32> geraeteIDs();
 QList<MacAudioGeraet> eingabeGeraete();
 std::optional<MacAudioGeraet> geraet(quint32 id);
 std::optional<MacAudioGeraet> geraet(const QString& uid);
-// The server's default source, when it is a microphone.
+// The microphone that records when none is chosen (never the monitor of an output); none when
+// there is no microphone.
 std::optional<MacAudioGeraet> standardEingabe();
 // A text property of the source ("device.bus", "device.description", …).
 std::optional<QString> textEigenschaft(quint32 id, const QByteArray& eigenschaft);

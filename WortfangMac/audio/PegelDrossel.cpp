@@ -24,10 +24,16 @@ std::optional<float> PegelDrossel::pegel(const AudioPuffer& puffer)
     }
     if (puffer.laenge() == 0 || puffer.format().kanaele == 0)
         return std::nullopt;
-    const float* proben = puffer.kanal(0);
-    double summe = 0;
-    quint32 anzahl = 0;
-    for (quint32 i = 0; i < puffer.laenge(); i += 8, ++anzahl)
-        summe += double(proben[i]) * double(proben[i]);
-    return std::min(float(std::sqrt(summe / anzahl)), 1.0f);
+    // Every channel counts, the loudest wins: some interfaces put the microphone on the second one
+    // and leave the first silent.
+    double lautester = 0;
+    for (quint32 k = 0; k < puffer.format().kanaele; ++k) {
+        const float* proben = puffer.kanal(k);
+        double summe = 0;
+        quint32 anzahl = 0;
+        for (quint32 i = 0; i < puffer.laenge(); i += 8, ++anzahl)
+            summe += double(proben[i]) * double(proben[i]);
+        lautester = std::max(lautester, summe / anzahl);
+    }
+    return std::min(float(std::sqrt(lautester)), 1.0f);
 }

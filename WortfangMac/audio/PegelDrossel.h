@@ -10,7 +10,7 @@
 class Uhr;
 
 // The level meter of one audio chain: at most every 0.1 s a level from 0 to 1 (RMS of every
-// eighth sample of the first channel, capped at 1), measured on the delivery thread; the
+// eighth sample of the loudest channel, capped at 1), measured on the delivery thread; the
 // controller hands it to the overlay. Time on the monotonic clock; the first buffer is measured.
 // Allocates nothing.
 class PegelDrossel {

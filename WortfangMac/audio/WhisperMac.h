@@ -4,6 +4,7 @@
 #include "audio/WhisperFehler.h"
 #include "audio/WhisperLadung.h"
 #include "audio/WhisperModellKarte.h"
+#include "grund/Abbruch.h"
 
 #include <QCoroTask>
 #include <QMap>
@@ -12,6 +13,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -83,10 +85,19 @@ public:
     // Removes a variant's folder unless it is downloading or loading.
     void loescheVariante(const QString& variante);
 
+    // How far a run has come: the share of the recording done (0 to 1), told on the main thread
+    // whenever it grows.
+    using Fortschritt = std::function<void(double anteil)>;
+
     // The recognised text of a recording (possibly empty), or none when the model is not (or no
-    // longer) ready, the engine fails or `zeitlimitSekunden` passes first. `sprache` is the
-    // dictation's language code ("de-DE"). Returns only once the engine has stopped.
-    QCoro::Task<std::optional<QString>> transkribiere(QString datei, QString sprache, double zeitlimitSekunden);
+    // longer) ready, the engine fails, the run goes `fristOhneFortschrittSekunden` without moving
+    // on (a run that moves on is never cut, however long the recording: on a CPU a large model
+    // may take about as long as the speech), or `abbruch` or the program's end stops it.
+    // `sprache` is the dictation's language code ("de-DE"). Returns only once the engine has
+    // stopped; a stop reaches whisper.cpp within one of its steps.
+    QCoro::Task<std::optional<QString>> transkribiere(QString datei, QString sprache,
+                                                      double fristOhneFortschrittSekunden,
+                                                      Abbruch abbruch = Abbruch::nie(), Fortschritt fortschritt = {});
 
     // The Whisper language of a dictation language code, none when whisper.cpp does not know it.
     static std::optional<QString> whisperSprache(const QString& sprachCode);
@@ -131,7 +142,9 @@ private:
     QString sprachCode() const;
     QString titel(const QString& variante) const;
 
-    QCoro::Task<std::optional<QString>> transkription(QString datei, QString sprache, double zeitlimitSekunden);
+    QCoro::Task<std::optional<QString>> transkription(QString datei, QString sprache,
+                                                      double fristOhneFortschrittSekunden, Abbruch abbruch,
+                                                      Fortschritt fortschritt);
     QCoro::Task<> ladeAufgabe(std::shared_ptr<WhisperLadung> ladung);
     QCoro::Task<WhisperLadung::Ergebnis> herunterladen(QString variante, std::shared_ptr<WhisperLadung> ladung);
     QCoro::Task<WhisperLadung::Ergebnis> initialisieren(QString pfad, QByteArray sha1, Abbruch abbruch);

@@ -6,6 +6,7 @@
 #include "audio/linux/WhisperMotor.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
+#include "grund/Feierabend.h"
 #include "grund/Hintergrund.h"
 #include "grund/Uhr.h"
 #include "grund/Warten.h"
@@ -26,12 +27,17 @@ using Lauf = tl::expected<QStringList, QString>;
 
 // A plain function in front of the coroutine: g++ 12 destroys some temporaries of a caller's
 // co_await expression twice when they become a coroutine's parameters.
-QCoro::Task<std::optional<QString>> WhisperMac::transkribiere(QString datei, QString sprache, double zeitlimitSekunden)
+QCoro::Task<std::optional<QString>> WhisperMac::transkribiere(QString datei, QString sprache,
+                                                              double fristOhneFortschrittSekunden, Abbruch abbruch,
+                                                              Fortschritt fortschritt)
 {
-    return transkription(std::move(datei), std::move(sprache), zeitlimitSekunden);
+    return transkription(std::move(datei), std::move(sprache), fristOhneFortschrittSekunden, std::move(abbruch),
+                         std::move(fortschritt));
 }
 
-QCoro::Task<std::optional<QString>> WhisperMac::transkription(QString datei, QString sprache, double zeitlimitSekunden)
+QCoro::Task<std::optional<QString>> WhisperMac::transkription(QString datei, QString sprache,
+                                                              double fristOhneFortschrittSekunden, Abbruch abbruch,
+                                                              Fortschritt fortschritt)
 {
     if (!istBereit()) {
         DiagnoseLog::schreiben(
@@ -58,8 +64,27 @@ QCoro::Task<std::optional<QString>> WhisperMac::transkription(QString datei, QSt
     const WhisperMotor::Optionen optionen =
         WhisperDecodierung::optionen(whisper, threads, m_umgebung.temperaturRueckfall);
 
-    auto abbruch = std::make_shared<std::atomic<bool>>(false);
-    QFuture<Lauf> arbeit = imHintergrund([datei, motor, optionen, abbruch]() -> Lauf {
+    // The deadline is for a run that hangs: every step whisper.cpp reports puts it off again.
+    const auto frist = std::chrono::milliseconds(qint64(std::max(0.0, fristOhneFortschrittSekunden) * 1000.0));
+    auto ziel = std::make_shared<Zielsignal>();
+    Zielsignal* z = ziel.get();
+    std::unique_ptr<Wecker> wecker = uhr.wecker();
+    Wecker* w = wecker.get();
+    auto stand = std::make_shared<double>(0.0);
+    // On the main thread, for each report of the engine.
+    const auto weiter = std::make_shared<std::function<void(double)>>([z, w, frist, stand, fortschritt](double a) {
+        if (z->entschieden())
+            return;
+        w->starten(frist, false);
+        if (a <= *stand)
+            return;
+        *stand = a;
+        if (fortschritt)
+            fortschritt(a);
+    });
+
+    auto abbruchFlagge = std::make_shared<std::atomic<bool>>(false);
+    QFuture<Lauf> arbeit = imHintergrund([datei, motor, optionen, abbruchFlagge, z, weiter]() -> Lauf {
         // whisper.cpp's working memory is made while the file is read: each takes tens of ms.
         std::future<std::unique_ptr<WhisperMotor::Arbeitsplatz>> platz =
             std::async(std::launch::async, [motor] { return motor->arbeitsplatz(); });
@@ -69,33 +94,51 @@ QCoro::Task<std::optional<QString>> WhisperMac::transkription(QString datei, QSt
             return tl::unexpected(audio.error());
         const float* proben = audio->kanal(0);
         const std::vector<float> mono(proben, proben + audio->laenge());
-        return motor->transkribieren(mono, optionen, abbruch.get(), arbeitsplatz.get());
+        // The signal object outlives the run: the task below ends only after the run.
+        const WhisperMotor::Fortschritt melden = [z, weiter](double anteil) {
+            QMetaObject::invokeMethod(
+                z, [weiter, anteil] { (*weiter)(anteil); }, Qt::QueuedConnection);
+        };
+        return motor->transkribieren(mono, optionen, abbruchFlagge.get(), arbeitsplatz.get(), melden);
     });
 
-    auto ziel = std::make_shared<Zielsignal>();
-    std::unique_ptr<Wecker> wecker = uhr.wecker();
-    Zielsignal* z = ziel.get();
-    QObject::connect(wecker.get(), &Wecker::abgelaufen, z, [z] { z->melden(int(Ausgang::fristAbgelaufen)); });
+    QObject::connect(w, &Wecker::abgelaufen, z, [z] { z->melden(int(Ausgang::fristAbgelaufen)); });
     auto* beobachter = new QFutureWatcher<Lauf>(z);
     QObject::connect(beobachter, &QFutureWatcherBase::finished, z, [z] { z->melden(int(Ausgang::gewonnen)); });
     beobachter->setFuture(arbeit);
-    wecker->starten(std::chrono::milliseconds(qint64(std::max(0.0, zeitlimitSekunden) * 1000.0)), false);
+    // A discard or the program's end stops the engine at once, not only once this task resumes.
+    const auto stoppen = [z, abbruchFlagge] {
+        abbruchFlagge->store(true);
+        z->melden(int(Ausgang::abgebrochen));
+    };
+    const quint64 abbruchId = abbruch.beiAbbruch(z, stoppen);
+    const quint64 endeId = Feierabend::abbruch().beiAbbruch(z, stoppen);
+    wecker->starten(frist, false);
     int ausgang = z->ausgang();
     if (!z->entschieden()) {
         auto ende = qCoro(z, &Zielsignal::fertig);
         ausgang = co_await ende;
     }
+    abbruch.loesen(abbruchId);
+    Feierabend::abbruch().loesen(endeId);
     wecker->anhalten();
 
     if (ausgang != int(Ausgang::gewonnen)) {
-        abbruch->store(true);
+        abbruchFlagge->store(true);
         co_await arbeit; // the engine stops at its next step; the call ends only after it
-        DiagnoseLog::schreiben(QStringLiteral("WhisperMac-Fehler: Zeitlimit von ") +
-                               QString::number(zeitlimitSekunden, 'f', 1) +
-                               QStringLiteral(" s überschritten — Transkription abgebrochen"));
+        const QString bei = QString::number(qRound(*stand * 100)) + QStringLiteral(" %");
+        if (ausgang == int(Ausgang::abgebrochen))
+            DiagnoseLog::schreiben(QStringLiteral("WhisperMac: Transkription abgebrochen bei ") + bei);
+        else
+            DiagnoseLog::schreiben(
+                QStringLiteral("WhisperMac-Fehler: seit ") + QString::number(fristOhneFortschrittSekunden, 'f', 1) +
+                QStringLiteral(" s kein Fortschritt (bei ") + bei + QStringLiteral(") — Transkription abgebrochen"));
         co_return std::nullopt;
     }
     const Lauf lauf = arbeit.result();
+    // whisper.cpp tells the start of its last window, not the end of the run.
+    if (lauf && *stand < 1.0 && fortschritt)
+        fortschritt(1.0);
     if (!lauf) {
         DiagnoseLog::schreiben(QStringLiteral("WhisperMac-Fehler: ") + lauf.error());
         co_return std::nullopt;

@@ -19,9 +19,12 @@ public:
         return fehler->domaene + u' ' + QString::number(fehler->code) + QStringLiteral(": ") + fehler->beschreibung;
     }
     QCoro::Task<std::optional<QString>> whisperTranskribiere(QString datei, QString sprache,
-                                                             double zeitlimitSekunden) override
+                                                             double fristOhneFortschrittSekunden, Abbruch abbruch,
+                                                             std::function<void(double)> fortschritt) override
     {
-        co_return co_await WhisperMac::shared().transkribiere(datei, sprache, zeitlimitSekunden);
+        auto lauf = WhisperMac::shared().transkribiere(datei, sprache, fristOhneFortschrittSekunden, abbruch,
+                                                       std::move(fortschritt));
+        co_return co_await lauf;
     }
     QCoro::Task<tl::expected<QString, CloudTranscriberError>>
     cloudTranskribiere(QString datei, QString sprache, Abbruch abbruch,

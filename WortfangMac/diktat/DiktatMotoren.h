@@ -9,6 +9,7 @@
 
 #include <tl/expected.hpp>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,9 +26,13 @@ public:
     virtual void whisperLaden() = 0;
     // The error of the last load attempt, else of the last real load failure, as text.
     virtual std::optional<QString> whisperLadefehler() = 0;
-    // The transcript (possibly empty), or none when the model is not ready, fails or runs late.
+    // The transcript (possibly empty), or none when the model is not ready, fails, goes
+    // `fristOhneFortschrittSekunden` without moving on, or `abbruch` stops it (the engine then
+    // stops within one of its steps). `fortschritt` hears how far the run has come (0 to 1).
     virtual QCoro::Task<std::optional<QString>> whisperTranskribiere(QString datei, QString sprache,
-                                                                     double zeitlimitSekunden) = 0;
+                                                                     double fristOhneFortschrittSekunden,
+                                                                     Abbruch abbruch,
+                                                                     std::function<void(double)> fortschritt) = 0;
     // The cloud transcript with the deadline the client sets itself; its time on the network is
     // added to `netzwarten`.
     virtual QCoro::Task<tl::expected<QString, CloudTranscriberError>>

@@ -161,8 +161,21 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
                 zuKurz = true;
             } else if (m_umgebung.motoren->whisperBereit()) {
                 const Stufenzeiten::Zeitpunkt motorBeginn = stufen.jetzt();
-                const std::optional<QString> text = co_await m_umgebung.motoren->whisperTranskribiere(
-                    bilanz->url, m_laufSprache, std::max(60.0, 0.15 * dauer));
+                // The limit is for a run that hangs: one that moves on goes to its end, however long
+                // the recording (on a CPU a large model takes about as long as the speech), and a run
+                // that takes a while shows the overlay how far it has come. A discard stops it.
+                Uhr* laufUhr = &uhr();
+                const auto laufBeginn = laufUhr->monoton();
+                auto lauf = m_umgebung.motoren->whisperTranskribiere(
+                    bilanz->url, m_laufSprache, std::max(60.0, 0.15 * dauer), abbruch,
+                    [laufUhr, laufBeginn](double anteil) {
+                        if (laufUhr->monoton() - laufBeginn < std::chrono::seconds(3))
+                            return;
+                        Rueckmeldung::shared().hinweisZeigen(
+                            formatiert(tr("Whisper: %lld %% transkribiert"), {qint64(std::lround(anteil * 100))}),
+                            HinweisArt::info);
+                    });
+                const std::optional<QString> text = co_await lauf;
                 stufen.bis(Stufenzeiten::Stufe::motor, motorBeginn);
                 // A discard during the wait has kept the recording; nothing here may touch it.
                 if (!w.gilt() || !m_phase.ist(Phase::Fall::verarbeitet))

@@ -26,7 +26,8 @@ public:
     virtual QList<MacAudioGeraet> eingabeGeraete() = 0;
     // The connected microphone with this UID.
     virtual std::optional<MacAudioGeraet> geraet(const QString& uid) = 0;
-    // The system's default input device, described; none when there is none or it is no microphone.
+    // The microphone that records when none is chosen (never the monitor of an output); none when
+    // there is no microphone.
     virtual std::optional<MacAudioGeraet> standardEingabe() = 0;
     // The built-in microphone; none while the lid is closed.
     virtual std::optional<MacAudioGeraet> eingebautesMikrofon() = 0;

@@ -3,18 +3,22 @@
 StartFehler StartFehler::ausQuelle(const AudioStartFehler& fehler)
 {
     if (const auto* quelle = std::get_if<AudioSourceFehler>(&fehler)) {
-        StartFehler f{Art::audioQuelle, quelle->beschreibung().value_or(QString()), QString()};
-        if (quelle->fall == AudioSourceFehler::Fall::halSchritt) {
-            f.protokoll = QStringLiteral("AudioSourceFehler.halSchritt(") + quelle->schritt +
-                          QStringLiteral(", Status ") + QString::number(quelle->status) + u')';
+        StartFehler f{Art::audioQuelle, quelle->beschreibung().value_or(QString()), quelle->protokoll()};
+        switch (quelle->fall) {
+        case AudioSourceFehler::Fall::halSchritt:
             if (f.beschreibung.isEmpty())
                 f.beschreibung =
                     quelle->schritt + QStringLiteral(" gescheitert (Status ") + QString::number(quelle->status) + u')';
-        } else if (quelle->fall == AudioSourceFehler::Fall::keinTonserver) {
+            break;
+        case AudioSourceFehler::Fall::keinTonserver:
+        case AudioSourceFehler::Fall::tonserverStumm:
             f.art = Art::tonserver;
-            f.protokoll = QStringLiteral("AudioSourceFehler.keinTonserver");
-        } else {
-            f.protokoll = QStringLiteral("AudioSourceFehler.ungueltigesEingabeformat(") + f.beschreibung + u')';
+            break;
+        case AudioSourceFehler::Fall::keinMikrofon:
+            f.art = Art::keinMikrofon;
+            break;
+        case AudioSourceFehler::Fall::ungueltigesEingabeformat:
+            break;
         }
         return f;
     }

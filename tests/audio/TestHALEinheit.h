@@ -15,7 +15,7 @@ class TestHALEinheit final : public HALEinheit {
 public:
     struct Zustand {
         quint32 aktuell = keinGeraet;
-        quint32 standard = 7;
+        quint32 standard = 7; // keinGeraet: the server has no microphone
         std::map<quint32, tl::expected<AudioFormat, qint32>> geraete{{7, AudioFormat{48000, 1}},
                                                                      {9, AudioFormat{44100, 2}}};
         // Call name -> status it fails with.
@@ -58,9 +58,12 @@ public:
         return 0;
     }
     std::optional<quint32> geraetLesen() const override { return z->gelesenStatt ? z->gelesenStatt : z->aktuell; }
-    quint32 standardEingabe() override
+    tl::expected<quint32, qint32> standardEingabe() override
     {
-        z->aufrufe << QStringLiteral("standardEingabe");
+        if (const auto s = schritt(QStringLiteral("standardEingabe")))
+            return tl::unexpected(s);
+        if (z->standard == keinGeraet)
+            return tl::unexpected(statusKeinGeraet);
         return z->standard;
     }
     tl::expected<AudioFormat, qint32> hardwareFormatLesen() override

@@ -21,6 +21,7 @@ struct Aufbau {
     std::shared_ptr<TestHALEinheit::Zustand> hal = std::make_shared<TestHALEinheit::Zustand>();
     std::shared_ptr<TestEingabeMotor::Zustand> motor = std::make_shared<TestEingabeMotor::Zustand>();
     bool halAnlegbar = true;
+    std::optional<AudioSourceFehler> eingangsFehler;
     int halAngelegt = 0;
     int motorAngelegt = 0;
     QMutex sperre;
@@ -38,6 +39,7 @@ struct Aufbau {
             ++motorAngelegt;
             return std::make_unique<TestEingabeMotor>(motor);
         };
+        b.eingangPruefen = [this] { return eingangsFehler; };
         b.schlange = &schlange;
         b.einstellungen = &einstellungen;
         auto q = std::make_unique<AudioSource>(std::move(b));
@@ -64,6 +66,9 @@ const AudioSourceFehler& alsQuellFehler(const std::optional<AudioStartFehler>& f
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(AudioSourceFehler)
+Q_DECLARE_METATYPE(std::optional<AudioSourceFehler>)
 
 class TestAudioSource : public QObject {
     Q_OBJECT
@@ -148,6 +153,35 @@ private Q_SLOTS:
         QVERIFY(a.motor->laeuft);
     }
 
+    void engineOhneFormatNenntDenEingang_data()
+    {
+        QTest::addColumn<std::optional<AudioSourceFehler>>("eingang");
+        QTest::addColumn<AudioSourceFehler>("fehler");
+        QTest::addRow("Tonserver da") << std::optional<AudioSourceFehler>()
+                                      << AudioSourceFehler::ungueltigesEingabeformat(0, 0);
+        QTest::addRow("kein Tonserver") << std::optional(AudioSourceFehler::keinTonserver())
+                                        << AudioSourceFehler::keinTonserver();
+        const AudioSourceFehler stumm =
+            AudioSourceFehler::tonserverStumm(QStringLiteral("Standard-Eingang lesen"), HALEinheit::statusKeineAntwort);
+        QTest::addRow("Tonserver antwortet nicht") << std::optional(stumm) << stumm;
+        QTest::addRow("nur der Monitor eines Ausgangs")
+            << std::optional(AudioSourceFehler::keinMikrofon()) << AudioSourceFehler::keinMikrofon();
+    }
+
+    void engineOhneFormatNenntDenEingang()
+    {
+        QFETCH(std::optional<AudioSourceFehler>, eingang);
+        QFETCH(AudioSourceFehler, fehler);
+        Aufbau a;
+        a.halAnlegbar = false;
+        a.motor->format = AudioFormat{0, 0};
+        a.eingangsFehler = eingang;
+        auto q = a.quelle();
+        QCOMPARE(alsQuellFehler(q->start()), fehler);
+        QVERIFY(a.motor->aufrufe.isEmpty());
+        QVERIFY(!q->isRunning());
+    }
+
     void engineOhneRateOderEinheit()
     {
         Aufbau a;
@@ -229,19 +263,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("aufruf");
         QTest::addColumn<QString>("schritt");
         QTest::addColumn<bool>("bleibtInitialisiert");
+        QTest::addColumn<qint32>("status");
         QTest::addRow("Standard setzen") << QStringLiteral("geraetSetzen") << QStringLiteral("Standard-Eingang setzen")
-                                         << false;
+                                         << false << 17;
         QTest::addRow("Format lesen") << QStringLiteral("hardwareFormatLesen") << QStringLiteral("Hardwareformat lesen")
-                                      << false;
+                                      << false << 17;
         QTest::addRow("Client-Format") << QStringLiteral("clientFormatSetzen") << QStringLiteral("Client-Format setzen")
-                                       << false;
+                                       << false << 17;
         QTest::addRow("Rueckruf") << QStringLiteral("eingabeRueckrufSetzen") << QStringLiteral("Eingabe-Rückruf setzen")
-                                  << false;
+                                  << false << 17;
         QTest::addRow("Frames") << QStringLiteral("maximumFramesSetzen")
-                                << QStringLiteral("MaximumFramesPerSlice setzen") << false;
+                                << QStringLiteral("MaximumFramesPerSlice setzen") << false << 17;
         QTest::addRow("Initialisieren") << QStringLiteral("initialisieren") << QStringLiteral("AudioUnitInitialize")
-                                        << false;
-        QTest::addRow("Starten") << QStringLiteral("starten") << QStringLiteral("AudioOutputUnitStart") << false;
+                                        << false << 17;
+        QTest::addRow("Starten") << QStringLiteral("starten") << QStringLiteral("AudioOutputUnitStart") << false << 17;
+        // A server that lets the deadline pass is told as one that does not answer, whatever the step.
+        QTest::addRow("Standard lesen, keine Antwort")
+            << QStringLiteral("standardEingabe") << QStringLiteral("Standard-Eingang lesen") << false
+            << HALEinheit::statusKeineAntwort;
+        QTest::addRow("Initialisieren, keine Antwort")
+            << QStringLiteral("initialisieren") << QStringLiteral("AudioUnitInitialize") << false
+            << HALEinheit::statusKeineAntwort;
     }
 
     void schrittFehler()
@@ -249,12 +291,20 @@ private Q_SLOTS:
         QFETCH(QString, aufruf);
         QFETCH(QString, schritt);
         QFETCH(bool, bleibtInitialisiert);
+        QFETCH(qint32, status);
         Aufbau a;
-        a.hal->fehler.insert(aufruf, 17);
+        a.hal->fehler.insert(aufruf, status);
         auto q = a.quelle();
         const auto fehler = q->start();
-        QCOMPARE(alsQuellFehler(fehler), AudioSourceFehler::halSchritt(schritt, 17));
-        QCOMPARE(alsQuellFehler(fehler).beschreibung(), std::nullopt);
+        if (status == HALEinheit::statusKeineAntwort) {
+            QCOMPARE(alsQuellFehler(fehler), AudioSourceFehler::tonserverStumm(schritt, status));
+            QCOMPARE(alsQuellFehler(fehler).beschreibung(),
+                     std::optional(QStringLiteral("Der Tonserver antwortet nicht — PulseAudio oder PipeWire neu "
+                                                  "starten, dann erneut diktieren.")));
+        } else {
+            QCOMPARE(alsQuellFehler(fehler), AudioSourceFehler::halSchritt(schritt, status));
+            QCOMPARE(alsQuellFehler(fehler).beschreibung(), std::nullopt);
+        }
         QVERIFY(!q->isRunning());
         QCOMPARE(a.hal->initialisiert, bleibtInitialisiert);
         QVERIFY(!a.hal->laeuft);
@@ -281,11 +331,18 @@ private Q_SLOTS:
 
     void keinStandardEingang()
     {
+        // The server has no microphone (at most the monitor of an output): nothing records, and the
+        // user hears what to do.
         Aufbau a;
         a.hal->standard = EingabeEinheit::keinGeraet;
         auto q = a.quelle();
-        QCOMPARE(alsQuellFehler(q->start()),
-                 AudioSourceFehler::halSchritt(QStringLiteral("Standard-Eingang lesen"), HALEinheit::statusKeinGeraet));
+        const AudioSourceFehler fehler = alsQuellFehler(q->start());
+        QCOMPARE(fehler, AudioSourceFehler::keinMikrofon());
+        QCOMPARE(fehler.beschreibung(),
+                 std::optional(QStringLiteral("Kein Mikrofon gefunden — ein Mikrofon anschließen oder in den "
+                                              "Toneinstellungen einschalten, dann erneut diktieren.")));
+        QVERIFY(!q->isRunning());
+        QVERIFY(!a.hal->initialisiert);
     }
 
     void ungueltigesFormat_data()

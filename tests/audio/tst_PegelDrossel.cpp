@@ -29,34 +29,40 @@ private Q_SLOTS:
     void pegel_data()
     {
         QTest::addColumn<quint32>("frames");
-        QTest::addColumn<int>("signal"); // 0 silence, 1 full square, 2 only every 8th sample, 3 only off-grid
+        // Per channel: 0 silence, 1 full square, 2 only every 8th sample, 3 only off-grid, 4 a quarter.
+        QTest::addColumn<int>("kanal1");
+        QTest::addColumn<int>("kanal2");
         QTest::addColumn<float>("pegel");
-        QTest::addRow("Stille") << 2048u << 0 << 0.0f;
-        QTest::addRow("voller Rechteck") << 2048u << 1 << 1.0f;
-        QTest::addRow("jeder achte zaehlt") << 2048u << 2 << 0.5f;
-        QTest::addRow("dazwischen zaehlt nicht") << 2048u << 3 << 0.0f;
-        QTest::addRow("ein Frame") << 1u << 1 << 1.0f;
-        QTest::addRow("krumme Laenge") << 9u << 2 << 0.5f;
+        QTest::addRow("Stille") << 2048u << 0 << 0 << 0.0f;
+        QTest::addRow("voller Rechteck") << 2048u << 1 << 0 << 1.0f;
+        QTest::addRow("jeder achte zaehlt") << 2048u << 2 << 0 << 0.5f;
+        QTest::addRow("dazwischen zaehlt nicht") << 2048u << 3 << 0 << 0.0f;
+        QTest::addRow("ein Frame") << 1u << 1 << 0 << 1.0f;
+        QTest::addRow("krumme Laenge") << 9u << 2 << 0 << 0.5f;
+        // Some interfaces put the microphone on the second channel only.
+        QTest::addRow("Stille auf Kanal 1, Sprache auf Kanal 2") << 2048u << 0 << 2 << 0.5f;
+        QTest::addRow("der lauteste Kanal zaehlt") << 2048u << 4 << 2 << 0.5f;
+        QTest::addRow("auf Kanal 2 dazwischen zaehlt nicht") << 2048u << 0 << 3 << 0.0f;
     }
 
     void pegel()
     {
         QFETCH(quint32, frames);
-        QFETCH(int, signal);
+        QFETCH(int, kanal1);
+        QFETCH(int, kanal2);
         QFETCH(float, pegel);
         TestUhr uhr;
         PegelDrossel drossel(uhr);
-        // Channel 1 is loud throughout: only channel 0 counts.
-        const auto p = puffer(AudioFormat{48000, 2}, frames, [signal](quint32 k, quint32 i) -> float {
-            if (k == 1)
-                return 1.0f;
-            switch (signal) {
+        const auto p = puffer(AudioFormat{48000, 2}, frames, [kanal1, kanal2](quint32 k, quint32 i) -> float {
+            switch (k == 0 ? kanal1 : kanal2) {
             case 1:
                 return i % 2 ? -1.0f : 1.0f;
             case 2:
-                return i % 8 == 0 ? 0.5f : 0.9f * 0;
+                return i % 8 == 0 ? 0.5f : 0.0f;
             case 3:
                 return i % 8 == 0 ? 0.0f : 1.0f;
+            case 4:
+                return i % 8 == 0 ? 0.25f : 0.0f;
             default:
                 return 0.0f;
             }

@@ -12,13 +12,16 @@
 #include "audio/WhisperMac.h"
 #include "audio/linux/WhisperMotor.h"
 #include "grund/Einstellungsschluessel.h"
+#include "grund/Feierabend.h"
 #include "grund/UserDefaults.h"
 
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <whisper.h>
 
@@ -589,9 +592,88 @@ private Q_SLOTS:
         auto lauf = w->transkribiere(lang, QStringLiteral("de-DE"), 60);
         uhr.vorspulen(60s); // before the engine can have come back
         QCOMPARE(QCoro::waitFor(lauf), std::optional<QString>());
-        QCOMPARE(LogLeser::meldungen(),
-                 QStringList{QStringLiteral(
-                     "WhisperMac-Fehler: Zeitlimit von 60.0 s überschritten — Transkription abgebrochen")});
+        QCOMPARE(LogLeser::meldungen().size(), 1);
+        QVERIFY2(LogLeser::meldungen().value(0).startsWith(QStringLiteral("WhisperMac-Fehler: seit 60.0 s kein "
+                                                                          "Fortschritt (bei ")),
+                 qPrintable(LogLeser::meldungen().value(0)));
+    }
+
+    // The limit is for a run that hangs. A long recording on a slow machine (on the test clock, every
+    // report of whisper.cpp comes well within the limit, far more than the limit in all) goes to its
+    // end; a run whose next report does not come within the limit is cut.
+    void fortschrittHaeltDenLaufOffen_data()
+    {
+        QTest::addColumn<int>("sekundenJeSchritt");
+        QTest::addColumn<bool>("fertig");
+        QTest::addRow("langsam, aber voran") << 50 << true;
+        QTest::addRow("bleibt stehen") << 61 << false;
+    }
+
+    void fortschrittHaeltDenLaufOffen()
+    {
+        QFETCH(int, sekundenJeSchritt);
+        QFETCH(bool, fertig);
+        auto w = neu();
+        ablegen(*w, klein);
+        w->ladenFallsNoetig();
+        QTRY_VERIFY_WITH_TIMEOUT(w->istBereit(), 20000);
+        LogLeser::leeren();
+        const QString lang = aufnahme(ordner.path(), 180000, true);
+        QList<double> berichte;
+        auto lauf = w->transkribiere(lang, QStringLiteral("de-DE"), 60, Abbruch::nie(),
+                                     [&berichte](double anteil) { berichte.append(anteil); });
+        qsizetype gesehen = 0;
+        QElapsedTimer echt;
+        echt.start();
+        while (!lauf.isReady() && echt.elapsed() < 120000) {
+            QTest::qWait(1);
+            if (berichte.size() > gesehen && berichte.last() < 1.0) {
+                gesehen = berichte.size();
+                uhr.vorspulen(std::chrono::seconds(sekundenJeSchritt));
+            }
+        }
+        const std::optional<QString> text = QCoro::waitFor(lauf);
+        qInfo("%lld reports in %lld ms", qlonglong(berichte.size()), qlonglong(echt.elapsed()));
+        if (fertig) {
+            QVERIFY(text && !text->isEmpty());
+            QVERIFY(berichte.size() >= 3); // more than twice the limit went by on the clock
+            QCOMPARE(berichte.last(), 1.0);
+            QVERIFY(std::is_sorted(berichte.cbegin(), berichte.cend()));
+            QVERIFY(LogLeser::meldungen().isEmpty());
+        } else {
+            QCOMPARE(text, std::optional<QString>());
+            QVERIFY(!berichte.isEmpty());
+            QVERIFY(berichte.last() < 1.0);
+            QVERIFY2(LogLeser::meldungen().value(0).startsWith(QStringLiteral("WhisperMac-Fehler: seit 60.0 s kein "
+                                                                              "Fortschritt (bei ")),
+                     qPrintable(LogLeser::meldungen().value(0)));
+        }
+    }
+
+    // A discard stops the engine within one of its steps, not at the end of the recording.
+    void abbruchStopptDieMaschine()
+    {
+        auto w = neu();
+        ablegen(*w, klein);
+        w->ladenFallsNoetig();
+        QTRY_VERIFY_WITH_TIMEOUT(w->istBereit(), 20000);
+        LogLeser::leeren();
+        const QString lang = aufnahme(ordner.path(), 600000, true);
+        const Abbruch abbruch;
+        QList<double> berichte;
+        auto lauf = w->transkribiere(lang, QStringLiteral("de-DE"), 60, abbruch,
+                                     [&berichte](double anteil) { berichte.append(anteil); });
+        QTRY_VERIFY_WITH_TIMEOUT(!berichte.isEmpty(), 60000);
+        QElapsedTimer bisZumEnde;
+        bisZumEnde.start();
+        abbruch.abbrechen();
+        QCOMPARE(QCoro::waitFor(lauf), std::optional<QString>());
+        qInfo("stopped %lld ms after the discard at %.2f", qlonglong(bisZumEnde.elapsed()), berichte.last());
+        QVERIFY(berichte.last() < 1.0);
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
+        QVERIFY2(
+            LogLeser::meldungen().value(0).startsWith(QStringLiteral("WhisperMac: Transkription abgebrochen bei ")),
+            qPrintable(LogLeser::meldungen().value(0)));
     }
 
     void leererTextMitDiagnose_data()
@@ -661,6 +743,32 @@ private Q_SLOTS:
         QCOMPARE(WhisperDecodierung::audioDiagnose(kaputt), QStringLiteral("nicht lesbar (5 B)"));
         QCOMPARE(WhisperDecodierung::audioDiagnose(ordner.filePath(QStringLiteral("fehlt.m4a"))),
                  QStringLiteral("nicht lesbar (Größe unbekannt)"));
+    }
+
+    // Last of all: the program's end holds for the rest of this process. The engine stops as the
+    // program ends, so the thread pool's shutdown does not wait for the rest of the recording.
+    void programmendeStopptDieMaschine()
+    {
+        auto w = neu();
+        ablegen(*w, klein);
+        w->ladenFallsNoetig();
+        QTRY_VERIFY_WITH_TIMEOUT(w->istBereit(), 20000);
+        LogLeser::leeren();
+        const QString lang = aufnahme(ordner.path(), 600000, true);
+        QList<double> berichte;
+        auto lauf = w->transkribiere(lang, QStringLiteral("de-DE"), 60, Abbruch::nie(),
+                                     [&berichte](double anteil) { berichte.append(anteil); });
+        QTRY_VERIFY_WITH_TIMEOUT(!berichte.isEmpty(), 60000);
+        QElapsedTimer bisZumEnde;
+        bisZumEnde.start();
+        Feierabend::ausrufen();
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
+        qInfo("the pool was idle %lld ms after the end", qlonglong(bisZumEnde.elapsed()));
+        QCOMPARE(QCoro::waitFor(lauf), std::optional<QString>());
+        QVERIFY(berichte.last() < 1.0);
+        QVERIFY2(
+            LogLeser::meldungen().value(0).startsWith(QStringLiteral("WhisperMac: Transkription abgebrochen bei ")),
+            qPrintable(LogLeser::meldungen().value(0)));
     }
 };
 

@@ -274,6 +274,70 @@ private Q_SLOTS:
         QCOMPARE(p.motoren.whisperFristen, QList<double>{90.0});
     }
 
+    // Whisper on a CPU may take about as long as the speech: the overlay shows how far a run that
+    // takes a while has come, a quick one stays quiet.
+    void whisperZeigtSeinenStand_data()
+    {
+        QTest::addColumn<int>("laufSekunden");
+        QTest::addColumn<QStringList>("hinweise");
+        QTest::addRow("langer Lauf") << 120
+                                     << QStringList{QStringLiteral("Whisper: 25 % transkribiert"),
+                                                    QStringLiteral("Whisper: 50 % transkribiert"),
+                                                    QStringLiteral("Whisper: 75 % transkribiert")};
+        QTest::addRow("kurzer Lauf") << 2 << QStringList();
+    }
+
+    void whisperZeigtSeinenStand()
+    {
+        QFETCH(int, laufSekunden);
+        QFETCH(QStringList, hinweise);
+        motor(QStringLiteral("whisper"));
+        p.motoren.whisperIstBereit = true;
+        p.motoren.whisperText = QStringLiteral("lang");
+        p.motoren.whisperDauer = std::chrono::seconds(laufSekunden);
+        p.motoren.whisperFortschritte = {0.25, 0.5, 0.75};
+        aufnehmen(120.0);
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(p.ist(Fall::verarbeitet));
+            p.uhr.vorspulen(std::chrono::milliseconds(laufSekunden * 250));
+        }
+        QVERIFY(p.warten([this] { return !p.ist(Fall::verarbeitet); }));
+        QCOMPARE(zugestellt(), QStringLiteral("lang"));
+        QCOMPARE(motorLabel(), QStringLiteral("Whisper"));
+        QCOMPARE(p.hinweise(), hinweise);
+    }
+
+    // A discard, and the program's end, stop the Whisper run under way: it does not go on to the end
+    // of the recording for nothing.
+    void whisperEndetMitDemLauf_data()
+    {
+        QTest::addColumn<bool>("beenden");
+        QTest::addRow("verworfen") << false;
+        QTest::addRow("Programmende") << true;
+    }
+
+    void whisperEndetMitDemLauf()
+    {
+        QFETCH(bool, beenden);
+        motor(QStringLiteral("whisper"));
+        p.motoren.whisperIstBereit = true;
+        p.motoren.whisperText = QStringLiteral("lang");
+        p.motoren.whisperDauer = 600s;
+        p.motoren.whisperFortschritte = {0.5};
+        aufnehmen(120.0);
+        p.uhr.vorspulen(10s);
+        QVERIFY(p.ist(Fall::verarbeitet));
+        QCOMPARE(p.motoren.whisperDateien.size(), 1);
+        if (beenden)
+            p.c->beimBeenden();
+        else
+            p.c->verwerfen(true);
+        QVERIFY(p.warten([this] { return p.motoren.whisperAbgebrochen; }));
+        QVERIFY(p.zustellungen.isEmpty());
+        // Kept as the discard and the end keep a recording.
+        QVERIFY(beenden ? gerettet() : !QDir(MacDiktatController::verworfenOrdner()).isEmpty());
+    }
+
     void whisperNurBlanksRettetDieAufnahme()
     {
         motor(QStringLiteral("whisper"));

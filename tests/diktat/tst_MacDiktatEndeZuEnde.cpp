@@ -54,6 +54,40 @@ bool imProtokoll(const QString& anfang)
     return false;
 }
 
+// The module the test environment loads for its virtual microphone, taken away for a while and put
+// back as it was (also when the test fails).
+class OhneTestmikrofon {
+public:
+    OhneTestmikrofon()
+    {
+        const QStringList module =
+            PulseTestHilfen::pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")})
+                .split(u'\n');
+        for (const QString& zeile : module) {
+            if (zeile.contains(QStringLiteral("source_name=virtmic")))
+                m_nummer = zeile.section(u'\t', 0, 0);
+        }
+        if (!m_nummer.isEmpty())
+            PulseTestHilfen::pactl({QStringLiteral("unload-module"), m_nummer});
+    }
+    ~OhneTestmikrofon()
+    {
+        if (m_nummer.isEmpty())
+            return;
+        PulseTestHilfen::pactl({QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
+                                QStringLiteral("master=spk.monitor"), QStringLiteral("source_name=virtmic"),
+                                QStringLiteral("source_properties=device.description=Testmikrofon")});
+        PulseTestHilfen::pactl({QStringLiteral("set-default-source"), QStringLiteral("virtmic")});
+    }
+    OhneTestmikrofon(const OhneTestmikrofon&) = delete;
+    OhneTestmikrofon& operator=(const OhneTestmikrofon&) = delete;
+
+    bool weg() const { return !m_nummer.isEmpty(); }
+
+private:
+    QString m_nummer;
+};
+
 } // namespace
 
 // One dictation on real audio: the test environment's virtual microphone speaks a German
@@ -166,6 +200,74 @@ private Q_SLOTS:
               qPrintable(m_tresor.gelesen.join(u',')));
         QVERIFY(!m_tresor.gelesen.isEmpty());
         QCOMPARE(QSet<QString>(m_tresor.gelesen.cbegin(), m_tresor.gelesen.cend()).size(), m_tresor.gelesen.size());
+    }
+
+    // The monitor of an output records what the computer plays: it is never the microphone, on the
+    // own input path or on the engine's, for the default, the fallback or a chosen microphone that is
+    // gone. Without a real microphone nothing starts and nothing is uploaded.
+    void nieDerMonitor_data()
+    {
+        QTest::addColumn<bool>("echtesMikrofon");
+        QTest::addColumn<QString>("gewaehlt");
+        QTest::addRow("nur ein Monitor") << false << QString();
+        QTest::addRow("Monitor als Standard neben echtem Mikrofon") << true << QString();
+        QTest::addRow("gewähltes Mikrofon weg, nur ein Monitor") << false << QStringLiteral("wf_weg");
+        QTest::addRow("gewähltes Mikrofon weg, ein echtes daneben") << true << QStringLiteral("wf_weg");
+    }
+
+    void nieDerMonitor()
+    {
+        QFETCH(bool, echtesMikrofon);
+        QFETCH(QString, gewaehlt);
+        const OhneTestmikrofon ohne;
+        QVERIFY(ohne.weg());
+        // A microphone unlike the speaker's monitor (44.1 kHz stereo): 48 kHz mono.
+        std::unique_ptr<PulseTestHilfen::Modul> mikrofon;
+        if (echtesMikrofon) {
+            mikrofon = std::make_unique<PulseTestHilfen::Modul>(
+                PulseTestHilfen::hoerendeQuelle(QStringLiteral("wf_mikro"), QStringLiteral("device.bus=usb"),
+                                                {QStringLiteral("rate=48000"), QStringLiteral("channels=1")}));
+            QVERIFY(mikrofon->geladen());
+        }
+        PulseTestHilfen::pactl({QStringLiteral("set-default-source"), QStringLiteral("spk.monitor")});
+        QCOMPARE(PulseTestHilfen::pactl({QStringLiteral("get-default-source")}), QStringLiteral("spk.monitor"));
+
+        for (const bool engine : {false, true}) {
+            standardLeeren();
+            LogLeser::leeren();
+            const qsizetype hochgeladen = m_server.anfragen().size();
+            Keychain::TresorErsatz tresor(m_tresor);
+            m_tresor.eintraege.insert(QStringLiteral("cloud-asr-api-key"), "sk-test-ende-zu-ende");
+            UserDefaults::standard().set(QStringLiteral("macMotor"), QStringLiteral("cloud"));
+            UserDefaults::standard().set(QStringLiteral("macAufnahmeUeberEngine"), engine);
+            if (!gewaehlt.isEmpty())
+                UserDefaults::standard().set(QStringLiteral("macMikrofonUID"), gewaehlt);
+            const SprachErkenner::Ersatz erkenner(std::make_shared<SkriptErkenner>(SkriptErkenner::Skript{}));
+
+            MacDiktatController c(MacDiktatController::Umgebung::system());
+            c.zustellwegSetzen(nullptr);
+            c.diktatStarten();
+            QTRY_VERIFY_WITH_TIMEOUT(c.phase().fall != Fall::laedt, 10000);
+            if (echtesMikrofon) {
+                QCOMPARE(c.phase().fall, Fall::nimmtAuf);
+                QVERIFY(c.audio());
+                QCOMPARE(c.audio()->aufnahmeweg(),
+                         engine ? QStringLiteral("Engine, Notschalter") : QStringLiteral("HAL"));
+                // The real microphone records, not the monitor.
+                QCOMPARE(c.audio()->hardwareAbtastrate(), std::optional(48000.0));
+                QCOMPARE(c.wirksamesMikrofon().value_or(MacAudioGeraet{}).uid, QStringLiteral("wf_mikro"));
+                c.verwerfen(false);
+            } else {
+                QCOMPARE(c.phase(),
+                         MacDiktatPhase::fehler(QStringLiteral(
+                             "Kein Mikrofon gefunden — ein Mikrofon anschließen oder in den Toneinstellungen "
+                             "einschalten, dann erneut diktieren.")));
+                QVERIFY(!c.audio());
+                QVERIFY(!c.fileBox().file());
+            }
+            QTest::qWait(100);
+            QCOMPARE(m_server.anfragen().size(), hochgeladen);
+        }
     }
 };
 

@@ -27,6 +27,7 @@ const QString keinZugriff =
 Q_DECLARE_METATYPE(Mikrofonzugang::Erlaubnis)
 Q_DECLARE_METATYPE(ModusWahl::Quelle)
 Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(std::optional<AudioSourceFehler>)
 
 class TestMacDiktatStart : public QObject {
     Q_OBJECT
@@ -329,32 +330,45 @@ private Q_SLOTS:
 
     void ungueltigesFormatNenntDasMikrofon_data()
     {
-        QTest::addColumn<bool>("tonserver");
+        QTest::addColumn<std::optional<AudioSourceFehler>>("eingang");
         QTest::addColumn<QString>("meldung");
         QTest::addColumn<QString>("protokoll");
         // A server that answers: the microphone's format is at fault.
-        QTest::addRow("Tonserver da") << true << mikrofonStumm
+        QTest::addRow("Tonserver da") << std::optional<AudioSourceFehler>() << mikrofonStumm
                                       << QStringLiteral("AudioSourceFehler.ungueltigesEingabeformat(Mikrofon meldet "
                                                         "kein gültiges Format (0 Hz, 0 Kanäle))");
         // None: the same empty format says only that nothing is there to record from.
         QTest::addRow("kein Tonserver")
-            << false
+            << std::optional(AudioSourceFehler::keinTonserver())
             << QStringLiteral("Kein Tonserver erreichbar — PulseAudio oder PipeWire starten, dann erneut diktieren.")
             << QStringLiteral("AudioSourceFehler.keinTonserver");
+        QTest::addRow("Tonserver antwortet nicht")
+            << std::optional(AudioSourceFehler::tonserverStumm(QStringLiteral("Standard-Eingang lesen"), 8))
+            << QStringLiteral(
+                   "Der Tonserver antwortet nicht — PulseAudio oder PipeWire neu starten, dann erneut diktieren.")
+            << QStringLiteral("AudioSourceFehler.tonserverStumm(Standard-Eingang lesen, Status 8)");
+        QTest::addRow("nur der Monitor eines Ausgangs")
+            << std::optional(AudioSourceFehler::keinMikrofon())
+            << QStringLiteral("Kein Mikrofon gefunden — ein Mikrofon anschließen oder in den Toneinstellungen "
+                              "einschalten, dann erneut diktieren.")
+            << QStringLiteral("AudioSourceFehler.keinMikrofon");
     }
     void ungueltigesFormatNenntDasMikrofon()
     {
-        QFETCH(bool, tonserver);
+        QFETCH(std::optional<AudioSourceFehler>, eingang);
         QFETCH(QString, meldung);
         QFETCH(QString, protokoll);
         p.mikrofone.format = AudioFormat{0, 0};
-        p.mikrofone.tonserver = tonserver;
+        p.mikrofone.eingangsFehler = eingang;
         p.c->diktatStarten();
         for (int i = 0; i < 3 && p.ist(Fall::laedt); ++i)
             p.uhr.vorspulen(150ms);
         QCOMPARE(p.phase(), MacDiktatPhase::fehler(meldung));
         QCOMPARE(p.c->letzteMotorMeldung(), std::optional(meldung));
         QVERIFY(p.imProtokoll(QStringLiteral("Mac-Diktat-Start fehlgeschlagen: ") + protokoll));
+        // Nothing was recorded.
+        QVERIFY(!p.c->audio());
+        QVERIFY(!p.c->fileBox().file());
     }
 
     void liegengebliebeneAufnahmeWirdGeloescht()

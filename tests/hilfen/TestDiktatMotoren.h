@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 
 // Whisper and the cloud as scripted answers: what each returns, how long it takes on the test's
 // clock, and what it was asked.
@@ -19,8 +20,12 @@ public:
     std::optional<QString> ladefehler;
     std::optional<QString> whisperText;
     std::chrono::milliseconds whisperDauer{0};
+    // Shares of the recording the run reports done, one after each equal part of `whisperDauer`.
+    QList<double> whisperFortschritte;
     QStringList whisperDateien;
     QList<double> whisperFristen;
+    // Whether the last run was stopped by its caller before its end.
+    bool whisperAbgebrochen = false;
 
     tl::expected<QString, CloudTranscriberError> cloudErgebnis = QString();
     std::chrono::milliseconds cloudDauer{0};
@@ -33,13 +38,28 @@ public:
     void whisperLaden() override { ++whisperLadungen; }
     std::optional<QString> whisperLadefehler() override { return ladefehler; }
     QCoro::Task<std::optional<QString>> whisperTranskribiere(QString datei, QString sprache,
-                                                             double zeitlimitSekunden) override
+                                                             double fristOhneFortschrittSekunden, Abbruch abbruch,
+                                                             std::function<void(double)> fortschritt) override
     {
         Q_UNUSED(sprache);
         whisperDateien.append(datei);
-        whisperFristen.append(zeitlimitSekunden);
-        if (uhr && whisperDauer.count() > 0)
-            co_await schlafen(*uhr, whisperDauer, Abbruch::nie());
+        whisperFristen.append(fristOhneFortschrittSekunden);
+        whisperAbgebrochen = false;
+        const QList<double> schritte = whisperFortschritte;
+        const auto teil = whisperDauer / (schritte.size() + 1);
+        for (qsizetype i = 0; i <= schritte.size(); ++i) {
+            if (uhr && teil.count() > 0) {
+                // Named before it is tested: g++ 12 frees this frame early when a co_await on a
+                // temporary task stands in the condition and a cancellation resumes it later.
+                const bool ausgeschlafen = co_await schlafen(*uhr, teil, abbruch);
+                if (!ausgeschlafen) {
+                    whisperAbgebrochen = true;
+                    co_return std::nullopt;
+                }
+            }
+            if (i < schritte.size() && fortschritt)
+                fortschritt(schritte[i]);
+        }
         // A copy: QCoro moves from a non-const lvalue handed to co_return, which would empty the
         // answer for every later call.
         co_return std::optional<QString>(whisperText);

@@ -34,8 +34,9 @@ public:
     // The sources made, in order, and the format each engine offers.
     QList<std::shared_ptr<TestEingabeMotor::Zustand>> quellen;
     AudioFormat format{48000, 1};
-    // Whether a sound server answers (asked by a source only when its engine has no valid format).
-    bool tonserver = true;
+    // Why nothing can record (a sound server that is missing or does not answer, no microphone on
+    // it), asked by a source only when its engine has no valid format; none: nothing of that.
+    std::optional<AudioSourceFehler> eingangsFehler;
     // Called for each new source before it is handed out (number from 0), e.g. to let it fail.
     std::function<void(int, TestEingabeMotor::Zustand&)> beimAnlegen;
     // Every assignment asked for, in order (none: the system default).
@@ -111,7 +112,7 @@ public:
         AudioSource::Bausteine b;
         b.halEinheit = [] { return std::unique_ptr<HALEinheit>(); };
         b.motor = [zustand] { return std::make_unique<TestEingabeMotor>(zustand); };
-        b.tonserverErreichbar = [this] { return tonserver; };
+        b.eingangPruefen = [this] { return eingangsFehler; };
         return std::make_unique<AudioSource>(std::move(b));
     }
     Erlaubnis erlaubnis() override { return recht; }

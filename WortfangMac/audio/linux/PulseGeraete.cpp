@@ -2,6 +2,7 @@
 
 #include "audio/linux/PulseVerbindung.h"
 
+#include <pulse/error.h>
 #include <pulse/introspect.h>
 #include <pulse/proplist.h>
 
@@ -38,68 +39,101 @@ void sammeln(pa_context*, const pa_source_info* info, int, void* daten)
 }
 
 template <typename Anfrage>
-std::optional<QList<PulseGeraete::Quelle>> fragen(Anfrage anfrage)
+PulseGeraete::Antwort<QList<PulseGeraete::Quelle>> fragen(Anfrage anfrage)
 {
     PulseVerbindung& verbindung = PulseVerbindung::geteilt();
     PulseVerbindung::Sperre sperre(verbindung);
-    if (!verbindung.bereit())
-        return std::nullopt;
+    int status = 0;
+    if (!verbindung.bereit(&status))
+        return tl::unexpected(status);
     Sammlung sammlung;
     if (!verbindung.abwarten(anfrage(verbindung.kontext(), &sammlung)))
-        return std::nullopt;
+        return tl::unexpected(verbindung.fehler() ? verbindung.fehler() : int(PA_ERR_TIMEOUT));
     return sammlung.quellen;
+}
+
+PulseGeraete::Antwort<PulseGeraete::Quelle> erste(const PulseGeraete::Antwort<QList<PulseGeraete::Quelle>>& liste)
+{
+    if (!liste)
+        return tl::unexpected(liste.error());
+    if (liste->isEmpty())
+        return tl::unexpected(int(PA_ERR_NOENTITY));
+    return liste->first();
+}
+
+// The name of the default source; empty when the server names none.
+PulseGeraete::Antwort<QString> standardQuelle()
+{
+    PulseVerbindung& verbindung = PulseVerbindung::geteilt();
+    PulseVerbindung::Sperre sperre(verbindung);
+    int status = 0;
+    if (!verbindung.bereit(&status))
+        return tl::unexpected(status);
+    QString name;
+    const bool ok = verbindung.abwarten(pa_context_get_server_info(
+        verbindung.kontext(),
+        [](pa_context*, const pa_server_info* info, void* daten) {
+            if (info && info->default_source_name)
+                *static_cast<QString*>(daten) = QString::fromUtf8(info->default_source_name);
+        },
+        &name));
+    if (!ok)
+        return tl::unexpected(verbindung.fehler() ? verbindung.fehler() : int(PA_ERR_TIMEOUT));
+    return name;
 }
 
 } // namespace
 
 namespace PulseGeraete {
 
-std::optional<QList<Quelle>> quellen()
+Antwort<QList<Quelle>> quellen()
 {
     return fragen([](pa_context* k, Sammlung* s) { return pa_context_get_source_info_list(k, &sammeln, s); });
 }
 
-std::optional<Quelle> quelle(quint32 index)
+Antwort<Quelle> quelle(quint32 index)
 {
     if (index == PA_INVALID_INDEX)
-        return std::nullopt;
-    const auto liste = fragen(
-        [index](pa_context* k, Sammlung* s) { return pa_context_get_source_info_by_index(k, index, &sammeln, s); });
-    if (!liste || liste->isEmpty())
-        return std::nullopt;
-    return liste->first();
+        return tl::unexpected(int(PA_ERR_NOENTITY));
+    return erste(fragen(
+        [index](pa_context* k, Sammlung* s) { return pa_context_get_source_info_by_index(k, index, &sammeln, s); }));
 }
 
-std::optional<Quelle> quelle(const QString& name)
+Antwort<Quelle> quelle(const QString& name)
 {
     if (name.isEmpty())
-        return std::nullopt;
+        return tl::unexpected(int(PA_ERR_NOENTITY));
     const QByteArray roh = name.toUtf8();
-    const auto liste = fragen([&roh](pa_context* k, Sammlung* s) {
+    return erste(fragen([&roh](pa_context* k, Sammlung* s) {
         return pa_context_get_source_info_by_name(k, roh.constData(), &sammeln, s);
-    });
-    if (!liste || liste->isEmpty())
-        return std::nullopt;
-    return liste->first();
+    }));
 }
 
-std::optional<QString> standardQuelle()
+bool istMikrofon(const Quelle& quelle)
 {
-    PulseVerbindung& verbindung = PulseVerbindung::geteilt();
-    PulseVerbindung::Sperre sperre(verbindung);
-    if (!verbindung.bereit())
-        return std::nullopt;
-    std::optional<QString> name;
-    const bool ok = verbindung.abwarten(pa_context_get_server_info(
-        verbindung.kontext(),
-        [](pa_context*, const pa_server_info* info, void* daten) {
-            if (info && info->default_source_name && *info->default_source_name)
-                *static_cast<std::optional<QString>*>(daten) = QString::fromUtf8(info->default_source_name);
-        },
-        &name));
-    if (!ok)
-        return std::nullopt;
-    return name;
+    return !quelle.istMonitor && !quelle.name.isEmpty() && !quelle.beschreibung.isEmpty();
+}
+
+Antwort<Quelle> standardMikrofon()
+{
+    const Antwort<QString> name = standardQuelle();
+    if (!name)
+        return tl::unexpected(name.error());
+    if (!name->isEmpty()) {
+        const Antwort<Quelle> standard = quelle(*name);
+        if (standard && istMikrofon(*standard))
+            return standard;
+        if (!standard && standard.error() != PA_ERR_NOENTITY)
+            return standard;
+    }
+    const Antwort<QList<Quelle>> alle = quellen();
+    if (!alle)
+        return tl::unexpected(alle.error());
+    for (const Quelle& q : *alle) {
+        if (istMikrofon(q))
+            return q;
+    }
+    return tl::unexpected(int(PA_ERR_NOENTITY));
 }
 
 } // namespace PulseGeraete

@@ -7,11 +7,14 @@
 #include <QList>
 #include <QString>
 
-#include <optional>
+#include <tl/expected.hpp>
+
 #include <vector>
 
 // Synchronous queries of the sound server's sources, on the shared connection. Main thread (or
-// any thread but the connection's own); each takes at most PulseVerbindung::frist.
+// any thread but the connection's own); each takes at most PulseVerbindung::frist. A failed query
+// gives the server's status: PA_ERR_NOENTITY when it answered without such a source,
+// PA_ERR_TIMEOUT when it does not answer, its own error when it cannot be reached.
 namespace PulseGeraete {
 
 struct Quelle {
@@ -24,11 +27,19 @@ struct Quelle {
     QHash<QByteArray, QString> eigenschaften; // the property list's text values
 };
 
-// nullopt when the server cannot be asked.
-std::optional<QList<Quelle>> quellen();
-std::optional<Quelle> quelle(quint32 index);
-std::optional<Quelle> quelle(const QString& name);
-// The name of the default source; nullopt when the server names none or cannot be asked.
-std::optional<QString> standardQuelle();
+template <typename T>
+using Antwort = tl::expected<T, int>;
+
+Antwort<QList<Quelle>> quellen();
+Antwort<Quelle> quelle(quint32 index);
+Antwort<Quelle> quelle(const QString& name);
+
+// Whether a source records a microphone: a named, described source that is not the monitor of an
+// output (which would record what the computer plays).
+bool istMikrofon(const Quelle& quelle);
+// The microphone that records when none is chosen: the server's default source when it is one.
+// When the default is a monitor (the server names one when no microphone is there, or someone
+// chose it), the first microphone in the server's order; PA_ERR_NOENTITY when there is none.
+Antwort<Quelle> standardMikrofon();
 
 } // namespace PulseGeraete

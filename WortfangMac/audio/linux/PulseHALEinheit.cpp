@@ -46,26 +46,25 @@ qint32 PulseHALEinheit::geraetSetzen(quint32 geraet)
 {
     const auto quelle = PulseGeraete::quelle(geraet);
     if (!quelle)
-        return PA_ERR_NOENTITY;
+        return quelle.error();
     m_geraet = geraet;
     m_geraetName = quelle->name;
     return 0;
 }
 
-quint32 PulseHALEinheit::standardEingabe()
+tl::expected<quint32, qint32> PulseHALEinheit::standardEingabe()
 {
-    const auto name = PulseGeraete::standardQuelle();
-    if (!name)
-        return keinGeraet;
-    const auto quelle = PulseGeraete::quelle(*name);
-    return quelle ? quelle->index : keinGeraet;
+    const auto mikrofon = PulseGeraete::standardMikrofon();
+    if (!mikrofon)
+        return tl::unexpected(qint32(mikrofon.error()));
+    return mikrofon->index;
 }
 
 tl::expected<AudioFormat, qint32> PulseHALEinheit::hardwareFormatLesen()
 {
     const auto quelle = PulseGeraete::quelle(m_geraet);
     if (!quelle)
-        return tl::unexpected(qint32(PA_ERR_NOENTITY));
+        return tl::unexpected(qint32(quelle.error()));
     m_quellPositionen = quelle->kanalPositionen;
     return quelle->format;
 }

@@ -29,7 +29,7 @@ public:
 
     qint32 geraetSetzen(quint32 geraet) override;
     std::optional<quint32> geraetLesen() const override { return m_geraet; }
-    quint32 standardEingabe() override;
+    tl::expected<quint32, qint32> standardEingabe() override;
     tl::expected<AudioFormat, qint32> hardwareFormatLesen() override;
     qint32 clientFormatSetzen(const AudioFormat& format) override;
     qint32 kanalkarteSetzen(const std::vector<quint32>& karte) override;

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::chrono::milliseconds verbindungsFrist{3000};
+constexpr std::chrono::milliseconds verbindungsFrist = PulseVerbindung::frist;
 
 bool gleich(const pa_sample_spec& a, const pa_sample_spec& b)
 {
@@ -62,6 +62,8 @@ PulseVerbindung::Sperre::~Sperre()
 
 int PulseVerbindung::fehler() const
 {
+    if (m_stumm)
+        return PA_ERR_TIMEOUT;
     return m_kontext ? pa_context_errno(m_kontext) : PA_ERR_CONNECTIONREFUSED;
 }
 
@@ -74,7 +76,7 @@ bool PulseVerbindung::wartenBis(const std::function<bool()>& fertig, std::chrono
 {
     if (fertig())
         return true;
-    if (!m_schleife || pa_threaded_mainloop_in_thread(m_schleife))
+    if (!m_schleife || pa_threaded_mainloop_in_thread(m_schleife) || m_stumm)
         return false;
     struct Wecker {
         pa_threaded_mainloop* schleife;
@@ -96,7 +98,41 @@ bool PulseVerbindung::wartenBis(const std::function<bool()>& fertig, std::chrono
     while (!fertig() && !wecker.abgelaufen)
         pa_threaded_mainloop_wait(m_schleife);
     api->time_free(ereignis);
-    return fertig();
+    if (fertig())
+        return true;
+    stummMelden();
+    return false;
+}
+
+void PulseVerbindung::stummMelden()
+{
+    m_stumm = true;
+    // A connect that has not finished tells by its state when the server answers; a connected
+    // server by its answer to a probe.
+    if (m_probeUnterwegs || !m_kontext || pa_context_get_state(m_kontext) != PA_CONTEXT_READY)
+        return;
+    pa_operation* probe = pa_context_get_server_info(
+        m_kontext,
+        [](pa_context*, const pa_server_info*, void* daten) {
+            auto* selbst = static_cast<PulseVerbindung*>(daten);
+            selbst->m_probeUnterwegs = false;
+            selbst->m_stumm = false;
+        },
+        this);
+    if (!probe)
+        return;
+    m_probeUnterwegs = true;
+    pa_operation_unref(probe);
+}
+
+void PulseVerbindung::zustandGeaendert(pa_context* kontext, void* daten)
+{
+    auto* selbst = static_cast<PulseVerbindung*>(daten);
+    const pa_context_state_t zustand = pa_context_get_state(kontext);
+    // The connect has come to an end: the server answered it, or the connection is gone.
+    if (zustand == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(zustand))
+        selbst->m_stumm = false;
+    selbst->signalisieren();
 }
 
 bool PulseVerbindung::abwarten(pa_operation* op, std::chrono::milliseconds dauer)
@@ -156,7 +192,7 @@ bool PulseVerbindung::verbinden(int* status)
         verbindungsFrist);
     if (pa_context_get_state(m_kontext) != PA_CONTEXT_READY) {
         if (status)
-            *status = pa_context_errno(m_kontext) ? pa_context_errno(m_kontext) : PA_ERR_TIMEOUT;
+            *status = fehler() ? fehler() : PA_ERR_TIMEOUT;
         if (!unterwegs())
             trennen();
         return false;
@@ -176,8 +212,7 @@ bool PulseVerbindung::anlegen(int* status)
             *status = PA_ERR_INTERNAL;
         return false;
     }
-    pa_context_set_state_callback(
-        m_kontext, [](pa_context*, void* selbst) { static_cast<PulseVerbindung*>(selbst)->signalisieren(); }, this);
+    pa_context_set_state_callback(m_kontext, &PulseVerbindung::zustandGeaendert, this);
     if (pa_context_connect(m_kontext, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
         if (status)
             *status = pa_context_errno(m_kontext);
@@ -211,6 +246,9 @@ void PulseVerbindung::trennen()
     pa_context_unref(m_kontext);
     m_kontext = nullptr;
     m_abonniert = false;
+    // A new connection starts afresh; the probe went with the old one.
+    m_stumm = false;
+    m_probeUnterwegs = false;
 }
 
 quint64 PulseVerbindung::geraeteBeobachten(std::function<void()> handler, int* status)

@@ -18,13 +18,18 @@
 //
 // Synchronous calls lock the loop (`Sperre`) and wait with a deadline, so a hanging server costs
 // at most `frist` and never blocks the caller for good. They must not run on the loop's thread.
+// A server that let one wait run out counts as not answering (`stumm`): until it shows life again
+// (it answers a probe, or its connection ends or completes) no call waits for it, so a caller who
+// makes many calls in a row loses the deadline once, not once per call.
 //
 // Observers: handlers for the source list and for single sources, called on the main thread
 // (the thread of the QCoreApplication). A handler removed with `beobachtungBeenden` is never
 // called again, even when its event was already on the way.
 class PulseVerbindung {
 public:
-    static constexpr std::chrono::milliseconds frist{2000};
+    // A local server answers within milliseconds; a press of the hotkey may wait about a second in
+    // all for one that hangs.
+    static constexpr std::chrono::milliseconds frist{1000};
 
     static PulseVerbindung& geteilt();
     ~PulseVerbindung();
@@ -48,6 +53,7 @@ public:
     bool bereit(int* status = nullptr);
     pa_context* kontext() const { return m_kontext; }
     pa_threaded_mainloop* schleife() const { return m_schleife; }
+    // Under the lock: the error of the last failure; PA_ERR_TIMEOUT while the server does not answer.
     int fehler() const;
 
     // Under the lock: waits until `op` has finished (true) or the deadline passed (the operation
@@ -84,7 +90,10 @@ private:
     // Whether the context is still connecting.
     bool unterwegs() const;
     void trennen();
+    // A wait ran out: nobody waits for the server until it shows life again.
+    void stummMelden();
     // Loop thread.
+    static void zustandGeaendert(pa_context* kontext, void* selbst);
     static void ereignis(pa_context* kontext, pa_subscription_event_type_t typ, quint32 index, void* selbst);
     static void quelleGeaendert(pa_context* kontext, const pa_source_info* info, int ende, void* selbst);
     void melden(quint64 kennung);
@@ -94,6 +103,9 @@ private:
     pa_context* m_kontext = nullptr;
     bool m_abonniert = false;
     bool m_warVerbunden = false;
+    // Under the loop lock.
+    bool m_stumm = false;
+    bool m_probeUnterwegs = false;
 
     QMutex m_beobachterSperre; // after the loop lock, never before
     std::map<quint64, Beobachter> m_beobachter;

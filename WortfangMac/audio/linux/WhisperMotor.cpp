@@ -33,6 +33,30 @@ bool vorDemEncoder(whisper_context*, whisper_state*, void* daten)
     return !abbrechen(daten);
 }
 
+// What whisper.cpp reports of a run's progress, handed on as a share of the audio.
+struct Fortschrittsmelder {
+    const WhisperMotor::Fortschritt* fortschritt;
+    int prozent = 0;
+
+    void melden() const
+    {
+        if (fortschritt && *fortschritt)
+            (*fortschritt)(prozent / 100.0);
+    }
+};
+
+void fortschrittGemeldet(whisper_context*, whisper_state*, int prozent, void* daten)
+{
+    auto* melder = static_cast<Fortschrittsmelder*>(daten);
+    melder->prozent = std::clamp(prozent, 0, 100);
+    melder->melden();
+}
+
+void segmenteFertig(whisper_context*, whisper_state*, int, void* daten)
+{
+    static_cast<const Fortschrittsmelder*>(daten)->melden();
+}
+
 } // namespace
 
 WhisperMotor::Arbeitsplatz::~Arbeitsplatz()
@@ -108,8 +132,8 @@ int WhisperMotor::promptTokens(const QString& text) const
 }
 
 tl::expected<QStringList, QString> WhisperMotor::transkribieren(const std::vector<float>& proben, const Optionen& o,
-                                                                const std::atomic<bool>* abbruch,
-                                                                Arbeitsplatz* platz) const
+                                                                const std::atomic<bool>* abbruch, Arbeitsplatz* platz,
+                                                                const Fortschritt& fortschritt) const
 {
     std::unique_ptr<Arbeitsplatz> eigener;
     if (!platz) {
@@ -151,6 +175,13 @@ tl::expected<QStringList, QString> WhisperMotor::transkribieren(const std::vecto
     p.abort_callback_user_data = flagge;
     p.encoder_begin_callback = vorDemEncoder;
     p.encoder_begin_callback_user_data = flagge;
+    Fortschrittsmelder melder{&fortschritt};
+    if (fortschritt) {
+        p.progress_callback = fortschrittGemeldet;
+        p.progress_callback_user_data = &melder;
+        p.new_segment_callback = segmenteFertig;
+        p.new_segment_callback_user_data = &melder;
+    }
 
     const int status = whisper_full_with_state(m_kontext, zustand, p, proben.data(), int(proben.size()));
     if (abbruch && abbruch->load())

@@ -6,6 +6,7 @@
 #include <tl/expected.hpp>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -62,11 +63,15 @@ public:
     class Arbeitsplatz;
     std::unique_ptr<Arbeitsplatz> arbeitsplatz() const;
 
+    // Called on the run's thread each time whisper.cpp moves on (a window of the audio begins, its
+    // segments are decoded), with the share of the audio done so far, 0 to 1.
+    using Fortschritt = std::function<void(double anteil)>;
+
     // The texts of the segments of 16 kHz mono audio, in `platz` or in a fresh working memory.
     // Blocking; stops soon after `abbruch` is set (then the error "abgebrochen").
     tl::expected<QStringList, QString> transkribieren(const std::vector<float>& proben, const Optionen& optionen,
-                                                      const std::atomic<bool>* abbruch,
-                                                      Arbeitsplatz* platz = nullptr) const;
+                                                      const std::atomic<bool>* abbruch, Arbeitsplatz* platz = nullptr,
+                                                      const Fortschritt& fortschritt = {}) const;
 
     // Whether whisper.cpp knows a language by its short code ("de"); its table of codes.
     static bool kenntSprache(const QString& code);

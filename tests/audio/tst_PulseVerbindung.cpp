@@ -1,0 +1,123 @@
+#include "TestMain.h"
+
+#include "audio/linux/PulseGeraete.h"
+#include "audio/linux/PulseVerbindung.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <pulse/error.h>
+
+#include <csignal>
+
+// The process's connection to a sound server of the test's own (a PulseAudio daemon on a private
+// socket, off the session bus), which the test stops, lets go on, ends and starts again.
+class TestPulseVerbindung : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_ordner;
+    QProcess m_server;
+
+    QString socket() const { return m_ordner.filePath(QStringLiteral("laufzeit/native")); }
+
+    bool serverStarten()
+    {
+        QFile skript(m_ordner.filePath(QStringLiteral("test.pa")));
+        if (!skript.open(QIODevice::WriteOnly))
+            return false;
+        skript.write("load-module module-native-protocol-unix auth-anonymous=1 auth-cookie-enabled=0 socket=" +
+                     QFile::encodeName(socket()) +
+                     "\nload-module module-null-source source_name=wf_leise description=Leise\n");
+        skript.close();
+        QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+        umgebung.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")); // the session's server owns its name
+        umgebung.insert(QStringLiteral("PULSE_RUNTIME_PATH"), m_ordner.filePath(QStringLiteral("laufzeit")));
+        umgebung.insert(QStringLiteral("PULSE_STATE_PATH"), m_ordner.filePath(QStringLiteral("zustand")));
+        m_server.setProcessEnvironment(umgebung);
+        m_server.setProgram(QStringLiteral("pulseaudio"));
+        m_server.setArguments({QStringLiteral("-n"), QStringLiteral("-F"), skript.fileName(),
+                               QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                               QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm=yes"),
+                               QStringLiteral("--log-target=stderr")});
+        m_server.start();
+        return m_server.waitForStarted(5000) && QTest::qWaitFor([this] { return QFile::exists(socket()); }, 10000);
+    }
+
+    void serverBeenden()
+    {
+        m_server.terminate();
+        if (!m_server.waitForFinished(5000))
+            m_server.kill();
+        m_server.waitForFinished(5000);
+    }
+
+    static bool antwortet() { return PulseGeraete::quelle(QStringLiteral("wf_leise")).has_value(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty())
+            QSKIP("needs PulseAudio");
+        QVERIFY(serverStarten());
+        qputenv("PULSE_SERVER", QByteArrayLiteral("unix:") + QFile::encodeName(socket()));
+        QTRY_VERIFY_WITH_TIMEOUT(antwortet(), 10000);
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_server.state() != QProcess::NotRunning) {
+            ::kill(pid_t(m_server.processId()), SIGCONT);
+            serverBeenden();
+        }
+    }
+
+    // A server that stops answering costs one deadline; after that nobody waits for it until it
+    // answers again, and then it is used as before.
+    void angehaltenerServer()
+    {
+        QVERIFY(antwortet());
+        QVERIFY(::kill(pid_t(m_server.processId()), SIGSTOP) == 0);
+        const auto weiter = qScopeGuard([this] { ::kill(pid_t(m_server.processId()), SIGCONT); });
+
+        QElapsedTimer uhr;
+        uhr.start();
+        const auto erste = PulseGeraete::quellen();
+        const qint64 ersteDauer = uhr.restart();
+        QVERIFY(!erste);
+        QCOMPARE(erste.error(), int(PA_ERR_TIMEOUT));
+        const auto standard = PulseGeraete::standardMikrofon();
+        const auto quelle = PulseGeraete::quelle(QStringLiteral("wf_leise"));
+        const qint64 danach = uhr.elapsed();
+        QVERIFY(!standard && !quelle);
+        QCOMPARE(standard.error(), int(PA_ERR_TIMEOUT));
+        QCOMPARE(quelle.error(), int(PA_ERR_TIMEOUT));
+        qInfo("first call %lld ms, the next two %lld ms", qlonglong(ersteDauer), qlonglong(danach));
+        QVERIFY(ersteDauer >= PulseVerbindung::frist.count() / 2);
+        // Each of them alone would have waited the whole deadline.
+        QVERIFY2(danach < PulseVerbindung::frist.count() / 2, qPrintable(QString::number(danach)));
+
+        QVERIFY(::kill(pid_t(m_server.processId()), SIGCONT) == 0);
+        QTRY_VERIFY_WITH_TIMEOUT(antwortet(), 5000);
+        QCOMPARE(PulseGeraete::standardMikrofon().value_or(PulseGeraete::Quelle{}).name, QStringLiteral("wf_leise"));
+    }
+
+    // A server that is restarted within a few seconds is followed: the connection comes back.
+    void kurzerNeustart()
+    {
+        QVERIFY(antwortet());
+        serverBeenden();
+        QTRY_VERIFY_WITH_TIMEOUT(!antwortet(), 5000);
+        const auto weg = PulseGeraete::quellen();
+        QVERIFY(!weg);
+        QVERIFY(weg.error() != PA_ERR_TIMEOUT);
+        QVERIFY(serverStarten());
+        QTRY_VERIFY_WITH_TIMEOUT(antwortet(), 10000);
+    }
+};
+
+WORTFANG_TEST_MAIN(TestPulseVerbindung)
+#include "tst_PulseVerbindung.moc"
