@@ -520,7 +520,7 @@ private Q_SLOTS:
         case Stoerfall::tonserverWeg:
             p.sprechen(3.0);
             p.uhr.vorspulen(3s);
-            p.mikrofone.tonserver = false;
+            p.mikrofone.eingangsFehler = AudioSourceFehler::keinTonserver();
             p.mikrofone.beimAnlegen = [](int, TestEingabeMotor::Zustand& z) { z.format = AudioFormat{}; };
             konfigWechsel();
             break;
