@@ -2,6 +2,8 @@
 
 #include <gio/gio.h>
 
+#include <utility>
+
 namespace {
 
 constexpr const char* dienstPfad = "/org/freedesktop/secrets";
@@ -12,15 +14,16 @@ struct Ausgang {
     bool beendet = false;
     bool abgelehnt = true;
     bool fort = false;
+    GVariant* ergebnis = nullptr;
 };
 
 void beendet(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* werte, gpointer daten)
 {
     auto* ausgang = static_cast<Ausgang*>(daten);
-    if (!g_variant_is_of_type(werte, G_VARIANT_TYPE("(bv)")))
+    if (ausgang->beendet || !g_variant_is_of_type(werte, G_VARIANT_TYPE("(bv)")))
         return;
     gboolean abgelehnt = TRUE;
-    g_variant_get_child(werte, 0, "b", &abgelehnt);
+    g_variant_get(werte, "(bv)", &abgelehnt, &ausgang->ergebnis);
     ausgang->beendet = true;
     ausgang->abgelehnt = abgelehnt;
 }
@@ -28,6 +31,20 @@ void beendet(GDBusConnection*, const gchar*, const gchar*, const gchar*, const g
 void verschwunden(GDBusConnection*, const gchar*, gpointer daten)
 {
     static_cast<Ausgang*>(daten)->fort = true;
+}
+
+GVariant* eigenschaft(GDBusConnection* bus, const std::string& dienst, const char* pfad, const char* schnittstelle,
+                      const char* name, GError** fehler)
+{
+    GVariant* antwort = g_dbus_connection_call_sync(bus, dienst.c_str(), pfad, "org.freedesktop.DBus.Properties", "Get",
+                                                    g_variant_new("(ss)", schnittstelle, name), G_VARIANT_TYPE("(v)"),
+                                                    G_DBUS_CALL_FLAGS_NONE, -1, nullptr, fehler);
+    if (!antwort)
+        return nullptr;
+    GVariant* wert = nullptr;
+    g_variant_get(antwort, "(v)", &wert);
+    g_variant_unref(antwort);
+    return wert;
 }
 
 } // namespace
@@ -60,6 +77,35 @@ void Reihe::beenden(const std::string& daemon)
     m_bedingung.notify_all();
 }
 
+std::optional<Sammlungen> sammlungen(GDBusConnection* bus, const std::string& dienst, GError** fehler)
+{
+    GVariant* pfade = eigenschaft(bus, dienst, dienstPfad, dienstSchnittstelle, "Collections", fehler);
+    if (!pfade)
+        return std::nullopt;
+    std::optional<Sammlungen> s;
+    if (g_variant_is_of_type(pfade, G_VARIANT_TYPE_OBJECT_PATH_ARRAY)) {
+        s.emplace();
+        const gchar** liste = g_variant_get_objv(pfade, nullptr);
+        for (const gchar** pfad = liste; s && *pfad; ++pfad) {
+            GVariant* gesperrt = eigenschaft(bus, dienst, *pfad, "org.freedesktop.Secret.Collection", "Locked", fehler);
+            if (gesperrt && g_variant_is_of_type(gesperrt, G_VARIANT_TYPE_BOOLEAN)) {
+                ++s->anzahl;
+                if (g_variant_get_boolean(gesperrt))
+                    s->gesperrt.emplace_back(*pfad);
+            } else {
+                s.reset();
+            }
+            if (gesperrt)
+                g_variant_unref(gesperrt);
+        }
+        g_free(liste);
+    }
+    g_variant_unref(pfade);
+    if (!s && fehler && !*fehler)
+        g_set_error_literal(fehler, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_SIGNATURE, "Collections unreadable");
+    return s;
+}
+
 std::optional<Anfrage> anfragen(GDBusConnection* bus, const std::string& daemon, const std::vector<std::string>& pfade)
 {
     GVariantBuilder liste;
@@ -87,7 +133,7 @@ std::optional<Anfrage> anfragen(GDBusConnection* bus, const std::string& daemon,
 }
 
 bool zeigen(GDBusConnection* bus, const std::string& daemon, const std::string& prompt,
-            const std::function<void()>& gezeigt)
+            const std::function<void()>& gezeigt, GVariant** ergebnis)
 {
     Ausgang ausgang;
     // Both before the prompt is shown: its answer may come right after.
@@ -112,7 +158,12 @@ bool zeigen(GDBusConnection* bus, const std::string& daemon, const std::string& 
     }
     g_bus_unwatch_name(wache);
     g_dbus_connection_signal_unsubscribe(bus, abo);
-    return antwort && ausgang.beendet && !ausgang.abgelehnt;
+    const bool ja = antwort && ausgang.beendet && !ausgang.abgelehnt;
+    if (ja && ergebnis)
+        *ergebnis = std::exchange(ausgang.ergebnis, nullptr);
+    if (ausgang.ergebnis)
+        g_variant_unref(ausgang.ergebnis);
+    return ja;
 }
 
 } // namespace SchluesselbundPrompt

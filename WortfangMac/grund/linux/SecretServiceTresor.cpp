@@ -45,11 +45,12 @@ TresorStatus statusAus(GError* fehler)
     if (!fehler)
         return TresorStatus::abgelehnt;
     TresorStatus status = TresorStatus::abgelehnt;
-    if (fehler->domain == SECRET_ERROR && fehler->code == SECRET_ERROR_IS_LOCKED)
-        status = TresorStatus::gesperrt;
-    else if (g_error_matches(fehler, G_IO_ERROR, G_IO_ERROR_TIMED_OUT) ||
-             g_error_matches(fehler, G_DBUS_ERROR, G_DBUS_ERROR_TIMEOUT) ||
-             g_error_matches(fehler, G_DBUS_ERROR, G_DBUS_ERROR_TIMED_OUT))
+    // Cancelled: a prompt nobody agreed to (or nobody was asked), see `fragen`.
+    if ((fehler->domain == SECRET_ERROR && fehler->code == SECRET_ERROR_IS_LOCKED) ||
+        g_error_matches(fehler, G_IO_ERROR, G_IO_ERROR_CANCELLED) ||
+        g_error_matches(fehler, G_IO_ERROR, G_IO_ERROR_TIMED_OUT) ||
+        g_error_matches(fehler, G_DBUS_ERROR, G_DBUS_ERROR_TIMEOUT) ||
+        g_error_matches(fehler, G_DBUS_ERROR, G_DBUS_ERROR_TIMED_OUT))
         status = TresorStatus::gesperrt;
     else if (fehler->domain == G_DBUS_ERROR || g_error_matches(fehler, G_IO_ERROR, G_IO_ERROR_NOT_FOUND) ||
              g_error_matches(fehler, G_IO_ERROR, G_IO_ERROR_FAILED) ||
@@ -74,41 +75,29 @@ struct ListeFrei {
 };
 using Liste = std::unique_ptr<GList, ListeFrei>;
 
-// One connection and session of its own: a shared one would keep talking to a daemon that has
-// gone, and its session would mean nothing to the one that replaced it.
-Objekt<SecretService> oeffnen(TresorStatus& status)
-{
-    GError* fehler = nullptr;
-    SecretService* dienst =
-        secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, nullptr, &fehler);
-    status = dienst ? TresorStatus::ok : statusAus(fehler);
-    return Objekt<SecretService>(dienst);
-}
-
 std::string pfad(gpointer objekt)
 {
     return g_dbus_proxy_get_object_path(G_DBUS_PROXY(objekt));
 }
 
-// The collection new items go to; none (with `status`) when the service has none or cannot say.
-Objekt<SecretCollection> standardSammlung(SecretService* dienst, TresorStatus& status)
+// The listed items that are locked, or those that are open.
+std::vector<SecretItem*> eintraege(const Liste& liste, bool gesperrt)
 {
-    GError* fehler = nullptr;
-    Objekt<SecretCollection> sammlung(
-        secret_collection_for_alias_sync(dienst, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &fehler));
-    status = fehler ? statusAus(fehler) : sammlung ? TresorStatus::ok : TresorStatus::gesperrt;
-    return sammlung;
+    std::vector<SecretItem*> auswahl;
+    for (GList* l = liste.get(); l; l = l->next) {
+        if (bool(secret_item_get_locked(SECRET_ITEM(l->data))) == gesperrt)
+            auswahl.push_back(SECRET_ITEM(l->data));
+    }
+    return auswahl;
 }
 
 // Every item of the account, locked ones included (GNOME Keyring lists those apart from the
-// unlocked, which is what tells a hidden item from an absent one), on a connection of its own.
-// `status`: ok with items, nichtGefunden without, otherwise why the service could not be asked.
+// unlocked), on a connection of its own. `status`: ok with at least one open item, nichtGefunden
+// when none is anywhere, otherwise why the service cannot say.
 struct Treffer {
     Objekt<SecretService> dienst;
     Liste liste;
     TresorStatus status = TresorStatus::abgelehnt;
-    // The default collection, where the search had to ask for it; open when it was unlocked here.
-    Objekt<SecretCollection> sammlung;
 };
 
 void suchen(Treffer& t, const QByteArray& service, const QByteArray& konto)
@@ -124,6 +113,8 @@ void suchen(Treffer& t, const QByteArray& service, const QByteArray& konto)
         t.status = t.liste ? TresorStatus::ok : TresorStatus::nichtGefunden;
 }
 
+constexpr const char* auftragSchluessel = "wortfang-auftrag";
+
 } // namespace
 
 // What a call's thread needs besides its own arguments.
@@ -138,77 +129,132 @@ struct SecretServiceTresor::Auftrag {
     // Tells the caller that a person is answering a prompt: it waits for them from then on.
     std::function<void()> wartetAufPerson;
 
-    // Unlocks the objects, through the keyring's prompt where the call may show one; false when
-    // they stay locked.
-    bool entsperren(SecretService* dienst, const std::vector<std::string>& pfade) const
+    // One connection and session of its own: a shared one would keep talking to a daemon that has
+    // gone, and its session would mean nothing to the one that replaced it.
+    Objekt<SecretService> oeffnen(TresorStatus& status) const
     {
-        if (anlass == TresorAnlass::nebenbei)
-            return false;
-        GDBusConnection* bus = g_dbus_proxy_get_connection(G_DBUS_PROXY(dienst));
+        GError* fehler = nullptr;
+        SecretService* dienst =
+            secret_service_open_sync(dienstTyp(), nullptr, SECRET_SERVICE_OPEN_SESSION, nullptr, &fehler);
+        status = dienst ? TresorStatus::ok : statusAus(fehler);
+        if (dienst)
+            g_object_set_data(G_OBJECT(dienst), auftragSchluessel, const_cast<Auftrag*>(this));
+        return Objekt<SecretService>(dienst);
+    }
+
+    // The one rule for a person's answer, for this call's unlocks and for the prompts libsecret
+    // meets on its own (a provider's window before a change, the default collection made anew): only
+    // a call that may ask, one prompt of a daemon at a time, none after the one this call waited for
+    // ended, none once the caller gave up. `prompt` is the one libsecret met; without one, the daemon
+    // is asked to unlock `pfade` once this call's turn came. True when nothing needed asking or the
+    // person agreed; `ergebnis`, when given, takes what the prompt completed with.
+    bool fragen(SecretService* dienst, const std::vector<std::string>& pfade, std::string prompt,
+                GVariant** ergebnis = nullptr) const
+    {
         gchar* eigner = g_dbus_proxy_get_name_owner(G_DBUS_PROXY(dienst));
         const std::string daemon = eigner ? eigner : "";
         g_free(eigner);
-        if (daemon.empty())
+        if (anlass == TresorAnlass::nebenbei || daemon.empty())
             return false;
+        GDBusConnection* bus = g_dbus_proxy_get_connection(G_DBUS_PROXY(dienst));
         using Zug = SchluesselbundPrompt::Reihe::Zug;
         const Zug zug = prompts->beginnen(daemon, anlass == TresorAnlass::nutzer, wartetAufPerson, nochGewollt);
         if (zug == Zug::besetzt)
             return false;
-        const bool offen = [&] {
-            const std::optional<SchluesselbundPrompt::Anfrage> anfrage =
-                SchluesselbundPrompt::anfragen(bus, daemon, pfade);
-            if (!anfrage || anfrage->prompt.empty())
-                return anfrage && anfrage->alleOffen;
-            // The prompt this call waited for ended without opening these objects: the person
-            // said no, and is not asked again for it.
+        const bool ja = [&] {
+            if (prompt.empty()) {
+                const auto anfrage = SchluesselbundPrompt::anfragen(bus, daemon, pfade);
+                if (!anfrage || anfrage->prompt.empty())
+                    return anfrage && anfrage->alleOffen;
+                prompt = anfrage->prompt;
+            }
+            // The prompt this call waited for ended without what it needs: the person said no, and
+            // is not asked again for it.
             if (zug == Zug::gewartet || !nochGewollt())
                 return false;
             if (anlass == TresorAnlass::start && startGefragt->exchange(true))
                 return false;
-            return SchluesselbundPrompt::zeigen(bus, daemon, anfrage->prompt, wartetAufPerson);
+            return SchluesselbundPrompt::zeigen(bus, daemon, prompt, wartetAufPerson, ergebnis);
         }();
         if (zug == Zug::eigener)
             prompts->beenden(daemon);
-        return offen;
+        return ja;
     }
 
-    // Every item of the account. Nothing listed is "none" only while the default collection is
-    // open: a locked one may hide what it holds; where the call may ask, it is unlocked and
-    // searched again.
+    // The account's items. "None" holds only while no collection that could hold one is locked: a
+    // locked one may hide what it holds (KeePassXC lists nothing of a locked database). Nothing is
+    // searched while no collection is open: the search itself may make the service raise its own
+    // unlock window (KeePassXC does), which only the prompts here may bring up. Where the call may
+    // ask, what keeps it from an answer is unlocked (the locked items found, else the locked
+    // collections) and it looks again.
     Treffer finden(const QByteArray& konto) const
     {
         Treffer t;
         t.dienst = oeffnen(t.status);
-        if (!t.dienst)
-            return t;
-        suchen(t, service, konto);
-        if (t.status != TresorStatus::nichtGefunden)
-            return t;
-        TresorStatus status = TresorStatus::abgelehnt;
-        t.sammlung = standardSammlung(t.dienst.get(), status);
-        if (!t.sammlung) {
-            t.status = status;
-            return t;
+        for (int runde = 0; t.dienst; ++runde) {
+            GError* fehler = nullptr;
+            const std::optional<SchluesselbundPrompt::Sammlungen> sammlungen =
+                SchluesselbundPrompt::sammlungen(g_dbus_proxy_get_connection(G_DBUS_PROXY(t.dienst.get())),
+                                                 g_dbus_proxy_get_name(G_DBUS_PROXY(t.dienst.get())), &fehler);
+            if (!sammlungen) {
+                t.status = statusAus(fehler);
+                return t;
+            }
+            t.liste.reset();
+            t.status = TresorStatus::nichtGefunden;
+            if (sammlungen->gesperrt.size() < sammlungen->anzahl)
+                suchen(t, service, konto);
+            if (t.status != TresorStatus::ok && t.status != TresorStatus::nichtGefunden)
+                return t;
+            std::vector<std::string> fehlt;
+            for (SecretItem* eintrag : eintraege(t.liste, true))
+                fehlt.push_back(pfad(eintrag));
+            const bool offen = !eintraege(t.liste, false).empty();
+            if (fehlt.empty() && !offen)
+                fehlt = sammlungen->gesperrt;
+            if (fehlt.empty())
+                return t;
+            // A refused prompt ends the call: one answer per action.
+            if (runde == 2 || !fragen(t.dienst.get(), fehlt, {})) {
+                if (!offen)
+                    t.status = TresorStatus::gesperrt;
+                return t;
+            }
         }
-        if (!offen(t.dienst.get(), t.sammlung.get(), secret_collection_get_locked(t.sammlung.get()))) {
-            t.status = TresorStatus::gesperrt;
-            return t;
-        }
-        suchen(t, service, konto);
         return t;
     }
 
-    // Whether the item or collection is open, after the prompt where it was locked and the call may
-    // show one. The proxy learns of an unlock only through a signal this thread has not run yet, and
-    // libsecret takes it for locked till then: it is told here.
-    bool offen(SecretService* dienst, gpointer objekt, bool gesperrt) const
+    // The service's class with libsecret's prompt handling replaced by `fragen` (its synchronous
+    // calls used here prompt through prompt_async): libsecret's own never returns from a prompt
+    // whose daemon went away, and cancelling it dismisses the prompt, which GNOME Keyring 42 aborts
+    // on while it unlocks.
+    static GType dienstTyp()
     {
-        if (!gesperrt)
-            return true;
-        if (!entsperren(dienst, {pfad(objekt)}))
-            return false;
-        g_dbus_proxy_set_cached_property(G_DBUS_PROXY(objekt), "Locked", g_variant_new_boolean(FALSE));
-        return true;
+        static const GType eigenerTyp = g_type_register_static_simple(
+            SECRET_TYPE_SERVICE, "WortfangSecretService", sizeof(SecretServiceClass),
+            [](gpointer klasse, gpointer) {
+                auto* k = static_cast<SecretServiceClass*>(klasse);
+                k->prompt_async = [](SecretService* dienst, SecretPrompt* prompt, const GVariantType* typ,
+                                     GCancellable* abbruch, GAsyncReadyCallback fertig, gpointer daten) {
+                    const auto* a = static_cast<const Auftrag*>(g_object_get_data(G_OBJECT(dienst), auftragSchluessel));
+                    GTask* aufgabe = g_task_new(dienst, abbruch, fertig, daten);
+                    GVariant* ergebnis = nullptr;
+                    if (a && a->fragen(dienst, {}, pfad(prompt), &ergebnis) && ergebnis &&
+                        (!typ || g_variant_is_of_type(ergebnis, typ)))
+                        g_task_return_pointer(aufgabe, std::exchange(ergebnis, nullptr),
+                                              GDestroyNotify(g_variant_unref));
+                    else // Not "locked": libsecret would unlock, try again and ask anew.
+                        g_task_return_new_error(aufgabe, G_IO_ERROR, G_IO_ERROR_CANCELLED, "Not agreed to");
+                    if (ergebnis)
+                        g_variant_unref(ergebnis);
+                    g_object_unref(aufgabe);
+                };
+                k->prompt_finish = [](SecretService*, GAsyncResult* ergebnis, GError** fehler) {
+                    return static_cast<GVariant*>(g_task_propagate_pointer(G_TASK(ergebnis), fehler));
+                };
+            },
+            sizeof(SecretService), nullptr, GTypeFlags(0));
+        return eigenerTyp;
     }
 };
 
@@ -318,16 +364,7 @@ GeheimTresor::Gelesen SecretServiceTresor::lesen(const QString& konto)
             const Treffer t = a.finden(k);
             if (t.status != TresorStatus::ok)
                 return {t.status, std::nullopt};
-            auto* eintrag = SECRET_ITEM(t.liste->data);
-            for (GList* l = t.liste.get(); l; l = l->next) {
-                if (!secret_item_get_locked(SECRET_ITEM(l->data))) {
-                    eintrag = SECRET_ITEM(l->data);
-                    break;
-                }
-            }
-            // libsecret loads no secret of an item it takes for locked.
-            if (!a.offen(t.dienst.get(), eintrag, secret_item_get_locked(eintrag)))
-                return {TresorStatus::gesperrt, std::nullopt};
+            SecretItem* eintrag = eintraege(t.liste, false).front();
             // Through the service's GetSecrets, which leaves out what it will not hand out.
             GList einzeln{eintrag, nullptr, nullptr};
             GError* fehler = nullptr;
@@ -353,27 +390,24 @@ TresorStatus SecretServiceTresor::schreiben(const QString& konto, const QByteArr
             const Treffer t = a.finden(k);
             if (t.status != TresorStatus::ok && (nurVorhandenes || t.status != TresorStatus::nichtGefunden))
                 return t.status;
-            SecretService* dienst = t.dienst.get();
-            // The search found nothing: it has looked at the collection already, and opened it.
-            if (!t.sammlung) {
-                TresorStatus status = TresorStatus::abgelehnt;
-                const Objekt<SecretCollection> sammlung = standardSammlung(dienst, status);
-                if (!sammlung)
-                    return status;
-                if (!a.offen(dienst, sammlung.get(), secret_collection_get_locked(sammlung.get())))
-                    return TresorStatus::gesperrt;
-            }
             if (!a.nochGewollt())
                 return TresorStatus::gesperrt;
-            GHashTable* merkmale =
-                secret_attributes_build(schema(), "service", a.service.constData(), "account", k.constData(), nullptr);
             SecretValue* wert = secret_value_new(daten.constData(), daten.size(), "text/plain");
-            const QByteArray etikett = QByteArrayLiteral("Wortfang: ") + k;
             GError* fehler = nullptr;
-            const gboolean gesichert = secret_service_store_sync(dienst, schema(), merkmale, SECRET_COLLECTION_DEFAULT,
-                                                                 etikett.constData(), wert, nullptr, &fehler);
+            bool gesichert = true;
+            // An item is changed where it is, whichever collection holds it; a new one goes to the
+            // default collection, which libsecret makes (through its prompt) where there is none.
+            for (SecretItem* eintrag : eintraege(t.liste, false))
+                gesichert = gesichert && secret_item_set_secret_sync(eintrag, wert, nullptr, &fehler);
+            if (t.status == TresorStatus::nichtGefunden) {
+                GHashTable* merkmale = secret_attributes_build(schema(), "service", a.service.constData(), "account",
+                                                               k.constData(), nullptr);
+                const QByteArray etikett = QByteArrayLiteral("Wortfang: ") + k;
+                gesichert = secret_service_store_sync(t.dienst.get(), schema(), merkmale, SECRET_COLLECTION_DEFAULT,
+                                                      etikett.constData(), wert, nullptr, &fehler);
+                g_hash_table_unref(merkmale);
+            }
             secret_value_unref(wert);
-            g_hash_table_unref(merkmale);
             return gesichert ? TresorStatus::ok : statusAus(fehler);
         },
         TresorStatus::gesperrt);
@@ -396,16 +430,12 @@ TresorStatus SecretServiceTresor::loeschen(const QString& konto)
             const Treffer t = a.finden(k);
             if (t.status != TresorStatus::ok)
                 return t.status;
-            std::vector<std::string> gesperrte;
-            for (GList* l = t.liste.get(); l; l = l->next) {
-                if (secret_item_get_locked(SECRET_ITEM(l->data)))
-                    gesperrte.push_back(pfad(l->data));
-            }
-            if ((!gesperrte.empty() && !a.entsperren(t.dienst.get(), gesperrte)) || !a.nochGewollt())
+            // What stays locked stays: the removal is not done.
+            if (!eintraege(t.liste, true).empty() || !a.nochGewollt())
                 return TresorStatus::gesperrt;
-            for (GList* l = t.liste.get(); l; l = l->next) {
+            for (SecretItem* eintrag : eintraege(t.liste, false)) {
                 GError* fehler = nullptr;
-                if (!secret_item_delete_sync(SECRET_ITEM(l->data), nullptr, &fehler))
+                if (!secret_item_delete_sync(eintrag, nullptr, &fehler))
                     return statusAus(fehler);
             }
             return TresorStatus::ok;
