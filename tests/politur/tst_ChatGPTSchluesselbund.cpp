@@ -6,6 +6,7 @@
 #include "StandardLeeren.h"
 #include "TestMain.h"
 
+#include "grund/Einstellungsschluessel.h"
 #include "politur/ChatGPTAnmeldedaten.h"
 #include "politur/ChatGPTCleanup.h"
 
@@ -80,6 +81,8 @@ private Q_SLOTS:
         weg.bund.entsperren();
         for (const QString& konto : ChatGPTAnmeldedaten::konten())
             QTRY_VERIFY2(!weg.bund.wert(konto), qPrintable(konto));
+        // The removal has ended (its read-back included) once the mark is gone.
+        QTRY_VERIFY(!Einstellung::chatgptGetrennt.lesen());
         QVERIFY(!weg.bund.aufrufe().contains(QStringLiteral("Prompt")));
     }
 };

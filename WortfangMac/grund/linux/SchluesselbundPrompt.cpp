@@ -33,20 +33,6 @@ void verschwunden(GDBusConnection*, const gchar*, gpointer daten)
     static_cast<Ausgang*>(daten)->fort = true;
 }
 
-GVariant* eigenschaft(GDBusConnection* bus, const std::string& dienst, const char* pfad, const char* schnittstelle,
-                      const char* name, GError** fehler)
-{
-    GVariant* antwort = g_dbus_connection_call_sync(bus, dienst.c_str(), pfad, "org.freedesktop.DBus.Properties", "Get",
-                                                    g_variant_new("(ss)", schnittstelle, name), G_VARIANT_TYPE("(v)"),
-                                                    G_DBUS_CALL_FLAGS_NONE, -1, nullptr, fehler);
-    if (!antwort)
-        return nullptr;
-    GVariant* wert = nullptr;
-    g_variant_get(antwort, "(v)", &wert);
-    g_variant_unref(antwort);
-    return wert;
-}
-
 } // namespace
 
 namespace SchluesselbundPrompt {
@@ -75,35 +61,6 @@ void Reihe::beenden(const std::string& daemon)
         m_offen.erase(daemon);
     }
     m_bedingung.notify_all();
-}
-
-std::optional<Sammlungen> sammlungen(GDBusConnection* bus, const std::string& dienst, GError** fehler)
-{
-    GVariant* pfade = eigenschaft(bus, dienst, dienstPfad, dienstSchnittstelle, "Collections", fehler);
-    if (!pfade)
-        return std::nullopt;
-    std::optional<Sammlungen> s;
-    if (g_variant_is_of_type(pfade, G_VARIANT_TYPE_OBJECT_PATH_ARRAY)) {
-        s.emplace();
-        const gchar** liste = g_variant_get_objv(pfade, nullptr);
-        for (const gchar** pfad = liste; s && *pfad; ++pfad) {
-            GVariant* gesperrt = eigenschaft(bus, dienst, *pfad, "org.freedesktop.Secret.Collection", "Locked", fehler);
-            if (gesperrt && g_variant_is_of_type(gesperrt, G_VARIANT_TYPE_BOOLEAN)) {
-                ++s->anzahl;
-                if (g_variant_get_boolean(gesperrt))
-                    s->gesperrt.emplace_back(*pfad);
-            } else {
-                s.reset();
-            }
-            if (gesperrt)
-                g_variant_unref(gesperrt);
-        }
-        g_free(liste);
-    }
-    g_variant_unref(pfade);
-    if (!s && fehler && !*fehler)
-        g_set_error_literal(fehler, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_SIGNATURE, "Collections unreadable");
-    return s;
 }
 
 std::optional<Anfrage> anfragen(GDBusConnection* bus, const std::string& daemon, const std::vector<std::string>& pfade)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <condition_variable>
-#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -10,14 +9,12 @@
 #include <vector>
 
 typedef struct _GDBusConnection GDBusConnection;
-typedef struct _GError GError;
 typedef struct _GVariant GVariant;
 
-// What the Secret Service is asked on the bus directly: the collections' lock as it is now (a
-// proxy keeps what it read once), and the prompts, so that the caller knows when a person sees one
-// and notices a daemon that leaves while it is shown. Nothing here dismisses a prompt. Runs on a
-// call's own thread, whose default main context must be its own: the prompt's answer is delivered
-// there.
+// The Secret Service's unlock of objects and its prompts, spoken on the bus directly so that the
+// caller knows when a person sees a prompt and notices a daemon that leaves while it is shown.
+// Nothing here dismisses a prompt. Runs on a call's own thread, whose default main context must be
+// its own: the prompt's answer is delivered there.
 namespace SchluesselbundPrompt {
 
 // One prompt of a daemon (by its unique bus name) at a time: GNOME Keyring fails on unlocks that
@@ -41,15 +38,6 @@ private:
     std::condition_variable m_bedingung;
     std::set<std::string> m_offen;
 };
-
-struct Sammlungen {
-    std::size_t anzahl = 0;
-    std::vector<std::string> gesperrt; // their object paths
-};
-
-// The service's collections and which of them are locked now; none (with `fehler`) when it does
-// not say.
-std::optional<Sammlungen> sammlungen(GDBusConnection* bus, const std::string& dienst, GError** fehler);
 
 struct Anfrage {
     bool alleOffen = false; // the daemon unlocked every object without asking anyone

@@ -22,21 +22,13 @@ namespace {
 
 const SecretSchema* schema()
 {
-    static const SecretSchema s = {"de.lorvanke.tondeck",
-                                   SECRET_SCHEMA_NONE,
-                                   {
-                                       {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                       {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                       {nullptr, SecretSchemaAttributeType(0)},
-                                   },
-                                   0,
-                                   nullptr,
-                                   nullptr,
-                                   nullptr,
-                                   nullptr,
-                                   nullptr,
-                                   nullptr,
-                                   nullptr};
+    static const SecretSchema s = [] {
+        SecretSchema neu{};
+        neu.name = "de.lorvanke.tondeck";
+        neu.attributes[0] = {"service", SECRET_SCHEMA_ATTRIBUTE_STRING};
+        neu.attributes[1] = {"account", SECRET_SCHEMA_ATTRIBUTE_STRING};
+        return neu;
+    }();
     return &s;
 }
 
@@ -61,11 +53,7 @@ TresorStatus statusAus(GError* fehler)
 }
 
 struct ObjektFrei {
-    void operator()(gpointer objekt) const
-    {
-        if (objekt)
-            g_object_unref(objekt);
-    }
+    void operator()(gpointer objekt) const { g_object_unref(objekt); }
 };
 template <typename T>
 using Objekt = std::unique_ptr<T, ObjektFrei>;
@@ -74,6 +62,11 @@ struct ListeFrei {
     void operator()(GList* liste) const { g_list_free_full(liste, g_object_unref); }
 };
 using Liste = std::unique_ptr<GList, ListeFrei>;
+
+struct WertFrei {
+    void operator()(GVariant* wert) const { g_variant_unref(wert); }
+};
+using Wert = std::unique_ptr<GVariant, WertFrei>;
 
 std::string pfad(gpointer objekt)
 {
@@ -91,6 +84,40 @@ std::vector<SecretItem*> eintraege(const Liste& liste, bool gesperrt)
     return auswahl;
 }
 
+struct Sammlungen {
+    gsize anzahl = 0;
+    std::vector<std::string> gesperrt;
+};
+
+// The service's collections (as listed when it was opened) and the locked ones among them, read
+// now: a proxy keeps what it read once. None, with `fehler`, when the service does not say.
+std::optional<Sammlungen> sammlungen(SecretService* dienst, GError** fehler)
+{
+    Sammlungen s;
+    const Wert pfade(g_dbus_proxy_get_cached_property(G_DBUS_PROXY(dienst), "Collections"));
+    const bool liste = pfade && g_variant_is_of_type(pfade.get(), G_VARIANT_TYPE_OBJECT_PATH_ARRAY);
+    const gchar** namen = liste ? g_variant_get_objv(pfade.get(), &s.anzahl) : nullptr;
+    bool gelesen = liste;
+    for (const gchar** p = namen; gelesen && *p; ++p) {
+        const Wert antwort(g_dbus_connection_call_sync(
+            g_dbus_proxy_get_connection(G_DBUS_PROXY(dienst)), g_dbus_proxy_get_name(G_DBUS_PROXY(dienst)), *p,
+            "org.freedesktop.DBus.Properties", "Get",
+            g_variant_new("(ss)", "org.freedesktop.Secret.Collection", "Locked"), G_VARIANT_TYPE("(v)"),
+            G_DBUS_CALL_FLAGS_NONE, -1, nullptr, fehler));
+        const Wert wert(antwort ? g_variant_get_variant(Wert(g_variant_get_child_value(antwort.get(), 0)).get())
+                                : nullptr);
+        gelesen = wert && g_variant_is_of_type(wert.get(), G_VARIANT_TYPE_BOOLEAN);
+        if (gelesen && g_variant_get_boolean(wert.get()))
+            s.gesperrt.emplace_back(*p);
+    }
+    g_free(namen);
+    if (gelesen)
+        return s;
+    if (fehler && !*fehler)
+        g_set_error_literal(fehler, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_SIGNATURE, "Collections unreadable");
+    return std::nullopt;
+}
+
 // Every item of the account, locked ones included (GNOME Keyring lists those apart from the
 // unlocked), on a connection of its own. `status`: ok with at least one open item, nichtGefunden
 // when none is anywhere, otherwise why the service cannot say.
@@ -99,19 +126,6 @@ struct Treffer {
     Liste liste;
     TresorStatus status = TresorStatus::abgelehnt;
 };
-
-void suchen(Treffer& t, const QByteArray& service, const QByteArray& konto)
-{
-    GHashTable* merkmale =
-        secret_attributes_build(schema(), "service", service.constData(), "account", konto.constData(), nullptr);
-    GError* fehler = nullptr;
-    t.liste.reset(secret_service_search_sync(t.dienst.get(), schema(), merkmale, SECRET_SEARCH_ALL, nullptr, &fehler));
-    g_hash_table_unref(merkmale);
-    if (fehler)
-        t.status = statusAus(fehler);
-    else
-        t.status = t.liste ? TresorStatus::ok : TresorStatus::nichtGefunden;
-}
 
 constexpr const char* auftragSchluessel = "wortfang-auftrag";
 
@@ -129,25 +143,14 @@ struct SecretServiceTresor::Auftrag {
     // Tells the caller that a person is answering a prompt: it waits for them from then on.
     std::function<void()> wartetAufPerson;
 
-    // One connection and session of its own: a shared one would keep talking to a daemon that has
-    // gone, and its session would mean nothing to the one that replaced it.
-    Objekt<SecretService> oeffnen(TresorStatus& status) const
+    GHashTable* merkmale(const QByteArray& konto) const
     {
-        GError* fehler = nullptr;
-        SecretService* dienst =
-            secret_service_open_sync(dienstTyp(), nullptr, SECRET_SERVICE_OPEN_SESSION, nullptr, &fehler);
-        status = dienst ? TresorStatus::ok : statusAus(fehler);
-        if (dienst)
-            g_object_set_data(G_OBJECT(dienst), auftragSchluessel, const_cast<Auftrag*>(this));
-        return Objekt<SecretService>(dienst);
+        return secret_attributes_build(schema(), "service", service.constData(), "account", konto.constData(), nullptr);
     }
 
-    // The one rule for a person's answer, for this call's unlocks and for the prompts libsecret
-    // meets on its own (a provider's window before a change, the default collection made anew): only
-    // a call that may ask, one prompt of a daemon at a time, none after the one this call waited for
-    // ended, none once the caller gave up. `prompt` is the one libsecret met; without one, the daemon
-    // is asked to unlock `pfade` once this call's turn came. True when nothing needed asking or the
-    // person agreed; `ergebnis`, when given, takes what the prompt completed with.
+    // The one rule for every prompt (see the header). `prompt`: one libsecret met; without one, the
+    // daemon is asked to unlock `pfade` once this call's turn came. True when nothing needed asking
+    // or the person agreed; `ergebnis`, when given, takes what the prompt completed with.
     bool fragen(SecretService* dienst, const std::vector<std::string>& pfade, std::string prompt,
                 GVariant** ergebnis = nullptr) const
     {
@@ -181,53 +184,50 @@ struct SecretServiceTresor::Auftrag {
         return ja;
     }
 
-    // The account's items. "None" holds only while no collection that could hold one is locked: a
-    // locked one may hide what it holds (KeePassXC lists nothing of a locked database). Nothing is
-    // searched while no collection is open: the search itself may make the service raise its own
-    // unlock window (KeePassXC does), which only the prompts here may bring up. Where the call may
-    // ask, what keeps it from an answer is unlocked (the locked items found, else the locked
-    // collections) and it looks again.
+    // The account's items, on a connection and session of its own (a shared one would keep talking
+    // to a daemon that has gone). Where the call may ask, what keeps it from an answer (the locked
+    // items found, else the locked collections) is unlocked, and it looks again.
     Treffer finden(const QByteArray& konto) const
     {
         Treffer t;
-        t.dienst = oeffnen(t.status);
+        GError* fehler = nullptr;
+        t.dienst.reset(secret_service_open_sync(dienstTyp(), nullptr, SECRET_SERVICE_OPEN_SESSION, nullptr, &fehler));
+        if (t.dienst)
+            g_object_set_data(G_OBJECT(t.dienst.get()), auftragSchluessel, const_cast<Auftrag*>(this));
         for (int runde = 0; t.dienst; ++runde) {
-            GError* fehler = nullptr;
-            const std::optional<SchluesselbundPrompt::Sammlungen> sammlungen =
-                SchluesselbundPrompt::sammlungen(g_dbus_proxy_get_connection(G_DBUS_PROXY(t.dienst.get())),
-                                                 g_dbus_proxy_get_name(G_DBUS_PROXY(t.dienst.get())), &fehler);
-            if (!sammlungen) {
-                t.status = statusAus(fehler);
-                return t;
-            }
+            const auto s = sammlungen(t.dienst.get(), &fehler);
+            if (!s)
+                break;
             t.liste.reset();
-            t.status = TresorStatus::nichtGefunden;
-            if (sammlungen->gesperrt.size() < sammlungen->anzahl)
-                suchen(t, service, konto);
-            if (t.status != TresorStatus::ok && t.status != TresorStatus::nichtGefunden)
-                return t;
+            if (s->gesperrt.size() < s->anzahl) {
+                GHashTable* m = merkmale(konto);
+                t.liste.reset(
+                    secret_service_search_sync(t.dienst.get(), schema(), m, SECRET_SEARCH_ALL, nullptr, &fehler));
+                g_hash_table_unref(m);
+                if (fehler)
+                    break;
+            }
+            const bool offen = !eintraege(t.liste, false).empty();
+            t.status = offen ? TresorStatus::ok : TresorStatus::nichtGefunden;
             std::vector<std::string> fehlt;
             for (SecretItem* eintrag : eintraege(t.liste, true))
                 fehlt.push_back(pfad(eintrag));
-            const bool offen = !eintraege(t.liste, false).empty();
             if (fehlt.empty() && !offen)
-                fehlt = sammlungen->gesperrt;
+                fehlt = s->gesperrt;
             if (fehlt.empty())
                 return t;
             // A refused prompt ends the call: one answer per action.
             if (runde == 2 || !fragen(t.dienst.get(), fehlt, {})) {
-                if (!offen)
-                    t.status = TresorStatus::gesperrt;
+                t.status = offen ? TresorStatus::ok : TresorStatus::gesperrt;
                 return t;
             }
         }
+        t.status = statusAus(fehler);
         return t;
     }
 
-    // The service's class with libsecret's prompt handling replaced by `fragen` (its synchronous
-    // calls used here prompt through prompt_async): libsecret's own never returns from a prompt
-    // whose daemon went away, and cancelling it dismisses the prompt, which GNOME Keyring 42 aborts
-    // on while it unlocks.
+    // The service's class with libsecret's prompt handling replaced by `fragen` (the synchronous calls
+    // used here prompt through prompt_async).
     static GType dienstTyp()
     {
         static const GType eigenerTyp = g_type_register_static_simple(
@@ -400,8 +400,7 @@ TresorStatus SecretServiceTresor::schreiben(const QString& konto, const QByteArr
             for (SecretItem* eintrag : eintraege(t.liste, false))
                 gesichert = gesichert && secret_item_set_secret_sync(eintrag, wert, nullptr, &fehler);
             if (t.status == TresorStatus::nichtGefunden) {
-                GHashTable* merkmale = secret_attributes_build(schema(), "service", a.service.constData(), "account",
-                                                               k.constData(), nullptr);
+                GHashTable* merkmale = a.merkmale(k);
                 const QByteArray etikett = QByteArrayLiteral("Wortfang: ") + k;
                 gesichert = secret_service_store_sync(t.dienst.get(), schema(), merkmale, SECRET_COLLECTION_DEFAULT,
                                                       etikett.constData(), wert, nullptr, &fehler);
