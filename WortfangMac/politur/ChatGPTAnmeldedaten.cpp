@@ -129,20 +129,16 @@ QCoro::Task<bool> ChatGPTAnmeldedaten::sichern(std::optional<Ausstehend> neu, bo
         // A login or disconnect came after this began; a renewal also stops at a disconnect mark.
         if (m_fassung != a->fassung || (!anmeldung && getrennt()))
             return !neu;
+        const auto liste = texte(a->antwort, a->kontoId);
         bool gesichert = true;
-        for (const auto& [konto, wert] : texte(a->antwort, a->kontoId)) {
-            // A refused write ends it: the keyring asks its password once for a login.
-            const TresorStatus status = Keychain::speichern(wert, konto);
-            if (status != TresorStatus::ok && status != TresorStatus::nichtGefunden) {
-                gesichert = false;
-                break;
-            }
+        // A refused write ends it: the keyring asks its password once for a login.
+        for (auto i = liste.cbegin(); gesichert && i != liste.cend(); ++i) {
+            const TresorStatus status = Keychain::speichern(i->second, i->first);
+            gesichert = status == TresorStatus::ok || status == TresorStatus::nichtGefunden;
         }
         const QByteArray erneuerung = a->antwort.refreshToken.trimmed().toUtf8();
-        if (gesichert) {
-            const GeheimTresor::Gelesen zurueck = Keychain::tresor().nachfragen(Keychain::chatgptErneuerungKonto());
-            gesichert = zurueck.status == TresorStatus::ok && !erneuerung.isEmpty() && zurueck.daten == erneuerung;
-        }
+        gesichert = gesichert && !erneuerung.isEmpty() &&
+                    Keychain::tresor().nachfragen(Keychain::chatgptErneuerungKonto()).daten == erneuerung;
         const QMutexLocker merken(&m_ausstehendSperre);
         if (gesichert)
             m_ausstehend.reset();
