@@ -45,14 +45,13 @@ private:
 
 // The platform's secret store, one item per account of one service. Synchronous, callable from
 // any thread. A store that does not answer is given up on within the implementation's time limit;
-// a person answering the unlock prompt of a call the user asked for is waited for.
+// a person answering a prompt of a call the user asked for is waited for.
 //
 // Three answers are kept apart: the item is there (ok), the store itself says it holds no such
 // item (nichtGefunden), or the store cannot say (any other status: locked, gone, silent, refused).
 // A locked keyring hides its items; that is never "not found", so nobody may take a locked answer
 // for an empty store, and a removal counts only when a later read says nichtGefunden. Some
-// keyrings list nothing of a locked database: an empty search is "not found" only while the
-// collection new items go to is open.
+// keyrings list nothing of a locked database: "not found" holds only while no collection is locked.
 class GeheimTresor {
 public:
     virtual ~GeheimTresor() = default;

@@ -184,9 +184,8 @@ void migrieren()
         Einstellung::apiKeyAlt.entfernen(s);
 }
 
-double chatgptAblauf()
+double chatgptAblauf(const std::optional<QString>& text)
 {
-    const auto text = lesen(chatgptAblaufKonto());
     if (!text || text->isEmpty())
         return 0;
     const QByteArray bytes = text->toLatin1();

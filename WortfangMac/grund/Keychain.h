@@ -85,8 +85,9 @@ Bestaetigung loeschenBestaetigt(const QStringList& konten);
 // Moves the legacy plain setting "apiKey" into "cleanup-api-key" (an existing secret wins; while
 // the store cannot say whether one exists, nothing moves).
 void migrieren();
-// "chatgpt-token-expiry" as a number (C locale, whole text); 0 when absent or not a number.
-double chatgptAblauf();
+// "chatgpt-token-expiry" (or that text given) as a number (C locale, whole text); 0 when absent or
+// not a number.
+double chatgptAblauf(const std::optional<QString>& text = lesen(chatgptAblaufKonto()));
 
 // The store in use: the Secret Service (what it answered kept in memory) unless a test put its own
 // in place.

@@ -28,6 +28,15 @@ bool getrennt()
     return Einstellung::chatgptGetrennt.lesen();
 }
 
+// The four accounts' texts of a login, in the order they are written.
+QList<std::pair<QString, QString>> texte(const ChatGPTAuth::TokenAntwort& antwort, const QString& kontoId)
+{
+    return {{Keychain::chatgptZugangKonto(), antwort.accessToken},
+            {Keychain::chatgptErneuerungKonto(), antwort.refreshToken},
+            {Keychain::chatgptAblaufKonto(), ablaufText(antwort.ablauf)},
+            {Keychain::chatgptKontoIdKonto(), kontoId}};
+}
+
 } // namespace
 
 ChatGPTAnmeldedaten& ChatGPTAnmeldedaten::shared()
@@ -45,19 +54,28 @@ QStringList ChatGPTAnmeldedaten::konten()
 
 ChatGPTAnmeldedaten::Stand ChatGPTAnmeldedaten::stand()
 {
-    if (getrennt())
-        return Stand::getrennt;
-    const Keychain::Abfrage a = Keychain::abfragen(Keychain::chatgptErneuerungKonto());
+    const Keychain::Abfrage a = abfragen(Keychain::chatgptErneuerungKonto());
     if (a.unbekannt())
         return Stand::unbekannt;
     return a.wert.value_or(QString()).isEmpty() ? Stand::getrennt : Stand::verbunden;
 }
 
-QString ChatGPTAnmeldedaten::erneuerungsToken()
+Keychain::Abfrage ChatGPTAnmeldedaten::abfragen(const QString& konto)
 {
     if (getrennt())
-        return QString();
-    return Keychain::lesen(Keychain::chatgptErneuerungKonto()).value_or(QString());
+        return {};
+    if (const std::optional<Ausstehend> a = shared().ausstehend()) {
+        for (const auto& [k, wert] : texte(a->antwort, a->kontoId)) {
+            if (k == konto)
+                return {TresorStatus::ok, wert};
+        }
+    }
+    return Keychain::abfragen(konto);
+}
+
+QString ChatGPTAnmeldedaten::erneuerungsToken()
+{
+    return abfragen(Keychain::chatgptErneuerungKonto()).wert.value_or(QString());
 }
 
 bool ChatGPTAnmeldedaten::gilt(quint64 fassung) const
@@ -65,11 +83,19 @@ bool ChatGPTAnmeldedaten::gilt(quint64 fassung) const
     return m_fassung == fassung && !getrennt();
 }
 
+std::optional<ChatGPTAnmeldedaten::Ausstehend> ChatGPTAnmeldedaten::ausstehend() const
+{
+    const QMutexLocker sperre(&m_ausstehendSperre);
+    if (!m_ausstehend || m_ausstehend->fassung != m_fassung)
+        return std::nullopt;
+    return m_ausstehend;
+}
+
 QCoro::Task<bool> ChatGPTAnmeldedaten::anmelden(ChatGPTAuth::TokenAntwort antwort, QString kontoId)
 {
     // Counted here, before the write waits for its turn: a removal that starts meanwhile sees it.
     const quint64 fassung = ++m_fassung;
-    auto ablegen = sichern(std::move(antwort), std::move(kontoId), fassung, true);
+    auto ablegen = sichern(Ausstehend{std::move(antwort), std::move(kontoId), fassung}, true);
     const bool gesichert = co_await ablegen;
     if (m_fassung != fassung)
         co_return false;
@@ -85,53 +111,63 @@ QCoro::Task<bool> ChatGPTAnmeldedaten::anmelden(ChatGPTAuth::TokenAntwort antwor
 
 QCoro::Task<bool> ChatGPTAnmeldedaten::erneuert(ChatGPTAuth::TokenAntwort antwort, QString kontoId, quint64 seit)
 {
-    if (!gilt(seit))
-        co_return false;
-    auto ablegen = sichern(std::move(antwort), std::move(kontoId), seit, false);
-    const bool gesichert = co_await ablegen;
-    co_return gesichert&& gilt(seit);
+    auto ablegen = sichern(Ausstehend{std::move(antwort), std::move(kontoId), seit}, false);
+    co_await ablegen;
+    co_return gilt(seit);
 }
 
-QCoro::Task<bool> ChatGPTAnmeldedaten::sichern(ChatGPTAuth::TokenAntwort antwort, QString kontoId, quint64 fassung,
-                                               bool anmeldung)
+QCoro::Task<bool> ChatGPTAnmeldedaten::sichern(std::optional<Ausstehend> neu, bool anmeldung)
 {
     // Named, not a temporary of the co_await: GCC 12 destroys those twice.
-    QFuture<bool> ablegen = imEigenenFaden([this, antwort, kontoId, fassung, anmeldung] {
+    QFuture<bool> ablegen = imEigenenFaden([this, neu, anmeldung] {
         const TresorAnlassBereich anlass(anmeldung ? TresorAnlass::nutzer : TresorAnlass::nebenbei);
         const QMutexLocker sperre(&m_sperre);
+        // Without tokens of its own: the renewal kept in memory, read where no other write runs.
+        const std::optional<Ausstehend> a = neu ? neu : ausstehend();
+        if (!a)
+            return true;
         // A login or disconnect came after this began; a renewal also stops at a disconnect mark.
-        if (m_fassung != fassung || (!anmeldung && getrennt()))
-            return false;
-        Keychain::speichern(antwort.accessToken, Keychain::chatgptZugangKonto());
-        Keychain::speichern(antwort.refreshToken, Keychain::chatgptErneuerungKonto());
-        Keychain::speichern(ablaufText(antwort.ablauf), Keychain::chatgptAblaufKonto());
-        Keychain::speichern(kontoId, Keychain::chatgptKontoIdKonto());
-        const GeheimTresor::Gelesen zurueck = Keychain::tresor().nachfragen(Keychain::chatgptErneuerungKonto());
-        return zurueck.status == TresorStatus::ok && !antwort.refreshToken.trimmed().isEmpty() &&
-               zurueck.daten == antwort.refreshToken.trimmed().toUtf8();
+        if (m_fassung != a->fassung || (!anmeldung && getrennt()))
+            return !neu;
+        const auto liste = texte(a->antwort, a->kontoId);
+        bool gesichert = true;
+        // A refused write ends it: the keyring asks its password once for a login.
+        for (auto i = liste.cbegin(); gesichert && i != liste.cend(); ++i) {
+            const TresorStatus status = Keychain::speichern(i->second, i->first);
+            gesichert = status == TresorStatus::ok || status == TresorStatus::nichtGefunden;
+        }
+        const QByteArray erneuerung = a->antwort.refreshToken.trimmed().toUtf8();
+        gesichert = gesichert && !erneuerung.isEmpty() &&
+                    Keychain::tresor().nachfragen(Keychain::chatgptErneuerungKonto()).daten == erneuerung;
+        const QMutexLocker merken(&m_ausstehendSperre);
+        if (gesichert)
+            m_ausstehend.reset();
+        else if (!anmeldung)
+            m_ausstehend = a;
+        return gesichert;
     });
     co_return co_await ablegen;
 }
 
-QCoro::Task<bool> ChatGPTAnmeldedaten::trennen()
+QCoro::Task<bool> ChatGPTAnmeldedaten::trennen(TresorAnlass anlass)
 {
     m_getrenntSeit = ++m_fassung;
     Einstellung::chatgptGetrennt.schreiben(Einstellung::speicher(), true);
-    return entfernen(true);
+    return entfernen(anlass);
 }
 
 QCoro::Task<bool> ChatGPTAnmeldedaten::aufraeumen()
 {
-    return entfernen(false);
+    if (getrennt())
+        return entfernen(TresorAnlass::nebenbei);
+    return sichern(std::nullopt, false);
 }
 
-QCoro::Task<bool> ChatGPTAnmeldedaten::entfernen(bool aufWunsch)
+QCoro::Task<bool> ChatGPTAnmeldedaten::entfernen(TresorAnlass anlass)
 {
-    if (!getrennt())
-        co_return true;
     const quint64 fassung = m_fassung;
-    QFuture<bool> loeschen = imEigenenFaden([this, fassung, aufWunsch] {
-        const TresorAnlassBereich anlass(aufWunsch ? TresorAnlass::nutzer : TresorAnlass::nebenbei);
+    QFuture<bool> loeschen = imEigenenFaden([this, fassung, anlass] {
+        const TresorAnlassBereich bereich(anlass);
         const QMutexLocker sperre(&m_sperre);
         // A login since the disconnect keeps its tokens, also one whose write is still under way.
         if (m_fassung != fassung || m_fassung != m_getrenntSeit)

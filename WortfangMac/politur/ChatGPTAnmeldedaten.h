@@ -1,5 +1,6 @@
 #pragma once
 
+#include "grund/Keychain.h"
 #include "politur/ChatGPTAuth.h"
 
 #include <QCoroTask>
@@ -8,12 +9,16 @@
 #include <QStringList>
 
 #include <atomic>
+#include <optional>
 
 // The ChatGPT login's four keychain accounts, and a disconnect that holds before they are gone.
 // A disconnect (the user's, or a refresh the token endpoint finally refused) is a setting first:
 // from then on the tokens are never used, however long a locked keyring keeps them, and they are
 // removed as soon as the keychain confirms it (at once, or when the keyring is unlocked, or at a
 // later start). Only a new login that reads back from the keychain ends it.
+//
+// A renewal the keychain does not take (locked) is kept in memory and stands for the login until
+// it is stored: the token server may have retired the refresh token the keychain still holds.
 //
 // Each login and each disconnect starts a new `fassung`. What began under an earlier one (a renewal
 // waiting for the token endpoint, a removal waiting for its turn) stores, removes and hands out
@@ -33,6 +38,9 @@ public:
     static QStringList konten();
 
     static Stand stand();
+    // One of the four accounts as the login stands: a renewal not stored yet first, none after a
+    // disconnect, otherwise what the keychain answers.
+    static Keychain::Abfrage abfragen(const QString& konto);
     // The refresh token; empty without a usable login.
     static QString erneuerungsToken();
 
@@ -43,25 +51,36 @@ public:
     bool gilt(quint64 fassung) const;
 
     // A login the user completed: stores the four accounts in their order (the keyring may ask
-    // its unlock password). True when the refresh token reads back from the keychain; the login
-    // then ends an earlier disconnect.
+    // its unlock password, once: a refused write ends it). True when the refresh token reads back
+    // from the keychain; the login then ends an earlier disconnect.
     QCoro::Task<bool> anmelden(ChatGPTAuth::TokenAntwort antwort, QString kontoId);
-    // A renewal's tokens, stored only while the login it began under still holds. Never prompts.
+    // A renewal's tokens, stored (or kept in memory where the keychain does not take them) only
+    // while the login it began under still holds; true then. Never prompts.
     QCoro::Task<bool> erneuert(ChatGPTAuth::TokenAntwort antwort, QString kontoId, quint64 seit);
-    // The user's disconnect: holds at once; true when the keychain confirms that the tokens are
-    // gone (the keyring may ask its unlock password, and is waited for).
-    QCoro::Task<bool> trennen();
-    // Removes what an earlier disconnect left, without asking anyone to unlock the keyring; true
-    // when nothing is left to remove.
+    // A disconnect: holds at once; true when the keychain confirms that the tokens are gone. The
+    // user's may ask the keyring's unlock password (and waits for it); any other asks nobody.
+    QCoro::Task<bool> trennen(TresorAnlass anlass = TresorAnlass::nutzer);
+    // Brings the keychain in line with the login where it lets it now, without asking anyone:
+    // removes what an earlier disconnect left, stores a renewal it did not take. True when nothing
+    // is left to do.
     QCoro::Task<bool> aufraeumen();
 
 private:
+    struct Ausstehend {
+        ChatGPTAuth::TokenAntwort antwort;
+        QString kontoId;
+        quint64 fassung = 0;
+    };
+
     ChatGPTAnmeldedaten() = default;
-    QCoro::Task<bool> sichern(ChatGPTAuth::TokenAntwort antwort, QString kontoId, quint64 fassung, bool anmeldung);
-    QCoro::Task<bool> entfernen(bool aufWunsch);
+    QCoro::Task<bool> sichern(std::optional<Ausstehend> neu, bool anmeldung);
+    QCoro::Task<bool> entfernen(TresorAnlass anlass);
+    std::optional<Ausstehend> ausstehend() const;
 
     QMutex m_sperre;
     std::atomic<quint64> m_fassung{0};
     // The fassung the last disconnect began; a removal goes only while no login came after it.
     std::atomic<quint64> m_getrenntSeit{0};
+    mutable QMutex m_ausstehendSperre;
+    std::optional<Ausstehend> m_ausstehend;
 };

@@ -49,8 +49,8 @@ QStringList formularKodieren(const QList<QPair<QString, QString>>& felder)
 ChatGPTAuth::ChatGPTAuth()
 {
     anmeldungNeuLesen();
-    // What a disconnect left in a locked keyring goes as soon as the keyring lets it: now, or once
-    // it is unlocked.
+    // What a disconnect left in a locked keyring goes, and a renewal it did not take is stored, as
+    // soon as the keyring lets it: now, or once it is unlocked.
     auto* wache = new SchluesselbundWache(this);
     connect(wache, &SchluesselbundWache::veraendert, this, [this] { QCoro::Task<> t = liegengebliebenesEntfernen(); });
     QCoro::Task<> t = liegengebliebenesEntfernen();
@@ -58,7 +58,7 @@ ChatGPTAuth::ChatGPTAuth()
 
 QCoro::Task<> ChatGPTAuth::liegengebliebenesEntfernen()
 {
-    if (m_raeumtAuf || !Einstellung::chatgptGetrennt.lesen())
+    if (m_raeumtAuf)
         co_return;
     m_raeumtAuf = true;
     QCoro::Task<bool> aufraeumen = ChatGPTAnmeldedaten::shared().aufraeumen();

@@ -90,8 +90,8 @@ public:
     // The user's disconnect: holds at once; the tokens go as soon as the keyring lets them (its
     // unlock prompt may ask now). True when they are gone.
     QCoro::Task<bool> trennen();
-    // Removes what a disconnect left in a locked keyring, if it lets go now; asks nobody. Runs at
-    // start and whenever the keyring's collections change.
+    // Removes what a disconnect left in a locked keyring, and stores a renewal it did not take, if
+    // it lets it now; asks nobody. Runs at start and whenever the keyring's collections change.
     QCoro::Task<> liegengebliebenesEntfernen();
     // One POST of form fields to the token endpoint (60 s). Not 200, or a 200 without its three
     // members: `tokenExchangeFailed` with the status; a body that is no JSON: `AndererFehler`.

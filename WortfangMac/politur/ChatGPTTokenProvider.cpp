@@ -27,11 +27,12 @@ QCoro::Task<std::optional<ChatGPTTokenProvider::Zugang>> ChatGPTTokenProvider::g
     }
     if (ChatGPTAnmeldedaten::erneuerungsToken().isEmpty())
         co_return std::nullopt;
-    const QString zugang = Keychain::lesen(Keychain::chatgptZugangKonto()).value_or(QString());
-    const double ablauf = Keychain::chatgptAblauf();
+    const auto wert = [](const QString& konto) { return ChatGPTAnmeldedaten::abfragen(konto).wert; };
+    const QString zugang = wert(Keychain::chatgptZugangKonto()).value_or(QString());
+    const double ablauf = Keychain::chatgptAblauf(wert(Keychain::chatgptAblaufKonto()));
     const double jetzt = double(CleanupService::uhr().jetzt().toMSecsSinceEpoch()) / 1000.0;
     if (!zugang.isEmpty() && jetzt + 60 < ablauf)
-        co_return Zugang{zugang, Keychain::lesen(Keychain::chatgptKontoIdKonto()).value_or(QString())};
+        co_return Zugang{zugang, wert(Keychain::chatgptKontoIdKonto()).value_or(QString())};
     auto neu = erneuern();
     co_return co_await neu;
 }
@@ -57,11 +58,11 @@ QCoro::Task<std::optional<ChatGPTTokenProvider::Zugang>> ChatGPTTokenProvider::e
     auto anfrage = ChatGPTAuth::tokenAnfrage(felder, Abbruch::nie());
     const KIErgebnis<ChatGPTAuth::TokenAntwort> antwort = co_await anfrage;
     if (antwort) {
-        const QString konto = ChatGPTAuth::kontoIDAusJWT(antwort->accessToken)
-                                  .value_or(Keychain::lesen(Keychain::chatgptKontoIdKonto()).value_or(QString()));
+        const QString konto =
+            ChatGPTAuth::kontoIDAusJWT(antwort->accessToken)
+                .value_or(ChatGPTAnmeldedaten::abfragen(Keychain::chatgptKontoIdKonto()).wert.value_or(QString()));
         auto sichern = anmeldedaten.erneuert(*antwort, konto, seit);
-        const bool gesichert = co_await sichern;
-        if (!anmeldedaten.gilt(seit) || (!gesichert && ChatGPTAnmeldedaten::erneuerungsToken().isEmpty()))
+        if (!co_await sichern)
             co_return std::nullopt;
         co_return Zugang{antwort->accessToken, konto};
     }
@@ -70,8 +71,9 @@ QCoro::Task<std::optional<ChatGPTTokenProvider::Zugang>> ChatGPTTokenProvider::e
         abgelehnt->status <= 403) {
         DiagnoseLog::schreiben(u"ChatGPT-Auth: Refresh endgültig abgelehnt (HTTP "_s +
                                QString::number(abgelehnt->status) + u") — Verbindung getrennt"_s);
-        // The login ends now, even while a locked keyring still holds its tokens.
-        auto trennen = ChatGPTAnmeldedaten::shared().trennen();
+        // The login ends now, even while a locked keyring still holds its tokens; nobody is asked
+        // to unlock it: this runs for a dictation.
+        auto trennen = ChatGPTAnmeldedaten::shared().trennen(TresorAnlass::nebenbei);
         co_await trennen;
         ChatGPTAuth& auth = ChatGPTAuth::shared();
         auth.setIsConnected(false);

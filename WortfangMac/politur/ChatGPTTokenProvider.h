@@ -10,8 +10,8 @@
 // Hands the ChatGPT client a valid access token and the account id, renewing the token with the
 // stored refresh token when it expires within 60 s or the backend refused it. A final rejection of
 // the refresh token (400 to 403) ends the login: the four accounts are deleted and the login state
-// says so. Keeps no token in memory: the secret store is its only state. One shared instance,
-// main thread; concurrent callers share one renewal.
+// says so. Keeps no token of its own: the login's accounts (ChatGPTAnmeldedaten) are its only
+// state. One shared instance, main thread; concurrent callers share one renewal.
 class ChatGPTTokenProvider {
 public:
     struct Zugang {

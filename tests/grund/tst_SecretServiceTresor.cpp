@@ -8,6 +8,8 @@
 #include "grund/UserDefaults.h"
 #include "grund/linux/SecretServiceTresor.h"
 
+#include <QScopeGuard>
+
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -19,9 +21,16 @@ using Verhalten = FakeSchluesselbund::Verhalten;
 // keyring), or a thread of its own marked as a side job or as the user's.
 enum class Herkunft { fenster, nebenbei, nutzer };
 
+// Which keyring: GNOME Keyring's one collection; KeePassXC with our items in a locked database and
+// another one, open, active; KeePassXC with every database locked, whose search raises its own
+// unlock window.
+enum class Aufbau { eine, zweiDatenbanken, sucheFragt };
+
 Q_DECLARE_METATYPE(Verhalten)
 Q_DECLARE_METATYPE(TresorStatus)
 Q_DECLARE_METATYPE(Herkunft)
+Q_DECLARE_METATYPE(Aufbau)
+Q_DECLARE_METATYPE(Keychain::Bestaetigung)
 
 namespace {
 
@@ -90,6 +99,12 @@ auto aufruf(Herkunft herkunft, F arbeit)
     return abwarten(zukunft);
 }
 
+void aufbauen(FakeSchluesselbund& bund, Aufbau aufbau)
+{
+    bund.setZweiteSammlung(aufbau == Aufbau::zweiDatenbanken);
+    bund.setSucheFragt(aufbau == Aufbau::sucheFragt);
+}
+
 } // namespace
 
 // The Secret Service client against a keyring double on a private bus that speaks the real wire
@@ -106,30 +121,36 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY(!m_bus.adresse().isEmpty()); }
 
     // A locked keyring hides its items: that is never "not found", and nothing it hides is removed
-    // or overwritten, also where the keyring lists nothing of a locked collection. Only a call the
-    // user asked for, off the window's thread, opens the unlock prompt; one the user answers lets
-    // the call through.
+    // or overwritten, also where the keyring lists nothing of a locked collection, beside an open
+    // one that holds the default alias. Only a call the user asked for, off the window's thread,
+    // opens the unlock prompt; one the user answers lets the call through. No call ever makes the
+    // keyring raise an unlock window of its own from a search.
     void gesperrterSchluesselbund_data()
     {
+        QTest::addColumn<Aufbau>("aufbau");
         QTest::addColumn<Verhalten>("verhalten");
         QTest::addColumn<bool>("listet");
         QTest::addColumn<Herkunft>("herkunft");
         QTest::addColumn<TresorStatus>("erwartet");
         QTest::addColumn<bool>("prompt");
-        for (const bool listet : {true, false}) {
-            const char* art = listet ? "" : ", listet Gesperrtes nicht";
+        const auto zeilen = [](const char* art, Aufbau aufbau, bool listet) {
             QTest::addRow("Prompt abgebrochen%s", art)
-                << Verhalten::verborgen << listet << Herkunft::nutzer << TresorStatus::gesperrt << true;
+                << aufbau << Verhalten::verborgen << listet << Herkunft::nutzer << TresorStatus::gesperrt << true;
             QTest::addRow("Prompt beantwortet%s", art)
-                << Verhalten::entsperrbar << listet << Herkunft::nutzer << TresorStatus::ok << true;
+                << aufbau << Verhalten::entsperrbar << listet << Herkunft::nutzer << TresorStatus::ok << true;
             QTest::addRow("nebenbei fragt nie%s", art)
-                << Verhalten::entsperrbar << listet << Herkunft::nebenbei << TresorStatus::gesperrt << false;
+                << aufbau << Verhalten::entsperrbar << listet << Herkunft::nebenbei << TresorStatus::gesperrt << false;
             QTest::addRow("Fensterfaden fragt nie%s", art)
-                << Verhalten::entsperrbar << listet << Herkunft::fenster << TresorStatus::gesperrt << false;
-        }
+                << aufbau << Verhalten::entsperrbar << listet << Herkunft::fenster << TresorStatus::gesperrt << false;
+        };
+        zeilen("", Aufbau::eine, true);
+        zeilen(", listet Gesperrtes nicht", Aufbau::eine, false);
+        zeilen(", zwei Datenbanken", Aufbau::zweiDatenbanken, false);
+        zeilen(", Suche fragt selbst", Aufbau::sucheFragt, false);
     }
     void gesperrterSchluesselbund()
     {
+        QFETCH(Aufbau, aufbau);
         QFETCH(Verhalten, verhalten);
         QFETCH(bool, listet);
         QFETCH(Herkunft, herkunft);
@@ -139,6 +160,7 @@ private Q_SLOTS:
         for (const char* art : {"lesen", "löschen", "schreiben"}) {
             FakeSchluesselbund bund;
             bund.setzen(konto, "sk-alt");
+            aufbauen(bund, aufbau);
             bund.setListetGesperrte(listet);
             bund.setVerhalten(verhalten);
             SecretServiceTresor tresor(FakeSchluesselbund::standardDienst());
@@ -156,33 +178,48 @@ private Q_SLOTS:
                          std::optional<QByteArray>(erwartet == TresorStatus::ok ? "sk-neu" : "sk-alt"));
             }
             QVERIFY2(bund.aufrufe().contains(QStringLiteral("Prompt")) == prompt, art);
+            QVERIFY2(!bund.aufrufe().contains(QStringLiteral("Suchfenster")), art);
         }
     }
 
-    // "None" only from an open collection: a locked one may hide what it holds, whether it lists
-    // its locked items or not. Unlocked for a call the user asked for, it is searched again.
+    // "None" only while no collection is locked: a locked one may hide what it holds, whether it
+    // lists its locked items or not, and whether or not another, open one holds the default alias.
+    // Unlocked for a call the user asked for, it is searched again.
     void nichtsGespeichert_data()
     {
+        QTest::addColumn<Aufbau>("aufbau");
         QTest::addColumn<Verhalten>("verhalten");
         QTest::addColumn<bool>("listet");
         QTest::addColumn<Herkunft>("herkunft");
         QTest::addColumn<TresorStatus>("erwartet");
-        QTest::addRow("offen") << Verhalten::normal << true << Herkunft::nebenbei << TresorStatus::nichtGefunden;
-        QTest::addRow("gesperrt") << Verhalten::verborgen << true << Herkunft::nebenbei << TresorStatus::gesperrt;
+        const Aufbau eine = Aufbau::eine;
+        QTest::addRow("offen") << eine << Verhalten::normal << true << Herkunft::nebenbei
+                               << TresorStatus::nichtGefunden;
+        QTest::addRow("gesperrt") << eine << Verhalten::verborgen << true << Herkunft::nebenbei
+                                  << TresorStatus::gesperrt;
         QTest::addRow("gesperrt, listet Gesperrtes nicht")
-            << Verhalten::verborgen << false << Herkunft::nebenbei << TresorStatus::gesperrt;
+            << eine << Verhalten::verborgen << false << Herkunft::nebenbei << TresorStatus::gesperrt;
         QTest::addRow("gesperrt, Prompt abgebrochen")
-            << Verhalten::verborgen << false << Herkunft::nutzer << TresorStatus::gesperrt;
+            << eine << Verhalten::verborgen << false << Herkunft::nutzer << TresorStatus::gesperrt;
         QTest::addRow("gesperrt, Prompt beantwortet")
-            << Verhalten::entsperrbar << false << Herkunft::nutzer << TresorStatus::nichtGefunden;
+            << eine << Verhalten::entsperrbar << false << Herkunft::nutzer << TresorStatus::nichtGefunden;
+        QTest::addRow("zwei Datenbanken, offen") << Aufbau::zweiDatenbanken << Verhalten::normal << false
+                                                 << Herkunft::nebenbei << TresorStatus::nichtGefunden;
+        QTest::addRow("zwei Datenbanken, eine gesperrt")
+            << Aufbau::zweiDatenbanken << Verhalten::verborgen << false << Herkunft::nebenbei << TresorStatus::gesperrt;
+        QTest::addRow("zwei Datenbanken, Prompt beantwortet")
+            << Aufbau::zweiDatenbanken << Verhalten::entsperrbar << false << Herkunft::nutzer
+            << TresorStatus::nichtGefunden;
     }
     void nichtsGespeichert()
     {
+        QFETCH(Aufbau, aufbau);
         QFETCH(Verhalten, verhalten);
         QFETCH(bool, listet);
         QFETCH(Herkunft, herkunft);
         QFETCH(TresorStatus, erwartet);
         FakeSchluesselbund bund;
+        aufbauen(bund, aufbau);
         bund.setListetGesperrte(listet);
         bund.setVerhalten(verhalten);
         SecretServiceTresor tresor(FakeSchluesselbund::standardDienst());
@@ -205,30 +242,84 @@ private Q_SLOTS:
         QVERIFY(!gelesen.daten);
     }
 
+    // A keyring without a default collection (GNOME Keyring started without its login keyring):
+    // nothing is stored yet, so a key is absent; a save the user asked for makes the collection
+    // through the keyring's own prompt and lands there. A save nobody asked for makes nothing.
+    void ohneStandardsammlung_data()
+    {
+        QTest::addColumn<Verhalten>("verhalten");
+        QTest::addColumn<Herkunft>("herkunft");
+        QTest::addColumn<Keychain::Bestaetigung>("erwartet");
+        QTest::addColumn<bool>("prompt");
+        QTest::addRow("Prompt beantwortet")
+            << Verhalten::entsperrbar << Herkunft::nutzer << Keychain::Bestaetigung::erledigt << true;
+        QTest::addRow("Prompt abgebrochen")
+            << Verhalten::verborgen << Herkunft::nutzer << Keychain::Bestaetigung::nichtErreichbar << true;
+        QTest::addRow("nebenbei fragt nie")
+            << Verhalten::entsperrbar << Herkunft::nebenbei << Keychain::Bestaetigung::nichtErreichbar << false;
+    }
+    void ohneStandardsammlung()
+    {
+        QFETCH(Verhalten, verhalten);
+        QFETCH(Herkunft, herkunft);
+        QFETCH(Keychain::Bestaetigung, erwartet);
+        QFETCH(bool, prompt);
+        SchluesselbundWeg weg;
+        weg.bund.setOhneSammlung(true);
+        weg.bund.setVerhalten(verhalten);
+        QCOMPARE(aufruf(herkunft, [] { return Keychain::abfragen(Keychain::cloudKonto()).status; }),
+                 TresorStatus::nichtGefunden);
+        QVERIFY(!weg.bund.aufrufe().contains(QStringLiteral("Prompt")));
+        QCOMPARE(aufruf(herkunft,
+                        [] { return Keychain::sichernBestaetigt(QStringLiteral("sk-neu"), Keychain::cloudKonto()); }),
+                 erwartet);
+        const bool gesichert = erwartet == Keychain::Bestaetigung::erledigt;
+        QCOMPARE(weg.bund.wert(Keychain::cloudKonto()), gesichert ? std::optional<QByteArray>("sk-neu") : std::nullopt);
+        QCOMPARE(weg.bund.aufrufe().count(QStringLiteral("Prompt")), prompt ? 1 : 0);
+    }
+
     // The time limit is for a keyring that does not answer, not for a person typing: a call the
     // user asked for waits while the prompt is open, past the limit, and is carried out when the
-    // person unlocks; Escape ends it, and nothing is changed.
+    // person unlocks; Escape ends it, and nothing is changed. The same for a provider's own window
+    // before a change (KeePassXC's confirmation of a removal or a new item).
     void personAmPrompt_data()
     {
         QTest::addColumn<QString>("art");
         QTest::addColumn<bool>("entsperrt");
+        QTest::addColumn<bool>("anbieterFragt");
         for (const char* art : {"löschen", "schreiben"}) {
-            QTest::addRow("%s, entsperrt nach der Frist", art) << QString::fromUtf8(art) << true;
-            QTest::addRow("%s, abgewiesen nach der Frist", art) << QString::fromUtf8(art) << false;
+            QTest::addRow("%s, entsperrt nach der Frist", art) << QString::fromUtf8(art) << true << false;
+            QTest::addRow("%s, abgewiesen nach der Frist", art) << QString::fromUtf8(art) << false << false;
+        }
+        for (const char* art : {"löschen", "anlegen"}) {
+            QTest::addRow("%s, Anbieter fragt, bestätigt nach der Frist", art)
+                << QString::fromUtf8(art) << true << true;
+            QTest::addRow("%s, Anbieter fragt, abgewiesen nach der Frist", art)
+                << QString::fromUtf8(art) << false << true;
         }
     }
     void personAmPrompt()
     {
         QFETCH(QString, art);
         QFETCH(bool, entsperrt);
+        QFETCH(bool, anbieterFragt);
+        const QString neu = QStringLiteral("neues-konto");
         FakeSchluesselbund bund;
         bund.setzen(konto, "sk-alt");
         bund.setVerhalten(Verhalten::wartet);
+        if (anbieterFragt) {
+            bund.entsperren();
+            bund.setFragtBeimAendern(true);
+        }
         Grenze grenze;
         SecretServiceTresor tresor(FakeSchluesselbund::standardDienst(), grenze.frist());
-        auto zukunft =
-            abseits([&] { return art == u"löschen" ? tresor.loeschen(konto) : tresor.aktualisieren(konto, "sk-neu"); },
-                    TresorAnlass::nutzer);
+        auto zukunft = abseits(
+            [&] {
+                return art == u"löschen"     ? tresor.loeschen(konto)
+                       : art == u"schreiben" ? tresor.aktualisieren(konto, "sk-neu")
+                                             : tresor.hinzufuegen(neu, "sk-neu");
+            },
+            TresorAnlass::nutzer);
         QTRY_VERIFY(bund.aufrufe().contains(QStringLiteral("Prompt")));
         grenze.erreichen();
         QTest::qWait(300);
@@ -242,27 +333,56 @@ private Q_SLOTS:
         const std::optional<QByteArray> danach = !entsperrt          ? std::optional<QByteArray>("sk-alt")
                                                  : art == u"löschen" ? std::nullopt
                                                                      : std::optional<QByteArray>("sk-neu");
-        QCOMPARE(bund.wert(konto), danach);
+        if (art == u"anlegen")
+            QCOMPARE(bund.wert(neu), entsperrt ? std::optional<QByteArray>("sk-neu") : std::nullopt);
+        else
+            QCOMPARE(bund.wert(konto), danach);
     }
 
     // One prompt of a keyring at a time: a second call the user asked for waits for the open one
-    // and takes its answer, and asks nobody again.
+    // and takes its answer, and asks nobody again: after an unlock it goes through, after an
+    // Escape it ends as locked too.
+    void einPromptZurZeit_data()
+    {
+        QTest::addColumn<bool>("sichern"); // the second call saves; else it reads
+        QTest::addColumn<bool>("entsperrt");
+        QTest::addRow("lesen, entsperrt") << false << true;
+        QTest::addRow("sichern, abgewiesen") << true << false;
+    }
     void einPromptZurZeit()
     {
+        QFETCH(bool, sichern);
+        QFETCH(bool, entsperrt);
+        const QString zweites = QStringLiteral("zweites");
         FakeSchluesselbund bund;
         bund.setzen(konto, "sk-alt");
-        bund.setzen(QStringLiteral("zweites"), "sk-zwei");
+        bund.setzen(zweites, "sk-zwei");
         bund.setVerhalten(Verhalten::wartet);
         SecretServiceTresor tresor(FakeSchluesselbund::standardDienst(), std::chrono::milliseconds(300));
         auto erster = abseits([&] { return tresor.lesen(konto); }, TresorAnlass::nutzer);
         QTRY_VERIFY(bund.aufrufe().contains(QStringLiteral("Prompt")));
-        auto zweiter = abseits([&] { return tresor.lesen(QStringLiteral("zweites")); }, TresorAnlass::nutzer);
+        auto zweiter = abseits(
+            [&] {
+                return sichern ? GeheimTresor::Gelesen{tresor.aktualisieren(zweites, "sk-neu"), std::nullopt}
+                               : tresor.lesen(zweites);
+            },
+            TresorAnlass::nutzer);
+        // A prompt of its own would stay open, and the call with it.
+        const auto schliessen = qScopeGuard([&] { bund.promptAbweisen(); });
         QTest::qWait(600);
         QVERIFY(!fertig(zweiter));
-        bund.entsperren();
-        QCOMPARE(abwarten(erster).daten, std::optional<QByteArray>("sk-alt"));
-        QCOMPARE(abwarten(zweiter).daten, std::optional<QByteArray>("sk-zwei"));
+        if (entsperrt)
+            bund.entsperren();
+        else
+            bund.promptAbweisen();
+        QCOMPARE(abwarten(erster).daten, entsperrt ? std::optional<QByteArray>("sk-alt") : std::nullopt);
+        QTest::qWait(500);
         QCOMPARE(bund.aufrufe().count(QStringLiteral("Prompt")), 1);
+        const GeheimTresor::Gelesen zweitesErgebnis = abwarten(zweiter);
+        QCOMPARE(zweitesErgebnis.status, entsperrt ? TresorStatus::ok : TresorStatus::gesperrt);
+        if (!sichern)
+            QCOMPARE(zweitesErgebnis.daten, std::optional<QByteArray>("sk-zwei"));
+        QCOMPARE(bund.wert(zweites), std::optional<QByteArray>(sichern && entsperrt ? "sk-neu" : "sk-zwei"));
     }
 
     // Unasked, the program shows one prompt: the start-up's, once. After its cancel no call asks

@@ -62,7 +62,7 @@ void FakeSchluesselbund::sperren()
 
 void FakeSchluesselbund::entsperren()
 {
-    imFaden(m_dienst, [this] { m_dienst->setGesperrt(false); });
+    imFaden(m_dienst, [this] { m_dienst->zustimmen(); });
 }
 
 void FakeSchluesselbund::promptAbweisen()
@@ -78,6 +78,26 @@ void FakeSchluesselbund::setListetGesperrte(bool listet)
 void FakeSchluesselbund::setGibtGeheimnisseHeraus(bool gibt)
 {
     imFaden(m_dienst, [=, this] { m_dienst->setGibtGeheimnisseHeraus(gibt); });
+}
+
+void FakeSchluesselbund::setOhneSammlung(bool ohne)
+{
+    imFaden(m_dienst, [=, this] { m_dienst->setOhneSammlung(ohne); });
+}
+
+void FakeSchluesselbund::setZweiteSammlung(bool zweite)
+{
+    imFaden(m_dienst, [=, this] { m_dienst->setZweiteSammlung(zweite); });
+}
+
+void FakeSchluesselbund::setSucheFragt(bool fragt)
+{
+    imFaden(m_dienst, [=, this] { m_dienst->setSucheFragt(fragt); });
+}
+
+void FakeSchluesselbund::setFragtBeimAendern(bool fragt)
+{
+    imFaden(m_dienst, [=, this] { m_dienst->setFragtBeimAendern(fragt); });
 }
 
 bool FakeSchluesselbund::gesperrt() const

@@ -13,7 +13,10 @@ class SchluesselbundDienst;
 // (org.freedesktop.secrets: one collection "login" under the alias "default", "plain" sessions
 // only), for tests of code that goes through libsecret. It can be locked, dismiss or hold its
 // unlock prompt, never answer, or leave the bus in the middle of a call; a new one on the same bus
-// is the restarted daemon (it starts empty).
+// is the restarted daemon (it starts empty). It can also play other keyrings: one without a
+// default collection (made through a prompt, as GNOME Keyring does on a first use), KeePassXC with
+// a second, open database that holds the alias, or one that raises its own unlock window from a
+// search or asks before each change.
 //
 // It runs on a thread of its own with its own connection, so the test's thread may block in a
 // synchronous libsecret call while the fake answers. Every method below may be called from any
@@ -55,7 +58,7 @@ public:
     // method. Any of the others ends them.
     void setVerhalten(Verhalten verhalten, const QString& nurMethode = {});
     // The collection's lock, as the method Lock and a completed unlock prompt set it. entsperren()
-    // also completes the prompts that are open (the user typed the password).
+    // also completes the prompts and windows that are open (the user typed the password, or agreed).
     void sperren();
     void entsperren();
     bool gesperrt() const;
@@ -67,7 +70,19 @@ public:
     // False: a search lists every item as unlocked, and GetSecrets hands out none of them (a store
     // that lists what it will not give). True by default.
     void setGibtGeheimnisseHeraus(bool gibt);
-    // An item of the default collection with these attributes, replacing one with the same.
+    // True: there is no collection "login" and no alias "default" (before any item is set) until
+    // CreateCollection's prompt, answered as an unlock prompt is, makes it (open).
+    void setOhneSammlung(bool ohne);
+    // True: a second collection, always open, holds the alias "default" and takes new items, while
+    // "login" keeps its items and its lock (KeePassXC with two databases, the other one active).
+    void setZweiteSammlung(bool zweite);
+    // True: a search while no collection is open raises the keyring's own unlock window (logged as
+    // "Suchfenster") and waits for it: entsperren() lets it find, promptAbweisen() finds nothing.
+    void setSucheFragt(bool fragt);
+    // True: Delete and CreateItem answer with a prompt of the keyring's own (a confirmation),
+    // answered as an unlock prompt is; the change is made when the person agrees.
+    void setFragtBeimAendern(bool fragt);
+    // An item of the collection "login" with these attributes, replacing one with the same.
     void setzen(const QString& konto, const QByteArray& daten, const QString& dienst = standardDienst());
     // The secret it holds now for that account, locked or not.
     std::optional<QByteArray> wert(const QString& konto, const QString& dienst = standardDienst()) const;

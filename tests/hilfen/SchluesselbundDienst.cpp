@@ -16,16 +16,16 @@ namespace {
 
 const QString busName = QStringLiteral("org.freedesktop.secrets");
 const QString dienstPfad = QStringLiteral("/org/freedesktop/secrets");
-const QString sammlungPfad = QStringLiteral("/org/freedesktop/secrets/collection/login");
 // libsecret addresses the default collection through this path, not through ReadAlias.
 const QString aliasPfad = QStringLiteral("/org/freedesktop/secrets/aliases/default");
 const QString sitzungPfade = QStringLiteral("/org/freedesktop/secrets/session/s");
 const QString aufforderungPfade = QStringLiteral("/org/freedesktop/secrets/prompt/p");
 const QString keinPfad = QStringLiteral("/");
 
-QString eintragPfad(int nummer)
+QString sammlungPfad(int sammlung)
 {
-    return sammlungPfad + u'/' + QString::number(nummer);
+    return QStringLiteral("/org/freedesktop/secrets/collection/") +
+           (sammlung == 0 ? QStringLiteral("login") : QStringLiteral("zweite"));
 }
 
 QVariant objektpfad(const QString& text)
@@ -109,6 +109,19 @@ void SchluesselbundDienst::promptsAbweisen()
     for (auto it = m_aufforderungen.cbegin(); it != m_aufforderungen.cend(); ++it)
         if (it->gezeigt && !it->beendet)
             aufforderungBeenden(it.key(), true);
+    // The unlock window a search raised was closed: the search finds nothing.
+    for (const QDBusMessage& m : std::exchange(m_suchfenster, {}))
+        antworten(m, {pfade({}), pfade({})});
+}
+
+void SchluesselbundDienst::zustimmen()
+{
+    setGesperrt(false);
+    for (auto it = m_aufforderungen.cbegin(); it != m_aufforderungen.cend(); ++it)
+        if (it->gezeigt && !it->beendet)
+            aufforderungBeenden(it.key(), false);
+    for (const QDBusMessage& m : std::exchange(m_suchfenster, {}))
+        behandeln(m, Art::dienst, 0);
 }
 
 void SchluesselbundDienst::setGesperrt(bool gesperrt)
@@ -118,13 +131,8 @@ void SchluesselbundDienst::setGesperrt(bool gesperrt)
     m_gesperrt = gesperrt;
     eigenschaftGeaendert(Art::sammlung, 0, QStringLiteral("Locked"));
     for (auto it = m_eintraege.cbegin(); it != m_eintraege.cend(); ++it)
-        eigenschaftGeaendert(Art::eintrag, it.key(), QStringLiteral("Locked"));
-    if (gesperrt)
-        return;
-    // The password was typed into the dialogs that are open.
-    for (auto it = m_aufforderungen.cbegin(); it != m_aufforderungen.cend(); ++it)
-        if (it->gezeigt && !it->beendet)
-            aufforderungBeenden(it.key(), false);
+        if (it->sammlung == 0)
+            eigenschaftGeaendert(Art::eintrag, it.key(), QStringLiteral("Locked"));
 }
 
 void SchluesselbundDienst::setzen(const Merkmale& merkmale, const QByteArray& daten)
@@ -175,10 +183,14 @@ SchluesselbundDienst::Art SchluesselbundDienst::artVon(const QString& pfad, int*
     };
     if (pfad == dienstPfad)
         return Art::dienst;
-    if (pfad == sammlungPfad || pfad == aliasPfad)
-        return Art::sammlung;
-    if (nummerNach(sammlungPfad + u'/') && m_eintraege.contains(*nummer))
-        return Art::eintrag;
+    for (int sammlung : {0, 1}) {
+        *nummer = sammlung;
+        if (sammlungDa(sammlung) && (pfad == sammlungPfad(sammlung) || (pfad == aliasPfad && standard() == sammlung)))
+            return Art::sammlung;
+        if (nummerNach(sammlungPfad(sammlung) + u'/') && m_eintraege.contains(*nummer) &&
+            m_eintraege.value(*nummer).sammlung == sammlung)
+            return Art::eintrag;
+    }
     if (nummerNach(sitzungPfade) && m_sitzungen.contains(*nummer))
         return Art::sitzung;
     if (nummerNach(aufforderungPfade) && m_aufforderungen.contains(*nummer))
@@ -190,6 +202,9 @@ void SchluesselbundDienst::behandeln(const QDBusMessage& m, Art art, int nummer)
 {
     if (m.interface() == QLatin1String("org.freedesktop.DBus.Introspectable"))
         return selbstbeschreibung(m);
+    // As GNOME Keyring without a default collection answers for its alias.
+    if (art == Art::unbekannt && m.path() == aliasPfad)
+        return fehler(m, QStringLiteral("org.freedesktop.Secret.Error.NoSuchObject"), QStringLiteral("No such alias"));
     if (art == Art::unbekannt)
         return fehler(m, unbekanntFehler, QStringLiteral("No such object ") + m.path());
     if (m.interface() == eigenschaftenSchnittstelle)
@@ -198,7 +213,7 @@ void SchluesselbundDienst::behandeln(const QDBusMessage& m, Art art, int nummer)
     case Art::dienst:
         return dienstAufruf(m);
     case Art::sammlung:
-        return sammlungAufruf(m);
+        return sammlungAufruf(m, nummer);
     case Art::eintrag:
         return eintragAufruf(m, nummer);
     case Art::aufforderung:
@@ -230,22 +245,27 @@ void SchluesselbundDienst::dienstAufruf(const QDBusMessage& m)
             m, {QVariant::fromValue(QDBusVariant(QString())), objektpfad(sitzungPfade + QString::number(nummer))});
     }
     if (methode == QLatin1String("SearchItems")) {
-        QList<QDBusObjectPath> gefunden;
-        for (const int nummer : finden(qdbus_cast<Merkmale>(a.value(0))))
-            gefunden.append(QDBusObjectPath(eintragPfad(nummer)));
-        const QList<QDBusObjectPath> keine;
-        if (m_gesperrt && !m_listetGesperrte)
-            return antworten(m, {pfade(keine), pfade(keine)});
-        const bool gesperrt = eintraegeGesperrt();
-        return antworten(m, {pfade(gesperrt ? keine : gefunden), pfade(gesperrt ? gefunden : keine)});
+        // As KeePassXC does while no database is open: its unlock window comes up, and the search
+        // waits for it.
+        if (m_sucheFragt && !(sammlungDa(0) && !m_gesperrt) && !m_zweite) {
+            m_aufrufe.append(QStringLiteral("Suchfenster"));
+            m_suchfenster.append(m);
+            return;
+        }
+        QList<QDBusObjectPath> offen;
+        QList<QDBusObjectPath> gesperrt;
+        for (const int nummer : finden(qdbus_cast<Merkmale>(a.value(0)))) {
+            const int sammlung = m_eintraege.value(nummer).sammlung;
+            if (!verborgen(sammlung))
+                (sammlung == 0 && eintraegeGesperrt() ? gesperrt : offen).append(QDBusObjectPath(eintragPfad(nummer)));
+        }
+        return antworten(m, {pfade(offen), pfade(gesperrt)});
     }
     if (methode == QLatin1String("Unlock")) {
         const QList<QDBusObjectPath> objekte = bekannte(qdbus_cast<QList<QDBusObjectPath>>(a.value(0)));
-        if (!m_gesperrt || objekte.isEmpty())
+        if (!std::any_of(objekte.cbegin(), objekte.cend(), [this](const auto& o) { return inGesperrter(o); }))
             return antworten(m, {pfade(objekte), objektpfad(keinPfad)});
-        const int nummer = m_naechste++;
-        m_aufforderungen.insert(nummer, {objekte});
-        return antworten(m, {pfade({}), objektpfad(aufforderungPfade + QString::number(nummer))});
+        return antworten(m, {pfade({}), objektpfad(aufforderungPfade + QString::number(aufforderung(objekte)))});
     }
     if (methode == QLatin1String("Lock")) {
         setGesperrt(true);
@@ -259,7 +279,7 @@ void SchluesselbundDienst::dienstAufruf(const QDBusMessage& m)
         // Locked items are left out.
         Geheimnisse geheimnisse;
         for (const QDBusObjectPath& pfad : bekannte(qdbus_cast<QList<QDBusObjectPath>>(a.value(0))))
-            if (artVon(pfad.path(), &nummer) == Art::eintrag && !m_gesperrt && m_gibtHeraus) {
+            if (artVon(pfad.path(), &nummer) == Art::eintrag && !inGesperrter(pfad) && m_gibtHeraus) {
                 const Eintrag& e = m_eintraege[nummer];
                 geheimnisse.insert(pfad, {sitzung, {}, e.geheimnis, e.inhaltstyp});
             }
@@ -267,38 +287,55 @@ void SchluesselbundDienst::dienstAufruf(const QDBusMessage& m)
     }
     if (methode == QLatin1String("ReadAlias")) {
         const QString alias = a.value(0).toString();
-        const bool bekannt = alias == QLatin1String("default") || alias == QLatin1String("login");
-        return antworten(m, {objektpfad(bekannt ? sammlungPfad : keinPfad)});
+        const int sammlung = alias == QLatin1String("default") ? standard() : alias == QLatin1String("login") ? 0 : -1;
+        return antworten(m, {objektpfad(sammlung >= 0 && sammlungDa(sammlung) ? sammlungPfad(sammlung) : keinPfad)});
     }
     if (methode == QLatin1String("SetAlias"))
         return antworten(m);
-    if (methode == QLatin1String("CreateCollection")) // there is only the one
-        return antworten(m, {objektpfad(sammlungPfad), objektpfad(keinPfad)});
+    if (methode == QLatin1String("CreateCollection")) {
+        if (standard() >= 0) // there is only the one
+            return antworten(m, {objektpfad(sammlungPfad(standard())), objektpfad(keinPfad)});
+        // The keyring asks for the new one's password; it is open once made.
+        const int nummer = aufforderung({}, [this] {
+            m_ohneSammlung = false;
+            m_gesperrt = false;
+            signalSenden(dienstPfad, dienstSchnittstelle, QStringLiteral("CollectionCreated"),
+                         {objektpfad(sammlungPfad(0))});
+            return objektpfad(sammlungPfad(0));
+        });
+        return antworten(m, {objektpfad(keinPfad), objektpfad(aufforderungPfade + QString::number(nummer))});
+    }
     fehler(m, methodeFehler, QStringLiteral("No such method ") + methode);
 }
 
-void SchluesselbundDienst::sammlungAufruf(const QDBusMessage& m)
+void SchluesselbundDienst::sammlungAufruf(const QDBusMessage& m, int sammlung)
 {
     const QVariantList a = m.arguments();
     if (m.member() == QLatin1String("SearchItems")) {
         QList<QDBusObjectPath> gefunden;
-        if (!m_gesperrt || m_listetGesperrte)
-            for (const int nummer : finden(qdbus_cast<Merkmale>(a.value(0))))
+        for (const int nummer : finden(qdbus_cast<Merkmale>(a.value(0))))
+            if (m_eintraege.value(nummer).sammlung == sammlung && !verborgen(sammlung))
                 gefunden.append(QDBusObjectPath(eintragPfad(nummer)));
         return antworten(m, {pfade(gefunden)});
     }
     if (m.member() == QLatin1String("CreateItem")) {
-        if (m_gesperrt)
+        if (sammlung == 0 && m_gesperrt)
             return fehler(m, gesperrtFehler, QStringLiteral("Cannot create an item in a locked collection"));
         const QVariantMap angaben = qdbus_cast<QVariantMap>(a.value(0));
         const Geheimnis g = qdbus_cast<Geheimnis>(a.value(1));
         int sitzung = 0;
         if (artVon(g.sitzung.path(), &sitzung) != Art::sitzung)
             return fehler(m, keineSitzungFehler, QStringLiteral("The session does not exist"));
-        const int nummer = eintragen(qdbus_cast<Merkmale>(angaben.value(eintragSchnittstelle + u".Attributes")),
-                                     angaben.value(eintragSchnittstelle + u".Label").toString(), g.wert, g.inhaltstyp,
-                                     a.value(2).toBool());
-        return antworten(m, {objektpfad(eintragPfad(nummer)), objektpfad(keinPfad)});
+        const auto anlegen = [=, this] {
+            return objektpfad(
+                eintragPfad(eintragen(qdbus_cast<Merkmale>(angaben.value(eintragSchnittstelle + u".Attributes")),
+                                      angaben.value(eintragSchnittstelle + u".Label").toString(), g.wert, g.inhaltstyp,
+                                      a.value(2).toBool(), sammlung)));
+        };
+        if (!m_fragtBeimAendern)
+            return antworten(m, {anlegen(), objektpfad(keinPfad)});
+        const int nummer = aufforderung({}, anlegen);
+        return antworten(m, {objektpfad(keinPfad), objektpfad(aufforderungPfade + QString::number(nummer))});
     }
     if (m.member() == QLatin1String("Delete"))
         return fehler(m, QStringLiteral("org.freedesktop.DBus.Error.NotSupported"),
@@ -308,7 +345,7 @@ void SchluesselbundDienst::sammlungAufruf(const QDBusMessage& m)
 
 void SchluesselbundDienst::eintragAufruf(const QDBusMessage& m, int nummer)
 {
-    if (m_gesperrt)
+    if (inGesperrter(QDBusObjectPath(m.path())))
         return fehler(m, gesperrtFehler, QStringLiteral("The item is locked"));
     if (!m_gibtHeraus && m.member() == QLatin1String("GetSecret"))
         return fehler(m, gesperrtFehler, QStringLiteral("The item is locked"));
@@ -325,16 +362,24 @@ void SchluesselbundDienst::eintragAufruf(const QDBusMessage& m, int nummer)
         e.geheimnis = g.wert;
         e.inhaltstyp = g.inhaltstyp;
         e.geaendert = jetzt();
-        signalSenden(sammlungPfad, sammlungSchnittstelle, QStringLiteral("ItemChanged"),
+        signalSenden(sammlungPfad(e.sammlung), sammlungSchnittstelle, QStringLiteral("ItemChanged"),
                      {objektpfad(eintragPfad(nummer))});
         return antworten(m);
     }
     if (m.member() == QLatin1String("Delete")) {
-        m_eintraege.remove(nummer);
-        antworten(m, {objektpfad(keinPfad)});
-        signalSenden(sammlungPfad, sammlungSchnittstelle, QStringLiteral("ItemDeleted"),
-                     {objektpfad(eintragPfad(nummer))});
-        return eigenschaftGeaendert(Art::sammlung, 0, QStringLiteral("Items"));
+        const auto loeschen = [this, nummer] {
+            const QString pfad = eintragPfad(nummer);
+            const int sammlung = m_eintraege.take(nummer).sammlung;
+            signalSenden(sammlungPfad(sammlung), sammlungSchnittstelle, QStringLiteral("ItemDeleted"),
+                         {objektpfad(pfad)});
+            eigenschaftGeaendert(Art::sammlung, sammlung, QStringLiteral("Items"));
+            return objektpfad(keinPfad);
+        };
+        if (!m_fragtBeimAendern) {
+            antworten(m, {objektpfad(keinPfad)});
+            return (void)loeschen();
+        }
+        return antworten(m, {objektpfad(aufforderungPfade + QString::number(aufforderung({}, loeschen)))});
     }
     fehler(m, methodeFehler, QStringLiteral("No such method ") + m.member());
 }
@@ -350,7 +395,8 @@ void SchluesselbundDienst::aufforderungAufruf(const QDBusMessage& m, int nummer)
         return fehler(m, methodeFehler, QStringLiteral("No such method ") + m.member());
     antworten(m);
     a.gezeigt = true;
-    if (!m_gesperrt)
+    // An unlock of what is open by now asks nobody.
+    if (!a.tat && !m_gesperrt)
         return aufforderungBeenden(nummer, false);
     switch (m_verhalten) {
     case Verhalten::verborgen:
@@ -358,7 +404,7 @@ void SchluesselbundDienst::aufforderungAufruf(const QDBusMessage& m, int nummer)
     case Verhalten::wartet:
         return;
     default:
-        return setGesperrt(false);
+        return zustimmen();
     }
 }
 
@@ -384,7 +430,7 @@ void SchluesselbundDienst::eigenschaftenAufruf(const QDBusMessage& m, Art art, i
     if (m.member() != QLatin1String("Set"))
         return fehler(m, methodeFehler, QStringLiteral("No such method ") + m.member());
     const QVariant wert = qdbus_cast<QDBusVariant>(a.value(2)).variant();
-    if (art == Art::eintrag && m_gesperrt)
+    if (art == Art::eintrag && inGesperrter(QDBusObjectPath(m.path())))
         return fehler(m, gesperrtFehler, QStringLiteral("The item is locked"));
     if (art == Art::eintrag && name == QLatin1String("Label"))
         m_eintraege[nummer].etikett = wert.toString();
@@ -406,7 +452,12 @@ void SchluesselbundDienst::selbstbeschreibung(const QDBusMessage& m) const
     if (art != Art::unbekannt)
         xml += introspect(m.path()) + QLatin1String(standardXml) + u'\n';
     // The nodes below this path, from every object there is.
-    QStringList alle{dienstPfad, sammlungPfad, aliasPfad};
+    QStringList alle{dienstPfad};
+    for (int sammlung : {0, 1})
+        if (sammlungDa(sammlung))
+            alle << sammlungPfad(sammlung);
+    if (standard() >= 0)
+        alle << aliasPfad;
     for (auto it = m_eintraege.cbegin(); it != m_eintraege.cend(); ++it)
         alle.append(eintragPfad(it.key()));
     for (const int s : m_sitzungen)
@@ -446,25 +497,32 @@ QString SchluesselbundDienst::introspect(const QString& pfad) const
 QVariantMap SchluesselbundDienst::eigenschaften(Art art, int nummer) const
 {
     switch (art) {
-    case Art::dienst:
-        return {{QStringLiteral("Collections"), pfade({QDBusObjectPath(sammlungPfad)})}};
+    case Art::dienst: {
+        QList<QDBusObjectPath> sammlungen;
+        for (int sammlung : {0, 1})
+            if (sammlungDa(sammlung))
+                sammlungen.append(QDBusObjectPath(sammlungPfad(sammlung)));
+        return {{QStringLiteral("Collections"), pfade(sammlungen)}};
+    }
     case Art::sammlung: {
         QList<QDBusObjectPath> eintraege;
         qulonglong geaendert = m_erstellt;
         for (auto it = m_eintraege.cbegin(); it != m_eintraege.cend(); ++it) {
-            if (!m_gesperrt || m_listetGesperrte)
+            if (it->sammlung != nummer)
+                continue;
+            if (!verborgen(nummer))
                 eintraege.append(QDBusObjectPath(eintragPfad(it.key())));
             geaendert = qMax(geaendert, it->geaendert);
         }
         return {{QStringLiteral("Items"), pfade(eintraege)},
-                {QStringLiteral("Label"), QStringLiteral("Login")},
-                {QStringLiteral("Locked"), m_gesperrt},
+                {QStringLiteral("Label"), nummer == 0 ? QStringLiteral("Login") : QStringLiteral("Zweite")},
+                {QStringLiteral("Locked"), nummer == 0 && m_gesperrt},
                 {QStringLiteral("Created"), m_erstellt},
                 {QStringLiteral("Modified"), geaendert}};
     }
     case Art::eintrag: {
         const Eintrag e = m_eintraege.value(nummer);
-        return {{QStringLiteral("Locked"), eintraegeGesperrt()},
+        return {{QStringLiteral("Locked"), e.sammlung == 0 && eintraegeGesperrt()},
                 {QStringLiteral("Attributes"), QVariant::fromValue(e.merkmale)},
                 {QStringLiteral("Label"), e.etikett},
                 {QStringLiteral("Created"), e.erstellt},
@@ -501,18 +559,39 @@ QList<QDBusObjectPath> SchluesselbundDienst::bekannte(const QList<QDBusObjectPat
 }
 
 int SchluesselbundDienst::eintragen(const Merkmale& merkmale, const QString& etikett, const QByteArray& geheimnis,
-                                    const QString& inhaltstyp, bool ersetzen)
+                                    const QString& inhaltstyp, bool ersetzen, int sammlung)
 {
-    const QList<int> vorhanden = ersetzen ? finden(merkmale) : QList<int>();
+    QList<int> vorhanden = ersetzen ? finden(merkmale) : QList<int>();
+    vorhanden.removeIf([&](int n) { return m_eintraege.value(n).sammlung != sammlung; });
     const bool neu = vorhanden.isEmpty();
     const int nummer = neu ? m_naechste++ : vorhanden.first();
     Eintrag& e = m_eintraege[nummer];
-    e = {merkmale, etikett, geheimnis, inhaltstyp, neu ? jetzt() : e.erstellt, jetzt()};
-    signalSenden(sammlungPfad, sammlungSchnittstelle,
+    e = {sammlung, merkmale, etikett, geheimnis, inhaltstyp, neu ? jetzt() : e.erstellt, jetzt()};
+    signalSenden(sammlungPfad(sammlung), sammlungSchnittstelle,
                  neu ? QStringLiteral("ItemCreated") : QStringLiteral("ItemChanged"),
                  {objektpfad(eintragPfad(nummer))});
     if (neu)
-        eigenschaftGeaendert(Art::sammlung, 0, QStringLiteral("Items"));
+        eigenschaftGeaendert(Art::sammlung, sammlung, QStringLiteral("Items"));
+    return nummer;
+}
+
+QString SchluesselbundDienst::eintragPfad(int nummer) const
+{
+    return sammlungPfad(m_eintraege.value(nummer).sammlung) + u'/' + QString::number(nummer);
+}
+
+bool SchluesselbundDienst::inGesperrter(const QDBusObjectPath& objekt) const
+{
+    int nummer = 0;
+    const Art art = artVon(objekt.path(), &nummer);
+    return m_gesperrt &&
+           ((art == Art::sammlung && nummer == 0) || (art == Art::eintrag && m_eintraege.value(nummer).sammlung == 0));
+}
+
+int SchluesselbundDienst::aufforderung(const QList<QDBusObjectPath>& objekte, std::function<QVariant()> tat)
+{
+    const int nummer = m_naechste++;
+    m_aufforderungen.insert(nummer, {objekte, std::move(tat)});
     return nummer;
 }
 
@@ -522,8 +601,9 @@ void SchluesselbundDienst::aufforderungBeenden(int nummer, bool abgelehnt)
     if (a.beendet)
         return;
     a.beendet = true;
-    // The objects unlocked, none when dismissed: libsecret waits for ever on a result of another type.
-    const QDBusVariant ergebnis(pfade(abgelehnt ? QList<QDBusObjectPath>() : a.objekte));
+    // What the yes made (the objects unlocked), none when dismissed: libsecret waits for ever on a
+    // result of another type.
+    const QDBusVariant ergebnis(abgelehnt ? pfade({}) : a.tat ? a.tat() : pfade(a.objekte));
     signalSenden(aufforderungPfade + QString::number(nummer), aufforderungSchnittstelle, QStringLiteral("Completed"),
                  {abgelehnt, QVariant::fromValue(ergebnis)});
 }
@@ -554,7 +634,7 @@ void SchluesselbundDienst::eigenschaftGeaendert(Art art, int nummer, const QStri
 {
     const bool sammlung = art == Art::sammlung;
     const QVariantMap geaendert{{name, eigenschaften(art, nummer).value(name)}};
-    signalSenden(sammlung ? sammlungPfad : eintragPfad(nummer), eigenschaftenSchnittstelle,
+    signalSenden(sammlung ? sammlungPfad(nummer) : eintragPfad(nummer), eigenschaftenSchnittstelle,
                  QStringLiteral("PropertiesChanged"),
                  {sammlung ? sammlungSchnittstelle : eintragSchnittstelle, geaendert, QStringList()});
 }

@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QSet>
 
+#include <functional>
 #include <optional>
 
 // The fake keyring's objects on its own connection: the service, the collection, its items, the
@@ -30,9 +31,15 @@ public:
     void setVerhalten(Verhalten verhalten, const QString& nurMethode);
     void setGesperrt(bool gesperrt);
     bool gesperrt() const { return m_gesperrt; }
+    // The person agreed in the prompts that are open (typed the password): the collection opens.
+    void zustimmen();
     void promptsAbweisen();
     void setListetGesperrte(bool listet) { m_listetGesperrte = listet; }
     void setGibtGeheimnisseHeraus(bool gibt) { m_gibtHeraus = gibt; }
+    void setOhneSammlung(bool ohne) { m_ohneSammlung = ohne; }
+    void setZweiteSammlung(bool zweite) { m_zweite = zweite; }
+    void setSucheFragt(bool fragt) { m_sucheFragt = fragt; }
+    void setFragtBeimAendern(bool fragt) { m_fragtBeimAendern = fragt; }
     void setzen(const Merkmale& merkmale, const QByteArray& daten);
     std::optional<QByteArray> wert(const Merkmale& merkmale) const;
     QStringList aufrufe() const { return m_aufrufe; }
@@ -43,6 +50,7 @@ public:
 private:
     enum class Art { dienst, sammlung, eintrag, sitzung, aufforderung, unbekannt };
     struct Eintrag {
+        int sammlung = 0; // 0 "login", 1 "zweite"
         Merkmale merkmale;
         QString etikett;
         QByteArray geheimnis;
@@ -52,6 +60,8 @@ private:
     };
     struct Aufforderung {
         QList<QDBusObjectPath> objekte; // unlocked on completion
+        // What the person's yes does and completes with; none: an unlock.
+        std::function<QVariant()> tat;
         bool gezeigt = false;
         bool beendet = false;
     };
@@ -59,19 +69,27 @@ private:
     Art artVon(const QString& pfad, int* nummer) const;
     void behandeln(const QDBusMessage& m, Art art, int nummer);
     void dienstAufruf(const QDBusMessage& m);
-    void sammlungAufruf(const QDBusMessage& m);
+    void sammlungAufruf(const QDBusMessage& m, int sammlung);
     void eintragAufruf(const QDBusMessage& m, int nummer);
     void aufforderungAufruf(const QDBusMessage& m, int nummer);
     void eigenschaftenAufruf(const QDBusMessage& m, Art art, int nummer);
     void selbstbeschreibung(const QDBusMessage& m) const;
-    // Whether items show as locked now.
+    // Whether items of the first collection show as locked now.
     bool eintraegeGesperrt() const { return m_gesperrt && m_gibtHeraus; }
+    bool sammlungDa(int sammlung) const { return sammlung == 0 ? !m_ohneSammlung : m_zweite; }
+    // The collection the alias "default" names; -1: none.
+    int standard() const { return m_zweite ? 1 : m_ohneSammlung ? -1 : 0; }
+    // Whether an item of that collection is out of sight now.
+    bool verborgen(int sammlung) const { return sammlung == 0 && m_gesperrt && !m_listetGesperrte; }
+    bool inGesperrter(const QDBusObjectPath& objekt) const;
+    QString eintragPfad(int nummer) const;
+    int aufforderung(const QList<QDBusObjectPath>& objekte, std::function<QVariant()> tat = {});
 
     QVariantMap eigenschaften(Art art, int nummer) const;
     QList<int> finden(const Merkmale& gesucht) const;
     QList<QDBusObjectPath> bekannte(const QList<QDBusObjectPath>& pfade) const;
     int eintragen(const Merkmale& merkmale, const QString& etikett, const QByteArray& geheimnis,
-                  const QString& inhaltstyp, bool ersetzen);
+                  const QString& inhaltstyp, bool ersetzen, int sammlung = 0);
     void aufforderungBeenden(int nummer, bool abgelehnt);
     void antworten(const QDBusMessage& m, const QVariantList& werte = {}) const;
     void fehler(const QDBusMessage& m, const QString& name, const QString& text) const;
@@ -88,8 +106,14 @@ private:
     bool m_gesperrt = false;
     bool m_listetGesperrte = true;
     bool m_gibtHeraus = true;
+    bool m_ohneSammlung = false;
+    bool m_zweite = false;
+    bool m_sucheFragt = false;
+    bool m_fragtBeimAendern = false;
     // Calls held while silent, answered once it speaks again.
     QList<QDBusMessage> m_gehalten;
+    // Searches held behind the unlock window they raised, answered once the person answers it.
+    QList<QDBusMessage> m_suchfenster;
     qulonglong m_erstellt;
     QMap<int, Eintrag> m_eintraege;
     QSet<int> m_sitzungen;

@@ -331,26 +331,77 @@ private Q_SLOTS:
         QVERIFY(!s.contains(Einstellung::chatgptGetrennt.name()));
     }
 
-    // "Trennen" while a renewal waits for the token endpoint: the removal holds. The renewal's
-    // answer stores nothing and hands out nothing, and no request carries a token afterwards.
-    void trennenWaehrendDerErneuerung()
+    // "Trennen", or a new login, while a renewal waits for the token endpoint: the renewal's answer
+    // stores nothing and hands out nothing. After "Trennen" the removal holds and no request
+    // carries a token; after the login only its own token is sent.
+    void wechselWaehrendDerErneuerung_data()
     {
+        QTest::addColumn<bool>("trennen"); // else a new login
+        QTest::addRow("Trennen") << true;
+        QTest::addRow("neue Anmeldung") << false;
+    }
+    void wechselWaehrendDerErneuerung()
+    {
+        QFETCH(bool, trennen);
         anmelden(u"alt"_s, jetzt() - 10);
         m_tokenAntworten = {Antwort::nie()};
         std::optional<std::optional<Zugang>> zugang;
         nebenherWarten(ChatGPTTokenProvider::shared().gueltigesToken(), &zugang);
         QTRY_COMPARE(anfragenAn("/oauth/token").size(), 1);
-        QVERIFY(QCoro::waitFor(ChatGPTAnmeldedaten::shared().trennen()));
-        QVERIFY(!s.contains(Einstellung::chatgptGetrennt.name()));
+        const QString neu = K::zugangsToken(u"konto-2"_s);
+        if (trennen) {
+            QVERIFY(QCoro::waitFor(ChatGPTAnmeldedaten::shared().trennen()));
+            QVERIFY(!s.contains(Einstellung::chatgptGetrennt.name()));
+        } else {
+            QVERIFY(QCoro::waitFor(ChatGPTAnmeldedaten::shared().anmelden(
+                ChatGPTAuth::TokenAntwort{neu, u"erneuerung-3"_s, jetzt() + 3600}, u"konto-2"_s)));
+        }
 
         m_server->nachreichen(K::token(K::zugangsToken(u"konto-1"_s), u"erneuerung-2"_s, 3600));
         QTRY_VERIFY(zugang.has_value());
         QCOMPARE(*zugang, std::nullopt);
+        if (!trennen) {
+            QCOMPARE(m_tresor.eintraege.value(Keychain::chatgptErneuerungKonto()), QByteArray("erneuerung-3"));
+            QCOMPARE(bereinigen(), KIErgebnis<QString>(poliert));
+            QCOMPARE(anfragenAn("/backend-api/codex/responses").last().kopf("Authorization"), "Bearer " + neu.toUtf8());
+            return;
+        }
         for (const QString& konto : ChatGPTAnmeldedaten::konten())
             QVERIFY2(!m_tresor.eintraege.contains(konto), qPrintable(konto));
         QCOMPARE(ChatGPTAnmeldedaten::stand(), ChatGPTAnmeldedaten::Stand::getrennt);
         QCOMPARE(bereinigen(), fehler(ChatGPTError::notConnected()));
         QVERIFY(anfragenAn("/backend-api/codex/responses").isEmpty());
+    }
+
+    // A renewal while the keyring is locked: the new tokens are kept in memory and used (the token
+    // server may have retired the old refresh token), and stored once the keyring opens; the next
+    // renewal sends the new refresh token.
+    void erneuerungImGesperrtenSchluesselbund()
+    {
+        anmelden(u"alt"_s, jetzt() - 10);
+        const QString neu = K::zugangsToken(u"konto-1"_s);
+        m_tokenAntworten = {K::token(neu, u"erneuerung-2"_s, 3600)};
+        m_sperrenBeimTokenAbruf = true;
+        QCOMPARE(bereinigen(), KIErgebnis<QString>(poliert));
+        QCOMPARE(m_tresor.eintraege.value(Keychain::chatgptErneuerungKonto()), QByteArray("erneuerung-1"));
+        // Still locked: the next dictation takes the kept login, without a renewal.
+        QCOMPARE(ChatGPTAnmeldedaten::stand(), ChatGPTAnmeldedaten::Stand::verbunden);
+        QCOMPARE(bereinigen(), KIErgebnis<QString>(poliert));
+        QCOMPARE(anfragenAn("/oauth/token").size(), 1);
+        QCOMPARE(anfragenAn("/backend-api/codex/responses").last().kopf("Authorization"), "Bearer " + neu.toUtf8());
+
+        m_sperrenBeimTokenAbruf = false;
+        m_tresor.status = TresorStatus::ok;
+        QVERIFY(QCoro::waitFor(ChatGPTAnmeldedaten::shared().aufraeumen()));
+        QCOMPARE(m_tresor.eintraege.value(Keychain::chatgptErneuerungKonto()), QByteArray("erneuerung-2"));
+        QCOMPARE(m_tresor.eintraege.value(Keychain::chatgptZugangKonto()), neu.toUtf8());
+
+        m_tresor.eintraege.insert(Keychain::chatgptAblaufKonto(), QByteArray::number(jetzt() - 10, 'f', 1));
+        m_tokenAntworten = {K::token(K::zugangsToken(u"konto-1"_s), u"erneuerung-3"_s, 3600)};
+        QCOMPARE(bereinigen(), KIErgebnis<QString>(poliert));
+        QCOMPARE(
+            QUrlQuery(QString::fromUtf8(anfragenAn("/oauth/token").last().koerper)).queryItemValue(u"refresh_token"_s),
+            u"erneuerung-2"_s);
     }
 
     // A login whose tokens are being written while the removal a disconnect left behind comes
@@ -384,17 +435,36 @@ private Q_SLOTS:
     }
 
     // A disconnect whose tokens a locked keyring kept, then a new login: the login ends the
-    // disconnect, and its token is the one sent.
+    // disconnect, and its token is the one sent. A login that fails (the keyring still locked)
+    // leaves the disconnect standing: its removal happens once the keyring opens.
+    void anmeldungNachTrennungImGesperrtenSchluesselbund_data()
+    {
+        QTest::addColumn<bool>("gelingt");
+        QTest::addRow("Anmeldung gelingt") << true;
+        QTest::addRow("Anmeldung scheitert, dann entsperrt") << false;
+    }
     void anmeldungNachTrennungImGesperrtenSchluesselbund()
     {
+        QFETCH(bool, gelingt);
         anmelden(u"alt"_s, jetzt() + 3600);
         m_tresor.status = TresorStatus::gesperrt;
         QVERIFY(!QCoro::waitFor(ChatGPTAnmeldedaten::shared().trennen()));
-        m_tresor.status = TresorStatus::ok;
+        if (gelingt)
+            m_tresor.status = TresorStatus::ok;
         QCOMPARE(ChatGPTAnmeldedaten::stand(), ChatGPTAnmeldedaten::Stand::getrennt);
         const QString neu = K::zugangsToken(u"konto-2"_s);
-        QVERIFY(QCoro::waitFor(ChatGPTAnmeldedaten::shared().anmelden(
-            ChatGPTAuth::TokenAntwort{neu, u"erneuerung-2"_s, jetzt() + 3600}, u"konto-2"_s)));
+        QCOMPARE(QCoro::waitFor(ChatGPTAnmeldedaten::shared().anmelden(
+                     ChatGPTAuth::TokenAntwort{neu, u"erneuerung-2"_s, jetzt() + 3600}, u"konto-2"_s)),
+                 gelingt);
+        if (!gelingt) {
+            m_tresor.status = TresorStatus::ok;
+            QVERIFY(QCoro::waitFor(ChatGPTAnmeldedaten::shared().aufraeumen()));
+            for (const QString& konto : ChatGPTAnmeldedaten::konten())
+                QVERIFY2(!m_tresor.eintraege.contains(konto), qPrintable(konto));
+            QVERIFY(!s.contains(Einstellung::chatgptGetrennt.name()));
+            QCOMPARE(bereinigen(), fehler(ChatGPTError::notConnected()));
+            return;
+        }
         QVERIFY(!s.contains(Einstellung::chatgptGetrennt.name()));
         QCOMPARE(ChatGPTAnmeldedaten::stand(), ChatGPTAnmeldedaten::Stand::verbunden);
         QCOMPARE(bereinigen(), KIErgebnis<QString>(poliert));

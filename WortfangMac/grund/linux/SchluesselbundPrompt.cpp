@@ -2,6 +2,8 @@
 
 #include <gio/gio.h>
 
+#include <utility>
+
 namespace {
 
 constexpr const char* dienstPfad = "/org/freedesktop/secrets";
@@ -12,15 +14,16 @@ struct Ausgang {
     bool beendet = false;
     bool abgelehnt = true;
     bool fort = false;
+    GVariant* ergebnis = nullptr;
 };
 
 void beendet(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* werte, gpointer daten)
 {
     auto* ausgang = static_cast<Ausgang*>(daten);
-    if (!g_variant_is_of_type(werte, G_VARIANT_TYPE("(bv)")))
+    if (ausgang->beendet || !g_variant_is_of_type(werte, G_VARIANT_TYPE("(bv)")))
         return;
     gboolean abgelehnt = TRUE;
-    g_variant_get_child(werte, 0, "b", &abgelehnt);
+    g_variant_get(werte, "(bv)", &abgelehnt, &ausgang->ergebnis);
     ausgang->beendet = true;
     ausgang->abgelehnt = abgelehnt;
 }
@@ -87,7 +90,7 @@ std::optional<Anfrage> anfragen(GDBusConnection* bus, const std::string& daemon,
 }
 
 bool zeigen(GDBusConnection* bus, const std::string& daemon, const std::string& prompt,
-            const std::function<void()>& gezeigt)
+            const std::function<void()>& gezeigt, GVariant** ergebnis)
 {
     Ausgang ausgang;
     // Both before the prompt is shown: its answer may come right after.
@@ -112,7 +115,12 @@ bool zeigen(GDBusConnection* bus, const std::string& daemon, const std::string& 
     }
     g_bus_unwatch_name(wache);
     g_dbus_connection_signal_unsubscribe(bus, abo);
-    return antwort && ausgang.beendet && !ausgang.abgelehnt;
+    const bool ja = antwort && ausgang.beendet && !ausgang.abgelehnt;
+    if (ja && ergebnis)
+        *ergebnis = std::exchange(ausgang.ergebnis, nullptr);
+    if (ausgang.ergebnis)
+        g_variant_unref(ausgang.ergebnis);
+    return ja;
 }
 
 } // namespace SchluesselbundPrompt

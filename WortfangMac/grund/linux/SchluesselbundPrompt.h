@@ -9,11 +9,12 @@
 #include <vector>
 
 typedef struct _GDBusConnection GDBusConnection;
+typedef struct _GVariant GVariant;
 
-// The Secret Service's unlock of objects, spoken on the bus directly so that the caller knows
-// when a person sees the keyring's prompt and notices a daemon that leaves while it is shown.
-// Nothing here dismisses a prompt. Runs on a call's own thread, whose default main context must
-// be its own: the prompt's answer is delivered there.
+// The Secret Service's unlock of objects and its prompts, spoken on the bus directly so that the
+// caller knows when a person sees a prompt and notices a daemon that leaves while it is shown.
+// Nothing here dismisses a prompt. Runs on a call's own thread, whose default main context must be
+// its own: the prompt's answer is delivered there.
 namespace SchluesselbundPrompt {
 
 // One prompt of a daemon (by its unique bus name) at a time: GNOME Keyring fails on unlocks that
@@ -46,10 +47,10 @@ struct Anfrage {
 // Asks the daemon to unlock these objects; none when it refused or did not answer.
 std::optional<Anfrage> anfragen(GDBusConnection* bus, const std::string& daemon, const std::vector<std::string>& pfade);
 
-// Shows the prompt and waits for its end: true when the person unlocked, false when they
-// dismissed it, the daemon refused to show it or left the bus. `gezeigt` runs once the prompt is
-// up, before the wait for the person.
+// Shows the prompt and waits for its end: true when the person agreed, false when they dismissed
+// it, the daemon refused to show it or left the bus. `gezeigt` runs once the prompt is up, before
+// the wait for the person. `ergebnis`, when given, takes what the prompt completed with.
 bool zeigen(GDBusConnection* bus, const std::string& daemon, const std::string& prompt,
-            const std::function<void()>& gezeigt);
+            const std::function<void()>& gezeigt, GVariant** ergebnis = nullptr);
 
 } // namespace SchluesselbundPrompt

@@ -22,21 +22,13 @@ namespace {
 
 const SecretSchema* schema()
 {
-    static const SecretSchema s = {"de.lorvanke.tondeck",
-                                   SECRET_SCHEMA_NONE,
-                                   {
-                                       {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                       {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                       {nullptr, SecretSchemaAttributeType(0)},
-                                   },
-                                   0,
-                                   nullptr,
-                                   nullptr,
-                                   nullptr,
-                                   nullptr,
-                                   nullptr,
-                                   nullptr,
-                                   nullptr};
+    static const SecretSchema s = [] {
+        SecretSchema neu{};
+        neu.name = "de.lorvanke.tondeck";
+        neu.attributes[0] = {"service", SECRET_SCHEMA_ATTRIBUTE_STRING};
+        neu.attributes[1] = {"account", SECRET_SCHEMA_ATTRIBUTE_STRING};
+        return neu;
+    }();
     return &s;
 }
 
@@ -45,11 +37,12 @@ TresorStatus statusAus(GError* fehler)
     if (!fehler)
         return TresorStatus::abgelehnt;
     TresorStatus status = TresorStatus::abgelehnt;
-    if (fehler->domain == SECRET_ERROR && fehler->code == SECRET_ERROR_IS_LOCKED)
-        status = TresorStatus::gesperrt;
-    else if (g_error_matches(fehler, G_IO_ERROR, G_IO_ERROR_TIMED_OUT) ||
-             g_error_matches(fehler, G_DBUS_ERROR, G_DBUS_ERROR_TIMEOUT) ||
-             g_error_matches(fehler, G_DBUS_ERROR, G_DBUS_ERROR_TIMED_OUT))
+    // Cancelled: a prompt nobody agreed to (or nobody was asked), see `fragen`.
+    if ((fehler->domain == SECRET_ERROR && fehler->code == SECRET_ERROR_IS_LOCKED) ||
+        g_error_matches(fehler, G_IO_ERROR, G_IO_ERROR_CANCELLED) ||
+        g_error_matches(fehler, G_IO_ERROR, G_IO_ERROR_TIMED_OUT) ||
+        g_error_matches(fehler, G_DBUS_ERROR, G_DBUS_ERROR_TIMEOUT) ||
+        g_error_matches(fehler, G_DBUS_ERROR, G_DBUS_ERROR_TIMED_OUT))
         status = TresorStatus::gesperrt;
     else if (fehler->domain == G_DBUS_ERROR || g_error_matches(fehler, G_IO_ERROR, G_IO_ERROR_NOT_FOUND) ||
              g_error_matches(fehler, G_IO_ERROR, G_IO_ERROR_FAILED) ||
@@ -60,11 +53,7 @@ TresorStatus statusAus(GError* fehler)
 }
 
 struct ObjektFrei {
-    void operator()(gpointer objekt) const
-    {
-        if (objekt)
-            g_object_unref(objekt);
-    }
+    void operator()(gpointer objekt) const { g_object_unref(objekt); }
 };
 template <typename T>
 using Objekt = std::unique_ptr<T, ObjektFrei>;
@@ -74,55 +63,71 @@ struct ListeFrei {
 };
 using Liste = std::unique_ptr<GList, ListeFrei>;
 
-// One connection and session of its own: a shared one would keep talking to a daemon that has
-// gone, and its session would mean nothing to the one that replaced it.
-Objekt<SecretService> oeffnen(TresorStatus& status)
-{
-    GError* fehler = nullptr;
-    SecretService* dienst =
-        secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, nullptr, &fehler);
-    status = dienst ? TresorStatus::ok : statusAus(fehler);
-    return Objekt<SecretService>(dienst);
-}
+struct WertFrei {
+    void operator()(GVariant* wert) const { g_variant_unref(wert); }
+};
+using Wert = std::unique_ptr<GVariant, WertFrei>;
 
 std::string pfad(gpointer objekt)
 {
     return g_dbus_proxy_get_object_path(G_DBUS_PROXY(objekt));
 }
 
-// The collection new items go to; none (with `status`) when the service has none or cannot say.
-Objekt<SecretCollection> standardSammlung(SecretService* dienst, TresorStatus& status)
+// The listed items that are locked, or those that are open.
+std::vector<SecretItem*> eintraege(const Liste& liste, bool gesperrt)
 {
-    GError* fehler = nullptr;
-    Objekt<SecretCollection> sammlung(
-        secret_collection_for_alias_sync(dienst, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &fehler));
-    status = fehler ? statusAus(fehler) : sammlung ? TresorStatus::ok : TresorStatus::gesperrt;
-    return sammlung;
+    std::vector<SecretItem*> auswahl;
+    for (GList* l = liste.get(); l; l = l->next) {
+        if (bool(secret_item_get_locked(SECRET_ITEM(l->data))) == gesperrt)
+            auswahl.push_back(SECRET_ITEM(l->data));
+    }
+    return auswahl;
+}
+
+struct Sammlungen {
+    gsize anzahl = 0;
+    std::vector<std::string> gesperrt;
+};
+
+// The service's collections (as listed when it was opened) and the locked ones among them, read
+// now: a proxy keeps what it read once. None, with `fehler`, when the service does not say.
+std::optional<Sammlungen> sammlungen(SecretService* dienst, GError** fehler)
+{
+    Sammlungen s;
+    const Wert pfade(g_dbus_proxy_get_cached_property(G_DBUS_PROXY(dienst), "Collections"));
+    const bool liste = pfade && g_variant_is_of_type(pfade.get(), G_VARIANT_TYPE_OBJECT_PATH_ARRAY);
+    const gchar** namen = liste ? g_variant_get_objv(pfade.get(), &s.anzahl) : nullptr;
+    bool gelesen = liste;
+    for (const gchar** p = namen; gelesen && *p; ++p) {
+        const Wert antwort(g_dbus_connection_call_sync(
+            g_dbus_proxy_get_connection(G_DBUS_PROXY(dienst)), g_dbus_proxy_get_name(G_DBUS_PROXY(dienst)), *p,
+            "org.freedesktop.DBus.Properties", "Get",
+            g_variant_new("(ss)", "org.freedesktop.Secret.Collection", "Locked"), G_VARIANT_TYPE("(v)"),
+            G_DBUS_CALL_FLAGS_NONE, -1, nullptr, fehler));
+        const Wert wert(antwort ? g_variant_get_variant(Wert(g_variant_get_child_value(antwort.get(), 0)).get())
+                                : nullptr);
+        gelesen = wert && g_variant_is_of_type(wert.get(), G_VARIANT_TYPE_BOOLEAN);
+        if (gelesen && g_variant_get_boolean(wert.get()))
+            s.gesperrt.emplace_back(*p);
+    }
+    g_free(namen);
+    if (gelesen)
+        return s;
+    if (fehler && !*fehler)
+        g_set_error_literal(fehler, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_SIGNATURE, "Collections unreadable");
+    return std::nullopt;
 }
 
 // Every item of the account, locked ones included (GNOME Keyring lists those apart from the
-// unlocked, which is what tells a hidden item from an absent one), on a connection of its own.
-// `status`: ok with items, nichtGefunden without, otherwise why the service could not be asked.
+// unlocked), on a connection of its own. `status`: ok with at least one open item, nichtGefunden
+// when none is anywhere, otherwise why the service cannot say.
 struct Treffer {
     Objekt<SecretService> dienst;
     Liste liste;
     TresorStatus status = TresorStatus::abgelehnt;
-    // The default collection, where the search had to ask for it; open when it was unlocked here.
-    Objekt<SecretCollection> sammlung;
 };
 
-void suchen(Treffer& t, const QByteArray& service, const QByteArray& konto)
-{
-    GHashTable* merkmale =
-        secret_attributes_build(schema(), "service", service.constData(), "account", konto.constData(), nullptr);
-    GError* fehler = nullptr;
-    t.liste.reset(secret_service_search_sync(t.dienst.get(), schema(), merkmale, SECRET_SEARCH_ALL, nullptr, &fehler));
-    g_hash_table_unref(merkmale);
-    if (fehler)
-        t.status = statusAus(fehler);
-    else
-        t.status = t.liste ? TresorStatus::ok : TresorStatus::nichtGefunden;
-}
+constexpr const char* auftragSchluessel = "wortfang-auftrag";
 
 } // namespace
 
@@ -138,77 +143,118 @@ struct SecretServiceTresor::Auftrag {
     // Tells the caller that a person is answering a prompt: it waits for them from then on.
     std::function<void()> wartetAufPerson;
 
-    // Unlocks the objects, through the keyring's prompt where the call may show one; false when
-    // they stay locked.
-    bool entsperren(SecretService* dienst, const std::vector<std::string>& pfade) const
+    GHashTable* merkmale(const QByteArray& konto) const
     {
-        if (anlass == TresorAnlass::nebenbei)
-            return false;
-        GDBusConnection* bus = g_dbus_proxy_get_connection(G_DBUS_PROXY(dienst));
+        return secret_attributes_build(schema(), "service", service.constData(), "account", konto.constData(), nullptr);
+    }
+
+    // The one rule for every prompt (see the header). `prompt`: one libsecret met; without one, the
+    // daemon is asked to unlock `pfade` once this call's turn came. True when nothing needed asking
+    // or the person agreed; `ergebnis`, when given, takes what the prompt completed with.
+    bool fragen(SecretService* dienst, const std::vector<std::string>& pfade, std::string prompt,
+                GVariant** ergebnis = nullptr) const
+    {
         gchar* eigner = g_dbus_proxy_get_name_owner(G_DBUS_PROXY(dienst));
         const std::string daemon = eigner ? eigner : "";
         g_free(eigner);
-        if (daemon.empty())
+        if (anlass == TresorAnlass::nebenbei || daemon.empty())
             return false;
+        GDBusConnection* bus = g_dbus_proxy_get_connection(G_DBUS_PROXY(dienst));
         using Zug = SchluesselbundPrompt::Reihe::Zug;
         const Zug zug = prompts->beginnen(daemon, anlass == TresorAnlass::nutzer, wartetAufPerson, nochGewollt);
         if (zug == Zug::besetzt)
             return false;
-        const bool offen = [&] {
-            const std::optional<SchluesselbundPrompt::Anfrage> anfrage =
-                SchluesselbundPrompt::anfragen(bus, daemon, pfade);
-            if (!anfrage || anfrage->prompt.empty())
-                return anfrage && anfrage->alleOffen;
-            // The prompt this call waited for ended without opening these objects: the person
-            // said no, and is not asked again for it.
+        const bool ja = [&] {
+            if (prompt.empty()) {
+                const auto anfrage = SchluesselbundPrompt::anfragen(bus, daemon, pfade);
+                if (!anfrage || anfrage->prompt.empty())
+                    return anfrage && anfrage->alleOffen;
+                prompt = anfrage->prompt;
+            }
+            // The prompt this call waited for ended without what it needs: the person said no, and
+            // is not asked again for it.
             if (zug == Zug::gewartet || !nochGewollt())
                 return false;
             if (anlass == TresorAnlass::start && startGefragt->exchange(true))
                 return false;
-            return SchluesselbundPrompt::zeigen(bus, daemon, anfrage->prompt, wartetAufPerson);
+            return SchluesselbundPrompt::zeigen(bus, daemon, prompt, wartetAufPerson, ergebnis);
         }();
         if (zug == Zug::eigener)
             prompts->beenden(daemon);
-        return offen;
+        return ja;
     }
 
-    // Every item of the account. Nothing listed is "none" only while the default collection is
-    // open: a locked one may hide what it holds; where the call may ask, it is unlocked and
-    // searched again.
+    // The account's items, on a connection and session of its own (a shared one would keep talking
+    // to a daemon that has gone). Where the call may ask, what keeps it from an answer (the locked
+    // items found, else the locked collections) is unlocked, and it looks again.
     Treffer finden(const QByteArray& konto) const
     {
         Treffer t;
-        t.dienst = oeffnen(t.status);
-        if (!t.dienst)
-            return t;
-        suchen(t, service, konto);
-        if (t.status != TresorStatus::nichtGefunden)
-            return t;
-        TresorStatus status = TresorStatus::abgelehnt;
-        t.sammlung = standardSammlung(t.dienst.get(), status);
-        if (!t.sammlung) {
-            t.status = status;
-            return t;
+        GError* fehler = nullptr;
+        t.dienst.reset(secret_service_open_sync(dienstTyp(), nullptr, SECRET_SERVICE_OPEN_SESSION, nullptr, &fehler));
+        if (t.dienst)
+            g_object_set_data(G_OBJECT(t.dienst.get()), auftragSchluessel, const_cast<Auftrag*>(this));
+        for (int runde = 0; t.dienst; ++runde) {
+            const auto s = sammlungen(t.dienst.get(), &fehler);
+            if (!s)
+                break;
+            t.liste.reset();
+            if (s->gesperrt.size() < s->anzahl) {
+                GHashTable* m = merkmale(konto);
+                t.liste.reset(
+                    secret_service_search_sync(t.dienst.get(), schema(), m, SECRET_SEARCH_ALL, nullptr, &fehler));
+                g_hash_table_unref(m);
+                if (fehler)
+                    break;
+            }
+            const bool offen = !eintraege(t.liste, false).empty();
+            t.status = offen ? TresorStatus::ok : TresorStatus::nichtGefunden;
+            std::vector<std::string> fehlt;
+            for (SecretItem* eintrag : eintraege(t.liste, true))
+                fehlt.push_back(pfad(eintrag));
+            if (fehlt.empty() && !offen)
+                fehlt = s->gesperrt;
+            if (fehlt.empty())
+                return t;
+            // A refused prompt ends the call: one answer per action.
+            if (runde == 2 || !fragen(t.dienst.get(), fehlt, {})) {
+                t.status = offen ? TresorStatus::ok : TresorStatus::gesperrt;
+                return t;
+            }
         }
-        if (!offen(t.dienst.get(), t.sammlung.get(), secret_collection_get_locked(t.sammlung.get()))) {
-            t.status = TresorStatus::gesperrt;
-            return t;
-        }
-        suchen(t, service, konto);
+        t.status = statusAus(fehler);
         return t;
     }
 
-    // Whether the item or collection is open, after the prompt where it was locked and the call may
-    // show one. The proxy learns of an unlock only through a signal this thread has not run yet, and
-    // libsecret takes it for locked till then: it is told here.
-    bool offen(SecretService* dienst, gpointer objekt, bool gesperrt) const
+    // The service's class with libsecret's prompt handling replaced by `fragen` (the synchronous calls
+    // used here prompt through prompt_async).
+    static GType dienstTyp()
     {
-        if (!gesperrt)
-            return true;
-        if (!entsperren(dienst, {pfad(objekt)}))
-            return false;
-        g_dbus_proxy_set_cached_property(G_DBUS_PROXY(objekt), "Locked", g_variant_new_boolean(FALSE));
-        return true;
+        static const GType eigenerTyp = g_type_register_static_simple(
+            SECRET_TYPE_SERVICE, "WortfangSecretService", sizeof(SecretServiceClass),
+            [](gpointer klasse, gpointer) {
+                auto* k = static_cast<SecretServiceClass*>(klasse);
+                k->prompt_async = [](SecretService* dienst, SecretPrompt* prompt, const GVariantType* typ,
+                                     GCancellable* abbruch, GAsyncReadyCallback fertig, gpointer daten) {
+                    const auto* a = static_cast<const Auftrag*>(g_object_get_data(G_OBJECT(dienst), auftragSchluessel));
+                    GTask* aufgabe = g_task_new(dienst, abbruch, fertig, daten);
+                    GVariant* ergebnis = nullptr;
+                    if (a && a->fragen(dienst, {}, pfad(prompt), &ergebnis) && ergebnis &&
+                        (!typ || g_variant_is_of_type(ergebnis, typ)))
+                        g_task_return_pointer(aufgabe, std::exchange(ergebnis, nullptr),
+                                              GDestroyNotify(g_variant_unref));
+                    else // Not "locked": libsecret would unlock, try again and ask anew.
+                        g_task_return_new_error(aufgabe, G_IO_ERROR, G_IO_ERROR_CANCELLED, "Not agreed to");
+                    if (ergebnis)
+                        g_variant_unref(ergebnis);
+                    g_object_unref(aufgabe);
+                };
+                k->prompt_finish = [](SecretService*, GAsyncResult* ergebnis, GError** fehler) {
+                    return static_cast<GVariant*>(g_task_propagate_pointer(G_TASK(ergebnis), fehler));
+                };
+            },
+            sizeof(SecretService), nullptr, GTypeFlags(0));
+        return eigenerTyp;
     }
 };
 
@@ -318,16 +364,7 @@ GeheimTresor::Gelesen SecretServiceTresor::lesen(const QString& konto)
             const Treffer t = a.finden(k);
             if (t.status != TresorStatus::ok)
                 return {t.status, std::nullopt};
-            auto* eintrag = SECRET_ITEM(t.liste->data);
-            for (GList* l = t.liste.get(); l; l = l->next) {
-                if (!secret_item_get_locked(SECRET_ITEM(l->data))) {
-                    eintrag = SECRET_ITEM(l->data);
-                    break;
-                }
-            }
-            // libsecret loads no secret of an item it takes for locked.
-            if (!a.offen(t.dienst.get(), eintrag, secret_item_get_locked(eintrag)))
-                return {TresorStatus::gesperrt, std::nullopt};
+            SecretItem* eintrag = eintraege(t.liste, false).front();
             // Through the service's GetSecrets, which leaves out what it will not hand out.
             GList einzeln{eintrag, nullptr, nullptr};
             GError* fehler = nullptr;
@@ -353,27 +390,23 @@ TresorStatus SecretServiceTresor::schreiben(const QString& konto, const QByteArr
             const Treffer t = a.finden(k);
             if (t.status != TresorStatus::ok && (nurVorhandenes || t.status != TresorStatus::nichtGefunden))
                 return t.status;
-            SecretService* dienst = t.dienst.get();
-            // The search found nothing: it has looked at the collection already, and opened it.
-            if (!t.sammlung) {
-                TresorStatus status = TresorStatus::abgelehnt;
-                const Objekt<SecretCollection> sammlung = standardSammlung(dienst, status);
-                if (!sammlung)
-                    return status;
-                if (!a.offen(dienst, sammlung.get(), secret_collection_get_locked(sammlung.get())))
-                    return TresorStatus::gesperrt;
-            }
             if (!a.nochGewollt())
                 return TresorStatus::gesperrt;
-            GHashTable* merkmale =
-                secret_attributes_build(schema(), "service", a.service.constData(), "account", k.constData(), nullptr);
             SecretValue* wert = secret_value_new(daten.constData(), daten.size(), "text/plain");
-            const QByteArray etikett = QByteArrayLiteral("Wortfang: ") + k;
             GError* fehler = nullptr;
-            const gboolean gesichert = secret_service_store_sync(dienst, schema(), merkmale, SECRET_COLLECTION_DEFAULT,
-                                                                 etikett.constData(), wert, nullptr, &fehler);
+            bool gesichert = true;
+            // An item is changed where it is, whichever collection holds it; a new one goes to the
+            // default collection, which libsecret makes (through its prompt) where there is none.
+            for (SecretItem* eintrag : eintraege(t.liste, false))
+                gesichert = gesichert && secret_item_set_secret_sync(eintrag, wert, nullptr, &fehler);
+            if (t.status == TresorStatus::nichtGefunden) {
+                GHashTable* merkmale = a.merkmale(k);
+                const QByteArray etikett = QByteArrayLiteral("Wortfang: ") + k;
+                gesichert = secret_service_store_sync(t.dienst.get(), schema(), merkmale, SECRET_COLLECTION_DEFAULT,
+                                                      etikett.constData(), wert, nullptr, &fehler);
+                g_hash_table_unref(merkmale);
+            }
             secret_value_unref(wert);
-            g_hash_table_unref(merkmale);
             return gesichert ? TresorStatus::ok : statusAus(fehler);
         },
         TresorStatus::gesperrt);
@@ -396,16 +429,12 @@ TresorStatus SecretServiceTresor::loeschen(const QString& konto)
             const Treffer t = a.finden(k);
             if (t.status != TresorStatus::ok)
                 return t.status;
-            std::vector<std::string> gesperrte;
-            for (GList* l = t.liste.get(); l; l = l->next) {
-                if (secret_item_get_locked(SECRET_ITEM(l->data)))
-                    gesperrte.push_back(pfad(l->data));
-            }
-            if ((!gesperrte.empty() && !a.entsperren(t.dienst.get(), gesperrte)) || !a.nochGewollt())
+            // What stays locked stays: the removal is not done.
+            if (!eintraege(t.liste, true).empty() || !a.nochGewollt())
                 return TresorStatus::gesperrt;
-            for (GList* l = t.liste.get(); l; l = l->next) {
+            for (SecretItem* eintrag : eintraege(t.liste, false)) {
                 GError* fehler = nullptr;
-                if (!secret_item_delete_sync(SECRET_ITEM(l->data), nullptr, &fehler))
+                if (!secret_item_delete_sync(eintrag, nullptr, &fehler))
                     return statusAus(fehler);
             }
             return TresorStatus::ok;

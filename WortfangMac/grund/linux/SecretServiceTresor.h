@@ -15,26 +15,29 @@ class Reihe;
 }
 
 // The freedesktop Secret Service (GNOME Keyring, KWallet, KeePassXC) through libsecret. Items carry
-// the attributes "service" and "account"; new ones land in the default collection. There is never
-// a plain-text fallback.
+// the attributes "service" and "account"; an item is changed in the collection that holds it, a new
+// one lands in the default collection, made where there is none. There is never a plain-text
+// fallback.
 //
 // Every call runs on a thread of its own. The caller waits for the keyring only up to the time
 // limit: one that never answers or goes away mid-call leaves the caller with `gesperrt`, and what
-// the call had not yet sent is not changed afterwards. Once the keyring shows its unlock prompt to
-// a person, the caller waits for their answer however long it takes, until the prompt ends or its
-// daemon leaves the bus. Only a call the user asked for may show one (`TresorAnlass`), and the
-// start-up's warm-up one, once; a call from the window's thread never does.
+// the call had not yet sent is not changed afterwards. Once the keyring shows a prompt to a person
+// (its unlock, a provider's own window before a change, the new default collection's password), the
+// caller waits for their answer however long it takes, until the prompt ends or its daemon leaves
+// the bus. Only a call the user asked for may show one (`TresorAnlass`), and the start-up's warm-up
+// one, once; a call from the window's thread never does.
 //
-// The prompt is driven here, not by libsecret: libsecret never returns from a prompt whose daemon
-// went away, and cancelling its unlock dismisses the prompt, which GNOME Keyring 42 aborts on while
-// it unlocks. Nothing here ever dismisses a prompt. One prompt of a daemon is open at a time (GNOME
-// Keyring also fails on unlocks that overlap): a call the user asked for waits for an open one to
-// end and then takes what it left; any other call answers `gesperrt` at once.
+// Every prompt is driven here, libsecret's own handling replaced: libsecret never returns from a
+// prompt whose daemon went away, and cancelling its unlock dismisses the prompt, which GNOME Keyring
+// 42 aborts on while it unlocks. Nothing here ever dismisses a prompt. One prompt of a daemon is open
+// at a time (GNOME Keyring also fails on unlocks that overlap): a call the user asked for waits for
+// an open one to end and then takes what it left; any other call answers `gesperrt` at once. A
+// prompt the person refused ends the call.
 //
-// A locked item is never "not found". Some keyrings (KeePassXC, for one) list nothing of a locked
-// database, so an empty search is "not found" only while the default collection is open; while it
-// is locked, the answer is `gesperrt`, or, where the call may ask, the collection is unlocked and
-// searched again.
+// A locked item is never "not found", and neither is an empty search while a collection is locked:
+// some keyrings (KeePassXC, for one) list nothing of a locked database. Nothing is searched while no
+// collection is open, since such a search may make the service raise an unlock window of its own;
+// where the call may ask, the locked collections are unlocked through the prompt first.
 //
 // A call from the window's thread does not wait again on a keyring that let a call run out within
 // the last seconds (`stilleZeit`): it answers `gesperrt` at once, until a call is answered again.
