@@ -248,13 +248,15 @@ std::optional<QPoint> traySymbol(qint64 pid)
 bool menueOffen(qint64 pid)
 {
     // A popup menu is a window of its own that the window manager leaves alone: a direct child of the
-    // root window with override-redirect set.
+    // root window with override-redirect set. The overlay panel is one too (so that it stands above a
+    // full-screen window); it is no menu.
     xcb_connection_t* v = xcb_connect(nullptr, nullptr);
     bool offen = false;
     xcb_query_tree_reply_t* baum = xcb_query_tree_reply(v, xcb_query_tree(v, XcbWerkzeug::wurzel(v)), nullptr);
     const xcb_window_t* kinder = baum ? xcb_query_tree_children(baum) : nullptr;
     for (int i = 0; baum && i < xcb_query_tree_children_length(baum) && !offen; ++i) {
-        if (!gehoert(v, kinder[i], pid))
+        if (!gehoert(v, kinder[i], pid) || XcbWerkzeug::text(v, kinder[i], "_NET_WM_NAME") ==
+                                               std::optional<QString>(QStringLiteral("Wortfang Overlay")))
             continue;
         xcb_get_window_attributes_reply_t* a =
             xcb_get_window_attributes_reply(v, xcb_get_window_attributes(v, kinder[i]), nullptr);
