@@ -17,11 +17,6 @@ namespace {
 
 std::atomic<GeheimTresor*> ersatz{nullptr};
 
-QString statusText(TresorStatus status)
-{
-    return QString::number(int(status));
-}
-
 // Whatever the store holds for us is masked in every log line from then on; the token's expiry
 // time is no secret.
 void maskieren(const QString& wert, const QString& konto)
@@ -30,22 +25,18 @@ void maskieren(const QString& wert, const QString& konto)
         DiagnoseLog::geheimnisMerken(wert);
 }
 
-} // namespace
-
-namespace Keychain {
-
-namespace {
-
 TresorZwischenspeicher& secretService()
 {
     // Never destroyed: the start-up's key warm-up runs on a detached thread that may still be
     // inside a read when a quick quit runs the destructors of statics.
-    static auto* dienstTresor = new SecretServiceTresor(dienst());
+    static auto* dienstTresor = new SecretServiceTresor(Keychain::dienst());
     static auto* zwischenspeicher = new TresorZwischenspeicher(*dienstTresor);
     return *zwischenspeicher;
 }
 
 } // namespace
+
+namespace Keychain {
 
 GeheimTresor& tresor()
 {
@@ -116,15 +107,11 @@ TresorStatus speichernWieGegeben(const QString& wert, const QString& konto)
     maskieren(wert, konto);
     const QByteArray daten = wert.toUtf8();
     const TresorStatus aktualisiert = tresor().aktualisieren(konto, daten);
-    if (aktualisiert != TresorStatus::nichtGefunden) {
-        DiagnoseLog::schreiben(QStringLiteral("Keychain update ") + konto + QStringLiteral(": status=") +
-                               statusText(aktualisiert));
-        return aktualisiert;
-    }
-    const TresorStatus hinzugefuegt = tresor().hinzufuegen(konto, daten);
-    DiagnoseLog::schreiben(QStringLiteral("Keychain add ") + konto + QStringLiteral(": status=") +
-                           statusText(hinzugefuegt));
-    return hinzugefuegt;
+    const bool neu = aktualisiert == TresorStatus::nichtGefunden;
+    const TresorStatus status = neu ? tresor().hinzufuegen(konto, daten) : aktualisiert;
+    DiagnoseLog::schreiben(QStringLiteral("Keychain ") + (neu ? QStringLiteral("add ") : QStringLiteral("update ")) +
+                           konto + QStringLiteral(": status=") + QString::number(int(status)));
+    return status;
 }
 
 Bestaetigung sichernBestaetigt(const QString& wert, const QString& konto)
@@ -190,13 +177,9 @@ double chatgptAblauf(const std::optional<QString>& text)
         return 0;
     const QByteArray bytes = text->toLatin1();
     double wert = 0;
-    const char* anfang = bytes.constData();
-    const char* ende = anfang + bytes.size();
     // from_chars: C locale, no leading white space, and we demand that nothing is left over.
-    const auto [rest, fehler] = std::from_chars(anfang, ende, wert);
-    if (fehler != std::errc() || rest != ende)
-        return 0;
-    return wert;
+    const auto [rest, fehler] = std::from_chars(bytes.constBegin(), bytes.constEnd(), wert);
+    return fehler == std::errc() && rest == bytes.constEnd() ? wert : 0;
 }
 
 } // namespace Keychain

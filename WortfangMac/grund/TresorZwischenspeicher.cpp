@@ -9,14 +9,6 @@ bool eindeutig(TresorStatus status)
     return status == TresorStatus::ok || status == TresorStatus::nichtGefunden;
 }
 
-// What the store holds after a write: what was written, or unknown.
-std::optional<GeheimTresor::Gelesen> geschrieben(TresorStatus status, const QByteArray& daten)
-{
-    if (status != TresorStatus::ok)
-        return std::nullopt;
-    return GeheimTresor::Gelesen{TresorStatus::ok, daten};
-}
-
 } // namespace
 
 GeheimTresor::Gelesen TresorZwischenspeicher::fragen(const QString& konto, bool gedaechtnis)
@@ -54,13 +46,13 @@ GeheimTresor::Gelesen TresorZwischenspeicher::nachfragen(const QString& konto)
 }
 
 template <typename Schreiben>
-TresorStatus TresorZwischenspeicher::schreiben(const QString& konto, Schreiben schreiben)
+TresorStatus TresorZwischenspeicher::schreiben(const QString& konto, const std::optional<QByteArray>& daten,
+                                               Schreiben schreiben)
 {
     std::shared_ptr<QMutex> reihe;
     {
         const QMutexLocker sperre(&m_sperre);
-        Konto& k = m_konten[konto];
-        reihe = k.schreiben;
+        reihe = m_konten[konto].schreiben;
     }
     const QMutexLocker nacheinander(reihe.get());
     {
@@ -69,38 +61,30 @@ TresorStatus TresorZwischenspeicher::schreiben(const QString& konto, Schreiben s
         ++k.stand;
         k.gemerkt.reset();
     }
-    const auto [status, danach] = schreiben();
+    const TresorStatus status = schreiben();
     const QMutexLocker sperre(&m_sperre);
     Konto& k = m_konten[konto];
     ++k.stand;
-    k.gemerkt = danach;
+    k.gemerkt.reset();
+    // What the store holds now: what was written, or none after a removal it answered.
+    if (daten ? status == TresorStatus::ok : eindeutig(status))
+        k.gemerkt = Gelesen{daten ? TresorStatus::ok : TresorStatus::nichtGefunden, daten};
     return status;
 }
 
 TresorStatus TresorZwischenspeicher::aktualisieren(const QString& konto, const QByteArray& daten)
 {
-    return schreiben(konto, [&] {
-        const TresorStatus status = m_innen.aktualisieren(konto, daten);
-        return std::pair{status, geschrieben(status, daten)};
-    });
+    return schreiben(konto, daten, [&] { return m_innen.aktualisieren(konto, daten); });
 }
 
 TresorStatus TresorZwischenspeicher::hinzufuegen(const QString& konto, const QByteArray& daten)
 {
-    return schreiben(konto, [&] {
-        const TresorStatus status = m_innen.hinzufuegen(konto, daten);
-        return std::pair{status, geschrieben(status, daten)};
-    });
+    return schreiben(konto, daten, [&] { return m_innen.hinzufuegen(konto, daten); });
 }
 
 TresorStatus TresorZwischenspeicher::loeschen(const QString& konto)
 {
-    return schreiben(konto, [&] {
-        const TresorStatus status = m_innen.loeschen(konto);
-        const std::optional<Gelesen> danach =
-            eindeutig(status) ? std::optional<Gelesen>(Gelesen{TresorStatus::nichtGefunden, {}}) : std::nullopt;
-        return std::pair{status, danach};
-    });
+    return schreiben(konto, std::nullopt, [&] { return m_innen.loeschen(konto); });
 }
 
 bool TresorZwischenspeicher::gemerkt(const QString& konto)

@@ -45,7 +45,7 @@ private:
 
     Gelesen fragen(const QString& konto, bool gedaechtnis);
     template <typename Schreiben>
-    TresorStatus schreiben(const QString& konto, Schreiben schreiben);
+    TresorStatus schreiben(const QString& konto, const std::optional<QByteArray>& daten, Schreiben schreiben);
 
     GeheimTresor& m_innen;
     QMutex m_sperre;

@@ -14,26 +14,21 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The expiry as the shortest plain decimal text of the double, always with a fractional part.
-QString ablaufText(double ablauf)
-{
-    QString text = QString::number(ablauf, 'f', QLocale::FloatingPointShortest);
-    if (!text.contains(u'.'))
-        text += u".0"_s;
-    return text;
-}
-
 bool getrennt()
 {
     return Einstellung::chatgptGetrennt.lesen();
 }
 
-// The four accounts' texts of a login, in the order they are written.
+// The four accounts' texts of a login, in the order they are written. The expiry as the shortest
+// plain decimal text of the double, always with a fractional part.
 QList<std::pair<QString, QString>> texte(const ChatGPTAuth::TokenAntwort& antwort, const QString& kontoId)
 {
+    QString ablauf = QString::number(antwort.ablauf, 'f', QLocale::FloatingPointShortest);
+    if (!ablauf.contains(u'.'))
+        ablauf += u".0"_s;
     return {{Keychain::chatgptZugangKonto(), antwort.accessToken},
             {Keychain::chatgptErneuerungKonto(), antwort.refreshToken},
-            {Keychain::chatgptAblaufKonto(), ablaufText(antwort.ablauf)},
+            {Keychain::chatgptAblaufKonto(), ablauf},
             {Keychain::chatgptKontoIdKonto(), kontoId}};
 }
 
@@ -99,14 +94,12 @@ QCoro::Task<bool> ChatGPTAnmeldedaten::anmelden(ChatGPTAuth::TokenAntwort antwor
     const bool gesichert = co_await ablegen;
     if (m_fassung != fassung)
         co_return false;
-    if (!gesichert) {
-        // What a login that did not land may have left goes with the earlier disconnect's tokens.
-        if (getrennt())
-            m_getrenntSeit = fassung;
-        co_return false;
-    }
-    Einstellung::chatgptGetrennt.entfernen(Einstellung::speicher());
-    co_return true;
+    // What a login that did not land may have left goes with the earlier disconnect's tokens.
+    if (!gesichert && getrennt())
+        m_getrenntSeit = fassung;
+    if (gesichert)
+        Einstellung::chatgptGetrennt.entfernen(Einstellung::speicher());
+    co_return gesichert;
 }
 
 QCoro::Task<bool> ChatGPTAnmeldedaten::erneuert(ChatGPTAuth::TokenAntwort antwort, QString kontoId, quint64 seit)

@@ -80,10 +80,7 @@ std::optional<Anfrage> anfragen(GDBusConnection* bus, const std::string& daemon,
     GVariant* offen = nullptr;
     const gchar* prompt = nullptr;
     g_variant_get(antwort, "(@ao&o)", &offen, &prompt);
-    Anfrage a;
-    a.alleOffen = g_variant_n_children(offen) == pfade.size();
-    if (g_strcmp0(prompt, "/") != 0)
-        a.prompt = prompt;
+    Anfrage a{g_variant_n_children(offen) == pfade.size(), g_strcmp0(prompt, "/") != 0 ? prompt : ""};
     g_variant_unref(offen);
     g_variant_unref(antwort);
     return a;

@@ -8,9 +8,7 @@
 // libsecret's headers use "signals" as an identifier; Qt's keyword macros are off project-wide.
 #include <libsecret/secret.h>
 
-#include <atomic>
 #include <condition_variable>
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -19,6 +17,20 @@
 #include <vector>
 
 namespace {
+
+template <auto frei>
+struct Frei {
+    void operator()(auto* objekt) const { frei(objekt); }
+};
+
+void listeFrei(GList* liste)
+{
+    g_list_free_full(liste, g_object_unref);
+}
+
+using Liste = std::unique_ptr<GList, Frei<listeFrei>>;
+using Wert = std::unique_ptr<GVariant, Frei<g_variant_unref>>;
+using Merkmale = std::unique_ptr<GHashTable, Frei<g_hash_table_unref>>;
 
 const SecretSchema* schema()
 {
@@ -34,54 +46,24 @@ const SecretSchema* schema()
 
 TresorStatus statusAus(GError* fehler)
 {
-    if (!fehler)
-        return TresorStatus::abgelehnt;
-    TresorStatus status = TresorStatus::abgelehnt;
+    const std::unique_ptr<GError, Frei<g_error_free>> frei(fehler);
     // Cancelled: a prompt nobody agreed to (or nobody was asked), see `fragen`.
-    if ((fehler->domain == SECRET_ERROR && fehler->code == SECRET_ERROR_IS_LOCKED) ||
+    if (g_error_matches(fehler, SECRET_ERROR, SECRET_ERROR_IS_LOCKED) ||
         g_error_matches(fehler, G_IO_ERROR, G_IO_ERROR_CANCELLED) ||
         g_error_matches(fehler, G_IO_ERROR, G_IO_ERROR_TIMED_OUT) ||
         g_error_matches(fehler, G_DBUS_ERROR, G_DBUS_ERROR_TIMEOUT) ||
         g_error_matches(fehler, G_DBUS_ERROR, G_DBUS_ERROR_TIMED_OUT))
-        status = TresorStatus::gesperrt;
-    else if (fehler->domain == G_DBUS_ERROR || g_error_matches(fehler, G_IO_ERROR, G_IO_ERROR_NOT_FOUND) ||
-             g_error_matches(fehler, G_IO_ERROR, G_IO_ERROR_FAILED) ||
-             g_error_matches(fehler, G_IO_ERROR, G_IO_ERROR_CLOSED))
-        status = TresorStatus::keinDienst;
-    g_error_free(fehler);
-    return status;
+        return TresorStatus::gesperrt;
+    if ((fehler && fehler->domain == G_DBUS_ERROR) || g_error_matches(fehler, G_IO_ERROR, G_IO_ERROR_NOT_FOUND) ||
+        g_error_matches(fehler, G_IO_ERROR, G_IO_ERROR_FAILED) ||
+        g_error_matches(fehler, G_IO_ERROR, G_IO_ERROR_CLOSED))
+        return TresorStatus::keinDienst;
+    return TresorStatus::abgelehnt;
 }
-
-struct ObjektFrei {
-    void operator()(gpointer objekt) const { g_object_unref(objekt); }
-};
-template <typename T>
-using Objekt = std::unique_ptr<T, ObjektFrei>;
-
-struct ListeFrei {
-    void operator()(GList* liste) const { g_list_free_full(liste, g_object_unref); }
-};
-using Liste = std::unique_ptr<GList, ListeFrei>;
-
-struct WertFrei {
-    void operator()(GVariant* wert) const { g_variant_unref(wert); }
-};
-using Wert = std::unique_ptr<GVariant, WertFrei>;
 
 std::string pfad(gpointer objekt)
 {
     return g_dbus_proxy_get_object_path(G_DBUS_PROXY(objekt));
-}
-
-// The listed items that are locked, or those that are open.
-std::vector<SecretItem*> eintraege(const Liste& liste, bool gesperrt)
-{
-    std::vector<SecretItem*> auswahl;
-    for (GList* l = liste.get(); l; l = l->next) {
-        if (bool(secret_item_get_locked(SECRET_ITEM(l->data))) == gesperrt)
-            auswahl.push_back(SECRET_ITEM(l->data));
-    }
-    return auswahl;
 }
 
 struct Sammlungen {
@@ -119,11 +101,13 @@ std::optional<Sammlungen> sammlungen(SecretService* dienst, GError** fehler)
 }
 
 // Every item of the account, locked ones included (GNOME Keyring lists those apart from the
-// unlocked), on a connection of its own. `status`: ok with at least one open item, nichtGefunden
-// when none is anywhere, otherwise why the service cannot say.
+// unlocked). `status`: ok with at least one open item, nichtGefunden when none is anywhere,
+// otherwise why the service cannot say.
 struct Treffer {
-    Objekt<SecretService> dienst;
+    std::unique_ptr<SecretService, Frei<g_object_unref>> dienst;
     Liste liste;
+    std::vector<SecretItem*> offen;
+    std::vector<SecretItem*> gesperrt;
     TresorStatus status = TresorStatus::abgelehnt;
 };
 
@@ -143,9 +127,10 @@ struct SecretServiceTresor::Auftrag {
     // Tells the caller that a person is answering a prompt: it waits for them from then on.
     std::function<void()> wartetAufPerson;
 
-    GHashTable* merkmale(const QByteArray& konto) const
+    Merkmale merkmale(const QByteArray& konto) const
     {
-        return secret_attributes_build(schema(), "service", service.constData(), "account", konto.constData(), nullptr);
+        return Merkmale(
+            secret_attributes_build(schema(), "service", service.constData(), "account", konto.constData(), nullptr));
     }
 
     // The one rule for every prompt (see the header). `prompt`: one libsecret met; without one, the
@@ -154,9 +139,8 @@ struct SecretServiceTresor::Auftrag {
     bool fragen(SecretService* dienst, const std::vector<std::string>& pfade, std::string prompt,
                 GVariant** ergebnis = nullptr) const
     {
-        gchar* eigner = g_dbus_proxy_get_name_owner(G_DBUS_PROXY(dienst));
-        const std::string daemon = eigner ? eigner : "";
-        g_free(eigner);
+        const std::unique_ptr<gchar, Frei<g_free>> eigner(g_dbus_proxy_get_name_owner(G_DBUS_PROXY(dienst)));
+        const std::string daemon = eigner ? eigner.get() : "";
         if (anlass == TresorAnlass::nebenbei || daemon.empty())
             return false;
         GDBusConnection* bus = g_dbus_proxy_get_connection(G_DBUS_PROXY(dienst));
@@ -184,9 +168,8 @@ struct SecretServiceTresor::Auftrag {
         return ja;
     }
 
-    // The account's items, on a connection and session of its own (a shared one would keep talking
-    // to a daemon that has gone). Where the call may ask, what keeps it from an answer (the locked
-    // items found, else the locked collections) is unlocked, and it looks again.
+    // Where the call may ask, what keeps it from an answer (the locked items found, else the locked
+    // collections) is unlocked, and it looks again.
     Treffer finden(const QByteArray& konto) const
     {
         Treffer t;
@@ -199,18 +182,22 @@ struct SecretServiceTresor::Auftrag {
             if (!s)
                 break;
             t.liste.reset();
+            t.offen.clear();
+            t.gesperrt.clear();
             if (s->gesperrt.size() < s->anzahl) {
-                GHashTable* m = merkmale(konto);
-                t.liste.reset(
-                    secret_service_search_sync(t.dienst.get(), schema(), m, SECRET_SEARCH_ALL, nullptr, &fehler));
-                g_hash_table_unref(m);
+                t.liste.reset(secret_service_search_sync(t.dienst.get(), schema(), merkmale(konto).get(),
+                                                         SECRET_SEARCH_ALL, nullptr, &fehler));
                 if (fehler)
                     break;
             }
-            const bool offen = !eintraege(t.liste, false).empty();
+            for (GList* l = t.liste.get(); l; l = l->next) {
+                auto* eintrag = SECRET_ITEM(l->data);
+                (secret_item_get_locked(eintrag) ? t.gesperrt : t.offen).push_back(eintrag);
+            }
+            const bool offen = !t.offen.empty();
             t.status = offen ? TresorStatus::ok : TresorStatus::nichtGefunden;
             std::vector<std::string> fehlt;
-            for (SecretItem* eintrag : eintraege(t.liste, true))
+            for (SecretItem* eintrag : t.gesperrt)
                 fehlt.push_back(pfad(eintrag));
             if (fehlt.empty() && !offen)
                 fehlt = s->gesperrt;
@@ -276,12 +263,6 @@ qint64 jetztMs()
         .count();
 }
 
-bool imFensterfaden()
-{
-    const QCoreApplication* app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
-
 // Returns once `ende` is asked for, or after `zeitlimit` when one is given.
 void warten(std::stop_token ende, std::optional<std::chrono::milliseconds> zeitlimit)
 {
@@ -309,7 +290,8 @@ SecretServiceTresor::SecretServiceTresor(QString dienst, Frist frist)
 template <typename T>
 T SecretServiceTresor::ausfuehren(std::function<T(const Auftrag&)> arbeit, T zuSpaet)
 {
-    const bool fenster = imFensterfaden();
+    const QCoreApplication* app = QCoreApplication::instance();
+    const bool fenster = app && QThread::currentThread() == app->thread();
     if (fenster && jetztMs() < m_stillBis->load())
         return zuSpaet;
     auto lauf = std::make_shared<Lauf<T>>();
@@ -364,21 +346,19 @@ GeheimTresor::Gelesen SecretServiceTresor::lesen(const QString& konto)
             const Treffer t = a.finden(k);
             if (t.status != TresorStatus::ok)
                 return {t.status, std::nullopt};
-            SecretItem* eintrag = eintraege(t.liste, false).front();
+            SecretItem* eintrag = t.offen.front();
             // Through the service's GetSecrets, which leaves out what it will not hand out.
             GList einzeln{eintrag, nullptr, nullptr};
             GError* fehler = nullptr;
             if (!secret_item_load_secrets_sync(&einzeln, nullptr, &fehler))
                 return {statusAus(fehler), std::nullopt};
-            SecretValue* wert = secret_item_get_secret(eintrag);
+            const std::unique_ptr<SecretValue, Frei<secret_value_unref>> wert(secret_item_get_secret(eintrag));
             // Listed, but the store hands out no secret for it: hidden, not absent.
             if (!wert)
                 return {TresorStatus::gesperrt, std::nullopt};
             gsize laenge = 0;
-            const gchar* bytes = secret_value_get(wert, &laenge);
-            QByteArray daten(bytes, qsizetype(laenge));
-            secret_value_unref(wert);
-            return {TresorStatus::ok, daten};
+            const gchar* bytes = secret_value_get(wert.get(), &laenge);
+            return {TresorStatus::ok, QByteArray(bytes, qsizetype(laenge))};
         },
         Gelesen{TresorStatus::gesperrt, std::nullopt});
 }
@@ -397,14 +377,13 @@ TresorStatus SecretServiceTresor::schreiben(const QString& konto, const QByteArr
             bool gesichert = true;
             // An item is changed where it is, whichever collection holds it; a new one goes to the
             // default collection, which libsecret makes (through its prompt) where there is none.
-            for (SecretItem* eintrag : eintraege(t.liste, false))
+            for (SecretItem* eintrag : t.offen)
                 gesichert = gesichert && secret_item_set_secret_sync(eintrag, wert, nullptr, &fehler);
             if (t.status == TresorStatus::nichtGefunden) {
-                GHashTable* merkmale = a.merkmale(k);
                 const QByteArray etikett = QByteArrayLiteral("Wortfang: ") + k;
-                gesichert = secret_service_store_sync(t.dienst.get(), schema(), merkmale, SECRET_COLLECTION_DEFAULT,
-                                                      etikett.constData(), wert, nullptr, &fehler);
-                g_hash_table_unref(merkmale);
+                gesichert =
+                    secret_service_store_sync(t.dienst.get(), schema(), a.merkmale(k).get(), SECRET_COLLECTION_DEFAULT,
+                                              etikett.constData(), wert, nullptr, &fehler);
             }
             secret_value_unref(wert);
             return gesichert ? TresorStatus::ok : statusAus(fehler);
@@ -430,9 +409,9 @@ TresorStatus SecretServiceTresor::loeschen(const QString& konto)
             if (t.status != TresorStatus::ok)
                 return t.status;
             // What stays locked stays: the removal is not done.
-            if (!eintraege(t.liste, true).empty() || !a.nochGewollt())
+            if (!t.gesperrt.empty() || !a.nochGewollt())
                 return TresorStatus::gesperrt;
-            for (SecretItem* eintrag : eintraege(t.liste, false)) {
+            for (SecretItem* eintrag : t.offen) {
                 GError* fehler = nullptr;
                 if (!secret_item_delete_sync(eintrag, nullptr, &fehler))
                     return statusAus(fehler);

@@ -30,9 +30,8 @@ class Reihe;
 // Every prompt is driven here, libsecret's own handling replaced: libsecret never returns from a
 // prompt whose daemon went away, and cancelling its unlock dismisses the prompt, which GNOME Keyring
 // 42 aborts on while it unlocks. Nothing here ever dismisses a prompt. One prompt of a daemon is open
-// at a time (GNOME Keyring also fails on unlocks that overlap): a call the user asked for waits for
-// an open one to end and then takes what it left; any other call answers `gesperrt` at once. A
-// prompt the person refused ends the call.
+// at a time: a call the user asked for waits for an open one to end and then takes what it left; any
+// other call answers `gesperrt` at once. A prompt the person refused ends the call.
 //
 // A locked item is never "not found", and neither is an empty search while a collection is locked:
 // some keyrings (KeePassXC, for one) list nothing of a locked database. Nothing is searched while no
