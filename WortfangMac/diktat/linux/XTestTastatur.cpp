@@ -1,14 +1,11 @@
 #include "diktat/linux/XTestTastatur.h"
 
+#include "diktat/linux/XcbXkb.h"
+
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
-// The header names a struct member `explicit`.
-#define explicit explicit_
-#include <xcb/xkb.h>
-#undef explicit
 
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
@@ -18,12 +15,6 @@ constexpr quint32 tasteC = 0x0063;
 constexpr quint32 tasteEingabe = 0xff0d;
 constexpr quint32 tasteStrg = 0xffe3;
 constexpr quint32 tasteUmschalt = 0xffe1;
-
-struct FreiGeben {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using XcbAntwort = std::unique_ptr<T, FreiGeben>;
 
 } // namespace
 
@@ -38,8 +29,7 @@ XTestTastatur::XTestTastatur()
     m_symbole = xcb_key_symbols_alloc(m_verbindung);
     m_bereit = m_symbole != nullptr;
 
-    // A client of the keyboard extension hears of a new map only through the extension's events:
-    // the server sends it no core MappingNotify then.
+    // This connection is its own: it takes the keyboard extension up before it asks for its events.
     const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(m_verbindung, &xcb_xkb_id);
     if (!xkb || !xkb->present)
         return;
@@ -47,19 +37,8 @@ XTestTastatur::XTestTastatur()
         xcb_xkb_use_extension_reply(m_verbindung, xcb_xkb_use_extension(m_verbindung, 1, 0), nullptr));
     if (!nutzung || !nutzung->supported)
         return;
-    xcb_xkb_select_events_details_t einzelheiten{};
-    einzelheiten.affectNewKeyboard = XCB_XKB_NKN_DETAIL_KEYCODES;
-    einzelheiten.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
-    const quint16 teile = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP;
-    const XcbAntwort<xcb_generic_error_t> fehler(xcb_request_check(
-        m_verbindung,
-        xcb_xkb_select_events_aux_checked(m_verbindung, XCB_XKB_ID_USE_CORE_KBD,
-                                          XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY, 0, 0,
-                                          teile, teile, &einzelheiten)));
-    if (fehler)
-        return;
-    m_xkb = true;
-    m_xkbEreignis = xkb->first_event;
+    m_xkbEreignis = XkbBelegung::aenderungenWaehlen(m_verbindung, false);
+    m_xkb = m_xkbEreignis != 0;
 }
 
 XTestTastatur::~XTestTastatur()

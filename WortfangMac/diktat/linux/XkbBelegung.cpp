@@ -2,27 +2,40 @@
 
 #include "diktat/linux/XTastensymbol.h"
 
+#include "diktat/linux/XcbXkb.h"
+
 #include <xcb/xcb_keysyms.h>
-// The header names a struct member `explicit`.
-#define explicit explicit_
-#include <xcb/xkb.h>
-#undef explicit
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
 
 namespace {
-
-struct FreiGeben {
-    void operator()(void* p) const { std::free(p); }
-};
 
 // How a key brings a group beyond its own into range (the top bits of its group info).
 constexpr quint8 klemmen = 0x40;
 constexpr quint8 umleiten = 0x80;
 
 } // namespace
+
+quint8 XkbBelegung::aenderungenWaehlen(xcb_connection_t* verbindung, bool gruppenwechsel)
+{
+    const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(verbindung, &xcb_xkb_id);
+    if (!xkb || !xkb->present)
+        return 0;
+    xcb_xkb_select_events_details_t einzelheiten{};
+    einzelheiten.affectNewKeyboard = XCB_XKB_NKN_DETAIL_KEYCODES;
+    einzelheiten.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
+    auto ereignisse = quint16(XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY);
+    if (gruppenwechsel) {
+        einzelheiten.affectState = XCB_XKB_STATE_PART_GROUP_STATE;
+        einzelheiten.stateDetails = XCB_XKB_STATE_PART_GROUP_STATE;
+        ereignisse |= XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
+    }
+    const quint16 teile = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP;
+    const XcbAntwort<xcb_generic_error_t> fehler(
+        xcb_request_check(verbindung, xcb_xkb_select_events_aux_checked(verbindung, XCB_XKB_ID_USE_CORE_KBD, ereignisse,
+                                                                        0, 0, teile, teile, &einzelheiten)));
+    return fehler ? 0 : xkb->first_event;
+}
 
 XkbBelegung XkbBelegung::lesen(xcb_connection_t* verbindung, _XCBKeySymbols* symbole)
 {
@@ -32,7 +45,7 @@ XkbBelegung XkbBelegung::lesen(xcb_connection_t* verbindung, _XCBKeySymbols* sym
     const xcb_setup_t* setup = xcb_get_setup(verbindung);
     const xcb_keycode_t erster = setup->min_keycode;
     const auto anzahl = quint8(setup->max_keycode - setup->min_keycode + 1);
-    std::unique_ptr<xcb_xkb_get_map_reply_t, FreiGeben> antwort(xcb_xkb_get_map_reply(
+    XcbAntwort<xcb_xkb_get_map_reply_t> antwort(xcb_xkb_get_map_reply(
         verbindung,
         xcb_xkb_get_map(verbindung, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS, 0,
                         0, 0, erster, anzahl, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),

@@ -28,6 +28,11 @@ public:
 
     // `symbole`: the core map, used only without the keyboard extension.
     static XkbBelegung lesen(xcb_connection_t* verbindung, _XCBKeySymbols* symbole);
+    // Asks the server to tell `verbindung` of every new map, and with `gruppenwechsel` of every
+    // switch of the active group, through the keyboard extension's events; their type, or 0 where
+    // the server has no extension or refuses (the connection gets the core MappingNotify then). A
+    // client of the extension hears of a new map only this way.
+    static quint8 aenderungenWaehlen(xcb_connection_t* verbindung, bool gruppenwechsel);
 
     // The groups of the map: 1 to 4.
     int gruppen() const { return m_gruppen; }

@@ -1,6 +1,7 @@
 #include "kurzbefehle/linux/XcbTastenGreifer.h"
 
 #include "diktat/linux/XTastensymbol.h"
+#include "diktat/linux/XcbXkb.h"
 #include "grund/DiagnoseLog.h"
 
 #include <QCoreApplication>
@@ -8,22 +9,10 @@
 
 #include <X11/keysym.h>
 #include <xcb/xcb_keysyms.h>
-// The header names a struct member `explicit`.
-#define explicit explicit_
-#include <xcb/xkb.h>
-#undef explicit
 
 #include <array>
-#include <cstdlib>
-#include <memory>
 
 namespace {
-
-struct FreiGeben {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using XcbAntwort = std::unique_ptr<T, FreiGeben>;
 
 constexpr quint8 badAccess = 10;
 
@@ -79,23 +68,7 @@ void XcbTastenGreifer::belegungBeobachten()
     // layout a desktop picks among several of one map) is the state's. The selection adds to Qt's
     // own on this connection and takes nothing from it. A connection that has not taken the
     // extension up is refused and gets the core event.
-    const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(m_verbindung, &xcb_xkb_id);
-    if (!xkb || !xkb->present)
-        return;
-    xcb_xkb_select_events_details_t einzelheiten{};
-    einzelheiten.affectNewKeyboard = XCB_XKB_NKN_DETAIL_KEYCODES;
-    einzelheiten.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
-    einzelheiten.affectState = XCB_XKB_STATE_PART_GROUP_STATE;
-    einzelheiten.stateDetails = XCB_XKB_STATE_PART_GROUP_STATE;
-    const quint16 ereignisse =
-        XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY | XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
-    const quint16 teile = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP;
-    XcbAntwort<xcb_generic_error_t> fehler(xcb_request_check(
-        m_verbindung, xcb_xkb_select_events_aux_checked(m_verbindung, XCB_XKB_ID_USE_CORE_KBD, ereignisse, 0, 0, teile,
-                                                        teile, &einzelheiten)));
-    if (fehler)
-        return;
-    m_xkbEreignis = xkb->first_event;
+    m_xkbEreignis = XkbBelegung::aenderungenWaehlen(m_verbindung, true);
     gruppeLesen();
 }
 
