@@ -355,6 +355,9 @@ private:
     // The hint of a run whose recording was rescued as `datei`: `kopf` says what became of a run
     // without text, `grund` the run's message when there was one; without `kopf` the reason says it.
     static QString gesichertHinweis(const QString& kopf, const std::optional<QString>& grund, const QString& datei);
+    // Shows that hint for the recording rescued as `datei`, with the button that shows the file, and
+    // logs it, also where no overlay shows it.
+    static void gerettetMelden(const QString& kopf, const std::optional<QString>& grund, const QString& datei);
     // Finish, second half (MacDiktatControllerText.cpp).
     // `meldung` is the run's one message; `gerettet` the rescued recording the hint names.
     QCoro::Task<> textZustellen(Abbruch abbruch, QString transkript, QString motorLabel, std::optional<QString> meldung,

@@ -310,12 +310,7 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
                          : (motorRueckfall && !run && !nichtsGehoert) ? tr("Keine Erkennung")
                                                                       : tr("Nichts verstanden");
     if (gerettetNach) {
-        const QString datei = *gerettetNach;
-        const QString hinweis = gesichertHinweis(kopf, laufMeldung, QFileInfo(datei).fileName());
-        // The log keeps what the user was told, also where no overlay shows it.
-        DiagnoseLog::schreiben(QStringLiteral("Hinweis: ") + hinweis);
-        Rueckmeldung::shared().hinweisZeigen(hinweis, HinweisArt::warnung,
-                                             OverlayAktion{tr("Aufnahme zeigen"), [datei] { aufnahmeZeigen(datei); }});
+        gerettetMelden(kopf, laufMeldung, *gerettetNach);
         endphase(Phase::fehler(QString()), 4.0);
         co_return;
     }

@@ -5,11 +5,13 @@
 #include "audio/PufferZaehler.h"
 #include "audio/TranscriptionRun.h"
 #include "diktat/Rueckmeldung.h"
+#include "grund/DiagnoseLog.h"
 #include "grund/Uhr.h"
 #include "grund/Warten.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cmath>
 
@@ -203,6 +205,14 @@ void MacDiktatController::liegengebliebeneRetten()
 void MacDiktatController::aufnahmeZeigen(const QString& datei)
 {
     Rettungsablage::zeigen(datei);
+}
+
+void MacDiktatController::gerettetMelden(const QString& kopf, const std::optional<QString>& grund, const QString& datei)
+{
+    const QString hinweis = gesichertHinweis(kopf, grund, QFileInfo(datei).fileName());
+    DiagnoseLog::schreiben(QStringLiteral("Hinweis: ") + hinweis);
+    Rueckmeldung::shared().hinweisZeigen(hinweis, HinweisArt::warnung,
+                                         OverlayAktion{tr("Aufnahme zeigen"), [datei] { aufnahmeZeigen(datei); }});
 }
 
 QString MacDiktatController::zeitstempel(const QDateTime& zeit)

@@ -12,7 +12,6 @@
 #include "textregeln/ModusAutomatik.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 namespace {
 
@@ -80,11 +79,7 @@ QCoro::Task<> MacDiktatController::textZustellen(Abbruch abbruch, QString transk
     // with the button that shows it.
     const std::optional<QString> hinweis = meldung ? meldung : geformt->politurMeldung;
     if (gerettet) {
-        const QString datei = *gerettet;
-        const QString gezeigt = gesichertHinweis(QString(), hinweis, QFileInfo(datei).fileName());
-        DiagnoseLog::schreiben(QStringLiteral("Hinweis: ") + gezeigt);
-        Rueckmeldung::shared().hinweisZeigen(gezeigt, HinweisArt::warnung,
-                                             OverlayAktion{tr("Aufnahme zeigen"), [datei] { aufnahmeZeigen(datei); }});
+        gerettetMelden(QString(), hinweis, *gerettet);
     } else if (hinweis) {
         // The log keeps what the user was told, also where no overlay shows it.
         DiagnoseLog::schreiben(QStringLiteral("Hinweis: ") + *hinweis);
