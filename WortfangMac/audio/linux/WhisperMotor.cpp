@@ -2,8 +2,10 @@
 
 #include "audio/linux/ModellLeser.h"
 
+#include <QScopeGuard>
 #include <QThread>
 
+#include <ggml-backend.h>
 #include <whisper.h>
 
 #include <algorithm>
@@ -57,7 +59,51 @@ void segmenteFertig(whisper_context*, whisper_state*, int, void* daten)
     static_cast<const Fortschrittsmelder*>(daten)->melden();
 }
 
+// whisper.cpp gives its abort callback to the CPU backend only for the graphs it computes without
+// a scheduler. The encoder and the decoder run through the schedulers of the state, and there it
+// looks at the callback only between graphs: a stop waited for the rest of a window's encoder pass,
+// tens of seconds on a CPU. So the link wraps whisper.cpp's calls of the scheduler's compute (see
+// WortfangMac/CMakeLists.txt): before each graph, the scheduler's backends get the run that this
+// thread computes, and ggml asks it after every operation of the graph.
+struct Rechenlauf {
+    const std::atomic<bool>* abbruch;
+    WhisperMotor::Lebenszeichen* lebenszeichen;
+};
+
+// Set only while this thread is inside whisper.cpp for a run; the wrapped compute has no other way
+// to learn whose graph it computes.
+thread_local const Rechenlauf* t_rechenlauf = nullptr;
+
+bool nachJedemSchritt(void* daten)
+{
+    const auto* lauf = static_cast<const Rechenlauf*>(daten);
+    if (lauf->lebenszeichen)
+        lauf->lebenszeichen->fetch_add(1, std::memory_order_relaxed);
+    return lauf->abbruch && lauf->abbruch->load(std::memory_order_relaxed);
+}
+
 } // namespace
+
+extern "C" {
+
+ggml_status __real_ggml_backend_sched_graph_compute(ggml_backend_sched_t sched, ggml_cgraph* graph);
+
+ggml_status __wrap_ggml_backend_sched_graph_compute(ggml_backend_sched_t sched, ggml_cgraph* graph)
+{
+    const Rechenlauf* lauf = t_rechenlauf;
+    for (int i = 0; i < ggml_backend_sched_get_n_backends(sched); ++i) {
+        ggml_backend_t backend = ggml_backend_sched_get_backend(sched, i);
+        ggml_backend_dev_t geraet = ggml_backend_get_device(backend);
+        ggml_backend_reg_t reg = geraet ? ggml_backend_dev_backend_reg(geraet) : nullptr;
+        void* setzer = reg ? ggml_backend_reg_get_proc_address(reg, "ggml_backend_set_abort_callback") : nullptr;
+        if (setzer)
+            reinterpret_cast<ggml_backend_set_abort_callback_t>(setzer)(backend, lauf ? nachJedemSchritt : nullptr,
+                                                                        const_cast<Rechenlauf*>(lauf));
+    }
+    return __real_ggml_backend_sched_graph_compute(sched, graph);
+}
+
+} // extern "C"
 
 WhisperMotor::Arbeitsplatz::~Arbeitsplatz()
 {
@@ -133,7 +179,8 @@ int WhisperMotor::promptTokens(const QString& text) const
 
 tl::expected<QStringList, QString> WhisperMotor::transkribieren(const std::vector<float>& proben, const Optionen& o,
                                                                 const std::atomic<bool>* abbruch, Arbeitsplatz* platz,
-                                                                const Fortschritt& fortschritt) const
+                                                                const Fortschritt& fortschritt,
+                                                                Lebenszeichen* lebenszeichen) const
 {
     std::unique_ptr<Arbeitsplatz> eigener;
     if (!platz) {
@@ -183,6 +230,9 @@ tl::expected<QStringList, QString> WhisperMotor::transkribieren(const std::vecto
         p.new_segment_callback_user_data = &melder;
     }
 
+    const Rechenlauf lauf{abbruch, lebenszeichen};
+    t_rechenlauf = &lauf;
+    const auto nachDemLauf = qScopeGuard([] { t_rechenlauf = nullptr; });
     const int status = whisper_full_with_state(m_kontext, zustand, p, proben.data(), int(proben.size()));
     if (abbruch && abbruch->load())
         return tl::unexpected(QStringLiteral("abgebrochen"));
