@@ -58,11 +58,10 @@ QCoro::Task<std::optional<QString>> WhisperMac::transkription(QString datei, QSt
     // The vocabulary prompt is counted, not sent: primed decoding made Whisper repeat the terms.
     const QStringList begriffe = Einstellungen::eigenerWortschatz();
     const int promptTokens = begriffe.isEmpty() ? 0 : motor->promptTokens(WhisperDecodierung::promptText(begriffe));
-    // Threads chosen now, not at start-up: the load may have changed since.
-    const int threads =
-        m_umgebung.threads > 0 ? m_umgebung.threads : WhisperMotor::threads(WhisperMotor::Einsatz::aufnahme);
+    // Threads chosen for this run, not at start-up: the machine's load changes. 0: chosen while the
+    // recording is read, from a look at the machine that takes a tenth of a second.
     const WhisperMotor::Optionen optionen =
-        WhisperDecodierung::optionen(whisper, threads, m_umgebung.temperaturRueckfall);
+        WhisperDecodierung::optionen(whisper, std::max(0, m_umgebung.threads), m_umgebung.temperaturRueckfall);
 
     // The limit is for a run that has stalled. whisper.cpp counts every step it computes, many a
     // second even inside a window's encoder pass, which on a busy CPU may take a minute: the clock
@@ -87,11 +86,19 @@ QCoro::Task<std::optional<QString>> WhisperMac::transkription(QString datei, QSt
 
     auto abbruchFlagge = std::make_shared<std::atomic<bool>>(false);
     QFuture<Lauf> arbeit = imHintergrund([datei, motor, optionen, abbruchFlagge, lebenszeichen, z, weiter]() -> Lauf {
-        // whisper.cpp's working memory is made while the file is read: each takes tens of ms.
+        // whisper.cpp's working memory is made, and the threads are chosen, while the file is read:
+        // each takes up to a tenth of a second.
         std::future<std::unique_ptr<WhisperMotor::Arbeitsplatz>> platz =
             std::async(std::launch::async, [motor] { return motor->arbeitsplatz(); });
+        std::future<int> threads;
+        if (optionen.threads <= 0)
+            threads =
+                std::async(std::launch::async, [] { return WhisperMotor::threads(WhisperMotor::Einsatz::aufnahme); });
         auto audio = AufnahmeLeser::lesen(datei, AudioFormat::sprache());
         const std::unique_ptr<WhisperMotor::Arbeitsplatz> arbeitsplatz = platz.get();
+        WhisperMotor::Optionen o = optionen;
+        if (threads.valid())
+            o.threads = threads.get();
         if (!audio)
             return tl::unexpected(audio.error());
         const float* proben = audio->kanal(0);
@@ -101,8 +108,7 @@ QCoro::Task<std::optional<QString>> WhisperMac::transkription(QString datei, QSt
             QMetaObject::invokeMethod(
                 z, [weiter, anteil] { (*weiter)(anteil); }, Qt::QueuedConnection);
         };
-        return motor->transkribieren(mono, optionen, abbruchFlagge.get(), arbeitsplatz.get(), melden,
-                                     lebenszeichen.get());
+        return motor->transkribieren(mono, o, abbruchFlagge.get(), arbeitsplatz.get(), melden, lebenszeichen.get());
     });
 
     QObject::connect(w, &Wecker::abgelaufen, z, [z, lebenszeichen, gesehen] {

@@ -1,6 +1,7 @@
 #include "audio/linux/WhisperMotor.h"
 
 #include "audio/linux/ModellLeser.h"
+#include "audio/linux/Rechenlast.h"
 
 #include <QScopeGuard>
 #include <QThread>
@@ -263,19 +264,26 @@ QStringList WhisperMotor::sprachen()
     return codes;
 }
 
-int WhisperMotor::threads(Einsatz einsatz, int kerne, std::optional<double> last)
+int WhisperMotor::threads(Einsatz einsatz, int kerne, std::optional<double> belegt)
 {
     // ggml's workers spin while they wait for each other: on cores that are busy with other work
-    // a thread more makes a decode many times slower, not faster. So only idle cores count; at
-    // most four, as whisper.cpp's own tools choose.
+    // a thread more makes a decode many times slower, not faster (on a machine whose cores were all
+    // busy, a tiny-sized model took 12 s for a window on one thread, 50 s on two, more than five
+    // minutes on four). So only idle cores count; at most four, as whisper.cpp's own tools choose.
     kerne = std::max(1, kerne);
     const int anteil = einsatz == Einsatz::live ? kerne / 2 : kerne;
-    const int frei = last ? kerne - int(std::lround(std::max(0.0, *last))) : kerne;
+    const int frei = belegt ? kerne - int(std::lround(std::max(0.0, *belegt))) : kerne;
     return std::clamp(std::min(anteil, frei), 1, 4);
 }
 
 int WhisperMotor::threads(Einsatz einsatz)
 {
+    if (einsatz == Einsatz::aufnahme) {
+        // The recording's run follows the live recogniser of the same dictation, which the
+        // one-minute load average still counts for a while after it has stopped: on a machine
+        // with cores to spare, every run got a single thread.
+        return threads(einsatz, QThread::idealThreadCount(), Rechenlast::fremdBelegt(std::chrono::milliseconds(100)));
+    }
     double last[1] = {0.0};
     return threads(einsatz, QThread::idealThreadCount(),
                    getloadavg(last, 1) == 1 ? std::optional<double>(last[0]) : std::nullopt);

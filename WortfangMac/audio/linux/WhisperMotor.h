@@ -86,11 +86,13 @@ public:
     // waits for, may take all idle cores; the live updates share the machine with the recording
     // and the desktop and take at most half of them.
     enum class Einsatz { aufnahme, live };
-    // Threads for a run started now, from this machine's cores and load.
+    // Threads for a run started now, from this machine's cores and their use. For a recording,
+    // the cores other programs keep busy now (a look of a tenth of a second, blocking); for the
+    // live updates, which run back to back, the one-minute load average.
     static int threads(Einsatz einsatz);
-    // The choice itself: the cores the process may use, the one-minute load average if known.
+    // The choice itself: the cores the process may use, the cores busy with other work if known.
     // Only idle cores count; at least 1 and at most 4.
-    static int threads(Einsatz einsatz, int kerne, std::optional<double> last);
+    static int threads(Einsatz einsatz, int kerne, std::optional<double> belegt);
 
 private:
     explicit WhisperMotor(whisper_context* kontext);
