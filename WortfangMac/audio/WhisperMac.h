@@ -85,16 +85,16 @@ public:
     // Removes a variant's folder unless it is downloading or loading.
     void loescheVariante(const QString& variante);
 
-    // How far a run has come: the share of the recording done (0 to 1), told on the main thread
-    // whenever it grows.
+    // How far a run has come: the share of the recording done (0 to 1), told on the main thread as
+    // the first window begins (0) and whenever it grows.
     using Fortschritt = std::function<void(double anteil)>;
 
     // The recognised text of a recording (possibly empty), or none when the model is not (or no
-    // longer) ready, the engine fails, the run goes `fristOhneFortschrittSekunden` without moving
-    // on (a run that moves on is never cut, however long the recording: on a CPU a large model
-    // may take about as long as the speech), or `abbruch` or the program's end stops it.
+    // longer) ready, the engine fails, whisper.cpp computes nothing for `fristOhneFortschrittSekunden`
+    // (a run that computes is never cut, however long the recording or one window: on a busy CPU a
+    // large model may take a minute per window), or `abbruch` or the program's end stops it.
     // `sprache` is the dictation's language code ("de-DE"). Returns only once the engine has
-    // stopped; a stop reaches whisper.cpp within one of its steps.
+    // stopped; a stop reaches whisper.cpp within one operation of its graphs.
     QCoro::Task<std::optional<QString>> transkribiere(QString datei, QString sprache,
                                                       double fristOhneFortschrittSekunden,
                                                       Abbruch abbruch = Abbruch::nie(), Fortschritt fortschritt = {});

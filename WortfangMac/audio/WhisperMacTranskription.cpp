@@ -58,25 +58,26 @@ QCoro::Task<std::optional<QString>> WhisperMac::transkription(QString datei, QSt
     // The vocabulary prompt is counted, not sent: primed decoding made Whisper repeat the terms.
     const QStringList begriffe = Einstellungen::eigenerWortschatz();
     const int promptTokens = begriffe.isEmpty() ? 0 : motor->promptTokens(WhisperDecodierung::promptText(begriffe));
-    // Threads chosen now, not at start-up: the load may have changed since.
-    const int threads =
-        m_umgebung.threads > 0 ? m_umgebung.threads : WhisperMotor::threads(WhisperMotor::Einsatz::aufnahme);
+    // Threads chosen for this run, not at start-up: the machine's load changes. 0: chosen while the
+    // recording is read, from a look at the machine that takes a tenth of a second.
     const WhisperMotor::Optionen optionen =
-        WhisperDecodierung::optionen(whisper, threads, m_umgebung.temperaturRueckfall);
+        WhisperDecodierung::optionen(whisper, std::max(0, m_umgebung.threads), m_umgebung.temperaturRueckfall);
 
-    // The deadline is for a run that hangs: every step whisper.cpp reports puts it off again.
+    // The limit is for a run that has stalled. whisper.cpp counts every step it computes, many a
+    // second even inside a window's encoder pass, which on a busy CPU may take a minute: the clock
+    // looks at the count once per limit and cuts the run only when it has not moved since.
     const auto frist = std::chrono::milliseconds(qint64(std::max(0.0, fristOhneFortschrittSekunden) * 1000.0));
     auto ziel = std::make_shared<Zielsignal>();
     Zielsignal* z = ziel.get();
     std::unique_ptr<Wecker> wecker = uhr.wecker();
     Wecker* w = wecker.get();
-    auto stand = std::make_shared<double>(0.0);
-    // On the main thread, for each report of the engine.
-    const auto weiter = std::make_shared<std::function<void(double)>>([z, w, frist, stand, fortschritt](double a) {
-        if (z->entschieden())
-            return;
-        w->starten(frist, false);
-        if (a <= *stand)
+    auto lebenszeichen = std::make_shared<WhisperMotor::Lebenszeichen>(0);
+    auto gesehen = std::make_shared<quint64>(0);
+    auto stand = std::make_shared<std::optional<double>>();
+    // On the main thread, for each report of the engine: the first (the first window begins, 0 %)
+    // and every one that goes further.
+    const auto weiter = std::make_shared<std::function<void(double)>>([z, stand, fortschritt](double a) {
+        if (z->entschieden() || (*stand && a <= **stand))
             return;
         *stand = a;
         if (fortschritt)
@@ -84,12 +85,20 @@ QCoro::Task<std::optional<QString>> WhisperMac::transkription(QString datei, QSt
     });
 
     auto abbruchFlagge = std::make_shared<std::atomic<bool>>(false);
-    QFuture<Lauf> arbeit = imHintergrund([datei, motor, optionen, abbruchFlagge, z, weiter]() -> Lauf {
-        // whisper.cpp's working memory is made while the file is read: each takes tens of ms.
+    QFuture<Lauf> arbeit = imHintergrund([datei, motor, optionen, abbruchFlagge, lebenszeichen, z, weiter]() -> Lauf {
+        // whisper.cpp's working memory is made, and the threads are chosen, while the file is read:
+        // each takes up to a tenth of a second.
         std::future<std::unique_ptr<WhisperMotor::Arbeitsplatz>> platz =
             std::async(std::launch::async, [motor] { return motor->arbeitsplatz(); });
+        std::future<int> threads;
+        if (optionen.threads <= 0)
+            threads =
+                std::async(std::launch::async, [] { return WhisperMotor::threads(WhisperMotor::Einsatz::aufnahme); });
         auto audio = AufnahmeLeser::lesen(datei, AudioFormat::sprache());
         const std::unique_ptr<WhisperMotor::Arbeitsplatz> arbeitsplatz = platz.get();
+        WhisperMotor::Optionen o = optionen;
+        if (threads.valid())
+            o.threads = threads.get();
         if (!audio)
             return tl::unexpected(audio.error());
         const float* proben = audio->kanal(0);
@@ -99,10 +108,15 @@ QCoro::Task<std::optional<QString>> WhisperMac::transkription(QString datei, QSt
             QMetaObject::invokeMethod(
                 z, [weiter, anteil] { (*weiter)(anteil); }, Qt::QueuedConnection);
         };
-        return motor->transkribieren(mono, optionen, abbruchFlagge.get(), arbeitsplatz.get(), melden);
+        return motor->transkribieren(mono, o, abbruchFlagge.get(), arbeitsplatz.get(), melden, lebenszeichen.get());
     });
 
-    QObject::connect(w, &Wecker::abgelaufen, z, [z] { z->melden(int(Ausgang::fristAbgelaufen)); });
+    QObject::connect(w, &Wecker::abgelaufen, z, [z, lebenszeichen, gesehen] {
+        const quint64 jetzt = lebenszeichen->load(std::memory_order_relaxed);
+        if (jetzt == *gesehen)
+            z->melden(int(Ausgang::fristAbgelaufen));
+        *gesehen = jetzt;
+    });
     auto* beobachter = new QFutureWatcher<Lauf>(z);
     QObject::connect(beobachter, &QFutureWatcherBase::finished, z, [z] { z->melden(int(Ausgang::gewonnen)); });
     beobachter->setFuture(arbeit);
@@ -113,7 +127,7 @@ QCoro::Task<std::optional<QString>> WhisperMac::transkription(QString datei, QSt
     };
     const quint64 abbruchId = abbruch.beiAbbruch(z, stoppen);
     const quint64 endeId = Feierabend::abbruch().beiAbbruch(z, stoppen);
-    wecker->starten(frist, false);
+    wecker->starten(frist, true);
     int ausgang = z->ausgang();
     if (!z->entschieden()) {
         auto ende = qCoro(z, &Zielsignal::fertig);
@@ -126,7 +140,7 @@ QCoro::Task<std::optional<QString>> WhisperMac::transkription(QString datei, QSt
     if (ausgang != int(Ausgang::gewonnen)) {
         abbruchFlagge->store(true);
         co_await arbeit; // the engine stops at its next step; the call ends only after it
-        const QString bei = QString::number(qRound(*stand * 100)) + QStringLiteral(" %");
+        const QString bei = QString::number(qRound(stand->value_or(0.0) * 100)) + QStringLiteral(" %");
         if (ausgang == int(Ausgang::abgebrochen))
             DiagnoseLog::schreiben(QStringLiteral("WhisperMac: Transkription abgebrochen bei ") + bei);
         else
@@ -137,7 +151,7 @@ QCoro::Task<std::optional<QString>> WhisperMac::transkription(QString datei, QSt
     }
     const Lauf lauf = arbeit.result();
     // whisper.cpp tells the start of its last window, not the end of the run.
-    if (lauf && *stand < 1.0 && fortschritt)
+    if (lauf && stand->value_or(0.0) < 1.0 && fortschritt)
         fortschritt(1.0);
     if (!lauf) {
         DiagnoseLog::schreiben(QStringLiteral("WhisperMac-Fehler: ") + lauf.error());

@@ -166,14 +166,26 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
                 // that takes a while shows the overlay how far it has come. A discard stops it.
                 Uhr* laufUhr = &uhr();
                 const auto laufBeginn = laufUhr->monoton();
+                const auto zeigen = [](double anteil) {
+                    Rueckmeldung::shared().hinweisZeigen(
+                        formatiert(tr("Whisper: %lld %% transkribiert"), {qint64(std::lround(anteil * 100))}),
+                        HinweisArt::info);
+                };
+                // Whisper tells the start of its first window at once, and the next report may be a
+                // minute away: what came in the first 3 s is shown when they have passed.
+                auto frueherStand = std::make_shared<std::optional<double>>();
+                QObject ersteSekunden;
+                einmalig(*laufUhr, &ersteSekunden, std::chrono::seconds(3), [frueherStand, zeigen] {
+                    if (*frueherStand)
+                        zeigen(**frueherStand);
+                });
                 auto lauf = m_umgebung.motoren->whisperTranskribiere(
                     bilanz->url, m_laufSprache, std::max(60.0, 0.15 * dauer), abbruch,
-                    [laufUhr, laufBeginn](double anteil) {
+                    [laufUhr, laufBeginn, frueherStand, zeigen](double anteil) {
                         if (laufUhr->monoton() - laufBeginn < std::chrono::seconds(3))
-                            return;
-                        Rueckmeldung::shared().hinweisZeigen(
-                            formatiert(tr("Whisper: %lld %% transkribiert"), {qint64(std::lround(anteil * 100))}),
-                            HinweisArt::info);
+                            *frueherStand = anteil;
+                        else
+                            zeigen(anteil);
                     });
                 const std::optional<QString> text = co_await lauf;
                 stufen.bis(Stufenzeiten::Stufe::motor, motorBeginn);

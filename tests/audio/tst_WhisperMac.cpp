@@ -25,6 +25,12 @@
 
 #include <whisper.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
+
 using namespace std::chrono_literals;
 using namespace ErkennungsHilfen;
 
@@ -47,6 +53,12 @@ QByteArray modellBytes()
     QFile f(testmodell());
     f.open(QIODevice::ReadOnly);
     return f.readAll();
+}
+
+// Narrow and deep: one window's encoder pass takes seconds on one thread.
+QString schweresModell()
+{
+    return QStringLiteral(WORTFANG_TESTMODELL_SCHWER);
 }
 
 // A recording of `ms` milliseconds (voice or silence) as the controller would have it.
@@ -92,6 +104,22 @@ class TestWhisperMac : public QObject {
     {
         QVERIFY(
             modellAblegen(w.variantenOrdner(variante), QStringLiteral("ggml-") + variante + QStringLiteral(".bin")));
+    }
+
+    // An instance with the heavy model loaded, computing on `threads` threads.
+    void schwerLaden(std::unique_ptr<WhisperMac>& w, int threads)
+    {
+        WhisperMac::Umgebung u = umgebung();
+        u.threads = threads;
+        for (WhisperModellKarte& k : u.karten)
+            k.sha1 = sha1(schweresModell());
+        w = std::make_unique<WhisperMac>(u, s);
+        const QString ziel = w->variantenOrdner(klein);
+        QVERIFY(QDir().mkpath(ziel));
+        QVERIFY(QFile::copy(schweresModell(), ziel + QStringLiteral("/ggml-") + klein + QStringLiteral(".bin")));
+        w->ladenFallsNoetig();
+        QTRY_VERIFY_WITH_TIMEOUT(w->istBereit(), 30000);
+        LogLeser::leeren();
     }
 
     static void ereignisse()
@@ -581,99 +609,79 @@ private Q_SLOTS:
         QVERIFY(!QCoro::waitFor(w2->transkribiere(datei, QStringLiteral("de-DE"), 60)));
     }
 
-    void zeitlimitBrichtAb()
+    // The limit is for a run that has stalled. Three windows that each take seconds (on the test
+    // clock a minute goes by every second, far more than the limit in all) go to their end and tell
+    // their progress from the first window on; a run that stands still (its recording cannot be
+    // read: a pipe nobody writes to) is cut after the limit.
+    void fristNurFuerStillstand_data()
     {
-        auto w = neu();
-        ablegen(*w, klein);
-        w->ladenFallsNoetig();
-        QTRY_VERIFY_WITH_TIMEOUT(w->istBereit(), 20000);
-        LogLeser::leeren();
-        const QString lang = aufnahme(ordner.path(), 60000, true);
-        auto lauf = w->transkribiere(lang, QStringLiteral("de-DE"), 60);
-        uhr.vorspulen(60s); // before the engine can have come back
-        QCOMPARE(QCoro::waitFor(lauf), std::optional<QString>());
-        QCOMPARE(LogLeser::meldungen().size(), 1);
-        QVERIFY2(LogLeser::meldungen().value(0).startsWith(QStringLiteral("WhisperMac-Fehler: seit 60.0 s kein "
-                                                                          "Fortschritt (bei ")),
-                 qPrintable(LogLeser::meldungen().value(0)));
+        QTest::addColumn<bool>("haengt");
+        QTest::addRow("drei Fenster, langsam, aber voran") << false;
+        QTest::addRow("Aufnahme hängt") << true;
     }
 
-    // The limit is for a run that hangs. A long recording on a slow machine (on the test clock, every
-    // report of whisper.cpp comes well within the limit, far more than the limit in all) goes to its
-    // end; a run whose next report does not come within the limit is cut.
-    void fortschrittHaeltDenLaufOffen_data()
+    void fristNurFuerStillstand()
     {
-        QTest::addColumn<int>("sekundenJeSchritt");
-        QTest::addColumn<bool>("fertig");
-        QTest::addRow("langsam, aber voran") << 50 << true;
-        QTest::addRow("bleibt stehen") << 61 << false;
-    }
-
-    void fortschrittHaeltDenLaufOffen()
-    {
-        QFETCH(int, sekundenJeSchritt);
-        QFETCH(bool, fertig);
-        auto w = neu();
-        ablegen(*w, klein);
-        w->ladenFallsNoetig();
-        QTRY_VERIFY_WITH_TIMEOUT(w->istBereit(), 20000);
-        LogLeser::leeren();
-        const QString lang = aufnahme(ordner.path(), 180000, true);
+        QFETCH(bool, haengt);
+        std::unique_ptr<WhisperMac> w;
+        schwerLaden(w, 1);
+        if (QTest::currentTestFailed())
+            return;
+        const QString datei =
+            haengt ? ordner.filePath(QStringLiteral("diktat-haengt.m4a")) : aufnahme(ordner.path(), 90000, true);
+        if (haengt) {
+            QFile::remove(datei);
+            QCOMPARE(::mkfifo(QFile::encodeName(datei).constData(), 0600), 0);
+        }
         QList<double> berichte;
-        auto lauf = w->transkribiere(lang, QStringLiteral("de-DE"), 60, Abbruch::nie(),
-                                     [&berichte](double anteil) { berichte.append(anteil); });
-        qsizetype gesehen = 0;
+        QList<int> vorgespultBeiBericht;
+        int vorgespult = 0;
+        auto lauf = w->transkribiere(datei, QStringLiteral("de-DE"), 60, Abbruch::nie(), [&](double anteil) {
+            berichte.append(anteil);
+            vorgespultBeiBericht.append(vorgespult);
+        });
+        std::thread schreiber;
         QElapsedTimer echt;
         echt.start();
-        while (!lauf.isReady() && echt.elapsed() < 120000) {
-            QTest::qWait(1);
-            if (berichte.size() > gesehen && berichte.last() < 1.0) {
-                gesehen = berichte.size();
-                uhr.vorspulen(std::chrono::seconds(sekundenJeSchritt));
+        if (haengt) {
+            QTest::qWait(300);
+            uhr.vorspulen(61s);
+            // The run is cut; its reader waits for the pipe until a writer comes and goes.
+            schreiber = std::thread([pfad = QFile::encodeName(datei)] { ::close(::open(pfad.constData(), O_WRONLY)); });
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!berichte.isEmpty(), 30000);
+            QElapsedTimer takt;
+            takt.start();
+            while (!lauf.isReady() && echt.elapsed() < 120000) {
+                QTest::qWait(20);
+                if (takt.elapsed() >= 1000) {
+                    takt.restart();
+                    uhr.vorspulen(61s);
+                    ++vorgespult;
+                }
             }
         }
         const std::optional<QString> text = QCoro::waitFor(lauf);
-        qInfo("%lld reports in %lld ms", qlonglong(berichte.size()), qlonglong(echt.elapsed()));
-        if (fertig) {
+        if (schreiber.joinable())
+            schreiber.join();
+        qInfo("%lld reports, the clock moved %d minutes, %lld ms", qlonglong(berichte.size()), vorgespult,
+              qlonglong(echt.elapsed()));
+        if (haengt) {
+            QCOMPARE(text, std::optional<QString>());
+            QVERIFY(berichte.isEmpty());
+            QCOMPARE(LogLeser::meldungen().value(0),
+                     QStringLiteral("WhisperMac-Fehler: seit 60.0 s kein Fortschritt (bei 0 %) — Transkription "
+                                    "abgebrochen"));
+        } else {
             QVERIFY(text && !text->isEmpty());
-            QVERIFY(berichte.size() >= 3); // more than twice the limit went by on the clock
+            QVERIFY(vorgespult > 1); // more than the limit went by on the clock
+            QCOMPARE(berichte.value(0), 0.0);
+            QCOMPARE(vorgespultBeiBericht.value(0), 0); // told as the first window began
+            QVERIFY(berichte.size() >= 3);
             QCOMPARE(berichte.last(), 1.0);
             QVERIFY(std::is_sorted(berichte.cbegin(), berichte.cend()));
-            QVERIFY(LogLeser::meldungen().isEmpty());
-        } else {
-            QCOMPARE(text, std::optional<QString>());
-            QVERIFY(!berichte.isEmpty());
-            QVERIFY(berichte.last() < 1.0);
-            QVERIFY2(LogLeser::meldungen().value(0).startsWith(QStringLiteral("WhisperMac-Fehler: seit 60.0 s kein "
-                                                                              "Fortschritt (bei ")),
-                     qPrintable(LogLeser::meldungen().value(0)));
+            QVERIFY2(LogLeser::meldungen().isEmpty(), qPrintable(LogLeser::meldungen().join(u'\n')));
         }
-    }
-
-    // A discard stops the engine within one of its steps, not at the end of the recording.
-    void abbruchStopptDieMaschine()
-    {
-        auto w = neu();
-        ablegen(*w, klein);
-        w->ladenFallsNoetig();
-        QTRY_VERIFY_WITH_TIMEOUT(w->istBereit(), 20000);
-        LogLeser::leeren();
-        const QString lang = aufnahme(ordner.path(), 600000, true);
-        const Abbruch abbruch;
-        QList<double> berichte;
-        auto lauf = w->transkribiere(lang, QStringLiteral("de-DE"), 60, abbruch,
-                                     [&berichte](double anteil) { berichte.append(anteil); });
-        QTRY_VERIFY_WITH_TIMEOUT(!berichte.isEmpty(), 60000);
-        QElapsedTimer bisZumEnde;
-        bisZumEnde.start();
-        abbruch.abbrechen();
-        QCOMPARE(QCoro::waitFor(lauf), std::optional<QString>());
-        qInfo("stopped %lld ms after the discard at %.2f", qlonglong(bisZumEnde.elapsed()), berichte.last());
-        QVERIFY(berichte.last() < 1.0);
-        QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
-        QVERIFY2(
-            LogLeser::meldungen().value(0).startsWith(QStringLiteral("WhisperMac: Transkription abgebrochen bei ")),
-            qPrintable(LogLeser::meldungen().value(0)));
     }
 
     void leererTextMitDiagnose_data()
@@ -745,30 +753,46 @@ private Q_SLOTS:
                  QStringLiteral("nicht lesbar (Größe unbekannt)"));
     }
 
-    // Last of all: the program's end holds for the rest of this process. The engine stops as the
-    // program ends, so the thread pool's shutdown does not wait for the rest of the recording.
-    void programmendeStopptDieMaschine()
+    // A discard or the program's end stops whisper.cpp inside a window's encoder pass (on a CPU it
+    // may take a minute) within one of its operations, not at the end of the pass: the engine is idle
+    // about a second later. The program's end comes last of all: it holds for the rest of this
+    // process.
+    void stoppImEncoderpass_data()
     {
-        auto w = neu();
-        ablegen(*w, klein);
-        w->ladenFallsNoetig();
-        QTRY_VERIFY_WITH_TIMEOUT(w->istBereit(), 20000);
-        LogLeser::leeren();
-        const QString lang = aufnahme(ordner.path(), 600000, true);
+        QTest::addColumn<bool>("programmende");
+        QTest::addRow("verworfen") << false;
+        QTest::addRow("Programmende") << true;
+    }
+
+    void stoppImEncoderpass()
+    {
+        QFETCH(bool, programmende);
+        std::unique_ptr<WhisperMac> w;
+        schwerLaden(w, 1);
+        if (QTest::currentTestFailed())
+            return;
+        const QString datei = aufnahme(ordner.path(), 30000, true);
+        const Abbruch abbruch;
         QList<double> berichte;
-        auto lauf = w->transkribiere(lang, QStringLiteral("de-DE"), 60, Abbruch::nie(),
+        auto lauf = w->transkribiere(datei, QStringLiteral("de-DE"), 60, abbruch,
                                      [&berichte](double anteil) { berichte.append(anteil); });
-        QTRY_VERIFY_WITH_TIMEOUT(!berichte.isEmpty(), 60000);
+        // The first window begins; its encoder pass takes seconds from here.
+        QTRY_VERIFY_WITH_TIMEOUT(!berichte.isEmpty(), 30000);
+        QTest::qWait(300);
         QElapsedTimer bisZumEnde;
         bisZumEnde.start();
-        Feierabend::ausrufen();
-        QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
-        qInfo("the pool was idle %lld ms after the end", qlonglong(bisZumEnde.elapsed()));
+        if (programmende)
+            Feierabend::ausrufen();
+        else
+            abbruch.abbrechen();
+        // The event loop runs meanwhile, as in the program: a discard reaches the run through it.
+        QTRY_VERIFY_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount() == 0, 20000);
+        const qint64 ms = bisZumEnde.elapsed();
         QCOMPARE(QCoro::waitFor(lauf), std::optional<QString>());
-        QVERIFY(berichte.last() < 1.0);
-        QVERIFY2(
-            LogLeser::meldungen().value(0).startsWith(QStringLiteral("WhisperMac: Transkription abgebrochen bei ")),
-            qPrintable(LogLeser::meldungen().value(0)));
+        qInfo("the engine was idle %lld ms after the stop", qlonglong(ms));
+        QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
+        QCOMPARE(berichte, QList<double>{0.0});
+        QCOMPARE(LogLeser::meldungen().value(0), QStringLiteral("WhisperMac: Transkription abgebrochen bei 0 %"));
     }
 };
 

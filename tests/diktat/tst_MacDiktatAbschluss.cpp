@@ -275,27 +275,34 @@ private Q_SLOTS:
     }
 
     // Whisper on a CPU may take about as long as the speech: the overlay shows how far a run that
-    // takes a while has come, a quick one stays quiet.
+    // takes a while has come, from its first window on (told at once, the next report a minute
+    // later), and a quick one stays quiet.
     void whisperZeigtSeinenStand_data()
     {
         QTest::addColumn<int>("laufSekunden");
+        QTest::addColumn<QList<double>>("schritte");
         QTest::addColumn<QStringList>("hinweise");
-        QTest::addRow("langer Lauf") << 120
+        QTest::addRow("langer Lauf") << 120 << QList<double>{0.25, 0.5, 0.75}
                                      << QStringList{QStringLiteral("Whisper: 25 % transkribiert"),
                                                     QStringLiteral("Whisper: 50 % transkribiert"),
                                                     QStringLiteral("Whisper: 75 % transkribiert")};
-        QTest::addRow("kurzer Lauf") << 2 << QStringList();
+        QTest::addRow("kurzer Lauf") << 2 << QList<double>{0.25, 0.5, 0.75} << QStringList();
+        QTest::addRow("langes erstes Fenster")
+            << 120 << QList<double>{0.0, 0.5}
+            << QStringList{QStringLiteral("Whisper: 0 % transkribiert"), QStringLiteral("Whisper: 50 % transkribiert")};
+        QTest::addRow("kurzer Lauf, erstes Fenster sofort") << 2 << QList<double>{0.0, 0.5} << QStringList();
     }
 
     void whisperZeigtSeinenStand()
     {
         QFETCH(int, laufSekunden);
+        QFETCH(QList<double>, schritte);
         QFETCH(QStringList, hinweise);
         motor(QStringLiteral("whisper"));
         p.motoren.whisperIstBereit = true;
         p.motoren.whisperText = QStringLiteral("lang");
         p.motoren.whisperDauer = std::chrono::seconds(laufSekunden);
-        p.motoren.whisperFortschritte = {0.25, 0.5, 0.75};
+        p.motoren.whisperFortschritte = schritte;
         aufnehmen(120.0);
         for (int i = 0; i < 4; ++i) {
             QVERIFY(p.ist(Fall::verarbeitet));

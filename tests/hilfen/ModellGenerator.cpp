@@ -2,7 +2,11 @@
 // benchmarks on machines that cannot download a real model. The text it produces is meaningless;
 // loading, decoding, aborting, prompts and languages run through whisper.cpp for real.
 //
-//   wortfang_modellgenerator <ziel> mini|tiny|base [saat]
+//   wortfang_modellgenerator <ziel> mini|tiny|base|schwer [saat]
+//
+// "schwer" is narrow and deep (64 encoder layers of width 128, one decoder layer): one 30 s window's
+// encoder pass takes seconds on one thread, most of it in attention, which needs no weights, so the
+// file stays at about 40 MB and is written in a second or two.
 //
 // The file holds the magic, eleven hyperparameters (a multilingual vocabulary of 51865 tokens),
 // 80 mel filters, 50257 text tokens (the 256 single bytes, then made-up syllables), and every
@@ -119,7 +123,7 @@ std::vector<std::string> vokabular()
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "Aufruf: %s <ziel> mini|tiny|base [saat]\n", argv[0]);
+        std::fprintf(stderr, "Aufruf: %s <ziel> mini|tiny|base|schwer [saat]\n", argv[0]);
         return 2;
     }
     const std::string form = argv[2];
@@ -130,6 +134,8 @@ int main(int argc, char** argv)
         f = {384, 6, 4, 4};
     else if (form == "base")
         f = {512, 8, 6, 6};
+    else if (form == "schwer")
+        f = {128, 2, 64, 1};
     else {
         std::fprintf(stderr, "unbekannte Form: %s\n", form.c_str());
         return 2;

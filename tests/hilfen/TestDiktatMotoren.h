@@ -45,7 +45,13 @@ public:
         whisperDateien.append(datei);
         whisperFristen.append(fristOhneFortschrittSekunden);
         whisperAbgebrochen = false;
-        const QList<double> schritte = whisperFortschritte;
+        QList<double> schritte = whisperFortschritte;
+        // As whisper.cpp, which tells the start of its first window at once.
+        if (!schritte.isEmpty() && schritte.first() == 0.0) {
+            schritte.removeFirst();
+            if (fortschritt)
+                fortschritt(0.0);
+        }
         const auto teil = whisperDauer / (schritte.size() + 1);
         for (qsizetype i = 0; i <= schritte.size(); ++i) {
             if (uhr && teil.count() > 0) {

@@ -1,9 +1,12 @@
 #include "audio/linux/WhisperMotor.h"
 
 #include "audio/linux/ModellLeser.h"
+#include "audio/linux/Rechenlast.h"
 
+#include <QScopeGuard>
 #include <QThread>
 
+#include <ggml-backend.h>
 #include <whisper.h>
 
 #include <algorithm>
@@ -57,7 +60,51 @@ void segmenteFertig(whisper_context*, whisper_state*, int, void* daten)
     static_cast<const Fortschrittsmelder*>(daten)->melden();
 }
 
+// whisper.cpp gives its abort callback to the CPU backend only for the graphs it computes without
+// a scheduler. The encoder and the decoder run through the schedulers of the state, and there it
+// looks at the callback only between graphs: a stop waited for the rest of a window's encoder pass,
+// tens of seconds on a CPU. So the link wraps whisper.cpp's calls of the scheduler's compute (see
+// WortfangMac/CMakeLists.txt): before each graph, the scheduler's backends get the run that this
+// thread computes, and ggml asks it after every operation of the graph.
+struct Rechenlauf {
+    const std::atomic<bool>* abbruch;
+    WhisperMotor::Lebenszeichen* lebenszeichen;
+};
+
+// Set only while this thread is inside whisper.cpp for a run; the wrapped compute has no other way
+// to learn whose graph it computes.
+thread_local const Rechenlauf* t_rechenlauf = nullptr;
+
+bool nachJedemSchritt(void* daten)
+{
+    const auto* lauf = static_cast<const Rechenlauf*>(daten);
+    if (lauf->lebenszeichen)
+        lauf->lebenszeichen->fetch_add(1, std::memory_order_relaxed);
+    return lauf->abbruch && lauf->abbruch->load(std::memory_order_relaxed);
+}
+
 } // namespace
+
+extern "C" {
+
+ggml_status __real_ggml_backend_sched_graph_compute(ggml_backend_sched_t sched, ggml_cgraph* graph);
+
+ggml_status __wrap_ggml_backend_sched_graph_compute(ggml_backend_sched_t sched, ggml_cgraph* graph)
+{
+    const Rechenlauf* lauf = t_rechenlauf;
+    for (int i = 0; i < ggml_backend_sched_get_n_backends(sched); ++i) {
+        ggml_backend_t backend = ggml_backend_sched_get_backend(sched, i);
+        ggml_backend_dev_t geraet = ggml_backend_get_device(backend);
+        ggml_backend_reg_t reg = geraet ? ggml_backend_dev_backend_reg(geraet) : nullptr;
+        void* setzer = reg ? ggml_backend_reg_get_proc_address(reg, "ggml_backend_set_abort_callback") : nullptr;
+        if (setzer)
+            reinterpret_cast<ggml_backend_set_abort_callback_t>(setzer)(backend, lauf ? nachJedemSchritt : nullptr,
+                                                                        const_cast<Rechenlauf*>(lauf));
+    }
+    return __real_ggml_backend_sched_graph_compute(sched, graph);
+}
+
+} // extern "C"
 
 WhisperMotor::Arbeitsplatz::~Arbeitsplatz()
 {
@@ -133,7 +180,8 @@ int WhisperMotor::promptTokens(const QString& text) const
 
 tl::expected<QStringList, QString> WhisperMotor::transkribieren(const std::vector<float>& proben, const Optionen& o,
                                                                 const std::atomic<bool>* abbruch, Arbeitsplatz* platz,
-                                                                const Fortschritt& fortschritt) const
+                                                                const Fortschritt& fortschritt,
+                                                                Lebenszeichen* lebenszeichen) const
 {
     std::unique_ptr<Arbeitsplatz> eigener;
     if (!platz) {
@@ -183,6 +231,9 @@ tl::expected<QStringList, QString> WhisperMotor::transkribieren(const std::vecto
         p.new_segment_callback_user_data = &melder;
     }
 
+    const Rechenlauf lauf{abbruch, lebenszeichen};
+    t_rechenlauf = &lauf;
+    const auto nachDemLauf = qScopeGuard([] { t_rechenlauf = nullptr; });
     const int status = whisper_full_with_state(m_kontext, zustand, p, proben.data(), int(proben.size()));
     if (abbruch && abbruch->load())
         return tl::unexpected(QStringLiteral("abgebrochen"));
@@ -213,19 +264,26 @@ QStringList WhisperMotor::sprachen()
     return codes;
 }
 
-int WhisperMotor::threads(Einsatz einsatz, int kerne, std::optional<double> last)
+int WhisperMotor::threads(Einsatz einsatz, int kerne, std::optional<double> belegt)
 {
     // ggml's workers spin while they wait for each other: on cores that are busy with other work
-    // a thread more makes a decode many times slower, not faster. So only idle cores count; at
-    // most four, as whisper.cpp's own tools choose.
+    // a thread more makes a decode many times slower, not faster (on a machine whose cores were all
+    // busy, a tiny-sized model took 12 s for a window on one thread, 50 s on two, more than five
+    // minutes on four). So only idle cores count; at most four, as whisper.cpp's own tools choose.
     kerne = std::max(1, kerne);
     const int anteil = einsatz == Einsatz::live ? kerne / 2 : kerne;
-    const int frei = last ? kerne - int(std::lround(std::max(0.0, *last))) : kerne;
+    const int frei = belegt ? kerne - int(std::lround(std::max(0.0, *belegt))) : kerne;
     return std::clamp(std::min(anteil, frei), 1, 4);
 }
 
 int WhisperMotor::threads(Einsatz einsatz)
 {
+    if (einsatz == Einsatz::aufnahme) {
+        // The recording's run follows the live recogniser of the same dictation, which the
+        // one-minute load average still counts for a while after it has stopped: on a machine
+        // with cores to spare, every run got a single thread.
+        return threads(einsatz, QThread::idealThreadCount(), Rechenlast::fremdBelegt(std::chrono::milliseconds(100)));
+    }
     double last[1] = {0.0};
     return threads(einsatz, QThread::idealThreadCount(),
                    getloadavg(last, 1) == 1 ? std::optional<double>(last[0]) : std::nullopt);

@@ -66,12 +66,18 @@ public:
     // Called on the run's thread each time whisper.cpp moves on (a window of the audio begins, its
     // segments are decoded), with the share of the audio done so far, 0 to 1.
     using Fortschritt = std::function<void(double anteil)>;
+    // Counts up with every step whisper.cpp computes (each operation of its graphs: many a second
+    // even inside a window's encoder pass, which on a busy CPU may take a minute). A count that
+    // stands still is a run that has stalled, not one that is slow.
+    using Lebenszeichen = std::atomic<quint64>;
 
     // The texts of the segments of 16 kHz mono audio, in `platz` or in a fresh working memory.
-    // Blocking; stops soon after `abbruch` is set (then the error "abgebrochen").
+    // Blocking; stops within one step of whisper.cpp's graphs after `abbruch` is set (then the
+    // error "abgebrochen"), also inside a window's encoder pass.
     tl::expected<QStringList, QString> transkribieren(const std::vector<float>& proben, const Optionen& optionen,
                                                       const std::atomic<bool>* abbruch, Arbeitsplatz* platz = nullptr,
-                                                      const Fortschritt& fortschritt = {}) const;
+                                                      const Fortschritt& fortschritt = {},
+                                                      Lebenszeichen* lebenszeichen = nullptr) const;
 
     // Whether whisper.cpp knows a language by its short code ("de"); its table of codes.
     static bool kenntSprache(const QString& code);
@@ -80,11 +86,13 @@ public:
     // waits for, may take all idle cores; the live updates share the machine with the recording
     // and the desktop and take at most half of them.
     enum class Einsatz { aufnahme, live };
-    // Threads for a run started now, from this machine's cores and load.
+    // Threads for a run started now, from this machine's cores and their use. For a recording,
+    // the cores other programs keep busy now (a look of a tenth of a second, blocking); for the
+    // live updates, which run back to back, the one-minute load average.
     static int threads(Einsatz einsatz);
-    // The choice itself: the cores the process may use, the one-minute load average if known.
+    // The choice itself: the cores the process may use, the cores busy with other work if known.
     // Only idle cores count; at least 1 and at most 4.
-    static int threads(Einsatz einsatz, int kerne, std::optional<double> last);
+    static int threads(Einsatz einsatz, int kerne, std::optional<double> belegt);
 
 private:
     explicit WhisperMotor(whisper_context* kontext);
