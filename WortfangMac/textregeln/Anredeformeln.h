@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <optional>
 
@@ -47,6 +48,10 @@ const QSet<QString>& anredeTitel();
 // The titles of one person, which a name follows: "herr", "herrn", "frau", "dr", "doktor", "prof",
 // "professor".
 const QSet<QString>& personenTitel();
+// Whether `davor` ends with "Herr", "Herrn" or "Frau" as the title that a surname follows ("Herr
+// Punkt hat angerufen"), not as the noun after an article or possessive and its adjectives ("mit
+// meiner Frau", "einer blinden Frau").
+bool anredeVorNachname(QStringView davor);
 const QSet<QString>& namensPartikel();
 const QSet<QString>& partikelArtikel();
 const QSet<QString>& gruppenAnreden();
