@@ -23,6 +23,7 @@ const QList<Anredeformel>& anredeFormeln()
         {{u"hey"_s}, u"Hey"_s},
         {{u"liebe"_s}, u"Liebe"_s},
         {{u"lieber"_s}, u"Lieber"_s},
+        {{u"liebes"_s}, u"Liebes"_s},
         {{u"moin"_s}, u"Moin"_s},
         {{u"servus"_s}, u"Servus"_s}};
     return tabelle;

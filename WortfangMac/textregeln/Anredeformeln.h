@@ -35,8 +35,9 @@ struct Anredezeile {
 // addressees are joined: "Liebe Kolleginnen und Kollegen", "Liebe Frau Meier, lieber Herr Klein".
 // After a one-word opener a word is a name when it is written with a capital or when its neighbours
 // show the salutation ("hallo anna ich komme", "liebe anna komma"); "hey warte mal" greets nobody.
-// "Liebe" and "Lieber" need someone to greet: not before a body word ("liebe ist das Wichtigste"),
-// a closing ("Liebe Grüße aus Berlin") or a comparison ("lieber Regen als gar kein Wetter").
+// "Liebe", "Lieber" and "Liebes" ("Liebes Team") need someone to greet: not before a body word
+// ("liebe ist das Wichtigste"), a closing ("Liebe Grüße aus Berlin") or a comparison ("lieber Regen
+// als gar kein Wetter").
 std::optional<Anredezeile> regelAnwenden(const QStringList& woerter);
 
 // How many of the normalised words from `i` are a spoken mark that ends a salutation as its comma
