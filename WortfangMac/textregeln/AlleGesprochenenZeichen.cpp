@@ -4,6 +4,7 @@
 #include "textregeln/Grapheme.h"
 #include "textregeln/Muster.h"
 #include "textregeln/Nominalgruppe.h"
+#include "textregeln/Satzanschluss.h"
 #include "textregeln/Schreibung.h"
 #include "textregeln/Sprachprofil.h"
 #include "textregeln/Textnormalisierung.h"
@@ -107,33 +108,6 @@ bool nomen(const Gesprochen& g, const QString& text, const Treffer& t)
     return zeichenwortIstNomen(ganz.left(anfang), ganz.mid(anfang, g.wort.size()), ganz.mid(anfang + g.wort.size()));
 }
 
-// Whether a sentence starts after `davor`: it is blank, or ends with a line break or a sentence end.
-bool satzanfang(QStringView davor)
-{
-    const QStringView rest = Zeichenklassen::trimmenEnde(davor, Zeichenklassen::blank);
-    const char32_t letztes = Zeichenklassen::letzterSkalar(rest);
-    return rest.isEmpty() || Zeichenklassen::zeilenumbruch(letztes) || letztes == U'.' || letztes == U'!' ||
-           letztes == U'?' || letztes == U'\u2026';
-}
-
-// Whether `davor` (normalised), after which "Punkt" is the noun as after a preposition, is here the
-// particle of a separable verb that ends the clause, so that the spoken word is the full stop:
-// "kommst du mit Punkt ich warte unten", "der Zug fährt um acht ab Punkt sei pünktlich". After "ab",
-// "vor", "nach", "um" the noun names a time or an item by the number after it ("ab Punkt acht",
-// which keeps it a word anyway); without one the sentence has ended, unless "und" or "oder" join
-// another noun ("nach Punkt und Komma"). After "auf", "ein", "mit", "über" only a new sentence
-// shows it (`neuerSatzFolgt`): "ein Punkt fehlt", "mit Punkt und Komma".
-bool partikelVorNeuemSatz(const QString& davor, QStringView danach)
-{
-    static const QSet<QString> zeitPartikeln{u"ab"_s, u"vor"_s, u"nach"_s, u"um"_s};
-    static const QSet<QString> partikeln{u"auf"_s, u"ein"_s, u"mit"_s, u"über"_s};
-    if (zeitPartikeln.contains(davor)) {
-        const QString naechstes = normalform(ersteWoerter(danach, 1).value(0));
-        return naechstes != u"und" && naechstes != u"oder";
-    }
-    return partikeln.contains(davor) && neuerSatzFolgt(danach);
-}
-
 // Whether the spoken word of match `t` is the noun, judged by its neighbours. `mitZeichen`: the
 // recogniser wrote a mark right before it, so it ends a sentence and cannot follow an article.
 bool bleibtWort(Art art, const QString& text, const Treffer& t, bool mitZeichen)
@@ -164,13 +138,9 @@ bool bleibtWort(Art art, const QString& text, const Treffer& t, bool mitZeichen)
         const auto nomenDavor = [&] {
             return wieNomenGeschrieben(wortDavor) &&
                    Zeichenklassen::istGross(QStringView(text).mid(wortAnfang(text, t), 1)) &&
-                   !satzanfang(QStringView(text).left(t.anfang() - wortDavor.size()));
+                   !satzanfangNach(QStringView(text).left(t.anfang() - wortDavor.size()));
         };
-        // A particle ends a clause that began before it.
-        const auto partikel = [&] {
-            return partikelVorNeuemSatz(davor, rest) &&
-                   !satzanfang(QStringView(text).left(t.anfang() - wortDavor.size()));
-        };
+        const auto partikel = [&] { return partikelVorNeuemSatz(QStringView(text).left(t.anfang()), rest); };
         return (punktAlsWortVorgaenger().contains(davor) && !partikel()) || (punktAdjektiv(davor) && !nomenDavor()) ||
                nachZahl || istZahlwortOderZahl(naechstes) || normalform(naechstes) == u"uhr";
     }

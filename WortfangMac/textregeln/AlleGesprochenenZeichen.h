@@ -20,11 +20,12 @@ namespace PoliturNachbereitung {
 // "der Punkt ist"), as the noun of a noun group ("ein fehlendes Komma", "der sechste Punkt",
 // `zeichenwortIstNomen`), "Punkt" also before a number ("Punkt zwölf"), after an ordinal ("der 4.
 // Punkt", "sechster Punkt") and after a number with no other word after it ("um drei Punkt" is left
-// to the end step), and "Komma" between two numbers ("drei Komma fünf"). After a number a word that
-// is no number ends the sentence: "um drei Punkt bis dann" -> "um drei. bis dann"; so does a new
-// sentence after a verb's particle ("kommst du mit Punkt ich warte" -> "kommst du mit. ich warte")
-// or after a day ("am 8. Punkt wir sehen uns" -> "am 8. wir sehen uns"). A spoken mark with no word
-// before it stays a word.
+// to the end step), and "Komma" between two numbers ("drei Komma fünf"; not before a postcode,
+// `kommaBleibtWort`). After a number a word that is no number ends the sentence: "um drei Punkt bis
+// dann" -> "um drei. bis dann"; so does a new sentence after a verb's particle ("kommst du mit Punkt
+// ich warte" -> "kommst du mit. ich warte", `partikelVorNeuemSatz`) or after a day ("am 8. Punkt wir
+// sehen uns" -> "am 8. wir sehen uns", `tagVorNeuemSatz`). A spoken mark with no word before it
+// stays a word.
 QString alleGesprochenenZeichen(const QString& text, const QString& sprache);
 
 // `alleGesprochenenZeichen`, and where a spoken "Punkt" became the full stop right after a number

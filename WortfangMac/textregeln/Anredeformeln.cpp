@@ -1,5 +1,9 @@
 #include "textregeln/Anredeformeln.h"
 
+#include "textregeln/Nominalgruppe.h"
+#include "textregeln/Woerter.h"
+#include "textregeln/Zeichenklassen.h"
+
 using namespace Qt::StringLiterals;
 
 namespace PoliturNachbereitung {
@@ -19,6 +23,7 @@ const QList<Anredeformel>& anredeFormeln()
         {{u"hey"_s}, u"Hey"_s},
         {{u"liebe"_s}, u"Liebe"_s},
         {{u"lieber"_s}, u"Lieber"_s},
+        {{u"liebes"_s}, u"Liebes"_s},
         {{u"moin"_s}, u"Moin"_s},
         {{u"servus"_s}, u"Servus"_s}};
     return tabelle;
@@ -35,6 +40,26 @@ const QSet<QString>& personenTitel()
 {
     static const QSet<QString> menge{u"herr"_s, u"herrn"_s, u"frau"_s, u"dr"_s, u"doktor"_s, u"prof"_s, u"professor"_s};
     return menge;
+}
+
+bool anredeVorNachname(QStringView davor)
+{
+    static const QSet<QString> anreden{u"herr"_s, u"herrn"_s, u"frau"_s};
+    // The title, and up to two adjectives and an article before it: "einer blinden Frau".
+    constexpr qsizetype hoechstens = 4;
+    const QStringList woerter = letzteWoerter(davor, hoechstens);
+    if (woerter.isEmpty() || !endzeichen(woerter.last()).isEmpty() || !anreden.contains(normalform(woerter.last())))
+        return false;
+    for (qsizetype i = woerter.size() - 2; i >= 0; --i) {
+        const QString& wort = woerter[i];
+        if (!endzeichen(wort).isEmpty())
+            return true;
+        if (istBegleiter(normalform(wort)))
+            return false;
+        if (!Zeichenklassen::istKlein(wort.left(1)))
+            return true;
+    }
+    return true;
 }
 
 const QSet<QString>& namensPartikel()

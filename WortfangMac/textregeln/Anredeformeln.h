@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <optional>
 
@@ -34,8 +35,9 @@ struct Anredezeile {
 // addressees are joined: "Liebe Kolleginnen und Kollegen", "Liebe Frau Meier, lieber Herr Klein".
 // After a one-word opener a word is a name when it is written with a capital or when its neighbours
 // show the salutation ("hallo anna ich komme", "liebe anna komma"); "hey warte mal" greets nobody.
-// "Liebe" and "Lieber" need someone to greet: not before a body word ("liebe ist das Wichtigste"),
-// a closing ("Liebe Grüße aus Berlin") or a comparison ("lieber Regen als gar kein Wetter").
+// "Liebe", "Lieber" and "Liebes" ("Liebes Team") need someone to greet: not before a body word
+// ("liebe ist das Wichtigste"), a closing ("Liebe Grüße aus Berlin") or a comparison ("lieber Regen
+// als gar kein Wetter").
 std::optional<Anredezeile> regelAnwenden(const QStringList& woerter);
 
 // How many of the normalised words from `i` are a spoken mark that ends a salutation as its comma
@@ -47,6 +49,10 @@ const QSet<QString>& anredeTitel();
 // The titles of one person, which a name follows: "herr", "herrn", "frau", "dr", "doktor", "prof",
 // "professor".
 const QSet<QString>& personenTitel();
+// Whether `davor` ends with "Herr", "Herrn" or "Frau" as the title that a surname follows ("Herr
+// Punkt hat angerufen"), not as the noun after an article or possessive and its adjectives ("mit
+// meiner Frau", "einer blinden Frau").
+bool anredeVorNachname(QStringView davor);
 const QSet<QString>& namensPartikel();
 const QSet<QString>& partikelArtikel();
 const QSet<QString>& gruppenAnreden();

@@ -101,10 +101,11 @@ const Anredeformel* formelAb(const QStringList& norm, qsizetype start)
     return nullptr;
 }
 
-// "Liebe" and "Lieber" are adjectives as well: "lieber spät als nie", "Liebe Grüße".
+// "Liebe", "Lieber" and "Liebes" are adjectives as well: "lieber spät als nie", "Liebe Grüße".
 bool istBeiwort(const Anredeformel& formel)
 {
-    return formel.woerter.size() == 1 && (formel.woerter[0] == u"liebe" || formel.woerter[0] == u"lieber");
+    return formel.woerter.size() == 1 &&
+           (formel.woerter[0] == u"liebe" || formel.woerter[0] == u"lieber" || formel.woerter[0] == u"liebes");
 }
 
 bool istGrusswort(const QString& wort)

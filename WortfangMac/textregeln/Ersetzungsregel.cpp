@@ -331,7 +331,9 @@ QString Ersetzungsregel::anwenden(const QList<Ersetzungsregel>& regeln, const QS
             for (const Treffer& t : treffer) {
                 neu += QStringView(arbeit).mid(bisher, t.anfang() - bisher);
                 bisher = t.ende();
-                if (saatregel && StarterWortschatz::symbolnameBleibtWort(QStringView(arbeit).left(t.anfang()))) {
+                if (saatregel &&
+                    StarterWortschatz::symbolnameBleibtWort(QStringView(arbeit).left(t.anfang()), t.in(arbeit),
+                                                            QStringView(arbeit).mid(t.ende()))) {
                     neu += t.in(arbeit);
                     continue;
                 }

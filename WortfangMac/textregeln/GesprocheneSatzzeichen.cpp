@@ -2,6 +2,7 @@
 
 #include "textregeln/Muster.h"
 #include "textregeln/Nominalgruppe.h"
+#include "textregeln/Satzanschluss.h"
 #include "textregeln/Schreibung.h"
 #include "textregeln/Sprachprofil.h"
 #include "textregeln/Woerter.h"
@@ -41,12 +42,28 @@ bool kommaIstNomen(const QString& davor, QStringView danach)
     return woerter.isEmpty() || !beginntSatzteil(woerter);
 }
 
+namespace {
+
+// Whether `wort` is a German postcode: five digits, written as such.
+bool postleitzahl(QStringView wort)
+{
+    return wort.size() == 5 && std::all_of(wort.cbegin(), wort.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+} // namespace
+
 bool kommaBleibtWort(QStringView wortDavor, QStringView danach)
 {
     if (kommaIstNomen(normalform(wortDavor), danach))
         return true;
-    const QStringList naechstes = ersteWoerter(danach, 1);
-    return istZahlwortOderZahl(wortDavor) && !naechstes.isEmpty() && istZahlwortOderZahl(naechstes.first());
+    const QStringList naechste = ersteWoerter(danach, 2);
+    if (!istZahlwortOderZahl(wortDavor) || naechste.isEmpty() || !istZahlwortOderZahl(naechste.first()))
+        return false;
+    // A house number, the comma, a postcode and its town: "Gartenstraße 5 Komma 10115 Berlin". A
+    // decimal of five places in digits before a word written as a noun is none.
+    const bool adresse = Zeichenklassen::alle(wortDavor, Zeichenklassen::zahlzeichen) &&
+                         postleitzahl(naechste.first()) && naechste.size() > 1 && wieNomenGeschrieben(naechste[1]);
+    return !adresse;
 }
 
 namespace {

@@ -41,7 +41,8 @@ bool kommaIstNomen(const QString& davor, QStringView danach);
 // Whether a spoken "komma" after the word `wortDavor` (as written; empty where a mark stands
 // between) and before the text `danach` stays a word: the noun (`kommaIstNomen`), or the decimal
 // comma between two numbers, which keeps the number's value ("eins komma drei", "null komma fünf
-// Liter"). Every step that turns a spoken comma into the mark asks here.
+// Liter"); not between a house number and a postcode with its town ("Gartenstraße 5 Komma 10115
+// Berlin"). Every step that turns a spoken comma into the mark asks here.
 bool kommaBleibtWort(QStringView wortDavor, QStringView danach);
 
 } // namespace PoliturNachbereitung

@@ -139,7 +139,13 @@ Dankesformel dankesformel(const QStringList& woerter)
                 name.append(grossAnfang(norm[j]));
         }
         Dankesformel ergebnis{zeile.schreibweise, name.join(u' '), gefunden};
-        if (const auto mitDank = dankVorGruss(norm, gefunden, zeile.schreibweise)) {
+        const auto mitDank = dankVorGruss(norm, gefunden, zeile.schreibweise);
+        // "vielen Dank. Mit freundlichen Grüßen": thanks that end their own sentence are the body's.
+        const auto satzende = [&](const QString& wort) {
+            const QStringView zeichen = endzeichen(wort);
+            return zeichen.contains(u'.') || zeichen.contains(u'!') || zeichen.contains(u'?');
+        };
+        if (mitDank && std::none_of(woerter.cbegin() + mitDank->second, woerter.cbegin() + gefunden, satzende)) {
             ergebnis.formel = mitDank->first;
             ergebnis.erster = mitDank->second;
         }

@@ -31,8 +31,9 @@ const QList<Grussformel>& grussFormeln();
 
 // Finds the closing in `woerter` (whitespace-separated pieces, punctuation attached): the first row
 // of the table that occurs with at most three words of letters after it (its last such occurrence),
-// with a thanks phrase ("vielen dank und", "danke") directly before it. A spoken "Komma" between the
-// closing and the name is no part of the name.
+// with a thanks phrase ("vielen dank und", "danke") directly before it, unless the thanks end their
+// own sentence ("vielen Dank. Mit freundlichen Grüßen"). A spoken "Komma" between the closing and
+// the name is no part of the name.
 Dankesformel dankesformel(const QStringList& woerter);
 
 // The polished text with the dictated closing block appended (a blank line, the closing, the name

@@ -110,8 +110,9 @@ QString zweitesGesagtesEndzeichen(const QString& text)
 }
 
 // `zweitesGesagtes`: the mark of the second of two spoken end marks the segment as dictated ended
-// with, which an earlier step has written after the first.
-QString formatieren(const QString& text, const QString& sprache, const QString& zweitesGesagtes)
+// with, which an earlier step has written after the first. `listenpunkt`: the segment is a line of a
+// list and gets no mark that was not said.
+QString formatieren(const QString& text, const QString& sprache, const QString& zweitesGesagtes, bool listenpunkt)
 {
     const QList<Bereich> stuecke = leerstellenStuecke(text);
     QStringList woerter = stueckeVon(text, stuecke);
@@ -152,7 +153,7 @@ QString formatieren(const QString& text, const QString& sprache, const QString& 
 
     if (!endzeichen.isEmpty())
         return ergebnis + profil.satzzeichenAngleichen(endzeichen);
-    if (!brauchtZeichen(ergebnis))
+    if (listenpunkt || !brauchtZeichen(ergebnis))
         return ergebnis;
     const bool frage = woerter.size() <= 8 && Textnormalisierung::istFrage(Textnormalisierung::woerter(text), sprache);
     return ergebnis + profil.satzzeichenAngleichen(frage ? u"?"_s : u"."_s);
@@ -162,7 +163,7 @@ QString formatieren(const QString& text, const QString& sprache, const QString& 
 
 QString segmentFormatieren(const QString& text, const QString& sprache)
 {
-    return formatieren(text, sprache, QString());
+    return formatieren(text, sprache, QString(), false);
 }
 
 QString segmenteZusammenfuegen(const QList<Segment>& segmente, const QString& sprache)
@@ -286,15 +287,9 @@ QString anfangNachAnrede(const QString& text, const QString& ersterWort)
     return Schreibung::klein(anfang) + QStringView(text).mid(anfang.size());
 }
 
-QString miniPoliturSaetze(const QString& text, const QString& sprache)
-{
-    QList<Segment> liste = segmente(text);
-    for (Segment& segment : liste)
-        segment.text = segmentRegelPolitur(segment.text, sprache);
-    return segmenteZusammenfuegen(liste, sprache);
-}
+namespace {
 
-QString segmentRegelPolitur(const QString& text, const QString& sprache)
+QString regelPolitur(const QString& text, const QString& sprache, bool listenpunkt)
 {
     // A full stop after a number ends no sentence in text as written ("am 8. mai"), but one spoken
     // there does: its next word is capitalised before the marks are out of sight.
@@ -302,8 +297,30 @@ QString segmentRegelPolitur(const QString& text, const QString& sprache)
     const QString mitSatzanfaengen = grossNachStellen(zeichen.text, zeichen.zahlpunkte, sprache);
     // Inside a segment a line starts a sentence too: spoken line breaks stay in one segment when
     // the dictation has more of them than segments are made.
-    return grossNachSatzende(formatieren(mitSatzanfaengen, sprache, zweitesGesagtesEndzeichen(text)), sprache,
-                             {false, true, true});
+    return grossNachSatzende(formatieren(mitSatzanfaengen, sprache, zweitesGesagtesEndzeichen(text), listenpunkt),
+                             sprache, {false, true, true});
+}
+
+} // namespace
+
+QString segmentRegelPolitur(const QString& text, const QString& sprache)
+{
+    return regelPolitur(text, sprache, false);
+}
+
+QString miniPoliturSaetze(const QString& text, const QString& sprache)
+{
+    QList<Segment> liste = segmente(text);
+    // The lines after one that ends with a colon are a list up to a blank line: they get no full
+    // stop of their own ("Einkaufsliste Doppelpunkt neue Zeile Milch neue Zeile Eier" ->
+    // "Einkaufsliste:\nMilch\nEier").
+    bool listenpunkt = false;
+    for (Segment& segment : liste) {
+        segment.text = regelPolitur(segment.text, sprache, listenpunkt);
+        const qsizetype umbrueche = segment.abschluss.count(u'\n');
+        listenpunkt = listenpunkt ? umbrueche == 1 : (umbrueche > 0 && segment.text.endsWith(u':'));
+    }
+    return segmenteZusammenfuegen(liste, sprache);
 }
 
 QString miniPolitur(const QString& text, const QString& sprache)

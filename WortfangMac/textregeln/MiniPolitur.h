@@ -20,7 +20,9 @@ namespace PoliturNachbereitung {
 // become blanks.
 QString miniPolitur(const QString& text, const QString& sprache);
 // Every other mode: the dictation cut at spoken end words, each segment polished by
-// `segmentRegelPolitur`, the segments joined again.
+// `segmentRegelPolitur`, the segments joined again. The lines after a line that ends with a colon
+// are a list and get no mark that was not said, up to a blank line: "Einkaufsliste Doppelpunkt neue
+// Zeile Milch neue Zeile Eier" -> "Einkaufsliste:\nMilch\nEier".
 QString miniPoliturSaetze(const QString& text, const QString& sprache);
 // One segment without a model: every spoken mark the rules know (`alleGesprochenenZeichen`), the
 // segment formatted, and a capital after each sentence end and line break inside it, also after a

@@ -1,6 +1,8 @@
 #include "textregeln/Nominalgruppe.h"
 
+#include "textregeln/Anredeformeln.h"
 #include "textregeln/Hoeflichkeitsform.h"
+#include "textregeln/Satzanschluss.h"
 #include "textregeln/Textnormalisierung.h"
 #include "textregeln/Woerter.h"
 #include "textregeln/Zeichenklassen.h"
@@ -206,10 +208,7 @@ bool satzGehtWeiter(QStringView danach)
     if (woerter.isEmpty() || neuerSatz.contains(woerter.first()))
         return false;
     // Another spoken mark right after it: "wer macht das Fragezeichen neue Zeile".
-    if (zeichenwoerter().contains(woerter.first()) ||
-        (woerter.size() > 1 && zeichenwoerter().contains(woerter[0] + u' ' + woerter[1])))
-        return false;
-    return !beginntSatzteil(woerter);
+    return !zeichenwortAmAnfang(rest) && !beginntSatzteil(woerter);
 }
 
 // Whether a spoken comma after adjectives separates them from the next one ("ein schönes Komma
@@ -230,59 +229,6 @@ bool kommaZwischen(QStringView danach, QStringView endung, bool anEndung)
     return false;
 }
 
-// Whether nothing of the sentence follows the mark word: the text ends, a written mark or another
-// spoken mark comes next.
-bool amSatzende(QStringView danach)
-{
-    const QStringView rest = Zeichenklassen::trimmenAnfang(danach, Zeichenklassen::blank);
-    if (rest.isEmpty() || !Zeichenklassen::buchstabe(Zeichenklassen::ersterSkalar(rest)))
-        return true;
-    const QStringList woerter = normalformen(ersteWoerter(rest, 2));
-    return zeichenwoerter().contains(woerter.value(0)) ||
-           (woerter.size() > 1 && zeichenwoerter().contains(woerter[0] + u' ' + woerter[1]));
-}
-
-// Whether the words after a spot (`woerter`: up to their first two, normalised) open a new
-// sentence that cannot go on the one before: thanks or a farewell ("danke", "bis dann").
-bool neuerSatzMitFormel(const QStringList& woerter)
-{
-    static const QSet<QString> abschied{u"dann"_s, u"bald"_s, u"später"_s, u"morgen"_s, u"gleich"_s, u"nachher"_s};
-    const QString erstes = woerter.value(0);
-    return erstes == u"danke" || (erstes == u"bis" && abschied.contains(woerter.value(1)));
-}
-
-// Whether the sentence ends right after the mark word: `amSatzende`, less the marks that go on
-// with it. A comma, semicolon, colon, dash or bracket, written or spoken, continues the sentence
-// ("die anderen Fragezeichen, die …", "das andere Komma und das Semikolon"); the text's end, a full
-// stop, question or exclamation mark or a line break, written or spoken, ends it, and so does
-// thanks or a farewell after it (`neuerSatzMitFormel`).
-bool satzEndet(QStringView danach)
-{
-    static const QSet<QString> imSatz{u"komma"_s,          u"semikolon"_s, u"doppelpunkt"_s,
-                                      u"gedankenstrich"_s, u"klammer"_s,   u"anführungszeichen"_s};
-    const QStringView rest = Zeichenklassen::trimmenAnfang(danach, Zeichenklassen::blank);
-    if (neuerSatzMitFormel(normalformen(ersteWoerter(rest, 2))))
-        return true;
-    if (!amSatzende(danach))
-        return false;
-    if (rest.isEmpty())
-        return true;
-    const char32_t erstes = Zeichenklassen::ersterSkalar(rest);
-    if (!Zeichenklassen::buchstabe(erstes))
-        return erstes == U'.' || erstes == U'!' || erstes == U'?' || erstes == U'\u2026' ||
-               Zeichenklassen::zeilenumbruch(erstes);
-    return !imSatz.contains(normalform(ersteWoerter(rest, 1).value(0)));
-}
-
-// Whether `wort` (normalised) is a form of a verb that acts on a mark, whose object the mark word
-// is: "setze das Fragezeichen", "lösch das Ausrufezeichen".
-bool wirktAufZeichen(const QString& wort)
-{
-    static const QStringList staemme{u"setz"_s,    u"schreib"_s, u"lösch"_s, u"entfern"_s,
-                                     u"streich"_s, u"tipp"_s,    u"ergänz"_s};
-    return std::any_of(staemme.cbegin(), staemme.cend(), [&](const QString& stamm) { return wort.startsWith(stamm); });
-}
-
 // Whether a bare article right before a mark word at the end of a sentence makes it the noun: a
 // sentence rarely ends on "der", "den", "dem", "einen", "einem" ("das ist der Punkt", "mach einen
 // Punkt"). Only where they name the mark word's case outside a genitive ("der Fragezeichen" is one,
@@ -292,8 +238,8 @@ bool wirktAufZeichen(const QString& wort)
 // pronoun after a verb ("fehlt er einem", "wohl dem") and the article after a preposition ("mit
 // einem Punkt"); after a comparison or "einmal" the others are pronouns too ("als einen", "nicht
 // einmal den"). After a verb that acts on a mark every one is the article ("ich setze das
-// Fragezeichen", `wirktAufZeichen`).
-bool artikelVorEnde(const Zeichenwort& wort, const QString& begleiterWort, const QString& wortDavor)
+// Fragezeichen", "lösch bitte das Ausrufezeichen": `zeichenverb`).
+bool artikelVorEnde(const Zeichenwort& wort, const QString& begleiterWort, const QString& wortDavor, bool zeichenverb)
 {
     static const QHash<QString, quint8> nichtGenitiv{{u"der"_s, maskulin | feminin},
                                                      {u"den"_s, maskulin | plural},
@@ -301,7 +247,7 @@ bool artikelVorEnde(const Zeichenwort& wort, const QString& begleiterWort, const
                                                      {u"einen"_s, maskulin},
                                                      {u"einem"_s, maskulin | neutrum}};
     static const QSet<QString> vorPronomen{u"als"_s, u"wie"_s, u"einmal"_s};
-    if ((begleiterWort == u"das" && praepositionen().contains(wortDavor)) || wirktAufZeichen(wortDavor))
+    if ((begleiterWort == u"das" && praepositionen().contains(wortDavor)) || zeichenverb)
         return true;
     if (!(nichtGenitiv.value(begleiterWort) & wort.genera) || vorPronomen.contains(wortDavor))
         return false;
@@ -334,20 +280,22 @@ bool tagImDatum(const QString& ordnungszahl, const QString& begleiterWort, const
 // Groups that stand for a noun left out, so that the mark word after them is the mark: "ander-"
 // for one the sentence named before ("ein anderer", "die anderen"), where the sentence ends
 // (`satzEndet`), and a day in a date ("am achten", `tagImDatum`), where it ends or a new one begins
-// (`neuerSatzFolgt`: "am zwölften Punkt ich bringe Kuchen mit"). Where the sentence goes on, the
-// group is the noun's adjective ("am dritten Punkt müssen wir …").
+// (`neuerSatzNachTag`: "am zwölften Punkt ich bringe Kuchen mit", "am siebzehnten Punkt bring gute
+// Laune mit"). Where the sentence goes on, the group is the noun's adjective ("am dritten Punkt
+// müssen wir …", "am zweiten Punkt der Tagesordnung").
 bool elliptisch(const QStringList& kette, QStringView endung, const QString& begleiterWort, const QString& wortDavor,
                 QStringView danach)
 {
     if (kette.size() == 1 && tagImDatum(kette.first(), begleiterWort, wortDavor))
-        return neuerSatzFolgt(danach);
+        return neuerSatzNachTag(danach);
     return normalform(kette.last()) == u"ander" + endung && satzEndet(danach);
 }
 
 // `doppelt`: the same mark word follows right after it ("mach einen Punkt Punkt"); the speaker
-// named the noun and then said the mark.
+// named the noun and then said the mark. `zeichenverb`: a verb that acts on a mark stands before the
+// article (`artikelVorEnde`).
 bool deutscheGruppe(const Zeichenwort& wort, const Begleiter& b, const QString& begleiterWort, const QStringList& kette,
-                    bool grossschreibung, QStringView danach, bool doppelt, const QString& wortDavor)
+                    bool grossschreibung, QStringView danach, bool doppelt, const QString& wortDavor, bool zeichenverb)
 {
     const bool anEndung = b.adjektivAnEndung && grossschreibung;
     // Where the recogniser writes nouns with a capital, a known adjective's word written like a
@@ -372,18 +320,19 @@ bool deutscheGruppe(const Zeichenwort& wort, const Begleiter& b, const QString& 
             return !(wort.komma && kommaZwischen(danach, f.endung, anEndung));
         // A bare article: the comma has rules of its own.
         return !wort.komma && (b.alleinEindeutig || doppelt || satzGehtWeiter(danach) ||
-                               (amSatzende(danach) && artikelVorEnde(wort, begleiterWort, wortDavor)));
+                               (amSatzende(danach) && artikelVorEnde(wort, begleiterWort, wortDavor, zeichenverb)));
     }
     return false;
 }
 
 // Whether `roh` counts the marks it stands before: a cardinal number in words or digits ("drei",
-// "3"; not "eins", not an ordinal) or a quantifier ("viele", "einige", "beide").
+// "3"; not "eins", not an ordinal) or a quantifier ("viele", "einige", "beide", "keine").
 bool zaehlwort(const QString& roh)
 {
-    static const QSet<QString> mengen{u"viele"_s,      u"vielen"_s,  u"einige"_s,    u"einigen"_s, u"mehrere"_s,
-                                      u"mehreren"_s,   u"wenige"_s,  u"wenigen"_s,   u"beide"_s,   u"beiden"_s,
-                                      u"zahlreiche"_s, u"etliche"_s, u"sämtliche"_s, u"paar"_s,    u"alle"_s};
+    static const QSet<QString> mengen{u"viele"_s,     u"vielen"_s,   u"einige"_s,     u"einigen"_s,
+                                      u"mehrere"_s,   u"mehreren"_s, u"wenige"_s,     u"wenigen"_s,
+                                      u"beide"_s,     u"beiden"_s,   u"zahlreiche"_s, u"etliche"_s,
+                                      u"sämtliche"_s, u"paar"_s,     u"alle"_s,       u"keine"_s};
     const QString norm = normalform(roh);
     if (mengen.contains(norm))
         return true;
@@ -429,6 +378,30 @@ bool punktDanach(const QString& schluessel, QStringView danach)
 {
     static const QSet<QString> schliessend{u"anführungszeichen"_s, u"klammer"_s};
     return !schliessend.contains(schluessel) && normalform(ersteWoerter(danach, 1).value(0)) == u"punkt";
+}
+
+// Whether a full stop, written or said, ends the sentence after the counted mark word and a "bitte"
+// the speaker adds: "keine Ausrufezeichen bitte Punkt".
+bool punktNachBitte(QStringView danach)
+{
+    const QStringList woerter = ersteWoerter(danach, 2);
+    if (woerter.isEmpty() || normalform(woerter.first()) != u"bitte")
+        return false;
+    return endzeichen(woerter.first()).startsWith(u'.') || normalform(woerter.value(1)) == u"punkt";
+}
+
+// Whether exclamation marks counted by a number or quantifier are named by a question mark after
+// them, written or said ("warum so viele Ausrufezeichen Fragezeichen"), as by a full stop. After
+// question marks an exclamation mark is more likely the second of "?!" ("hast du zwei Fragezeichen
+// Ausrufezeichen").
+bool frageNachAusrufezeichen(const QString& schluessel, QStringView zeichenwort, QStringView danach)
+{
+    if (schluessel != u"ausrufezeichen")
+        return false;
+    const QStringView mark = endzeichen(zeichenwort);
+    const QStringView geschrieben =
+        mark.isEmpty() ? Zeichenklassen::trimmenAnfang(danach, Zeichenklassen::blank) : mark;
+    return geschrieben.startsWith(u'?') || normalform(ersteWoerter(danach, 1).value(0)) == u"fragezeichen";
 }
 
 // Whether the full stop said after the mark word (`punktDanach`) shows the noun of the group that
@@ -491,6 +464,38 @@ bool kannGruppeEnden(QStringView wort, bool englisch)
                        [&](QStringView e) { return norm.endsWith(e); });
 }
 
+// Whether a verb that acts on a mark stands before the last `gruppe` words of `davor` (the
+// article and its adjectives), past the particles a speaker puts between: "lösch bitte das
+// Ausrufezeichen", "schreib doch mal ein Fragezeichen".
+bool zeichenverbVor(QStringView davor, qsizetype gruppe)
+{
+    static const QSet<QString> partikeln{u"bitte"_s, u"mal"_s,    u"doch"_s, u"noch"_s,    u"einfach"_s,
+                                         u"jetzt"_s, u"gleich"_s, u"auch"_s, u"schnell"_s, u"bloß"_s,
+                                         u"halt"_s,  u"eben"_s,   u"dann"_s, u"hier"_s,    u"da"_s};
+    constexpr qsizetype hoechstensPartikeln = 3;
+    const QStringList woerter = letzteWoerter(davor, gruppe + hoechstensPartikeln + 1);
+    for (qsizetype i = woerter.size() - gruppe - 1; i >= 0; --i) {
+        if (!endzeichen(woerter[i]).isEmpty())
+            return false;
+        const QString norm = normalform(woerter[i]);
+        if (!partikeln.contains(norm))
+            return wirktAufZeichen(norm);
+    }
+    return false;
+}
+
+// Whether `davor` ends a statement with "nur" or "keine", so that "Fragezeichen" after it names the
+// marks: a clause that opens with its subject asks nothing ("ich sehe nur Fragezeichen", "ich habe
+// keine Fragezeichen"); one that opens with its verb may ("siehst du nur Fragezeichen").
+bool zaehltInAussage(QStringView davor)
+{
+    const std::optional<QStringList> satzteil = satzteilVor(davor);
+    if (!satzteil || satzteil->size() < 3 || !istSubjektPronomen(normalform(satzteil->first())))
+        return false;
+    const QString letztes = normalform(satzteil->last());
+    return letztes == u"nur" || letztes == u"keine";
+}
+
 } // namespace
 
 const QSet<QString>& adjektivStaemme()
@@ -513,56 +518,27 @@ bool istBegleiter(const QString& wort)
     return begleiter().contains(wort);
 }
 
-bool beginntSatzteil(const QStringList& woerter)
-{
-    static const QSet<QString> satzanfang{
-        u"dass"_s,    u"daß"_s,    u"weil"_s,    u"ob"_s,    u"obwohl"_s, u"obgleich"_s, u"falls"_s, u"sobald"_s,
-        u"solange"_s, u"sodass"_s, u"nachdem"_s, u"bevor"_s, u"ehe"_s,    u"damit"_s,    u"wenn"_s,  u"denn"_s,
-        u"sondern"_s, u"jedoch"_s, u"was"_s,     u"wer"_s,   u"wo"_s,     u"warum"_s,    u"wieso"_s, u"weshalb"_s,
-        u"ich"_s,     u"du"_s,     u"er"_s,      u"sie"_s,   u"es"_s,     u"wir"_s,      u"ihr"_s,   u"man"_s};
-    static const QSet<QString> ort{u"oben"_s,   u"unten"_s, u"hinten"_s,  u"vorne"_s,   u"vorn"_s,
-                                   u"drüben"_s, u"drin"_s,  u"drinnen"_s, u"draußen"_s, u"links"_s,
-                                   u"rechts"_s, u"hin"_s,   u"her"_s};
-    static const QSet<QString> relativ{u"der"_s,    u"die"_s,     u"den"_s,     u"denen"_s,   u"deren"_s,
-                                       u"welche"_s, u"welcher"_s, u"welches"_s, u"welchem"_s, u"welchen"_s};
-    static const QSet<QString> relativNachPraeposition{u"das"_s,   u"dem"_s,     u"der"_s,     u"den"_s,    u"die"_s,
-                                                       u"denen"_s, u"welchem"_s, u"welchen"_s, u"welcher"_s};
-    static const QSet<QString> subjekt{u"ich"_s, u"du"_s, u"er"_s, u"sie"_s, u"es"_s, u"wir"_s, u"ihr"_s, u"man"_s};
-    static const QSet<QString> pronomen{u"ich"_s,  u"du"_s,  u"er"_s,   u"sie"_s,   u"es"_s,    u"wir"_s,
-                                        u"ihr"_s,  u"man"_s, u"sich"_s, u"mir"_s,   u"dir"_s,   u"uns"_s,
-                                        u"euch"_s, u"ihm"_s, u"ihn"_s,  u"nicht"_s, u"nichts"_s};
-    if (woerter.isEmpty())
-        return false;
-    const QString& erstes = woerter.first();
-    const QString zweites = woerter.value(1);
-    if (satzanfang.contains(erstes))
-        return true;
-    if (erstes == u"da")
-        return !(ort.contains(zweites) || zweites.isEmpty());
-    // A relative clause: "dem, der im Brett …", "das, zu dem du …".
-    if (relativ.contains(erstes) && (praepositionen().contains(zweites) || pronomen.contains(zweites)))
-        return true;
-    return praepositionen().contains(erstes) && relativNachPraeposition.contains(zweites) &&
-           subjekt.contains(woerter.value(2));
-}
-
-bool neuerSatzFolgt(QStringView danach)
-{
-    static const QSet<QString> eigenerSatz{u"ich"_s, u"du"_s,  u"er"_s,   u"sie"_s, u"es"_s, u"wir"_s,
-                                           u"ihr"_s, u"man"_s, u"okay"_s, u"ok"_s,  u"ja"_s, u"nein"_s};
-    QStringView rest = Zeichenklassen::trimmenAnfang(danach, Zeichenklassen::blank);
-    if (rest.startsWith(u','))
-        rest = Zeichenklassen::trimmenAnfang(rest.mid(1), Zeichenklassen::blank);
-    return satzEndet(rest) || eigenerSatz.contains(normalform(ersteWoerter(rest, 1).value(0)));
-}
-
 bool tagVorNeuemSatz(QStringView davor, QStringView danach)
 {
     const QStringList woerter = letzteWoerter(davor, 3);
     if (woerter.size() < 2 || !endzeichen(woerter[woerter.size() - 2]).isEmpty())
         return false;
     const QString wortDavor = woerter.size() > 2 ? normalform(woerter.first()) : QString();
-    return tagImDatum(woerter.last(), normalform(woerter[woerter.size() - 2]), wortDavor) && neuerSatzFolgt(danach);
+    return tagImDatum(woerter.last(), normalform(woerter[woerter.size() - 2]), wortDavor) && neuerSatzNachTag(danach);
+}
+
+bool zeichenwortAmAnfang(QStringView text)
+{
+    const QStringList woerter = normalformen(ersteWoerter(text, 2));
+    return zeichenwoerter().contains(woerter.value(0)) ||
+           (woerter.size() > 1 && zeichenwoerter().contains(woerter[0] + u' ' + woerter[1]));
+}
+
+bool wirktAufZeichen(const QString& wort)
+{
+    static const QStringList staemme{u"setz"_s,    u"schreib"_s, u"lösch"_s, u"entfern"_s,
+                                     u"streich"_s, u"tipp"_s,    u"ergänz"_s};
+    return std::any_of(staemme.cbegin(), staemme.cend(), [&](const QString& stamm) { return wort.startsWith(stamm); });
 }
 
 bool zeichenwortIstNomen(QStringView davor, QStringView zeichenwort, QStringView danach, bool nochmalGesagt)
@@ -577,14 +553,20 @@ bool zeichenwortIstNomen(QStringView davor, QStringView zeichenwort, QStringView
     const auto it = zeichenwoerter().constFind(schluessel);
     if (it == zeichenwoerter().constEnd())
         return false;
-    const QStringView wortDavor = letztesWortGrob(davor);
-    if (!it->englisch && paarMitFuer(schluessel, wortDavor, davor, danach))
-        return true;
-    if (!kannGruppeEnden(wortDavor, it->englisch))
-        return false;
     const Zeichenwort& wort = *it;
     const QStringView nomen = Zeichenklassen::trimmenAnfang(teile.last(), Zeichenklassen::satzzeichen);
     const bool grossschreibung = Zeichenklassen::istGross(nomen.left(1));
+    const QStringView wortDavor = letztesWortGrob(davor);
+    if (!wort.englisch && paarMitFuer(schluessel, wortDavor, davor, danach))
+        return true;
+    // A surname, where the sentence goes on: "Herr Punkt hat angerufen". No one is called "Komma";
+    // "Sehr geehrte Frau Komma" leaves the name out.
+    if (!wort.englisch && !wort.komma && grossschreibung && !amSatzende(danach) && anredeVorNachname(davor))
+        return true;
+    if (schluessel == u"fragezeichen" && zaehltInAussage(davor))
+        return true;
+    if (!kannGruppeEnden(wortDavor, wort.englisch))
+        return false;
 
     // At most three adjectives and the article: "ein großes rotes Fragezeichen".
     constexpr qsizetype hoechstens = 4;
@@ -604,16 +586,30 @@ bool zeichenwortIstNomen(QStringView davor, QStringView zeichenwort, QStringView
             if (!englischeAdjektive().contains(norm))
                 return false;
         } else if ((wort.genera & plural) && zaehlwort(roh)) {
-            // A full stop written or said after it, or the same word again.
+            // A full stop written or said after it (also after a "bitte"), a question mark after
+            // exclamation marks, or the same word again.
             const bool punktNach = nochmalGesagt || endzeichen(zeichenwort).startsWith(u'.') ||
                                    Zeichenklassen::trimmenAnfang(danach, Zeichenklassen::blank).startsWith(u'.') ||
-                                   gleichesZeichenwortDanach(schluessel, danach) || punktDanach(schluessel, danach);
+                                   gleichesZeichenwortDanach(schluessel, danach) || punktDanach(schluessel, danach) ||
+                                   frageNachAusrufezeichen(schluessel, zeichenwort, danach) || punktNachBitte(danach);
             return mengengruppe(roh, vorDemWort, kette, grossschreibung, danach, punktNach);
         } else if (const auto b = begleiter().constFind(norm); b != begleiter().constEnd()) {
             const bool doppelt =
                 nochmalGesagt || gleichesZeichenwortDanach(schluessel, danach) ||
                 (punktDanach(schluessel, danach) && punktZeigtNomen(schluessel, norm, !kette.isEmpty()));
-            return deutscheGruppe(wort, *b, norm, kette, grossschreibung, danach, doppelt, vorDemWort);
+            // A bare "ein" is a verb's particle only where its clause has a verb: "hinter jedem Satz
+            // ein Fragezeichen" names the mark. Before a new sentence it is one: "ich packe heute
+            // Abend ein Punkt morgen geht es los" (at the sentence's end the bare article is judged
+            // below).
+            if (norm == u"ein" && kette.isEmpty() && wort.eigeneEndung.isEmpty()) {
+                const std::optional<QStringList> satzteil = satzteilVor(davor);
+                if (satzteil && ohneVerb(satzteil->mid(0, satzteil->size() - 1)))
+                    return true;
+                if (!doppelt && !amSatzende(danach) && partikelVorNeuemSatz(davor, danach))
+                    return false;
+            }
+            return deutscheGruppe(wort, *b, norm, kette, grossschreibung, danach, doppelt, vorDemWort,
+                                  zeichenverbVor(davor, vorher.size() - i));
         }
         kette.prepend(roh);
     }

@@ -228,25 +228,22 @@ QList<Segment> segmente(const QString& text)
 
     QList<Segment> liste;
     qsizetype cursor = 0;
-    // The last mark word that stayed a noun, and where it ends.
-    QString nomenWort;
+    // Where the last mark word that stayed a noun ends.
     qsizetype nomenEnde = -1;
     muster.durchlaufen(text, [&](const Treffer& t) {
         // "ein großes Fragezeichen steht …": the noun ends no segment.
         const QStringView ganzerText(text);
-        const QString wort = Schreibung::klein(t.in(text, 1));
         if (zeichenwortIstNomen(ganzerText.left(t.bereich(1).anfang), t.in(text, 1),
                                 ganzerText.mid(t.bereich(1).ende()))) {
-            nomenWort = wort;
             nomenEnde = t.bereich(1).ende();
             return true;
         }
-        // "siehst du das Fragezeichen Fragezeichen": the noun needs the mark said after it to stay
-        // a noun when the segment is polished alone, so a question or exclamation mark said right
-        // after the same noun stays in the segment's text.
-        const QString zeichen = endwortZeichen().value(wort);
-        const bool nachGleichemNomen = t.anfang() == nomenEnde && wort == nomenWort && !zeichen.startsWith(u'\n');
-        const qsizetype stueckEnde = nachGleichemNomen ? t.bereich(1).ende() : t.anfang();
+        // "siehst du das Fragezeichen Fragezeichen", "warum so viele Ausrufezeichen Fragezeichen":
+        // the noun needs the mark said after it to stay a noun when the segment is polished alone,
+        // so a question or exclamation mark said right after a noun stays in the segment's text.
+        const QString zeichen = endwortZeichen().value(Schreibung::klein(t.in(text, 1)));
+        const bool nachNomen = t.anfang() == nomenEnde && !zeichen.startsWith(u'\n');
+        const qsizetype stueckEnde = nachNomen ? t.bereich(1).ende() : t.anfang();
         const QString stueck = ohneNachgesprochenenPunkt(
             liste, Zeichenklassen::ohneRand(QStringView(text).mid(cursor, stueckEnde - cursor)).toString());
         anfuegen(liste, stueck, zeichen);

@@ -50,9 +50,12 @@ bool kollidiert(const QString& von, const std::optional<QStringList>& varianten,
 // added do not matter): it writes a symbol for the symbol's spoken name ("Tilde" -> "~"). A rule the
 // user wrote or changed applies as written.
 bool istSaatregel(const Ersetzungsregel& regel);
-// Whether a seeded symbol name right after the text `davor` stays a word: after an article,
-// demonstrative or possessive it is the noun ("die Tilde steht über dem n", "der Schrägstrich ist
-// falsch herum"), after a title or kin word a name ("Tante Tilde kommt morgen", "Frau Tilde").
-bool symbolnameBleibtWort(QStringView davor);
+// Whether a seeded symbol name (`wort`, as written) between the texts `davor` and `danach` stays a
+// word: after an article, demonstrative or possessive it is the noun ("die Tilde steht über dem
+// n", "der Schrägstrich ist falsch herum"); after a title or kin word, or after an article or
+// possessive and a person ("meine Freundin Tilde kommt auch"), a name ("Tante Tilde kommt morgen",
+// "Frau Tilde"); and so is a name that is a given name too, written with its capital before a
+// surname ("Tilde Swinton spielt mit").
+bool symbolnameBleibtWort(QStringView davor, QStringView wort, QStringView danach);
 
 } // namespace StarterWortschatz

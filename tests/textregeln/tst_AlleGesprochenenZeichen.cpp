@@ -46,6 +46,11 @@ private Q_SLOTS:
         QTest::addRow("dezimal") << u"drei Komma fünf Prozent"_s << u"drei Komma fünf Prozent"_s;
         QTest::addRow("dezimal note") << u"Die Note ist eins Komma drei."_s << u"Die Note ist eins Komma drei."_s;
         QTest::addRow("dezimal null") << u"null Komma fünf Liter"_s << u"null Komma fünf Liter"_s;
+        // A postcode and its town after a house number: no decimal.
+        QTest::addRow("komma vor postleitzahl")
+            << u"Gartenstraße 5 Komma 10115 Berlin"_s << u"Gartenstraße 5, 10115 Berlin"_s;
+        QTest::addRow("dezimal mit fuenf stellen")
+            << u"das ist 3 Komma 14159 genau"_s << u"das ist 3 Komma 14159 genau"_s;
         QTest::addRow("kommata") << u"zwei Kommata"_s << u"zwei Kommata"_s;
         QTest::addRow("punkt im satz") << u"Ich komme morgen Punkt bis dann"_s << u"Ich komme morgen. bis dann"_s;
         QTest::addRow("punkt mit eigenem punkt") << u"Ich komme Punkt. Bis dann"_s << u"Ich komme. Bis dann"_s;
@@ -205,6 +210,50 @@ private Q_SLOTS:
               u"Wir sehen uns am 8. Wir freuen uns."_s);
         zeile("punkt nomen nach tag vor genitiv", u"am achten Punkt der Tagesordnung reden wir"_s, de,
               u"Am achten Punkt der Tagesordnung reden wir."_s);
+        // Whatever opens a sentence of its own after the day ends the one before: an imperative,
+        // thanks, an article, an adverb, also after the recogniser's comma. A verb that goes on a
+        // fronted phrase, a genitive or a preposition keeps the noun.
+        zeile("punkt zeichen nach tag vor befehl", u"die Party ist am siebzehnten Punkt bring gute Laune mit"_s, de,
+              u"Die Party ist am siebzehnten. Bring gute Laune mit."_s);
+        zeile("punkt zeichen nach tag vor vielen dank", u"zahlbar bis zum fünfundzwanzigsten Punkt vielen Dank"_s, de,
+              u"Zahlbar bis zum fünfundzwanzigsten. Vielen Dank."_s);
+        zeile("punkt zeichen nach tag vor artikel", u"am neunzehnten Punkt die Vertretung macht Jana"_s, de,
+              u"Am neunzehnten. Die Vertretung macht Jana."_s);
+        zeile("punkt zeichen nach tag vor komma und adverb", u"am zehnten Punkt, dann sehen wir weiter"_s, de,
+              u"Am zehnten. Dann sehen wir weiter."_s);
+        zeile("punkt nomen nach tag vor genitiv am ende", u"am zweiten Punkt der Tagesordnung"_s, de,
+              u"Am zweiten Punkt der Tagesordnung."_s);
+        zeile("punkt nomen nach tag vor verb", u"am dritten Punkt hängt alles"_s, de,
+              u"Am dritten Punkt hängt alles."_s);
+        zeile("punkt nomen nach tag vor verb in der mehrzahl", u"am dritten Punkt arbeiten alle zusammen"_s, de,
+              u"Am dritten Punkt arbeiten alle zusammen."_s);
+        zeile("punkt nomen nach tag vor relativsatz", u"am zehnten Punkt, den wir besprochen haben, hängt alles"_s, de,
+              u"Am zehnten Punkt, den wir besprochen haben, hängt alles."_s);
+        zeile("punkt nomen nach tag vor praeposition", u"der dritte Punkt auf der Liste"_s, de,
+              u"Der dritte Punkt auf der Liste."_s);
+        // After a verb's particle an adverb opens a new sentence as a subject does; after "ein" as
+        // an article the sentence goes on.
+        zeile("punkt zeichen nach partikel ein vor adverb", u"ich packe heute Abend ein Punkt morgen geht es los"_s, de,
+              u"Ich packe heute Abend ein. Morgen geht es los."_s);
+        zeile("punkt zeichen nach partikel auf vor adverb", u"ich stehe morgen früh auf punkt dann fahren wir los"_s,
+              de, u"Ich stehe morgen früh auf. Dann fahren wir los."_s);
+        zeile("punkt nomen nach artikel ein vor adverb", u"hier fehlt ein Punkt dann passt es"_s, de,
+              u"Hier fehlt ein Punkt dann passt es."_s);
+        zeile("punkt nomen nach noch ein vor adverb", u"da fehlt noch ein Punkt morgen schaue ich nochmal"_s, de,
+              u"Da fehlt noch ein Punkt morgen schaue ich nochmal."_s);
+        zeile("punkt nomen nach ob ein", u"ich weiß nicht ob ein Punkt fehlt"_s, de,
+              u"Ich weiß nicht ob ein Punkt fehlt."_s);
+        zeile("punkt nomen vor uhrzeit", u"der Film beginnt um Punkt acht"_s, de, u"Der Film beginnt um Punkt acht."_s);
+        zeile("punkt nomen auf den punkt", u"auf den Punkt gebracht"_s, de, u"Auf den Punkt gebracht."_s);
+        zeile("punkt fuer punkt allein", u"Punkt für Punkt"_s, de, u"Punkt für Punkt."_s);
+        // A surname after "Herr" or "Frau" as a title; after the noun "Frau" the mark.
+        zeile("punkt name nach herr", u"Herr Punkt hat angerufen"_s, de, u"Herr Punkt hat angerufen."_s);
+        zeile("punkt name nach frau", u"Hallo Frau Punkt wie geht es Ihnen"_s, de,
+              u"Hallo Frau Punkt wie geht es Ihnen."_s);
+        zeile("punkt zeichen nach meiner frau", u"ich komme mit meiner Frau Punkt bis dann"_s, de,
+              u"Ich komme mit meiner Frau. Bis dann."_s);
+        zeile("punkt zeichen nach frau am ende", u"das sagte eine blinde Frau Punkt"_s, de,
+              u"Das sagte eine blinde Frau."_s);
         zeile("fragezeichen zeichen nach tag", u"treffen wir uns am achten Fragezeichen"_s, de,
               u"Treffen wir uns am achten?"_s);
         // Said twice, the first is the noun; without "bis" or a weekday before it "zum" and "den"
@@ -313,9 +362,14 @@ private Q_SLOTS:
               u"Ich achte auf das Fragezeichen."_s);
         zeile("fragezeichen nomen nach praeposition vor punkt", u"ich achte auf das Fragezeichen Punkt"_s, de,
               u"Ich achte auf das Fragezeichen."_s);
-        // After a verb that acts on the mark the article's group is its noun.
+        // After a verb that acts on the mark the article's group is its noun, also with "bitte" or
+        // "mal" between.
         zeile("fragezeichen nomen nach verb vor punkt", u"ich setze das Fragezeichen Punkt"_s, de,
               u"Ich setze das Fragezeichen."_s);
+        zeile("ausrufezeichen nomen nach verb und bitte", u"lösch bitte das Ausrufezeichen Punkt"_s, de,
+              u"Lösch bitte das Ausrufezeichen."_s);
+        zeile("fragezeichen nomen nach verb und partikeln", u"schreib doch mal das Fragezeichen"_s, de,
+              u"Schreib doch mal das Fragezeichen."_s);
         zeile("fragezeichen nomen nach verb", u"schreib ein Fragezeichen"_s, de, u"Schreib ein Fragezeichen."_s);
         // After a number or a quantifier the mark word counts: the noun where the sentence goes on or
         // a full stop follows; a number as the time, or a short question, keeps the mark.
@@ -335,6 +389,22 @@ private Q_SLOTS:
         zeile("fragezeichen nach zahl am ende", u"hast du zwei Fragezeichen"_s, de, u"Hast du zwei?"_s);
         zeile("fragezeichen nach zahlen gezaehlt", u"eins Fragezeichen zwei Fragezeichen drei"_s, de,
               u"Eins? Zwei? Drei."_s);
+        // A question mark said after counted exclamation marks names them; after question marks an
+        // exclamation mark is the second of "?!".
+        zeile("ausrufezeichen nomen vor fragezeichen", u"warum so viele Ausrufezeichen Fragezeichen"_s, de,
+              u"Warum so viele Ausrufezeichen?"_s);
+        zeile("fragezeichen vor ausrufezeichen nach zahl", u"hast du zwei Fragezeichen Ausrufezeichen"_s, de,
+              u"Hast du zwei!"_s);
+        // "keine" denies the marks; "nur" counts question marks in a statement, which asks nothing.
+        zeile("ausrufezeichen nomen nach keine", u"keine Ausrufezeichen bitte Punkt"_s, de,
+              u"Keine Ausrufezeichen bitte."_s);
+        zeile("fragezeichen nomen nach nur in aussage", u"ich sehe nur Fragezeichen"_s, de,
+              u"Ich sehe nur Fragezeichen."_s);
+        zeile("fragezeichen nach nur in frage", u"fragst du nur Fragezeichen"_s, de, u"Fragst du nur?"_s);
+        zeile("ausrufezeichen nach nur in aussage", u"ich sag ja nur Ausrufezeichen"_s, de, u"Ich sag ja nur!"_s);
+        // A bare "ein" in a clause without a verb is the article.
+        zeile("fragezeichen nomen nach ein ohne verb", u"hinter jedem Satz ein Fragezeichen"_s, de,
+              u"Hinter jedem Satz ein Fragezeichen."_s);
         // After a number "Punkt" is the mark unless a number follows it too; before a number it is
         // the word.
         zeile("punkt nach zahl mitte", u"wir treffen uns um drei Punkt bis dann"_s, de,

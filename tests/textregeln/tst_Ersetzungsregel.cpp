@@ -77,6 +77,16 @@ private Q_SLOTS:
             << saat << u"de-DE"_s << u"der Schrägstrich ist falsch herum"_s << u"der Schrägstrich ist falsch herum"_s;
         QTest::addRow("saat name nach titel")
             << saat << u"de-DE"_s << u"Frau Tilde und Herr Tilde"_s << u"Frau Tilde und Herr Tilde"_s;
+        QTest::addRow("saat name nach person")
+            << saat << u"de-DE"_s << u"meine Freundin Tilde kommt auch"_s << u"meine Freundin Tilde kommt auch"_s;
+        QTest::addRow("saat vorname vor nachname")
+            << saat << u"de-DE"_s << u"Tilde Swinton spielt mit"_s << u"Tilde Swinton spielt mit"_s;
+        QTest::addRow("saat vor symbol") << saat << u"de-DE"_s << u"Tilde Schrägstrich Dokumente"_s
+                                         << u"~ / Dokumente"_s;
+        QTest::addRow("saat zwischen nomen")
+            << saat << u"de-DE"_s << u"Eingang Schrägstrich Ausgang"_s << u"Eingang / Ausgang"_s;
+        QTest::addRow("saat nach nomen ohne artikel")
+            << saat << u"de-DE"_s << u"drück Taste Tilde"_s << u"drück Taste ~"_s;
         QTest::addRow("saat allein") << saat << u"de-DE"_s << u"Tilde"_s << u"~"_s;
         QTest::addRow("saat gesprochen") << saat << u"de-DE"_s
                                          << u"home Schrägstrich anna, anna at-Zeichen web Punkt de, Tilde"_s

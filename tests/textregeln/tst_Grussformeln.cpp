@@ -46,6 +46,10 @@ private Q_SLOTS:
         QTest::addRow("dank und") << u"vielen dank und viele grüße tom"_s
                                   << df(u"Vielen Dank und viele Grüße"_s, u"Tom"_s, 0);
         QTest::addRow("danke lg") << u"danke lg anna"_s << df(u"Danke, LG"_s, u"Anna"_s, 0);
+        // Thanks that end their own sentence belong to the body.
+        QTest::addRow("dank mit eigenem satzende")
+            << u"vielen Dank. Mit freundlichen Grüßen Eva"_s << df(u"Mit freundlichen Grüßen"_s, u"Eva"_s, 2);
+        QTest::addRow("danke mit ausrufezeichen") << u"danke! lg anna"_s << df(u"LG"_s, u"Anna"_s, 1);
         QTest::addRow("ohne dank") << u"bis bald herzliche grüße"_s << df(u"Herzliche Grüße"_s, QString(), 2);
         QTest::addRow("sowie") << u"herzlichen dank sowie liebe grüße"_s
                                << df(u"Herzlichen Dank sowie liebe Grüße"_s, QString(), 0);

@@ -75,6 +75,11 @@ private Q_SLOTS:
             << anrede + u"wenn sie sich melden rufe ich an"_s << anrede + u"wenn Sie sich melden rufe ich an"_s;
         QTest::addRow("ob hoeflich ohne komma")
             << anrede + u"ob sie morgen kommen weiß ich nicht"_s << anrede + u"ob Sie morgen kommen weiß ich nicht"_s;
+        // The clause's verb right after "sie", the main clause right after it.
+        QTest::addRow("verb gleich nach sie dritte") << u"Sehr geehrte Frau Kurz, wenn sie kommt rufe ich an"_s
+                                                     << u"Sehr geehrte Frau Kurz, wenn sie kommt rufe ich an"_s;
+        QTest::addRow("verb gleich nach sie hoeflich") << u"Sehr geehrte Frau Kurz, wenn sie kommen rufe ich an"_s
+                                                       << u"Sehr geehrte Frau Kurz, wenn Sie kommen rufe ich an"_s;
         // A bare "ihr" after a preposition is "her" unless a noun follows it.
         QTest::addRow("mit ihr") << u"sehr geehrte frau weber ich habe mit ihr gesprochen und alles geklärt."_s
                                  << u"sehr geehrte frau weber ich habe mit ihr gesprochen und alles geklärt."_s;

@@ -70,6 +70,8 @@ private Q_SLOTS:
         QTest::addRow("kein name") << u"hey warte mal"_s << A{};
         QTest::addRow("nochmal") << u"hallo nochmal ich wollte"_s << A{};
         QTest::addRow("rolle klein") << u"liebe kollegen heute gibt es kuchen"_s << A{{u"Liebe Kollegen"_s, 2}};
+        QTest::addRow("liebes") << u"Liebes Team, ich bin morgen nicht da"_s << A{{u"Liebes Team"_s, 2}};
+        QTest::addRow("liebes klein") << u"liebes team ich bin morgen nicht da"_s << A{{u"Liebes Team"_s, 2}};
         QTest::addRow("rolle im vergleich") << u"lieber kollegen als konkurrenten"_s << A{};
         // "Liebe" and "Lieber" greet nobody in an everyday sentence, a closing or a comparison.
         QTest::addRow("lieber spaet") << u"lieber spät als nie"_s << A{};
@@ -262,6 +264,16 @@ private Q_SLOTS:
                                        << u"Schick bericht.pdf an info@example.com und www.example.com."_s;
         QTest::addRow("komma nach anrede") << u"Hallo Anna Komma ich komme Punkt viele Grüße Tom"_s << u"de-DE"_s
                                            << u"Hallo Anna,\n\nich komme.\n\nViele Grüße\nTom"_s;
+        // Thanks with their own full stop are the body, the closing keeps its block; "Liebes" greets
+        // as "Liebe" does.
+        QTest::addRow("dank vor gruss mit punkt")
+            << u"Sehr geehrte Frau Weber vielen Dank. Mit freundlichen Grüßen Eva"_s << u"de-DE"_s
+            << u"Sehr geehrte Frau Weber,\n\nvielen Dank.\n\nMit freundlichen Grüßen\nEva"_s;
+        QTest::addRow("dank vor gruss gesprochen")
+            << u"Sehr geehrte Frau Weber vielen Dank Punkt mit freundlichen Grüßen Eva"_s << u"de-DE"_s
+            << u"Sehr geehrte Frau Weber,\n\nvielen Dank.\n\nMit freundlichen Grüßen\nEva"_s;
+        QTest::addRow("liebes team") << u"Liebes Team ich bin morgen nicht da viele Grüße Eva"_s << u"de-DE"_s
+                                     << u"Liebes Team,\n\nich bin morgen nicht da.\n\nViele Grüße\nEva"_s;
         // The salutation as recognisers write it, and the body after it in lower case.
         QTest::addRow("brief klein") << u"hallo anna ich komme morgen später viele grüße tom"_s << u"de-DE"_s
                                      << u"Hallo Anna,\n\nich komme morgen später.\n\nViele Grüße\nTom"_s;
@@ -366,6 +378,18 @@ private Q_SLOTS:
                                                      << u"Wir treffen uns am 8. mai um 8. Bis dann."_s;
         QTest::addRow("punkt nach ziffer vor anfuehrung")
             << u"wir treffen uns um 8 Punkt „bis“ dann"_s << u"de-DE"_s << u"Wir treffen uns um 8. „Bis“ dann."_s;
+        // The lines after a line that ends with a colon are a list: no full stop that was not said,
+        // up to a blank line; a line without a colon before it stays a sentence.
+        QTest::addRow("liste") << u"Einkaufsliste Doppelpunkt neue Zeile Milch neue Zeile Eier neue Zeile Brot"_s
+                               << u"de-DE"_s << u"Einkaufsliste:\nMilch\nEier\nBrot"_s;
+        QTest::addRow("liste mit gesagtem zeichen")
+            << u"wir brauchen Doppelpunkt neue Zeile Milch neue Zeile Eier Fragezeichen neue Zeile Brot Punkt"_s
+            << u"de-DE"_s << u"Wir brauchen:\nMilch\nEier?\nBrot."_s;
+        QTest::addRow("liste bis absatz")
+            << u"Einkaufsliste Doppelpunkt neue Zeile Milch neue Zeile Eier neuer Absatz bis dann"_s << u"de-DE"_s
+            << u"Einkaufsliste:\nMilch\nEier\n\nBis dann."_s;
+        QTest::addRow("zeilen ohne liste")
+            << u"ich komme später Punkt neue Zeile bis dann"_s << u"de-DE"_s << u"Ich komme später.\nBis dann."_s;
         // Short questions by their question word.
         QTest::addRow("wann") << u"wann arbeitest du eigentlich"_s << u"de-DE"_s << u"Wann arbeitest du eigentlich?"_s;
         QTest::addRow("wieviele") << u"wieviele kommen morgen"_s << u"de-DE"_s << u"Wieviele kommen morgen?"_s;
