@@ -33,10 +33,22 @@ public:
 
     // Grows by one for every new owner of the clipboard content, this process included.
     virtual quint64 aenderungen() = 0;
-    // Clears the clipboard and offers the given targets as this process's content, in order.
+    // Clears the clipboard and offers the given targets as this process's content, in order. With
+    // no targets the clipboard is left empty, as it is when no program has copied anything.
     virtual void schreiben(const AblageElement& inhalt) = 0;
-    // Whether another program has fetched a text target of the content written last.
+    // Offers the targets on the primary selection too: what a middle click pastes, and the only
+    // selection some terminals (xterm) paste from.
+    virtual void auswahlSchreiben(const AblageElement& inhalt) = 0;
+    // Whether the program expected by `abholungErwarten` (until then: any other program) has
+    // fetched a text target of the content written last.
     virtual bool eigenerInhaltAbgeholt() const = 0;
+    // From now on only a fetch by the program of the window `zielFenster` counts (by any program
+    // when there is none); a fetch before this call does not. Called right before the keystroke that
+    // pastes: a clipboard manager fetches at every new owner, the target only when it handles the
+    // keystroke, and what the manager took never reached the target.
+    virtual void abholungErwarten(std::optional<quint32> zielFenster) = 0;
+    // Whether the clipboard's content now belongs to the program of the window `fenster`.
+    virtual bool besitzerVon(quint32 fenster) = 0;
     // Opens a read on the calling (worker) thread.
     virtual std::unique_ptr<AblageLesung> lesen(Abbruch aufgeben) = 0;
     // What this process wrote last, while no other program has taken the clipboard since; none
@@ -44,6 +56,7 @@ public:
     virtual std::optional<AblageElement> eigenerInhalt() { return std::nullopt; }
 
 Q_SIGNALS:
-    // Another program fetched a text target of the content this process wrote last.
+    // The expected program (see `abholungErwarten`) fetched a text target of the content this
+    // process wrote last.
     void abgeholt();
 };

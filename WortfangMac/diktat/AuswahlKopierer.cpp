@@ -7,6 +7,7 @@
 #include "diktat/Vordergrund.h"
 #include "diktat/Zustellplattform.h"
 #include "diktat/Zwischenablage.h"
+#include "grund/DiagnoseLog.h"
 #include "grund/Warten.h"
 #include "textregeln/Grapheme.h"
 
@@ -37,12 +38,44 @@ QCoro::Task<std::optional<QString>> klartextLesen(Ablage& ablage, Uhr& uhr)
 }
 
 // Unlike the restore after a paste, this ignores "zwischenablageBehalten" and the change count: the
-// copied selection is never left on the clipboard when a backup exists.
+// copied selection is never left on the clipboard when a backup exists. An empty clipboard is
+// emptied again.
 void sicherungZurueck(Ablage& ablage, const TextEinfueger::Sicherung& sicherung)
 {
-    if (sicherung.fremd || sicherung.elemente.isEmpty())
+    if (sicherung.fremd || (sicherung.elemente.isEmpty() && !sicherung.leer))
         return;
     ablage.schreiben(TextEinfueger::zusammenfassen(sicherung.elemente));
+}
+
+constexpr std::chrono::milliseconds abfrageTakt = 50ms;
+
+// The program answers the copy after all, after the wait: its copy takes the user's clipboard, and
+// the backup is given back. Only the first change after the keystroke counts, and only while it is
+// the target's own copy (`fenster`'s program) within `TextEinfueger::abholFrist` of the keystroke
+// (`rest` of it is left); a later paste or copy ends the watch, and so does the end of the
+// deliveries' state.
+QCoro::Task<> spaeteKopieZurueckgeben(std::weak_ptr<Zustellstand> stand, QUuid id, quint64 vorher,
+                                      TextEinfueger::Sicherung sicherung, std::optional<quint32> fenster,
+                                      std::chrono::milliseconds rest)
+{
+    Zustellplattform& p = Zustellplattform::aktuell();
+    for (std::chrono::milliseconds gewartet{0}; gewartet < rest; gewartet += abfrageTakt) {
+        const bool weiter = co_await schlafen(*p.uhr, abfrageTakt, Abbruch::nie());
+        const std::shared_ptr<Zustellstand> s = stand.lock();
+        if (!weiter || !s || s->spaeteKopie != id)
+            co_return;
+        const quint64 jetzt = p.ablage->aenderungen();
+        if (jetzt == vorher)
+            continue;
+        s->spaeteKopie.reset();
+        if (jetzt == vorher + 1 && (!fenster || p.ablage->besitzerVon(*fenster))) {
+            DiagnoseLog::schreiben(QStringLiteral("Auswahl nach der Wartezeit kopiert — Zwischenablage zurückgegeben"));
+            sicherungZurueck(*p.ablage, sicherung);
+        }
+        co_return;
+    }
+    if (const std::shared_ptr<Zustellstand> s = stand.lock(); s && s->spaeteKopie == id)
+        s->spaeteKopie.reset();
 }
 
 } // namespace
@@ -53,6 +86,8 @@ QCoro::Task<AuswahlKopierer::Ergebnis> AuswahlKopierer::kopiereAuswahl(std::shar
 {
     Zustellplattform& p = Zustellplattform::aktuell();
     Ablage& ablage = *p.ablage;
+    // A copy before that came too late is no longer waited for: this one decides now.
+    stand->spaeteKopie.reset();
     const TextEinfueger::Sicherung sicherung = co_await TextEinfueger::sicherungNehmen(stand, ablage, abbruch);
     if (abbruch.abgebrochen())
         co_return Ergebnis::keine();
@@ -67,14 +102,15 @@ QCoro::Task<AuswahlKopierer::Ergebnis> AuswahlKopierer::kopiereAuswahl(std::shar
         co_return Ergebnis::keine();
 
     // The edit starts on the hotkey's press.
-    co_await TextEinfueger::loslassenAbwarten(abbruch);
+    if (co_await TextEinfueger::loslassenAbwarten(abbruch) == TextEinfueger::Loslassen::ende)
+        co_return Ergebnis::keine();
 
     const quint64 vorher = ablage.aenderungen();
     p.tastatur->druecken(Tastatur::Taste::kopieren, tasten == TextEinfueger::Ablagetasten::strgUmschalt);
 
     for (int i = 0; i < maxAbfragen; ++i) {
         // A cancelled sleep counts as elapsed: a cancelled copy runs through the polls at once.
-        co_await schlafen(*p.uhr, 50ms, abbruch);
+        co_await schlafen(*p.uhr, abfrageTakt, abbruch);
         if (ablage.aenderungen() == vorher)
             continue;
         const std::optional<QString> text = co_await klartextLesen(ablage, *p.uhr);
@@ -86,7 +122,14 @@ QCoro::Task<AuswahlKopierer::Ergebnis> AuswahlKopierer::kopiereAuswahl(std::shar
             co_return Ergebnis{Ergebnis::Art::zuLang, QString()};
         co_return Ergebnis{Ergebnis::Art::text, *text};
     }
-    co_return Ergebnis::keine();
+    if (abbruch.abgebrochen())
+        co_return Ergebnis::keine();
+    // A busy program may still copy: its copy must not keep the user's clipboard.
+    const QUuid id = QUuid::createUuid();
+    stand->spaeteKopie = id;
+    spaeteKopieZurueckgeben(stand, id, vorher, sicherung, vorne ? vorne->fenster : std::nullopt,
+                            TextEinfueger::abholFrist - abfrageTakt * maxAbfragen);
+    co_return Ergebnis{Ergebnis::Art::ohneAntwort, QString()};
 }
 
 bool rechteckeWeichenAb(const QRectF& a, const QRectF& b)

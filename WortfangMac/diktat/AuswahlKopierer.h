@@ -13,14 +13,17 @@
 struct Zustellstand;
 
 // Reads the text selected in the frontmost program for the edit mode: presses Ctrl+C, waits for the
-// clipboard to change, takes the text and puts the user's clipboard content back. Main thread.
+// clipboard to change, takes the text and puts the user's clipboard content back. A copy that comes
+// after the wait, from a busy program, is given back too when it comes within
+// `TextEinfueger::abholFrist` of the keystroke. Main thread.
 class AuswahlKopierer {
 public:
     struct Ergebnis {
         enum class Art {
-            text,   // the copied text, exactly as the clipboard held it
-            keine,  // nothing usable (no change, no or blank text, wrong program, cancelled)
-            zuLang, // longer than 8000 characters
+            text,        // the copied text, exactly as the clipboard held it
+            keine,       // nothing usable (no or blank text, wrong program, cancelled)
+            zuLang,      // longer than 8000 characters
+            ohneAntwort, // Ctrl+C went out and nothing came within the wait: nothing selected, or busy
         };
         Art art = Art::keine;
         QString text;

@@ -134,6 +134,12 @@ QCoro::Task<> MacDiktatController::bearbeitungAufgabe(Abbruch abbruch, std::opti
         endphase(Phase::fehler(tr("Kein Text markiert — markiere Text und drücke dann das Bearbeiten-Tastenkürzel.")),
                  4.0);
         co_return;
+    case AuswahlKopierer::Ergebnis::Art::ohneAntwort:
+        // Nothing selected and a program too busy to copy look the same from here.
+        endphase(Phase::fehler(tr("Keine Auswahl erhalten — das Programm hat auf das Kopieren nicht geantwortet. "
+                                  "Markiere Text und drücke dann das Bearbeiten-Tastenkürzel.")),
+                 4.0);
+        co_return;
     case AuswahlKopierer::Ergebnis::Art::text:
         break;
     }

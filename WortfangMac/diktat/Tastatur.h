@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QList>
+#include <QtGlobal>
+
 // Synthetic keystrokes into the focused window. Main thread. They need no accessibility right: on
 // X11 (and XWayland) the XTest extension sends them; reading the target is another matter
 // (Bedienungshilfen).
@@ -18,7 +21,8 @@ public:
     // key the one that makes its symbol in the keyboard's active layout. True when every event could
     // be made and sent; false, with nothing sent, where no key makes the symbol.
     virtual bool druecken(Taste taste, bool terminal) = 0;
-    // Whether a key other than a modifier is still down. While the hotkey's own key is held, the
-    // hotkey's grab takes every keystroke, the synthetic ones too, away from the focused window.
-    virtual bool tasteGehalten() = 0;
+    // Whether one of `codes` (keys by the display's key codes) is still down. While a key of one of
+    // this program's shortcuts is held, its grab takes every keystroke, the synthetic ones too, away
+    // from the focused window.
+    virtual bool tasteGehalten(const QList<quint32>& codes) = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "diktat/Ablage.h"
 #include "diktat/Bedienungshilfen.h"
+#include "diktat/Kuerzeltasten.h"
 #include "diktat/Rueckmeldung.h"
 #include "diktat/Stufenzeiten.h"
 #include "diktat/Tastatur.h"
@@ -44,6 +45,18 @@ void warnen(Zustellstand& stand, const QString& text, std::optional<OverlayAktio
 void kopiertMelden()
 {
     hinweis(uebersetzt("In Zwischenablage kopiert"), HinweisArt::info);
+}
+
+// "Text kopieren" of a warning: the text without markers, for the user to paste himself.
+OverlayAktion kopierAktion(const QString& kopierText, Kopierziel kopierziel)
+{
+    return OverlayAktion{uebersetzt("Text kopieren"), [kopierText, kopierziel] {
+                             Ablage& ablage = *Zustellplattform::aktuell().ablage;
+                             ablage.schreiben(Zwischenablage::schlicht(kopierText));
+                             if (kopierziel == Kopierziel::auchAuswahl)
+                                 ablage.auswahlSchreiben(Zwischenablage::schlicht(kopierText));
+                             kopiertMelden();
+                         }};
 }
 
 using Vorne = std::optional<Vordergrund::Programm>;
@@ -120,10 +133,16 @@ void zielWegMelden(Zustellstand& stand, const QString& kopierText, bool inAblage
         return;
     }
     warnen(stand, uebersetzt("Ziel nicht mehr da — der Text bleibt im Verlauf."),
-           OverlayAktion{uebersetzt("Text kopieren"), [kopierText] {
-                             Zustellplattform::aktuell().ablage->schreiben(Zwischenablage::schlicht(kopierText));
-                             kopiertMelden();
-                         }});
+           kopierAktion(kopierText, Kopierziel::zwischenablage));
+}
+
+// The keystroke would have gone to this program's own shortcut, whose key was still down, and not
+// to the target.
+void tasteGehaltenMelden(Zustellstand& stand, const QString& kopierText)
+{
+    DiagnoseLog::schreiben(QStringLiteral("Einfügen abgelehnt: Tastenkürzel noch gedrückt"));
+    warnen(stand, uebersetzt("Nicht eingefügt — das Tastenkürzel war noch gedrückt. Der Text bleibt im Verlauf."),
+           kopierAktion(kopierText, Kopierziel::zwischenablage));
 }
 
 QCoro::Task<std::optional<QRectF>> keinOrt()
@@ -141,10 +160,11 @@ bool zielSicher(const std::optional<Ziel>& erwartet, const std::optional<Ziel>& 
     return ersetzen ? erwartet->passtMitAuswahl(aktuell) : erwartet->passt(aktuell);
 }
 
-// Whether another program fetched the pasted text within `frist`. On X11 the target asks for the
-// clipboard only when it handles the keystroke: one that never asks (a read-only field, a program
-// that took the keys for something else) got nothing, and content restored before it asks would
-// be pasted in place of the dictation. The program's end stops the wait.
+// Whether the target fetched the pasted text within `frist` (the clipboard counts only the fetch of
+// the program it was told to expect). On X11 the target asks for the clipboard only when it handles
+// the keystroke: one that never asks (a read-only field, a program that took the keys for something
+// else) got nothing, and content restored before it asks would be pasted in place of the dictation.
+// The program's end stops the wait.
 QCoro::Task<bool> abholungAbwarten(Ablage& ablage, Uhr& uhr, std::chrono::milliseconds frist)
 {
     const Abbruch& ende = Feierabend::abbruch();
@@ -218,6 +238,8 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
     stand->letztesZiel.reset();
     stand->einfuegeID.reset();
     stand->letzteWarnung.reset();
+    // A selection copy that came too late is no longer waited for: this paste decides now.
+    stand->spaeteKopie.reset();
     const QString fuerNutzer = kopierText.value_or(text);
 
     if (Einstellung::nurZwischenablage.lesen()) {
@@ -277,7 +299,8 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
         co_return false;
     }
     if (ablagetasten(appIDVon(vorneVorher)) == Ablagetasten::keine) {
-        zielUnsicherMelden(*stand, fuerNutzer, QStringLiteral("keine Einfügetaste im Ziel"));
+        // Such a terminal pastes the primary selection (middle click, Shift+Insert).
+        zielUnsicherMelden(*stand, fuerNutzer, QStringLiteral("keine Einfügetaste im Ziel"), Kopierziel::auchAuswahl);
         co_return false;
     }
 
@@ -304,7 +327,16 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
         co_return false;
     }
     // The checks below hold for the moment of the keystroke, so they follow the wait.
-    co_await loslassenAbwarten(abbruch);
+    const Loslassen los = co_await loslassenAbwarten(abbruch);
+    if (los == Loslassen::ende) {
+        sofortZurueck();
+        co_return false;
+    }
+    if (los == Loslassen::gehalten) {
+        sofortZurueck();
+        tasteGehaltenMelden(*stand, fuerNutzer);
+        co_return false;
+    }
 
     // Second verification and secure-input check, together, right before the keystroke.
     const Vorne vorneNachher = p.vordergrund->aktuell();
@@ -312,10 +344,12 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
     QCoro::Task<bool> passwortDanachFrage = sichereEingabeBei(pidVon(vorneNachher));
     const std::optional<Ziel> nachher = co_await nachherFrage;
     const bool passwortDanach = co_await passwortDanachFrage;
+    // No keystroke once the program ends.
+    const bool beendet = abbruch.abgebrochen() || Feierabend::abbruch().abgebrochen();
     // Read again after the checks: the keystroke's own window is the one in front now. The checks
     // below and the keystroke follow without a wait, so they share this one read.
     const Vorne vorne = p.vordergrund->aktuell();
-    if (!abbruch.abgebrochen() && zielWeg(erwartet, vorne)) {
+    if (!beendet && zielWeg(erwartet, vorne)) {
         // Our text stays on the clipboard for the user, unless someone wrote after it (that wins).
         const bool unsereAblage = p.ablage->aenderungen() == zaehler;
         if (unsereAblage)
@@ -335,14 +369,17 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
         grund = QStringLiteral("Vordergrund ist nicht das Ziel");
     else if (passwortDanach)
         grund = QStringLiteral("sichere Eingabe während der Pause");
-    if (abbruch.abgebrochen() || !grund.isEmpty()) {
+    if (beendet || !grund.isEmpty()) {
         sofortZurueck();
-        if (!abbruch.abgebrochen())
+        if (!beendet)
             zielUnsicherMelden(*stand, fuerNutzer, grund);
         co_return false;
     }
 
     Rueckmeldung::shared().zustellortSetzen(ort);
+    // Pasted is what the target fetched after the keystroke: a clipboard manager fetches at every
+    // new owner, during the pause already.
+    p.ablage->abholungErwarten(vorne ? vorne->fenster : std::nullopt);
     const bool gesendet = befehlVSendenBei(vorne);
     marke.weiter(Stufe::tasten);
     if (!gesendet) {
@@ -350,12 +387,23 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
         zielUnsicherMelden(*stand, fuerNutzer, QStringLiteral("Tastendruck nicht gesendet"));
         co_return false;
     }
-    // Pasted is what the target fetched, within the restore's wait.
     const std::chrono::nanoseconds gedrueckt = p.uhr->monoton();
-    const bool abgeholt = co_await abholungAbwarten(*p.ablage, *p.uhr, rueckgabeVerzug);
+    stand->offeneAbholung = zaehler;
+    bool abgeholt = co_await abholungAbwarten(*p.ablage, *p.uhr, rueckgabeVerzug);
+    if (!abgeholt && !Feierabend::abbruch().abgebrochen()) {
+        // A busy target may still take it: until then the text stays ours, and the user's content
+        // would be pasted in its place. The user learns where the text is meanwhile.
+        hinweis(uebersetzt("Noch nicht abgeholt — der Text liegt in der Zwischenablage."), HinweisArt::info);
+        abgeholt = co_await abholungAbwarten(*p.ablage, *p.uhr, abholFrist - rueckgabeVerzug);
+        if (abgeholt)
+            hinweis(uebersetzt("Eingefügt — das Ziel hat den Text abgeholt."), HinweisArt::info);
+    }
+    if (stand->offeneAbholung == zaehler)
+        stand->offeneAbholung.reset();
     if (!abgeholt) {
         sofortZurueck();
-        zielUnsicherMelden(*stand, fuerNutzer, QStringLiteral("Text nicht abgeholt"));
+        if (!Feierabend::abbruch().abgebrochen())
+            zielUnsicherMelden(*stand, fuerNutzer, QStringLiteral("Text nicht abgeholt"));
         co_return false;
     }
     const auto seitDerTaste = std::chrono::duration_cast<std::chrono::milliseconds>(p.uhr->monoton() - gedrueckt);
@@ -383,11 +431,11 @@ QCoro::Task<> autoReturnSchritt(std::shared_ptr<Zustellstand> stand, quint64 zae
     const bool gewartet = co_await schlafen(*p.uhr, returnVerzug, Abbruch::nie());
     if (!gewartet)
         co_return; // the program ends: no keystroke on the way out
-    co_await loslassenAbwarten(Abbruch::nie());
-    if (Feierabend::abbruch().abgebrochen())
+    const Loslassen los = co_await loslassenAbwarten(Abbruch::nie());
+    if (los == Loslassen::ende || Feierabend::abbruch().abgebrochen())
         co_return;
     const std::optional<Ziel> jetzt = co_await zielErfassen(false);
-    bool gut = p.ablage->aenderungen() == zaehler && !(jetzt && jetzt->ausgeschlossen) &&
+    bool gut = los == Loslassen::frei && p.ablage->aenderungen() == zaehler && !(jetzt && jetzt->ausgeschlossen) &&
                (!erwartet || erwartet->passt(jetzt)) && vordergrundPasst(jetzt ? jetzt : erwartet);
     if (gut)
         gut = !co_await sichereEingabeAktiv();
@@ -404,6 +452,11 @@ void letztesDiktatEinfuegen(const std::shared_ptr<Zustellstand>& stand)
 {
     if (!stand->letztesPoliert || stand->letztesPoliert->isEmpty()) {
         hinweis(uebersetzt("Noch kein Diktat vorhanden"), HinweisArt::info);
+        return;
+    }
+    // The target has not yet taken the paste before: it still will, and this one would land too.
+    if (stand->offeneAbholung && *stand->offeneAbholung == Zustellplattform::aktuell().ablage->aenderungen()) {
+        hinweis(uebersetzt("Noch nicht abgeholt — der Text liegt in der Zwischenablage."), HinweisArt::info);
         return;
     }
     stand->letztesMailStueck.reset();
@@ -443,14 +496,23 @@ Ablagetasten ablagetasten(const std::optional<QString>& appID)
     return Ziellisten::aufListe(appID, Ziellisten::terminals()) ? Ablagetasten::strgUmschalt : Ablagetasten::strg;
 }
 
-QCoro::Task<> loslassenAbwarten(Abbruch abbruch)
+QCoro::Task<Loslassen> loslassenAbwarten(Abbruch abbruch)
 {
     Zustellplattform& p = Zustellplattform::aktuell();
-    for (int i = 0; i < loslassAbfragen && p.tastatur->tasteGehalten(); ++i) {
+    const QList<quint32> tasten = Kuerzeltasten::aktuell();
+    for (int i = 0; i < loslassAbfragen; ++i) {
+        if (!p.tastatur->tasteGehalten(tasten))
+            co_return Loslassen::frei;
         const bool gewartet = co_await schlafen(*p.uhr, loslassTakt, abbruch);
         if (!gewartet)
-            co_return;
+            co_return Loslassen::ende;
     }
+    if (!p.tastatur->tasteGehalten(tasten))
+        co_return Loslassen::frei;
+    const double sekunden = double(loslassAbfragen * loslassTakt.count()) / 1000.0;
+    DiagnoseLog::schreiben(QStringLiteral("Tastenkürzel nach ") + QString::number(sekunden, 'f', 1) +
+                           QStringLiteral(" s noch gedrückt"));
+    co_return Loslassen::gehalten;
 }
 
 QCoro::Task<std::optional<QRectF>> zustellortErmitteln()
@@ -477,15 +539,11 @@ std::optional<QString> sichereEingabeBesitzer()
     return std::nullopt;
 }
 
-void zielUnsicherMelden(Zustellstand& stand, const QString& kopierText, const QString& grund)
+void zielUnsicherMelden(Zustellstand& stand, const QString& kopierText, const QString& grund, Kopierziel kopierziel)
 {
     // The reason only, never the text: the log goes into error reports.
     DiagnoseLog::schreiben(QStringLiteral("Einfügen abgelehnt: ") + grund);
-    warnen(stand, uebersetzt("Ziel nicht sicher — der Text bleibt im Verlauf."),
-           OverlayAktion{uebersetzt("Text kopieren"), [kopierText] {
-                             Zustellplattform::aktuell().ablage->schreiben(Zwischenablage::schlicht(kopierText));
-                             kopiertMelden();
-                         }});
+    warnen(stand, uebersetzt("Ziel nicht sicher — der Text bleibt im Verlauf."), kopierAktion(kopierText, kopierziel));
 }
 
 } // namespace TextEinfueger

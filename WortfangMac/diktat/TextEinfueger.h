@@ -38,7 +38,12 @@ MacAutoReturnFolge& autoReturnFolge();
 // Fixed delays.
 inline constexpr std::chrono::milliseconds schreibPause{60};
 inline constexpr std::chrono::milliseconds returnVerzug{600};
+// The restore after a text fetched in time; a target that has not fetched by then is told so.
 inline constexpr std::chrono::milliseconds rueckgabeVerzug{1500};
+// How long a target may take to fetch a pasted text, or to answer a copy, after the keystroke: a
+// busy office window, a remote session or a swapping machine takes seconds. Until then the pasted
+// text stays on the clipboard, so a late fetch gets the text and never the user's own content.
+inline constexpr std::chrono::milliseconds abholFrist{8000};
 inline constexpr std::chrono::milliseconds zielGedaechtnis{90000};
 inline constexpr std::chrono::milliseconds sicherungsFrist{1000};
 // How long a keystroke waits for a held key to come up: this many questions, one each `loslassTakt`.
@@ -53,9 +58,9 @@ inline constexpr std::chrono::milliseconds loslassTakt{20};
 // kopieren" copies (none: `text`). `autoSend`: press Return after the paste. `ersetzen`: the paste
 // replaces a selection (an edit): strict target comparison, no sentence record. `stufen`: the
 // dictation's stage times, which get the target checks, the clipboard, the pause and the keystrokes;
-// it must outlive the await. True when the target fetched the text after Ctrl+V, or in copy-only
-// mode. Never throws; a refused paste, or one the target did not take within the restore's wait,
-// shows its own hint.
+// it must outlive the await. True when the target fetched the text after Ctrl+V (within
+// `abholFrist`), or in copy-only mode. Never throws; a refused paste, or one the target did not take
+// in time, shows its own hint.
 QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, std::optional<Ziel> ziel,
                             std::optional<QString> kopierText, bool autoSend, bool ersetzen,
                             Abbruch abbruch = Abbruch::nie(), Stufenzeiten* stufen = nullptr);
@@ -64,6 +69,10 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
 // `stand`.
 void letztesDiktatEinfuegen(const std::shared_ptr<Zustellstand>& stand);
 void letztesDiktatKopieren(const Zustellstand& stand);
+
+// Where the "Text kopieren" action of a warning puts the text: on the clipboard, and for a target
+// that pastes only the primary selection (xterm) there too.
+enum class Kopierziel { zwischenablage, auchAuswahl };
 
 // The current target: the frontmost program's field, captured for `bearbeitung` when `ersetzen`,
 // else for `identitaet`. None without a frontmost program.
@@ -77,10 +86,15 @@ bool befehlVSenden();
 // shell, Ctrl+Shift+C interrupts it).
 enum class Ablagetasten { strg, strgUmschalt, keine };
 Ablagetasten ablagetasten(const std::optional<QString>& appID);
-// Waits until no key but a modifier is held, for at most `loslassAbfragen` questions. The hotkey
-// fires on its press; while its key is down its grab takes every keystroke, the synthetic ones
-// too, away from the focused window. A key held longer is the user's, and the caller goes ahead.
-QCoro::Task<> loslassenAbwarten(Abbruch abbruch);
+// How a wait for this program's shortcut keys ended: none down any more, one still down after the
+// last question, or cancelled (also by the program's end).
+enum class Loslassen { frei, gehalten, ende };
+// Waits until no key of this program's own shortcuts (`Kuerzeltasten`) is down, for at most
+// `loslassAbfragen` questions. A shortcut fires on its press; while its key is down its grab takes
+// every keystroke, the synthetic ones too, away from the focused window. Any other key held (a
+// stuck one, another program's) takes nothing from us and is not waited for. A wait that ran out is
+// logged.
+QCoro::Task<Loslassen> loslassenAbwarten(Abbruch abbruch);
 // The caret bounds of the focused field, in Qt's global coordinates; none when unreadable.
 QCoro::Task<std::optional<QRectF>> zustellortErmitteln();
 // Whether a password field holds the keyboard.
@@ -88,7 +102,8 @@ QCoro::Task<bool> sichereEingabeAktiv();
 // The program holding secure input; always none here (a password field has no owner to name).
 std::optional<QString> sichereEingabeBesitzer();
 // The target warning with its "Text kopieren" action.
-void zielUnsicherMelden(Zustellstand& stand, const QString& kopierText, const QString& grund);
+void zielUnsicherMelden(Zustellstand& stand, const QString& kopierText, const QString& grund,
+                        Kopierziel kopierziel = Kopierziel::zwischenablage);
 // The automatic Return after a paste, run by `autoReturnFolge`.
 QCoro::Task<> autoReturnSchritt(std::shared_ptr<Zustellstand> stand, quint64 zaehler, std::optional<Ziel> erwartet);
 
@@ -114,9 +129,10 @@ Sicherung sichten(AblageLesung& lesung);
 QList<AblageElement> alleElementeKopieren(AblageLesung& lesung);
 // A copy of the item behind `typen`: the targets that deliver data, in order; none without any.
 std::optional<AblageElement> elementKopieren(AblageLesung& lesung, const QStringList& typen);
-// Writes the backup back unless "zwischenablageBehalten" is on, the content was another program's
-// marked content, someone wrote after `zaehler`, or there is nothing to write.
-void zurueckschreiben(bool fremd, Ablage& ablage, quint64 zaehler, const QList<AblageElement>& sicherung);
+// Writes the backup back (empties the clipboard when it was empty) unless "zwischenablageBehalten"
+// is on, the content was another program's marked content, someone wrote after `zaehler`, or the
+// backup failed.
+void zurueckschreiben(Ablage& ablage, quint64 zaehler, const Sicherung& sicherung);
 // The items of a backup as one content (X11 has one selection owner).
 AblageElement zusammenfassen(const QList<AblageElement>& elemente);
 

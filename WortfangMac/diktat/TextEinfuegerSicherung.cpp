@@ -10,6 +10,8 @@
 #include "grund/UserDefaults.h"
 #include "grund/Warten.h"
 
+#include <algorithm>
+
 namespace TextEinfueger {
 
 namespace {
@@ -58,11 +60,13 @@ Sicherung sichten(AblageLesung& lesung)
     if (!typen)
         return {};
     if (Zwischenablage::fremdMarkiert(*typen, [&](const QString& typ) { return lesung.daten(typ); }))
-        return Sicherung{true, {}};
+        return Sicherung{true, false, {}};
+    // No owner, or one that offers nothing but the protocol: nothing was copied.
+    const bool leer = std::all_of(typen->cbegin(), typen->cend(), Zwischenablage::istProtokollTyp);
     QList<AblageElement> elemente;
     if (std::optional<AblageElement> element = elementKopieren(lesung, *typen))
         elemente.append(std::move(*element));
-    return Sicherung{false, elemente};
+    return Sicherung{false, leer, elemente};
 }
 
 QList<AblageElement> alleElementeKopieren(AblageLesung& lesung)
@@ -122,7 +126,7 @@ QCoro::Task<Sicherung> sicherungAnstossen(Ablage& ablage, Abbruch abbruch)
         co_return Sicherung{};
     // Content that changed while it was copied is not worth restoring.
     if (ablage.aenderungen() != vorher)
-        co_return Sicherung{lauf.wert->fremd, {}};
+        co_return Sicherung{lauf.wert->fremd, false, {}};
     co_return *lauf.wert;
 }
 
@@ -143,7 +147,7 @@ void rueckgabeAusfuehren(Zustellstand& stand, Ablage& ablage, quint64 zaehler)
         return;
     const Sicherung sicherung = std::move(stand.ausstehendeRueckgabe->sicherung);
     stand.ausstehendeRueckgabe.reset();
-    zurueckschreiben(sicherung.fremd, ablage, zaehler, sicherung.elemente);
+    zurueckschreiben(ablage, zaehler, sicherung);
 }
 
 AblageElement zusammenfassen(const QList<AblageElement>& elemente)
@@ -158,18 +162,19 @@ AblageElement zusammenfassen(const QList<AblageElement>& elemente)
     return alles;
 }
 
-void zurueckschreiben(bool fremd, Ablage& ablage, quint64 zaehler, const QList<AblageElement>& sicherung)
+void zurueckschreiben(Ablage& ablage, quint64 zaehler, const Sicherung& sicherung)
 {
     if (Einstellung::zwischenablageBehalten.lesen())
         return;
-    if (fremd)
+    if (sicherung.fremd)
         return;
     // Someone wrote after us: that content wins.
     if (ablage.aenderungen() != zaehler)
         return;
-    if (sicherung.isEmpty())
+    // An empty clipboard is empty again; a backup that failed leaves the text where it is.
+    if (sicherung.elemente.isEmpty() && !sicherung.leer)
         return;
-    ablage.schreiben(zusammenfassen(sicherung));
+    ablage.schreiben(zusammenfassen(sicherung.elemente));
 }
 
 } // namespace TextEinfueger

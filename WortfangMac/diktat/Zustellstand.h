@@ -35,6 +35,11 @@ struct Zustellstand {
         AblageSicherung sicherung;
     };
     std::optional<Rueckgabe> ausstehendeRueckgabe;
+    // The change count of a paste whose keystroke went out and whose text the target has not fetched
+    // yet: a busy target still takes it, and another paste of the same text would land twice.
+    std::optional<quint64> offeneAbholung;
+    // The watch for a selection copy that did not come in time; a later paste or copy ends it.
+    std::optional<QUuid> spaeteKopie;
     // The warning the last insertion showed (the text left on the clipboard, an unsure target); none
     // when it showed none. The controller keeps it for the tray's status lines when the paste failed.
     std::optional<QString> letzteWarnung;

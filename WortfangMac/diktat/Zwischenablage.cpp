@@ -82,7 +82,9 @@ AblageElement markiert(const QString& text, const QString& markierung)
 
 AblageElement zumEinfuegen(const QString& text)
 {
-    return markiert(text, fluechtigTyp);
+    AblageElement e = markiert(text, fluechtigTyp);
+    e.setzen(kdeHinweisTyp, QByteArrayLiteral("secret"));
+    return e;
 }
 
 AblageElement fuerNutzer(const QString& text)

@@ -39,7 +39,9 @@ bool fremdMarkiert(const QStringList& typen, const std::function<std::optional<Q
 // (Latin-1), else "text/plain"; none without text. Blocks for the owner; worker thread.
 std::optional<QString> klartext(AblageLesung& lesung);
 
-// A text about to be pasted: transient, with the source.
+// A text about to be pasted: transient, with the source, and KDE's hint that a clipboard manager
+// should neither keep it nor fetch it (the desktops' own convention; the transient marker is the
+// macOS one).
 AblageElement zumEinfuegen(const QString& text);
 // A text left for the user (copy-only mode, no right, password field): auto-generated, with the source.
 AblageElement fuerNutzer(const QString& text);

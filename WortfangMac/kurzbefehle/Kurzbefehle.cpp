@@ -1,5 +1,6 @@
 #include "kurzbefehle/Kurzbefehle.h"
 
+#include "diktat/Kuerzeltasten.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
@@ -45,7 +46,12 @@ Kurzbefehle::~Kurzbefehle()
 
 Kurzbefehle& Kurzbefehle::shared()
 {
-    static XcbTastenGreifer* greifer = new XcbTastenGreifer;
+    static XcbTastenGreifer* greifer = [] {
+        auto* g = new XcbTastenGreifer;
+        // A keystroke of the delivery waits for these keys: while one is down, its grab takes it.
+        Kuerzeltasten::installieren([g] { return g->tastencodes(); });
+        return g;
+    }();
     static Kurzbefehle* instanz = new Kurzbefehle(Einstellung::speicher(), *greifer);
     return *instanz;
 }

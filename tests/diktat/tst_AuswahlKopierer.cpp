@@ -8,6 +8,7 @@
 #include "TestVordergrund.h"
 
 #include "diktat/AuswahlKopierer.h"
+#include "diktat/Kuerzeltasten.h"
 #include "diktat/TextEinfueger.h"
 #include "diktat/Zustellplattform.h"
 #include "diktat/Zwischenablage.h"
@@ -64,7 +65,11 @@ class TestAuswahlKopierer : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { Zustellplattform::setzen({&m_ablage, &m_tastatur, &m_vorne, &m_hilfen, &m_uhr}); }
+    void initTestCase()
+    {
+        Zustellplattform::setzen({&m_ablage, &m_tastatur, &m_vorne, &m_hilfen, &m_uhr});
+        Kuerzeltasten::installieren([] { return QList<quint32>{TestTastatur::kuerzeltaste}; });
+    }
 
     void init()
     {
@@ -97,7 +102,8 @@ private Q_SLOTS:
         // 8002 UTF-16 units, but 4001 characters.
         QTest::addRow("Emoji zaehlen als ein Zeichen")
             << std::optional<QString>(emoji.repeated(4001)) << Ergebnis{Ergebnis::Art::text, emoji.repeated(4001)};
-        QTest::addRow("Programm reagiert nicht") << std::optional<QString>() << Ergebnis::keine();
+        QTest::addRow("Programm reagiert nicht")
+            << std::optional<QString>() << Ergebnis{Ergebnis::Art::ohneAntwort, QString()};
     }
 
     void kopieren()
@@ -130,7 +136,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("beimDruckNochGehalten");
         QTest::addRow("losgelassen") << 0 << 0;
         QTest::addRow("noch fünf Abfragen gehalten") << 5 << 0;
-        QTest::addRow("länger gehalten als die Frist") << 1000 << 1000 - TextEinfueger::loslassAbfragen;
+        // Asked once more after the last wait.
+        QTest::addRow("länger gehalten als die Frist") << 1000 << 1000 - TextEinfueger::loslassAbfragen - 1;
     }
 
     void kopiertNachDemLoslassen()
@@ -146,6 +153,55 @@ private Q_SLOTS:
         kopierenLassen(100);
         QCOMPARE(m_ergebnis, std::optional<Ergebnis>(Ergebnis{Ergebnis::Art::text, QStringLiteral("Auswahl")}));
         QCOMPARE(beimDruck, std::optional(beimDruckNochGehalten));
+    }
+
+    // A busy program answers Ctrl+C after the wait: the edit has been told there was no answer, and
+    // the copy that comes now gives the user's content back, while it is the target's copy within the
+    // bound. Any other change is left alone.
+    void spaeteKopie_data()
+    {
+        QTest::addColumn<int>("nachMs"); // after the keystroke
+        QTest::addColumn<bool>("vomZiel");
+        QTest::addColumn<bool>("zurueck");
+        QTest::addRow("Ziel kopiert nach 2.5 s") << 2500 << true << true;
+        QTest::addRow("Ziel kopiert kurz vor der Frist") << 7900 << true << true;
+        QTest::addRow("Ziel kopiert nach der Frist") << 8100 << true << false;
+        QTest::addRow("anderes Programm kopiert nach 2.5 s") << 2500 << false << false;
+    }
+
+    void spaeteKopie()
+    {
+        QFETCH(int, nachMs);
+        QFETCH(bool, vomZiel);
+        QFETCH(bool, zurueck);
+        constexpr quint32 zielFenster = 0x1400007;
+        constexpr quint32 anderesFenster = 0x2200001;
+        m_vorne.programm->fenster = zielFenster;
+        const std::chrono::nanoseconds start = m_uhr.monoton();
+        kopierenLassen(100);
+        QCOMPARE(m_ergebnis, std::optional<Ergebnis>(Ergebnis{Ergebnis::Art::ohneAntwort, QString()}));
+        const auto seitStart = std::chrono::duration_cast<std::chrono::milliseconds>(m_uhr.monoton() - start);
+        m_uhr.vorspulen(std::chrono::milliseconds(nachMs) - seitStart);
+        const AblageElement kopie = textInhalt(QStringLiteral("Auswahl"));
+        m_ablage.fremdSchreiben(kopie, vomZiel ? zielFenster : anderesFenster);
+        m_uhr.vorspulen(100ms);
+        QCOMPARE(m_ablage.inhalt(), zurueck ? nutzerInhalt() : kopie);
+        // Watched once: a later change stays.
+        m_ablage.fremdSchreiben(kopie, zielFenster);
+        m_uhr.vorspulen(10s);
+        QCOMPARE(m_ablage.inhalt(), kopie);
+    }
+
+    // An empty clipboard before the copy is empty again after it.
+    void leereAblageBleibtLeer()
+    {
+        m_ablage.fremdSchreiben(AblageElement());
+        m_tastatur.beimDruck = [this](Tastatur::Taste) {
+            m_ablage.fremdSchreiben(textInhalt(QStringLiteral("Auswahl")));
+        };
+        kopierenLassen(100);
+        QCOMPARE(m_ergebnis, std::optional<Ergebnis>(Ergebnis{Ergebnis::Art::text, QStringLiteral("Auswahl")}));
+        QCOMPARE(m_ablage.inhalt(), AblageElement());
     }
 
     void keinTastendruckBeiFalschemProgramm_data()

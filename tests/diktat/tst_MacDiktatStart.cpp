@@ -471,8 +471,13 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("auswahl");
         QTest::addColumn<QString>("fehler"); // empty: recording
         QTest::addRow("Text") << std::optional<QString>(QStringLiteral("Sehr geehrte Frau Meier")) << QString();
-        QTest::addRow("keine Auswahl")
+        // Ctrl+C changed nothing: nothing selected and a program too busy to copy look the same.
+        QTest::addRow("keine Antwort auf das Kopieren")
             << std::optional<QString>()
+            << "Keine Auswahl erhalten — das Programm hat auf das Kopieren nicht geantwortet. Markiere Text und "
+               "drücke dann das Bearbeiten-Tastenkürzel.";
+        QTest::addRow("nur Leerraum markiert")
+            << std::optional<QString>(QStringLiteral(" \n"))
             << "Kein Text markiert — markiere Text und drücke dann das Bearbeiten-Tastenkürzel.";
         QTest::addRow("8001 Zeichen") << std::optional<QString>(QString(8001, u'a'))
                                       << "Auswahl zu lang für den Bearbeiten-Modus (mehr als 8000 Zeichen).";

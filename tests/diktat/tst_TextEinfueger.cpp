@@ -10,6 +10,7 @@
 #include "TestVordergrund.h"
 
 #include "diktat/AuswahlKopierer.h"
+#include "diktat/Kuerzeltasten.h"
 #include "diktat/Stufenzeiten.h"
 #include "diktat/TextEinfueger.h"
 #include "diktat/Zustellplattform.h"
@@ -108,6 +109,14 @@ class TestTextEinfueger : public QObject {
         const auto h = OverlayFenster::shared().aktuellerHinweis();
         return h ? h->text : QString();
     }
+    static bool gezeigt(const QString& text)
+    {
+        for (const OverlayFenster::Hinweis& h : OverlayFenster::shared().verlauf()) {
+            if (h.text == text)
+                return true;
+        }
+        return false;
+    }
     void einfuegenBisTaste(const QString& t, std::optional<Ziel> ziel = feld(), bool autoSend = false)
     {
         m_ablage.protokollLeeren();
@@ -122,6 +131,7 @@ private Q_SLOTS:
     {
         Zustellplattform::setzen({&m_ablage, &m_tastatur, &m_vorne, &m_hilfen, &m_uhr});
         Rueckmeldung::installieren(overlayRueckmeldung(OverlayFenster::shared()));
+        Kuerzeltasten::installieren([] { return QList<quint32>{TestTastatur::kuerzeltaste}; });
     }
 
     void init()
@@ -139,6 +149,7 @@ private Q_SLOTS:
         m_tastatur.vorhanden = true;
         m_tastatur.beimDruck = nullptr;
         m_tastatur.gehaltenFuer = 0;
+        m_tastatur.gehalteneTaste = TestTastatur::kuerzeltaste;
         m_vorne.programm =
             Vordergrund::Programm{100, QStringLiteral("org.example.editor"), QStringLiteral("Editor"), std::nullopt};
         m_hilfen.recht = true;
@@ -332,26 +343,35 @@ private Q_SLOTS:
         QVERIFY(m_ablage.geschrieben().isEmpty());
         QCOMPARE(hinweis(), zielUnsicher);
         QVERIFY(LogLeser::meldungen().contains(QStringLiteral("Einfügen abgelehnt: keine Einfügetaste im Ziel")));
+        // xterm pastes the primary selection (middle click, Shift+Insert): "Text kopieren" fills it too.
+        QVERIFY(OverlayFenster::shared().aktionAusloesen());
+        QCOMPARE(m_ablage.inhalt(), Zwischenablage::schlicht(QStringLiteral("ls")));
+        QCOMPARE(m_ablage.auswahl(), Zwischenablage::schlicht(QStringLiteral("ls")));
     }
 
-    // The hotkey fires on its press, and its grab takes every keystroke while its key is down: the
-    // paste (and the automatic Return) waits until the key is up, on every road. A key held past a
-    // second is the user's, and the keystroke goes ahead.
+    // A shortcut fires on its press, and its grab takes every keystroke while its key is down: the
+    // paste (and the automatic Return) waits until the key is up, on every road. Another key held (a
+    // stuck one, another program's) takes nothing from us and is not waited for.
     void wartetAufLosgelasseneTaste_data()
     {
         QTest::addColumn<QString>("weg");
         QTest::addColumn<int>("gehalten");
-        QTest::addRow("Diktat") << QStringLiteral("diktat") << 5;
-        QTest::addRow("Bearbeiten") << QStringLiteral("bearbeiten") << 5;
-        QTest::addRow("Letztes einfügen") << QStringLiteral("letztes") << 5;
-        QTest::addRow("automatisches Return") << QStringLiteral("return") << 5;
-        QTest::addRow("länger gehalten als die Frist") << QStringLiteral("diktat") << 1000;
+        QTest::addColumn<bool>("kuerzeltaste");
+        QTest::addRow("Diktat") << QStringLiteral("diktat") << 5 << true;
+        QTest::addRow("Bearbeiten") << QStringLiteral("bearbeiten") << 5 << true;
+        QTest::addRow("Letztes einfügen") << QStringLiteral("letztes") << 5 << true;
+        QTest::addRow("automatisches Return") << QStringLiteral("return") << 5 << true;
+        QTest::addRow("klemmende fremde Taste") << QStringLiteral("diktat") << 1000 << false;
+        QTest::addRow("klemmende fremde Taste, automatisches Return") << QStringLiteral("return") << 1000 << false;
     }
 
     void wartetAufLosgelasseneTaste()
     {
         QFETCH(QString, weg);
         QFETCH(int, gehalten);
+        QFETCH(bool, kuerzeltaste);
+        if (!kuerzeltaste)
+            m_tastatur.gehalteneTaste = TestTastatur::kuerzeltaste + 1;
         Tastatur::Taste taste = Tastatur::Taste::einfuegen;
         if (weg == QStringLiteral("return")) {
             einfuegenBisTaste(QStringLiteral("Frage?"), feld(), true);
@@ -369,13 +389,71 @@ private Q_SLOTS:
             QVERIFY(geschrieben());
             m_uhr.vorspulen(60ms);
         }
-        const int abfragen = std::min(gehalten, TextEinfueger::loslassAbfragen);
         const auto gedrueckt = [&] { return !m_tastatur.drucke.isEmpty() && m_tastatur.drucke.last().taste == taste; };
-        m_uhr.vorspulen(TextEinfueger::loslassTakt * abfragen - 1ms);
+        if (!kuerzeltaste) {
+            QVERIFY(gedrueckt());
+            QCOMPARE(m_tastatur.gehaltenFuer, gehalten);
+            QVERIFY(LogLeser::meldungen().filter(QStringLiteral("noch gedrückt")).isEmpty());
+            return;
+        }
+        m_uhr.vorspulen(TextEinfueger::loslassTakt * gehalten - 1ms);
         QVERIFY(!gedrueckt());
         m_uhr.vorspulen(1ms);
         QVERIFY(gedrueckt());
-        QCOMPARE(m_tastatur.gehaltenFuer, gehalten - abfragen);
+        QCOMPARE(m_tastatur.gehaltenFuer, 0);
+    }
+
+    // The key of a shortcut still down after the wait: a keystroke would reach that shortcut's grab,
+    // not the target. None is sent; the user learns why, the text stays safe, and the log says so.
+    void tasteUeberDieFristGehalten_data()
+    {
+        QTest::addColumn<QString>("weg");
+        QTest::addRow("Diktat") << QStringLiteral("diktat");
+        QTest::addRow("Bearbeiten") << QStringLiteral("bearbeiten");
+        QTest::addRow("Letztes einfügen") << QStringLiteral("letztes");
+        QTest::addRow("automatisches Return") << QStringLiteral("return");
+    }
+
+    void tasteUeberDieFristGehalten()
+    {
+        QFETCH(QString, weg);
+        const auto frist = TextEinfueger::loslassTakt * TextEinfueger::loslassAbfragen;
+        if (weg == QStringLiteral("return")) {
+            einfuegenBisTaste(QStringLiteral("Frage?"), feld(), true);
+            m_tastatur.gehaltenFuer = 1000;
+            m_uhr.vorspulen(600ms);
+            m_uhr.vorspulen(frist);
+            QCOMPARE(m_tastatur.drucke.size(), 1);
+            QCOMPARE(hinweis(), QStringLiteral("Nicht automatisch gesendet — Ziel und Text bitte prüfen."));
+        } else {
+            m_tastatur.gehaltenFuer = 1000;
+            if (weg == QStringLiteral("letztes")) {
+                m_stand->letztesPoliert = QStringLiteral("Hallo");
+                TextEinfueger::letztesDiktatEinfuegen(m_stand);
+            } else {
+                starten(QStringLiteral("Hallo"), feld(), false, weg == QStringLiteral("bearbeiten"));
+            }
+            QVERIFY(geschrieben());
+            m_uhr.vorspulen(60ms);
+            m_uhr.vorspulen(frist - 1ms);
+            QVERIFY(m_tastatur.drucke.isEmpty());
+            m_uhr.vorspulen(1ms);
+            QVERIFY(m_tastatur.drucke.isEmpty());
+            if (weg != QStringLiteral("letztes"))
+                QCOMPARE(m_ergebnis, std::optional<bool>(false));
+            QCOMPARE(
+                hinweis(),
+                QStringLiteral("Nicht eingefügt — das Tastenkürzel war noch gedrückt. Der Text bleibt im Verlauf."));
+            QCOMPARE(m_stand->letzteWarnung, std::optional<QString>(hinweis()));
+            // The user's content is back at once; the text is on offer.
+            QCOMPARE(m_ablage.inhalt(), nutzerInhalt());
+            QVERIFY(!m_stand->letztesZiel);
+            QVERIFY(OverlayFenster::shared().aktionAusloesen());
+            QCOMPARE(m_ablage.inhalt(), Zwischenablage::schlicht(QStringLiteral("Hallo")));
+        }
+        QVERIFY(LogLeser::meldungen().contains(QStringLiteral("Tastenkürzel nach 1.0 s noch gedrückt")));
+        m_uhr.vorspulen(10s);
+        QCOMPARE(m_tastatur.drucke.size(), weg == QStringLiteral("return") ? 1 : 0);
     }
 
     void ohneZielWirdErfasst()
@@ -761,7 +839,7 @@ private Q_SLOTS:
         QTest::addRow("eigener Text fuer den Nutzer") << QStringLiteral("eigenerText") << true;
         QTest::addRow("verborgener Eintrag") << QStringLiteral("verborgen") << false;
         QTest::addRow("KDE-Passwort") << QStringLiteral("kde") << false;
-        QTest::addRow("leer") << QStringLiteral("leer") << false;
+        QTest::addRow("leer") << QStringLiteral("leer") << true;
         QTest::addRow("behalten eingestellt") << QStringLiteral("behalten") << false;
         QTest::addRow("Nutzer kopiert nach dem Paste") << QStringLiteral("neuKopiert") << false;
         QTest::addRow("Nutzer kopiert während der Sicherung") << QStringLiteral("kopiertWaehrendSicherung") << false;
@@ -845,42 +923,64 @@ private Q_SLOTS:
         QCOMPARE(text(m_ablage.inhalt()), QStringLiteral("Hallo"));
     }
 
-    // What the target does with Ctrl+V: only a text it fetched is pasted. One that fetches nothing
-    // (a read-only field, a program that took the keys for something else) gets no Return, and the
-    // paste ends as not pasted with the text on offer; the user's content comes back as usual.
+    // What the target does with Ctrl+V: only a text it fetched after the keystroke is pasted. One
+    // that fetches nothing (a read-only field, a program that took the keys for something else) gets
+    // no Return, and the paste ends as not pasted with the text on offer; what another program
+    // fetches (a clipboard manager, at every new owner) never reached the target. A busy target may
+    // fetch seconds late: until the bound the text stays on the clipboard, so the late fetch gets the
+    // text and never the user's content, and the user is told where it is.
     void abholung_data()
     {
-        QTest::addColumn<int>("abholenNachMs"); // -1: never
+        QTest::addColumn<QString>("abholer"); // "ziel", "anderes" (another program), "keiner"
+        QTest::addColumn<int>("nachMs");      // after the keystroke; -1: during the pause before it
         QTest::addColumn<bool>("eingefuegt");
-        QTest::addRow("holt sofort ab") << 0 << true;
-        QTest::addRow("holt nach 0.3 s ab") << 300 << true;
-        QTest::addRow("holt nie ab") << -1 << false;
+        QTest::addRow("holt sofort ab") << QStringLiteral("ziel") << 0 << true;
+        QTest::addRow("holt nach 0.3 s ab") << QStringLiteral("ziel") << 300 << true;
+        QTest::addRow("holt nach 2.5 s ab") << QStringLiteral("ziel") << 2500 << true;
+        QTest::addRow("holt nie ab") << QStringLiteral("keiner") << 0 << false;
+        QTest::addRow("ein anderes Programm holt in der Pause ab") << QStringLiteral("anderes") << -1 << false;
+        QTest::addRow("ein anderes Programm holt nach der Taste ab") << QStringLiteral("anderes") << 300 << false;
     }
 
     void abholung()
     {
-        QFETCH(int, abholenNachMs);
+        QFETCH(QString, abholer);
+        QFETCH(int, nachMs);
         QFETCH(bool, eingefuegt);
-        m_ablage.setSofortAbgeholt(abholenNachMs == 0);
+        constexpr quint32 zielFenster = 0x1400007;
+        constexpr quint32 anderesFenster = 0x2200001;
+        const QString nochNicht = QStringLiteral("Noch nicht abgeholt — der Text liegt in der Zwischenablage.");
+        m_vorne.programm->fenster = zielFenster;
+        m_ablage.setSofortAbgeholt(abholer == QStringLiteral("ziel") && nachMs == 0);
         starten(QStringLiteral("Frage?"), feld(), true);
         QVERIFY(geschriebenMit(QStringLiteral("Frage?")));
+        const quint32 von = abholer == QStringLiteral("ziel") ? zielFenster : anderesFenster;
+        if (nachMs < 0)
+            m_ablage.abholen(von);
         m_uhr.vorspulen(60ms);
         QCOMPARE(m_tastatur.drucke, (QList<TestTastatur::Druck>{{Tastatur::Taste::einfuegen, false}}));
-        if (abholenNachMs > 0) {
-            m_uhr.vorspulen(std::chrono::milliseconds(abholenNachMs));
+        int seitDerTaste = 0;
+        if (nachMs > 0 && abholer != QStringLiteral("keiner")) {
+            m_uhr.vorspulen(std::chrono::milliseconds(nachMs));
+            seitDerTaste = nachMs;
             QVERIFY(!m_ergebnis);
-            m_ablage.abholen();
+            QCOMPARE(text(m_ablage.inhalt()), QStringLiteral("Frage?"));
+            QCOMPARE(gezeigt(nochNicht), nachMs >= 1500);
+            m_ablage.abholen(von);
             m_uhr.vorspulen(0ms);
         }
-        if (abholenNachMs < 0) {
-            m_uhr.vorspulen(1499ms);
+        if (!eingefuegt) {
+            // Told at the restore's time where the text is, and still ours until the bound.
+            m_uhr.vorspulen(std::chrono::milliseconds(std::max(0, 1500 - seitDerTaste)));
+            QVERIFY(!m_ergebnis);
+            QCOMPARE(hinweis(), nochNicht);
+            QCOMPARE(text(m_ablage.inhalt()), QStringLiteral("Frage?"));
+            m_uhr.vorspulen(TextEinfueger::abholFrist - 1500ms - 1ms);
             QVERIFY(!m_ergebnis);
             QCOMPARE(text(m_ablage.inhalt()), QStringLiteral("Frage?"));
             m_uhr.vorspulen(1ms);
-        }
-        QCOMPARE(m_ergebnis, std::optional<bool>(eingefuegt));
-        if (!eingefuegt) {
-            // Restored at once, told as not pasted, the text on offer; no Return, ever.
+            QCOMPARE(m_ergebnis, std::optional<bool>(false));
+            // Restored then, told as not pasted, the text on offer; no Return, ever.
             QCOMPARE(m_ablage.inhalt(), nutzerInhalt());
             QCOMPARE(hinweis(), zielUnsicher);
             QVERIFY(LogLeser::meldungen().contains(QStringLiteral("Einfügen abgelehnt: Text nicht abgeholt")));
@@ -889,14 +989,23 @@ private Q_SLOTS:
             QCOMPARE(m_tastatur.drucke.size(), 1);
             return;
         }
-        // The Return 0.6 s after the text was fetched, the restore 1.5 s after the keystroke.
+        QCOMPARE(m_ergebnis, std::optional<bool>(true));
+        if (nachMs >= 1500)
+            QCOMPARE(hinweis(), QStringLiteral("Eingefügt — das Ziel hat den Text abgeholt."));
+        else
+            QVERIFY(!gezeigt(nochNicht));
+        // The Return 0.6 s after the text was fetched; the restore 1.5 s after the keystroke, and not
+        // before the Return step.
         m_uhr.vorspulen(599ms);
         QCOMPARE(m_tastatur.drucke.size(), 1);
         m_uhr.vorspulen(1ms);
         QCOMPARE(m_tastatur.drucke.last().taste, Tastatur::Taste::eingabe);
-        m_uhr.vorspulen(std::chrono::milliseconds(1500 - abholenNachMs - 600 - 1));
-        QCOMPARE(text(m_ablage.inhalt()), QStringLiteral("Frage?"));
-        m_uhr.vorspulen(1ms);
+        const int rueckgabe = std::max(1500, nachMs + 600);
+        if (rueckgabe > nachMs + 600) {
+            m_uhr.vorspulen(std::chrono::milliseconds(rueckgabe - nachMs - 600 - 1));
+            QCOMPARE(text(m_ablage.inhalt()), QStringLiteral("Frage?"));
+            m_uhr.vorspulen(1ms);
+        }
         QCOMPARE(m_ablage.inhalt(), nutzerInhalt());
     }
 

@@ -12,6 +12,7 @@
 
 #include "diktat/Ablage.h"
 #include "diktat/AuswahlKopierer.h"
+#include "diktat/Kuerzeltasten.h"
 #include "diktat/TextEinfueger.h"
 #include "diktat/Zustellplattform.h"
 #include "diktat/Zwischenablage.h"
@@ -20,10 +21,12 @@
 #include "diktat/linux/XTestTastatur.h"
 #include "diktat/linux/XcbVordergrund.h"
 #include "grund/Einstellungsschluessel.h"
+#include "grund/Feierabend.h"
 #include "grund/UserDefaults.h"
 #include "overlay/OverlayFenster.h"
 #include "overlay/OverlayRueckmeldung.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJsonObject>
 
@@ -40,6 +43,10 @@ using Ziel = TextEinfueger::Ziel;
 namespace {
 
 const QString zielUnsicher = QStringLiteral("Ziel nicht sicher — der Text bleibt im Verlauf.");
+const QString nochNicht = QStringLiteral("Noch nicht abgeholt — der Text liegt in der Zwischenablage.");
+const QString spaetEingefuegt = QStringLiteral("Eingefügt — das Ziel hat den Text abgeholt.");
+const QString tasteNochGedrueckt =
+    QStringLiteral("Nicht eingefügt — das Tastenkürzel war noch gedrückt. Der Text bleibt im Verlauf.");
 
 AblageElement nutzerInhalt()
 {
@@ -51,8 +58,8 @@ AblageElement nutzerInhalt()
 
 // A hotkey as the program holds it (a passive grab of Ctrl+Alt+Space, the edit key, on the root
 // window, on a connection of its own; the window manager of the tests holds Alt+Space) and the
-// user's hand on it: while its key is down, the grab takes every key event, synthetic ones too.
-// Let go with the object.
+// user's hand on it: while its key is down, the grab takes every key event, synthetic ones too, and
+// this connection receives them. Let go with the object.
 class GehalteneTaste {
 public:
     GehalteneTaste()
@@ -62,6 +69,7 @@ public:
         m_strg = code(XK_Control_L);
         m_alt = code(XK_Alt_L);
         m_leer = code(XK_space);
+        m_v = code(XK_v);
         const xcb_window_t wurzel = xcb_setup_roots_iterator(xcb_get_setup(m_x)).data->root;
         xcb_generic_error_t* fehler =
             xcb_request_check(m_x, xcb_grab_key_checked(m_x, 0, wurzel, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, m_leer,
@@ -91,6 +99,18 @@ public:
         m_unten = false;
         return senden(XCB_KEY_RELEASE, m_leer) && senden(XCB_KEY_RELEASE, m_alt) && senden(XCB_KEY_RELEASE, m_strg);
     }
+    // Whether the grab has taken a press of V (a Ctrl+V meant for the target) so far.
+    bool vGenommen()
+    {
+        std::free(xcb_get_input_focus_reply(m_x, xcb_get_input_focus(m_x), nullptr));
+        while (xcb_generic_event_t* e = xcb_poll_for_event(m_x)) {
+            if ((e->response_type & 0x7f) == XCB_KEY_PRESS &&
+                reinterpret_cast<xcb_key_press_event_t*>(e)->detail == m_v)
+                m_vGenommen = true;
+            std::free(e);
+        }
+        return m_vGenommen;
+    }
 
 private:
     xcb_keycode_t code(xcb_keysym_t symbol)
@@ -113,13 +133,67 @@ private:
     xcb_keycode_t m_strg = 0;
     xcb_keycode_t m_alt = 0;
     xcb_keycode_t m_leer = 0;
+    xcb_keycode_t m_v = 0;
     bool m_gegriffen = false;
     bool m_unten = false;
+    bool m_vGenommen = false;
 };
+
+// A key stuck down that no shortcut of this program holds (a broken keyboard, a crashed tool): F12,
+// which the test's fields ignore. Let go with the object.
+class KlemmendeTaste {
+public:
+    KlemmendeTaste()
+        : m_x(xcb_connect(nullptr, nullptr))
+    {
+        xcb_key_symbols_t* symbole = xcb_key_symbols_alloc(m_x);
+        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbole, XK_F12);
+        m_code = codes ? codes[0] : xcb_keycode_t(0);
+        std::free(codes);
+        xcb_key_symbols_free(symbole);
+        m_unten = m_code != 0 && senden(XCB_KEY_PRESS);
+    }
+    ~KlemmendeTaste()
+    {
+        if (m_unten)
+            senden(XCB_KEY_RELEASE);
+        xcb_disconnect(m_x);
+    }
+    KlemmendeTaste(const KlemmendeTaste&) = delete;
+    KlemmendeTaste& operator=(const KlemmendeTaste&) = delete;
+    bool unten() const { return m_unten; }
+
+private:
+    bool senden(quint8 art)
+    {
+        xcb_generic_error_t* fehler = xcb_request_check(
+            m_x, xcb_test_fake_input_checked(m_x, art, m_code, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0));
+        std::free(fehler);
+        return !fehler;
+    }
+
+    xcb_connection_t* m_x;
+    xcb_keycode_t m_code = 0;
+    bool m_unten = false;
+};
+
+// The key of the program's shortcut that `GehalteneTaste` stands for.
+quint32 leertastenCode()
+{
+    xcb_connection_t* x = xcb_connect(nullptr, nullptr);
+    xcb_key_symbols_t* symbole = xcb_key_symbols_alloc(x);
+    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbole, XK_space);
+    const quint32 code = codes ? codes[0] : 0;
+    std::free(codes);
+    xcb_key_symbols_free(symbole);
+    xcb_disconnect(x);
+    return code;
+}
 
 } // namespace
 
 Q_DECLARE_METATYPE(AuswahlKopierer::Ergebnis)
+Q_DECLARE_METATYPE(AblageElement)
 
 class TestX11Zustellung : public QObject {
     Q_OBJECT
@@ -214,8 +288,48 @@ class TestX11Zustellung : public QObject {
     bool ergebnisOderAbholfrist()
     {
         if (!QTest::qWaitFor([&] { return m_ergebnis.has_value(); }, 2000))
-            m_uhr.vorspulen(TextEinfueger::rueckgabeVerzug);
+            m_uhr.vorspulen(TextEinfueger::abholFrist);
         return ergebnisAbwarten();
+    }
+    static bool gezeigt(const QString& text)
+    {
+        for (const OverlayFenster::Hinweis& h : OverlayFenster::shared().verlauf()) {
+            if (h.text == text)
+                return true;
+        }
+        return false;
+    }
+    // Waits for an event of `ziel` named `name` (with `feld` = `text`, when given) that came after
+    // the first `ab` events; its index, or -1.
+    static qsizetype ereignisSeit(Zielprozess& ziel, qsizetype ab, const QString& name, const QString& text = QString(),
+                                  int ms = 8000)
+    {
+        qsizetype gefunden = -1;
+        (void)QTest::qWaitFor(
+            [&] {
+                const QList<QJsonObject> alle = ziel.ereignisse();
+                for (qsizetype i = ab; i < alle.size(); ++i) {
+                    const QJsonObject& e = alle.at(i);
+                    if (e.value(QStringLiteral("ereignis")) != name)
+                        continue;
+                    if (!text.isNull() && e.value(QStringLiteral("text")) != text)
+                        continue;
+                    gefunden = i;
+                    return true;
+                }
+                return false;
+            },
+            ms);
+        return gefunden;
+    }
+    // Starts a paste-last and waits until its text is on the clipboard.
+    bool letztesBisGeschrieben(const QString& text)
+    {
+        m_stand->letztesPoliert = text;
+        TextEinfueger::letztesDiktatEinfuegen(m_stand);
+        return QTest::qWaitFor(
+            [&] { return X11Hilfen::ablageDaten(Zwischenablage::quelleTyp) == std::optional<QByteArray>("Wortfang"); },
+            10000);
     }
     // What the delivery has asked so far: trips to the accessibility worker, waits for the X server
     // on the frontmost window and on the keystrokes.
@@ -248,6 +362,10 @@ private Q_SLOTS:
     {
         QVERIFY(X11Hilfen::bedienungshilfenSchalten(true));
         Zustellplattform::setzen({nullptr, nullptr, nullptr, nullptr, &m_uhr});
+        // The program holds Ctrl+Alt+Space, as `GehalteneTaste` stands for it.
+        const quint32 leertaste = leertastenCode();
+        QVERIFY(leertaste != 0);
+        Kuerzeltasten::installieren([leertaste] { return QList<quint32>{leertaste}; });
         Rueckmeldung::installieren(overlayRueckmeldung(OverlayFenster::shared()));
         m_wm = std::make_unique<Fensterverwalter>();
         QVERIFY(m_wm->laeuft());
@@ -265,6 +383,7 @@ private Q_SLOTS:
         standardLeeren();
         OverlayFenster::shared().verlaufLeeren();
         QVERIFY(m_nutzer->ablageSetzen(nutzerInhalt()));
+        m_qt->befehl({{QStringLiteral("befehl"), QStringLiteral("spaet")}, {QStringLiteral("ms"), 0}});
         QVERIFY(X11Hilfen::aktivieren(m_qt->pid()));
     }
 
@@ -292,11 +411,13 @@ private Q_SLOTS:
         QVERIFY(einfuegenBisGeschrieben(QStringLiteral("schöne "), ziel));
         QVERIFY(!m_ergebnis);
 
-        // While the paste is under way, every client sees the markers.
+        // While the paste is under way, every client sees the markers, and a clipboard manager of the
+        // desktops' own convention that this text is not to be kept.
         const QStringList typen = X11Hilfen::ablageTypen();
         QVERIFY(typen.contains(Zwischenablage::fluechtigTyp));
         QVERIFY(typen.contains(Zwischenablage::quelleTyp));
         QVERIFY(!typen.contains(QStringLiteral("image/png")));
+        QCOMPARE(X11Hilfen::ablageDaten(Zwischenablage::kdeHinweisTyp), std::optional<QByteArray>("secret"));
 
         m_uhr.vorspulen(60ms);
         QVERIFY(ergebnisAbwarten());
@@ -589,8 +710,9 @@ private Q_SLOTS:
                                  << E{E::Art::text, QStringLiteral("schöne")} << true;
         QTest::addRow("8001 Zeichen") << QStringLiteral("flaeche") << QString(8001, u'x') << 0 << 8001
                                       << E{E::Art::zuLang, QString()} << true;
-        QTest::addRow("nichts ausgewaehlt")
-            << QStringLiteral("zeile") << QStringLiteral("Hallo") << 2 << 0 << E::keine() << false;
+        // Ctrl+C changes nothing: told as not answered, which it is.
+        QTest::addRow("nichts ausgewaehlt") << QStringLiteral("zeile") << QStringLiteral("Hallo") << 2 << 0
+                                            << E{E::Art::ohneAntwort, QString()} << false;
     }
 
     void auswahlKopieren()
@@ -707,7 +829,7 @@ private Q_SLOTS:
         // The field has had the keystroke by now.
         QTest::qWait(300);
         const bool offen = !m_ergebnis;
-        m_uhr.vorspulen(TextEinfueger::rueckgabeVerzug);
+        m_uhr.vorspulen(TextEinfueger::abholFrist);
         const bool fertig = ergebnisAbwarten();
         qtSchalten(QStringLiteral("nurLesen"), false, QStringLiteral("zeile"));
         QVERIFY(geschrieben);
@@ -717,6 +839,279 @@ private Q_SLOTS:
         QCOMPARE(hinweis(), zielUnsicher);
         QVERIFY(nutzerInhaltZurueck());
         QCOMPARE(qtText(QStringLiteral("zeile")), QStringLiteral("Hallo"));
+    }
+
+    // A target busy for 2.5 s when Ctrl+V comes (a busy office window, a remote session): it fetches
+    // the text late. Until it does, the text stays on the clipboard and the user is told where it is;
+    // the late fetch gets the dictation, never the user's content, and is told as pasted; the user's
+    // content comes back after it; the Return only after the fetch; a paste-last meanwhile adds no
+    // second paste.
+    void spaeteAbholung_data()
+    {
+        QTest::addColumn<QString>("weg");
+        QTest::addRow("Diktat") << QStringLiteral("diktat");
+        QTest::addRow("Diktat mit automatischem Senden") << QStringLiteral("senden");
+        QTest::addRow("Bearbeiten") << QStringLiteral("bearbeiten");
+        QTest::addRow("Letztes einfügen") << QStringLiteral("letztes");
+        QTest::addRow("Letztes einfügen, während das Ziel noch nicht abgeholt hat") << QStringLiteral("nochmal");
+    }
+
+    void spaeteAbholung()
+    {
+        QFETCH(QString, weg);
+        const bool bearbeiten = weg == QStringLiteral("bearbeiten");
+        const QString text = bearbeiten ? QStringLiteral("liebe") : QStringLiteral("Diktat");
+        const QString erwartet = bearbeiten ? QStringLiteral("Hallo liebe Welt") : QStringLiteral("Diktat");
+        if (bearbeiten)
+            qtFeld(QStringLiteral("zeile"), QStringLiteral("Hallo schöne Welt"), 6, 6);
+        else
+            qtFeld(QStringLiteral("zeile"), QString(), 0);
+        m_qt->befehl({{QStringLiteral("befehl"), QStringLiteral("spaet")}, {QStringLiteral("ms"), 2500}});
+        const qsizetype ab = m_qt->ereignisse().size();
+        m_ergebnis.reset();
+        if (weg == QStringLiteral("letztes")) {
+            QVERIFY(letztesBisGeschrieben(text));
+        } else {
+            m_ziel.reset();
+            erfassenLaufen(bearbeiten ? MacZielLesezweck::bearbeitung : MacZielLesezweck::diktatStart);
+            QVERIFY(QTest::qWaitFor([&] { return m_ziel.has_value(); }, 10000));
+            m_ergebnis.reset();
+            einfuegenLaufen(text, *m_ziel, weg == QStringLiteral("senden"), bearbeiten);
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    return X11Hilfen::ablageDaten(Zwischenablage::quelleTyp) == std::optional<QByteArray>("Wortfang");
+                },
+                10000));
+        }
+        m_uhr.vorspulen(60ms);
+        // The target has the keys and is busy now.
+        QVERIFY(ereignisSeit(*m_qt, ab, QStringLiteral("spaet")) >= 0);
+        m_uhr.vorspulen(TextEinfueger::rueckgabeVerzug);
+        QVERIFY(!m_ergebnis);
+        QCOMPARE(hinweis(), nochNicht);
+        if (weg == QStringLiteral("nochmal")) {
+            m_stand->letztesPoliert = text;
+            const Fragen vorher = gefragt();
+            TextEinfueger::letztesDiktatEinfuegen(m_stand);
+            QCOMPARE(hinweis(), nochNicht);
+            QCOMPARE(gefragt().tasten, vorher.tasten);
+        }
+        // 2.5 s after the keystroke on the delivery's clock too.
+        m_uhr.vorspulen(940ms);
+        const qsizetype eingefuegt = ereignisSeit(*m_qt, ab, QStringLiteral("text"), erwartet);
+        QVERIFY2(eingefuegt >= 0, qPrintable(qtText(QStringLiteral("zeile"))));
+        if (weg != QStringLiteral("letztes") && weg != QStringLiteral("nochmal")) {
+            QVERIFY(ergebnisAbwarten());
+            QCOMPARE(m_ergebnis, std::optional<bool>(true));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(hinweis(), spaetEingefuegt, 5000);
+        if (weg == QStringLiteral("senden")) {
+            // The Return 0.6 s after the fetch, into the field that holds the text.
+            QTest::qWait(100);
+            QCOMPARE(ereignisSeit(*m_qt, ab, QStringLiteral("return"), QString(), 0), qsizetype(-1));
+            m_uhr.vorspulen(TextEinfueger::returnVerzug);
+            QVERIFY(ereignisSeit(*m_qt, eingefuegt, QStringLiteral("return")) > eingefuegt);
+        }
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                m_uhr.vorspulen(0ms);
+                return nutzerInhaltZurueck();
+            },
+            5000));
+        // Once only.
+        QTest::qWait(300);
+        QCOMPARE(qtText(QStringLiteral("zeile")), erwartet);
+    }
+
+    // A clipboard manager (a second X client that fetches the text of every new owner at once,
+    // markers or not) fetches the dictation in the pause before Ctrl+V. Only the target's own fetch
+    // after the keystroke counts: a target that never fetches is told "nicht eingefügt" and gets no
+    // Return; one that fetches is pasted and sent.
+    void ablageverwalterHoltBeiJedemWechsel_data()
+    {
+        QTest::addColumn<bool>("zielHoltAb");
+        QTest::addRow("Ziel holt nie ab") << false;
+        QTest::addRow("Ziel holt ab") << true;
+    }
+
+    void ablageverwalterHoltBeiJedemWechsel()
+    {
+        QFETCH(bool, zielHoltAb);
+        Zielprozess verwalter({QStringLiteral("--verwalter"), QStringLiteral("1")}, false);
+        QVERIFY(verwalter.bereit());
+        qtFeld(QStringLiteral("zeile"), QStringLiteral("Hallo"), 5);
+        if (!zielHoltAb)
+            qtSchalten(QStringLiteral("nurLesen"), true, QStringLiteral("zeile"));
+        const std::optional<Ziel> ziel = startZiel();
+        const qsizetype ab = m_qt->ereignisse().size();
+        const qsizetype verwaltetAb = verwalter.ereignisse().size();
+        const bool geschrieben = einfuegenBisGeschrieben(QStringLiteral(" Welt"), ziel, true);
+        const bool verwaltet =
+            ereignisSeit(verwalter, verwaltetAb, QStringLiteral("verwaltet"), QStringLiteral(" Welt")) >= 0;
+        m_uhr.vorspulen(60ms);
+        // The field has had the keystroke by now.
+        QTest::qWait(300);
+        if (!zielHoltAb)
+            m_uhr.vorspulen(TextEinfueger::abholFrist);
+        const bool fertig = ergebnisAbwarten();
+        m_uhr.vorspulen(TextEinfueger::returnVerzug);
+        const bool returnGesendet =
+            ereignisSeit(*m_qt, ab, QStringLiteral("return"), QString(), zielHoltAb ? 3000 : 300) >= 0;
+        qtSchalten(QStringLiteral("nurLesen"), false, QStringLiteral("zeile"));
+        QVERIFY(geschrieben);
+        QVERIFY(verwaltet);
+        QVERIFY(fertig);
+        QCOMPARE(m_ergebnis, std::optional<bool>(zielHoltAb));
+        QCOMPARE(returnGesendet, zielHoltAb);
+        QCOMPARE(qtText(QStringLiteral("zeile")), zielHoltAb ? QStringLiteral("Hallo Welt") : QStringLiteral("Hallo"));
+        if (!zielHoltAb)
+            QCOMPARE(hinweis(), zielUnsicher);
+    }
+
+    // The edit's Ctrl+C reaches a program busy for 2.5 s: the copy is told as not answered (not as
+    // nothing selected), and the copy that comes late gives the user's clipboard back.
+    void spaeteKopieGibtDieAblageZurueck()
+    {
+        qtFeld(QStringLiteral("zeile"), QStringLiteral("Hallo schöne Welt"), 6, 6);
+        m_qt->befehl({{QStringLiteral("befehl"), QStringLiteral("spaet")}, {QStringLiteral("ms"), 2500}});
+        const qsizetype ab = m_qt->ereignisse().size();
+        m_kopie.reset();
+        kopierenLaufen(m_qt->pid());
+        // Real time for the target and the reads, the test's clock in step for the polls.
+        QElapsedTimer uhr;
+        uhr.start();
+        while (!m_kopie && uhr.elapsed() < 5000) {
+            QTest::qWait(10);
+            m_uhr.vorspulen(10ms);
+        }
+        QCOMPARE(m_kopie,
+                 std::optional(AuswahlKopierer::Ergebnis{AuswahlKopierer::Ergebnis::Art::ohneAntwort, QString()}));
+        bool wach = false;
+        while (!wach && uhr.elapsed() < 8000) {
+            QTest::qWait(20);
+            m_uhr.vorspulen(20ms);
+            wach = ereignisSeit(*m_qt, ab, QStringLiteral("wach"), QString(), 0) >= 0;
+        }
+        QVERIFY(wach);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                m_uhr.vorspulen(10ms);
+                return nutzerInhaltZurueck();
+            },
+            5000));
+        m_uhr.vorspulen(10s);
+        QVERIFY(nutzerInhaltZurueck());
+    }
+
+    // An empty clipboard before a paste is empty again after it; text, HTML and an image come back
+    // as they were.
+    void ablageWieVorher_data()
+    {
+        QTest::addColumn<AblageElement>("vorher");
+        QTest::addRow("leer") << AblageElement();
+        AblageElement text;
+        text.setzen(QStringLiteral("text/plain"), "Nutzertext");
+        QTest::addRow("Text") << text;
+        AblageElement html;
+        html.setzen(QStringLiteral("text/html"), "<b>fett</b>");
+        html.setzen(QStringLiteral("text/plain"), "fett");
+        QTest::addRow("HTML") << html;
+        AblageElement bild;
+        bild.setzen(QStringLiteral("image/png"), QByteArray("\x89PNG\r\n\x1a\nbild", 12));
+        QTest::addRow("Bild") << bild;
+    }
+
+    void ablageWieVorher()
+    {
+        QFETCH(AblageElement, vorher);
+        if (vorher.leer())
+            QVERIFY(m_nutzer->ablageLeeren());
+        else
+            QVERIFY(m_nutzer->ablageSetzen(vorher));
+        QVERIFY(X11Hilfen::ablageTypen().isEmpty() == vorher.leer());
+        qtFeld(QStringLiteral("zeile"), QString(), 0);
+        const qsizetype ab = m_qt->ereignisse().size();
+        QVERIFY(einfuegenBisGeschrieben(QStringLiteral("Diktat"), startZiel()));
+        m_uhr.vorspulen(60ms);
+        QVERIFY(ergebnisAbwarten());
+        QCOMPARE(m_ergebnis, std::optional<bool>(true));
+        QVERIFY(ereignisSeit(*m_qt, ab, QStringLiteral("text"), QStringLiteral("Diktat")) >= 0);
+        m_uhr.vorspulen(TextEinfueger::rueckgabeVerzug);
+        if (vorher.leer()) {
+            QVERIFY(X11Hilfen::ablageTypen().isEmpty());
+            return;
+        }
+        const std::optional<AblageElement> danach = X11Hilfen::ablageLesen();
+        QVERIFY(danach);
+        for (const auto& [typ, daten] : vorher.typen)
+            QCOMPARE(X11Hilfen::ablageDaten(typ), std::optional<QByteArray>(daten));
+        QVERIFY(!danach->hat(Zwischenablage::quelleTyp));
+    }
+
+    // A key stuck down that no shortcut of this program holds takes no keystroke away: the paste
+    // does not wait for it.
+    void klemmendeFremdeTasteHaeltNichtAuf()
+    {
+        qtFeld(QStringLiteral("zeile"), QString(), 0);
+        const std::optional<Ziel> ziel = startZiel();
+        const qsizetype ab = m_qt->ereignisse().size();
+        KlemmendeTaste klemmt;
+        QVERIFY(klemmt.unten());
+        LogLeser::leeren();
+        QVERIFY(einfuegenBisGeschrieben(QStringLiteral("Diktat"), ziel));
+        m_uhr.vorspulen(60ms);
+        // No more of the delivery's clock passes: a wait for the key would never end.
+        QVERIFY(QTest::qWaitFor([&] { return m_ergebnis.has_value(); }, 3000));
+        QCOMPARE(m_ergebnis, std::optional<bool>(true));
+        QVERIFY(ereignisSeit(*m_qt, ab, QStringLiteral("text"), QStringLiteral("Diktat")) >= 0);
+        QVERIFY(LogLeser::meldungen().filter(QStringLiteral("noch gedrückt")).isEmpty());
+    }
+
+    // The stop key still down past the wait: Ctrl+V would go to its grab, not to the target. None is
+    // sent, the user learns the true cause, and the user's content is back.
+    void gehalteneTasteUeberDieFrist()
+    {
+        GehalteneTaste hotkey;
+        QVERIFY(hotkey.gegriffen());
+        qtFeld(QStringLiteral("zeile"), QString(), 0);
+        const std::optional<Ziel> ziel = startZiel();
+        QVERIFY(hotkey.druecken());
+        LogLeser::leeren();
+        QVERIFY(einfuegenBisGeschrieben(QStringLiteral("Diktat"), ziel));
+        m_uhr.vorspulen(60ms);
+        for (int i = 0; i < 300 && !m_ergebnis; ++i) {
+            QTest::qWait(5);
+            m_uhr.vorspulen(TextEinfueger::loslassTakt);
+        }
+        const bool fertig = ergebnisAbwarten();
+        const bool vGenommen = hotkey.vGenommen();
+        QVERIFY(hotkey.loslassen());
+        QVERIFY(fertig);
+        QCOMPARE(m_ergebnis, std::optional<bool>(false));
+        QVERIFY(!vGenommen);
+        QCOMPARE(hinweis(), tasteNochGedrueckt);
+        QVERIFY(LogLeser::meldungen().contains(QStringLiteral("Tastenkürzel nach 1.0 s noch gedrückt")));
+        QVERIFY(nutzerInhaltZurueck());
+        QTest::qWait(200);
+        QCOMPARE(qtText(QStringLiteral("zeile")), QString());
+    }
+
+    // xterm pastes only the primary selection: its refused paste's "Text kopieren" fills that too.
+    void xtermTextKopierenFuelltDieAuswahl()
+    {
+        Zielprozess xterm(
+            {QStringLiteral("--titel"), QStringLiteral("xterm"), QStringLiteral("--klasse"), QStringLiteral("XTerm")});
+        QVERIFY(xterm.bereit());
+        QVERIFY(X11Hilfen::aktivieren(xterm.pid()));
+        m_ergebnis.reset();
+        einfuegenLaufen(QStringLiteral("ls -l"), std::nullopt, false, false);
+        QVERIFY(ergebnisAbwarten());
+        QCOMPARE(m_ergebnis, std::optional<bool>(false));
+        QCOMPARE(hinweis(), zielUnsicher);
+        QVERIFY(nutzerInhaltZurueck());
+        QVERIFY(OverlayFenster::shared().aktionAusloesen());
+        QCOMPARE(X11Hilfen::ablageDaten(QStringLiteral("UTF8_STRING")), std::optional<QByteArray>("ls -l"));
+        QCOMPARE(X11Hilfen::ablageDaten(QStringLiteral("UTF8_STRING"), "PRIMARY"), std::optional<QByteArray>("ls -l"));
     }
 
     // Ctrl+V is the key that makes "v" in the active layout of the current keyboard map, read anew
@@ -776,6 +1171,34 @@ private Q_SLOTS:
         QCOMPARE(LogLeser::meldungen().filter(QStringLiteral("Einfügen abgelehnt")),
                  QStringList{QStringLiteral("Einfügen abgelehnt: Tastendruck nicht gesendet")});
         QCOMPARE(hinweis(), zielUnsicher);
+        QVERIFY(nutzerInhaltZurueck());
+        QTest::qWait(200);
+        QCOMPARE(qtText(QStringLiteral("zeile")), QString());
+    }
+    // The program ends while a paste waits for the stop key to come up: no keystroke goes out, and
+    // the user's content is back at once. Last: the end cannot be undone in this process.
+    void zuletztBeendenWaehrendTasteGehalten()
+    {
+        GehalteneTaste hotkey;
+        QVERIFY(hotkey.gegriffen());
+        qtFeld(QStringLiteral("zeile"), QString(), 0);
+        const std::optional<Ziel> ziel = startZiel();
+        QVERIFY(hotkey.druecken());
+        QVERIFY(einfuegenBisGeschrieben(QStringLiteral("Diktat"), ziel));
+        m_uhr.vorspulen(60ms);
+        for (int i = 0; i < 3; ++i) {
+            QTest::qWait(20);
+            m_uhr.vorspulen(TextEinfueger::loslassTakt);
+        }
+        QVERIFY(!m_ergebnis);
+        Feierabend::ausrufen();
+        const bool fertig = QTest::qWaitFor([&] { return m_ergebnis.has_value(); }, 3000);
+        QTest::qWait(200);
+        const bool vGenommen = hotkey.vGenommen();
+        QVERIFY(hotkey.loslassen());
+        QVERIFY(fertig);
+        QCOMPARE(m_ergebnis, std::optional<bool>(false));
+        QVERIFY(!vGenommen);
         QVERIFY(nutzerInhaltZurueck());
         QTest::qWait(200);
         QCOMPARE(qtText(QStringLiteral("zeile")), QString());

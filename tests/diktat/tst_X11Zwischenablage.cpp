@@ -93,7 +93,7 @@ private Q_SLOTS:
             QCOMPARE(wert(waehrend, QStringLiteral("text/plain")), QByteArray("Diktat ✓"));
             QVERIFY(ablage.eigenerInhaltAbgeholt());
 
-            TextEinfueger::zurueckschreiben(false, ablage, zaehler, s.elemente);
+            TextEinfueger::zurueckschreiben(ablage, zaehler, s);
         }
         // The former owner has gone; the user's text and image are served by us now.
         const std::optional<AblageElement> danach = X11Hilfen::ablageLesen();
@@ -151,7 +151,7 @@ private Q_SLOTS:
         neu.setzen(QStringLiteral("text/plain"), "neu kopiert");
         QVERIFY(besitzer.ablageSetzen(neu));
         QVERIFY(ablage.aenderungen() > zaehler);
-        TextEinfueger::zurueckschreiben(false, ablage, zaehler, s.elemente);
+        TextEinfueger::zurueckschreiben(ablage, zaehler, s);
         QCOMPARE(X11Hilfen::ablageDaten(QStringLiteral("UTF8_STRING")), std::optional<QByteArray>("neu kopiert"));
     }
 
@@ -219,7 +219,7 @@ private Q_SLOTS:
             ablage.schreiben(Zwischenablage::zumEinfuegen(QStringLiteral("x")));
             zaehler = ablage.aenderungen();
         }
-        TextEinfueger::zurueckschreiben(false, ablage, zaehler, s.elemente);
+        TextEinfueger::zurueckschreiben(ablage, zaehler, s);
         QCOMPARE(X11Hilfen::ablageDaten(QStringLiteral("image/png")), std::optional<QByteArray>(gross));
     }
 };

@@ -1,5 +1,6 @@
-// Whether a key is still held, asked of the real X server: a key held through XTest counts, a
-// released one does not, and neither does a modifier held alone (the Alt of Alt+Space).
+// Whether a key of this program's shortcuts is still held, asked of the real X server: such a key held
+// through XTest counts, a released one does not, and neither does another key (a stuck one, another
+// program's) or a modifier held alone (the Alt of Alt+Space).
 #include "TestMain.h"
 
 #include "diktat/linux/XTestTastatur.h"
@@ -83,33 +84,42 @@ private Q_SLOTS:
     void gehalten_data()
     {
         QTest::addColumn<QList<quint32>>("tasten");
+        QTest::addColumn<QList<quint32>>("kuerzel"); // the keys of the shortcuts, as symbols
         QTest::addColumn<bool>("erwartet");
-        QTest::addRow("keine") << QList<quint32>{} << false;
-        QTest::addRow("Buchstabe") << QList<quint32>{XK_a} << true;
-        QTest::addRow("Alt und Leertaste") << QList<quint32>{XK_Alt_L, XK_space} << true;
-        QTest::addRow("Alt allein") << QList<quint32>{XK_Alt_L} << false;
-        QTest::addRow("Strg und Umschalt") << QList<quint32>{XK_Control_L, XK_Shift_L} << false;
+        const QList<quint32> leertaste{XK_space};
+        QTest::addRow("keine") << QList<quint32>{} << leertaste << false;
+        QTest::addRow("Alt und Leertaste") << QList<quint32>{XK_Alt_L, XK_space} << leertaste << true;
+        QTest::addRow("Buchstabe eines Kürzels") << QList<quint32>{XK_a} << QList<quint32>{XK_space, XK_a} << true;
+        QTest::addRow("klemmende fremde Taste") << QList<quint32>{XK_a} << leertaste << false;
+        QTest::addRow("Alt allein") << QList<quint32>{XK_Alt_L} << leertaste << false;
+        QTest::addRow("Strg und Umschalt") << QList<quint32>{XK_Control_L, XK_Shift_L} << leertaste << false;
+        QTest::addRow("kein Kürzel gegriffen") << QList<quint32>{XK_space} << QList<quint32>{} << false;
     }
     void gehalten()
     {
         QFETCH(QList<quint32>, tasten);
+        QFETCH(QList<quint32>, kuerzel);
         QFETCH(bool, erwartet);
         for (const quint32 taste : std::as_const(tasten))
             QVERIFY(halten(taste));
+        QList<quint32> codes;
+        for (const quint32 symbol : std::as_const(kuerzel))
+            codes.append(code(symbol));
         XTestTastatur tastatur;
-        QCOMPARE(tastatur.tasteGehalten(), erwartet);
+        QCOMPARE(tastatur.tasteGehalten(codes), erwartet);
     }
 
     void losgelassen()
     {
         XTestTastatur tastatur;
+        const QList<quint32> kuerzel{code(XK_space)};
         QVERIFY(halten(XK_Alt_L));
         QVERIFY(halten(XK_space));
-        QVERIFY(tastatur.tasteGehalten());
+        QVERIFY(tastatur.tasteGehalten(kuerzel));
         QVERIFY(loslassen(XK_space));
-        QVERIFY(!tastatur.tasteGehalten()); // Alt is still down
+        QVERIFY(!tastatur.tasteGehalten(kuerzel)); // Alt is still down
         QVERIFY(loslassen(XK_Alt_L));
-        QVERIFY(!tastatur.tasteGehalten());
+        QVERIFY(!tastatur.tasteGehalten(kuerzel));
     }
 };
 

@@ -143,10 +143,10 @@ private Q_SLOTS:
         QTest::addRow("nur Latin-1") << aus({{"STRING", "gr\xfc\xdf"}, {"image/png", "bild"}})
                                      << QStringList{QStringLiteral("text/plain"), QStringLiteral("image/png")}
                                      << QByteArray("grüß");
-        QTest::addRow("Markierungen bleiben")
-            << Zwischenablage::zumEinfuegen(QStringLiteral("x"))
-            << QStringList{QStringLiteral("text/plain"), Zwischenablage::fluechtigTyp, Zwischenablage::quelleTyp}
-            << QByteArray("x");
+        QTest::addRow("Markierungen bleiben") << Zwischenablage::zumEinfuegen(QStringLiteral("x"))
+                                              << QStringList{QStringLiteral("text/plain"), Zwischenablage::fluechtigTyp,
+                                                             Zwischenablage::quelleTyp, Zwischenablage::kdeHinweisTyp}
+                                              << QByteArray("x");
         QTest::addRow("kein Text") << aus({{"image/png", "bild"}}) << QStringList{QStringLiteral("image/png")}
                                    << QByteArray();
     }

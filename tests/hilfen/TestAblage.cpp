@@ -70,8 +70,22 @@ void TestAblage::schreiben(const AblageElement& inhalt)
         m_inhalt = inhalt;
         ++m_zaehler;
         m_geschrieben.append(inhalt);
+        m_besitzer.reset();
     }
+    m_erwartet.reset();
     m_abgeholt = m_sofortAbgeholt;
+}
+
+void TestAblage::abholungErwarten(std::optional<quint32> zielFenster)
+{
+    m_erwartet = zielFenster;
+    m_abgeholt = m_sofortAbgeholt;
+}
+
+bool TestAblage::besitzerVon(quint32 fenster)
+{
+    QMutexLocker halter(&m_sperre);
+    return m_besitzer == fenster;
 }
 
 std::unique_ptr<AblageLesung> TestAblage::lesen(Abbruch aufgeben)
@@ -79,11 +93,12 @@ std::unique_ptr<AblageLesung> TestAblage::lesen(Abbruch aufgeben)
     return std::make_unique<TestAblageLesung>(*this, std::move(aufgeben));
 }
 
-void TestAblage::fremdSchreiben(const AblageElement& inhalt)
+void TestAblage::fremdSchreiben(const AblageElement& inhalt, std::optional<quint32> fenster)
 {
     QMutexLocker halter(&m_sperre);
     m_inhalt = inhalt;
     ++m_zaehler;
+    m_besitzer = fenster;
 }
 
 AblageElement TestAblage::inhalt() const
@@ -104,8 +119,10 @@ QStringList TestAblage::gelesen() const
     return m_gelesen;
 }
 
-void TestAblage::abholen()
+void TestAblage::abholen(std::optional<quint32> fenster)
 {
+    if (fenster && m_erwartet && fenster != m_erwartet)
+        return;
     const bool erstmals = !m_abgeholt;
     m_abgeholt = true;
     if (erstmals)

@@ -26,17 +26,20 @@ public:
         return true;
     }
 
-    bool tasteGehalten() override
+    bool tasteGehalten(const QList<quint32>& codes) override
     {
-        if (gehaltenFuer <= 0)
+        if (gehaltenFuer <= 0 || !codes.contains(gehalteneTaste))
             return false;
         --gehaltenFuer;
         return true;
     }
 
     QList<Druck> drucke;
-    // How many more questions find the hotkey's key still down.
+    // How many more questions find `gehalteneTaste` still down.
     int gehaltenFuer = 0;
+    // The key held: by default the key of this program's shortcut in `kuerzeltaste`.
+    quint32 gehalteneTaste = kuerzeltaste;
+    static constexpr quint32 kuerzeltaste = 65;
     // False: the display has no way to send keystrokes (no XTest).
     bool vorhanden = true;
     // False: the events cannot be made.

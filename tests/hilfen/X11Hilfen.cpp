@@ -134,6 +134,21 @@ bool Zielprozess::ablageSetzen(const AblageElement& inhalt)
         5000);
 }
 
+bool Zielprozess::ablageLeeren()
+{
+    const qsizetype vorher = m_ereignisse.size();
+    befehl({{QStringLiteral("befehl"), QStringLiteral("ablageLeeren")}});
+    return QTest::qWaitFor(
+        [&] {
+            for (qsizetype i = vorher; i < m_ereignisse.size(); ++i) {
+                if (m_ereignisse.at(i).value(QStringLiteral("ereignis")) == QStringLiteral("ablageLeer"))
+                    return m_ereignisse.at(i).value(QStringLiteral("leer")).toBool();
+            }
+            return false;
+        },
+        5000);
+}
+
 namespace {
 
 // The window a running window manager announces on the root window; none without one.
@@ -246,12 +261,13 @@ namespace {
 
 // Runs a read of the clipboard on its own thread while this one keeps serving events.
 template <typename T>
-std::optional<T> lesenNebenher(std::function<std::optional<T>(XcbAblageLesung&)> lesen)
+std::optional<T> lesenNebenher(std::function<std::optional<T>(XcbAblageLesung&)> lesen,
+                               const QByteArray& auswahl = QByteArrayLiteral("CLIPBOARD"))
 {
     auto ergebnis = std::make_shared<std::optional<T>>();
     auto fertig = std::make_shared<std::atomic<bool>>(false);
-    std::thread([ergebnis, fertig, lesen] {
-        XcbAblageLesung lesung{Abbruch()};
+    std::thread([ergebnis, fertig, lesen, auswahl] {
+        XcbAblageLesung lesung{Abbruch(), auswahl};
         *ergebnis = lesen(lesung);
         *fertig = true;
     }).detach();
@@ -278,14 +294,16 @@ std::optional<AblageElement> ablageLesen()
     });
 }
 
-std::optional<QByteArray> ablageDaten(const QString& typ)
+std::optional<QByteArray> ablageDaten(const QString& typ, const QByteArray& auswahl)
 {
-    return lesenNebenher<QByteArray>([typ](XcbAblageLesung& lesung) -> std::optional<QByteArray> {
-        const std::optional<QStringList> typen = lesung.typen();
-        if (!typen || !typen->contains(typ))
-            return std::nullopt;
-        return lesung.daten(typ);
-    });
+    return lesenNebenher<QByteArray>(
+        [typ](XcbAblageLesung& lesung) -> std::optional<QByteArray> {
+            const std::optional<QStringList> typen = lesung.typen();
+            if (!typen || !typen->contains(typ))
+                return std::nullopt;
+            return lesung.daten(typ);
+        },
+        auswahl);
 }
 
 QStringList ablageTypen()

@@ -34,6 +34,9 @@ public:
     QJsonObject zustand();
     // Makes the program the clipboard owner with these targets.
     bool ablageSetzen(const AblageElement& inhalt);
+    // Leaves the clipboard without an owner, as after a login when nothing was copied yet; the
+    // program must own it.
+    bool ablageLeeren();
 
 private:
     void lesen();
@@ -66,8 +69,9 @@ std::optional<qint32> aktiverProzess();
 // The clipboard as another program sees it: every target with its bytes. Read on a separate thread
 // while this one keeps serving the clipboard if it owns it.
 std::optional<AblageElement> ablageLesen();
-// The bytes of one target of the clipboard, read without fetching any other target.
-std::optional<QByteArray> ablageDaten(const QString& typ);
+// The bytes of one target of the clipboard (or of another selection, "PRIMARY"), read without
+// fetching any other target.
+std::optional<QByteArray> ablageDaten(const QString& typ, const QByteArray& auswahl = QByteArrayLiteral("CLIPBOARD"));
 // The targets the clipboard owner offers.
 QStringList ablageTypen();
 // Switches the session's accessibility bus on or off.

@@ -3,26 +3,37 @@
 // second window ("Zweites Fenster") with a line edit of its own ("zweite"). It talks JSON lines:
 // commands on stdin, events on stdout.
 //
-// Options: --titel <window title>, --fokus <field>, --ohneFenster 1 (no window: only a clipboard owner).
+// Options: --titel <window title>, --fokus <field>, --ohneFenster 1 (no window: only a clipboard owner),
+//   --klasse <name> (the class of its windows, WM_CLASS, by which programs are told apart: "XTerm"
+//   stands in for xterm), --verwalter 1 (no window: a stand-in clipboard manager that fetches the
+//   text of every new clipboard owner at once, markers or not).
 // Commands: {"befehl":"text","feld":..,"text":..}, {"befehl":"cursor","feld":..,"pos":n},
 //   {"befehl":"auswahl","feld":..,"anfang":n,"laenge":n}, {"befehl":"fokus","feld":..},
 //   {"befehl":"titel","text":..}, {"befehl":"zustand"}, {"befehl":"nurLesen","feld":..,"an":bool},
 //   {"befehl":"zweitesFenster","an":bool} (shows or hides the second window),
 //   {"befehl":"hauptfenster","an":bool} (shows or closes the first one),
 //   {"befehl":"ablage","typen":{"<mime>":"<base64>"...},"reihenfolge":[..]} (becomes the clipboard owner),
-//   {"befehl":"ende"}.
+//   {"befehl":"ablageLeeren"} (gives up the clipboard it owns: no owner is left),
+//   {"befehl":"spaet","ms":n} (from now on busy for n ms whenever Ctrl+V or Ctrl+C reaches a field,
+//   before it handles the keys: a busy office window, a remote session; 0 ends it), {"befehl":"ende"}.
 // Events: {"ereignis":"bereit","pid":n}, {"ereignis":"text","feld":..,"text":..},
 //   {"ereignis":"zustand","zeile":..,"kennwort":..,"flaeche":..,"zweite":..},
-//   {"ereignis":"abgeholt","typ":..} whenever another program fetches a target of its clipboard.
+//   {"ereignis":"abgeholt","typ":..} whenever another program fetches a target of its clipboard,
+//   {"ereignis":"ablageLeer","leer":bool} after giving up the clipboard,
+//   {"ereignis":"return","feld":..} when Return is pressed in a line edit,
+//   {"ereignis":"spaet"} and {"ereignis":"wach"} around a busy spell,
+//   {"ereignis":"verwaltet","text":..} whenever the stand-in clipboard manager has fetched a text.
 #include <QApplication>
 #include <QClipboard>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSocketNotifier>
 #include <QTextEdit>
+#include <QThread>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -62,6 +73,26 @@ private:
     QHash<QString, QByteArray> m_daten;
 };
 
+// Holds up Ctrl+V and Ctrl+C on their way to a field: the program is busy when the keys come.
+class Verzoegerer final : public QObject {
+public:
+    int ms = 0;
+
+protected:
+    bool eventFilter(QObject* ziel, QEvent* ereignis) override
+    {
+        if (ms <= 0 || ereignis->type() != QEvent::KeyPress || ziel != QApplication::focusWidget())
+            return false;
+        const auto* taste = static_cast<const QKeyEvent*>(ereignis);
+        if (!(taste->modifiers() & Qt::ControlModifier) || (taste->key() != Qt::Key_V && taste->key() != Qt::Key_C))
+            return false;
+        melden({{QStringLiteral("ereignis"), QStringLiteral("spaet")}});
+        QThread::msleep(ulong(ms));
+        melden({{QStringLiteral("ereignis"), QStringLiteral("wach")}});
+        return false;
+    }
+};
+
 class Ziel : public QWidget {
 public:
     Ziel()
@@ -72,6 +103,7 @@ public:
         m_kennwort.setEchoMode(QLineEdit::Password);
         m_flaeche.setObjectName(QStringLiteral("flaeche"));
         m_flaeche.setAcceptRichText(false);
+        qApp->installEventFilter(&m_verzoegerer);
         spalte->addWidget(&m_zeile);
         spalte->addWidget(&m_kennwort);
         spalte->addWidget(&m_flaeche);
@@ -83,6 +115,10 @@ public:
         };
         connect(&m_zeile, &QLineEdit::textChanged, this,
                 [textMelden](const QString& t) { textMelden(QStringLiteral("zeile"), t); });
+        connect(&m_zeile, &QLineEdit::returnPressed, this, [] {
+            melden({{QStringLiteral("ereignis"), QStringLiteral("return")},
+                    {QStringLiteral("feld"), QStringLiteral("zeile")}});
+        });
         connect(&m_kennwort, &QLineEdit::textChanged, this,
                 [textMelden](const QString& t) { textMelden(QStringLiteral("kennwort"), t); });
         connect(&m_flaeche, &QTextEdit::textChanged, this,
@@ -158,11 +194,19 @@ public:
                 reihenfolge.append(t.toString());
             QGuiApplication::clipboard()->setMimeData(new MeldendeDaten(reihenfolge, daten), QClipboard::Clipboard);
             melden({{QStringLiteral("ereignis"), QStringLiteral("ablage")}});
+        } else if (befehl == QStringLiteral("ablageLeeren")) {
+            QClipboard* ablage = QGuiApplication::clipboard();
+            const bool besass = ablage->ownsClipboard();
+            ablage->clear(QClipboard::Clipboard);
+            melden({{QStringLiteral("ereignis"), QStringLiteral("ablageLeer")}, {QStringLiteral("leer"), besass}});
+        } else if (befehl == QStringLiteral("spaet")) {
+            m_verzoegerer.ms = b.value(QStringLiteral("ms")).toInt();
         } else if (befehl == QStringLiteral("ende")) {
             QCoreApplication::quit();
         }
     }
 
+    Verzoegerer m_verzoegerer;
     QLineEdit m_zeile;
     QLineEdit m_kennwort;
     QTextEdit m_flaeche;
@@ -180,6 +224,7 @@ int main(int argc, char** argv)
     fenster.setWindowTitle(QStringLiteral("Zielprogramm"));
     QString fokus = QStringLiteral("zeile");
     bool zeigen = true;
+    bool verwalter = false;
     const QStringList argumente = QCoreApplication::arguments();
     for (int i = 1; i + 1 < argumente.size(); ++i) {
         if (argumente.at(i) == QStringLiteral("--titel"))
@@ -188,6 +233,20 @@ int main(int argc, char** argv)
             fokus = argumente.at(i + 1);
         else if (argumente.at(i) == QStringLiteral("--ohneFenster"))
             zeigen = false;
+        else if (argumente.at(i) == QStringLiteral("--klasse"))
+            QApplication::setApplicationName(argumente.at(i + 1)); // read when the first window is made
+        else if (argumente.at(i) == QStringLiteral("--verwalter"))
+            verwalter = true;
+    }
+    if (verwalter) {
+        zeigen = false;
+        QClipboard* ablage = QGuiApplication::clipboard();
+        QObject::connect(ablage, &QClipboard::dataChanged, &fenster, [ablage] {
+            if (ablage->ownsClipboard())
+                return;
+            melden({{QStringLiteral("ereignis"), QStringLiteral("verwaltet")},
+                    {QStringLiteral("text"), ablage->text(QClipboard::Clipboard)}});
+        });
     }
 
     QByteArray puffer;

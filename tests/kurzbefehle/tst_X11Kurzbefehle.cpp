@@ -313,7 +313,8 @@ private Q_SLOTS:
     // A desktop switching the layout by the group of one map: each switch moves the grab to the
     // key that makes the combination there, and lets the other go. Where another program holds that
     // key the combination is taken and said so; switched back it is held again and said too.
-    // Ctrl+@ stays not to be held: AltGr+Q in the German layout, Shift+2 in the English one.
+    // Ctrl+@ stays not to be held: AltGr+Q in the German layout, Shift+2 in the English one. The
+    // keys the delivery waits for before a keystroke are the ones held now.
     void gruppenwechselVerlegtDenGriff()
     {
         Tastaturbelegung karte(QStringLiteral("de,us"));
@@ -326,14 +327,17 @@ private Q_SLOTS:
         QCOMPARE(greifer.greifen(strgAltY), TastenGreifer::Ergebnis::gegriffen);
         const QKeyCombination strgAt(Qt::ControlModifier, Qt::Key_At);
         QCOMPARE(greifer.greifen(strgAt), TastenGreifer::Ergebnis::nichtMoeglich);
+        QCOMPARE(greifer.tastencodes(), QList<quint32>{Ort::ab01});
         greifer.loslassen(strgAt);
 
         QVERIFY(Tastaturbelegung::gruppeSperren(1));
         QTRY_VERIFY(FremderClient(FremderClient::Tastencode{Ort::ab01}, strgAlt).haelt());
+        QCOMPARE(greifer.tastencodes(), QList<quint32>{Ort::ad06});
         QVERIFY(amOrtDruecken({XK_Control_L, XK_Alt_L}, Ort::ad06));
         QTRY_COMPARE(gedrueckt.size(), 1);
         QVERIFY(Tastaturbelegung::gruppeSperren(0));
         QTRY_VERIFY(FremderClient(FremderClient::Tastencode{Ort::ad06}, strgAlt).haelt());
+        QCOMPARE(greifer.tastencodes(), QList<quint32>{Ort::ab01});
         QVERIFY(amOrtDruecken({XK_Control_L, XK_Alt_L}, Ort::ab01));
         QTRY_COMPARE(gedrueckt.size(), 2);
         QVERIFY(stand.isEmpty());
@@ -344,6 +348,7 @@ private Q_SLOTS:
             QVERIFY(Tastaturbelegung::gruppeSperren(1));
             QTRY_COMPARE(stand.size(), 1);
             QCOMPARE(stand.at(0).at(1).value<TastenGreifer::Ergebnis>(), TastenGreifer::Ergebnis::belegt);
+            QVERIFY(greifer.tastencodes().isEmpty());
             QVERIFY(Tastaturbelegung::gruppeSperren(0));
             QTRY_COMPARE(stand.size(), 2);
             QCOMPARE(stand.at(1).at(1).value<TastenGreifer::Ergebnis>(), TastenGreifer::Ergebnis::gegriffen);
@@ -352,6 +357,7 @@ private Q_SLOTS:
         QTRY_COMPARE(gedrueckt.size(), 3);
         QCOMPARE(gedrueckt.at(2).at(0).value<QKeyCombination>(), strgAltY);
         greifer.loslassen(strgAltY);
+        QVERIFY(greifer.tastencodes().isEmpty());
     }
 
     // The six defaults with a non-Latin layout first, as many users have it: every one but the

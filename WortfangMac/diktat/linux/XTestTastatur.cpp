@@ -84,17 +84,11 @@ XTestTastatur::Lage XTestTastatur::lage()
         const auto unten = [&tasten](xcb_keycode_t c) { return (tasten->keys[c / 8] & (1 << (c % 8))) != 0; };
         const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(belegung.get());
         const int anzahl = xcb_get_modifier_mapping_keycodes_length(belegung.get());
-        QList<xcb_keycode_t> alleUmschalter;
         for (int i = 0; i < anzahl; ++i) {
             const xcb_keycode_t c = codes[i];
-            if (c == 0)
-                continue;
-            alleUmschalter.append(c);
-            if (unten(c) && !ergebnis.umschalter.contains(c))
+            if (c != 0 && unten(c) && !ergebnis.umschalter.contains(c))
                 ergebnis.umschalter.append(c);
         }
-        for (int c = 8; c < 256 && !ergebnis.andere; ++c)
-            ergebnis.andere = unten(xcb_keycode_t(c)) && !alleUmschalter.contains(xcb_keycode_t(c));
     }
     return ergebnis;
 }
@@ -118,11 +112,20 @@ void XTestTastatur::belegungAuffrischen()
     m_belegung = XkbBelegung::lesen(m_verbindung, m_symbole);
 }
 
-bool XTestTastatur::tasteGehalten()
+bool XTestTastatur::tasteGehalten(const QList<quint32>& codes)
 {
-    if (!m_bereit || xcb_connection_has_error(m_verbindung))
+    if (codes.isEmpty() || !m_bereit || xcb_connection_has_error(m_verbindung))
         return false;
-    return lage().andere;
+    ++m_rundreisen;
+    const XcbAntwort<xcb_query_keymap_reply_t> tasten(
+        xcb_query_keymap_reply(m_verbindung, xcb_query_keymap(m_verbindung), nullptr));
+    if (!tasten)
+        return false;
+    for (const quint32 c : codes) {
+        if (c < 256 && (tasten->keys[c / 8] & (1 << (c % 8))) != 0)
+            return true;
+    }
+    return false;
 }
 
 bool XTestTastatur::druecken(Taste taste, bool terminal)

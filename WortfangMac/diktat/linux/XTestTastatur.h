@@ -26,16 +26,15 @@ public:
 
     bool verfuegbar() const override { return m_bereit; }
     bool druecken(Taste taste, bool terminal) override;
-    bool tasteGehalten() override;
+    bool tasteGehalten(const QList<quint32>& codes) override;
 
     // How often this connection has waited for an answer of the X server so far.
     quint64 rundreisen() const { return m_rundreisen; }
 
 private:
-    // The keys now down, modifiers and others apart, and the active group.
+    // The modifier keys now down and the active group.
     struct Lage {
         QList<xcb_keycode_t> umschalter;
-        bool andere = false;
         int gruppe = 0;
     };
     Lage lage();

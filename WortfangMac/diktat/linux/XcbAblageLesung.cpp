@@ -23,7 +23,7 @@ xcb_get_property_reply_t* wegnehmen(xcb_connection_t* verbindung, xcb_window_t f
 
 } // namespace
 
-XcbAblageLesung::XcbAblageLesung(Abbruch aufgeben)
+XcbAblageLesung::XcbAblageLesung(Abbruch aufgeben, const QByteArray& auswahl)
     : m_aufgeben(std::move(aufgeben))
     , m_verbindung(xcb_connect(nullptr, nullptr))
 {
@@ -33,7 +33,7 @@ XcbAblageLesung::XcbAblageLesung(Abbruch aufgeben)
     const quint32 maske = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(m_verbindung, XCB_COPY_FROM_PARENT, m_fenster, XcbWerkzeug::wurzel(m_verbindung), 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &maske);
-    m_auswahl = XcbWerkzeug::atom(m_verbindung, "CLIPBOARD");
+    m_auswahl = XcbWerkzeug::atom(m_verbindung, auswahl);
     m_eigenschaft = XcbWerkzeug::atom(m_verbindung, "WORTFANG_AUSWAHL");
     m_incr = XcbWerkzeug::atom(m_verbindung, "INCR");
     m_bereit = m_auswahl != XCB_ATOM_NONE && m_eigenschaft != XCB_ATOM_NONE;

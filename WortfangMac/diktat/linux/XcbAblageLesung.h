@@ -7,13 +7,13 @@
 
 #include <xcb/xcb.h>
 
-// One read of the CLIPBOARD selection on an own X connection and window, made and used on one
-// worker thread. Each target is asked for with ConvertSelection and read back from a property,
-// large data through the INCR protocol. A wait ends when the owner answers, when `aufgeben` is
-// cancelled, or after 5 s without an answer at the latest.
+// One read of a selection (the CLIPBOARD unless another is named) on an own X connection and window, made and used on
+// one worker thread. Each target is asked for with ConvertSelection and read back from a property, large data through
+// the INCR protocol. A wait ends when the owner answers, when `aufgeben` is cancelled, or after 5 s without an answer
+// at the latest.
 class XcbAblageLesung final : public AblageLesung {
 public:
-    explicit XcbAblageLesung(Abbruch aufgeben);
+    explicit XcbAblageLesung(Abbruch aufgeben, const QByteArray& auswahl = QByteArrayLiteral("CLIPBOARD"));
     ~XcbAblageLesung() override;
 
     std::optional<QStringList> typen() override;

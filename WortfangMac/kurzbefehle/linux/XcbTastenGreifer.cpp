@@ -237,6 +237,20 @@ void XcbTastenGreifer::abmelden(xcb_keycode_t code, quint16 maske, quint16 numLo
         xcb_ungrab_key(m_verbindung, code, m_wurzel, quint16(maske | v));
 }
 
+QList<quint32> XcbTastenGreifer::tastencodes() const
+{
+    QList<quint32> codes;
+    for (const Griff& g : m_griffe) {
+        if (g.stand != Ergebnis::gegriffen)
+            continue;
+        for (const xcb_keycode_t code : g.ziel.codes) {
+            if (!codes.contains(code))
+                codes.append(code);
+        }
+    }
+    return codes;
+}
+
 TastenGreifer::Ergebnis XcbTastenGreifer::greifen(QKeyCombination kombination)
 {
     if (!m_verbindung)

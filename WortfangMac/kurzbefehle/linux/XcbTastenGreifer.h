@@ -43,6 +43,9 @@ public:
 
     bool nativeEventFilter(const QByteArray& typ, void* nachricht, qintptr* ergebnis) override;
 
+    // The keys held now for all combinations, by key code: while one is down its grab is active.
+    QList<quint32> tastencodes() const;
+
 private:
     // The keys that make a combination in a group, and whether they make it there themselves or
     // stand in for another group's.
