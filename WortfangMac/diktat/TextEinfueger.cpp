@@ -1,6 +1,7 @@
 #include "diktat/TextEinfueger.h"
 
 #include "diktat/Ablage.h"
+#include "diktat/Anschlussregel.h"
 #include "diktat/Bedienungshilfen.h"
 #include "diktat/Rueckmeldung.h"
 #include "diktat/Stufenzeiten.h"
@@ -159,6 +160,18 @@ QCoro::Task<bool> abholungAbwarten(Ablage& ablage, Uhr& uhr, std::chrono::millis
     co_await qCoro(&ziel, &Zielsignal::fertig);
     ende.loesen(endeId);
     co_return ablage.eigenerInhaltAbgeholt();
+}
+
+// The sentence a following dictation continues is the text the target took, noted when it fetches
+// it: in time, or after the paste stopped waiting (a busy target), as long as this text still holds
+// the clipboard. A target that never fetches leaves nothing to continue.
+QCoro::Task<> satzVormerken(std::shared_ptr<Zustellstand> stand, quint64 zaehler, Ziel ziel, QString text)
+{
+    Zustellplattform& p = Zustellplattform::aktuell();
+    const bool abgeholt = co_await abholungAbwarten(*p.ablage, *p.uhr, Anschlussregel::fenster);
+    if (abgeholt && p.ablage->aenderungen() == zaehler)
+        stand->satzanschluss.letzte =
+            MacSatzanschluss<MacAXIdentitaet>::Letzte{std::move(ziel), std::move(text), p.uhr->jetzt()};
 }
 
 QCoro::Task<> zielVergessen(std::shared_ptr<Zustellstand> stand, QUuid id)
@@ -350,6 +363,8 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
         zielUnsicherMelden(*stand, fuerNutzer, QStringLiteral("Tastendruck nicht gesendet"));
         co_return false;
     }
+    if (!ersetzen && erwartet)
+        satzVormerken(stand, zaehler, *erwartet, text);
     // Pasted is what the target fetched, within the restore's wait.
     const std::chrono::nanoseconds gedrueckt = p.uhr->monoton();
     const bool abgeholt = co_await abholungAbwarten(*p.ablage, *p.uhr, rueckgabeVerzug);
@@ -361,9 +376,7 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
     const auto seitDerTaste = std::chrono::duration_cast<std::chrono::milliseconds>(p.uhr->monoton() - gedrueckt);
 
     stand->letztesZiel = erwartet;
-    if (!ersetzen && erwartet)
-        stand->satzanschluss.letzte = MacSatzanschluss<MacAXIdentitaet>::Letzte{*erwartet, text, p.uhr->jetzt()};
-    else
+    if (ersetzen || !erwartet)
         stand->satzanschluss.letzte.reset();
     const QUuid id = QUuid::createUuid();
     stand->einfuegeID = id;
