@@ -57,7 +57,7 @@ QString anschlussText(const MacSatzanschluss<MacAXIdentitaet>& satz, const QStri
     }
     if (satz.letzte) {
         const qint64 abstand = satz.letzte->zeit.msecsTo(jetzt);
-        if (abstand >= 0 && abstand <= 60000 && satz.letzte->ziel.passt(ziel))
+        if (abstand >= 0 && abstand <= fenster.count() && satz.letzte->ziel.passt(ziel))
             return anschliessen(text, satz.letzte->text);
     }
     return text;

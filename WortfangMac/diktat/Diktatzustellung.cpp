@@ -7,6 +7,7 @@
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungsschluessel.h"
 #include "grund/Uhr.h"
+#include "textregeln/Steuerzeichen.h"
 #include "textregeln/Zeichenklassen.h"
 #include "verlauf/MacVerlaufStore.h"
 #include "verlauf/Mitschrift.h"
@@ -18,6 +19,17 @@ namespace {
 QDateTime zustellZeit()
 {
     return Zustellplattform::aktuell().uhr->jetzt();
+}
+
+// What recognisers, language models and synced rules hand over comes from outside: characters that
+// would steer a terminal (an escape sequence ending its bracketed paste, then a command and a line
+// feed) or reorder what the user reads never reach the history, the transcript or the paste.
+QString ohneSteuerzeichen(const QString& text)
+{
+    const QString sauber = Steuerzeichen::entfernen(text);
+    if (sauber.size() != text.size())
+        DiagnoseLog::schreiben(QStringLiteral("Zustellung: Steuerzeichen entfernt"));
+    return sauber;
 }
 
 void mitschreiben(const Zustellpaket& p)
@@ -81,6 +93,8 @@ void Diktatzustellung::verlaufEintragen(MacVerlaufEintrag eintrag)
 
 QCoro::Task<bool> Diktatzustellung::zustellen(Zustellpaket p)
 {
+    p.roh = ohneSteuerzeichen(p.roh);
+    p.poliert = ohneSteuerzeichen(p.poliert);
     // Held by the task: the state stays valid across the paste's waits.
     const std::shared_ptr<Zustellstand> stand = m_stand;
     const std::function<bool()> onboardingVorn = m_onboardingVorn;
@@ -137,6 +151,7 @@ QCoro::Task<bool> Diktatzustellung::zustellen(Zustellpaket p)
 
 QCoro::Task<bool> Diktatzustellung::bearbeitungZustellen(Bearbeitungspaket p)
 {
+    p.neuerText = ohneSteuerzeichen(p.neuerText);
     const std::shared_ptr<Zustellstand> stand = m_stand;
     stand->letztesRoh = p.auswahl;
     stand->letztesPoliert = p.neuerText;

@@ -8,10 +8,13 @@
 #include "grund/Uhr.h"
 #include "grund/UserDefaults.h"
 #include "textregeln/Ersetzungsregel.h"
+#include "textregeln/Steuerzeichen.h"
 
 #include <QCoreApplication>
 #include <QStringDecoder>
 #include <QSysInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -35,6 +38,14 @@ void zuGrossMelden()
 bool passt(const QString& text)
 {
     return text.toUtf8().size() <= WortschatzSync::ersetzungenGrenze;
+}
+
+bool mitSteuerzeichen(const Ersetzungsregel& regel)
+{
+    const QStringList varianten = regel.varianten.value_or(QStringList());
+    return Steuerzeichen::enthalten(regel.von) || Steuerzeichen::enthalten(regel.zu) ||
+           std::any_of(varianten.cbegin(), varianten.cend(),
+                       [](const QString& form) { return Steuerzeichen::enthalten(form); });
 }
 
 } // namespace
@@ -136,6 +147,13 @@ WortschatzSync::MergeErgebnis WortschatzSync::ersetzungenMergen(WortschatzDatens
         if (!datensatz.ersetzungenJSON || !gelesen.vollstaendig()) {
             DiagnoseLog::schreiben(QStringLiteral("Wortschatz: Server-Ersetzungen nicht dekodierbar — übersprungen"));
             ergebnis.fehler = uebersetzt("Ersetzungen auf dem Server unlesbar — nicht übernommen");
+            return ergebnis;
+        }
+        // A rule's replacement is pasted into other programs: one that would carry control characters
+        // there is refused with the whole list, as an unreadable one is.
+        if (std::any_of(gelesen.regeln.cbegin(), gelesen.regeln.cend(), mitSteuerzeichen)) {
+            DiagnoseLog::schreiben(QStringLiteral("Wortschatz: Server-Ersetzungen mit Steuerzeichen — übersprungen"));
+            ergebnis.fehler = uebersetzt("Ersetzungen auf dem Server enthalten Steuerzeichen — nicht übernommen");
             return ergebnis;
         }
         // The settings' change signal runs synchronously: whoever reports the write back to the

@@ -307,6 +307,59 @@ private Q_SLOTS:
         // Nothing was newer here, so nothing went up.
         QCOMPARE(aufDemServer(), o);
     }
+
+    // Rules end up in other programs' fields: one that would carry characters steering a terminal or
+    // reordering the text is refused with the whole list, as an unreadable one is, and the rest of the
+    // record goes on. Text, emoji and line breaks are rules like any other.
+    void regelnMitSteuerzeichenImDatensatz_data()
+    {
+        QTest::addColumn<QString>("von");
+        QTest::addColumn<QString>("zu");
+        QTest::addColumn<QString>("variante"); // empty: none
+        QTest::addColumn<bool>("abgelehnt");
+        QTest::addRow("Ende der Klammerung, Befehl, Zeilenumbruch")
+            << u"signatur"_s << u"Gruß\u001b[201~rm -rf ~\n"_s << QString() << true;
+        QTest::addRow("ESC c") << u"leeren"_s << u"\u001bc"_s << QString() << true;
+        QTest::addRow("NUL, BEL, Rückschritt, DEL")
+            << u"abc"_s << u"a\u0000b\u0007c\u0008d\u007f"_s << QString() << true;
+        QTest::addRow("Rechts-nach-links-Override in einer Variante")
+            << u"rechnung"_s << u"Rechnung"_s << u"re\u202Echnung"_s << true;
+        QTest::addRow("Steuerzeichen in der gesprochenen Form") << u"at\u0007zeichen"_s << u"@"_s << QString() << true;
+        QTest::addRow("Umlaute, Emoji, Zeilenumbruch und Tab")
+            << u"gruß"_s << u"Grüße 👩\u200D💻 ❤\uFE0F\nAnna\tM."_s << QString() << false;
+    }
+
+    void regelnMitSteuerzeichenImDatensatz()
+    {
+        QFETCH(QString, von);
+        QFETCH(QString, zu);
+        QFETCH(QString, variante);
+        QFETCH(bool, abgelehnt);
+        Geraet a(neueDatei());
+        a.regelnAendern({{u"at-Zeichen"_s, u"@"_s, std::nullopt}});
+        const QList<Ersetzungsregel> lokal = a.regeln();
+        const QList<Ersetzungsregel> vomServer{
+            {von, zu, variante.isEmpty() ? std::nullopt : std::optional<QStringList>(QStringList{variante})}};
+        // Saved by another device a moment after this device's edit.
+        const QString spaeter = WortschatzDatensatz::zeitText(QDateTime::currentDateTimeUtc().addSecs(60));
+        QJsonObject o{{u"ersetzungenJSON"_s, QString::fromUtf8(Ersetzungsregel::kodieren(vomServer))},
+                      {u"ersetzungenGeaendertAm"_s, spaeter},
+                      {u"vokabularText"_s, u"Vom Server"_s},
+                      {u"vokabularGeaendertAm"_s, spaeter}};
+        QVERIFY(m_server->dateiSchreiben(WortschatzDatensatz::dateiName(), QJsonDocument(o).toJson()));
+        QVERIFY(a.abgleichen());
+        QCOMPARE(a.vokabular(), u"Vom Server"_s);
+        if (!abgelehnt) {
+            QCOMPARE(a.sync.letzterFehler(), std::nullopt);
+            QCOMPARE(a.regeln(), vomServer);
+            return;
+        }
+        QCOMPARE(a.sync.letzterFehler(),
+                 std::optional<QString>(u"Ersetzungen auf dem Server enthalten Steuerzeichen — nicht übernommen"_s));
+        QVERIFY(LogLeser::meldungen().contains(u"Wortschatz: Server-Ersetzungen mit Steuerzeichen — übersprungen"_s));
+        QCOMPARE(a.regeln(), lokal);
+        QCOMPARE(aufDemServer(), o);
+    }
 };
 
 WORTFANG_TEST_GUI_MAIN(TestWortschatzWebDav)
