@@ -97,6 +97,7 @@ void Aufnahmekette::fuerDiktatZuruecksetzen()
     rueckfallMikrofon.reset();
     probierteMikrofone.clear();
     deckelGemeldet = false;
+    wartetAufTonserver = false;
     stoerung.reset();
     if (const std::shared_ptr<DictationAudioFile> alt = fileBox->herausnehmen())
         QFile::remove(alt->schliessen().url);
@@ -392,8 +393,14 @@ QCoro::Task<> Aufnahmekette::pufferWacheAblauf(Abbruch abbruch, QString anlass, 
     const bool ausgeschlafen = co_await schlafen(m_uhr, inMs(frist), abbruch);
     if (!ausgeschlafen)
         co_return;
-    if (!w.gilt() || !m_anschluss.nimmtAuf() || pufferZaehler->anzahl() != stand)
+    if (!w.gilt() || !m_anschluss.nimmtAuf())
         co_return;
+    // A chain that delivers stays watched: a sound server that ends or hangs stops it without
+    // any other sign, and the recording would run on with nothing in it.
+    if (pufferZaehler->anzahl() != stand) {
+        pufferWacheStarten(QStringLiteral("laufende Kette"), laufFrist);
+        co_return;
+    }
     DiagnoseLog::schreiben(QStringLiteral("Puffer-Wache (") + anlass + QStringLiteral("): seit ") +
                            QString::number(frist, 'f', 1) + QStringLiteral(" s kein Puffer bei Stand ") +
                            QString::number(stand) + QStringLiteral(" — Neuaufbau"));
@@ -534,19 +541,27 @@ void Aufnahmekette::aufnahmeketteNeuBauen(const QString& grund, bool stumm)
     inFriedhof(std::move(audio));
     const qint64 abbau = std::llround(double((jetzt() - t0).count()) / 1e6);
     const auto gebaut = aufnahmeketteBauen();
-    if (!gebaut) {
-        const StartFehler fehler = StartFehler::ausQuelle(gebaut.error());
+    const std::optional<StartFehler> fehler =
+        gebaut ? std::nullopt : std::optional(StartFehler::ausQuelle(gebaut.error()));
+    if (fehler && fehler->art == StartFehler::Art::tonserver) {
+        // The sound server is gone or does not answer; a desktop that restarts its sound service
+        // has it back within seconds. The recording waits for it and tries again after each
+        // watch, as long as the brake lets it; an attempt that found no server built nothing and
+        // leaves the cap alone.
+        --neuaufbauZaehler;
+        wartetAufTonserver = true;
+        if (!stoerung)
+            stoerung = Mitschnittbefund::Stoerung{Mitschnittbefund::Ursache::tonserverWeg, false};
         DiagnoseLog::schreiben(QStringLiteral("Neuaufbau (") + grund + QStringLiteral(") gescheitert: ") +
-                               fehler.protokoll + QStringLiteral(" — Diktat wird abgeschlossen"));
-        if (fehler.art == StartFehler::Art::tonserver)
-            vorzeitigBeenden(Mitschnittbefund::Ursache::tonserverWeg,
-                             tr("Der Tonserver ist weggefallen — das Diktat wird mit dem bisher Erkannten "
-                                "abgeschlossen."));
-        else
-            vorzeitigBeenden(Mitschnittbefund::Ursache::mikrofonWeg,
-                             tr("Das Mikrofon ist weggefallen — das Diktat wird mit dem bisher Erkannten "
-                                "abgeschlossen."));
+                               fehler->protokoll + QStringLiteral(" — die Aufnahme wartet auf den Tonserver"));
+        pufferWacheStarten(QStringLiteral("Tonserver"), 1.5);
+    } else if (fehler) {
+        DiagnoseLog::schreiben(QStringLiteral("Neuaufbau (") + grund + QStringLiteral(") gescheitert: ") +
+                               fehler->protokoll + QStringLiteral(" — Diktat wird abgeschlossen"));
+        vorzeitigBeenden(Mitschnittbefund::Ursache::mikrofonWeg,
+                         tr("Das Mikrofon ist weggefallen — das Diktat wird mit dem bisher Erkannten abgeschlossen."));
     } else {
+        wartetAufTonserver = false;
         const std::optional<MacAudioGeraet>& geraet = *gebaut;
         DiagnoseLog::schreiben(
             QStringLiteral("Aufnahmekette neu gebaut (") + grund + QStringLiteral(", Versuch ") +
@@ -573,8 +588,11 @@ void Aufnahmekette::neuaufbauGebremst(const QString& grund, bool stumm)
     if (diktatPufferZaehler->anzahl() == 0) {
         if (!bremseGemeldet) {
             bremseGemeldet = true;
-            vorzeitigBeenden(Mitschnittbefund::Ursache::mikrofonWeg,
-                             tr("Mikrofon liefert keine Daten — Aufnahme beendet."));
+            if (wartetAufTonserver)
+                verstummtBeenden();
+            else
+                vorzeitigBeenden(Mitschnittbefund::Ursache::mikrofonWeg,
+                                 tr("Mikrofon liefert keine Daten — Aufnahme beendet."));
         }
         return;
     }
@@ -589,8 +607,17 @@ void Aufnahmekette::ohneNeuaufbau(const QString& anlass, const QString& nach, bo
     }
     DiagnoseLog::schreiben(QStringLiteral("Kette nach ") + nach +
                            QStringLiteral(" verstummt — Diktat wird abgeschlossen"));
-    vorzeitigBeenden(Mitschnittbefund::Ursache::mikrofonWeg,
-                     tr("Das Mikrofon ist weggefallen — das Diktat wird mit dem bisher Erkannten abgeschlossen."));
+    verstummtBeenden();
+}
+
+void Aufnahmekette::verstummtBeenden()
+{
+    if (wartetAufTonserver)
+        vorzeitigBeenden(Mitschnittbefund::Ursache::tonserverWeg,
+                         tr("Der Tonserver ist weggefallen — das Diktat wird mit dem bisher Erkannten abgeschlossen."));
+    else
+        vorzeitigBeenden(Mitschnittbefund::Ursache::mikrofonWeg,
+                         tr("Das Mikrofon ist weggefallen — das Diktat wird mit dem bisher Erkannten abgeschlossen."));
 }
 
 // ---- Ending the recording early --------------------------------------------------------------------

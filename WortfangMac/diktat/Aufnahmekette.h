@@ -29,10 +29,11 @@ class Uhr;
 
 // The audio chain of one recording: builds the source on the chosen device (or a fallback when it
 // refuses or stays silent), feeds its buffers to the run's recogniser and the recording file, and
-// keeps it alive through configuration changes with capped and braked rebuilds, a graveyard for
-// stopped sources and its watchdogs (buffers, the recording file, the maximum length). What it
-// cannot keep alive (a microphone or sound server gone for good, a recording file that loses
-// buffers) ends the recording at once, and it notes why for the finish. The controller owns one
+// keeps it alive through configuration changes, a sound server that goes and comes back, and a
+// source that falls silent, with capped and braked rebuilds, a graveyard for stopped sources and
+// its watchdogs (buffers, the recording file, the maximum length). What it cannot keep alive (a
+// microphone or sound server gone for good, a recording file that loses buffers) ends the
+// recording, and it notes why for the finish. The controller owns one
 // for the process and reaches it directly; what the chain needs of the run goes through its
 // `Anschluss`.
 //
@@ -70,6 +71,8 @@ public:
     static constexpr std::chrono::milliseconds maximaldauer{1200000};
     static constexpr std::chrono::milliseconds friedhofFrist{2000};
     static constexpr int neuaufbauDeckel = 3;
+    // Seconds a delivering chain may go without a buffer before it counts as fallen silent.
+    static constexpr double laufFrist = 1.0;
 
     // `besitzer` holds the chain; its tasks end quietly once it is gone.
     Aufnahmekette(Uhr& uhr, Mikrofonzugang& mikrofone, QObject* besitzer, Anschluss anschluss);
@@ -119,6 +122,9 @@ public:
     bool deckelGemeldet = false;
     QList<Zeitpunkt> neuaufbauZeitpunkte;
     bool bremseGemeldet = false;
+    // The last rebuild found no sound server: the recording goes on without a chain until it is
+    // back, and ends for it when the brake stops the attempts.
+    bool wartetAufTonserver = false;
 
     // The recording.
     std::optional<Zeitpunkt> aufnahmeBeginn;
@@ -166,6 +172,8 @@ private:
     // No rebuild now (the cap or the brake: `anlass` names the watch, `nach` the log's "after …"):
     // a silent chain ends the recording, another one is watched once more.
     void ohneNeuaufbau(const QString& anlass, const QString& nach, bool stumm);
+    // The chain has fallen silent for good: the microphone went, or the sound server it waits for.
+    void verstummtBeenden();
     // The recording file of this run lost its first buffer: the recording ends there.
     void mitschnittVerliert(const std::weak_ptr<DictationAudioFile>& datei);
     // Ends the recording before the user does, for `ursache`, with the hint that says so.

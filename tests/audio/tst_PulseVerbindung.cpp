@@ -1,7 +1,10 @@
 #include "TestMain.h"
 
+#include "audio/HALKaestchen.h"
 #include "audio/linux/PulseGeraete.h"
+#include "audio/linux/PulseHALEinheit.h"
 #include "audio/linux/PulseVerbindung.h"
+#include "grund/LieferSchlange.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -13,6 +16,7 @@
 #include <pulse/error.h>
 
 #include <csignal>
+#include <thread>
 
 // The process's connection to a sound server of the test's own (a PulseAudio daemon on a private
 // socket, off the session bus), which the test stops, lets go on, ends and starts again.
@@ -105,11 +109,77 @@ private Q_SLOTS:
         QCOMPARE(PulseGeraete::standardMikrofon().value_or(PulseGeraete::Quelle{}).name, QStringLiteral("wf_leise"));
     }
 
-    // A server that is restarted within a few seconds is followed: the connection comes back.
+    // A stream that takes long to open (a headset that switches its profile as its microphone
+    // opens: the server answers late) is waited for within the bound, and the server is not taken
+    // for one that does not answer; only one that lets the whole bound pass is.
+    void langsamerStrom_data()
+    {
+        QTest::addColumn<int>("stockt"); // ms the server stands still as the stream opens
+        QTest::addColumn<bool>("oeffnet");
+        QTest::addRow("1,3 s") << 1300 << true;
+        QTest::addRow("länger als die Frist") << int(PulseVerbindung::frist.count()) + 1000 << false;
+    }
+
+    void langsamerStrom()
+    {
+        QFETCH(int, stockt);
+        QFETCH(bool, oeffnet);
+        QTRY_VERIFY_WITH_TIMEOUT(antwortet(), 5000);
+        const auto quelle = PulseGeraete::quelle(QStringLiteral("wf_leise"));
+        QVERIFY(quelle);
+        LieferSchlange schlange(QStringLiteral("test-lieferung"));
+        const auto kaestchen = std::make_shared<HALKaestchen>(schlange, [](const PufferRef&) {});
+        const std::unique_ptr<HALEinheit> einheit = PulseHALEinheit::anlegen();
+        QVERIFY(einheit);
+        QCOMPARE(einheit->geraetSetzen(quelle->index), 0);
+        const auto format = einheit->hardwareFormatLesen();
+        QVERIFY(format);
+        QCOMPARE(einheit->clientFormatSetzen(AudioFormat{format->abtastrate, std::min<quint32>(format->kanaele, 2)}),
+                 0);
+        QCOMPARE(einheit->eingabeRueckrufSetzen(kaestchen), 0);
+        QCOMPARE(einheit->maximumFramesSetzen(HALKaestchen::kapazitaet), 0);
+
+        const pid_t server = pid_t(m_server.processId());
+        QVERIFY(::kill(server, SIGSTOP) == 0);
+        std::thread weiter([server, stockt] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(stockt));
+            ::kill(server, SIGCONT);
+        });
+        const auto warten = qScopeGuard([&weiter] { weiter.join(); });
+        QElapsedTimer uhr;
+        uhr.start();
+        const qint32 status = einheit->initialisieren();
+        const qint64 dauer = uhr.elapsed();
+        qInfo("the stream opened after %lld ms with status %d", qlonglong(dauer), int(status));
+        if (oeffnet) {
+            QCOMPARE(status, 0);
+            QVERIFY(dauer >= stockt - 100);
+            QCOMPARE(einheit->starten(), 0);
+            // Not taken for a server that does not answer: the next call gets its answer.
+            QVERIFY(antwortet());
+            einheit->stoppen();
+        } else {
+            QCOMPARE(status, HALEinheit::statusKeineAntwort);
+            QVERIFY2(dauer < PulseVerbindung::frist.count() + 500, qPrintable(QString::number(dauer)));
+            QTRY_VERIFY_WITH_TIMEOUT(antwortet(), 5000);
+        }
+        einheit->deinitialisieren();
+    }
+
+    // A server that is restarted within a few seconds is followed: whoever records from one of its
+    // sources hears at once, without a call of its own, that the source went with the server, and
+    // the connection comes back.
     void kurzerNeustart()
     {
         QVERIFY(antwortet());
+        const auto quelle = PulseGeraete::quelle(QStringLiteral("wf_leise"));
+        QVERIFY(quelle);
+        int gemeldet = 0;
+        const quint64 kennung = PulseVerbindung::geteilt().quelleBeobachten(quelle->index, [&gemeldet] { ++gemeldet; });
+        QVERIFY(kennung);
+        const auto beenden = qScopeGuard([kennung] { PulseVerbindung::geteilt().beobachtungBeenden(kennung); });
         serverBeenden();
+        QTRY_COMPARE_WITH_TIMEOUT(gemeldet, 1, 2000);
         QTRY_VERIFY_WITH_TIMEOUT(!antwortet(), 5000);
         const auto weg = PulseGeraete::quellen();
         QVERIFY(!weg);

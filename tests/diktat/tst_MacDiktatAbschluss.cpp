@@ -268,7 +268,7 @@ private Q_SLOTS:
         // The limit needs only the length, not ten minutes of audio to encode.
         QVERIFY(p.starten());
         p.liefern(2);
-        p.uhr.vorspulen(600s);
+        p.laufen(600s);
         p.c->stoppen();
         QVERIFY(p.warten([this] { return !p.ist(Fall::verarbeitet); }));
         QCOMPARE(p.motoren.whisperFristen, QList<double>{90.0});
@@ -655,7 +655,7 @@ private Q_SLOTS:
         p.motoren.cloudErgebnis = QStringLiteral("Wolkentext");
         QVERIFY(p.starten());
         p.liefern(1);
-        p.uhr.vorspulen(std::chrono::milliseconds(qint64(sekunden * 1000)));
+        p.laufen(std::chrono::milliseconds(qint64(sekunden * 1000)));
         p.c->stoppen();
         QVERIFY(p.warten([this] { return !p.ist(Fall::verarbeitet); }));
         QCOMPARE(p.imProtokoll(QStringLiteral("Mitschnitt-Dauer weicht ab: Datei 0.1 s gegen 10.0 s Aufnahme")),

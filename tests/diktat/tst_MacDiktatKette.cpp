@@ -19,8 +19,8 @@ MacAudioGeraet mikro(quint32 id, const QString& uid, quint32 transport)
     return TestMikrofonzugang::mikrofon(id, uid, transport);
 }
 
-// What cuts a recording short, and a short outage the chain gets over.
-enum class Stoerfall { mikrofonWeg, tonserverWeg, speicherVoll, deckel, bremse, tonserverKurzWeg, mikrofonErsetzt };
+// What cuts a recording short, and an outage the chain gets over.
+enum class Stoerfall { mikrofonWeg, tonserverWeg, speicherVoll, deckel, bremse, mikrofonErsetzt };
 
 // The data folder, and with it the recording, on a small file system of its own for one case.
 class DatenAufEigenerPlatte {
@@ -310,6 +310,33 @@ private Q_SLOTS:
         QCOMPARE(p.mikrofone.quellen.size(), 3);
     }
 
+    // A chain that delivers stays watched: one that falls silent mid-recording (a sound server that
+    // hangs, a device that stops without a word) is rebuilt within about a second; one that goes on
+    // delivering is left alone.
+    void laufendeKetteBleibtBewacht_data()
+    {
+        QTest::addColumn<bool>("verstummt");
+        QTest::addRow("liefert weiter") << false;
+        QTest::addRow("verstummt") << true;
+    }
+
+    void laufendeKetteBleibtBewacht()
+    {
+        QFETCH(bool, verstummt);
+        QVERIFY(p.starten());
+        p.sprechen(3.0);
+        const int stand = p.c->pufferStand();
+        if (verstummt)
+            p.uhr.vorspulen(2s);
+        else
+            p.laufen(10s);
+        QCOMPARE(p.mikrofone.quellen.size(), verstummt ? 2 : 1);
+        QCOMPARE(p.imProtokoll(QStringLiteral("Puffer-Wache (laufende Kette): seit 1.0 s kein Puffer bei Stand ") +
+                               QString::number(stand) + QStringLiteral(" — Neuaufbau")),
+                 verstummt);
+        QVERIFY(p.ist(Fall::nimmtAuf));
+    }
+
     void echoDesEigenenAufbaus_data()
     {
         QTest::addColumn<int>("puffer");
@@ -465,8 +492,8 @@ private Q_SLOTS:
         const QString tonserver =
             QStringLiteral("Der Tonserver ist weggefallen — das Diktat wird mit dem bisher Erkannten abgeschlossen.");
         QTest::addRow("Mikrofon weggefallen")
-            << Stoerfall::mikrofonWeg << 3.0 << weggefallen
-            << "Mikrofon weggefallen — die Aufnahme endete nach %1 s, davon %2 s nicht aufgenommen.";
+            << Stoerfall::mikrofonWeg << 3.0 << weggefallen << "Mikrofon weggefallen — die Aufnahme endete nach %1 s.";
+        // The chain waits for the server while the brake lets it try, then gives up.
         QTest::addRow("Tonserver weggefallen")
             << Stoerfall::tonserverWeg << 3.0 << tonserver
             << "Tonserver weggefallen — die Aufnahme endete nach %1 s, davon %2 s nicht aufgenommen.";
@@ -479,9 +506,6 @@ private Q_SLOTS:
         QTest::addRow("Bremse nach Ton")
             << Stoerfall::bremse << 2.0 << weggefallen
             << "Mikrofon weggefallen — die Aufnahme endete nach %1 s, davon %2 s nicht aufgenommen.";
-        // The sound server back within a few seconds: the chain is rebuilt and the rest recorded.
-        QTest::addRow("Tonserver kurz weg")
-            << Stoerfall::tonserverKurzWeg << 4.0 << QString() << "Aufnahme unvollständig — %2 s nicht aufgenommen.";
         QTest::addRow("Mikrofon ersetzt, anderes Format")
             << Stoerfall::mikrofonErsetzt << 4.0 << QString()
             << "Aufnahme unvollständig — %2 s nicht aufgenommen (Mikrofon weggefallen).";
@@ -510,19 +534,21 @@ private Q_SLOTS:
         switch (fall) {
         case Stoerfall::mikrofonWeg:
             p.sprechen(3.0);
-            // The chain falls silent; when its change is reported the device is gone for good.
-            p.uhr.vorspulen(3s);
+            // The device goes for good, without a word: the chain falls silent, and the watch of the
+            // running chain finds it so within a second.
             p.mikrofone.geraete.clear();
             p.mikrofone.standardUID.reset();
             startScheitert(EngineStartFehler{-5, QStringLiteral("weg")});
-            konfigWechsel();
+            p.uhr.vorspulen(3s);
             break;
         case Stoerfall::tonserverWeg:
             p.sprechen(3.0);
-            p.uhr.vorspulen(3s);
             p.mikrofone.eingangsFehler = AudioSourceFehler::keinTonserver();
             p.mikrofone.beimAnlegen = [](int, TestEingabeMotor::Zustand& z) { z.format = AudioFormat{}; };
             konfigWechsel();
+            for (int i = 0; i < 8 && p.ist(Fall::nimmtAuf); ++i)
+                p.uhr.vorspulen(1500ms);
+            QVERIFY(p.imProtokoll(QStringLiteral("Neuaufbau (Puffer-Wache/Tonserver) gebremst")));
             break;
         case Stoerfall::speicherVoll:
             p.sprechen(3.0);
@@ -552,15 +578,12 @@ private Q_SLOTS:
             QVERIFY(p.imProtokoll(QStringLiteral("Neuaufbau (Rückfall) gebremst")));
             QVERIFY(p.imProtokoll(QStringLiteral("Kette nach der Bremse verstummt — Diktat wird abgeschlossen")));
             break;
-        case Stoerfall::tonserverKurzWeg:
         case Stoerfall::mikrofonErsetzt: {
             p.sprechen(2.0);
-            if (fall == Stoerfall::mikrofonErsetzt) {
-                p.mikrofone.geraete = {mikro(9, QStringLiteral("usb"), Transport::usb)};
-                p.mikrofone.standardUID = QStringLiteral("usb");
-                p.mikrofone.format = AudioFormat{44100, 2};
-            }
-            p.uhr.vorspulen(fall == Stoerfall::tonserverKurzWeg ? 4s : 3s);
+            p.mikrofone.geraete = {mikro(9, QStringLiteral("usb"), Transport::usb)};
+            p.mikrofone.standardUID = QStringLiteral("usb");
+            p.mikrofone.format = AudioFormat{44100, 2};
+            p.uhr.vorspulen(3s);
             konfigWechsel();
             const int vorher = p.c->mitschnittStand();
             p.sprechen(2.0);
@@ -617,7 +640,7 @@ private Q_SLOTS:
     {
         QVERIFY(p.starten());
         p.liefern();
-        p.uhr.vorspulen(1199999ms);
+        p.laufen(1199999ms);
         QVERIFY(p.ist(Fall::nimmtAuf));
         p.uhr.vorspulen(1ms);
         QVERIFY(p.hinweise().contains(QStringLiteral("Maximaldauer erreicht — Diktat wird verarbeitet")));

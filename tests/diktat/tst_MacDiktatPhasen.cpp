@@ -202,7 +202,7 @@ private Q_SLOTS:
         UserDefaults::standard().set(QStringLiteral("macMotor"), QStringLiteral("whisper"));
         QVERIFY(p.starten());
         p.liefern();
-        p.uhr.vorspulen(std::chrono::seconds(sekunden));
+        p.laufen(std::chrono::seconds(sekunden));
         if (verarbeitung) {
             p.c->stoppen();
             QVERIFY(p.ist(Fall::verarbeitet));
@@ -232,10 +232,10 @@ private Q_SLOTS:
     {
         QVERIFY(p.starten());
         p.liefern();
-        p.uhr.vorspulen(31s);
+        p.laufen(31s);
         p.c->abbrechen(false);
         QCOMPARE(p.c->abbruchRueckfrage(), std::optional(MacDiktatController::AbbruchRueckfrage{31}));
-        p.uhr.vorspulen(9999ms);
+        p.laufen(9999ms);
         QVERIFY(p.c->abbruchRueckfrage());
         p.uhr.vorspulen(1ms);
         QVERIFY(!p.c->abbruchRueckfrage());

@@ -113,6 +113,16 @@ public:
         c->zustellwegSetzen(&m_fang);
     }
 
+    // The controller on the real clock and the process's own microphones, on whatever sound server
+    // PULSE_SERVER names; the engines and the delivery stay doubles.
+    void aufEchtemTon()
+    {
+        c.reset();
+        c = std::make_unique<MacDiktatController>(MacDiktatController::Umgebung{
+            &Uhr::system(), &Mikrofonzugang::system(), &motoren, [this] { return onboardingVorn; }});
+        c->zustellwegSetzen(&m_fang);
+    }
+
     // A recogniser that hears "Hallo Welt" with the first buffer and finishes it with a full stop.
     static SkriptErkenner::Skript standardSkript(const QString& live = QStringLiteral(" hallo welt"),
                                                  const QString& ende = QStringLiteral(" hallo welt"))
@@ -177,6 +187,22 @@ public:
             const qint64 ziel = std::min(gesamt, qRound64(gesprochen * 1000));
             uhr.vorspulen(std::chrono::milliseconds(ziel - vergangen));
             vergangen = ziel;
+        }
+        abarbeiten();
+    }
+
+    // The clock moves on by `dauer` while the running source keeps delivering, as a live microphone
+    // does, a short silent block every half second: the chain sees it alive (it rebuilds one that
+    // falls silent), and no seconds of audio have to be encoded or recognised.
+    void laufen(std::chrono::milliseconds dauer)
+    {
+        while (dauer > 0ms) {
+            const auto schritt = std::min<std::chrono::milliseconds>(dauer, 500ms);
+            uhr.vorspulen(schritt);
+            dauer -= schritt;
+            const auto quelle = mikrofone.letzte();
+            if (quelle && quelle->block)
+                quelle->block(AudioTestHilfen::geteilt(AudioTestHilfen::sinus(quelle->format, 16, 440, 0.0f)));
         }
         abarbeiten();
     }

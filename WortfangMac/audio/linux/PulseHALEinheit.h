@@ -15,10 +15,10 @@ class PulseVerbindung;
 
 // The own input path on the sound server: one record stream, connected corked to the chosen
 // source at its own rate in float samples (at most two channels, taken 1:1 from the source's
-// first channels), never moved to another source (when its source goes, the stream ends and the
-// listener reports it). The read callback runs on the connection's thread, collects what the
-// server sends into blocks of at least the box's minimum (2048 frames) and hands those to the
-// box, at most the maximum frame count each; it takes no lock of ours and allocates nothing. A
+// first channels), never moved to another source (when its source or the server goes, the stream
+// ends and the listener reports it). The read callback runs on the connection's thread, collects
+// what the server sends into blocks of at least the box's minimum (2048 frames) and hands those to
+// the box, at most the maximum frame count each; it takes no lock of ours and allocates nothing. A
 // source that runs at a low latency for another program sends a few milliseconds at a time:
 // handed on one by one, each would wake the delivery queue.
 class PulseHALEinheit final : public HALEinheit {

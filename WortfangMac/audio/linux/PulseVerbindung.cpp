@@ -7,6 +7,8 @@
 #include <pulse/rtclock.h>
 #include <pulse/subscribe.h>
 
+#include <utility>
+
 namespace {
 
 constexpr std::chrono::milliseconds verbindungsFrist = PulseVerbindung::frist;
@@ -132,6 +134,13 @@ void PulseVerbindung::zustandGeaendert(pa_context* kontext, void* daten)
     // The connect has come to an end: the server answered it, or the connection is gone.
     if (zustand == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(zustand))
         selbst->m_stumm = false;
+    // The server went (ended, restarted, crashed), and every source with it. Whoever records from
+    // one hears it now: the next call, whose reconnect would tell, may not come while a recording
+    // runs. The device list stays as it was until the server is back.
+    if (zustand == PA_CONTEXT_READY)
+        selbst->m_verbunden = true;
+    else if (!PA_CONTEXT_IS_GOOD(zustand) && std::exchange(selbst->m_verbunden, false))
+        selbst->quellenWegMelden();
     selbst->signalisieren();
 }
 
@@ -246,6 +255,7 @@ void PulseVerbindung::trennen()
     pa_context_unref(m_kontext);
     m_kontext = nullptr;
     m_abonniert = false;
+    m_verbunden = false;
     // A new connection starts afresh; the probe went with the old one.
     m_stumm = false;
     m_probeUnterwegs = false;
@@ -382,4 +392,13 @@ void PulseVerbindung::alleMelden()
     QMutexLocker sperre(&m_beobachterSperre);
     for (const auto& eintrag : m_beobachter)
         melden(eintrag.first);
+}
+
+void PulseVerbindung::quellenWegMelden()
+{
+    QMutexLocker sperre(&m_beobachterSperre);
+    for (const auto& [kennung, b] : m_beobachter) {
+        if (!b.liste)
+            melden(kennung);
+    }
 }

@@ -27,9 +27,10 @@
 // called again, even when its event was already on the way.
 class PulseVerbindung {
 public:
-    // A local server answers within milliseconds; a press of the hotkey may wait about a second in
-    // all for one that hangs.
-    static constexpr std::chrono::milliseconds frist{1000};
+    // A local server answers within milliseconds, a busy one or a headset that switches its profile
+    // as its microphone opens within a second or two; a press of the hotkey waits that long in all
+    // for one that hangs.
+    static constexpr std::chrono::milliseconds frist{2000};
 
     static PulseVerbindung& geteilt();
     ~PulseVerbindung();
@@ -67,8 +68,9 @@ public:
     // Main thread. The handler runs when a source is added or removed (and after a reconnect).
     // 0 and the error code in `status` when the server cannot be subscribed to.
     quint64 geraeteBeobachten(std::function<void()> handler, int* status = nullptr);
-    // Main thread. The handler runs when the source goes away or its rate, channel count or
-    // channel map changes. 0 when the source cannot be read.
+    // Main thread. The handler runs when the source goes away (also with the server: its
+    // connection ends) or its rate, channel count or channel map changes. 0 when the source cannot
+    // be read.
     quint64 quelleBeobachten(quint32 index, std::function<void()> handler);
     void beobachtungBeenden(quint64 kennung);
 
@@ -98,12 +100,15 @@ private:
     static void quelleGeaendert(pa_context* kontext, const pa_source_info* info, int ende, void* selbst);
     void melden(quint64 kennung);
     void alleMelden();
+    // The connection ended: every source went with the server.
+    void quellenWegMelden();
 
     pa_threaded_mainloop* m_schleife = nullptr;
     pa_context* m_kontext = nullptr;
     bool m_abonniert = false;
     bool m_warVerbunden = false;
     // Under the loop lock.
+    bool m_verbunden = false; // the context is ready
     bool m_stumm = false;
     bool m_probeUnterwegs = false;
 
