@@ -332,8 +332,8 @@ QCoro::Task<Segmentausgang> segmentPolieren(QString text, DictationMode modus, Q
     if (modus == DictationMode::email)
         p = PoliturNachbereitung::grussformel(p, text);
 
-    // Notes and longer letters are laid out anew, so their words are not counted; their numbers
-    // and negations are.
+    // Notes and longer letters are laid out anew, so their words are not counted; their facts
+    // are.
     const bool ohneWortpruefung = modus == DictationMode::note || (modus == DictationMode::email && n > 12);
     if (befund.mangel == Antwortpruefung::Mangel::keiner &&
         (ohneWortpruefung || Textvergleich::woerterErhalten(p, v, sprache)))
