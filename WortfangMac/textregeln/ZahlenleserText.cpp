@@ -240,13 +240,13 @@ private:
                 break;
             const qint64 v = qint64(w->wert);
             const QString text = wortBei(j);
-            if (text == u"tausend") {
+            if (text == u"tausend" || text == u"thousand") {
                 if (gesamt > 0)
                     break;
                 gesamt = (block ? block : 1) * 1000;
                 block = 0;
                 hundert = rest = false;
-            } else if (text == u"hundert") {
+            } else if (text == u"hundert" || text == u"hundred") {
                 if (hundert || block >= 100)
                     break;
                 block = (block ? block : 1) * 100;
@@ -266,7 +266,11 @@ private:
                 hundert = true;
                 rest = v % 100 != 0;
             } else {
-                if (rest)
+                // English says the unit after the ten: "twenty one".
+                static const QSet<QString> englischeEiner{u"one"_s, u"two"_s,   u"three"_s, u"four"_s, u"five"_s,
+                                                          u"six"_s, u"seven"_s, u"eight"_s, u"nine"_s};
+                const bool nachDemZehner = block % 100 >= 20 && block % 10 == 0 && englischeEiner.contains(text);
+                if (rest && !nachDemZehner)
                     break;
                 block += v;
                 rest = true;

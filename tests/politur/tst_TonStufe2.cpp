@@ -87,6 +87,7 @@ private Q_SLOTS:
             {"die Datei hat zwei komma fünf MB", "Die Datei hat 2,5 MB."},
             {"anderthalb Millionen Besucher", "1,5 Millionen Besucher"},
             {"das Treffen kostet 1250 Euro", "Das Treffen kostet 1.250 Euro."},
+            {"I need twenty one copies", "I need 21 copies."},
         };
         for (const auto& [vorlage, ergebnis] : gleich)
             QTest::addRow("gleich: %s", ergebnis)

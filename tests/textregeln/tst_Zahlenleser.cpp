@@ -95,6 +95,8 @@ private Q_SLOTS:
         QTest::addRow("neun hundert fünfzig") << u"neun hundert fünfzig Euro"_s << QStringList{u"950 euro"_s};
         QTest::addRow("getrennt bleibt getrennt")
             << u"zwei, drei oder vier Tage"_s << QStringList{u"2"_s, u"3"_s, u"4"_s};
+        QTest::addRow("englisch") << u"twenty one copies and one hundred twenty pages"_s
+                                  << QStringList{u"21"_s, u"120"_s};
         QTest::addRow("und danach") << u"zweitausend und fünfunddreißig"_s << QStringList{u"2000"_s, u"35"_s};
         QTest::addRow("telefon") << u"null eins sieben eins zwei drei vier fünf sechs sieben"_s
                                  << QStringList{u"ziffern 0171234567"_s};
