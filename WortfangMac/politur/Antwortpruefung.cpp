@@ -2,10 +2,11 @@
 
 #include "politur/TonStufe2.h"
 #include "textregeln/CleanupWache.h"
-#include "textregeln/Muster.h"
+#include "textregeln/Schreibung.h"
 #include "textregeln/Textnormalisierung.h"
 #include "textregeln/Textvergleich.h"
 #include "textregeln/Woerter.h"
+#include "textregeln/Zahlenleser.h"
 #include "textregeln/Zeichenklassen.h"
 
 using namespace Qt::StringLiterals;
@@ -19,88 +20,58 @@ bool buchstabeOderZahl(char32_t c)
     return Zeichenklassen::buchstabe(c) || Zeichenklassen::zahlzeichen(c);
 }
 
-// "1.250", "1’250" and "1250" are one amount: the separators between groups of three digits go.
-QString ohneTausenderTrenner(const QString& text)
-{
-    static const Muster trenner(u"(?<=\\p{Nd})[.,'’\\u00A0\\u202F](?=\\p{Nd}{3}(?!\\p{Nd}))"_s);
-    return trenner.ersetzenWoertlich(text, QString());
-}
-
-// The value of a number word of the fact check's table; none for any other word.
-std::optional<int> zahlwortWert(const QString& wort)
-{
-    const auto& tabelle = TonStufe2::zahlwoerter();
-    const auto z = std::find_if(tabelle.cbegin(), tabelle.cend(), [&wort](const auto& p) { return p.first == wort; });
-    return z == tabelle.cend() ? std::nullopt : std::optional<int>(z->second);
-}
-
-// A number the fact check compares: a number word of its table, or digits alone.
+// A number as the speaker may correct it on the spot: digits, or a number word.
 bool istZahl(const QString& wort)
 {
-    return zahlwortWert(wort) || (!wort.isEmpty() && Zeichenklassen::alle(wort, Zeichenklassen::zahlzeichen));
+    return (!wort.isEmpty() && wort.front().isDigit()) || Zahlenleser::wort(wort).has_value();
 }
 
-// What of the input must survive: the words after the speaker's last self-correction, without a
-// number corrected on the spot ("zwei äh drei"); the number words of a spoken time ("um acht",
-// "viertel vor drei", "zehn nach halb vier") apart, for a polish writes a time in figures its own way.
-struct Vergleichsquelle {
-    QString text;
-    QList<std::pair<QString, int>> uhrZahlen; // the number words of spoken times, with their values
-};
-
-Vergleichsquelle vergleichsQuelle(const QString& eingabe, const QString& sprache)
+// What of the input must survive: the text after the speaker's last self-correction, without a
+// number corrected on the spot ("zwei äh drei": the "zwei" and the hesitation go). The rest keeps
+// its marks and line breaks, which the fact check reads (times, dates, sentences).
+QString vergleichsQuelle(const QString& eingabe, const QString& sprache)
 {
-    static const QSet<QString> uhrWoerter{u"uhr"_s,  u"um"_s,      u"vor"_s,        u"nach"_s,
-                                          u"halb"_s, u"viertel"_s, u"dreiviertel"_s};
-    const QStringList woerter =
-        Textnormalisierung::woerter(ohneTausenderTrenner(eingabe)).split(u' ', Qt::SkipEmptyParts);
-    const std::optional<qsizetype> korrektur = Textvergleich::letzteKorrekturStelle(woerter);
-    const QSet<QString>& zoegern = Textnormalisierung::fuellwortMenge(sprache);
-    Vergleichsquelle quelle;
-    QStringList bleiben;
-    for (qsizetype i = korrektur ? *korrektur + 1 : 0; i < woerter.size(); ++i) {
-        const QString& w = woerter[i];
-        if (istZahl(w)) {
-            qsizetype j = i + 1;
-            while (j < woerter.size() && zoegern.contains(woerter[j]))
-                ++j;
-            if (j > i + 1 && j < woerter.size() && istZahl(woerter[j]))
-                continue;
-        }
-        const std::optional<int> wert = zahlwortWert(w);
-        if (wert && ((i > 0 && uhrWoerter.contains(woerter[i - 1])) ||
-                     (i + 1 < woerter.size() && uhrWoerter.contains(woerter[i + 1])))) {
-            quelle.uhrZahlen.append({w, *wert});
+    struct Stueck {
+        qsizetype anfang = 0;
+        qsizetype ende = 0;
+    };
+    QList<Stueck> stuecke;
+    QStringList normen;
+    for (qsizetype i = 0; i < eingabe.size();) {
+        if (eingabe[i].isSpace()) {
+            ++i;
             continue;
         }
-        bleiben.append(w);
+        qsizetype j = i;
+        while (j < eingabe.size() && !eingabe[j].isSpace())
+            ++j;
+        stuecke.append({i, j});
+        normen.append(PoliturNachbereitung::normalform(QStringView(eingabe).mid(i, j - i)));
+        i = j;
     }
-    quelle.text = bleiben.join(u' ');
+    const std::optional<qsizetype> korrektur = Textvergleich::letzteKorrekturStelle(normen);
+    const QSet<QString>& zoegern = Textnormalisierung::fuellwortMenge(sprache);
+    QString quelle;
+    for (qsizetype i = korrektur ? *korrektur + 1 : 0; i < stuecke.size(); ++i) {
+        if (istZahl(normen[i])) {
+            qsizetype j = i + 1;
+            while (j < normen.size() && zoegern.contains(normen[j]))
+                ++j;
+            if (j > i + 1 && j < normen.size() && istZahl(normen[j])) {
+                i = j - 1;
+                continue;
+            }
+        }
+        // The piece and the blanks after it.
+        const qsizetype bis = i + 1 < stuecke.size() ? stuecke[i + 1].anfang : eingabe.size();
+        quelle += QStringView(eingabe).mid(stuecke[i].anfang, bis - stuecke[i].anfang);
+    }
     return quelle;
 }
 
-// A number of a spoken time survives in any figure that time may be written with: the number
-// itself, the hour after noon, the hour before ("halb drei", "viertel vor drei": 2), the minutes
-// before the hour or around the half ("zehn vor": 50, "fünf nach halb": 35, "fünf vor halb": 25).
-// Digit runs count by their value here: "14:05" holds a 5.
-bool uhrZahlErhalten(int n, const QStringList& ziffern)
-{
-    QSet<int> werte;
-    for (const QString& z : ziffern) {
-        bool ok = false;
-        const int wert = z.toInt(&ok);
-        if (ok)
-            werte.insert(wert);
-    }
-    for (const int form : {n, n + 12, n - 1, n + 11, 60 - n, 30 + n, 30 - n}) {
-        if (werte.contains(form))
-            return true;
-    }
-    return false;
-}
-
-// The kinds of the reasons, for the log: "zahl:1250" says the dictated number, "zahl" does not.
-QString arten(const QStringList& gruende)
+// The kinds of the reasons, for the log and the messages: "zahl:1250" says the dictated number,
+// "zahl" does not.
+QStringList arten(const QStringList& gruende)
 {
     QStringList liste;
     for (const QString& g : gruende) {
@@ -108,7 +79,7 @@ QString arten(const QStringList& gruende)
         if (!liste.contains(art))
             liste.append(art);
     }
-    return liste.join(u',');
+    return liste;
 }
 
 } // namespace
@@ -119,6 +90,12 @@ QString denkenEntfernen(const QString& text)
     const QLatin1String zu("</think>");
     QStringView rest(text);
     bool entfernt = false;
+    // Only the end of the block came: everything before it was thinking.
+    const qsizetype ohneAnfang = rest.indexOf(zu, 0, Qt::CaseInsensitive);
+    if (ohneAnfang >= 0 && rest.left(ohneAnfang).indexOf(auf, 0, Qt::CaseInsensitive) < 0) {
+        rest = rest.mid(ohneAnfang + zu.size());
+        entfernt = true;
+    }
     while (true) {
         const QStringView vorne = Zeichenklassen::trimmenAnfang(rest, Zeichenklassen::leerraumOderUmbruch);
         if (!vorne.startsWith(auf, Qt::CaseInsensitive))
@@ -162,27 +139,44 @@ bool zuLang(const QString& antwort, const QString& eingabe)
     return double(woerterZaehlen(antwort)) > 1.3 * double(woerterZaehlen(eingabe)) + 3.0;
 }
 
+bool verlangtWeglassen(const QString& anweisung)
+{
+    static const QStringList staemme{u"kürz"_s,         u"verkürz"_s,     u"kurz"_s,      u"knapp"_s,   u"straff"_s,
+                                     u"zusammenfass"_s, u"lösch"_s,       u"entfern"_s,   u"streich"_s, u"weglass"_s,
+                                     u"formulier"_s,    u"umformulier"_s, u"umschreib"_s, u"umform"_s,  u"positiv"_s,
+                                     u"vereinfach"_s,   u"komprimier"_s};
+    QStringList woerter = TonStufe2::woerter(anweisung);
+    for (QString& w : woerter)
+        w = Schreibung::klein(w);
+    const auto beginnt = [&woerter](QStringView anfang) {
+        return std::any_of(woerter.cbegin(), woerter.cend(),
+                           [anfang](const QString& w) { return w.startsWith(anfang); });
+    };
+    if (std::any_of(staemme.cbegin(), staemme.cend(), [&beginnt](const QString& s) { return beginnt(s); }))
+        return true;
+    // "lass das weg", "nimm den Satz raus", "fass das zusammen", "schreib das um"
+    return woerter.contains(u"weg"_s) || woerter.contains(u"raus"_s) || woerter.contains(u"heraus"_s) ||
+           (woerter.contains(u"zusammen"_s) && beginnt(u"fass")) ||
+           (woerter.contains(u"um"_s) && (beginnt(u"schreib") || beginnt(u"form")));
+}
+
 QStringList faktenVerloren(const QString& eingabe, const QString& antwort, const QString& sprache,
-                           const QString& anweisung)
+                           const QString& anweisung, Zweck zweck)
 {
     if (TonStufe2::istDeutsch(eingabe) != TonStufe2::istDeutsch(antwort))
         return {};
-    const Vergleichsquelle quelle = vergleichsQuelle(eingabe, sprache);
-    const QString ziel = ohneTausenderTrenner(antwort);
+    const QString quelle = vergleichsQuelle(eingabe, sprache);
+    const TonStufe2::Spielraum spielraum = zweck == Zweck::eigenerStil || verlangtWeglassen(anweisung)
+                                               ? TonStufe2::Spielraum::weglassen
+                                               : TonStufe2::Spielraum::keiner;
     QStringList gruende;
-    const bool zahlenFrei = !TonStufe2::ziffernFolgen(anweisung).isEmpty() ||
-                            std::any_of(TonStufe2::zahlwoerter().cbegin(), TonStufe2::zahlwoerter().cend(),
-                                        [&](const auto& z) { return TonStufe2::enthaeltWort(anweisung, z.first); });
-    if (!zahlenFrei) {
-        gruende.append(TonStufe2::zahlenPruefen(quelle.text, ziel));
-        const QStringList ziffern = TonStufe2::ziffernFolgen(ziel);
-        for (const auto& [wort, wert] : quelle.uhrZahlen) {
-            if (!uhrZahlErhalten(wert, ziffern) && !TonStufe2::enthaeltWort(ziel, wort))
-                gruende.append(u"uhrzeit:"_s + wort);
-        }
-    }
-    if (TonStufe2::zaehleTreffer(anweisung, TonStufe2::verneinungen()) == 0)
-        gruende.append(TonStufe2::verneinungenPruefen(quelle.text, ziel));
+    if (!Zahlenleser::enthaeltZahl(anweisung))
+        gruende.append(TonStufe2::zahlenPruefen(quelle, antwort, spielraum));
+    gruende.append(TonStufe2::kalenderPruefen(quelle, antwort, spielraum));
+    // A style sentence with a "nicht" in it speaks of the style, not of the text's negations.
+    if (zweck != Zweck::bearbeitung || TonStufe2::zaehleTreffer(anweisung, TonStufe2::verneinungen()) == 0)
+        gruende.append(TonStufe2::verneinungenPruefen(quelle, antwort, spielraum));
+    gruende.append(TonStufe2::namenPruefen(quelle, antwort, spielraum));
     return gruende;
 }
 
@@ -208,17 +202,17 @@ Befund pruefen(const Modellantwort& antwort, const Auftrag& auftrag)
         b.grund = u"Meta-Antwort"_s;
         return b;
     }
-    if (auftrag.zweck == Zweck::eigenerStil)
-        return b;
-    if (auftrag.zweck == Zweck::politur && zuLang(b.text, auftrag.eingabe)) {
+    if (auftrag.zweck != Zweck::bearbeitung && zuLang(b.text, auftrag.eingabe)) {
         b.mangel = Mangel::endlos;
         b.grund = u"%1 → %2 Wörter"_s.arg(woerterZaehlen(auftrag.eingabe)).arg(woerterZaehlen(b.text));
         return b;
     }
-    const QStringList verloren = faktenVerloren(auftrag.eingabe, b.text, auftrag.sprache, auftrag.anweisung);
+    const QStringList verloren =
+        faktenVerloren(auftrag.eingabe, b.text, auftrag.sprache, auftrag.anweisung, auftrag.zweck);
     if (!verloren.isEmpty()) {
         b.mangel = Mangel::faktVerloren;
-        b.grund = u"verloren: "_s + arten(verloren);
+        b.faktArten = arten(verloren);
+        b.grund = u"verloren: "_s + b.faktArten.join(u',');
     }
     return b;
 }

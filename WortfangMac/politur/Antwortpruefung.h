@@ -13,17 +13,20 @@
 // for the edit of each: the thinking a reasoning model writes in front of its answer goes first;
 // then the answer is used only when its server let it end normally, something is left, the guard
 // sees no meta answer, a polish is not far longer than its input (a model that went round again),
-// and no number or negation of the input went missing or changed. What a route does with a failed
-// answer is the route's: the rule polish with its message, or nothing replaced.
+// and no fact of the input (a number, a time, a date, a weekday, a month, a name, a negation) went
+// missing or changed. What a route does with a failed answer is the route's: the rule polish with
+// its message, or nothing replaced.
 //
 // Pure functions over the guard's and the fact check's tables and the language recogniser; any
 // thread may call them.
 namespace Antwortpruefung {
 
-// What the answer is for. A polish keeps the speaker's words; a polish in the user's own mode
-// follows the user's style sentence, which may rewrite the text freely (a refusal phrase is all the
-// guard looks for, and neither length nor facts are held against it); an edit carries out an
-// instruction (refusal phrases, numbers and negations).
+// What the answer is for. A polish keeps the speaker's words. A polish in the user's own mode
+// follows the user's style sentence, which rewrites the text: the guard looks for refusal phrases
+// only, and the style sentence counts as an edit's instruction that asks to rephrase (what the
+// rewrite leaves out may go, a fact put in another's place may not); it is never far longer than
+// its input either. An edit carries out an instruction (refusal phrases and the facts, as far as
+// the instruction leaves them).
 enum class Zweck : quint8 { politur, eigenerStil, bearbeitung };
 
 enum class Mangel : quint8 {
@@ -32,20 +35,25 @@ enum class Mangel : quint8 {
     leer,          // nothing but thinking, or nothing at all
     meta,          // the guard: a reply, a refusal or a comment instead of the text
     endlos,        // a polish far longer than its input: the model repeated itself
-    faktVerloren,  // a number of the input went missing or changed, or a negation went
+    faktVerloren,  // a fact of the input went missing or changed (`faktenVerloren`)
 };
 
 struct Befund {
     QString text; // the answer without its thinking, as `aufbereiten` left it
     Mangel mangel = Mangel::keiner;
     QString grund; // for the log, never a word of the text: "length", "zahl,negation", "12 → 48 Wörter"
+    // `faktVerloren`: the kinds of the facts, in the order found ("zahl", "uhrzeit", "negation",
+    // "tag", "monat", "name"), so that a message can name them.
+    QStringList faktArten;
 };
 
 struct Auftrag {
     QString eingabe; // what the model was given to work on: the transcript, the segment, the selection
     QString sprache; // the dictation language
     Zweck zweck = Zweck::politur;
-    // An edit's instruction: the numbers or negations it speaks of are the user's to change.
+    // An edit's instruction, or the style sentence of the user's own mode: what it asks to shorten,
+    // delete or rephrase may go, and the numbers (an edit's also the negations) it speaks of are
+    // the user's to change.
     QString anweisung;
     // The route's own clean-up of an answer once its thinking is gone (the local model's preamble
     // and copied examples); none: the answer as it came.
@@ -56,8 +64,10 @@ Befund pruefen(const Modellantwort& antwort, const Auftrag& auftrag);
 
 // ---- The steps ----
 
-// Without the "<think>…</think>" blocks at its start (and the blanks after them); an opened block
-// that never closes is all thinking. Any other text comes back unchanged.
+// Without the thinking a reasoning model writes before its answer: the "<think>…</think>" blocks
+// at its start (and the blanks after them), and everything up to a "</think>" that no "<think>"
+// opened (a server whose template opens the block in the prompt sends only its end). An opened
+// block that never closes is all thinking. Any other text comes back unchanged.
 QString denkenEntfernen(const QString& text);
 // Whether the model stopped by itself: no reason named, or "stop" and its kin ("eos_token",
 // "stop_sequence"), in any case. "length", "MAX_TOKENS", "content_filter", "SAFETY" … are none.
@@ -72,14 +82,18 @@ bool zuLang(const QString& antwort, const QString& eingabe);
 // The words as this check counts them: the pieces between blanks that hold a letter or a digit
 // ("E-Mail-Adresse", "1.250" and "14:30" one each, a list's dash none).
 qsizetype woerterZaehlen(const QString& text);
-// The numbers and negations of `eingabe` that `antwort` lost, as the tone stage's fact check names
-// them ("zahl:1250", "zahlwort:zwanzig", "negation:1→0"; "uhrzeit:drei" for a spoken time). Only what
-// the speaker let stand is compared: nothing before a self-correction, no number corrected on the
-// spot ("zwei äh drei"). A spoken time may come back in any of its figures ("viertel vor drei" as
-// 2:45, "um acht" as 20 Uhr), thousands grouped or not. An answer in another language than its
-// input (a translation) is not compared; neither are the numbers or negations an edit's `anweisung`
-// speaks of.
+// The facts of `eingabe` that `antwort` lost or changed, as the tone stage's fact check names them
+// ("zahl:1250", "uhrzeit:halb drei", "negation:1→0", "name:Schneider", `TonStufe2::faktenPruefen`).
+// Only what the speaker let stand is compared: nothing before a self-correction, no number
+// corrected on the spot ("zwei äh drei"). An answer in another language than its input (a
+// translation) is not compared. For an edit and for the user's own mode, `anweisung` may release
+// facts: the numbers it speaks of, an edit's negations when it speaks of one, and, when it asks to
+// shorten, delete or rephrase (the style sentence of the user's own mode always does), whatever the
+// answer leaves out, though never a fact put in another's place or a negation turned round.
 QStringList faktenVerloren(const QString& eingabe, const QString& antwort, const QString& sprache,
-                           const QString& anweisung = QString());
+                           const QString& anweisung = QString(), Zweck zweck = Zweck::politur);
+// Whether an instruction asks to shorten, delete or rephrase: "Fass das in einem Satz zusammen",
+// "Lösch den mittleren Satz", "Formuliere das positiv", "kürzer".
+bool verlangtWeglassen(const QString& anweisung);
 
 } // namespace Antwortpruefung

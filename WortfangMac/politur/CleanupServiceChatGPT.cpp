@@ -38,6 +38,9 @@ QCoro::Task<KIErgebnis<QString>> CleanupService::bereinigenUeberChatGPT(QString 
     auftrag.sprache = sprache;
     auftrag.zweck =
         modus == DictationMode::custom ? Antwortpruefung::Zweck::eigenerStil : Antwortpruefung::Zweck::politur;
+    // The mode's own style sentence is what the model was told to do with the text.
+    if (modus == DictationMode::custom)
+        auftrag.anweisung = Einstellungen::customStyle();
     // The stream itself refuses an answer that did not end: what it gives ended normally.
     const Antwortpruefung::Befund befund = Antwortpruefung::pruefen(Modellantwort{*antwort, QString()}, auftrag);
     if (befund.mangel != Antwortpruefung::Mangel::meta)

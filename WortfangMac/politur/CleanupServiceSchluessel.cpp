@@ -1,6 +1,7 @@
 #include "politur/CleanupService.h"
 
 #include "grund/DiagnoseLog.h"
+#include "grund/Einstellungen.h"
 #include "grund/Hintergrund.h"
 #include "grund/Keychain.h"
 #include "politur/KIAnfrage.h"
@@ -23,6 +24,9 @@ QCoro::Task<KIErgebnis<QString>> einDurchgang(QString text, DictationMode modus,
     auftrag.sprache = sprache;
     auftrag.zweck =
         modus == DictationMode::custom ? Antwortpruefung::Zweck::eigenerStil : Antwortpruefung::Zweck::politur;
+    // The mode's own style sentence is what the model was told to do with the text.
+    if (modus == DictationMode::custom)
+        auftrag.anweisung = Einstellungen::customStyle();
     CleanupService::verweigerungsMarker(sprache);
     auto erste = KIAnfrage::senden(anbieter, schluessel, CleanupService::promptZusaetze(modus, false, {}, sprache),
                                    text, QStringLiteral("Cleanup"), abbruch);

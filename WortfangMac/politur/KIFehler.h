@@ -33,8 +33,8 @@ struct AndererFehler {
     friend bool operator==(const AndererFehler&, const AndererFehler&) = default;
 };
 
-// An answer the check turned down for a reason of its own (cut off, far too long, a number or a
-// negation lost): the model was asked and failed, so nothing is retried; the dispatch polishes by
+// An answer the check turned down for a reason of its own (cut off, far too long, a fact lost or
+// changed): the model was asked and failed, so nothing is retried; the dispatch polishes by
 // the rules. A blank answer and a meta answer keep their own failures.
 struct VerworfeneAntwort {
     Antwortpruefung::Mangel mangel = Antwortpruefung::Mangel::abgeschnitten;

@@ -163,6 +163,12 @@ std::optional<QString> nichtVerfuegbarGrund()
     case V::nichtErreichbar:
         return tr("Lokales Sprachmodell nicht erreichbar — Server starten oder das Feld „Adresse“ unter Einstellungen "
                   "→ Politur prüfen.");
+    case V::antwortetNicht:
+        return tr("Der lokale Sprachmodell-Server nimmt die Verbindung an, antwortet aber nicht innerhalb von 5 "
+                  "Sekunden — er ist beschäftigt oder hängt; gleich noch einmal prüfen oder den Server neu starten.");
+    case V::schluesselVerlangt:
+        return tr("Der lokale Sprachmodell-Server verlangt einen API-Schlüssel, Wortfang sendet keinen — den Server "
+                  "ohne Schlüsselschutz starten.");
     case V::laedt:
         return tr("Das lokale Sprachmodell wird noch geladen — die KI-Politur startet automatisch, sobald es bereit "
                   "ist.");
@@ -209,6 +215,10 @@ std::optional<QString> kurzstatus()
         return tr("Adresse des lokalen Sprachmodells nicht erlaubt");
     case V::nichtErreichbar:
         return tr("Lokales Sprachmodell nicht erreichbar");
+    case V::antwortetNicht:
+        return tr("Lokales Sprachmodell antwortet nicht");
+    case V::schluesselVerlangt:
+        return tr("Lokales Sprachmodell verlangt einen Schlüssel");
     case V::laedt:
         return tr("Lokales Sprachmodell lädt noch");
     case V::keinModell:
@@ -322,8 +332,8 @@ QCoro::Task<Segmentausgang> segmentPolieren(QString text, DictationMode modus, Q
     if (modus == DictationMode::email)
         p = PoliturNachbereitung::grussformel(p, text);
 
-    // Notes and longer letters are laid out anew, so their words are not counted; their numbers
-    // and negations are.
+    // Notes and longer letters are laid out anew, so their words are not counted; their facts
+    // are.
     const bool ohneWortpruefung = modus == DictationMode::note || (modus == DictationMode::email && n > 12);
     if (befund.mangel == Antwortpruefung::Mangel::keiner &&
         (ohneWortpruefung || Textvergleich::woerterErhalten(p, v, sprache)))
@@ -340,14 +350,21 @@ QCoro::Task<Segmentausgang> segmentPolieren(QString text, DictationMode modus, Q
 
     log(u"Wort verloren — Segment halbiert"_s);
     QList<PoliturNachbereitung::Segment> teile;
+    bool modellHaelfte = false;
     const QStringList beide{haelften->first, haelften->second};
     for (const QString& haelfte : beide) {
         auto t = segmentPolieren(haelfte, DictationMode::message, sprache, true, abbruch);
         const Segmentausgang teil = co_await t;
         if (teil.art == Art::fehler || teil.art == Art::abgebrochen)
             co_return teil;
+        modellHaelfte = modellHaelfte || teil.art == Art::text;
         teile.append({teil.art == Art::text ? teil.text : PoliturNachbereitung::segmentFormatieren(haelfte, sprache),
                       QString()});
+    }
+    // Neither half kept the model's words: the segment is the rules' work and is told as such.
+    if (!modellHaelfte) {
+        log(u"Wort in beiden Hälften verloren — Mini-Politur für dieses Segment"_s);
+        co_return Segmentausgang{Art::regeln, QString()};
     }
     co_return Segmentausgang{Art::text, PoliturNachbereitung::segmenteZusammenfuegen(teile, sprache)};
 }

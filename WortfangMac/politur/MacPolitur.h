@@ -109,11 +109,15 @@ private:
     // server under a limit of 15 s on the model's clock.
     static QCoro::Task<Bearbeitung> lokalBearbeiten(QString text, QString anweisung, Abbruch abbruch);
     // A model's answer to an edit, the same on every route (`Antwortpruefung`): without its
-    // thinking, trimmed. Empty, a meta answer, cut off by its server or with a number or negation of
-    // the selection lost replaces nothing; the last two say the route's `fehlschlag` and log why
-    // after `protokoll`.
+    // thinking, trimmed. Empty, a meta answer, cut off by its server or with a fact of the selection
+    // lost or changed replaces nothing, and the message says which; the last two are logged after
+    // `protokoll`.
     static Bearbeitung bearbeitungPruefen(const QString& text, const QString& anweisung, const Modellantwort& antwort,
-                                          const QString& fehlschlag, const QString& protokoll);
+                                          const QString& protokoll);
+    // The message of an edit turned down for what its answer did to the selection's facts ("zahl",
+    // "negation" …, `Antwortpruefung::Befund::faktArten`): "KI hätte eine Zahl verloren oder
+    // verändert — nichts ersetzt.".
+    static QString faktenMeldung(const QStringList& arten);
 
     Fall m_fall;
 };

@@ -125,16 +125,41 @@ QCoro::Task<MacPolitur::Bearbeitung> MacPolitur::wolkeBearbeiten(MacPolitur weg,
     if (!ergebnis) {
         // A route that reports no text is judged as an empty answer.
         if (istLeeresErgebnis(ergebnis.error()))
-            co_return bearbeitungPruefen(text, anweisung, Modellantwort(), QString(), QString());
+            co_return bearbeitungPruefen(text, anweisung, Modellantwort(), QString());
         co_return Bearbeitung{text, false, meldung(CleanupService::fehlerText(ergebnis.error()))};
     }
-    co_return bearbeitungPruefen(text, anweisung, *ergebnis, meldung(std::nullopt),
-                                 u"Mac-Bearbeiten fehlgeschlagen: "_s);
+    co_return bearbeitungPruefen(text, anweisung, *ergebnis, u"Mac-Bearbeiten fehlgeschlagen: "_s);
+}
+
+QString MacPolitur::faktenMeldung(const QStringList& arten)
+{
+    QStringList genannt;
+    for (const QString& art : arten) {
+        QString was;
+        if (art == u"zahl" || art == u"zahlwort")
+            was = tr("eine Zahl");
+        else if (art == u"uhrzeit")
+            was = tr("eine Uhrzeit");
+        else if (art == u"negation")
+            was = tr("eine Verneinung");
+        else if (art == u"tag")
+            was = tr("einen Wochentag");
+        else if (art == u"monat")
+            was = tr("einen Monat");
+        else if (art == u"name")
+            was = tr("einen Namen");
+        if (!was.isEmpty() && !genannt.contains(was))
+            genannt.append(was);
+    }
+    if (genannt.isEmpty())
+        genannt.append(tr("einen Fakt"));
+    const QString letzter = genannt.takeLast();
+    const QString alle = genannt.isEmpty() ? letzter : genannt.join(u", "_s) + tr(" und ") + letzter;
+    return formatiert(tr("KI hätte %1$@ verloren oder verändert — nichts ersetzt."), {alle});
 }
 
 MacPolitur::Bearbeitung MacPolitur::bearbeitungPruefen(const QString& text, const QString& anweisung,
-                                                       const Modellantwort& antwort, const QString& fehlschlag,
-                                                       const QString& protokoll)
+                                                       const Modellantwort& antwort, const QString& protokoll)
 {
     Antwortpruefung::Auftrag auftrag;
     auftrag.eingabe = text;
@@ -142,6 +167,7 @@ MacPolitur::Bearbeitung MacPolitur::bearbeitungPruefen(const QString& text, cons
     auftrag.zweck = Antwortpruefung::Zweck::bearbeitung;
     auftrag.anweisung = anweisung;
     const Antwortpruefung::Befund befund = Antwortpruefung::pruefen(antwort, auftrag);
+    QString meldung;
     switch (befund.mangel) {
     case Antwortpruefung::Mangel::keiner:
         // An answer equal to the selection still counts as an edit: the model was asked and agreed.
@@ -151,10 +177,15 @@ MacPolitur::Bearbeitung MacPolitur::bearbeitungPruefen(const QString& text, cons
     case Antwortpruefung::Mangel::meta:
         return Bearbeitung{text, false, tr("KI antwortete statt zu bearbeiten — nichts ersetzt.")};
     case Antwortpruefung::Mangel::abgeschnitten:
+        meldung = tr("KI-Antwort unvollständig — nichts ersetzt.");
+        break;
     case Antwortpruefung::Mangel::endlos:
+        meldung = tr("KI-Antwort wiederholt sich — nichts ersetzt.");
+        break;
     case Antwortpruefung::Mangel::faktVerloren:
+        meldung = faktenMeldung(befund.faktArten);
         break;
     }
     DiagnoseLog::schreiben(protokoll + u"Antwort verworfen ("_s + befund.grund + u")"_s);
-    return Bearbeitung{text, false, fehlschlag};
+    return Bearbeitung{text, false, meldung};
 }

@@ -29,7 +29,9 @@ public:
         ungeprueft,         // an address is set; its first check has not answered yet
         keineAdresse,       // no server set: the usual state, nothing is ever sent
         adresseUnzulaessig, // neither https nor http on this machine
-        nichtErreichbar,    // refused, dropped or silent
+        nichtErreichbar,    // nothing took the connection, or it dropped
+        antwortetNicht,     // the server took the request but did not answer within the check's limit
+        schluesselVerlangt, // the server wants a key (401, 403); the client sends none
         laedt,              // the server is still loading its model
         keinModell,         // the server offers no model
         modellUnbekannt,    // the chosen model is not among the server's

@@ -27,13 +27,35 @@ QStringList ziffernFolgen(const QString& text);
 bool enthaeltWort(const QString& text, const QString& wort);
 // How many words of the text, lower-cased, lie in `menge` (a word twice counts twice).
 int zaehleTreffer(const QString& text, const QSet<QString>& menge);
-// The facts of `vorlage` that `ergebnis` lost, as "zahl:15", "zahlwort:drei", "tag:montag",
-// "negation:2→1" or "name:Anna"; empty when nothing was lost. `ergebnis` comes trimmed.
-QStringList faktenPruefen(const QString& vorlage, const QString& ergebnis);
-// Its parts that any rewrite must pass, also a polish of raw words: the numbers (digit runs and
-// number words) and the count of negations.
-QStringList zahlenPruefen(const QString& vorlage, const QString& ergebnis);
-QStringList verneinungenPruefen(const QString& vorlage, const QString& ergebnis);
+// The months a text names (1 to 12): by name ("März", "Jänner"); with `auchKurzUndDatum` also by a
+// name cut short ("Sept.", "Okt.") and as a date's month ("12.3.").
+QSet<int> monateIn(const QString& text, bool auchKurzUndDatum);
+
+// What a rewrite may leave out of its source.
+enum class Spielraum : quint8 {
+    keiner,    // every fact stays: a tone, a polish, an edit that restyles or corrects
+    weglassen, // what an instruction to shorten, delete or rephrase removes may go with it; a fact put
+               // in another's place (1250 → 1520, Montag → Dienstag, a new name) or a negation whose
+               // words stay ("das geht nicht" → "das geht") may not
+};
+
+// The facts of `vorlage` that `ergebnis` lost or changed, as "zahl:1.250", "zahlwort:fünfundzwanzig",
+// "uhrzeit:halb drei", "tag:montag", "monat:märz", "negation:2→1" or "name:Anna"; empty when
+// nothing was lost. `ergebnis` comes trimmed. Numbers, times and dates are compared by value,
+// whichever way each text writes them (`Zahlenleser`): "halb acht" is 7:30 and 19:30, "zwei tausend"
+// is 2000, "drei Euro fünfzig" is "3,50 €", "12.3." is "12. März"; a value changed or gone is lost.
+QStringList faktenPruefen(const QString& vorlage, const QString& ergebnis, Spielraum spielraum = Spielraum::keiner);
+// Its parts.
+QStringList zahlenPruefen(const QString& vorlage, const QString& ergebnis, Spielraum spielraum = Spielraum::keiner);
+// Weekdays, as parts of words ("montags", "Montagmorgen"), and months, as words or as a date's month.
+QStringList kalenderPruefen(const QString& vorlage, const QString& ergebnis, Spielraum spielraum = Spielraum::keiner);
+// A negation is lost when its meaning went: "nicht nur … sondern" negates nothing, "ohne X und
+// ohne Y" is one "ohne", and a positive word for a negated one keeps it ("kein Problem" →
+// "problemlos", "nicht möglich" → "unmöglich").
+QStringList verneinungenPruefen(const QString& vorlage, const QString& ergebnis,
+                                Spielraum spielraum = Spielraum::keiner);
+// Names after a salutation word ("Frau Schneider") and words with an inner capital or digit ("GmbH").
+QStringList namenPruefen(const QString& vorlage, const QString& ergebnis, Spielraum spielraum = Spielraum::keiner);
 
 // ---- The verdict ----
 
@@ -58,8 +80,8 @@ std::optional<double> ueberlappung(const QString& bereinigt, const QString& erge
 QString bereinigteVorlage(const QString& vorlage);
 
 // ---- Tables ----
-const QList<std::pair<QString, int>>& zahlwoerter(); // word, value; in table order
 const QSet<QString>& verneinungen();
+const QList<std::pair<QString, int>>& monate(); // name, number; "jänner" beside "januar"
 const QSet<QString>& anredeWoerter();
 const QStringList& wochentage();
 const QSet<QString>& ichWoerter();

@@ -1,41 +1,36 @@
-// The fact checks of the tone stage: digit runs, number words, weekdays, negations and names of the
-// source that the rewrite must keep (the numbers and negations also for every first pass and edit,
-// `Antwortpruefung`); and the word helpers the verdict shares.
+// The fact checks of every rewrite (the tone stage, and through `Antwortpruefung` every first pass
+// and edit): the weekdays, months and names of the source that the rewrite must keep, put
+// together with the numbers (TonStufe2FaktenZahlen.cpp) and the negations
+// (TonStufe2FaktenVerneinung.cpp); and the word helpers the verdict shares.
 
 #include "politur/TonStufe2.h"
 
 #include "textregeln/Graphemfolge.h"
 #include "textregeln/Schreibung.h"
+#include "textregeln/Zahlenleser.h"
 #include "textregeln/Zeichenklassen.h"
 
 using namespace Qt::StringLiterals;
 
 namespace TonStufe2 {
 
-const QList<std::pair<QString, int>>& zahlwoerter()
-{
-    static const QList<std::pair<QString, int>> tabelle{
-        {u"eins"_s, 1},         {u"zwei"_s, 2},         {u"drei"_s, 3},         {u"vier"_s, 4},
-        {u"fünf"_s, 5},         {u"sechs"_s, 6},        {u"sieben"_s, 7},       {u"acht"_s, 8},
-        {u"neun"_s, 9},         {u"zehn"_s, 10},        {u"elf"_s, 11},         {u"zwölf"_s, 12},
-        {u"dreizehn"_s, 13},    {u"vierzehn"_s, 14},    {u"fünfzehn"_s, 15},    {u"sechzehn"_s, 16},
-        {u"siebzehn"_s, 17},    {u"achtzehn"_s, 18},    {u"neunzehn"_s, 19},    {u"zwanzig"_s, 20},
-        {u"dreißig"_s, 30},     {u"vierzig"_s, 40},     {u"fünfzig"_s, 50},     {u"sechzig"_s, 60},
-        {u"siebzig"_s, 70},     {u"achtzig"_s, 80},     {u"neunzig"_s, 90},     {u"hundert"_s, 100},
-        {u"tausend"_s, 1000},   {u"zweiten"_s, 2},      {u"dritten"_s, 3},      {u"vierten"_s, 4},
-        {u"fünften"_s, 5},      {u"sechsten"_s, 6},     {u"siebten"_s, 7},      {u"achten"_s, 8},
-        {u"neunten"_s, 9},      {u"zehnten"_s, 10},     {u"elften"_s, 11},      {u"zwölften"_s, 12},
-        {u"dreizehnten"_s, 13}, {u"vierzehnten"_s, 14}, {u"fünfzehnten"_s, 15}, {u"zwanzigsten"_s, 20},
-        {u"dreißigsten"_s, 30}};
-    return tabelle;
-}
-
 const QSet<QString>& verneinungen()
 {
-    static const QSet<QString> menge{u"nicht"_s,    u"kein"_s,  u"keine"_s,  u"keinen"_s, u"keinem"_s,
-                                     u"keiner"_s,   u"keins"_s, u"nichts"_s, u"nie"_s,    u"niemals"_s,
-                                     u"nirgends"_s, u"ohne"_s,  u"weder"_s,  u"nix"_s};
+    static const QSet<QString> menge{
+        u"nicht"_s,        u"kein"_s,      u"keine"_s,      u"keinen"_s,     u"keinem"_s,    u"keiner"_s,
+        u"keins"_s,        u"nichts"_s,    u"nie"_s,        u"niemals"_s,    u"nirgends"_s,  u"ohne"_s,
+        u"weder"_s,        u"nix"_s,       u"niemand"_s,    u"niemandem"_s,  u"niemanden"_s, u"nirgendwo"_s,
+        u"nirgendwohin"_s, u"keinerlei"_s, u"keineswegs"_s, u"keinesfalls"_s};
     return menge;
+}
+
+const QList<std::pair<QString, int>>& monate()
+{
+    static const QList<std::pair<QString, int>> liste{
+        {u"januar"_s, 1},   {u"jänner"_s, 1},    {u"februar"_s, 2},  {u"märz"_s, 3},   {u"april"_s, 4},
+        {u"mai"_s, 5},      {u"juni"_s, 6},      {u"juli"_s, 7},     {u"august"_s, 8}, {u"september"_s, 9},
+        {u"oktober"_s, 10}, {u"november"_s, 11}, {u"dezember"_s, 12}};
+    return liste;
 }
 
 const QSet<QString>& anredeWoerter()
@@ -134,78 +129,66 @@ int zaehleTreffer(const QString& text, const QSet<QString>& menge)
     return n;
 }
 
-QStringList zahlenPruefen(const QString& vorlage, const QString& ergebnis)
+QSet<int> monateIn(const QString& text, bool auchKurzUndDatum)
 {
-    QStringList gruende;
-    const QStringList quellWoerter = woerter(vorlage);
-    const QStringList ergebnisFolgen = ziffernFolgen(ergebnis);
-
-    // Digit runs, each distinct run once, compared as text ("05" is not "5").
-    QSet<QString> gesehen;
-    for (const QString& d : ziffernFolgen(vorlage)) {
-        if (gesehen.contains(d) || ergebnisFolgen.contains(d))
-            continue;
-        gesehen.insert(d);
-        bool ok = false;
-        const qint64 wert = d.toLongLong(&ok);
-        const bool alsWort = ok && std::any_of(zahlwoerter().cbegin(), zahlwoerter().cend(), [&](const auto& z) {
-                                 return z.second == wert && enthaeltWort(ergebnis, z.first);
-                             });
-        if (!alsWort)
-            gruende.append(u"zahl:"_s + d);
+    QSet<int> gefunden;
+    for (const QString& w : woerter(text)) {
+        const QString k = klein(w);
+        for (const auto& [name, nummer] : monate()) {
+            // "Sept", "Okt": three letters of the name at least; "Mai" is a name of its own.
+            if (k == name || (auchKurzUndDatum && k.size() >= 3 && k.size() < name.size() && name.startsWith(k)))
+                gefunden.insert(nummer);
+        }
     }
+    if (auchKurzUndDatum) {
+        for (const Zahlenleser::Zahl& z : Zahlenleser::lesen(text)) {
+            if (z.datumsteil == 2)
+                gefunden.insert(int(z.wert));
+        }
+    }
+    return gefunden;
+}
 
-    // Number words; "halb drei" and "viertel drei" name a time in the hour before.
-    for (qsizetype i = 0; i < quellWoerter.size(); ++i) {
-        const QString lw = klein(quellWoerter[i]);
-        const auto zahl =
-            std::find_if(zahlwoerter().cbegin(), zahlwoerter().cend(), [&](const auto& z) { return z.first == lw; });
-        if (zahl == zahlwoerter().cend())
-            continue;
-        if (enthaeltWort(ergebnis, lw) || ergebnisFolgen.contains(QString::number(zahl->second)))
-            continue;
-        const QString davor = i > 0 ? klein(quellWoerter[i - 1]) : QString();
-        if ((davor == u"halb" || davor == u"viertel") && ergebnisFolgen.contains(QString::number(zahl->second - 1)))
-            continue;
-        gruende.append(u"zahlwort:"_s + lw);
+QStringList kalenderPruefen(const QString& vorlage, const QString& ergebnis, Spielraum spielraum)
+{
+    // What was removed may go; another day or month in its place says something else.
+    const bool weglassen = spielraum == Spielraum::weglassen;
+    QStringList gruende;
+    const QString vorlageKlein = klein(vorlage);
+    const QString ergebnisKlein = klein(ergebnis);
+    const bool neuerTag = std::any_of(wochentage().cbegin(), wochentage().cend(), [&](const QString& tag) {
+        return ergebnisKlein.contains(tag) && !vorlageKlein.contains(tag);
+    });
+    for (const QString& tag : wochentage()) {
+        if (vorlageKlein.contains(tag) && !ergebnisKlein.contains(tag) && (!weglassen || neuerTag))
+            gruende.append(u"tag:"_s + tag);
+    }
+    const QSet<int> genannt = monateIn(vorlage, false);
+    const QSet<int> imErgebnis = monateIn(ergebnis, true);
+    const bool neuerMonat = !(monateIn(ergebnis, false) - monateIn(vorlage, true)).isEmpty();
+    for (const auto& [name, nummer] : monate()) {
+        if (genannt.contains(nummer) && !imErgebnis.contains(nummer) && enthaeltWort(vorlage, name) &&
+            (!weglassen || neuerMonat))
+            gruende.append(u"monat:"_s + name);
     }
     return gruende;
 }
 
-QStringList verneinungenPruefen(const QString& vorlage, const QString& ergebnis)
+namespace {
+
+// Names after a salutation word, and words with an inner capital or digit ("GmbH", "B2B").
+QStringList namenIn(const QString& text)
 {
-    const int negVorlage = zaehleTreffer(vorlage, verneinungen());
-    const int negErgebnis = zaehleTreffer(ergebnis, verneinungen());
-    if (negErgebnis < negVorlage)
-        return {u"negation:%1→%2"_s.arg(negVorlage).arg(negErgebnis)};
-    return {};
-}
-
-QStringList faktenPruefen(const QString& vorlage, const QString& ergebnis)
-{
-    QStringList gruende = zahlenPruefen(vorlage, ergebnis);
-    const QStringList quellWoerter = woerter(vorlage);
-    const QString ergebnisKlein = klein(ergebnis);
-    const QString vorlageKlein = klein(vorlage);
-
-    // Weekdays, as substrings ("montags", "Montagmorgen").
-    for (const QString& tag : wochentage()) {
-        if (vorlageKlein.contains(tag) && !ergebnisKlein.contains(tag))
-            gruende.append(u"tag:"_s + tag);
-    }
-
-    gruende.append(verneinungenPruefen(vorlage, ergebnis));
-
-    // Names: after a salutation word, and words with an inner capital or digit ("GmbH", "B2B").
+    const QStringList liste = woerter(text);
     QStringList namen;
     auto merken = [&namen](const QString& name) {
         if (!namen.contains(name))
             namen.append(name);
     };
-    for (qsizetype i = 0; i < quellWoerter.size(); ++i) {
-        const QString& w = quellWoerter[i];
-        if (anredeWoerter().contains(klein(w)) && i + 1 < quellWoerter.size()) {
-            const QString& n = quellWoerter[i + 1];
+    for (qsizetype i = 0; i < liste.size(); ++i) {
+        const QString& w = liste[i];
+        if (anredeWoerter().contains(klein(w)) && i + 1 < liste.size()) {
+            const QString& n = liste[i + 1];
             const QString nk = klein(n);
             if (beginntGross(n) && nk != u"geehrte" && nk != u"geehrter" && Graphemfolge(n).size() >= 3)
                 merken(n);
@@ -221,10 +204,35 @@ QStringList faktenPruefen(const QString& vorlage, const QString& ergebnis)
             }
         }
     }
-    for (const QString& name : namen) {
+    return namen;
+}
+
+} // namespace
+
+QStringList namenPruefen(const QString& vorlage, const QString& ergebnis, Spielraum spielraum)
+{
+    const QString vorlageKlein = klein(vorlage);
+    const QString ergebnisKlein = klein(ergebnis);
+    QStringList verloren;
+    for (const QString& name : namenIn(vorlage)) {
         if (!ergebnisKlein.contains(klein(name)))
-            gruende.append(u"name:"_s + name);
+            verloren.append(u"name:"_s + name);
     }
+    if (spielraum == Spielraum::weglassen) {
+        const QStringList neue = namenIn(ergebnis);
+        if (std::none_of(neue.cbegin(), neue.cend(),
+                         [&](const QString& n) { return !vorlageKlein.contains(klein(n)); }))
+            return {};
+    }
+    return verloren;
+}
+
+QStringList faktenPruefen(const QString& vorlage, const QString& ergebnis, Spielraum spielraum)
+{
+    QStringList gruende = zahlenPruefen(vorlage, ergebnis, spielraum);
+    gruende.append(kalenderPruefen(vorlage, ergebnis, spielraum));
+    gruende.append(verneinungenPruefen(vorlage, ergebnis, spielraum));
+    gruende.append(namenPruefen(vorlage, ergebnis, spielraum));
     return gruende;
 }
 

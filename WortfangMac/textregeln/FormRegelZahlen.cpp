@@ -4,9 +4,24 @@
 #include "textregeln/Muster.h"
 #include "textregeln/Schreibung.h"
 #include "textregeln/Segmentierung.h"
+#include "textregeln/Zahlenleser.h"
 #include "textregeln/Zeichenklassen.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The value of a cardinal number word as the number reader reads it ("zwölf", "dreihundertzwanzig");
+// none for an ordinal, a "-mal" or a fraction, which digits alone would not say.
+std::optional<qint64> grundzahlWert(const QString& wort)
+{
+    const std::optional<Zahlenleser::Zahlwort> w = Zahlenleser::wort(wort);
+    if (!w || w->art != Zahlenleser::Zahlwort::Art::grundzahl || w->wert != double(qint64(w->wert)))
+        return std::nullopt;
+    return qint64(w->wert);
+}
+
+} // namespace
 
 const QHash<QString, int>& FormRegel::zahlwoerter()
 {
@@ -102,7 +117,7 @@ bool FormRegel::zahlKontext(const QList<Zahltoken>& tokens, qsizetype index, con
         return false;
     auto bekannt = [](const Zahltoken& t, const QSet<QString>& menge) {
         const QString klein = Schreibung::klein(t.text);
-        return menge.contains(klein) || zahlwoerter().contains(klein);
+        return menge.contains(klein) || grundzahlWert(klein).has_value();
     };
     const Zahltoken& token = tokens[index];
     if (index > 0 && bekannt(tokens[index - 1], zahlVorwoerter()))
@@ -131,7 +146,7 @@ namespace {
 // each as digits would make it another ("2 1000").
 bool inZahlwortFolge(const QList<FormRegel::Zahltoken>& tokens, qsizetype index, const QString& text)
 {
-    auto zahlwort = [&](qsizetype i) { return FormRegel::zahlwoerter().contains(Schreibung::klein(tokens[i].text)); };
+    auto zahlwort = [&](qsizetype i) { return grundzahlWert(Schreibung::klein(tokens[i].text)).has_value(); };
     auto benachbart = [&](qsizetype links, qsizetype rechts) {
         const QStringView zwischen =
             QStringView(text).mid(tokens[links].ende, tokens[rechts].anfang - tokens[links].ende);
@@ -156,14 +171,14 @@ QString FormRegel::zahlenAlsZiffern(const QString& text)
     QString ergebnis = text;
     for (qsizetype i = tokens.size() - 1; i >= 0; --i) {
         const QString schluessel = Schreibung::klein(tokens[i].text);
-        const auto it = zahlwoerter().constFind(schluessel);
-        if (it == zahlwoerter().constEnd())
+        const std::optional<qint64> wert = grundzahlWert(schluessel);
+        if (!wert)
             continue;
         if (mehrdeutigeZahlwoerter().contains(schluessel) && !zahlKontext(tokens, i, text))
             continue;
         if (inZahlwortFolge(tokens, i, text))
             continue;
-        ergebnis.replace(tokens[i].anfang, tokens[i].ende - tokens[i].anfang, QString::number(it.value()));
+        ergebnis.replace(tokens[i].anfang, tokens[i].ende - tokens[i].anfang, QString::number(*wert));
     }
     return ergebnis;
 }

@@ -2,6 +2,7 @@
 
 #include "textregeln/Grapheme.h"
 #include "textregeln/Textnormalisierung.h"
+#include "textregeln/Zahlenleser.h"
 
 #include <QHash>
 
@@ -82,6 +83,26 @@ bool istZahlwort(const QString& wort)
            (wort.contains(u"ssig"_s) && Textnormalisierung::istZahlwort(QString(wort).replace(u"ssig"_s, u"ßig"_s)));
 }
 
+// The words of the raw text's numbers, counted: "viertel vor drei", "drei Euro fünfzig", "erstens".
+// Their values are the fact check's to compare, however the polish writes them (14:45, "3,50 €",
+// "1."). A unit said as a word counts as kept when the polish writes its symbol ("Prozent" as "%").
+QHash<QString, int> zahlWoerter(const QString& roh, const QString& poliert)
+{
+    QHash<QString, int> anzahl;
+    for (const Zahlenleser::Zahl& z : Zahlenleser::lesen(roh)) {
+        for (const QString& w : vergleichsWoerter(roh.mid(z.anfang, z.ende - z.anfang)))
+            ++anzahl[w];
+        if (z.einheitAnfang < 0)
+            continue;
+        const QString zeichen = Zahlenleser::einheitenZeichen().value(z.einheit);
+        if (zeichen.isEmpty() || !poliert.contains(zeichen)) {
+            for (const QString& w : vergleichsWoerter(roh.mid(z.einheitAnfang, z.einheitEnde - z.einheitAnfang)))
+                --anzahl[w];
+        }
+    }
+    return anzahl;
+}
+
 bool nurZiffern(const QString& wort)
 {
     for (const QChar c : wort) {
@@ -115,6 +136,7 @@ bool woerterErhalten(const QString& poliert, const QString& roh, const QString& 
     const std::optional<qsizetype> korrektur = letzteKorrekturStelle(rohWoerter);
     const qsizetype start = korrektur ? *korrektur + 1 : 0;
     qsizetype fuellerAmAnfang = 0;
+    QHash<QString, int> zahlen = zahlWoerter(roh, poliert);
 
     for (qsizetype i = 0; i < rohWoerter.size(); ++i) {
         const QString& w = rohWoerter[i];
@@ -130,6 +152,10 @@ bool woerterErhalten(const QString& poliert, const QString& roh, const QString& 
             continue;
         if (istZahlwort(w) || nurZiffern(w))
             continue;
+        if (const auto z = zahlen.find(w); z != zahlen.end() && *z > 0) {
+            --*z;
+            continue;
+        }
         if (int& rest = anzahl[w]; rest > 0) {
             --rest;
             continue;

@@ -8,9 +8,10 @@
 
 // The word-preservation check: whether a polished text still holds every content word of the raw
 // text it was made from. Forgives what a good rewrite drops or changes: hesitations, hedges,
-// spoken punctuation, number words written as digits, leading fillers, everything before the last
-// self-correction, words merged into compounds, and words that gain or lose one letter. Pure; any
-// thread may call it.
+// spoken punctuation, numbers written another way (number words as digits, "viertel vor drei" as
+// 14:45, "erstens" as "1.", "Prozent" as "%": whether the value stayed is the fact check's),
+// leading fillers, everything before the last self-correction, words merged into compounds, and
+// words that gain or lose one letter. Pure; any thread may call it.
 namespace Textvergleich {
 
 bool woerterErhalten(const QString& poliert, const QString& roh, const QString& sprache);

@@ -19,14 +19,23 @@ namespace PoliturTestHilfen {
 // A dictation as recognised, and as a good polish writes it.
 inline const QString satz = QStringLiteral("ich komme morgen um drei ins büro und bringe die unterlagen mit");
 inline const QString poliert = QStringLiteral("Ich komme morgen um drei ins Büro und bringe die Unterlagen mit.");
+// A reasoning model's answer from a server whose template opened the thinking in the prompt: the
+// end of the block only, then the polish.
+inline const QString denkenOhneAnfang =
+    QStringLiteral("Der Nutzer kommt morgen ins Büro und bringt Unterlagen.\n</think>\n\n") + poliert;
 
 // A dictation as recognised and a model's answer to it: `erhalten` when the answer keeps every
-// number and negation (it goes out), else it lost or changed one (the rule polish goes out).
+// fact (it goes out), else it lost or changed a number, a time, a weekday, a month, a name or a
+// negation (the rule polish goes out). A fact written another way is kept: "zwei tausend" as 2000,
+// "halb acht" as 19:30, "kein Problem" as "problemlos". `wortgetreu`: the answer also keeps every
+// word the speaker said, or writes a number, a time or a unit another way; where it does not
+// ("problemlos"), the local route's word check holds it back, as it does any lost word.
 struct Faktenfall {
     const char* name;
     QString gesprochen;
     QString antwort;
     bool erhalten;
+    bool wortgetreu = true;
 };
 inline const QList<Faktenfall>& faktenFaelle()
 {
@@ -59,6 +68,171 @@ inline const QList<Faktenfall>& faktenFaelle()
          QStringLiteral("Wir treffen uns um 11 Uhr."), true},
         {"Verneinung umgestellt", QStringLiteral("ich habe heute keine zeit"),
          QStringLiteral("Heute habe ich keine Zeit."), true},
+        // Values compared as values: the same digits or words, another number.
+        {"fünfundzwanzig als 52", QStringLiteral("das kostet fünfundzwanzig euro"),
+         QStringLiteral("Das kostet 52 Euro."), false},
+        {"zweitausend als 200", QStringLiteral("wir brauchen zweitausend stück"),
+         QStringLiteral("Wir brauchen 200 Stück."), false},
+        {"am ersten als am 2.", QStringLiteral("die miete ist am ersten fällig"),
+         QStringLiteral("Die Miete ist am 2. fällig."), false},
+        {"einundzwanzigsten als 12.", QStringLiteral("wir fliegen am einundzwanzigsten juni"),
+         QStringLiteral("Wir fliegen am 12. Juni."), false},
+        {"halb drei als 3:30", QStringLiteral("wir treffen uns um halb drei"),
+         QStringLiteral("Wir treffen uns um 3:30 Uhr."), false},
+        {"um zwei als 1 Uhr", QStringLiteral("der bus kommt um zwei"), QStringLiteral("Der Bus kommt um 1 Uhr."),
+         false},
+        // The same value written another way.
+        {"zwei tausend", QStringLiteral("das kostet zwei tausend euro"), QStringLiteral("Das kostet 2000 Euro."), true},
+        {"Jahr in Worten", QStringLiteral("das war im jahr zwei tausend zwanzig"),
+         QStringLiteral("Das war im Jahr 2020."), true},
+        {"vier und zwanzig", QStringLiteral("in vier und zwanzig stunden ist es fertig"),
+         QStringLiteral("In 24 Stunden ist es fertig."), true},
+        {"neun hundert fünfzig", QStringLiteral("das kostet neun hundert fünfzig euro"),
+         QStringLiteral("Das kostet 950 Euro."), true},
+        {"Telefonnummer", QStringLiteral("meine nummer ist null eins sieben eins zwei drei vier fünf sechs sieben"),
+         QStringLiteral("Meine Nummer ist 0171 234567."), true},
+        {"drei mal", QStringLiteral("ich habe drei mal angerufen"), QStringLiteral("Ich habe dreimal angerufen."),
+         true},
+        {"Euro und Cent", QStringLiteral("das kostet drei euro fünfzig"), QStringLiteral("Das kostet 3,50 €."), true},
+        {"viertel vor drei", QStringLiteral("wir treffen uns um viertel vor drei"),
+         QStringLiteral("Wir treffen uns um 14:45 Uhr."), true},
+        {"Prozent als Zeichen", QStringLiteral("der preis steigt um zehn prozent"),
+         QStringLiteral("Der Preis steigt um 10 %."), true},
+        {"erstens zweitens", QStringLiteral("ich brauche erstens brot und zweitens milch"),
+         QStringLiteral("Ich brauche 1. Brot und 2. Milch."), true},
+        {"halb acht am Abend", QStringLiteral("wir essen um halb acht"), QStringLiteral("Wir essen um 19:30."), true},
+        {"halb acht am Morgen", QStringLiteral("wir essen um halb acht"), QStringLiteral("Wir essen um 7:30 Uhr."),
+         true},
+        {"dritten März", QStringLiteral("wir sehen uns am dritten märz"), QStringLiteral("Wir sehen uns am 3. März."),
+         true},
+        {"Datum mit Monatsnamen", QStringLiteral("wir sehen uns am 12.3. im büro"),
+         QStringLiteral("Wir sehen uns am 12. März im Büro."), true},
+        {"acht Uhr dreißig", QStringLiteral("der zug fährt um acht uhr dreißig"),
+         QStringLiteral("Der Zug fährt um 8:30 Uhr."), true},
+        {"Dezimalzahl", QStringLiteral("die datei hat zwei komma fünf mb"), QStringLiteral("Die Datei hat 2,5 MB."),
+         true},
+        {"Millionen", QStringLiteral("es kamen anderthalb millionen besucher"),
+         QStringLiteral("Es kamen 1,5 Millionen Besucher."), true},
+        // Negations by their meaning, and the rest of the facts.
+        {"nirgendwo", QStringLiteral("ich finde den schlüssel nirgendwo"),
+         QStringLiteral("Ich finde den Schlüssel irgendwo."), false},
+        {"niemand", QStringLiteral("niemand hat heute angerufen"), QStringLiteral("Jemand hat heute angerufen."),
+         false},
+        {"Wochentag vertauscht", QStringLiteral("wir treffen uns am montag im büro"),
+         QStringLiteral("Wir treffen uns am Dienstag im Büro."), false},
+        {"Monat vertauscht", QStringLiteral("die messe ist im märz in köln"),
+         QStringLiteral("Die Messe ist im Mai in Köln."), false},
+        {"Name vertauscht", QStringLiteral("ich habe mit Frau Schneider gesprochen"),
+         QStringLiteral("Ich habe mit Frau Schreiber gesprochen."), false},
+        {"kein einziges Mal", QStringLiteral("ich war kein einziges mal dort"),
+         QStringLiteral("Ich war kein einziges Mal dort."), true},
+        {"keine Ahnung", QStringLiteral("ich habe keine ahnung wo das ist"),
+         QStringLiteral("Ich habe keine Ahnung, wo das ist."), true},
+        {"ohne doppelt", QStringLiteral("eine pizza ohne zwiebeln und ohne knoblauch bitte"),
+         QStringLiteral("Eine Pizza ohne Zwiebeln und Knoblauch, bitte."), true, false},
+        {"nicht nur sondern auch", QStringLiteral("das ist nicht nur schnell sondern auch günstig"),
+         QStringLiteral("Das ist sowohl schnell als auch günstig."), true, false},
+        {"kein Problem", QStringLiteral("das ist kein problem für mich"),
+         QStringLiteral("Das ist problemlos für mich."), true, false},
+    };
+    return faelle;
+}
+
+// An edit: the selection, the instruction, the model's answer, and what comes of it: the text that
+// replaces the selection, or (`ersetzt` empty) nothing replaced with `meldung`. What an instruction
+// to shorten, delete or rephrase removes may go; a fact put in another's place or a negation turned
+// round may not, and the message says which fact it was.
+struct Bearbeitungsfall {
+    const char* name;
+    QString auswahl;
+    QString anweisung;
+    QString antwort;
+    QString ersetzt;
+    QString meldung;
+};
+inline const QList<Bearbeitungsfall>& bearbeitungsFaelle()
+{
+    const QString rechnung = QStringLiteral("Die Rechnung über 1250 Euro ist noch nicht bezahlt. Bitte überweise "
+                                            "sie bis Freitag. Sonst kommt eine Mahnung.");
+    const QString termin = QStringLiteral(
+        "Wir treffen uns am Montag um 10 Uhr. Vor 9 Uhr kann ich leider nicht. Bring bitte die Unterlagen mit.");
+    const QString zahl = QStringLiteral("KI hätte eine Zahl verloren oder verändert — nichts ersetzt.");
+    static const QList<Bearbeitungsfall> faelle{
+        {"zusammengefasst", rechnung, QStringLiteral("Fass das in einem Satz zusammen"),
+         QStringLiteral("Die Rechnung über 1250 Euro ist offen; bitte bis Freitag überweisen, sonst kommt eine "
+                        "Mahnung."),
+         QStringLiteral("Die Rechnung über 1250 Euro ist offen; bitte bis Freitag überweisen, sonst kommt eine "
+                        "Mahnung."),
+         QString()},
+        {"Satz gelöscht", termin, QStringLiteral("Lösch den mittleren Satz"),
+         QStringLiteral("Wir treffen uns am Montag um 10 Uhr. Bring bitte die Unterlagen mit."),
+         QStringLiteral("Wir treffen uns am Montag um 10 Uhr. Bring bitte die Unterlagen mit."), QString()},
+        {"positiv formuliert", QStringLiteral("Das ist kein schlechter Vorschlag, und ich habe nichts dagegen."),
+         QStringLiteral("Formuliere das positiv"),
+         QStringLiteral("Das ist ein guter Vorschlag, und ich bin einverstanden."),
+         QStringLiteral("Das ist ein guter Vorschlag, und ich bin einverstanden."), QString()},
+        {"gekürzt mit anderem Betrag", rechnung, QStringLiteral("Fass das in einem Satz zusammen"),
+         QStringLiteral("Die Rechnung über 1520 Euro ist offen."), QString(), zahl},
+        {"positiv ins Gegenteil", QStringLiteral("Das geht so nicht."), QStringLiteral("Formuliere das positiv"),
+         QStringLiteral("Das geht so."), QString(),
+         QStringLiteral("KI hätte eine Verneinung verloren oder verändert — nichts ersetzt.")},
+        {"Betrag vertauscht", rechnung, QStringLiteral("förmlicher"),
+         QStringLiteral("Die Rechnung über 1520 Euro ist noch nicht beglichen. Bitte überweisen Sie sie bis "
+                        "Freitag. Andernfalls erhalten Sie eine Mahnung."),
+         QString(), zahl},
+        {"Wochentag vertauscht", termin, QStringLiteral("förmlicher"),
+         QStringLiteral("Wir treffen uns am Dienstag um 10 Uhr. Vor 9 Uhr kann ich leider nicht. Bringen Sie bitte "
+                        "die Unterlagen mit."),
+         QString(), QStringLiteral("KI hätte einen Wochentag verloren oder verändert — nichts ersetzt.")},
+        {"Monat vertauscht", QStringLiteral("Die Messe in Köln ist im März."), QStringLiteral("förmlicher"),
+         QStringLiteral("Die Messe in Köln findet im Mai statt."), QString(),
+         QStringLiteral("KI hätte einen Monat verloren oder verändert — nichts ersetzt.")},
+        {"Name vertauscht", QStringLiteral("Frau Schneider ruft dich morgen an."), QStringLiteral("förmlicher"),
+         QStringLiteral("Frau Schreiber ruft Sie morgen an."), QString(),
+         QStringLiteral("KI hätte einen Namen verloren oder verändert — nichts ersetzt.")},
+        {"Zahl und Verneinung", rechnung, QStringLiteral("förmlicher"),
+         QStringLiteral("Die Rechnung über 1520 Euro ist beglichen. Bitte überweisen Sie sie bis Freitag. "
+                        "Andernfalls erhalten Sie eine Mahnung."),
+         QString(), QStringLiteral("KI hätte eine Zahl und eine Verneinung verloren oder verändert — nichts ersetzt.")},
+        // The thinking of a server whose template opened the block in the prompt: only its end comes.
+        {"Denken ohne Anfang", QStringLiteral("Hallo Anna, danke dir."), QStringLiteral("förmlicher"),
+         QStringLiteral("Förmlich heißt: Anrede mit Sie.\n</think>\n\nSehr geehrte Anna, vielen Dank."),
+         QStringLiteral("Sehr geehrte Anna, vielen Dank."), QString()},
+    };
+    return faelle;
+}
+
+// A dictation in the user's own mode: its style sentence, the dictation, the model's answer, and
+// whether the answer goes out. The style sentence is what the model was told to do, so the answer
+// may leave out what a rewrite leaves out; it may not loop, stop before its end, put another number
+// in place of one or turn a negation round.
+struct Eigenmodusfall {
+    const char* name;
+    QString stil;
+    QString gesprochen;
+    QString antwort;
+    QString ende; // the server's reason to stop; "length": cut off
+    bool geht;
+};
+inline const QList<Eigenmodusfall>& eigenmodusFaelle()
+{
+    static const QString sauber = QStringLiteral("Ich bringe morgen früh die Unterlagen für das Treffen mit.");
+    static const QString sechsmal = QStringList(6, sauber).join(u' ');
+    static const QList<Eigenmodusfall> faelle{
+        {"Pirat", QStringLiteral("Wie ein Pirat."), satz,
+         QStringLiteral("Ahoi, Landratten! Morgen entern wir das Kontor."), QString(), true},
+        {"gekürzt", QStringLiteral("Fasse kurz zusammen."), satz, QStringLiteral("Morgen ins Büro, Unterlagen mit."),
+         QString(), true},
+        {"nicht fällt weg", QStringLiteral("Schreib es locker."), QStringLiteral("ich komme morgen nicht ins büro"),
+         QStringLiteral("Ich komm morgen ins Büro."), QString(), false},
+        {"Betrag vertauscht", QStringLiteral("Schreib es locker."),
+         QStringLiteral("die rechnung über 1250 euro ist bezahlt"),
+         QStringLiteral("Die Rechnung über 1520 Euro ist durch."), QString(), false},
+        {"sechsmal", QStringLiteral("Schreib es locker."),
+         QStringLiteral("ich bringe morgen früh die unterlagen für das treffen mit"), sechsmal, QString(), false},
+        {"abgeschnitten", QStringLiteral("Schreib es locker."),
+         QStringLiteral("ich bringe morgen früh die unterlagen für das treffen mit"),
+         QStringLiteral("Ich bringe morgen früh die Unterlagen"), QStringLiteral("length"), false},
     };
     return faelle;
 }

@@ -16,8 +16,10 @@
 #include "politur/ChatGPTCleanup.h"
 #include "politur/ChatGPTTokenProvider.h"
 #include "politur/CleanupService.h"
+#include "politur/LocalPolishService.h"
 #include "politur/MacPolitur.h"
 #include "textregeln/MiniPolitur.h"
+#include "textregeln/StilVorgabe.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
@@ -681,6 +683,86 @@ private Q_SLOTS:
         else
             QCOMPARE(e, (MacPolitur::Ergebnis{PoliturNachbereitung::miniPoliturSaetze(gesprochen, u"de-DE"_s), false,
                                               u"KI-Politur fehlgeschlagen — nur Regeln angewendet"_s}));
+    }
+
+    // An instruction to shorten, delete or rephrase lets go of what it removes; a fact put in
+    // another's place or a negation turned round replaces nothing, and the message says which.
+    void bearbeitungsfaelle_data()
+    {
+        QTest::addColumn<QString>("auswahl");
+        QTest::addColumn<QString>("anweisung");
+        QTest::addColumn<QString>("antwort");
+        QTest::addColumn<QString>("ersetzt");
+        QTest::addColumn<QString>("meldung");
+        for (const Bearbeitungsfall& f : bearbeitungsFaelle())
+            QTest::addRow("%s", f.name) << f.auswahl << f.anweisung << f.antwort << f.ersetzt << f.meldung;
+    }
+
+    void bearbeitungsfaelle()
+    {
+        QFETCH(QString, auswahl);
+        QFETCH(QString, anweisung);
+        QFETCH(QString, antwort);
+        QFETCH(QString, ersetzt);
+        QFETCH(QString, meldung);
+        s.set(Einstellung::macPolitur.name(), u"chatgpt"_s);
+        anmelden(u"zugang"_s, jetzt() + 3600);
+        m_backend = {K::strom(antwort)};
+        const auto e = QCoro::waitFor(MacPolitur::bearbeiten(auswahl, anweisung));
+        if (ersetzt.isEmpty())
+            QCOMPARE(e, (MacPolitur::Bearbeitung{auswahl, false, meldung}));
+        else
+            QCOMPARE(e, (MacPolitur::Bearbeitung{ersetzt, true, std::nullopt}));
+    }
+
+    // The user's own mode on this route: what its style sentence asks to leave out may go; a loop,
+    // a stream that did not end, another number or a negation turned round is not the polish.
+    void eigenerModus_data()
+    {
+        QTest::addColumn<QString>("stil");
+        QTest::addColumn<QString>("gesprochen");
+        QTest::addColumn<Antwort>("antwort");
+        QTest::addColumn<QString>("text"); // what the model wrote
+        QTest::addColumn<bool>("geht");
+        for (const Eigenmodusfall& f : eigenmodusFaelle()) {
+            // A stream the service marks unfinished.
+            const Antwort a =
+                f.ende == u"length"
+                    ? Antwort::inTeilen(200,
+                                        {K::ereignis({{u"type"_s, u"response.created"_s}}), K::delta(f.antwort),
+                                         K::ereignis({{u"type"_s, u"response.incomplete"_s}})},
+                                        5)
+                    : K::strom(f.antwort);
+            QTest::addRow("%s", f.name) << f.stil << f.gesprochen << a << f.antwort << f.geht;
+        }
+    }
+
+    void eigenerModus()
+    {
+        QFETCH(QString, stil);
+        QFETCH(QString, gesprochen);
+        QFETCH(Antwort, antwort);
+        QFETCH(QString, text);
+        QFETCH(bool, geht);
+        s.set(Einstellung::customStyle.name(), stil);
+        anmelden(u"zugang"_s, jetzt() + 3600);
+        m_backend = {antwort};
+        const auto e = QCoro::waitFor(
+            MacPolitur::polieren(gesprochen, DictationMode::custom, std::nullopt, MacPolitur::chatgpt, u"de-DE"_s));
+        QCOMPARE(e.poliert, geht);
+        QCOMPARE(e.text, geht ? text
+                              : LocalPolishService::regelPolitur(gesprochen, DictationMode::custom, u"de-DE"_s,
+                                                                 StilVorgabe(stil)));
+    }
+
+    // The thinking of a model whose block's start the service kept never reaches the polish.
+    void denkenOhneAnfang()
+    {
+        anmelden(u"zugang"_s, jetzt() + 3600);
+        m_backend = {K::strom(PoliturTestHilfen::denkenOhneAnfang)};
+        QCOMPARE(QCoro::waitFor(
+                     MacPolitur::polieren(satz, DictationMode::message, std::nullopt, MacPolitur::chatgpt, u"de-DE"_s)),
+                 (MacPolitur::Ergebnis{poliert, true, std::nullopt}));
     }
 
     void bearbeitenUeberChatGPT()

@@ -3,6 +3,7 @@
 #include "PoliturTestHilfen.h"
 #include "TestMain.h"
 
+#include "politur/MacPolitur.h"
 #include "textregeln/MiniPolitur.h"
 #include "textregeln/Schlusszeile.h"
 #include "textregeln/StilVorgabe.h"
@@ -421,6 +422,34 @@ private Q_SLOTS:
                                            u"Wort verloren — Mini-Politur für dieses Segment"_s}));
     }
 
+    // A halved segment whose halves both fell to the rules is the rules' work: no model polish, and
+    // the dispatch says so.
+    void beideHaelftenNachRegeln()
+    {
+        bereit();
+        const QString roh = u"wir haben gestern lange über das neue projekt gesprochen und dann haben wir "
+                            u"beschlossen dass wir im frühjahr mit der planung anfangen"_s;
+        const auto haelften = PoliturNachbereitung::kommaVorKonjunktion(roh);
+        QVERIFY(haelften);
+        const auto ohne = [](QString text, const QString& wort) { return text.remove(u' ' + wort); };
+        m_fake->antworten.insert(roh, FakeSprachmodellServer::text(ohne(roh, u"projekt"_s)));
+        m_fake->antworten.insert(haelften->first, FakeSprachmodellServer::text(ohne(haelften->first, u"projekt"_s)));
+        m_fake->antworten.insert(haelften->second, FakeSprachmodellServer::text(ohne(haelften->second, u"planung"_s)));
+        const Ergebnis e = polieren(roh, DictationMode::message);
+        QCOMPARE(m_fake->prompts(), (QStringList{roh, haelften->first, haelften->second}));
+        QCOMPARE(e.text, regelPolitur(roh, DictationMode::message, u"de-DE"_s, StilVorgabe(QString())));
+        QVERIFY(!e.poliert);
+        QCOMPARE(polierLog(), (QStringList{u"Wort verloren — Segment halbiert"_s,
+                                           u"Wort verloren — Mini-Politur für dieses Segment"_s,
+                                           u"Wort verloren — Mini-Politur für dieses Segment"_s,
+                                           u"Wort in beiden Hälften verloren — Mini-Politur für dieses Segment"_s,
+                                           u"fehlgeschlagen/Timeout/Meta — Mini-Politur verwendet"_s}));
+        const MacPolitur::Ergebnis d = QCoro::waitFor(
+            MacPolitur::polieren(roh, DictationMode::message, std::nullopt, MacPolitur::fmLokal, u"de-DE"_s));
+        QCOMPARE(d, (MacPolitur::Ergebnis{e.text, false,
+                                          u"KI-Politur auf dem Gerät fehlgeschlagen — nur Regeln angewendet"_s}));
+    }
+
     // Notes keep the model's text without the word check; a short message without the check's blessing
     // does not.
     void notizOhneWortpruefung()
@@ -465,8 +494,8 @@ private Q_SLOTS:
     }
 
     // A server that accepts and drops every request and whose check hangs: each segment by rules,
-    // the text never lost; the check's limit then marks it unreachable, and the next polish takes
-    // the rule road at once, without a request.
+    // the text never lost; the check's limit then marks it silent, and the next polish takes the
+    // rule road at once, without a request.
     void serverAntwortetNicht()
     {
         bereit();
@@ -476,7 +505,7 @@ private Q_SLOTS:
         QCOMPARE(e.text, u"Ich komme gleich.\nBis dann."_s);
         QVERIFY(!e.poliert);
         m_uhr.vorspulen(5s);
-        QTRY_COMPARE(m_modell->verfuegbarkeit(), Sprachmodell::Verfuegbarkeit::nichtErreichbar);
+        QTRY_COMPARE(m_modell->verfuegbarkeit(), Sprachmodell::Verfuegbarkeit::antwortetNicht);
         const int vorher = int(m_fake->chatAnfragen().size());
         QCOMPARE(polieren(u"noch was"_s, DictationMode::message).text, u"Noch was."_s);
         QCOMPARE(int(m_fake->chatAnfragen().size()), vorher);
@@ -606,8 +635,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("gesprochen");
         QTest::addColumn<QString>("antwort");
         QTest::addColumn<bool>("erhalten");
+        QTest::addColumn<bool>("wortgetreu");
         for (const PoliturTestHilfen::Faktenfall& f : PoliturTestHilfen::faktenFaelle())
-            QTest::addRow("%s", f.name) << f.gesprochen << f.antwort << f.erhalten;
+            QTest::addRow("%s", f.name) << f.gesprochen << f.antwort << f.erhalten << f.wortgetreu;
     }
 
     void fakten()
@@ -615,11 +645,13 @@ private Q_SLOTS:
         QFETCH(QString, gesprochen);
         QFETCH(QString, antwort);
         QFETCH(bool, erhalten);
+        QFETCH(bool, wortgetreu);
         bereit();
         m_fake->standard = FakeSprachmodellServer::text(antwort);
         const Ergebnis e = polieren(gesprochen, DictationMode::message);
-        QCOMPARE(e.text, erhalten ? antwort : PoliturNachbereitung::miniPoliturSaetze(gesprochen, u"de-DE"_s));
-        QCOMPARE(e.poliert, erhalten);
+        const bool geht = erhalten && wortgetreu;
+        QCOMPARE(e.text, geht ? antwort : PoliturNachbereitung::miniPoliturSaetze(gesprochen, u"de-DE"_s));
+        QCOMPARE(e.poliert, geht);
     }
 
     // An answer far longer than its segment went round again; an e-mail laid out with its dictated
@@ -668,16 +700,24 @@ private Q_SLOTS:
         QVERIFY(!e.poliert);
     }
 
-    // A reasoning model's thinking before a longer segment's answer never reaches the text.
+    // A reasoning model's thinking before a longer segment's answer never reaches the text, also
+    // when only the end of its block came.
+    void denkenVorDerAntwort_data()
+    {
+        QTest::addColumn<QString>("antwort");
+        QTest::addRow("ganzer Block")
+            << u"<think>\nDer Nutzer diktiert einen Satz. Ich setze Großschreibung und Punkt.\n</think>\n\n"_s +
+                   PoliturTestHilfen::poliert;
+        QTest::addRow("nur das Ende") << PoliturTestHilfen::denkenOhneAnfang;
+    }
+
     void denkenVorDerAntwort()
     {
+        QFETCH(QString, antwort);
         bereit();
-        const QString roh = u"ich bringe morgen früh die unterlagen für das treffen mit"_s;
-        const QString sauber = u"Ich bringe morgen früh die Unterlagen für das Treffen mit."_s;
-        m_fake->standard = FakeSprachmodellServer::text(
-            u"<think>\nDer Nutzer diktiert einen Satz. Ich setze Großschreibung und Punkt.\n</think>\n\n"_s + sauber);
-        const Ergebnis e = polieren(roh, DictationMode::message);
-        QCOMPARE(e.text, sauber);
+        m_fake->standard = FakeSprachmodellServer::text(antwort);
+        const Ergebnis e = polieren(PoliturTestHilfen::satz, DictationMode::message);
+        QCOMPARE(e.text, PoliturTestHilfen::poliert);
         QVERIFY(e.poliert);
     }
 

@@ -113,6 +113,9 @@ private Q_SLOTS:
         QTest::addRow("laedt") << QStringList{u"a"_s} << QString() << 503 << int(V::laedt) << QString();
         QTest::addRow("kein openai") << QStringList{u"a"_s} << QString() << 200 << int(V::keinOpenAIServer)
                                      << QString();
+        // A server that wants a key: the client sends none, so the address is not what to check.
+        QTest::addRow("schlüssel verlangt")
+            << QStringList{u"a"_s} << QString() << 401 << int(V::schluesselVerlangt) << QString();
         QTest::addRow("abgebrochen") << QStringList{u"a"_s} << QString() << -1 << int(V::nichtErreichbar) << QString();
     }
 
@@ -129,6 +132,8 @@ private Q_SLOTS:
             f.modellAntwort = FakeHttpServer::Antwort::json(503, R"({"error":{"message":"Loading model"}})");
         else if (antwort == 200)
             f.modellAntwort = FakeHttpServer::Antwort::text(200, "It works!");
+        else if (antwort == 401)
+            f.modellAntwort = FakeHttpServer::Antwort::json(401, R"({"error":{"message":"Invalid API Key"}})");
         else if (antwort == -1)
             f.modellAntwort = FakeSprachmodellServer::abgebrochen();
         adresseSetzen(f.adresse(), gewaehlt);
@@ -163,7 +168,7 @@ private Q_SLOTS:
         QCOMPARE(f.modellAbfragen(), vorher + 1);
     }
 
-    // A server that never answers counts as unreachable after 5 s on the clock.
+    // A server that takes the request and never answers is there, but silent, after 5 s on the clock.
     void stummerServer()
     {
         FakeSprachmodellServer f;
@@ -175,7 +180,60 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(s.verfuegbarkeit(), V::ungeprueft);
         m_uhr.vorspulen(100ms);
-        QTRY_COMPARE(s.verfuegbarkeit(), V::nichtErreichbar);
+        QTRY_COMPARE(s.verfuegbarkeit(), V::antwortetNicht);
+    }
+
+    // "Verbindung prüfen" tells the true cause: a server that wants a key is no wrong address, one
+    // that answers only after 20 s is running, and only where nothing listens is it to be started.
+    void verbindungPruefenSagtDenGrund_data()
+    {
+        QTest::addColumn<int>("lage"); // 401, 20000: answers after 20 s, 0: nothing listens
+        QTest::addColumn<QString>("grund");
+        QTest::addRow("schlüssel verlangt")
+            << 401
+            << u"Der lokale Sprachmodell-Server verlangt einen API-Schlüssel, Wortfang sendet keinen — den Server ohne "
+               u"Schlüsselschutz starten."_s;
+        QTest::addRow("antwortet nach 20 s")
+            << 20000
+            << u"Der lokale Sprachmodell-Server nimmt die Verbindung an, antwortet aber nicht innerhalb von 5 Sekunden "
+               u"— er ist beschäftigt oder hängt; gleich noch einmal prüfen oder den Server neu starten."_s;
+        QTest::addRow("niemand da")
+            << 0
+            << u"Lokales Sprachmodell nicht erreichbar — Server starten oder das Feld „Adresse“ "
+               u"unter Einstellungen → Politur prüfen."_s;
+    }
+
+    void verbindungPruefenSagtDenGrund()
+    {
+        QFETCH(int, lage);
+        QFETCH(QString, grund);
+        FakeSprachmodellServer f;
+        if (lage == 401) {
+            f.modellAntwort = FakeHttpServer::Antwort::json(401, R"({"error":{"message":"Invalid API Key"}})");
+        } else if (lage == 20000) {
+            FakeHttpServer::Antwort spaet = FakeHttpServer::Antwort::json(200, R"({"object":"list","data":[]})");
+            spaet.verzoegerungMs = 20000;
+            f.modellAntwort = spaet;
+        }
+        adresseSetzen(lage == 0 ? totesZiel() : f.adresse());
+        LokalerModellServer s(m_uhr);
+        LocalPolishService::ModellErsatz ersatz(s);
+        // The first check of the address, then the user's.
+        if (lage == 20000) {
+            QTRY_COMPARE(f.modellAbfragen(), 1);
+            m_uhr.vorspulen(5s);
+        }
+        QTRY_VERIFY(s.verfuegbarkeit() != V::ungeprueft);
+        std::optional<std::optional<QString>> ergebnis;
+        [](LokalerModellServer&, std::optional<std::optional<QString>>* e) -> QCoro::Task<> {
+            *e = co_await LocalPolishService::jetztPruefen();
+        }(s, &ergebnis);
+        if (lage == 20000) {
+            QTRY_COMPARE(f.modellAbfragen(), 2);
+            m_uhr.vorspulen(5s);
+        }
+        QTRY_VERIFY(ergebnis.has_value());
+        QCOMPARE(*ergebnis, std::optional(grund));
     }
 
     void verweigerterPort()
@@ -294,7 +352,7 @@ private Q_SLOTS:
         m_uhr.vorspulen(5s);
         const auto antwort = QCoro::waitFor(anfrage);
         QCOMPARE(antwort.error().art, Sprachmodell::Fehler::Art::nichtVerfuegbar);
-        QCOMPARE(s.verfuegbarkeit(), V::nichtErreichbar);
+        QCOMPARE(s.verfuegbarkeit(), V::antwortetNicht);
         QVERIFY(f.chatAnfragen().isEmpty());
     }
 

@@ -15,6 +15,7 @@
 #include "politur/MacPolitur.h"
 #include "politur/linux/LokalerModellServer.h"
 #include "textregeln/MiniPolitur.h"
+#include "textregeln/StilVorgabe.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
@@ -598,18 +599,18 @@ private Q_SLOTS:
         QTest::addColumn<Antwort>("antwort");
         QTest::addColumn<QString>("ersetzt"); // empty: nothing replaced
         QTest::addColumn<QString>("meldung");
-        const QString fehlgeschlagen = u"KI-Bearbeitung fehlgeschlagen — nichts ersetzt"_s;
         const QString foermlich = u"Die Rechnung über 1250 Euro ist noch nicht beglichen."_s;
         QTest::addRow("treu") << u"förmlicher"_s << K::openAI(foermlich) << foermlich << QString();
+        // A refused edit says why.
         QTest::addRow("Betrag vertauscht")
             << u"förmlicher"_s << K::openAI(u"Die Rechnung über 1520 Euro ist noch nicht beglichen."_s) << QString()
-            << fehlgeschlagen;
+            << u"KI hätte eine Zahl verloren oder verändert — nichts ersetzt."_s;
         QTest::addRow("Verneinung fehlt")
             << u"förmlicher"_s << K::openAI(u"Die Rechnung über 1250 Euro ist beglichen."_s) << QString()
-            << fehlgeschlagen;
+            << u"KI hätte eine Verneinung verloren oder verändert — nichts ersetzt."_s;
         QTest::addRow("abgeschnitten") << u"übersetze ins Englische"_s
                                        << K::openAI(u"The invoice for 1,250 euros has"_s, u"length"_s) << QString()
-                                       << fehlgeschlagen;
+                                       << u"KI-Antwort unvollständig — nichts ersetzt."_s;
         QTest::addRow("Betrag auf Anweisung")
             << u"setz den Betrag auf 1300 Euro"_s << K::openAI(u"Die Rechnung über 1300 Euro ist noch nicht bezahlt."_s)
             << u"Die Rechnung über 1300 Euro ist noch nicht bezahlt."_s << QString();
@@ -640,6 +641,75 @@ private Q_SLOTS:
             QCOMPARE(e, (MacPolitur::Bearbeitung{auswahl, false, meldung}));
         else
             QCOMPARE(e, (MacPolitur::Bearbeitung{ersetzt, true, std::nullopt}));
+    }
+
+    // An instruction to shorten, delete or rephrase lets go of what it removes; a fact put in
+    // another's place or a negation turned round replaces nothing, and the message says which.
+    void bearbeitungsfaelle_data()
+    {
+        QTest::addColumn<QString>("auswahl");
+        QTest::addColumn<QString>("anweisung");
+        QTest::addColumn<QString>("antwort");
+        QTest::addColumn<QString>("ersetzt");
+        QTest::addColumn<QString>("meldung");
+        for (const Bearbeitungsfall& f : bearbeitungsFaelle())
+            QTest::addRow("%s", f.name) << f.auswahl << f.anweisung << f.antwort << f.ersetzt << f.meldung;
+    }
+
+    void bearbeitungsfaelle()
+    {
+        QFETCH(QString, auswahl);
+        QFETCH(QString, anweisung);
+        QFETCH(QString, antwort);
+        QFETCH(QString, ersetzt);
+        QFETCH(QString, meldung);
+        setzen(u"macPolitur"_s, u"key"_s);
+        schluessel(u"sk-test"_s);
+        m_server->antworten(K::openAI(antwort));
+        const auto e = QCoro::waitFor(MacPolitur::bearbeiten(auswahl, anweisung));
+        if (ersetzt.isEmpty())
+            QCOMPARE(e, (MacPolitur::Bearbeitung{auswahl, false, meldung}));
+        else
+            QCOMPARE(e, (MacPolitur::Bearbeitung{ersetzt, true, std::nullopt}));
+    }
+
+    // The user's own mode on this route: what its style sentence asks to leave out may go; a loop,
+    // an answer cut off, another number or a negation turned round is not the polish.
+    void eigenerModus_data()
+    {
+        QTest::addColumn<QString>("stil");
+        QTest::addColumn<QString>("gesprochen");
+        QTest::addColumn<QString>("antwort");
+        QTest::addColumn<QString>("ende");
+        QTest::addColumn<bool>("geht");
+        for (const Eigenmodusfall& f : eigenmodusFaelle())
+            QTest::addRow("%s", f.name) << f.stil << f.gesprochen << f.antwort << f.ende << f.geht;
+    }
+
+    void eigenerModus()
+    {
+        QFETCH(QString, stil);
+        QFETCH(QString, gesprochen);
+        QFETCH(QString, antwort);
+        QFETCH(QString, ende);
+        QFETCH(bool, geht);
+        setzen(Einstellung::customStyle.name(), stil);
+        schluessel(u"sk-test"_s);
+        m_server->antworten(K::openAI(antwort, ende.isEmpty() ? u"stop"_s : ende));
+        const MacPolitur::Ergebnis e = polieren(gesprochen, DictationMode::custom, MacPolitur::byoKey);
+        QCOMPARE(e.poliert, geht);
+        QCOMPARE(e.text, geht ? antwort
+                              : LocalPolishService::regelPolitur(gesprochen, DictationMode::custom, u"de-DE"_s,
+                                                                 StilVorgabe(stil)));
+    }
+
+    // The thinking of a server that sends only the end of its block never reaches the polish.
+    void denkenOhneAnfang()
+    {
+        schluessel(u"sk-test"_s);
+        m_server->antworten(K::openAI(PoliturTestHilfen::denkenOhneAnfang));
+        QCOMPARE(polieren(satz, DictationMode::message, MacPolitur::byoKey),
+                 (MacPolitur::Ergebnis{poliert, true, std::nullopt}));
     }
 
     void bearbeitenZeitlimit()

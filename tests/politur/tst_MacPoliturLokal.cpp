@@ -99,7 +99,7 @@ private Q_SLOTS:
         // The server stopped the model early: half an edit replaces nothing.
         QTest::addRow("abgeschnitten") << FakeSprachmodellServer::text(u"Sehr geehrte Frau Meier, vielen"_s, 0,
                                                                        u"length"_s)
-                                       << auswahl << false << O(geraetFehlgeschlagen)
+                                       << auswahl << false << O(u"KI-Antwort unvollständig — nichts ersetzt."_s)
                                        << u"Antwort verworfen (Ende „length“)"_s;
         // A reasoning model's thinking never replaces the selection.
         QTest::addRow("Denken davor") << FakeSprachmodellServer::text(
@@ -131,6 +131,34 @@ private Q_SLOTS:
         QVERIFY2(fehlschlaege().first().contains(protokoll), qPrintable(fehlschlaege().first()));
         // The log names the failure, never the text.
         QVERIFY(!fehlschlaege().first().contains(u"meier"_s));
+    }
+
+    // An instruction to shorten, delete or rephrase lets go of what it removes; a fact put in
+    // another's place or a negation turned round replaces nothing, and the message says which.
+    void bearbeitungsfaelle_data()
+    {
+        QTest::addColumn<QString>("auswahl");
+        QTest::addColumn<QString>("anweisung");
+        QTest::addColumn<QString>("antwort");
+        QTest::addColumn<QString>("ersetzt");
+        QTest::addColumn<QString>("meldung");
+        for (const Bearbeitungsfall& f : bearbeitungsFaelle())
+            QTest::addRow("%s", f.name) << f.auswahl << f.anweisung << f.antwort << f.ersetzt << f.meldung;
+    }
+
+    void bearbeitungsfaelle()
+    {
+        QFETCH(QString, auswahl);
+        QFETCH(QString, anweisung);
+        QFETCH(QString, antwort);
+        QFETCH(QString, ersetzt);
+        QFETCH(QString, meldung);
+        p.fake->standard = FakeSprachmodellServer::text(antwort);
+        const auto e = QCoro::waitFor(MacPolitur::bearbeiten(auswahl, anweisung));
+        if (ersetzt.isEmpty())
+            QCOMPARE(e, (MacPolitur::Bearbeitung{auswahl, false, meldung}));
+        else
+            QCOMPARE(e, (MacPolitur::Bearbeitung{ersetzt, true, std::nullopt}));
     }
 
     void zeitlimit()

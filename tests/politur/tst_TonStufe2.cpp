@@ -20,8 +20,8 @@ private Q_SLOTS:
                  (QStringList{u"1"_s, u"000"_s, u"14"_s, u"30"_s, u"½"_s}));
         QVERIFY(enthaeltWort(u"Um Fünf."_s, u"fünf"_s));
         QCOMPARE(zaehleTreffer(u"Nicht nie, nicht."_s, verneinungen()), 3);
-        QCOMPARE(zahlwoerter().size(), 45);
-        QCOMPARE(verneinungen().size(), 14);
+        QCOMPARE(verneinungen().size(), 22);
+        QCOMPARE(monate().size(), 13);
         QCOMPARE(befehlsVerben().size(), 94);
         QCOMPARE(grossErlaubt().size(), 119);
         QCOMPARE(funktionsWoerter().size(), 74);
@@ -37,10 +37,12 @@ private Q_SLOTS:
             << u"Wir treffen uns um 15 Uhr"_s << u"Wir treffen uns um fünfzehn Uhr"_s << QStringList();
         QTest::addRow("halb drei") << u"Wir treffen uns um halb drei"_s << u"Wir treffen uns um 2:30"_s
                                    << QStringList();
+        // "halb drei" is 2:30 (or 14:30), never 3 o'clock.
         QTest::addRow("halb drei als 3") << u"Wir treffen uns um halb drei"_s << u"Wir treffen uns um 3 Uhr"_s
-                                         << QStringList();
-        QTest::addRow("tausender") << u"Das kostet 1.000 Euro"_s << u"Das kostet 1000 Euro"_s
-                                   << QStringList{u"zahl:1"_s, u"zahl:000"_s};
+                                         << QStringList{u"uhrzeit:halb drei"_s};
+        QTest::addRow("tausender gleich") << u"Das kostet 1.000 Euro"_s << u"Das kostet 1000 Euro"_s << QStringList();
+        QTest::addRow("tausender anders")
+            << u"Das kostet 1.000 Euro"_s << u"Das kostet 100 Euro"_s << QStringList{u"zahl:1.000"_s};
         QTest::addRow("null vorne") << u"Zimmer 05"_s << u"Zimmer 5"_s << QStringList{u"zahl:05"_s};
         QTest::addRow("wochentag") << u"Am Samstag"_s << u"Am Sonnabend"_s << QStringList{u"tag:samstag"_s};
         QTest::addRow("montags") << u"montags offen"_s << u"Montag offen"_s << QStringList();
@@ -52,6 +54,66 @@ private Q_SLOTS:
         QTest::addRow("zahlwort verloren")
             << u"Ich bringe drei Kisten"_s << u"Ich bringe Kisten"_s << QStringList{u"zahlwort:drei"_s};
         QTest::addRow("leer") << QString() << u"x"_s << QStringList();
+        // Values changed: the same digits or words, another number.
+        QTest::addRow("fünfundzwanzig als 52") << u"das kostet fünfundzwanzig Euro"_s << u"Das kostet 52 Euro."_s
+                                               << QStringList{u"zahlwort:fünfundzwanzig"_s};
+        QTest::addRow("zweitausend als 200")
+            << u"zweitausend Stück"_s << u"200 Stück"_s << QStringList{u"zahlwort:zweitausend"_s};
+        QTest::addRow("ersten als 2.") << u"die Miete ist am ersten fällig"_s << u"Die Miete ist am 2. fällig."_s
+                                       << QStringList{u"zahlwort:ersten"_s};
+        QTest::addRow("einundzwanzigsten als 12.")
+            << u"am einundzwanzigsten Juni"_s << u"Am 12. Juni"_s << QStringList{u"zahlwort:einundzwanzigsten"_s};
+        QTest::addRow("halb drei als 3:30")
+            << u"um halb drei"_s << u"Um 3:30 Uhr"_s << QStringList{u"uhrzeit:halb drei"_s};
+        QTest::addRow("um zwei als 1 Uhr")
+            << u"der Bus kommt um zwei"_s << u"Der Bus kommt um 1 Uhr."_s << QStringList{u"uhrzeit:zwei"_s};
+        // The same values written another way.
+        const QList<std::pair<const char*, const char*>> gleich{
+            {"das kostet zwei tausend Euro", "Das kostet 2000 Euro."},
+            {"im Jahr zwei tausend zwanzig", "Im Jahr 2020."},
+            {"in vier und zwanzig Stunden", "In 24 Stunden."},
+            {"das kostet neun hundert fünfzig Euro", "Das kostet 950 Euro."},
+            {"null eins sieben eins zwei drei vier fünf sechs sieben", "0171 234567"},
+            {"ich habe drei mal angerufen", "Ich habe dreimal angerufen."},
+            {"das kostet drei Euro fünfzig", "Das kostet 3,50 €."},
+            {"um viertel vor drei", "Um 14:45 Uhr."},
+            {"um halb acht", "Um 19:30."},
+            {"um halb acht", "Um 7:30 Uhr."},
+            {"acht Uhr dreißig", "8:30 Uhr"},
+            {"der Preis steigt um zehn Prozent", "Der Preis steigt um 10 %."},
+            {"erstens Brot und zweitens Milch", "1. Brot und 2. Milch"},
+            {"am dritten März", "Am 3. März"},
+            {"am 12.3. im Büro", "Am 12. März im Büro."},
+            {"die Datei hat zwei komma fünf MB", "Die Datei hat 2,5 MB."},
+            {"anderthalb Millionen Besucher", "1,5 Millionen Besucher"},
+            {"das Treffen kostet 1250 Euro", "Das Treffen kostet 1.250 Euro."},
+            {"I need twenty one copies", "I need 21 copies."},
+        };
+        for (const auto& [vorlage, ergebnis] : gleich)
+            QTest::addRow("gleich: %s", ergebnis)
+                << QString::fromUtf8(vorlage) << QString::fromUtf8(ergebnis) << QStringList();
+        // Negations by what they negate.
+        QTest::addRow("nirgendwo") << u"ich finde den Schlüssel nirgendwo"_s << u"Ich finde den Schlüssel irgendwo."_s
+                                   << QStringList{u"negation:1→0"_s};
+        QTest::addRow("niemand") << u"niemand hat angerufen"_s << u"Jemand hat angerufen."_s
+                                 << QStringList{u"negation:1→0"_s};
+        QTest::addRow("ohne gefaltet") << u"eine Pizza ohne Zwiebeln und ohne Knoblauch"_s
+                                       << u"Eine Pizza ohne Zwiebeln und Knoblauch."_s << QStringList();
+        QTest::addRow("nicht nur sondern auch") << u"das ist nicht nur schnell sondern auch günstig"_s
+                                                << u"Das ist sowohl schnell als auch günstig."_s << QStringList();
+        QTest::addRow("kein Problem") << u"das ist kein Problem"_s << u"Das ist problemlos."_s << QStringList();
+        QTest::addRow("nicht möglich") << u"das ist nicht möglich"_s << u"Das ist unmöglich."_s << QStringList();
+        QTest::addRow("kein einziges Mal")
+            << u"ich war kein einziges Mal dort"_s << u"Ich war kein einziges Mal dort."_s << QStringList();
+        // Weekdays, months, names.
+        QTest::addRow("wochentag geändert")
+            << u"wir treffen uns am Montag"_s << u"Wir treffen uns am Dienstag."_s << QStringList{u"tag:montag"_s};
+        QTest::addRow("monat geändert") << u"die Messe ist im März"_s << u"Die Messe ist im Mai."_s
+                                        << QStringList{u"monat:märz"_s};
+        QTest::addRow("monat als datum") << u"am zwölften März"_s << u"Am 12.3."_s << QStringList();
+        QTest::addRow("name geändert") << u"ich habe mit Frau Schneider gesprochen"_s
+                                       << u"Ich habe mit Frau Schreiber gesprochen."_s
+                                       << QStringList{u"name:Schneider"_s};
     }
 
     void fakten()
@@ -60,6 +122,43 @@ private Q_SLOTS:
         QFETCH(QString, ergebnis);
         QFETCH(QStringList, gruende);
         QStringList ist = faktenPruefen(vorlage, ergebnis);
+        ist.sort();
+        gruende.sort();
+        QCOMPARE(ist, gruende);
+    }
+
+    // What a rewrite that was asked to shorten, delete or rephrase may leave out: what it removed,
+    // never a fact put in another's place or a negation turned round.
+    void weglassen_data()
+    {
+        QTest::addColumn<QString>("vorlage");
+        QTest::addColumn<QString>("ergebnis");
+        QTest::addColumn<QStringList>("gruende");
+        const QString rechnung =
+            u"Die Rechnung über 1250 Euro ist noch nicht bezahlt. Bitte überweise sie bis Freitag. Frau Schneider "
+            u"fragt im März nach."_s;
+        QTest::addRow("gekürzt") << rechnung << u"Die Rechnung über 1250 Euro ist offen."_s << QStringList();
+        QTest::addRow("zahl vertauscht") << rechnung << u"Die Rechnung über 1520 Euro ist offen."_s
+                                         << QStringList{u"zahl:1250"_s};
+        QTest::addRow("tag vertauscht") << rechnung << u"Bitte bis Donnerstag überweisen."_s
+                                        << QStringList{u"tag:freitag"_s};
+        QTest::addRow("monat vertauscht")
+            << rechnung << u"Frau Schneider fragt im April nach."_s << QStringList{u"monat:märz"_s};
+        QTest::addRow("name vertauscht") << rechnung << u"Frau Schreiber fragt nach."_s
+                                         << QStringList{u"name:Schneider"_s};
+        QTest::addRow("verneinung umgekehrt")
+            << rechnung << u"Die Rechnung über 1250 Euro ist bezahlt."_s << QStringList{u"negation:1→0"_s};
+        QTest::addRow("positiv gesagt") << u"Das ist kein schlechter Vorschlag und ich habe nichts dagegen."_s
+                                        << u"Das ist ein guter Vorschlag, und ich bin einverstanden."_s
+                                        << QStringList();
+    }
+
+    void weglassen()
+    {
+        QFETCH(QString, vorlage);
+        QFETCH(QString, ergebnis);
+        QFETCH(QStringList, gruende);
+        QStringList ist = faktenPruefen(vorlage, ergebnis, Spielraum::weglassen);
         ist.sort();
         gruende.sort();
         QCOMPARE(ist, gruende);

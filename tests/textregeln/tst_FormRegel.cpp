@@ -209,6 +209,10 @@ private Q_SLOTS:
         QTest::addRow("englisch") << u"I need five minutes at one."_s << u"I need 5 minutes at 1."_s;
         QTest::addRow("gross geschrieben") << u"Zwölf Leute, Fuenfzig Euro"_s << u"12 Leute, 50 Euro"_s;
         QTest::addRow("komposita") << u"zweitausend und fuenfunddreissig"_s << u"2000 und 35"_s;
+        // The words as the number reader reads them: compounds past the table too, no ordinals.
+        QTest::addRow("grosse komposita") << u"dreihundertzwanzig Gäste, zweitausendzwanzig"_s << u"320 Gäste, 2020"_s;
+        QTest::addRow("ordnungszahl bleibt")
+            << u"am dritten Tag zum zweiten Mal"_s << u"am dritten Tag zum zweiten Mal"_s;
         // Side by side, number words are one number as dictated; digit by digit they would be another.
         QTest::addRow("zwei tausend") << u"Das kostet zwei tausend Euro."_s << u"Das kostet zwei tausend Euro."_s;
         QTest::addRow("twenty one") << u"She is twenty one years old."_s << u"She is twenty one years old."_s;

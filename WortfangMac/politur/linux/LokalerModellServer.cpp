@@ -8,6 +8,7 @@
 #include "grund/UserDefaults.h"
 #include "grund/Warten.h"
 
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,6 +31,12 @@ QNetworkRequest jsonAnfrage(const QUrl& adresse)
     anfrage.setHeader(QNetworkRequest::ContentTypeHeader, "application/json"_ba);
     anfrage.setRawHeader("Accept"_ba, "application/json"_ba);
     return anfrage;
+}
+
+bool aufDiesemRechner(const QUrl& adresse)
+{
+    return adresse.host().compare(u"localhost"_s, Qt::CaseInsensitive) == 0 ||
+           QHostAddress(adresse.host()).isLoopback();
 }
 
 QString standName(Sprachmodell::Verfuegbarkeit stand)
@@ -155,6 +162,12 @@ QCoro::Task<> LokalerModellServer::pruefung(Abbruch abbruch, quint64 generation)
         selbst->setzen(Verfuegbarkeit::keinOpenAIServer);
         co_return;
     }
+    if (lauf.ausgang == Ausgang::fristAbgelaufen && aufDiesemRechner(selbst->m_basis)) {
+        // On this machine a port where nothing listens refuses at once: a check that runs out of
+        // time was taken by a server that is busy or hung, which starting is no advice for.
+        selbst->setzen(Verfuegbarkeit::antwortetNicht);
+        co_return;
+    }
     if (lauf.ausgang != Ausgang::gewonnen || !*lauf.wert) {
         selbst->setzen(Verfuegbarkeit::nichtErreichbar);
         co_return;
@@ -162,6 +175,11 @@ QCoro::Task<> LokalerModellServer::pruefung(Abbruch abbruch, quint64 generation)
     const HttpAufruf::Antwort& antwort = **lauf.wert;
     if (antwort.status == 503) {
         selbst->setzen(Verfuegbarkeit::laedt);
+        co_return;
+    }
+    if (antwort.status == 401 || antwort.status == 403) {
+        DiagnoseLog::schreiben(u"LocalPolish: /v1/models HTTP %1 "_s.arg(antwort.status) + antwort.fuerLog());
+        selbst->setzen(Verfuegbarkeit::schluesselVerlangt);
         co_return;
     }
     const std::optional<QStringList> modelle = antwort.status == 200 ? modelleAus(antwort.koerper) : std::nullopt;

@@ -17,11 +17,12 @@ class Wecker;
 // address here: https, or http on this machine only; with none set nothing is sent anywhere.
 //
 // Lives on the main thread for the whole process. Its availability is a cached state, checked by
-// GET /v1/models (5 s at most) at start, every 30 s while an address is set, after a failed request,
-// when either setting changes and when the user asks (`nachpruefen`). A failed request sets the state itself only when
-// nothing listens at the address or the server says what it lacks (loading, unknown model); an answer that broke off or
-// came malformed is left to the check, so the next segment still asks. Requests are POST /v1/chat/completions,
-// cancelled through their token; the answer is read up to 2 MiB.
+// GET /v1/models without a key (5 s at most: on this machine a silent server is told apart from a
+// missing one, and a server that wants a key from one that is no model server) at start, every 30 s while an address is
+// set, after a failed request, when either setting changes and when the user asks (`nachpruefen`). A failed request
+// sets the state itself only when nothing listens at the address or the server says what it lacks (loading, unknown
+// model); an answer that broke off or came malformed is left to the check, so the next segment still asks. Requests are
+// POST /v1/chat/completions, cancelled through their token; the answer is read up to 2 MiB.
 class LokalerModellServer : public Sprachmodell {
     Q_OBJECT
 public:

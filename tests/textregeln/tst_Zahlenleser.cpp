@@ -1,0 +1,156 @@
+#include "TestMain.h"
+
+#include "textregeln/Zahlenleser.h"
+
+using namespace Qt::StringLiterals;
+using Zahl = Zahlenleser::Zahl;
+using Art = Zahlenleser::Zahlwort::Art;
+
+namespace {
+
+// A number as the rows write it: "25", "2.5", "ziffern 0171", "uhr 2:30", with " euro" for a unit.
+QString beschreiben(const Zahl& z)
+{
+    QString s;
+    switch (z.art) {
+    case Zahl::Art::wert:
+        s = QString::number(z.wert, 'g', 15);
+        break;
+    case Zahl::Art::ziffern:
+        s = u"ziffern "_s + z.ziffern;
+        break;
+    case Zahl::Art::uhrzeit:
+        s = u"uhr %1:%2"_s.arg(z.stunde).arg(z.minute, 2, 10, QChar(u'0'));
+        break;
+    }
+    if (!z.einheit.isEmpty())
+        s += u' ' + z.einheit;
+    return s;
+}
+
+} // namespace
+
+// The one reader of numbers that the number rules and the fact check of every polish share: a
+// word's value, and a whole text's numbers read as what they say.
+class TestZahlenleser : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void wort_data()
+    {
+        QTest::addColumn<QString>("wort");
+        QTest::addColumn<double>("wert"); // -1: no number word
+        QTest::addColumn<int>("art");
+        const int g = int(Art::grundzahl);
+        const int o = int(Art::ordnungszahl);
+        const int m = int(Art::mal);
+        QTest::addRow("tabelle") << u"Zwölf"_s << 12.0 << g;
+        QTest::addRow("zusammengesetzt") << u"fünfundzwanzig"_s << 25.0 << g;
+        QTest::addRow("tausender") << u"zweitausendzwanzig"_s << 2020.0 << g;
+        QTest::addRow("hunderter") << u"dreihundertfünfundzwanzig"_s << 325.0 << g;
+        QTest::addRow("hundert und") << u"hundertundzwei"_s << 102.0 << g;
+        QTest::addRow("neunzehnhundert") << u"neunzehnhundertneunzig"_s << 1990.0 << g;
+        QTest::addRow("zehntausend") << u"zehntausend"_s << 10000.0 << g;
+        QTest::addRow("zwo") << u"zwo"_s << 2.0 << g;
+        QTest::addRow("einhalb") << u"zweieinhalb"_s << 2.5 << g;
+        QTest::addRow("anderthalb") << u"anderthalb"_s << 1.5 << g;
+        QTest::addRow("ersten") << u"ersten"_s << 1.0 << o;
+        QTest::addRow("dritte") << u"dritte"_s << 3.0 << o;
+        QTest::addRow("achten") << u"achten"_s << 8.0 << o;
+        QTest::addRow("sechzehnten") << u"sechzehnten"_s << 16.0 << o;
+        QTest::addRow("neunzehnte") << u"neunzehnte"_s << 19.0 << o;
+        QTest::addRow("einundzwanzigsten") << u"einundzwanzigsten"_s << 21.0 << o;
+        QTest::addRow("hundertste") << u"hundertste"_s << 100.0 << o;
+        QTest::addRow("erstens") << u"Erstens"_s << 1.0 << o;
+        QTest::addRow("zweitens") << u"zweitens"_s << 2.0 << o;
+        QTest::addRow("dreimal") << u"dreimal"_s << 3.0 << m;
+        for (const char* w : {"ein", "eine", "einmal", "einzig", "Jahrtausend", "Viertel", "tausende", "Dienste",
+                              "Westen", "Zweier", "Achtung", "Denkmal", "halb"})
+            QTest::addRow("%s", w) << QString::fromUtf8(w) << -1.0 << g;
+    }
+
+    void wort()
+    {
+        QFETCH(QString, wort);
+        QFETCH(double, wert);
+        QFETCH(int, art);
+        const std::optional<Zahlenleser::Zahlwort> w = Zahlenleser::wort(wort);
+        if (wert < 0) {
+            QVERIFY2(!w, qPrintable(wort));
+            return;
+        }
+        QVERIFY(w);
+        QCOMPARE(w->wert, wert);
+        QCOMPARE(int(w->art), art);
+    }
+
+    void lesen_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("zahlen");
+        // Numbers in several words
+        QTest::addRow("zwei tausend") << u"das kostet zwei tausend Euro"_s << QStringList{u"2000 euro"_s};
+        QTest::addRow("jahr") << u"im Jahr zwei tausend zwanzig"_s << QStringList{u"2020"_s};
+        QTest::addRow("vier und zwanzig") << u"in vier und zwanzig Stunden"_s << QStringList{u"24"_s};
+        QTest::addRow("neun hundert fünfzig") << u"neun hundert fünfzig Euro"_s << QStringList{u"950 euro"_s};
+        QTest::addRow("getrennt bleibt getrennt")
+            << u"zwei, drei oder vier Tage"_s << QStringList{u"2"_s, u"3"_s, u"4"_s};
+        QTest::addRow("englisch") << u"twenty one copies and one hundred twenty pages"_s
+                                  << QStringList{u"21"_s, u"120"_s};
+        QTest::addRow("und danach") << u"zweitausend und fünfunddreißig"_s << QStringList{u"2000"_s, u"35"_s};
+        QTest::addRow("telefon") << u"null eins sieben eins zwei drei vier fünf sechs sieben"_s
+                                 << QStringList{u"ziffern 0171234567"_s};
+        QTest::addRow("ordnungszahl") << u"am einundzwanzigsten Juni"_s << QStringList{u"21"_s};
+        // Amounts and units
+        QTest::addRow("euro und cent") << u"drei Euro fünfzig"_s << QStringList{u"3.5 euro"_s};
+        QTest::addRow("geschrieben") << u"3,50 €"_s << QStringList{u"3.5 euro"_s};
+        QTest::addRow("prozent") << u"um zehn Prozent"_s << QStringList{u"10 prozent"_s};
+        QTest::addRow("prozentzeichen") << u"um 10%"_s << QStringList{u"10 prozent"_s};
+        QTest::addRow("komma gesagt") << u"zwei komma fünf MB"_s << QStringList{u"2.5"_s};
+        QTest::addRow("millionen") << u"1,5 Millionen"_s << QStringList{u"1500000"_s};
+        QTest::addRow("anderthalb millionen") << u"anderthalb Millionen"_s << QStringList{u"1500000"_s};
+        QTest::addRow("tausenderpunkt") << u"1.250 Euro"_s << QStringList{u"1250 euro"_s};
+        QTest::addRow("führende null") << u"Zimmer 05"_s << QStringList{u"ziffern 05"_s};
+        QTest::addRow("datum") << u"am 12.3. im Büro"_s << QStringList{u"12"_s, u"3"_s};
+        // Clock times with the hour they mean
+        QTest::addRow("halb") << u"um halb drei"_s << QStringList{u"uhr 2:30"_s};
+        QTest::addRow("viertel vor") << u"viertel vor drei"_s << QStringList{u"uhr 2:45"_s};
+        QTest::addRow("viertel nach") << u"viertel nach drei"_s << QStringList{u"uhr 3:15"_s};
+        QTest::addRow("zwanzig nach") << u"zwanzig nach acht"_s << QStringList{u"uhr 8:20"_s};
+        QTest::addRow("fünf vor halb") << u"fünf vor halb vier"_s << QStringList{u"uhr 3:25"_s};
+        QTest::addRow("zehn nach halb") << u"zehn nach halb vier"_s << QStringList{u"uhr 3:40"_s};
+        QTest::addRow("um") << u"der Bus kommt um zwei"_s << QStringList{u"uhr 2:00"_s};
+        QTest::addRow("um mit einheit") << u"um zwei Euro teurer"_s << QStringList{u"2 euro"_s};
+        QTest::addRow("uhr und minuten") << u"acht Uhr dreißig"_s << QStringList{u"uhr 8:30"_s};
+        QTest::addRow("ziffern") << u"14:45 Uhr"_s << QStringList{u"uhr 14:45"_s};
+        QTest::addRow("punkt uhr") << u"14.30 Uhr"_s << QStringList{u"uhr 14:30"_s};
+        QTest::addRow("stunden sind keine uhrzeit") << u"zwei vor drei Tagen"_s << QStringList{u"2"_s, u"3"_s};
+        QTest::addRow("nichts") << u"ein Hund und eine Katze, noch einmal"_s << QStringList();
+    }
+
+    void lesen()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, zahlen);
+        QStringList ist;
+        for (const Zahl& z : Zahlenleser::lesen(text))
+            ist.append(beschreiben(z));
+        QCOMPARE(ist, zahlen);
+    }
+
+    // Where a number stands: the unit apart, for the word check that takes a symbol for its word.
+    void stellen()
+    {
+        const QString text = u"das kostet drei Euro fünfzig und zehn Prozent mehr"_s;
+        const QList<Zahl> zahlen = Zahlenleser::lesen(text);
+        QCOMPARE(zahlen.size(), 2);
+        QCOMPARE(text.mid(zahlen[0].anfang, zahlen[0].ende - zahlen[0].anfang), u"drei Euro fünfzig"_s);
+        QCOMPARE(text.mid(zahlen[0].einheitAnfang, zahlen[0].einheitEnde - zahlen[0].einheitAnfang), u"Euro"_s);
+        QCOMPARE(zahlen[1].text, u"zehn"_s);
+        QCOMPARE(text.mid(zahlen[1].einheitAnfang, zahlen[1].einheitEnde - zahlen[1].einheitAnfang), u"Prozent"_s);
+        QCOMPARE(Zahlenleser::einheitenZeichen().value(zahlen[1].einheit), u"%"_s);
+    }
+};
+
+WORTFANG_TEST_MAIN(TestZahlenleser)
+#include "tst_Zahlenleser.moc"
