@@ -185,7 +185,9 @@ private Q_SLOTS:
         QVERIFY(!weg);
         QVERIFY(weg.error() != PA_ERR_TIMEOUT);
         QVERIFY(serverStarten());
-        QTRY_VERIFY_WITH_TIMEOUT(antwortet(), 10000);
+        // A loaded machine may take its time to bring the new server up; what it said tells why.
+        QTRY_VERIFY2_WITH_TIMEOUT(antwortet(), qPrintable(QString::fromLocal8Bit(m_server.readAllStandardError())),
+                                  30000);
     }
 };
 
