@@ -210,6 +210,7 @@ private Q_SLOTS:
     // cannot be saved on that disk: the user reads both and keeps the button.
     void platteFuelltSichWaehrendDerAufnahme()
     {
+        const qsizetype vorher = m_server.anfragen().size();
         QVERIFY(aufnehmen());
         QCOMPARE(c().phase().fall, Fall::nimmtAuf);
         QTRY_VERIFY_WITH_TIMEOUT(c().diktatPufferStand() > 0, 5000);
@@ -222,7 +223,7 @@ private Q_SLOTS:
         QVERIFY(c().phase() == MacDiktatPhase::fertig() || c().phase() == MacDiktatPhase::bereit());
         QCOMPARE(m_tastatur.drucke.size(), 1);
 
-        QCOMPARE(m_server.anfragen().size(), 1);
+        QCOMPARE(m_server.anfragen().size(), vorher + 1);
         const QByteArray datei = m_server.datei();
         QVERIFY(ganzeKaesten(datei));
         QTemporaryDir ordner;
