@@ -48,7 +48,7 @@ DictationAudioFile::DictationAudioFile(const AudioFormat& format, const QString&
     : m_url(neuerName(ordner))
     , m_fabrik(std::move(fabrik))
 {
-    m_file = dateiAnlegen(format);
+    oeffnen(format);
 }
 
 DictationAudioFile::~DictationAudioFile() = default;
@@ -63,19 +63,38 @@ AudioDateiSchreiber::Fabrik DictationAudioFile::standardFabrik()
     return &FfmpegAacSchreiber::oeffnen;
 }
 
-std::unique_ptr<AudioDateiSchreiber> DictationAudioFile::dateiAnlegen(const AudioFormat& format) const
+AudioDateiSchreiber::Oeffnung DictationAudioFile::dateiAnlegen(const AudioFormat& format) const
 {
-    if (!format.gueltig() || m_url.isEmpty())
-        return nullptr;
+    // No folder or no usable format: the buffer's format says it all.
+    if (m_url.isEmpty() || !format.gueltig())
+        return tl::unexpected(AudioDateiSchreiber::Fehler{});
     if (auto datei = m_fabrik(m_url, format, bitrate(format.kanaele)))
         return datei;
     return m_fabrik(m_url, format, std::nullopt);
+}
+
+void DictationAudioFile::oeffnen(const AudioFormat& format)
+{
+    AudioDateiSchreiber::Oeffnung datei = dateiAnlegen(format);
+    if (datei) {
+        m_file = std::move(*datei);
+        m_oeffnenFehler.reset();
+    } else {
+        m_file.reset();
+        m_oeffnenFehler = datei.error();
+    }
 }
 
 void DictationAudioFile::fehlerMerken(const QString& text)
 {
     if (!m_ersterFehler)
         m_ersterFehler = text;
+}
+
+void DictationAudioFile::verlustMerken(const AudioDateiSchreiber::Fehler& fehler)
+{
+    m_speicherVoll = m_speicherVoll || fehler.speicherVoll;
+    fehlerMerken(fehler.text);
 }
 
 DictationAudioFile::Ausgang DictationAudioFile::schreiben(const AudioPuffer& puffer)
@@ -88,17 +107,21 @@ DictationAudioFile::Ausgang DictationAudioFile::schreiben(const AudioPuffer& puf
         if (m_file && m_file->format() != puffer.format()) {
             const QString alt = m_file->format().text();
             m_file.reset();
-            m_file = dateiAnlegen(puffer.format());
+            oeffnen(puffer.format());
             m_formatKorrektur = alt + QStringLiteral(" → ") + puffer.format().text();
         } else if (!m_file) {
-            m_file = dateiAnlegen(puffer.format());
+            oeffnen(puffer.format());
             m_formatKorrektur = QStringLiteral("erst beim ersten Puffer angelegt (") + puffer.format().text() + u')';
         }
     }
 
     if (!m_file) {
         ++m_schreibfehler;
-        fehlerMerken(QStringLiteral("keine Datei anlegbar (") + puffer.format().text() + u')');
+        // The cause stays with the loss: a full disk at the press is told as one.
+        const AudioDateiSchreiber::Fehler grund = m_oeffnenFehler.value_or(AudioDateiSchreiber::Fehler{});
+        m_speicherVoll = m_speicherVoll || grund.speicherVoll;
+        fehlerMerken(QStringLiteral("keine Datei anlegbar (") + puffer.format().text() + u')' +
+                     (grund.text.isEmpty() ? QString() : QStringLiteral(": ") + grund.text));
         return verlust();
     }
     if (m_file->format() == puffer.format())
@@ -120,8 +143,7 @@ DictationAudioFile::Ausgang DictationAudioFile::inDatei(const AudioPuffer& puffe
 {
     if (const std::optional<AudioDateiSchreiber::Fehler> fehler = m_file->schreiben(puffer)) {
         ++m_schreibfehler;
-        m_speicherVoll = m_speicherVoll || fehler->speicherVoll;
-        fehlerMerken(fehler->text);
+        verlustMerken(*fehler);
         return verlust();
     }
     ++m_geschrieben;
@@ -159,10 +181,18 @@ DictationAudioFile::Bilanz DictationAudioFile::schliessen()
 {
     QMutexLocker sperre(&m_lock);
     m_closed = true;
-    // Length and format come from the open file, so take them before it goes. A second close
-    // finds no file; it keeps what the first one measured rather than report 0 s.
+    // The file's end first: its last fragment may not fit on the disk, and then the file holds
+    // less than was taken. A second close finds no file; it keeps what the first one measured
+    // rather than report 0 s.
+    if (m_file && !m_bilanzNachSchluss) {
+        if (const std::optional<AudioDateiSchreiber::Fehler> fehler = m_file->abschliessen()) {
+            ++m_schreibfehler;
+            verlustMerken(*fehler);
+        }
+    }
+    // Length and format come from the open file, so take them before it goes.
     Bilanz bilanz = bilanzLocked();
-    m_file.reset(); // writes the trailer
+    m_file.reset();
     const QFileInfo info(m_url);
     bilanz.bytes = info.exists() ? info.size() : 0;
     m_bilanzNachSchluss = bilanz;

@@ -86,8 +86,12 @@ public:
     static QStringList liegengeblieben(const QString& ordner = QString());
 
 private:
-    std::unique_ptr<AudioDateiSchreiber> dateiAnlegen(const AudioFormat& format) const;
+    AudioDateiSchreiber::Oeffnung dateiAnlegen(const AudioFormat& format) const;
+    // Under the lock: opens the file for `format`; why not is kept for the first buffer it loses.
+    void oeffnen(const AudioFormat& format);
     void fehlerMerken(const QString& text);
+    // Under the lock: a loss the writer gave a reason for.
+    void verlustMerken(const AudioDateiSchreiber::Fehler& fehler);
     // Under the lock: the buffer into the open file of its format.
     Ausgang inDatei(const AudioPuffer& puffer);
     // Under the lock: a buffer was just lost.
@@ -105,6 +109,8 @@ private:
     int m_formatAbweichungen = 0;
     std::optional<QString> m_ersterFehler;
     std::optional<QString> m_formatKorrektur;
+    // Why the file could not be opened, while it is not.
+    std::optional<AudioDateiSchreiber::Fehler> m_oeffnenFehler;
     bool m_speicherVoll = false;
     std::optional<Bilanz> m_bilanzNachSchluss;
     // Buffers of another device into the file's format; its resampler runs on from buffer to buffer.

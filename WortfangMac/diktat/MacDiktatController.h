@@ -212,6 +212,9 @@ public:
     // folder, or in the runtime folder where earlier versions wrote them, is kept with the rescued
     // recordings (at launch, before the clean-up of old recordings).
     void liegengebliebeneRetten();
+    // Tells once, with the button that shows it, what was kept while nobody could be told: a
+    // recording of a run the program's end cut off, or one a crash left (at launch, after the rescue).
+    void ungemeldeteMelden();
     void mikrofoneAktualisieren();
     // The menu's choice (none: system default); while recording the dictation restarts on it.
     void mikrofonWaehlen(const std::optional<QString>& id);

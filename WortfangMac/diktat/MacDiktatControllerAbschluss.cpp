@@ -129,13 +129,15 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
     bool nichtsGehoert = false;
     std::optional<QString> gerettetNach;
     std::optional<DictationAudioFile::Bilanz> bilanz;
+    std::optional<Mitschnittbefund> befund;
     // What the file lacks against the recording, and why, in the words the user is told.
     std::optional<QString> kuerzung;
+    const bool ohneSprache = n == 0 || (m_kette.pegelSpitze && *m_kette.pegelSpitze < stilleSchwelle);
     if (const std::shared_ptr<DictationAudioFile> datei = m_kette.fileBox->herausnehmen()) {
         bilanz = datei->schliessen();
         stufen.bis(Stufenzeiten::Stufe::datei, stufen.beginn());
         m_kette.letzterMitschnitt = bilanz->url;
-        const Mitschnittbefund befund = Mitschnittbefund::pruefen(*bilanz, dauer, m_kette.stoerung);
+        befund = Mitschnittbefund::pruefen(*bilanz, dauer, m_kette.stoerung);
         const int fehlend = datei->schreibfehler() + datei->formatAbweichungen();
         if (fehlend >= 1)
             DiagnoseLog::schreiben(
@@ -150,9 +152,19 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
                                    QStringLiteral(" s gegen ") + eineStelle(dauer) +
                                    QStringLiteral(" s Aufnahme — der Datei-Motor hört eine andere Zeit, als gesprochen "
                                                   "wurde"));
+        // A file that holds nothing, or one a failure ended before anything was said, has nothing
+        // for an engine to hear: it is not sent anywhere.
+        const bool nichtsZuHoeren = n > 0 && (befund->leer() || (befund->vorzeitigBeendet() && ohneSprache));
+        if (nichtsZuHoeren)
+            DiagnoseLog::schreiben(
+                QStringLiteral("Mitschnitt ohne Hörbares (") +
+                (befund->leer() ? QStringLiteral("leer") : QStringLiteral("vor dem Sprechen beendet")) +
+                QStringLiteral(") — ") + m_laufenderMotor.label() + QStringLiteral(" nicht befragt"));
 
         // E. The engine.
-        if (m_laufenderMotor == MacMotor::whisperLokal) {
+        if (nichtsZuHoeren) {
+            // The end of the run tells why (F, H).
+        } else if (m_laufenderMotor == MacMotor::whisperLokal) {
             if (n == 0) {
                 zuKurz = dauer < 0.7;
             } else if (dauer < 0.7) {
@@ -240,16 +252,17 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
             }
         }
 
-        // F. The recording's fate, decided once. What holds no speech goes at once. What the finish
-        // could not fully use is rescued: nothing recognised, a file that lacks part of the
-        // recording, or a text that is not the chosen engine's (it failed, or the on-device finish
-        // hung). The rest goes once the history holds its text.
-        const bool ohneSprache = n == 0 || (m_kette.pegelSpitze && *m_kette.pegelSpitze < stilleSchwelle);
-        const bool nichtVollGenutzt = ohneRand(transkript).isEmpty() || befund.unvollstaendig() ||
+        // F. The recording's fate, decided once. What holds no speech, or nothing at all, goes at
+        // once. What the finish could not fully use is rescued: nothing recognised, a file that
+        // lacks part of the recording, or a text that is not the chosen engine's (it failed, or the
+        // on-device finish hung). The rest goes once the history holds its text.
+        const bool nichtVollGenutzt = ohneRand(transkript).isEmpty() || befund->unvollstaendig() ||
                                       (motorLabel == QStringLiteral("Apple") && (haengt || meldung));
-        if (befund.unvollstaendig() && !ohneSprache)
-            kuerzung = befund.satz();
-        if (ohneSprache) {
+        // What was lost is told, and why; in silence only where its cause is known (a cut before
+        // anything was said is no silence).
+        if (befund->unvollstaendig() && (!ohneSprache || (n > 0 && befund->stoerung)))
+            kuerzung = befund->satz();
+        if (ohneSprache || befund->leer()) {
             QFile::remove(bilanz->url);
             m_kette.letzterMitschnitt.reset();
         } else if (nichtVollGenutzt) {
@@ -326,8 +339,15 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
         endphase(Phase::fehler(QString()), 4.0);
         co_return;
     }
-    const std::optional<QString> getragen = (n == 0 || stille) ? std::nullopt : laufMeldung;
-    if (zuKurz)
+    // What the recording lost is told also where nothing was heard; an engine's fallback only where
+    // there was something to hear.
+    std::optional<QString> getragen = (n == 0 || stille) ? std::nullopt : rueckfall;
+    if (kuerzung)
+        getragen = getragen ? *kuerzung + u' ' + *getragen : *kuerzung;
+    // A failure ended the recording before anything was said: its cause is what the user needs.
+    if (kuerzung && befund && befund->vorzeitigBeendet())
+        endphase(Phase::fehler(*getragen), 4.0);
+    else if (zuKurz)
         endphase(Phase::fehler(tr("Aufnahme zu kurz")), getragen ? 4.0 : 1.5);
     else if (n == 0 && dauer >= 0.7)
         endphase(Phase::fehler(tr("Wortfang hört keinen Ton — Mikrofon in den Systemeinstellungen prüfen.")), 4.0);

@@ -1,15 +1,19 @@
-// What happens to a dictation when the program ends (its recording kept, its words in the history),
-// and the keeping of the on-device engine's text so far, which a change of microphone shares.
+// What happens to a dictation when the program ends (its recording kept, its words in the history,
+// the next start telling the user), and the keeping of the on-device engine's text so far, which a
+// change of microphone shares.
 #include "diktat/MacDiktatController.h"
 
 #include "audio/ActiveFileBox.h"
 #include "audio/DictationAudioFile.h"
 #include "audio/TranscriptionRun.h"
+#include "diktat/Rueckmeldung.h"
 #include "grund/DiagnoseLog.h"
+#include "grund/Format.h"
 #include "grund/Uhr.h"
 #include "textregeln/Zeichenklassen.h"
 #include "verlauf/MacVerlaufStore.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QUuid>
@@ -40,10 +44,13 @@ void MacDiktatController::beimBeenden()
         m_kette.letzterMitschnitt.reset();
     }
     if (aufnahme) {
-        if (const std::optional<QString> ziel = rettungsnetz(*aufnahme))
+        if (const std::optional<QString> ziel = rettungsnetz(*aufnahme)) {
             DiagnoseLog::schreiben(QStringLiteral("Beenden während der ") + phase +
                                    QStringLiteral(": Aufnahme gesichert als ") + QFileInfo(*ziel).fileName() +
                                    QStringLiteral(" (") + QString::number(sekunden, 'f', 1) + QStringLiteral(" s)"));
+            // Nobody sees a hint now: the next start tells it.
+            m_ablage.vormerken(*ziel);
+        }
     }
     // A transcript the finish has not yet handed to the delivery (the polish may take its time).
     if (const std::optional<OffenesTranskript> offen = std::exchange(m_offenesTranskript, std::nullopt);
@@ -62,6 +69,24 @@ void MacDiktatController::beimBeenden()
     }
     // The store drains its writer at quit too; this entry may come after that.
     MacVerlaufStore::shared().abwarten();
+}
+
+void MacDiktatController::ungemeldeteMelden()
+{
+    const QStringList gesichert = m_ablage.vorgemerkteNehmen();
+    if (gesichert.isEmpty())
+        return;
+    const QString datei = gesichert.last();
+    const QString name = QFileInfo(datei).fileName();
+    const QString hinweis =
+        gesichert.size() == 1
+            ? formatiert(tr("Wortfang wurde während einer Aufnahme beendet — die Aufnahme ist als „%1$@“ gesichert."),
+                         {name})
+            : formatiert(tr("%1$lld Aufnahmen wurden beim Beenden von Wortfang gesichert, die letzte als „%2$@“."),
+                         {qint64(gesichert.size()), name});
+    DiagnoseLog::schreiben(QStringLiteral("Hinweis: ") + hinweis);
+    Rueckmeldung::shared().hinweisZeigen(hinweis, HinweisArt::warnung,
+                                         OverlayAktion{tr("Aufnahme zeigen"), [datei] { aufnahmeZeigen(datei); }});
 }
 
 bool MacDiktatController::liveTextImVerlaufSichern(const QString& anlass)

@@ -44,6 +44,7 @@ void MacDiktatController::einrichten()
     CleanupService::verbindungVorwaermen();
     // A crash leaves its recording behind; it is kept before the temporary clean-up could take it.
     liegengebliebeneRetten();
+    ungemeldeteMelden();
     DictationAudioFile::aufraeumen(3600);
     verworfeneAufraeumen();
 }

@@ -11,6 +11,7 @@ Mitschnittbefund Mitschnittbefund::pruefen(const DictationAudioFile::Bilanz& bil
     Mitschnittbefund befund;
     befund.stoerung = stoerung;
     befund.aufnahmeSekunden = dauer;
+    befund.dateiSekunden = std::max(0.0, bilanz.sekunden);
     befund.fehlendeSekunden = std::max(0.0, dauer - bilanz.sekunden);
     befund.verlorenePuffer = bilanz.schreibfehler + bilanz.formatAbweichungen;
     // A loss the chain did not hear of in time still has its cause in the file.
@@ -41,13 +42,26 @@ QString Mitschnittbefund::ursacheText(Ursache ursache)
 
 bool Mitschnittbefund::unvollstaendig() const
 {
-    return verlorenePuffer > 0 || fehlendeSekunden > luecke || (stoerung && stoerung->beendet);
+    return verlorenePuffer > 0 || fehlendeSekunden > luecke || vorzeitigBeendet();
+}
+
+bool Mitschnittbefund::vorzeitigBeendet() const
+{
+    return stoerung && stoerung->beendet;
+}
+
+bool Mitschnittbefund::leer() const
+{
+    return dateiSekunden <= 0;
 }
 
 QString Mitschnittbefund::satz() const
 {
     const auto ganz = [](double sekunden) { return qint64(std::max(1.0, std::round(sekunden))); };
-    if (stoerung && stoerung->beendet) {
+    // Nothing reached the file: no length to tell, only why.
+    if (stoerung && leer())
+        return formatiert(tr("%1$@ — nichts aufgenommen."), {ursacheText(stoerung->ursache)});
+    if (vorzeitigBeendet()) {
         const QString ursache = ursacheText(stoerung->ursache);
         if (fehlendeSekunden > luecke)
             return formatiert(tr("%1$@ — die Aufnahme endete nach %2$lld s, davon %3$lld s nicht aufgenommen."),

@@ -36,12 +36,18 @@ public:
     // The finish could not use the whole recording: the file lacks more than `luecke` seconds or
     // lost buffers, or a failure ended the recording.
     bool unvollstaendig() const;
+    // A failure, not the user, ended the recording.
+    bool vorzeitigBeendet() const;
+    // The file holds no audio at all (it could not be written from the start).
+    bool leer() const;
     // What the user is told: "Speicherplatz voll — die Aufnahme endete nach 4 s.", "Aufnahme
-    // unvollständig — 3 s nicht aufgenommen (Mikrofon weggefallen)."
+    // unvollständig — 3 s nicht aufgenommen (Mikrofon weggefallen).", "Speicherplatz voll — nichts
+    // aufgenommen."
     QString satz() const;
 
     std::optional<Stoerung> stoerung;
     double aufnahmeSekunden = 0;
+    double dateiSekunden = 0;
     double fehlendeSekunden = 0; // the recording's length minus the file's, never below 0
     int verlorenePuffer = 0;
 };

@@ -4,6 +4,7 @@
 #include "diktat/Aufnahmeablage.h"
 #include "erscheinung/Arbeitsflaeche.h"
 #include "grund/DiagnoseLog.h"
+#include "grund/Einstellungsschluessel.h"
 #include "grund/Pfade.h"
 #include "grund/Uhr.h"
 
@@ -68,11 +69,41 @@ void Rettungsablage::liegengebliebeneRetten() const
     for (const QString& pfad : std::as_const(liegen)) {
         const QDateTime geaendert = QFileInfo(pfad).lastModified();
         // Named for when it was last written: the time of the crash.
-        if (const std::optional<QString> ziel = retten(pfad, geaendert))
+        if (const std::optional<QString> ziel = retten(pfad, geaendert)) {
             DiagnoseLog::schreiben(QStringLiteral("Aufnahme eines abgebrochenen Laufs (") +
                                    geaendert.toUTC().toString(Qt::ISODate) + QStringLiteral(") gesichert als ") +
                                    QFileInfo(*ziel).fileName());
+            vormerken(*ziel);
+        }
     }
+}
+
+void Rettungsablage::vormerken(const QString& gerettet) const
+{
+    QStringList namen = Einstellung::ungemeldeteAufnahmen.lesen();
+    const QString name = QFileInfo(gerettet).fileName();
+    if (!namen.contains(name)) {
+        namen.append(name);
+        Einstellung::ungemeldeteAufnahmen.schreiben(namen);
+    }
+}
+
+QStringList Rettungsablage::vorgemerkteNehmen() const
+{
+    const QStringList namen = Einstellung::ungemeldeteAufnahmen.lesen();
+    if (namen.isEmpty())
+        return {};
+    Einstellung::ungemeldeteAufnahmen.entfernen();
+    const QDir ordner(rettungsOrdner());
+    QStringList da;
+    for (const QString& name : namen) {
+        // Only a plain name of that folder: the setting is no way to point anywhere else.
+        if (name.contains(u'/') || name.startsWith(u'.') || !name.endsWith(QStringLiteral(".m4a")))
+            continue;
+        if (const QString pfad = ordner.filePath(name); QFileInfo(pfad).isFile())
+            da.append(pfad);
+    }
+    return da;
 }
 
 void Rettungsablage::zeigen(const QString& datei)

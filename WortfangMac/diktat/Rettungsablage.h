@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -27,8 +28,12 @@ public:
     // Moves a discarded recording into the discard folder; its path, or none (logged).
     std::optional<QString> verworfenAblegen(const QString& aufnahme) const;
     // Every recording a run that never ended left in the recording folder, or in the runtime folder
-    // where earlier versions wrote them, is rescued under the time it was last written.
+    // where earlier versions wrote them, is rescued under the time it was last written, and noted.
     void liegengebliebeneRetten() const;
+    // Notes a rescue nobody could be told of (the program was ending): the next start tells it.
+    void vormerken(const QString& gerettet) const;
+    // The noted rescues still in the rescue folder, oldest first; the note is gone afterwards.
+    QStringList vorgemerkteNehmen() const;
 
     // Shows the file selected in the file manager (through the shared Arbeitsflaeche).
     static void zeigen(const QString& datei);

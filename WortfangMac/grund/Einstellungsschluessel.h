@@ -213,6 +213,10 @@ inline constexpr NachsichtigerSchalter autoSendPrompt{QLatin1String("autoSendPro
 inline constexpr Schalter toeneAktiv{QLatin1String("toeneAktiv")};
 inline constexpr Zahl toeneLautstaerke{QLatin1String("toeneLautstaerke"), 0.5};
 
+// Recordings kept while nobody could be told (the program was ending, or crashed): their file
+// names in the rescue folder, told at the next start and then removed
+inline constexpr Textliste ungemeldeteAufnahmen{QLatin1String("ungemeldeteAufnahmen")};
+
 // Overlay
 inline constexpr Text blaseFunkePreset{QLatin1String("blaseFunkePreset")};
 

@@ -217,6 +217,22 @@ void OverlayFenster::info(const QString& text, bool erzwingen)
     m_folge.inFolge([this, text, erzwingen] { infoJetzt(text, erzwingen); });
 }
 
+void OverlayFenster::warnungBeifuegen(const QString& text)
+{
+    m_folge.inFolge([this, text] { warnungBeifuegenJetzt(text); });
+}
+
+void OverlayFenster::warnungBeifuegenJetzt(const QString& text)
+{
+    const std::optional<QString>& gezeigt = zustand.hinweis();
+    std::optional<OverlayAktion> aktion = zustand.hinweisAktion();
+    if (!gezeigt || !aktion) {
+        hinweisJetzt(text, HinweisArt::warnung, std::nullopt);
+        return;
+    }
+    hinweisJetzt(*gezeigt + u' ' + text, HinweisArt::warnung, std::move(aktion));
+}
+
 void OverlayFenster::hinweisJetzt(const QString& text, HinweisArt art, std::optional<OverlayAktion> aktion)
 {
     hinweisZeigen(text, art, std::move(aktion), std::nullopt);

@@ -95,6 +95,10 @@ public:
     void hinweis(const QString& text, double sekunden);
     // An information hint for 1.2 s, ignored during a plain dictation unless `erzwingen`.
     void info(const QString& text, bool erzwingen);
+    // A warning about the program's own data (settings or history not saved, files put aside). It
+    // does not take a shown hint's button away (a rescued recording to show): it joins that hint,
+    // so the user reads both and keeps the button; otherwise it is shown as `hinweis` shows it.
+    void warnungBeifuegen(const QString& text);
     // The view calls this after a hint button's action ran.
     void nachHinweisAktion();
     // Lays the panel out again once the view has updated; many requests in one turn give one layout.
@@ -144,6 +148,7 @@ private:
     void hinweisJetzt(const QString& text, HinweisArt art, std::optional<OverlayAktion> aktion);
     void hinweisJetzt(const QString& text, double sekunden);
     void infoJetzt(const QString& text, bool erzwingen);
+    void warnungBeifuegenJetzt(const QString& text);
     void hinweisZeigen(const QString& text, HinweisArt art, std::optional<OverlayAktion> aktion,
                        std::optional<double> sekunden);
     void hinweisAusblendenNach(std::chrono::milliseconds nach);

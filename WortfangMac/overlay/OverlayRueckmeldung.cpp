@@ -3,6 +3,8 @@
 #include "overlay/FunkePreset.h"
 #include "overlay/OverlayFenster.h"
 
+#include "grund/Speicherwarnung.h"
+
 Rueckmeldung overlayRueckmeldung(OverlayFenster& fenster)
 {
     Rueckmeldung r;
@@ -16,4 +18,9 @@ Rueckmeldung overlayRueckmeldung(OverlayFenster& fenster)
     };
     r.bestaetigungsleiste = [] { return FunkePresets::leistenDauer(FunkePresets::lesen()).has_value(); };
     return r;
+}
+
+void speicherwarnungenZeigen(OverlayFenster& fenster)
+{
+    Speicherwarnung::shared().empfangen(&fenster, [&fenster](const QString& text) { fenster.warnungBeifuegen(text); });
 }

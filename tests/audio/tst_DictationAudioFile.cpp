@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QtEndian>
 
 #include <sys/stat.h>
 #include <utime.h>
@@ -39,7 +40,8 @@ AudioDateiSchreiber::Fabrik mitProtokoll(std::shared_ptr<Protokoll> protokoll)
         protokoll->bitraten.append(bitrate);
         protokoll->formate.append(format);
         if (protokoll->allesVerweigern || (protokoll->bitrateVerweigern && bitrate))
-            return std::unique_ptr<AudioDateiSchreiber>();
+            return AudioDateiSchreiber::Oeffnung(
+                tl::unexpected(AudioDateiSchreiber::Fehler{QStringLiteral("verweigert"), false}));
         return FfmpegAacSchreiber::oeffnen(pfad, format, bitrate);
     };
 }
@@ -52,6 +54,30 @@ int schreibeSekunden(DictationAudioFile& datei, const AudioFormat& format, doubl
     for (quint64 ab = 0; ab < gesamt; ab += block, ++puffer)
         datei.schreiben(sinus(format, quint32(std::min<quint64>(block, gesamt - ab)), 440, 0.5f, ab));
     return puffer;
+}
+
+// The types of the top-level boxes of an MP4 file, in order; none when the last one runs past the
+// end of the file (what a write cut short leaves, and no reader gets past).
+std::optional<QList<QByteArray>> kaesten(const QString& pfad)
+{
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray d = f.readAll();
+    QList<QByteArray> typen;
+    qint64 pos = 0;
+    while (pos < d.size()) {
+        if (d.size() - pos < 8)
+            return std::nullopt;
+        quint64 groesse = qFromBigEndian<quint32>(d.constData() + pos);
+        if (groesse == 1 && d.size() - pos >= 16)
+            groesse = qFromBigEndian<quint64>(d.constData() + pos + 8);
+        if (groesse < 8 || groesse > quint64(d.size() - pos))
+            return std::nullopt;
+        typen.append(d.mid(pos + 4, 4));
+        pos += qint64(groesse);
+    }
+    return typen;
 }
 
 mode_t modus(const QString& pfad)
@@ -278,7 +304,86 @@ private Q_SLOTS:
         platte.freigeben();
         QVERIFY(QFileInfo::exists(bilanz.url));
         const std::optional<double> lesbar = AufnahmeLeser::dauer(bilanz.url);
-        QVERIFY2(lesbar && *lesbar >= 2.0, qPrintable(QString::number(lesbar.value_or(-1))));
+        // The two whole fragments before the one that did not fit.
+        QVERIFY2(lesbar && *lesbar >= 1.9, qPrintable(QString::number(lesbar.value_or(-1))));
+        QCOMPARE(*lesbar, bilanz.sekunden);
+    }
+
+    // The disk fills at some point of a fragment, or only when the file is closed: the file ends
+    // with its last whole fragment (the rest of one that did not fit would keep every reader from
+    // the audio before it), reads back, and the summary's seconds are those it holds, not those
+    // that were handed in.
+    void vollePlatteEndetAmLetztenGanzenFragment_data()
+    {
+        QTest::addColumn<double>("vorher"); // seconds written before the disk is full
+        QTest::addColumn<bool>("weiter");   // buffers keep coming after that
+        for (const double vorher : {1.3, 2.0, 2.6, 3.1, 3.7})
+            QTest::addRow("voll nach %.1f s", vorher) << vorher << true;
+        QTest::addRow("voll erst beim Schliessen") << 2.9 << false;
+    }
+
+    void vollePlatteEndetAmLetztenGanzenFragment()
+    {
+        QFETCH(double, vorher);
+        QFETCH(bool, weiter);
+        KleinesDateisystem platte(512);
+        if (!platte.bereit())
+            QSKIP(qPrintable(platte.grund()));
+        DictationAudioFile datei(mono48, platte.pfad(), DictationAudioFile::standardFabrik());
+        const auto bisher = quint64(vorher * 48000);
+        for (quint64 ab = 0; ab < bisher; ab += 2048)
+            datei.schreiben(sinus(mono48, quint32(std::min<quint64>(2048, bisher - ab)), 440, 0.5f, ab));
+        QCOMPARE(datei.schreibfehler(), 0);
+        QVERIFY(platte.fuellen());
+        for (quint64 ab = bisher; weiter && ab < bisher + 3 * 48000; ab += 2048)
+            datei.schreiben(sinus(mono48, 2048, 440, 0.5f, ab));
+        const auto bilanz = datei.schliessen();
+        QVERIFY(bilanz.speicherVoll);
+        QVERIFY(bilanz.schreibfehler >= 1);
+        QCOMPARE(bilanz.bytes, QFileInfo(bilanz.url).size());
+
+        const std::optional<QList<QByteArray>> typen = kaesten(bilanz.url);
+        QVERIFY2(typen, "the file ends inside a box");
+        QVERIFY(typen->size() >= 4);
+        QCOMPARE(typen->first(), QByteArray("ftyp"));
+        QCOMPARE(typen->at(1), QByteArray("moov"));
+        QCOMPARE(typen->last(), QByteArray("mdat"));
+        for (qsizetype i = 2; i < typen->size(); i += 2)
+            QCOMPARE(typen->mid(i, 2), (QList<QByteArray>{"moof", "mdat"}));
+
+        const auto inhalt = AufnahmeLeser::lesen(bilanz.url);
+        QVERIFY2(inhalt.has_value(), inhalt ? "" : qPrintable(inhalt.error()));
+        const double gelesen = double(inhalt->laenge()) / 48000;
+        QVERIFY2(std::abs(gelesen - bilanz.sekunden) < 0.03,
+                 qPrintable(QStringLiteral("%1 s read, %2 s told").arg(gelesen).arg(bilanz.sekunden)));
+        QVERIFY2(std::abs(*AufnahmeLeser::dauer(bilanz.url) - bilanz.sekunden) < 0.001,
+                 qPrintable(QString::number(bilanz.sekunden)));
+        // The fragments of about a second before the disk filled are all there.
+        // What is lost is the fragment the disk had no room for and what was still on its way into
+        // it: at most about two seconds.
+        QVERIFY2(bilanz.sekunden >= std::max(0.9, vorher - 2.1) && bilanz.sekunden <= vorher + 0.05,
+                 qPrintable(QString::number(bilanz.sekunden)));
+        QVERIFY(AudioTestHilfen::rms(*inhalt, 0, inhalt->laenge()) > 0.3);
+    }
+
+    // A disk already full when the recording starts: the loss is told as a full disk from the first
+    // buffer on, and no broken file is left behind.
+    void vollePlatteBeimAnlegen()
+    {
+        KleinesDateisystem platte(512);
+        if (!platte.bereit())
+            QSKIP(qPrintable(platte.grund()));
+        QVERIFY(platte.fuellen());
+        DictationAudioFile datei(mono48, platte.pfad(), DictationAudioFile::standardFabrik());
+        QCOMPARE(datei.schreiben(sinus(mono48, 2048)), DictationAudioFile::Ausgang::ersterVerlust);
+        QCOMPARE(datei.schreiben(sinus(mono48, 2048, 440, 0.5f, 2048)), DictationAudioFile::Ausgang::verloren);
+        const auto bilanz = datei.schliessen();
+        QVERIFY(bilanz.speicherVoll);
+        QCOMPARE(bilanz.schreibfehler, 2);
+        QCOMPARE(bilanz.sekunden, 0.0);
+        QCOMPARE(bilanz.ersterFehler,
+                 std::optional(QStringLiteral("keine Datei anlegbar (48000 Hz/1 Kan.): No space left on device")));
+        QCOMPARE(QFileInfo(bilanz.url).size(), 0);
     }
 
     void verweigerteBitrateOeffnetOhne()
@@ -306,7 +411,8 @@ private Q_SLOTS:
         QCOMPARE(protokoll->bitraten.size(), 4);
         const auto bilanz = datei.schliessen();
         QCOMPARE(bilanz.schreibfehler, 2);
-        QCOMPARE(bilanz.ersterFehler, std::optional(QStringLiteral("keine Datei anlegbar (48000 Hz/1 Kan.)")));
+        QCOMPARE(bilanz.ersterFehler,
+                 std::optional(QStringLiteral("keine Datei anlegbar (48000 Hz/1 Kan.): verweigert")));
     }
 
     void ohneOrdnerKeineDatei()

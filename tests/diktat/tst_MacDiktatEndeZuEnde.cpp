@@ -54,40 +54,6 @@ bool imProtokoll(const QString& anfang)
     return false;
 }
 
-// The module the test environment loads for its virtual microphone, taken away for a while and put
-// back as it was (also when the test fails).
-class OhneTestmikrofon {
-public:
-    OhneTestmikrofon()
-    {
-        const QStringList module =
-            PulseTestHilfen::pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")})
-                .split(u'\n');
-        for (const QString& zeile : module) {
-            if (zeile.contains(QStringLiteral("source_name=virtmic")))
-                m_nummer = zeile.section(u'\t', 0, 0);
-        }
-        if (!m_nummer.isEmpty())
-            PulseTestHilfen::pactl({QStringLiteral("unload-module"), m_nummer});
-    }
-    ~OhneTestmikrofon()
-    {
-        if (m_nummer.isEmpty())
-            return;
-        PulseTestHilfen::pactl({QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
-                                QStringLiteral("master=spk.monitor"), QStringLiteral("source_name=virtmic"),
-                                QStringLiteral("source_properties=device.description=Testmikrofon")});
-        PulseTestHilfen::pactl({QStringLiteral("set-default-source"), QStringLiteral("virtmic")});
-    }
-    OhneTestmikrofon(const OhneTestmikrofon&) = delete;
-    OhneTestmikrofon& operator=(const OhneTestmikrofon&) = delete;
-
-    bool weg() const { return !m_nummer.isEmpty(); }
-
-private:
-    QString m_nummer;
-};
-
 } // namespace
 
 // One dictation on real audio: the test environment's virtual microphone speaks a German
@@ -219,7 +185,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, echtesMikrofon);
         QFETCH(QString, gewaehlt);
-        const OhneTestmikrofon ohne;
+        const PulseTestHilfen::OhneTestmikrofon ohne;
         QVERIFY(ohne.weg());
         // A microphone unlike the speaker's monitor (44.1 kHz stereo): 48 kHz mono.
         std::unique_ptr<PulseTestHilfen::Modul> mikrofon;

@@ -2,6 +2,7 @@
 #include "LogLeser.h"
 #include "PulseTestHilfen.h"
 #include "TestMain.h"
+#include "X11Hilfen.h"
 
 #include "audio/DictationAudioFile.h"
 #include "diktat/MacDiktatController.h"
@@ -56,6 +57,12 @@ class TestBeendenEndeZuEnde : public QObject {
         const QStringList da = gerettete();
         return da.size() == 1 && QFileInfo(QDir(MacDiktatController::rettungsOrdner()).filePath(da.first())).size() > 0;
     }
+    // The hint of the next start for the recording kept as `name`, as the log has it.
+    static QString gemeldet(const QString& name)
+    {
+        return u"Hinweis: Wortfang wurde während einer Aufnahme beendet — die Aufnahme ist als „"_s + name +
+               u"“ gesichert."_s;
+    }
     static void protokollZeigen()
     {
         for (const QString& m : LogLeser::meldungen())
@@ -90,6 +97,8 @@ private Q_SLOTS:
         QVERIFY(m_wm->laeuft());
         m_tray = std::make_unique<XembedInfobereich>();
         QVERIFY(m_tray->laeuft());
+        // The overlay's button is read on the accessibility bus.
+        QVERIFY(X11Hilfen::bedienungshilfenSchalten(true));
         // The cloud engine records a file beside the recogniser; no key is needed to record.
         eingerichtet(u"cloud"_s);
         QVERIFY(erkennerSkriptSchreiben(m_ordner.path(), u" hallo"_s, u" hallo welt"_s));
@@ -115,6 +124,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
+        X11Hilfen::bedienungshilfenSchalten(false);
         m_tray.reset();
         m_wm.reset();
     }
@@ -168,6 +178,39 @@ private Q_SLOTS:
         QCOMPARE(liegende(), QStringList());
     }
 
+    // The user learns of it: the next start says once that the recording was kept, with the button
+    // that shows it; the start after that says nothing more.
+    void naechsterStartMeldetDieAufnahmeEinmal()
+    {
+        QVERIFY(aufnehmen());
+        ::kill(pid_t(m_wortfang->processId()), SIGTERM);
+        QVERIFY(m_wortfang->waitForFinished(20000));
+        QCOMPARE(m_wortfang->exitCode(), 0);
+        QVERIFY(einsGerettet());
+        const QString hinweis = gemeldet(gerettete().first());
+        QCOMPARE(zaehlen(hinweis), 0);
+
+        m_wortfang = starten();
+        QVERIFY(m_wortfang->waitForStarted(10000));
+        const qint64 pid = m_wortfang->processId();
+        if (!QTest::qWaitFor([&] { return zaehlen(hinweis) > 0; }, 30000))
+            protokollZeigen();
+        QCOMPARE(zaehlen(hinweis), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(element(pid, Rolle::knopf, u"Aufnahme zeigen"_s), 10000);
+        m_wortfang->terminate();
+        QVERIFY(m_wortfang->waitForFinished(20000));
+        QCOMPARE(m_wortfang->exitCode(), 0);
+
+        m_wortfang = starten();
+        QVERIFY(m_wortfang->waitForStarted(10000));
+        // Its start-up has run past the controller's set-up (the third of this case).
+        QTRY_COMPARE_WITH_TIMEOUT(zaehlen(u"Start: installierte Kopie ~/.local/bin/wortfang"_s), 3, 30000);
+        QTest::qWait(1000);
+        QCOMPARE(zaehlen(hinweis), 1);
+        QVERIFY(!element(m_wortfang->processId(), Rolle::knopf, u"Aufnahme zeigen"_s));
+        QVERIFY(einsGerettet());
+    }
+
     void absturzWaehrendDerAufnahme()
     {
         QVERIFY(aufnehmen());
@@ -191,6 +234,9 @@ private Q_SLOTS:
         QVERIFY(einsGerettet());
         QVERIFY(zeileDa(u"Aufnahme eines abgebrochenen Laufs ("_s, u") gesichert als "_s + gerettete().first()));
         QCOMPARE(liegende(), QStringList());
+        // And says so, with the button that shows it.
+        QTRY_COMPARE_WITH_TIMEOUT(zaehlen(gemeldet(gerettete().first())), 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(element(m_wortfang->processId(), Rolle::knopf, u"Aufnahme zeigen"_s), 10000);
         m_wortfang->terminate();
         QVERIFY(m_wortfang->waitForFinished(20000));
         QCOMPARE(m_wortfang->exitCode(), 0);

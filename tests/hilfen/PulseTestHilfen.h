@@ -63,6 +63,39 @@ inline QStringList stummeQuelle(const QString& name, const QStringList& mehr = {
            mehr;
 }
 
+// The module the test environment loads for its virtual microphone, taken away for a while and put
+// back as it was (also when the test fails).
+class OhneTestmikrofon {
+public:
+    OhneTestmikrofon()
+    {
+        const QStringList module =
+            pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")}).split(u'\n');
+        for (const QString& zeile : module) {
+            if (zeile.contains(QStringLiteral("source_name=virtmic")))
+                m_nummer = zeile.section(u'\t', 0, 0);
+        }
+        if (!m_nummer.isEmpty())
+            pactl({QStringLiteral("unload-module"), m_nummer});
+    }
+    ~OhneTestmikrofon()
+    {
+        if (m_nummer.isEmpty())
+            return;
+        pactl({QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
+               QStringLiteral("master=spk.monitor"), QStringLiteral("source_name=virtmic"),
+               QStringLiteral("source_properties=device.description=Testmikrofon")});
+        pactl({QStringLiteral("set-default-source"), QStringLiteral("virtmic")});
+    }
+    OhneTestmikrofon(const OhneTestmikrofon&) = delete;
+    OhneTestmikrofon& operator=(const OhneTestmikrofon&) = delete;
+
+    bool weg() const { return !m_nummer.isEmpty(); }
+
+private:
+    QString m_nummer;
+};
+
 // Says `text` in German through the test speaker "spk"; returns when it has been played.
 inline bool sprechen(const QString& text)
 {

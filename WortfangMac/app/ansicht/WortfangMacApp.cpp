@@ -26,7 +26,6 @@
 #include "grund/Hintergrund.h"
 #include "grund/Keychain.h"
 #include "grund/Pfade.h"
-#include "grund/Speicherwarnung.h"
 #include "grund/Uhr.h"
 #include "grund/UserDefaults.h"
 #include "grund/Werksvorgaben.h"
@@ -129,9 +128,7 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
         Rueckmeldung::installieren(std::move(rueckmeldung));
         // Settings or history that could not be saved or read: a warning in the overlay, or a
         // desktop notification while no overlay can show it.
-        Speicherwarnung::shared().empfangen(QCoreApplication::instance(), [](const QString& text) {
-            OverlayFenster::shared().hinweis(text, HinweisArt::warnung);
-        });
+        speicherwarnungenZeigen(OverlayFenster::shared());
     };
     s.herzschlag = [] { Herzschlag::starten(Uhr::system()); };
     s.wache = [] { HauptthreadWache::starten(); };

@@ -430,11 +430,27 @@ int avio_closep(AVIOContext** s)
     return ziel ? ziel(s) : AVERROR(ENOSYS);
 }
 
+void avio_flush(AVIOContext* s)
+{
+    using Zeiger = void (*)(AVIOContext * s);
+    static const auto ziel = reinterpret_cast<Zeiger>(symbol(Bibliothek::format, "avio_flush"));
+    if (ziel)
+        ziel(s);
+}
+
 int avio_open(AVIOContext** s, const char* url, int flags)
 {
     using Zeiger = int (*)(AVIOContext * *s, const char* url, int flags);
     static const auto ziel = reinterpret_cast<Zeiger>(symbol(Bibliothek::format, "avio_open"));
     return ziel ? ziel(s, url, flags) : AVERROR(ENOSYS);
+}
+
+// Also what `avio_tell` asks.
+int64_t avio_seek(AVIOContext* s, int64_t offset, int whence)
+{
+    using Zeiger = int64_t (*)(AVIOContext * s, int64_t offset, int whence);
+    static const auto ziel = reinterpret_cast<Zeiger>(symbol(Bibliothek::format, "avio_seek"));
+    return ziel ? ziel(s, offset, whence) : AVERROR(ENOSYS);
 }
 
 int swr_alloc_set_opts2(struct SwrContext** ps, AVChannelLayout* out_ch_layout, enum AVSampleFormat out_sample_fmt,

@@ -1,0 +1,111 @@
+#include "TestMain.h"
+
+#include "diktat/Mitschnittbefund.h"
+
+#include <QTest>
+
+#include <optional>
+
+using Ursache = Mitschnittbefund::Ursache;
+using Stoerung = Mitschnittbefund::Stoerung;
+
+Q_DECLARE_METATYPE(std::optional<Mitschnittbefund::Stoerung>)
+
+namespace {
+
+std::optional<Stoerung> beendet(Ursache ursache)
+{
+    return Stoerung{ursache, true};
+}
+
+std::optional<Stoerung> bemerkt(Ursache ursache)
+{
+    return Stoerung{ursache, false};
+}
+
+} // namespace
+
+// What the finish tells about a recording file against the recording: the file's summary (seconds
+// held, buffers lost and whether the disk was full), the recording's length and what the audio chain
+// noted, weighed into "complete or not" and the one sentence the user reads.
+class TestMitschnittbefund : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void befund_data()
+    {
+        QTest::addColumn<double>("dateiSekunden");
+        QTest::addColumn<int>("schreibfehler");
+        QTest::addColumn<int>("formatAbweichungen");
+        QTest::addColumn<bool>("speicherVoll");
+        QTest::addColumn<double>("dauer");
+        QTest::addColumn<std::optional<Stoerung>>("stoerung");
+        QTest::addColumn<bool>("unvollstaendig");
+        QTest::addColumn<QString>("satz"); // empty where the file is complete
+
+        const std::optional<Stoerung> keine;
+        // The user stopped in the instant before the chain heard of the loss: the file still names it.
+        QTest::addRow("40 Schreibfehler, Platte voll, Stopp vor der Kette")
+            << 3.0 << 40 << 0 << true << 8.0 << keine << true
+            << "Aufnahme unvollständig — 5 s nicht aufgenommen (Speicherplatz voll).";
+        QTest::addRow("Platte voll, von der Kette beendet")
+            << 3.0 << 40 << 0 << true << 8.0 << beendet(Ursache::speicherVoll) << true
+            << "Speicherplatz voll — die Aufnahme endete nach 8 s, davon 5 s nicht aufgenommen.";
+        QTest::addRow("Platte voll, beendet, der Rest im letzten Fragment")
+            << 3.2 << 3 << 0 << true << 4.4 << beendet(Ursache::speicherVoll) << true
+            << "Speicherplatz voll — die Aufnahme endete nach 4 s.";
+        // Nothing reached the file: a length would say nothing, the cause says everything.
+        QTest::addRow("Platte schon beim Drücken voll")
+            << 0.0 << 1 << 0 << true << 0.1 << beendet(Ursache::speicherVoll) << true
+            << "Speicherplatz voll — nichts aufgenommen.";
+        QTest::addRow("Platte schon beim Drücken voll, Stopp vor der Kette")
+            << 0.0 << 2 << 0 << true << 0.3 << keine << true << "Speicherplatz voll — nichts aufgenommen.";
+        QTest::addRow("Datei nicht schreibbar, Platte nicht voll")
+            << 5.0 << 2 << 0 << false << 6.0 << keine << true
+            << "Aufnahme unvollständig — 1 s nicht aufgenommen (Aufnahmedatei nicht schreibbar).";
+        // What the chain saw first is the cause, not what the file went through after it.
+        QTest::addRow("Kette nennt den Tonserver vor der Datei")
+            << 4.0 << 6 << 0 << true << 9.0 << bemerkt(Ursache::tonserverWeg) << true
+            << "Aufnahme unvollständig — 5 s nicht aufgenommen (Tonserver weggefallen).";
+        QTest::addRow("Mikrofon weggefallen, kurz nach dem Drücken")
+            << 1.8 << 0 << 0 << false << 1.9 << beendet(Ursache::mikrofonWeg) << true
+            << "Mikrofon weggefallen — die Aufnahme endete nach 2 s.";
+        QTest::addRow("Mikrofon ersetzt, Lücke beim Wechsel")
+            << 6.0 << 0 << 0 << false << 9.4 << bemerkt(Ursache::mikrofonWeg) << true
+            << "Aufnahme unvollständig — 3 s nicht aufgenommen (Mikrofon weggefallen).";
+        QTest::addRow("Lücke ohne bekannte Ursache")
+            << 5.0 << 0 << 0 << false << 8.0 << keine << true << "Aufnahme unvollständig — 3 s nicht aufgenommen.";
+        QTest::addRow("ein verlorener Puffer, kaum Lücke")
+            << 7.9 << 1 << 0 << false << 8.0 << keine << true
+            << "Aufnahme unvollständig — 1 s nicht aufgenommen (Aufnahmedatei nicht schreibbar).";
+        QTest::addRow("vollständig") << 7.5 << 0 << 0 << false << 8.0 << keine << false << QString();
+        QTest::addRow("Lücke genau an der Grenze") << 6.0 << 0 << 0 << false << 8.0 << keine << false << QString();
+    }
+
+    void befund()
+    {
+        QFETCH(double, dateiSekunden);
+        QFETCH(int, schreibfehler);
+        QFETCH(int, formatAbweichungen);
+        QFETCH(bool, speicherVoll);
+        QFETCH(double, dauer);
+        QFETCH(std::optional<Stoerung>, stoerung);
+        QFETCH(bool, unvollstaendig);
+        QFETCH(QString, satz);
+        DictationAudioFile::Bilanz bilanz;
+        bilanz.url = QStringLiteral("/tmp/diktat-X.m4a");
+        bilanz.sekunden = dateiSekunden;
+        bilanz.schreibfehler = schreibfehler;
+        bilanz.formatAbweichungen = formatAbweichungen;
+        bilanz.geschriebenePuffer = int(dateiSekunden * 12);
+        bilanz.speicherVoll = speicherVoll;
+        const Mitschnittbefund befund = Mitschnittbefund::pruefen(bilanz, dauer, stoerung);
+        QCOMPARE(befund.unvollstaendig(), unvollstaendig);
+        QCOMPARE(befund.leer(), dateiSekunden <= 0);
+        QCOMPARE(befund.vorzeitigBeendet(), stoerung && stoerung->beendet);
+        if (unvollstaendig)
+            QCOMPARE(befund.satz(), satz);
+    }
+};
+
+WORTFANG_TEST_MAIN(TestMitschnittbefund)
+#include "tst_Mitschnittbefund.moc"
