@@ -70,7 +70,7 @@ if(NOT EXISTS "${_whisper_ziel}/fertig")
     _whisper_pruefen("${_tarball}" _gut)
     if(NOT _gut)
         find_program(NPM npm REQUIRED)
-        message(STATUS "whisper.cpp: npm pack ${WHISPER_NPM_PAKET}")
+        message(NOTICE "whisper.cpp: fetching its source with npm (${WHISPER_NPM_PAKET}), checked against its pinned hash")
         execute_process(
             COMMAND ${NPM} pack ${WHISPER_NPM_PAKET} --ignore-scripts --silent --pack-destination "${WORTFANG_CACHE}"
             WORKING_DIRECTORY "${WORTFANG_CACHE}"
@@ -95,20 +95,25 @@ if(NOT EXISTS "${_whisper_ziel}/fertig")
     if(_kerne EQUAL 0)
         set(_kerne 2)
     endif()
-    message(STATUS "whisper.cpp: building into ${_whisper_ziel} (${_kerne} jobs)")
+    message(NOTICE "whisper.cpp: building it once for this machine into ${_whisper_ziel} (${_kerne} jobs, a few minutes)")
     file(REMOVE_RECURSE "${_whisper_bau}" "${_whisper_ziel}")
+    # What its build prints goes to a log: its configure asks git for a revision, and the unpacked
+    # source is no repository, so git's complaints would read like an error of ours.
+    set(_whisper_log "${WORTFANG_CACHE}/whisper-bau.log")
     execute_process(
         COMMAND ${CMAKE_COMMAND} -S "${_whisper_quelle}/package/cpp/whisper.cpp" -B "${_whisper_bau}" -G Ninja
                 ${_whisper_optionen} "-DCMAKE_INSTALL_PREFIX=${_whisper_ziel}"
-        RESULT_VARIABLE _rc OUTPUT_QUIET)
+        RESULT_VARIABLE _rc OUTPUT_FILE "${_whisper_log}" ERROR_FILE "${_whisper_log}")
     if(_rc EQUAL 0)
-        execute_process(COMMAND ${CMAKE_COMMAND} --build "${_whisper_bau}" -j ${_kerne} RESULT_VARIABLE _rc OUTPUT_QUIET)
+        execute_process(COMMAND ${CMAKE_COMMAND} --build "${_whisper_bau}" -j ${_kerne}
+                        RESULT_VARIABLE _rc OUTPUT_FILE "${_whisper_log}" ERROR_FILE "${_whisper_log}")
     endif()
     if(_rc EQUAL 0)
-        execute_process(COMMAND ${CMAKE_COMMAND} --install "${_whisper_bau}" RESULT_VARIABLE _rc OUTPUT_QUIET)
+        execute_process(COMMAND ${CMAKE_COMMAND} --install "${_whisper_bau}"
+                        RESULT_VARIABLE _rc OUTPUT_FILE "${_whisper_log}" ERROR_FILE "${_whisper_log}")
     endif()
     if(NOT _rc EQUAL 0)
-        message(FATAL_ERROR "whisper.cpp: build failed (${_rc}); see ${_whisper_bau}")
+        message(FATAL_ERROR "whisper.cpp: build failed (${_rc}); see ${_whisper_log} and ${_whisper_bau}")
     endif()
     file(REMOVE_RECURSE "${_whisper_bau}")
     file(TOUCH "${_whisper_ziel}/fertig")

@@ -11,6 +11,10 @@ scripts/einrichten.sh
 
 bau="${WORTFANG_BAU:-build-app}"
 ziel="${WORTFANG_ZIEL:-$HOME/.local}"
+if [ ! -f "$bau/build.ninja" ]; then
+    echo "Wortfang wird eingerichtet und gebaut: beim ersten Mal holt npm den Quelltext von whisper.cpp" \
+        "(geprüft) und baut ihn, dann folgt Wortfang selbst; auf 4 Kernen etwa 15 Minuten, später nur, was sich änderte."
+fi
 cmake -S . -B "$bau" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWORTFANG_TESTS=OFF -DWORTFANG_BENCH=OFF \
     -DCMAKE_INSTALL_PREFIX="$ziel" >/dev/null
 cmake --build "$bau" -j "$(nproc)" --target wortfang
@@ -34,7 +38,7 @@ bus_besitzer() {
 }
 
 stopp_hinweis() {
-    echo "  Beenden: im Tray-Menü „Beenden“, oder: kill $1"
+    echo "  Beenden: „Beenden“ im Tray-Menü (auf einem Desktop ohne Tray im Einstellungsfenster), oder: kill $1"
     echo "  Meldungen: $daten/diagnose.log (Ausgabe der Bibliotheken: $ausgabe)"
 }
 

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/einrichten.sh
+scripts/einrichten.sh --tests
 
 bau="${WORTFANG_BAU:-build-test}"
 jobs="$(nproc)"
