@@ -26,7 +26,7 @@ tests=(
     # checks and benchmarks
     clang-format libbenchmark-dev
     # the private headless desktop of the tests and its tools
-    xvfb xauth x11-utils xdotool openbox trayer zenity dbus dbus-x11 libsecret-tools
+    xvfb xauth x11-utils xdotool openbox trayer zenity dbus dbus-daemon dbus-x11 libsecret-tools
     pulseaudio pulseaudio-utils espeak-ng sox lighttpd lighttpd-mod-webdav nginx curl
     # German prose for the text rules' corpus check (tests/textregeln/Prosakorpus.h)
     fortunes-de
