@@ -38,7 +38,9 @@ class TestPulseVerbindung : public QObject {
                      "\nload-module module-null-source source_name=wf_leise description=Leise\n");
         skript.close();
         QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
-        umgebung.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")); // the session's server owns its name
+        // Off every bus (tests/hilfen/PrivaterTonserver.h says why).
+        umgebung.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                        QStringLiteral("unix:path=") + m_ordner.filePath(QStringLiteral("kein-bus")));
         umgebung.insert(QStringLiteral("PULSE_RUNTIME_PATH"), m_ordner.filePath(QStringLiteral("laufzeit")));
         umgebung.insert(QStringLiteral("PULSE_STATE_PATH"), m_ordner.filePath(QStringLiteral("zustand")));
         m_server.setProcessEnvironment(umgebung);

@@ -108,7 +108,11 @@ public:
     QProcessEnvironment umgebung() const
     {
         QProcessEnvironment u = QProcessEnvironment::systemEnvironment();
-        u.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")); // the session's server owns its name
+        // Off every bus: the session's server owns its name there, and without an address the daemon
+        // would start a bus of its own through the X display, shared by every private server of the
+        // tests that run at once, where the second finds the name taken and ends.
+        u.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                 QStringLiteral("unix:path=") + m_ordner.filePath(QStringLiteral("kein-bus")));
         u.insert(QStringLiteral("PULSE_RUNTIME_PATH"), m_ordner.filePath(QStringLiteral("laufzeit")));
         u.insert(QStringLiteral("PULSE_STATE_PATH"), m_ordner.filePath(QStringLiteral("zustand")));
         u.insert(QStringLiteral("PULSE_SERVER"), QString::fromLocal8Bit(adresse()));
