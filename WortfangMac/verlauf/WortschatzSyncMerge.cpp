@@ -94,11 +94,15 @@ const std::optional<QString>& WortschatzSync::zuletztAbgeglichen(Teil teil) cons
 
 void WortschatzSync::merken(Teil teil, std::optional<QString> wert)
 {
-    // Kept across runs: the next one must know which side changed a part since.
-    if (wert)
-        abgleichSchluessel(teil).schreiben(m_einstellungen, fingerabdruck(teil, *wert));
-    else
-        abgleichSchluessel(teil).entfernen(m_einstellungen);
+    // Kept across runs: the next one must know which side changed a part since. Written only when
+    // it changed: every write rewrites the settings file.
+    const std::optional<QString> neu = wert ? std::optional(fingerabdruck(teil, *wert)) : std::nullopt;
+    if (neu != abgleichStand(teil)) {
+        if (neu)
+            abgleichSchluessel(teil).schreiben(m_einstellungen, *neu);
+        else
+            abgleichSchluessel(teil).entfernen(m_einstellungen);
+    }
     (teil == Teil::ersetzungen ? m_zuletztErsetzungen : m_zuletztVokabular) = std::move(wert);
 }
 
@@ -109,10 +113,8 @@ std::optional<QString> WortschatzSync::abgleichStand(Teil teil) const
 
 void WortschatzSync::abgleichStaendeVergessen()
 {
-    for (const Teil teil : {Teil::ersetzungen, Teil::vokabular}) {
-        abgleichSchluessel(teil).entfernen(m_einstellungen);
-        (teil == Teil::ersetzungen ? m_zuletztErsetzungen : m_zuletztVokabular).reset();
-    }
+    for (const Teil teil : {Teil::ersetzungen, Teil::vokabular})
+        merken(teil, std::nullopt);
 }
 
 QString WortschatzSync::fingerabdruck(Teil teil, const QString& wert)

@@ -7,6 +7,17 @@ TlsVorbau::TlsVorbau(QUrl hinten)
     : m_hinten(std::move(hinten))
 {}
 
+void TlsVorbau::umleiten(int status, const QString& von, const QString& nach)
+{
+    m_umleitung =
+        QStringLiteral("    location ~ ^%1(.*)$ { return %2 %3$1; }\n").arg(von, QString::number(status), nach);
+}
+
+QString TlsVorbau::zertifikat() const
+{
+    return m_verzeichnis.filePath(QStringLiteral("zertifikat.pem"));
+}
+
 bool TlsVorbau::verfuegbar()
 {
     return !LokalerDienst::programm(QStringLiteral("nginx")).isEmpty() &&
@@ -25,7 +36,7 @@ bool TlsVorbau::starten()
 {
     if (!verfuegbar() || !m_verzeichnis.isValid())
         return false;
-    const QString zertifikat = m_verzeichnis.filePath(QStringLiteral("zertifikat.pem"));
+    const QString zertifikat = TlsVorbau::zertifikat();
     const QString schluessel = m_verzeichnis.filePath(QStringLiteral("schluessel.pem"));
     QProcess openssl;
     openssl.start(LokalerDienst::programm(QStringLiteral("openssl")),
@@ -59,14 +70,16 @@ bool TlsVorbau::starten()
                                                 "  uwsgi_temp_path %3/uwsgi;\n"
                                                 "  scgi_temp_path %3/scgi;\n"
                                                 "  server {\n"
-                                                "    listen 127.0.0.1:%4 ssl;\n"
+                                                "    listen 127.0.0.1:%4 ssl%8;\n"
                                                 "    ssl_certificate %5;\n"
                                                 "    ssl_certificate_key %6;\n"
+                                                "%9"
                                                 "    location / { %7 }\n"
                                                 "  }\n"
                                                 "}\n")
                                      .arg(m_verzeichnis.filePath(QStringLiteral("nginx.pid")), protokollDatei,
-                                          m_verzeichnis.path(), QString::number(port), zertifikat, schluessel, ort);
+                                          m_verzeichnis.path(), QString::number(port), zertifikat, schluessel, ort,
+                                          m_http2 ? QStringLiteral(" http2") : QString(), m_umleitung);
             if (!LokalerDienst::schreiben(konfiguration, text.toUtf8()))
                 return std::nullopt;
             return QStringList{QStringLiteral("-p"), m_verzeichnis.path(), QStringLiteral("-e"),

@@ -14,6 +14,12 @@
 class TlsVorbau {
 public:
     explicit TlsVorbau(QUrl hinten = {});
+    // Before `starten`: HTTP/2 besides HTTP/1.1 (as most servers offer it), and every request whose
+    // path begins with `von` answered with `status` and the same path beginning with `nach`.
+    void setHttp2(bool an) { m_http2 = an; }
+    void umleiten(int status, const QString& von, const QString& nach);
+    // The certificate (PEM), for a test that makes its client trust it.
+    QString zertifikat() const;
     TlsVorbau(const TlsVorbau&) = delete;
     TlsVorbau& operator=(const TlsVorbau&) = delete;
 
@@ -29,6 +35,8 @@ public:
 
 private:
     QUrl m_hinten;
+    bool m_http2 = false;
+    QString m_umleitung;
     QTemporaryDir m_verzeichnis;
     LokalerDienst m_dienst;
 };

@@ -20,6 +20,8 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QScopeGuard>
+#include <QSslConfiguration>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -301,43 +303,79 @@ private Q_SLOTS:
     }
 
     // A folder moved: a 301 on its check names the new address, for the user to enter; a 308 to
-    // the same server is followed, and a save it redirects counts as saved, time after time.
+    // the same server is followed, and a save it redirects counts as saved, time after time, also
+    // where the server answers before it read the body and closes the connection (lighttpd).
     void umgezogenerOrdner_data()
     {
+        QTest::addColumn<QString>("server");
         QTest::addColumn<int>("status");
-        QTest::addRow("301") << 301;
-        QTest::addRow("308") << 308;
+        QTest::addRow("nginx, 301") << u"nginx"_s << 301;
+        QTest::addRow("nginx, 308") << u"nginx"_s << 308;
+        QTest::addRow("lighttpd, 301") << u"lighttpd"_s << 301;
+        QTest::addRow("lighttpd, 308") << u"lighttpd"_s << 308;
+        QTest::addRow("nginx über https mit HTTP/2, 308") << u"https"_s << 308;
     }
 
     void umgezogenerOrdner()
     {
+        QFETCH(QString, server);
         QFETCH(int, status);
-        if (!KomprimierenderProxy::verfuegbar())
+        const bool nginx = server == u"nginx";
+        const bool https = server == u"https";
+        if (nginx && !KomprimierenderProxy::verfuegbar())
             QSKIP("nginx is not installed (scripts/einrichten.sh installs it)");
+        if (https && !TlsVorbau::verfuegbar())
+            QSKIP("nginx or openssl is not installed (scripts/einrichten.sh installs them)");
+        TlsVorbau tls(m_server->ordner());
+        const QSslConfiguration vorher = QSslConfiguration::defaultConfiguration();
+        const auto zurueck = qScopeGuard([vorher] { QSslConfiguration::setDefaultConfiguration(vorher); });
         KomprimierenderProxy proxy(m_server->ordner(), KomprimierenderProxy::Packen::aufWunsch,
                                    KomprimierenderProxy::Umleitung{status, u"/alt/"_s, u"/wortfang/"_s});
-        QVERIFY2(proxy.starten(), proxy.protokoll().constData());
-        QUrl alt = proxy.adresse(m_server->ordner());
+        WebDavServer umleitend;
+        WebDavServer* dav = m_server.get();
+        QUrl neu = m_server->ordner();
+        if (nginx) {
+            QVERIFY2(proxy.starten(), proxy.protokoll().constData());
+            neu = proxy.adresse(m_server->ordner());
+        } else if (https) {
+            tls.setHttp2(true);
+            tls.umleiten(status, u"/alt/"_s, u"/wortfang/"_s);
+            QVERIFY2(tls.starten(), tls.protokoll().constData());
+            // This test's client trusts the server's certificate, as one of a known authority.
+            QSslConfiguration vertraut = vorher;
+            vertraut.addCaCertificates(tls.zertifikat());
+            QSslConfiguration::setDefaultConfiguration(vertraut);
+            neu = tls.adresse(m_server->ordner());
+        } else {
+            m_server.reset();
+            umleitend.umleiten(status, u"/alt/"_s, u"/wortfang/"_s);
+            QVERIFY2(umleitend.starten(), umleitend.protokoll().constData());
+            dav = &umleitend;
+            neu = umleitend.ordner();
+        }
+        QUrl alt = neu;
         alt.setPath(u"/alt/"_s);
         UserDefaults::standard().set(Einstellung::webdavAdresse.name(), alt.toString());
         Geraet a(neueDatei());
         if (status == 301) {
             a.vokabularAendern(u"Docker"_s);
             QVERIFY(a.abgleichen());
-            const QString neu = proxy.adresse(m_server->ordner()).toString();
-            QCOMPARE(a.sync.letzterFehler(),
-                     std::optional(
-                         u"Sync-Fehler: Der WebDAV-Server leitet die Anfrage nach „%1“ um (HTTP 301) — nicht "
-                         "gefolgt. Ist der Ordner umgezogen, diese Adresse im Tab „Wortschatz“ eintragen."_s.arg(neu)));
-            QCOMPARE(m_server->datei(WortschatzDatensatz::dateiName()), std::nullopt);
+            QCOMPARE(
+                a.sync.letzterFehler(),
+                std::optional(u"Sync-Fehler: Der WebDAV-Server leitet die Anfrage nach „%1“ um (HTTP 301) — nicht "
+                              "gefolgt. Ist der Ordner umgezogen, diese Adresse im Tab „Wortschatz“ eintragen."_s.arg(
+                                  neu.toString())));
+            QCOMPARE(dav->datei(WortschatzDatensatz::dateiName()), std::nullopt);
             return;
         }
-        for (int i = 1; i <= 6; ++i) {
-            const QString text = u"Docker %1"_s.arg(i);
+        for (int i = 1; i <= 8; ++i) {
+            const QString text = u"Docker %1 "_s.arg(i) + QString(20000 * i, u'x');
             a.vokabularAendern(text);
             QVERIFY(a.abgleichen());
             QCOMPARE(a.sync.letzterFehler(), std::nullopt);
-            QCOMPARE(aufDemServer().value(u"vokabularText"_s).toString(), text);
+            const QJsonObject datensatz =
+                QJsonDocument::fromJson(dav->datei(WortschatzDatensatz::dateiName()).value_or(QByteArray())).object();
+            QCOMPARE(datensatz.value(u"vokabularText"_s).toString(), text);
         }
     }
 
