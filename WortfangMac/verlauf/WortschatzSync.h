@@ -52,6 +52,9 @@ public:
     static constexpr std::chrono::seconds verzoegerung{3};
     // The largest rules text that is uploaded, in UTF-8 bytes.
     static constexpr qint64 ersetzungenGrenze = 512000;
+    // How far this device's clock may be from the server's and count as the same: the server tells
+    // its time in whole seconds.
+    static constexpr std::chrono::seconds uhrGenauigkeit{2};
     // How far a change time may lie ahead of the server's clock and still be believed.
     static constexpr std::chrono::minutes zukunftsSpielraum{5};
 

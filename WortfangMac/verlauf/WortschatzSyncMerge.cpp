@@ -147,10 +147,14 @@ void WortschatzSync::serveruhrMerken()
     const std::optional<QDateTime> server = m_wolke->serverJetzt();
     if (!server)
         return;
-    const qint64 versatz = m_uhr.jetzt().msecsTo(*server);
-    // The server names whole seconds: a second's difference is no news.
+    qint64 versatz = m_uhr.jetzt().msecsTo(*server);
+    // The server names whole seconds, and its answer takes its time to come: within that the two
+    // clocks agree, and two devices whose clocks are right must not seem apart by a second.
+    const qint64 genauigkeit = std::chrono::milliseconds(uhrGenauigkeit).count();
+    if (std::abs(versatz) <= genauigkeit)
+        versatz = 0;
     const std::optional<qint64> bisher = Einstellung::wortschatzUhrVersatz.gespeichert(m_einstellungen);
-    if (!bisher || std::abs(*bisher - versatz) > 1000)
+    if (!bisher || (*bisher == 0) != (versatz == 0) || std::abs(*bisher - versatz) > genauigkeit)
         Einstellung::wortschatzUhrVersatz.schreiben(m_einstellungen, versatz);
 }
 
