@@ -3,6 +3,8 @@ find_package(Threads REQUIRED)
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network DBus Svg Multimedia Test)
 find_package(QCoro6 REQUIRED COMPONENTS Core Network DBus)
 find_package(ICU 72 REQUIRED COMPONENTS uc i18n data)
+# Answers a server packed although they were asked for as stored (zlib comes with Qt's own package).
+find_package(ZLIB REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 pkg_check_modules(LIBPULSE REQUIRED IMPORTED_TARGET libpulse)

@@ -96,6 +96,12 @@ QCoro::Task<Antwort> auswerten(QNetworkRequest anfrage, QByteArray koerper, Abbr
     optionen.netzwarten = std::move(netzwarten);
     auto sendung = HttpAufruf::senden(CloudTranscriber::sitzung(), "POST", anfrage, koerper, abbruch, optionen);
     const auto a = co_await sendung;
+    // A refused certificate is no network trouble: the user is told what it is.
+    if (!a && a.error().art == HttpAufruf::Fehlerart::netz &&
+        a.error().ursache == Netzursache::Art::zertifikatAbgelehnt) {
+        DiagnoseLog::schreiben(dienst + QStringLiteral(": ") + a.error().text);
+        co_return tl::unexpected(Fehlschlag(CloudTranscriberError::zertifikat()));
+    }
     if (!a)
         co_return tl::unexpected(Fehlschlag(
             AndererFehler{a.error().text, a.error().art == HttpAufruf::Fehlerart::abgebrochen

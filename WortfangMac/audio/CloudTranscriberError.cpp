@@ -27,6 +27,8 @@ QString CloudTranscriberError::beschreibung() const
         return QStringLiteral("Tageslimit erreicht — später erneut");
     case Fall::netzOderZeit:
         return QStringLiteral("Die beste Qualität ist nicht erreichbar (Netz prüfen).");
+    case Fall::zertifikat:
+        return QStringLiteral("Die beste Qualität ist nicht erreichbar (Zertifikat des Servers nicht anerkannt).");
     }
     return QStringLiteral("Die beste Qualität ist nicht erreichbar");
 }

@@ -8,7 +8,18 @@ QString rohwert(CloudASRProvider anbieter);
 
 // Why cloud transcription gave no text, with the German texts the user sees.
 struct CloudTranscriberError {
-    enum class Fall { badResponse, badKey, keinGuthaben, missingKey, emptyResult, tageslimit, netzOderZeit };
+    // `zertifikat`: the service's certificate was refused (self-signed, expired, another name): no
+    // connection came about, and the network is not to blame.
+    enum class Fall {
+        badResponse,
+        badKey,
+        keinGuthaben,
+        missingKey,
+        emptyResult,
+        tageslimit,
+        netzOderZeit,
+        zertifikat
+    };
 
     Fall fall = Fall::netzOderZeit;
     int status = 0;                                       // badResponse (-1: no HTTP answer) and badKey (401, 403)
@@ -21,6 +32,7 @@ struct CloudTranscriberError {
     static CloudTranscriberError emptyResult() { return {Fall::emptyResult, 0, {}}; }
     static CloudTranscriberError tageslimit() { return {Fall::tageslimit, 0, {}}; }
     static CloudTranscriberError netzOderZeit() { return {Fall::netzOderZeit, 0, {}}; }
+    static CloudTranscriberError zertifikat() { return {Fall::zertifikat, 0, {}}; }
 
     // The description ("Die beste Qualität ist nicht erreichbar (Fehler 500).").
     QString beschreibung() const;

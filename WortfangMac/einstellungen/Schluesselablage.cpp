@@ -35,6 +35,12 @@ QString wartetText()
     return tr("Wartet auf den Schlüsselbund … Fragt er nach seinem Passwort, dort entsperren.");
 }
 
+QString keinSchluesselbundText()
+{
+    return tr("Kein Schlüsselbund angelegt — nichts gesichert. Der Secret Service hat noch keinen Schlüsselbund für "
+              "neue Einträge; erneut sichern und im Fenster, das dann fragt, ein Passwort für den neuen vergeben.");
+}
+
 std::optional<QString> text(Keychain::Bestaetigung bestaetigung)
 {
     switch (bestaetigung) {
@@ -42,6 +48,8 @@ std::optional<QString> text(Keychain::Bestaetigung bestaetigung)
         return std::nullopt;
     case Keychain::Bestaetigung::nichtUebernommen:
         return nichtGesichertText();
+    case Keychain::Bestaetigung::keinSchluesselbund:
+        return keinSchluesselbundText();
     case Keychain::Bestaetigung::nichtErreichbar:
         break;
     }

@@ -35,6 +35,7 @@ inline constexpr int hoechstLaenge = 512;
 // The error texts, for tests and for the tabs that report the same.
 QString nichtErreichbarText();
 QString nichtGesichertText();
+QString keinSchluesselbundText();
 // What a view shows while a save or removal waits for the keyring.
 QString wartetText();
 

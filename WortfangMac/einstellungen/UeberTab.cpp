@@ -267,7 +267,8 @@ UeberTab::BerichtAblage UeberTab::berichtAblegen(const QString& ziel, const QLis
                                                  const QString& prozess, const QDateTime& datum)
 {
     const QString text = Fehlerbericht::erstellen(kopf, datum, Pfade::absturzOrdner(), prozess);
-    const auto fehler = AtomareDatei::schreiben(ziel, text.toUtf8());
+    // It holds the diagnose logs, which are the user's alone: so is the report, wherever it goes.
+    const auto fehler = AtomareDatei::schreiben(ziel, text.toUtf8(), {AtomareDatei::Haltbarkeit::dauerhaft, 0600});
     if (!fehler)
         return {ziel, QString()};
     DiagnoseLog::schreiben(QStringLiteral("Fehlerbericht nicht gesichert — errno ") +

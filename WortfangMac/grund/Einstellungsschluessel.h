@@ -226,6 +226,13 @@ inline constexpr Schalter wortschatzSync{QLatin1String("wortschatzSync")};
 // Their default (long ago) is computed by the sync.
 inline constexpr Datum wortschatzTSErsetzungen{QLatin1String("wortschatzTS.ersetzungen")};
 inline constexpr Datum wortschatzTSVokabular{QLatin1String("wortschatzTS.vokabular")};
+// Each part as it last matched the sync folder's record (a fingerprint of its value); none before a
+// first match with the folder set now.
+inline constexpr Text wortschatzAbgleichErsetzungen{QLatin1String("wortschatzAbgleich.ersetzungen")};
+inline constexpr Text wortschatzAbgleichVokabular{QLatin1String("wortschatzAbgleich.vokabular")};
+// How far the sync server's clock was ahead of this device's at the last run, in milliseconds: the
+// change times are kept on the server's clock.
+inline constexpr Ganzzahl wortschatzUhrVersatz{QLatin1String("wortschatzUhrVersatz")};
 
 // The global shortcuts, one key per action: a portable key text, or false when the user removed it
 inline constexpr Familie<Text> kurzbefehl{QLatin1String("KeyboardShortcuts_")};

@@ -7,12 +7,14 @@
 
 // Outcome of a secret-store call. The numbers are those the log lines have always shown, so old
 // and new logs read the same: 0 success, -25300 no such item, -25291 no secret store reachable,
-// -25308 the store is locked or did not answer in time, -25293 any other refusal.
+// -25308 the store is locked or did not answer in time, -25307 there is no keyring to take a new
+// item (none was made: its prompt was cancelled, or nobody was asked), -25293 any other refusal.
 enum class TresorStatus : int {
     ok = 0,
     nichtGefunden = -25300,
     keinDienst = -25291,
     gesperrt = -25308,
+    keinSchluesselbund = -25307,
     abgelehnt = -25293,
 };
 

@@ -2,6 +2,7 @@
 
 #include "grund/Basisadresse.h"
 #include "grund/DiagnoseLog.h"
+#include "grund/Entpacken.h"
 #include "grund/Feierabend.h"
 #include "grund/Warten.h"
 #include "grund/linux/SofortSenden.h"
@@ -10,6 +11,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QSslError>
 
 #include <algorithm>
 #include <memory>
@@ -251,6 +253,11 @@ QCoro::Task<tl::expected<Antwort, Fehler>> senden(QNetworkAccessManager& netz, Q
     QObject::connect(r, &QNetworkReply::metaDataChanged, r, [r, gelesen] { gelesen->nehmen(r); });
     QObject::connect(r, &QNetworkReply::readyRead, r, [r, gelesen] { gelesen->nehmen(r); });
     QObject::connect(r, &QNetworkReply::redirected, r, [gelesen] { gelesen->daten.clear(); });
+    // A handshake that fails after the certificate was refused: told as that, not as the network.
+    auto zertifikatAbgelehnt = std::make_shared<bool>(false);
+    QObject::connect(r, &QNetworkReply::sslErrors, r, [zertifikatAbgelehnt](const QList<QSslError>& fehler) {
+        *zertifikatAbgelehnt = !fehler.isEmpty();
+    });
     const quint64 id = abbruch.beiAbbruch(antwort, [r] { r->abort(); });
     const bool beendet = co_await abwarten(antwort);
     abbruch.loesen(id);
@@ -283,9 +290,12 @@ QCoro::Task<tl::expected<Antwort, Fehler>> senden(QNetworkAccessManager& netz, Q
         // that aborts the reply without the caller's token.
         const bool zeitUm =
             antwort->error() == QNetworkReply::OperationCanceledError && !Feierabend::abbruch().abgebrochen();
-        co_return tl::unexpected(Fehler{Fehlerart::netz, antwort->errorString(), keineVerbindung,
-                                        zeitUm ? Netzursache::Art::zeitUeberschritten
-                                               : Netzursache::einordnen(antwort->error(), schonDaten)});
+        Netzursache::Art ursache = Netzursache::einordnen(antwort->error(), schonDaten);
+        if (zeitUm)
+            ursache = Netzursache::Art::zeitUeberschritten;
+        else if (antwort->error() == QNetworkReply::SslHandshakeFailedError && *zertifikatAbgelehnt)
+            ursache = Netzursache::Art::zertifikatAbgelehnt;
+        co_return tl::unexpected(Fehler{Fehlerart::netz, antwort->errorString(), keineVerbindung, ursache});
     }
     gelesen->nehmen(antwort);
     if (gelesen->zuGross)
@@ -295,6 +305,18 @@ QCoro::Task<tl::expected<Antwort, Fehler>> senden(QNetworkAccessManager& netz, Q
     a.koerper = std::move(gelesen->daten);
     for (const auto& paar : antwort->rawHeaderPairs())
         a.kopfzeilen.append(paar);
+    // Qt unpacks an answer only where it asked for packing itself. A caller that names its own
+    // Accept-Encoding (the record as stored: "identity") and gets a packed answer all the same has
+    // it unpacked here, within the same cap. One that does not unpack goes on as it came; its
+    // Content-Encoding says why it does not read.
+    if (anfrage.hasRawHeader("Accept-Encoding")) {
+        Entpacken::Ergebnis entpackt =
+            Entpacken::koerper(a.koerper, a.kopf("Content-Encoding"), optionen.hoechstGroesse);
+        if (entpackt.ausgang == Entpacken::Ausgang::zuGross)
+            co_return tl::unexpected(zuGross(optionen.hoechstGroesse));
+        if (entpackt.ausgang == Entpacken::Ausgang::gelesen)
+            a.koerper = std::move(entpackt.daten);
+    }
     co_return a;
 }
 

@@ -27,7 +27,8 @@ class QNetworkReply;
 // Only a GET or HEAD follows a 301, 302 or 303: Qt would send any other request on as a GET
 // without its body, and the answer to that GET would pass for the answer to the write. Any other
 // method follows only 307 and 308, which keep it; a 301, 302 or 303 is then its answer, handed
-// back with its status and headers and without a body.
+// back with its status and headers and without a body. An answer packed although the request named
+// its own Accept-Encoding is unpacked (gzip, deflate) within the same cap.
 namespace HttpAufruf {
 
 enum class Geheimnis { nein, ja };

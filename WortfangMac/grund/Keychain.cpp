@@ -118,7 +118,10 @@ Bestaetigung sichernBestaetigt(const QString& wert, const QString& konto)
 {
     if (wert.isEmpty())
         return loeschenBestaetigt({konto});
-    if (speichernWieGegeben(wert, konto) != TresorStatus::ok)
+    const TresorStatus status = speichernWieGegeben(wert, konto);
+    if (status == TresorStatus::keinSchluesselbund)
+        return Bestaetigung::keinSchluesselbund;
+    if (status != TresorStatus::ok)
         return Bestaetigung::nichtErreichbar;
     // Read back from the store itself: a write it answered with ok may still not have landed.
     const GeheimTresor::Gelesen zurueck = tresor().nachfragen(konto);

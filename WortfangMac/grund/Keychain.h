@@ -75,8 +75,9 @@ TresorStatus nachschauen(const QString& konto);
 // with TresorAnlass::nutzer, it may show the keyring's unlock prompt and waits for the person.
 enum class Bestaetigung {
     erledigt,
-    nichtErreichbar,  // locked, gone, silent or refusing: nothing is claimed
-    nichtUebernommen, // the store answered, and still holds what was there before
+    nichtErreichbar,    // locked, gone, silent or refusing: nothing is claimed
+    nichtUebernommen,   // the store answered, and still holds what was there before
+    keinSchluesselbund, // there is no keyring to take it, and none was made: nothing stored
 };
 // Stores `wert` exactly as given (empty: removes it) and reads it back from the store itself.
 Bestaetigung sichernBestaetigt(const QString& wert, const QString& konto);

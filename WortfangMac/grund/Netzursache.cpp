@@ -35,6 +35,10 @@ QString text(Art art, const QString& zuGegenueber)
         return formatiert(tr("keine Antwort in der Zeit — Verbindung %1$@ prüfen"), {zuGegenueber});
     case Art::keineSichereVerbindung:
         return formatiert(tr("keine sichere Verbindung %1$@ möglich"), {zuGegenueber});
+    case Art::zertifikatAbgelehnt:
+        return formatiert(tr("keine sichere Verbindung %1$@ — sein Zertifikat wird nicht anerkannt (selbst signiert, "
+                             "abgelaufen oder auf einen anderen Namen ausgestellt)"),
+                          {zuGegenueber});
     }
     return QString();
 }

@@ -9,11 +9,12 @@
 namespace Netzursache {
 
 enum class Art {
-    keineVerbindung,       // nothing took the connection (refused, network unreachable)
-    serverNichtGefunden,   // the server's name could not be resolved: mostly no network at all
-    verbindungAbgebrochen, // the connection broke off once the answer had begun
-    zeitUeberschritten,    // no answer within the time limit
-    keineSichereVerbindung // the encrypted connection could not be set up
+    keineVerbindung,        // nothing took the connection (refused, network unreachable)
+    serverNichtGefunden,    // the server's name could not be resolved: mostly no network at all
+    verbindungAbgebrochen,  // the connection broke off once the answer had begun
+    zeitUeberschritten,     // no answer within the time limit
+    keineSichereVerbindung, // the encrypted connection could not be set up
+    zertifikatAbgelehnt     // the server's certificate is not trusted (self-signed, expired, another name)
 };
 
 // From a reply's error; `schonDaten`: part of the answer had arrived before it failed.

@@ -5,10 +5,17 @@
 #include "grund/Hintergrund.h"
 #include "grund/Keychain.h"
 #include "grund/UserDefaults.h"
+#include "politur/linux/SchluesselbundWache.h"
 
+#include <QCoreApplication>
 #include <QCoroFuture>
 #include <QLocale>
 #include <QMutexLocker>
+#include <QSemaphore>
+#include <QThread>
+
+#include <system_error>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -112,34 +119,107 @@ QCoro::Task<bool> ChatGPTAnmeldedaten::erneuert(ChatGPTAuth::TokenAntwort antwor
 QCoro::Task<bool> ChatGPTAnmeldedaten::sichern(std::optional<Ausstehend> neu, bool anmeldung)
 {
     // Named, not a temporary of the co_await: GCC 12 destroys those twice.
-    QFuture<bool> ablegen = imEigenenFaden([this, neu, anmeldung] {
-        const TresorAnlassBereich anlass(anmeldung ? TresorAnlass::nutzer : TresorAnlass::nebenbei);
-        const QMutexLocker sperre(&m_sperre);
-        // Without tokens of its own: the renewal kept in memory, read where no other write runs.
-        const std::optional<Ausstehend> a = neu ? neu : ausstehend();
-        if (!a)
-            return true;
-        // A login or disconnect came after this began; a renewal also stops at a disconnect mark.
-        if (m_fassung != a->fassung || (!anmeldung && getrennt()))
-            return !neu;
-        const auto liste = texte(a->antwort, a->kontoId);
-        bool gesichert = true;
-        // A refused write ends it: the keyring asks its password once for a login.
-        for (auto i = liste.cbegin(); gesichert && i != liste.cend(); ++i) {
-            const TresorStatus status = Keychain::speichern(i->second, i->first);
-            gesichert = status == TresorStatus::ok || status == TresorStatus::nichtGefunden;
-        }
-        const QByteArray erneuerung = a->antwort.refreshToken.trimmed().toUtf8();
-        gesichert = gesichert && !erneuerung.isEmpty() &&
-                    Keychain::tresor().nachfragen(Keychain::chatgptErneuerungKonto()).daten == erneuerung;
-        const QMutexLocker merken(&m_ausstehendSperre);
-        if (gesichert)
-            m_ausstehend.reset();
-        else if (!anmeldung)
-            m_ausstehend = a;
-        return gesichert;
-    });
-    co_return co_await ablegen;
+    QFuture<bool> ablage = imEigenenFaden([this, neu, anmeldung] { return ablegen(neu, anmeldung); });
+    const bool gesichert = co_await ablage;
+    // Held in memory now: stored when the keyring opens, or at the end.
+    if (!anmeldung && ausstehend())
+        wachen();
+    co_return gesichert;
+}
+
+bool ChatGPTAnmeldedaten::ablegen(const std::optional<Ausstehend>& neu, bool anmeldung)
+{
+    const TresorAnlassBereich anlass(anmeldung ? TresorAnlass::nutzer : TresorAnlass::nebenbei);
+    const QMutexLocker sperre(&m_sperre);
+    // Without tokens of its own: the renewal kept in memory, read where no other write runs.
+    const std::optional<Ausstehend> a = neu ? neu : ausstehend();
+    if (!a)
+        return true;
+    // A login or disconnect came after this began; a renewal also stops at a disconnect mark.
+    if (m_fassung != a->fassung || (!anmeldung && getrennt()))
+        return !neu;
+    const auto liste = texte(a->antwort, a->kontoId);
+    bool gesichert = true;
+    // A refused write ends it: the keyring asks its password once for a login.
+    for (auto i = liste.cbegin(); gesichert && i != liste.cend(); ++i) {
+        const TresorStatus status = Keychain::speichern(i->second, i->first);
+        gesichert = status == TresorStatus::ok || status == TresorStatus::nichtGefunden;
+    }
+    const QByteArray erneuerung = a->antwort.refreshToken.trimmed().toUtf8();
+    gesichert = gesichert && !erneuerung.isEmpty() &&
+                Keychain::tresor().nachfragen(Keychain::chatgptErneuerungKonto()).daten == erneuerung;
+    const QMutexLocker merken(&m_ausstehendSperre);
+    if (gesichert)
+        m_ausstehend.reset();
+    else if (!anmeldung)
+        m_ausstehend = a;
+    return gesichert;
+}
+
+void ChatGPTAnmeldedaten::wachen()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || m_wache)
+        return;
+    if (QThread::currentThread() != app->thread()) {
+        QMetaObject::invokeMethod(
+            app, [this] { wachen(); }, Qt::QueuedConnection);
+        return;
+    }
+    auto* wache = new SchluesselbundWache(app);
+    m_wache = wache;
+    QObject::connect(wache, &SchluesselbundWache::veraendert, wache, [this] { QCoro::Task<> t = nachholen(); });
+    QObject::connect(app, &QCoreApplication::aboutToQuit, wache, [this] { beimBeenden(); });
+}
+
+QCoro::Task<> ChatGPTAnmeldedaten::nachholen()
+{
+    if (m_holtNach) {
+        m_nochmal = true;
+        co_return;
+    }
+    m_holtNach = true;
+    bool erledigt = false;
+    do {
+        m_nochmal = false;
+        QCoro::Task<bool> runde = aufraeumen();
+        erledigt = co_await runde;
+    } while (m_nochmal);
+    m_holtNach = false;
+    for (const auto& [kontext, aufruf] : std::as_const(m_beiNachgeholt)) {
+        if (kontext)
+            aufruf(erledigt);
+    }
+}
+
+void ChatGPTAnmeldedaten::beiNachgeholt(QObject* kontext, std::function<void(bool)> aufruf)
+{
+    m_beiNachgeholt.append({kontext, std::move(aufruf)});
+}
+
+void ChatGPTAnmeldedaten::beimBeenden()
+{
+    if (!ausstehend())
+        return;
+    // Its own thread, waited for a bounded time: a keyring that does not answer must not hold the
+    // end. The instance outlives the thread (it is never destroyed).
+    auto fertig = std::make_shared<QSemaphore>();
+    auto gesichert = std::make_shared<std::atomic<bool>>(false);
+    try {
+        std::thread([this, fertig, gesichert] {
+            *gesichert = ablegen(std::nullopt, false);
+            fertig->release();
+        }).detach();
+    } catch (const std::system_error&) {
+        return;
+    }
+    const bool beendet = fertig->tryAcquire(1, int(beendenFrist.count()));
+    if (beendet && *gesichert) {
+        DiagnoseLog::schreiben(u"ChatGPT-Auth: erneuerte Anmeldung beim Beenden gesichert"_s);
+        return;
+    }
+    DiagnoseLog::schreiben(u"ChatGPT-Auth: erneuerte Anmeldung beim Beenden nicht gesichert — der Schlüsselbund "
+                           u"nahm sie nicht; womöglich ist nach dem nächsten Start eine neue Anmeldung nötig"_s);
 }
 
 QCoro::Task<bool> ChatGPTAnmeldedaten::trennen(TresorAnlass anlass)
@@ -168,6 +248,9 @@ QCoro::Task<bool> ChatGPTAnmeldedaten::entfernen(TresorAnlass anlass)
         return Keychain::loeschenBestaetigt(konten()) == Keychain::Bestaetigung::erledigt;
     });
     const bool weg = co_await loeschen;
+    // Left in the keyring: removed as soon as it opens.
+    if (!weg && getrennt())
+        wachen();
     if (!weg || m_fassung != fassung || !getrennt())
         co_return !getrennt();
     Einstellung::chatgptGetrennt.entfernen(Einstellung::speicher());

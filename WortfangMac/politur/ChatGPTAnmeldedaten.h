@@ -4,12 +4,19 @@
 #include "politur/ChatGPTAuth.h"
 
 #include <QCoroTask>
+#include <QList>
 #include <QMutex>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <optional>
+#include <utility>
+
+class QObject;
 
 // The ChatGPT login's four keychain accounts, and a disconnect that holds before they are gone.
 // A disconnect (the user's, or a refresh the token endpoint finally refused) is a setting first:
@@ -19,6 +26,9 @@
 //
 // A renewal the keychain does not take (locked) is kept in memory and stands for the login until
 // it is stored: the token server may have retired the refresh token the keychain still holds.
+// From that moment on the keyring is watched, and the renewal is stored as soon as it opens
+// (whoever opens it, with no window of this program open); at the program's end it is tried once
+// more. So are the tokens a disconnect could not remove yet.
 //
 // Each login and each disconnect starts a new `fassung`. What began under an earlier one (a renewal
 // waiting for the token endpoint, a removal waiting for its turn) stores, removes and hands out
@@ -65,6 +75,18 @@ public:
     // is left to do.
     QCoro::Task<bool> aufraeumen();
 
+    // From the first call on, whenever the keyring's collections change (an unlock among them):
+    // `nachholen`. Main thread (a call from elsewhere is passed to it).
+    void wachen();
+    // `aufraeumen`, one round at a time; a call during a round brings one more round after it, so
+    // an unlock reported while a round still found the keyring locked is not missed. Each outcome
+    // goes to what `beiNachgeholt` named. Main thread.
+    QCoro::Task<> nachholen();
+    // `aufruf` hears, after each `nachholen`, whether nothing was left to do; dropped with `kontext`.
+    void beiNachgeholt(QObject* kontext, std::function<void(bool)> aufruf);
+    // How long the program's end waits for the keyring to take a renewal still held.
+    static constexpr std::chrono::milliseconds beendenFrist{3000};
+
 private:
     struct Ausstehend {
         ChatGPTAuth::TokenAntwort antwort;
@@ -74,6 +96,10 @@ private:
 
     ChatGPTAnmeldedaten() = default;
     QCoro::Task<bool> sichern(std::optional<Ausstehend> neu, bool anmeldung);
+    // The write itself, blocking: the given tokens, or without them the renewal held in memory.
+    bool ablegen(const std::optional<Ausstehend>& neu, bool anmeldung);
+    // The program ends: a renewal still held gets one more try.
+    void beimBeenden();
     QCoro::Task<bool> entfernen(TresorAnlass anlass);
     std::optional<Ausstehend> ausstehend() const;
 
@@ -83,4 +109,10 @@ private:
     std::atomic<quint64> m_getrenntSeit{0};
     mutable QMutex m_ausstehendSperre;
     std::optional<Ausstehend> m_ausstehend;
+
+    // Main thread only.
+    QObject* m_wache = nullptr;
+    bool m_holtNach = false;
+    bool m_nochmal = false;
+    QList<std::pair<QPointer<QObject>, std::function<void(bool)>>> m_beiNachgeholt;
 };

@@ -9,7 +9,6 @@
 #include "politur/ChatGPTAnmeldedaten.h"
 #include "politur/CleanupService.h"
 #include "politur/TastaturSpiegel.h"
-#include "politur/linux/SchluesselbundWache.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -50,22 +49,19 @@ ChatGPTAuth::ChatGPTAuth()
 {
     anmeldungNeuLesen();
     // What a disconnect left in a locked keyring goes, and a renewal it did not take is stored, as
-    // soon as the keyring lets it: now, or once it is unlocked.
-    auto* wache = new SchluesselbundWache(this);
-    connect(wache, &SchluesselbundWache::veraendert, this, [this] { QCoro::Task<> t = liegengebliebenesEntfernen(); });
+    // soon as the keyring lets it: now, or once it is unlocked. The status line follows.
+    ChatGPTAnmeldedaten& anmeldedaten = ChatGPTAnmeldedaten::shared();
+    anmeldedaten.beiNachgeholt(this, [this](bool erledigt) {
+        if (erledigt && m_statusText == trennungOffenText())
+            setStatus(std::nullopt, false);
+    });
+    anmeldedaten.wachen();
     QCoro::Task<> t = liegengebliebenesEntfernen();
 }
 
 QCoro::Task<> ChatGPTAuth::liegengebliebenesEntfernen()
 {
-    if (m_raeumtAuf)
-        co_return;
-    m_raeumtAuf = true;
-    QCoro::Task<bool> aufraeumen = ChatGPTAnmeldedaten::shared().aufraeumen();
-    const bool weg = co_await aufraeumen;
-    m_raeumtAuf = false;
-    if (weg && m_statusText == trennungOffenText())
-        setStatus(std::nullopt, false);
+    return ChatGPTAnmeldedaten::shared().nachholen();
 }
 
 QCoro::Task<bool> ChatGPTAuth::trennen()

@@ -135,7 +135,6 @@ private:
     std::optional<QString> m_state;
     QTcpServer* m_listener = nullptr;
     bool m_tauschLaeuft = false;
-    bool m_raeumtAuf = false;
 };
 
 // `n` random bytes of the system's secure generator as base64url without padding.

@@ -7,13 +7,12 @@
 #include "grund/Pfade.h"
 #include "grund/Speicherwarnung.h"
 #include "grund/Werksvorgaben.h"
+#include "verlauf/VerlaufDatei.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
 
 namespace {
 
@@ -40,33 +39,30 @@ void schreiben(const QString& datei, const QList<MacVerlaufEintrag>& eintraege)
                       {fehler->grund()}));
 }
 
-// The entries of the file one by one: those that read, and those that do not, as they stand. None
-// when the file is no JSON array at all.
-struct Gelesen {
-    QList<MacVerlaufEintrag> gut;
-    QJsonArray schlecht;
+} // namespace
+
+// What the writer thread found in the file, for the main thread to take over.
+struct MacVerlaufStore::Ladung {
+    enum class Art { nichtZuOeffnen, keinArray, gelesen };
+    Art art = Art::gelesen;
+    QString grund;
+    VerlaufDatei::Gelesen gelesen;
 };
 
-std::optional<Gelesen> lesen(const QByteArray& daten)
+MacVerlaufStore::Ladung MacVerlaufStore::dateiLesen(const QString& datei)
 {
-    QJsonParseError fehler{};
-    const QJsonDocument dokument = QJsonDocument::fromJson(daten, &fehler);
-    if (fehler.error != QJsonParseError::NoError || !dokument.isArray())
-        return std::nullopt;
-    Gelesen gelesen;
-    for (const QJsonValue& wert : dokument.array()) {
-        std::optional<MacVerlaufEintrag> eintrag;
-        if (wert.isObject())
-            eintrag = MacVerlaufEintrag::ausJson(wert.toObject());
-        if (eintrag)
-            gelesen.gut.append(std::move(*eintrag));
-        else
-            gelesen.schlecht.append(wert);
-    }
-    return gelesen;
+    QFile f(datei);
+    // Gone since the start looked: nothing to read.
+    if (!f.exists())
+        return {};
+    if (!f.open(QIODevice::ReadOnly))
+        return {Ladung::Art::nichtZuOeffnen, f.errorString(), {}};
+    std::optional<VerlaufDatei::Gelesen> gelesen = VerlaufDatei::lesen(f.readAll());
+    // Nothing read of a file that is no clean array: it stays whole, as it stood.
+    if (!gelesen || (gelesen->beschaedigt && gelesen->eintraege.isEmpty()))
+        return {Ladung::Art::keinArray, QStringLiteral("kein gültiges JSON-Array von Einträgen"), {}};
+    return {Ladung::Art::gelesen, QString(), std::move(*gelesen)};
 }
-
-} // namespace
 
 MacVerlaufStore& MacVerlaufStore::shared()
 {
@@ -78,10 +74,19 @@ MacVerlaufStore& MacVerlaufStore::shared()
 MacVerlaufStore::MacVerlaufStore(const QString& datei, QObject* parent)
     : QObject(parent)
     , m_datei(datei)
+    , m_ladung(std::make_shared<Ladung>())
     , m_schreiber(
           std::make_unique<LieferSchlange>(QStringLiteral("de.wortfang.verlauf-schreiben"), QThread::NormalPriority))
 {
-    laden();
+    // Read on the writer's thread: a long history must not hold up the start. Every write queues
+    // behind the reading, and the list is saved only once the file's entries are in it.
+    m_laedt = QFileInfo::exists(datei);
+    if (m_laedt) {
+        m_schreiber->einreihen([this, datei, ladung = m_ladung] {
+            *ladung = dateiLesen(datei);
+            QMetaObject::invokeMethod(this, &MacVerlaufStore::ladungUebernehmen, Qt::QueuedConnection);
+        });
+    }
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &MacVerlaufStore::abwarten);
 }
@@ -91,25 +96,29 @@ MacVerlaufStore::~MacVerlaufStore()
     abwarten();
 }
 
-void MacVerlaufStore::laden()
+void MacVerlaufStore::ladungUebernehmen()
 {
-    QFile f(m_datei);
-    if (!f.exists())
+    if (!m_laedt)
         return;
-    if (!f.open(QIODevice::ReadOnly)) {
-        unlesbarBeiseite(f.errorString());
-        return;
+    m_laedt = false;
+    const std::shared_ptr<Ladung> ladung = std::exchange(m_ladung, nullptr);
+    switch (ladung->art) {
+    case Ladung::Art::nichtZuOeffnen:
+    case Ladung::Art::keinArray:
+        unlesbarBeiseite(ladung->grund);
+        break;
+    case Ladung::Art::gelesen:
+        // What was added while the file was read is newer than all of it.
+        if (!ladung->gelesen.eintraege.isEmpty()) {
+            m_eintraege.append(std::move(ladung->gelesen.eintraege));
+            Q_EMIT eintraegeGeaendert();
+        }
+        if (!ladung->gelesen.unlesbar.isEmpty())
+            eintraegeBeiseite(ladung->gelesen.unlesbar);
+        break;
     }
-    const QByteArray daten = f.readAll();
-    f.close();
-    std::optional<Gelesen> gelesen = lesen(daten);
-    if (!gelesen) {
-        unlesbarBeiseite(QStringLiteral("kein gültiges JSON-Array von Einträgen"));
-        return;
-    }
-    m_eintraege = std::move(gelesen->gut);
-    if (!gelesen->schlecht.isEmpty())
-        eintraegeBeiseite(gelesen->schlecht);
+    if (std::exchange(m_sichernNachLaden, false))
+        sichern();
 }
 
 QString MacVerlaufStore::beiseiteZiel() const
@@ -121,13 +130,12 @@ QString MacVerlaufStore::beiseiteZiel() const
     return ziel;
 }
 
-void MacVerlaufStore::eintraegeBeiseite(const QJsonArray& schlecht)
+void MacVerlaufStore::eintraegeBeiseite(const QByteArrayList& schlecht)
 {
     const QString name = QFileInfo(m_datei).fileName();
     const QString ziel = beiseiteZiel();
     const QString anzahl = QString::number(schlecht.size());
-    const QByteArray json = QJsonDocument(schlecht).toJson(QJsonDocument::Compact);
-    if (const auto fehler = AtomareDatei::schreiben(ziel, json, ablage)) {
+    if (const auto fehler = AtomareDatei::schreiben(ziel, VerlaufDatei::beiseiteText(schlecht), ablage)) {
         // No room for a side file: the whole file goes aside instead (a rename needs none), and the
         // entries that read stay in the history.
         DiagnoseLog::schreiben(QStringLiteral("MacVerlaufStore: ") + QFileInfo(ziel).fileName() +
@@ -201,6 +209,11 @@ void MacVerlaufStore::sichern()
 {
     if (m_schreibenGesperrt)
         return;
+    // Written now, the list would lack the file's entries.
+    if (m_laedt) {
+        m_sichernNachLaden = true;
+        return;
+    }
     m_schreiber->einreihen([datei = m_datei, kopie = m_eintraege] { schreiben(datei, kopie); });
 }
 
@@ -223,6 +236,12 @@ void MacVerlaufStore::aktualisieren(const QUuid& id, const QString& poliert, con
 void MacVerlaufStore::abwarten()
 {
     m_schreiber->abwarten();
+    // The reading is done; what it found and the saves it held back are taken over now, not only
+    // when the event loop comes round (it may not, at the end).
+    if (m_laedt) {
+        ladungUebernehmen();
+        m_schreiber->abwarten();
+    }
 }
 
 #include "moc_MacVerlaufStore.cpp"

@@ -2,6 +2,7 @@
 
 #include "verlauf/MacVerlaufEintrag.h"
 
+#include <QByteArrayList>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -9,7 +10,6 @@
 #include <memory>
 
 class LieferSchlange;
-class QJsonArray;
 
 // The history: every finished dictation and edit, newest first, mirrored in "verlauf.json". The
 // list is the truth; callers change it and then call `sichern`, which hands a copy to the writer
@@ -17,9 +17,14 @@ class QJsonArray;
 // replace the file atomically. At the application's end (and when the store goes) the main thread
 // waits for every queued write.
 //
-// Nothing is replaced that merely could not be read: entries that do not read are written aside,
-// as they stood, into "verlauf.json.unlesbar-<time>" (a JSON array of them) and the others are
-// kept; a file that is no JSON array at all is renamed aside whole. The user is told once
+// The file is read on the writer's thread, so a long history never holds up the start: until it
+// is in, the list holds only what was added meanwhile (the file's entries then follow, as the older
+// ones), and saves wait for it. `abwarten` takes it over at once.
+//
+// Nothing is replaced that merely could not be read: entries that do not read (a damaged byte
+// included) are written aside, as they stood, into "verlauf.json.unlesbar-<time>" (a JSON array
+// of them) and the others are kept; a file that is no JSON array at all, or of which no entry
+// reads, is renamed aside whole. The user is told once
 // (`Speicherwarnung`), and so when a save fails; a failed save leaves the file as it was.
 //
 // One shared instance on the main thread; tests make their own on a file of their choice.
@@ -44,8 +49,10 @@ public:
     // Only a language model's text comes here (a re-polish), so the entry is marked as such.
     void aktualisieren(const QUuid& id, const QString& poliert, const QString& modus);
 
-    // Blocks until every write queued so far has finished.
+    // Blocks until the file is read and taken over, and every write queued so far has finished.
     void abwarten();
+    // The file is still being read.
+    bool laedt() const { return m_laedt; }
 
     const QString& datei() const { return m_datei; }
     // Where unreadable entries (or the whole unreadable file) were put aside at loading; none when
@@ -56,14 +63,20 @@ Q_SIGNALS:
     void eintraegeGeaendert();
 
 private:
-    void laden();
+    struct Ladung;
+    static Ladung dateiLesen(const QString& datei);
+    void ladungUebernehmen();
     QString beiseiteZiel() const;
-    void eintraegeBeiseite(const QJsonArray& schlecht);
+    void eintraegeBeiseite(const QByteArrayList& schlecht);
     void unlesbarBeiseite(const QString& grund);
 
     const QString m_datei;
     QList<MacVerlaufEintrag> m_eintraege;
     std::optional<QString> m_beiseite;
+    bool m_laedt = true;
+    bool m_sichernNachLaden = false;
+    // Written by the writer's thread, taken over on the main thread.
+    std::shared_ptr<Ladung> m_ladung;
     // An unreadable file that could not be moved aside stays untouched for this process.
     bool m_schreibenGesperrt = false;
     std::unique_ptr<LieferSchlange> m_schreiber;

@@ -94,8 +94,8 @@ void WortschatzSync::lokaleAenderung(Teil teil)
     if (gemerkt && *gemerkt == lokalerWert(teil))
         return;
     // Stamped also while the sync is off: switched on later, the edit must still count as newer
-    // than the record it was made after.
-    m_einstellungen.set(teil == Teil::ersetzungen ? tsSchluesselErsetzungen : tsSchluesselVokabular, m_uhr.jetzt());
+    // than the record it was made after. On the server's clock, as far as the last run knew it.
+    m_einstellungen.set(teil == Teil::ersetzungen ? tsSchluesselErsetzungen : tsSchluesselVokabular, jetztAufServer());
     if (!eingeschaltetGesetzt())
         return;
     m_verzoegerung.abbrechen();
@@ -108,6 +108,8 @@ void WortschatzSync::zeitstempelZuruecksetzen()
     const QDateTime frueh = QDateTime::fromSecsSinceEpoch(1, Qt::UTC);
     m_einstellungen.set(tsSchluesselErsetzungen, frueh);
     m_einstellungen.set(tsSchluesselVokabular, frueh);
+    // The seeds are no change of the user's: the record's time decides, and any record wins.
+    abgleichStaendeVergessen();
 }
 
 QCoro::Task<> WortschatzSync::eingeschaltet()
@@ -125,6 +127,8 @@ void WortschatzSync::zugangGeaendert()
 {
     ++m_zugang;
     setLetzterFehler(std::nullopt);
+    // Another folder holds another record: what matched the old one says nothing of it.
+    abgleichStaendeVergessen();
     // The last run's time was the old server's.
     if (m_letzterAbgleich) {
         m_letzterAbgleich.reset();
@@ -175,6 +179,7 @@ QCoro::Task<> WortschatzSync::abgleichen()
         setAktiv(false);
         co_return;
     }
+    serveruhrMerken();
     lokaleZeitstempelErgaenzen();
 
     auto abruf = m_wolke->holen(abbruch);
@@ -193,10 +198,10 @@ QCoro::Task<> WortschatzSync::abgleichen()
             scheitern(angelegt.error(), zugang);
             co_return;
         }
-        if (!problem)
-            merken(Teil::ersetzungen, neu.ersetzungenJSON);
-        merken(Teil::vokabular, neu.vokabularText);
         if (zugang == m_zugang) {
+            if (!problem)
+                merken(Teil::ersetzungen, neu.ersetzungenJSON);
+            merken(Teil::vokabular, neu.vokabularText);
             setLetzterFehler(problem);
             setLetzterAbgleich(m_uhr.jetzt());
         }
@@ -251,12 +256,13 @@ QCoro::Task<> WortschatzSync::abgleichen()
 
 void WortschatzSync::abschliessen(const MergeErgebnis& ergebnis, quint64 zugang)
 {
-    if (ergebnis.gepushtesErsetzungenJSON)
-        merken(Teil::ersetzungen, ergebnis.gepushtesErsetzungenJSON);
-    if (ergebnis.gepushtesVokabular)
-        merken(Teil::vokabular, ergebnis.gepushtesVokabular);
-    // A run on the old server says nothing, neither verdict nor time, of the new one.
+    // A run on the old server says nothing, neither verdict nor time nor what matches its record,
+    // of the new one.
     if (zugang == m_zugang) {
+        if (ergebnis.gepushtesErsetzungenJSON)
+            merken(Teil::ersetzungen, ergebnis.gepushtesErsetzungenJSON);
+        if (ergebnis.gepushtesVokabular)
+            merken(Teil::vokabular, ergebnis.gepushtesVokabular);
         setLetzterFehler(ergebnis.fehler);
         setLetzterAbgleich(m_uhr.jetzt());
     }
@@ -281,6 +287,8 @@ QString WortschatzSync::fehlerText(const WortschatzWolke::Fehler& fehler)
     // The keyring locked between the account check and the transfer: said as the check says it.
     case Fehlerart::schluesselbundGesperrt:
         return *kontoText(WortschatzWolke::Konto::schluesselbundGesperrt);
+    case Fehlerart::zertifikat:
+        return fehler.beschreibung + uebersetzt(" — Sync pausiert");
     default:
         return uebersetzt("Sync-Fehler: ") + fehler.beschreibung;
     }

@@ -20,8 +20,11 @@ class Wecker;
 // one record in the user's sync folder (`WortschatzWolke`; WebDAV on Linux). Runs only while
 // "wortschatzSync" is on: at start, on every activation of the application, every 1800 s, 3 s after
 // the last local change, when the user switches it on, and on "Jetzt abgleichen". Each part
-// (rules, vocabulary) carries a local change time; the newer side wins that part whole, the two
-// sides' terms and rules are never mixed.
+// (rules, vocabulary) is taken whole from one side, the two sides' terms and rules are never
+// mixed: a part changed on one side only since it last matched the record goes to the other; a
+// part changed on both sides goes by the newer change. A part left alone here never overwrites
+// the record. Change times are kept on the server's clock (its answers' Date), so a device whose
+// own clock is wrong decides nothing.
 //
 // One shared instance for the application, used on the main thread; tests make their own on a
 // store, a clock and a cloud of their choice. Runs never overlap: a trigger that comes while one
@@ -49,7 +52,10 @@ public:
     static constexpr std::chrono::seconds verzoegerung{3};
     // The largest rules text that is uploaded, in UTF-8 bytes.
     static constexpr qint64 ersetzungenGrenze = 512000;
-    // How far a change time may lie ahead of this device's clock and still be believed.
+    // How far this device's clock may be from the server's and count as the same: the server tells
+    // its time in whole seconds.
+    static constexpr std::chrono::seconds uhrGenauigkeit{2};
+    // How far a change time may lie ahead of the server's clock and still be believed.
     static constexpr std::chrono::minutes zukunftsSpielraum{5};
 
     static const QString schalterSchluessel;      // "wortschatzSync"
@@ -109,9 +115,17 @@ public:
     void lokaleZeitstempelErgaenzen();
     // Merges a fetched record into the local data and the record, part by part.
     MergeErgebnis mergen(WortschatzDatensatz& datensatz);
-    // A change time as the merge weighs it: one more than `zukunftsSpielraum` ahead of now counts
-    // as that long before now.
-    QDateTime vergleichsZeit(const QDateTime& zeit) const;
+    // This device's clock set to the server's, as the last run measured it: the clock of every
+    // change time.
+    QDateTime jetztAufServer() const;
+    // A local change time as the merge weighs it: one more than `zukunftsSpielraum` ahead of the
+    // server's clock counts as now.
+    QDateTime aufServeruhr(const QDateTime& zeit) const;
+    // A part's value as the merge compares it (the rules in the form they are stored in), hashed.
+    static QString fingerabdruck(Teil teil, const QString& wert);
+    // The part's fingerprint as it last matched the record; none before a first match with the
+    // folder set now.
+    std::optional<QString> abgleichStand(Teil teil) const;
     // The record made when there is none yet; `problem` is set when the rules are too large.
     WortschatzDatensatz neuerDatensatz(std::optional<QString>& problem) const;
     // The local value of each part known to equal the record; none at start.
@@ -128,6 +142,19 @@ Q_SIGNALS:
     void istAbgleichAktivGeaendert();
 
 private:
+    // What the merge does with one part: nothing, note that both sides hold the same, take the
+    // record's value, or write the local one into the record; with the time to store locally or to
+    // write into the record.
+    enum class Richtung { nichts, gleich, uebernehmen, pushen };
+    struct Entscheidung {
+        Richtung richtung = Richtung::nichts;
+        QDateTime zeit;
+    };
+    Entscheidung entscheiden(Teil teil, const std::optional<QString>& serverWert,
+                             const std::optional<QDateTime>& serverZeit) const;
+    // Keeps how far the server's clock is from this device's, as its latest answer told.
+    void serveruhrMerken();
+    void abgleichStaendeVergessen();
     QCoro::Task<bool> kontoPruefen();
     QCoro::Task<> geschuetzterLauf();
     void abschliessen(const MergeErgebnis& ergebnis, quint64 zugang);

@@ -11,6 +11,7 @@
 #include "textregeln/Steuerzeichen.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QStringDecoder>
 #include <QSysInfo>
 
@@ -46,6 +47,12 @@ bool mitSteuerzeichen(const Ersetzungsregel& regel)
     return Steuerzeichen::enthalten(regel.von) || Steuerzeichen::enthalten(regel.zu) ||
            std::any_of(varianten.cbegin(), varianten.cend(),
                        [](const QString& form) { return Steuerzeichen::enthalten(form); });
+}
+
+const Einstellung::Text& abgleichSchluessel(WortschatzSync::Teil teil)
+{
+    return teil == WortschatzSync::Teil::ersetzungen ? Einstellung::wortschatzAbgleichErsetzungen
+                                                     : Einstellung::wortschatzAbgleichVokabular;
 }
 
 } // namespace
@@ -98,27 +105,120 @@ const std::optional<QString>& WortschatzSync::zuletztAbgeglichen(Teil teil) cons
 
 void WortschatzSync::merken(Teil teil, std::optional<QString> wert)
 {
+    // Kept across runs: the next one must know which side changed a part since. Written only when
+    // it changed: every write rewrites the settings file.
+    const std::optional<QString> neu = wert ? std::optional(fingerabdruck(teil, *wert)) : std::nullopt;
+    if (neu != abgleichStand(teil)) {
+        if (neu)
+            abgleichSchluessel(teil).schreiben(m_einstellungen, *neu);
+        else
+            abgleichSchluessel(teil).entfernen(m_einstellungen);
+    }
     (teil == Teil::ersetzungen ? m_zuletztErsetzungen : m_zuletztVokabular) = std::move(wert);
+}
+
+std::optional<QString> WortschatzSync::abgleichStand(Teil teil) const
+{
+    return abgleichSchluessel(teil).gespeichert(m_einstellungen);
+}
+
+void WortschatzSync::abgleichStaendeVergessen()
+{
+    for (const Teil teil : {Teil::ersetzungen, Teil::vokabular})
+        merken(teil, std::nullopt);
+}
+
+QString WortschatzSync::fingerabdruck(Teil teil, const QString& wert)
+{
+    QByteArray bytes = wert.toUtf8();
+    // The same rules in another spelling of their JSON are the same rules.
+    if (teil == Teil::ersetzungen) {
+        const Ersetzungsregel::Gelesen gelesen = Ersetzungsregel::dekodieren(bytes);
+        if (gelesen.vollstaendig())
+            bytes = Ersetzungsregel::kodieren(gelesen.regeln);
+    }
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toBase64());
+}
+
+QDateTime WortschatzSync::jetztAufServer() const
+{
+    return m_uhr.jetzt().addMSecs(Einstellung::wortschatzUhrVersatz.lesen(m_einstellungen));
+}
+
+QDateTime WortschatzSync::aufServeruhr(const QDateTime& zeit) const
+{
+    // Stamped before this device knew the server's clock, a change may lie far ahead of it: it was
+    // made no later than now.
+    const QDateTime jetzt = jetztAufServer();
+    return zeit > jetzt.addSecs(std::chrono::seconds(zukunftsSpielraum).count()) ? jetzt : zeit;
+}
+
+void WortschatzSync::serveruhrMerken()
+{
+    const std::optional<QDateTime> server = m_wolke->serverJetzt();
+    if (!server)
+        return;
+    qint64 versatz = m_uhr.jetzt().msecsTo(*server);
+    // The server names whole seconds, and its answer takes its time to come: within that the two
+    // clocks agree, and two devices whose clocks are right must not seem apart by a second.
+    const qint64 genauigkeit = std::chrono::milliseconds(uhrGenauigkeit).count();
+    if (std::abs(versatz) <= genauigkeit)
+        versatz = 0;
+    const std::optional<qint64> bisher = Einstellung::wortschatzUhrVersatz.gespeichert(m_einstellungen);
+    if (!bisher || (*bisher == 0) != (versatz == 0) || std::abs(*bisher - versatz) > genauigkeit)
+        Einstellung::wortschatzUhrVersatz.schreiben(m_einstellungen, versatz);
 }
 
 void WortschatzSync::lokaleZeitstempelErgaenzen()
 {
-    const QDateTime jetzt = m_uhr.jetzt();
+    const QDateTime jetzt = jetztAufServer();
     if (lokalerZeitstempel(Teil::ersetzungen) == ferneVergangenheit() && ersetzungenJsonText() != u"[]")
         m_einstellungen.set(tsSchluesselErsetzungen, jetzt);
     if (lokalerZeitstempel(Teil::vokabular) == ferneVergangenheit() && !vokabularText().isEmpty())
         m_einstellungen.set(tsSchluesselVokabular, jetzt);
 }
 
-QDateTime WortschatzSync::vergleichsZeit(const QDateTime& zeit) const
+WortschatzSync::Entscheidung WortschatzSync::entscheiden(Teil teil, const std::optional<QString>& serverWert,
+                                                         const std::optional<QDateTime>& serverZeitFeld) const
 {
-    // A time from the future (a device whose clock runs ahead, a garbled record) cannot be placed,
-    // and believed it would win over every later edit of the user. So it counts as a moment ago:
-    // what was changed here within the last minutes wins over it, what was changed before loses,
-    // and what is taken over with it is not dated ahead of later changes.
-    const QDateTime jetzt = m_uhr.jetzt();
+    const QString lokal = lokalerWert(teil);
+    const QString lokalFinger = fingerabdruck(teil, lokal);
+    if (serverWert && fingerabdruck(teil, *serverWert) == lokalFinger)
+        return {Richtung::gleich, {}};
+
+    const QDateTime jetzt = jetztAufServer();
     const qint64 spielraum = std::chrono::seconds(zukunftsSpielraum).count();
-    return zeit > jetzt.addSecs(spielraum) ? jetzt.addSecs(-spielraum) : zeit;
+    const QDateTime serverZeit = serverZeitFeld.value_or(ferneVergangenheit());
+    // A time ahead of the server's own clock was never set by it: a device's clock that runs ahead
+    // wrote it (an older version), or it is garbled.
+    const bool ausDerZukunft = serverZeit > jetzt.addSecs(spielraum);
+    const QDateTime glaubhaft = ausDerZukunft ? jetzt.addSecs(-spielraum) : serverZeit;
+    const QDateTime lokalZeit = aufServeruhr(lokalerZeitstempel(teil));
+    // What goes up is dated after what it replaces (older versions go by the record's time alone),
+    // and not ahead of the server's clock.
+    const QDateTime hochZeit = ausDerZukunft ? lokalZeit : std::max(lokalZeit, serverZeit.addMSecs(1));
+    const Entscheidung uebernehmen{Richtung::uebernehmen, glaubhaft};
+    const Entscheidung pushen{Richtung::pushen, hochZeit};
+
+    const std::optional<QString> stand = abgleichStand(teil);
+    if (!stand) {
+        // Never matched with this record (a first run, another folder, seeds that let the record
+        // win): the newer change time decides.
+        if (glaubhaft > lokalZeit)
+            return uebernehmen;
+        return lokalZeit > glaubhaft ? pushen : Entscheidung{};
+    }
+    const bool lokalGeaendert = lokalFinger != *stand;
+    const bool serverGeaendert = !serverWert || fingerabdruck(teil, *serverWert) != *stand;
+    if (lokalGeaendert && !serverGeaendert)
+        return pushen;
+    if (!lokalGeaendert)
+        return serverGeaendert ? uebernehmen : Entscheidung{};
+    // Changed on both sides: the newer change wins. A record dated by a wrong clock says nothing of
+    // when it changed, so the change made here holds.
+    if (ausDerZukunft || lokalZeit > serverZeit)
+        return pushen;
+    return uebernehmen;
 }
 
 WortschatzSync::MergeErgebnis WortschatzSync::mergen(WortschatzDatensatz& datensatz)
@@ -131,9 +231,11 @@ WortschatzSync::MergeErgebnis WortschatzSync::mergen(WortschatzDatensatz& datens
 WortschatzSync::MergeErgebnis WortschatzSync::ersetzungenMergen(WortschatzDatensatz& datensatz)
 {
     MergeErgebnis ergebnis;
-    const QDateTime server = vergleichsZeit(datensatz.ersetzungenGeaendertAm.value_or(ferneVergangenheit()));
-    const QDateTime lokal = vergleichsZeit(lokalerZeitstempel(Teil::ersetzungen));
-    if (server > lokal) {
+    const Entscheidung e = entscheiden(Teil::ersetzungen, datensatz.ersetzungenJSON, datensatz.ersetzungenGeaendertAm);
+    if (e.richtung == Richtung::gleich) {
+        merken(Teil::ersetzungen, ersetzungenJsonText());
+    } else if (e.richtung == Richtung::uebernehmen) {
+        const QDateTime server = e.zeit;
         // Rules that cannot be read are not taken over, and the user hears of it: a clean sync
         // would hide that this device keeps other rules than the record.
         const QByteArray text = datensatz.ersetzungenJSON.value_or(QString()).toUtf8();
@@ -164,7 +266,7 @@ WortschatzSync::MergeErgebnis WortschatzSync::ersetzungenMergen(WortschatzDatens
         Einstellungen::modusKennungenMigrieren();
         Ersetzungsregel::speichern(gelesen.regeln, m_einstellungen);
         merken(Teil::ersetzungen, ersetzungenJsonText());
-    } else if (lokal > server) {
+    } else if (e.richtung == Richtung::pushen) {
         const QString text = ersetzungenJsonText();
         if (!passt(text)) {
             zuGrossMelden();
@@ -172,7 +274,7 @@ WortschatzSync::MergeErgebnis WortschatzSync::ersetzungenMergen(WortschatzDatens
             return ergebnis;
         }
         datensatz.ersetzungenJSON = text;
-        datensatz.ersetzungenGeaendertAm = lokal;
+        datensatz.ersetzungenGeaendertAm = e.zeit;
         ergebnis.pushen = true;
         ergebnis.gepushtesErsetzungenJSON = text;
     }
@@ -181,19 +283,20 @@ WortschatzSync::MergeErgebnis WortschatzSync::ersetzungenMergen(WortschatzDatens
 
 void WortschatzSync::vokabularMergen(WortschatzDatensatz& datensatz, MergeErgebnis& ergebnis)
 {
-    const QDateTime server = vergleichsZeit(datensatz.vokabularGeaendertAm.value_or(ferneVergangenheit()));
-    const QDateTime lokal = vergleichsZeit(lokalerZeitstempel(Teil::vokabular));
-    if (server > lokal) {
+    const Entscheidung e = entscheiden(Teil::vokabular, datensatz.vokabularText, datensatz.vokabularGeaendertAm);
+    if (e.richtung == Richtung::gleich) {
+        merken(Teil::vokabular, vokabularText());
+    } else if (e.richtung == Richtung::uebernehmen) {
         if (!datensatz.vokabularText)
             return;
         // Known as synced before the write, for the same reason as the rules.
         merken(Teil::vokabular, *datensatz.vokabularText);
-        m_einstellungen.set(tsSchluesselVokabular, server);
+        m_einstellungen.set(tsSchluesselVokabular, e.zeit);
         m_einstellungen.set(vokabularSchluessel, *datensatz.vokabularText);
-    } else if (lokal > server) {
+    } else if (e.richtung == Richtung::pushen) {
         const QString text = vokabularText();
         datensatz.vokabularText = text;
-        datensatz.vokabularGeaendertAm = lokal;
+        datensatz.vokabularGeaendertAm = e.zeit;
         ergebnis.pushen = true;
         ergebnis.gepushtesVokabular = text;
     }
@@ -203,15 +306,16 @@ WortschatzDatensatz WortschatzSync::neuerDatensatz(std::optional<QString>& probl
 {
     WortschatzDatensatz datensatz;
     const QString regeln = ersetzungenJsonText();
+    // Dated on the server's clock.
     if (passt(regeln)) {
         datensatz.ersetzungenJSON = regeln;
-        datensatz.ersetzungenGeaendertAm = lokalerZeitstempel(Teil::ersetzungen);
+        datensatz.ersetzungenGeaendertAm = aufServeruhr(lokalerZeitstempel(Teil::ersetzungen));
     } else {
         zuGrossMelden();
         problem = zuGrossText();
     }
     datensatz.vokabularText = vokabularText();
-    datensatz.vokabularGeaendertAm = lokalerZeitstempel(Teil::vokabular);
+    datensatz.vokabularGeaendertAm = aufServeruhr(lokalerZeitstempel(Teil::vokabular));
     datensatz.geraet = geraetName();
     return datensatz;
 }

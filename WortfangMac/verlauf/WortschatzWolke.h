@@ -4,6 +4,7 @@
 #include "verlauf/WortschatzDatensatz.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -37,6 +38,7 @@ public:
         umleitung,              // a redirect away from the folder's origin, refused
         unsicher,               // the address is neither https nor http on the loopback address
         schluesselbundGesperrt, // the password cannot be read: the keychain is locked or silent
+        zertifikat,             // the server's certificate is not trusted: no connection was made
         abgebrochen,
     };
 
@@ -57,4 +59,7 @@ public:
     // record that changed in the meantime (or, on creation, exists already) is not overwritten:
     // `konflikt`, with the server's record when it could be fetched.
     virtual QCoro::Task<tl::expected<void, Fehler>> sichern(WortschatzDatensatz datensatz, Abbruch abbruch) = 0;
+    // The server's clock now, as its latest answer told it; none before one did (or when it does
+    // not tell). Every device dates its changes on this one clock, whatever its own says.
+    virtual std::optional<QDateTime> serverJetzt() const { return std::nullopt; }
 };

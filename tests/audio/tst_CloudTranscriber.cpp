@@ -5,6 +5,7 @@
 #include "TestMain.h"
 #include "TestTresor.h"
 #include "TestUhr.h"
+#include "TlsVorbau.h"
 
 #include "audio/CloudErreichbarkeit.h"
 #include "audio/CloudTranscriber.h"
@@ -398,6 +399,33 @@ private Q_SLOTS:
                                                               "verweigert")));
         for (const QString& zeile : LogLeser::meldungen())
             QVERIFY2(!zeile.contains(geheim), qPrintable(zeile));
+    }
+
+    // A service whose certificate is refused (self-signed here, as a server set up by hand or a
+    // proxy that breaks TLS open shows it): named as a certificate problem, never as the network.
+    void zertifikatAbgelehnt_data()
+    {
+        QTest::addColumn<QString>("schluessel");
+        QTest::addRow("OpenAI") << QStringLiteral("sk-openai-0123456789");
+        QTest::addRow("ElevenLabs") << QStringLiteral("sk_eleven123");
+    }
+
+    void zertifikatAbgelehnt()
+    {
+        QFETCH(QString, schluessel);
+        if (!TlsVorbau::verfuegbar())
+            QSKIP("nginx or openssl is not installed (scripts/einrichten.sh installs them)");
+        TlsVorbau tls(server->basis());
+        QVERIFY2(tls.starten(), tls.protokoll().constData());
+        const QByteArray basis = tls.adresse(server->basis()).toString().toUtf8();
+        qputenv("WORTFANG_OPENAI_BASIS", basis);
+        qputenv("WORTFANG_ELEVENLABS_BASIS", basis);
+        this->schluessel(schluessel);
+        const Ergebnis e = transkribieren();
+        QVERIFY(!e);
+        QCOMPARE(e.error().beschreibung(),
+                 QStringLiteral("Die beste Qualität ist nicht erreichbar (Zertifikat des Servers nicht anerkannt)."));
+        QVERIFY(server->anfragen().isEmpty());
     }
 
     void umleitungImSelbenUrsprungGilt()

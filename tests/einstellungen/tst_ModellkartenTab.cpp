@@ -327,6 +327,39 @@ private Q_SLOTS:
         QCOMPARE(gespeichert(Keychain::cloudKonto()), std::optional<QString>(QStringLiteral("sk-vorher-2222")));
     }
 
+    // A keyring with no collection to take a key (GNOME Keyring started without its login keyring):
+    // the save asks for a new one through the keyring's prompt. Answered, the key is stored there;
+    // cancelled, the tab says that nothing was stored because no keyring was made, not that one is
+    // locked.
+    void ohneSchluesselbundGesichert_data()
+    {
+        QTest::addColumn<bool>("angelegt");
+        QTest::addRow("Prompt beantwortet") << true;
+        QTest::addRow("Prompt abgebrochen") << false;
+    }
+    void ohneSchluesselbundGesichert()
+    {
+        QFETCH(bool, angelegt);
+        SchluesselbundWeg weg;
+        weg.bund.setOhneSammlung(true);
+        weg.bund.setVerhalten(angelegt ? FakeSchluesselbund::Verhalten::entsperrbar
+                                       : FakeSchluesselbund::Verhalten::verborgen);
+        ModellkartenTab tab(p.umgebung());
+        tab.schluesselEingabeGeaendert(QStringLiteral("sk-neu-4444"));
+        QCoro::waitFor(tab.sichernUndTesten());
+        QCOMPARE(weg.bund.aufrufe().count(QStringLiteral("Prompt")), 1);
+        QCOMPARE(weg.bund.wert(Keychain::cloudKonto()),
+                 angelegt ? std::optional<QByteArray>("sk-neu-4444") : std::nullopt);
+        if (angelegt)
+            return;
+        QCOMPARE(tab.cloudTestErgebnis(),
+                 std::optional(QStringLiteral(
+                     "Kein Schlüsselbund angelegt — nichts gesichert. Der Secret Service hat noch keinen Schlüsselbund "
+                     "für neue Einträge; erneut sichern und im Fenster, das dann fragt, ein Passwort für den neuen "
+                     "vergeben.")));
+        QVERIFY(p.geprueft.isEmpty());
+    }
+
     // The desktop's keyring locked, its unlock prompt cancelled (libsecret's lookup finds no secret
     // and no error, its clear deletes nothing): emptying the key field removes nothing and says the
     // keyring is locked, and nothing says that no key is stored. A field left empty because the

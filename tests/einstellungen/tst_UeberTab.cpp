@@ -267,6 +267,35 @@ private Q_SLOTS:
         QVERIFY(text.contains("Version"));
     }
 
+    // The report holds both diagnose logs, which are the user's alone: so is the report, a new file
+    // as one that replaces a file others could read.
+    void berichtNurFuerDich_data()
+    {
+        QTest::addColumn<bool>("ersetzt");
+        QTest::addRow("neue Datei") << false;
+        QTest::addRow("ersetzt eine lesbare Datei") << true;
+    }
+    void berichtNurFuerDich()
+    {
+        QFETCH(bool, ersetzt);
+        UeberTab tab(p.umgebung());
+        const QString ziel = p.ordner.filePath(QStringLiteral("bericht-rechte.txt"));
+        QFile::remove(ziel);
+        if (ersetzt) {
+            QFile alt(ziel);
+            QVERIFY(alt.open(QIODevice::WriteOnly));
+            alt.write("alter Inhalt");
+            alt.close();
+            QVERIFY(alt.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        }
+        p.dialoge.speicherort = ziel;
+        QCoro::waitFor(tab.berichtSichern());
+        QTRY_VERIFY(!tab.berichtLaeuft());
+        QVERIFY(!tab.berichtFehlgeschlagen());
+        QCOMPARE(QFile::permissions(ziel) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+    }
+
     void berichtScheitert()
     {
         UeberTab tab(p.umgebung());

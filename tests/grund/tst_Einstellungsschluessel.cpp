@@ -127,7 +127,7 @@ private Q_SLOTS:
     }
 
     // A key added to the table gets its row above.
-    void jederSchluesselIstFestgehalten() { QCOMPARE(Einstellung::alle().size(), 76); }
+    void jederSchluesselIstFestgehalten() { QCOMPARE(Einstellung::alle().size(), 79); }
 
     // A key must not fall inside a family's prefix unless it is one of its members by type.
     void familienUeberdeckenKeineAnderenTypen()

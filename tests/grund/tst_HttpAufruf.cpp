@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QThread>
 
+#include <zlib.h>
+
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -59,6 +61,22 @@ QList<bool> sofortNach(quint16 port)
 }
 
 enum class Weg { sitzung, eigenesZugangsobjekt, selbstGelesen };
+
+// `daten` packed with zlib's window bits `fenster` (31: gzip, 15: zlib's own wrapper, -15: bare).
+QByteArray gepackt(const QByteArray& daten, int fenster)
+{
+    z_stream strom{};
+    deflateInit2(&strom, Z_BEST_COMPRESSION, Z_DEFLATED, fenster, 8, Z_DEFAULT_STRATEGY);
+    QByteArray aus(int(deflateBound(&strom, uLong(daten.size()))) + 32, '\0');
+    strom.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(daten.constData()));
+    strom.avail_in = uInt(daten.size());
+    strom.next_out = reinterpret_cast<Bytef*>(aus.data());
+    strom.avail_out = uInt(aus.size());
+    deflate(&strom, Z_FINISH);
+    aus.resize(qsizetype(strom.total_out));
+    deflateEnd(&strom);
+    return aus;
+}
 
 } // namespace
 
@@ -148,6 +166,54 @@ private Q_SLOTS:
         // No request with a key ever reaches another origin.
         if (geheimnis == Geheimnis::ja)
             QVERIFY(anderer.anfragen().isEmpty());
+    }
+
+    // A caller that asks for the answer as stored ("Accept-Encoding: identity") turns Qt's own
+    // unpacking off; a server that packs it all the same has it unpacked here, within the cap (a
+    // small packed answer may unpack far past it). A coding this program cannot read comes as it was.
+    void gepackteAntwort_data()
+    {
+        const QByteArray text = QByteArray(R"({"vokabularText":"Docker, Kubernetes"})").repeated(50);
+        QTest::addColumn<QByteArray>("kodierung");
+        QTest::addColumn<QByteArray>("koerper");
+        QTest::addColumn<qint64>("grenze");
+        QTest::addColumn<QByteArray>("erwartet"); // empty: the cap was reached
+        QTest::addRow("gzip") << QByteArray("gzip") << gepackt(text, 31) << qint64(1 << 20) << text;
+        QTest::addRow("deflate") << QByteArray("deflate") << gepackt(text, 15) << qint64(1 << 20) << text;
+        QTest::addRow("deflate ohne Rahmen") << QByteArray("deflate") << gepackt(text, -15) << qint64(1 << 20) << text;
+        QTest::addRow("entpackt über der Grenze")
+            << QByteArray("gzip") << gepackt(QByteArray(4 << 20, 'x'), 31) << qint64(1 << 20) << QByteArray();
+        QTest::addRow("unbekannte Kodierung")
+            << QByteArray("br") << QByteArray("\x0b\x02\x80") << qint64(1 << 20) << QByteArray("\x0b\x02\x80");
+    }
+    void gepackteAntwort()
+    {
+        QFETCH(QByteArray, kodierung);
+        QFETCH(QByteArray, koerper);
+        QFETCH(qint64, grenze);
+        QFETCH(QByteArray, erwartet);
+        FakeHttpServer server;
+        FakeHttpServer::Antwort antwort = FakeHttpServer::Antwort::json(200, koerper);
+        antwort.kopfzeilen.append({"Content-Encoding", kodierung});
+        server.antworten(antwort);
+        QNetworkRequest anfrage(server.adresse(QStringLiteral("/wortschatz-v1.json")));
+        anfrage.setRawHeader("Accept-Encoding", "identity");
+        HttpAufruf::Optionen optionen;
+        optionen.hoechstGroesse = grenze;
+        std::optional<Ergebnis> ergebnis;
+        auto lauf = [](QNetworkAccessManager& netz, QNetworkRequest a, HttpAufruf::Optionen o,
+                       std::optional<Ergebnis>& ziel) -> QCoro::Task<> {
+            ziel = co_await HttpAufruf::senden(netz, "GET", a, {}, Abbruch(), o);
+        }(m_netz, anfrage, optionen, ergebnis);
+        QVERIFY(QTest::qWaitFor([&] { return ergebnis.has_value(); }, 10000));
+        if (erwartet.isEmpty()) {
+            QVERIFY(!*ergebnis);
+            QCOMPARE(ergebnis->error().art, Fehlerart::zuGross);
+            return;
+        }
+        QVERIFY(*ergebnis);
+        QCOMPARE((*ergebnis)->koerper, erwartet);
+        QCOMPARE(server.anfragen().first().kopf("Accept-Encoding"), QByteArray("identity"));
     }
 
     // Qt sends any request on through a 301, 302 or 303 as a GET without its body; only a GET or

@@ -253,10 +253,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("prompt");
         QTest::addRow("Prompt beantwortet")
             << Verhalten::entsperrbar << Herkunft::nutzer << Keychain::Bestaetigung::erledigt << true;
+        // Nothing stored because no keyring was made: not a locked one.
         QTest::addRow("Prompt abgebrochen")
-            << Verhalten::verborgen << Herkunft::nutzer << Keychain::Bestaetigung::nichtErreichbar << true;
+            << Verhalten::verborgen << Herkunft::nutzer << Keychain::Bestaetigung::keinSchluesselbund << true;
         QTest::addRow("nebenbei fragt nie")
-            << Verhalten::entsperrbar << Herkunft::nebenbei << Keychain::Bestaetigung::nichtErreichbar << false;
+            << Verhalten::entsperrbar << Herkunft::nebenbei << Keychain::Bestaetigung::keinSchluesselbund << false;
     }
     void ohneStandardsammlung()
     {

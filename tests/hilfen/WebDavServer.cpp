@@ -42,6 +42,12 @@ QUrl WebDavServer::fehlenderOrdner() const
     return QUrl(QStringLiteral("http://127.0.0.1:%1/gibt-es-nicht/").arg(m_dienst.port()));
 }
 
+void WebDavServer::umleiten(int status, const QString& von, const QString& nach)
+{
+    m_umleitung = QStringLiteral("url.redirect = ( \"^%1(.*)$\" => \"%2$1\" )\nurl.redirect-code = %3\n")
+                      .arg(von, nach, QString::number(status));
+}
+
 bool WebDavServer::starten()
 {
     if (!verfuegbar() || !m_verzeichnis.isValid() || !QDir().mkpath(ordnerPfad()))
@@ -53,7 +59,7 @@ bool WebDavServer::starten()
     return m_dienst.starten(
         LokalerDienst::programm(QStringLiteral("lighttpd")), [&](quint16 port) -> std::optional<QStringList> {
             const QString text =
-                QStringLiteral("server.modules = (\"mod_webdav\", \"mod_auth\", \"mod_authn_file\")\n"
+                QStringLiteral("server.modules = (\"mod_webdav\", \"mod_auth\", \"mod_authn_file\", \"mod_redirect\")\n"
                                "server.modules-dir = \"%1\"\n"
                                "server.document-root = \"%2\"\n"
                                "server.bind = \"127.0.0.1\"\n"
@@ -68,7 +74,8 @@ bool WebDavServer::starten()
                                "\"Wortfang\", \"require\" => \"valid-user\") )\n")
                     .arg(QString::fromLatin1(modulOrdner), m_verzeichnis.filePath(QStringLiteral("dav")))
                     .arg(port)
-                    .arg(m_verzeichnis.filePath(QStringLiteral("fehler.log")), nutzerdatei);
+                    .arg(m_verzeichnis.filePath(QStringLiteral("fehler.log")), nutzerdatei) +
+                m_umleitung;
             if (!LokalerDienst::schreiben(konfiguration, text.toUtf8()))
                 return std::nullopt;
             return QStringList{QStringLiteral("-D"), QStringLiteral("-f"), konfiguration};

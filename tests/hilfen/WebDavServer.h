@@ -23,6 +23,11 @@ public:
     // Whether lighttpd and its WebDAV module are installed.
     static bool verfuegbar();
 
+    // Before `starten`: every request whose path begins with `von` is answered with `status` and
+    // the same path beginning with `nach` (lighttpd's own redirect: it answers before it reads a
+    // request's body, and closes the connection then).
+    void umleiten(int status, const QString& von, const QString& nach);
+
     // Starts the server and waits until it takes connections; false when it does not come up.
     bool starten();
     void beenden() { m_dienst.beenden(); }
@@ -47,6 +52,7 @@ private:
 
     QString m_benutzer;
     QString m_passwort;
+    QString m_umleitung; // its lines of the configuration
     QTemporaryDir m_verzeichnis;
     LokalerDienst m_dienst;
 };

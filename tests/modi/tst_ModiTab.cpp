@@ -33,6 +33,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Types `text` key by key, as a keyboard with these letters does (QTest's own typing knows only
+// ASCII letters): each key with its code and its text.
+void tippen(QWidget* feld, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, feld, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+}
+
 void klicken(QWidget* w)
 {
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
@@ -400,6 +408,47 @@ private Q_SLOTS:
         QCOMPARE(spalte->namensHinweis()->text(), hinweis);
         QCOMPARE(spalte->namensHinweis()->isVisible(), !hinweis.isEmpty());
         QCOMPARE(lesen(), danach);
+    }
+
+    // A custom mode's name typed key by key, "ß" among the letters: upper-cased as typed ("ß"
+    // becomes "SS"), the cursor after the letters typed, wherever in the name they went.
+    void namenMitEszett_data()
+    {
+        QTest::addColumn<QString>("vorher"); // the name before, the cursor at its start
+        QTest::addColumn<QString>("getippt");
+        QTest::addColumn<QString>("danach");
+        QTest::addColumn<int>("cursor");
+        QTest::addRow("fußball") << QString() << QStringLiteral("fußball") << QStringLiteral("FUSSBALL") << 8;
+        QTest::addRow("große bäume, auf zehn Zeichen gekürzt")
+            << QString() << QStringLiteral("große bäume") << QStringLiteral("GROSSE BÄU") << 10;
+        QTest::addRow("vorne eingefügt") << QStringLiteral("ball") << QStringLiteral("fuß")
+                                         << QStringLiteral("FUSSBALL") << 4;
+    }
+
+    void namenMitEszett()
+    {
+        QFETCH(QString, vorher);
+        QFETCH(QString, getippt);
+        QFETCH(QString, danach);
+        QFETCH(int, cursor);
+        ModiTab* tab = nullptr;
+        const auto w = fenster(tab);
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        klicken(tab->anlegenKnopf());
+        ModiSpalte* karte = tab->karte(tab->zustand().platte().eigene().first().id);
+        QVERIFY(karte);
+        QTRY_VERIFY(karte->namensfeld()->hasFocus());
+        if (!vorher.isEmpty()) {
+            tippen(karte->namensfeld(), vorher);
+            QTest::keyClick(karte->namensfeld(), Qt::Key_Home);
+        }
+        tippen(karte->namensfeld(), getippt);
+        QCOMPARE(karte->namensfeld()->text(), danach);
+        QCOMPARE(karte->namensfeld()->cursorPosition(), cursor);
+        QTest::keyClick(karte->namensfeld(), Qt::Key_Return);
+        QCOMPARE(karte->namensfeld()->text(), danach);
+        QCOMPARE(EigenerModus::roh(&s).value(0).name, danach);
     }
 
     void bildschirmfotos_data()

@@ -25,6 +25,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 #include <QUrlQuery>
 
 using namespace std::chrono_literals;
@@ -404,6 +405,47 @@ private Q_SLOTS:
         QCOMPARE(
             QUrlQuery(QString::fromUtf8(anfragenAn("/oauth/token").last().koerper)).queryItemValue(u"refresh_token"_s),
             u"erneuerung-2"_s);
+    }
+
+    // A renewal held in memory while the keyring stays locked, and the keyring opens without a word
+    // to anyone listening: when the program ends, the renewal is tried once more and stored. Still
+    // locked at the end, it stays out of the keyring, and the log says so.
+    void beendenSichertDieErneuerung_data()
+    {
+        QTest::addColumn<bool>("offen");
+        QTest::addRow("Schlüsselbund offen") << true;
+        QTest::addRow("Schlüsselbund noch gesperrt") << false;
+    }
+    void beendenSichertDieErneuerung()
+    {
+        QFETCH(bool, offen);
+        anmelden(u"alt"_s, jetzt() - 10);
+        const QString neu = K::zugangsToken(u"konto-1"_s);
+        m_tokenAntworten = {K::token(neu, u"erneuerung-2"_s, 3600)};
+        m_sperrenBeimTokenAbruf = true;
+        QCOMPARE(bereinigen(), KIErgebnis<QString>(poliert));
+        QCOMPARE(m_tresor.eintraege.value(Keychain::chatgptErneuerungKonto()), QByteArray("erneuerung-1"));
+        m_sperrenBeimTokenAbruf = false;
+        if (offen)
+            m_tresor.status = TresorStatus::ok;
+
+        // The program's end, as the application's loop runs into it.
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+
+        QCOMPARE(m_tresor.eintraege.value(Keychain::chatgptErneuerungKonto()),
+                 QByteArray(offen ? "erneuerung-2" : "erneuerung-1"));
+        if (offen) {
+            QCOMPARE(m_tresor.eintraege.value(Keychain::chatgptZugangKonto()), neu.toUtf8());
+            QVERIFY(LogLeser::meldungen().contains(u"ChatGPT-Auth: erneuerte Anmeldung beim Beenden gesichert"_s));
+        } else {
+            QVERIFY(LogLeser::meldungen().contains(
+                u"ChatGPT-Auth: erneuerte Anmeldung beim Beenden nicht gesichert — der Schlüsselbund nahm sie nicht; "
+                "womöglich ist nach dem nächsten Start eine neue Anmeldung nötig"_s));
+            // What the next start finds: the renewal is not held by anything on disk.
+            m_tresor.status = TresorStatus::ok;
+            QVERIFY(QCoro::waitFor(ChatGPTAnmeldedaten::shared().aufraeumen()));
+        }
     }
 
     // A login whose tokens are being written while the removal a disconnect left behind comes

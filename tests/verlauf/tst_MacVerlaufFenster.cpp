@@ -42,6 +42,14 @@ Q_DECLARE_METATYPE(Erscheinung)
 
 namespace {
 
+// The file as the next start reads it.
+QList<MacVerlaufEintrag> wiedergelesen(const QString& datei)
+{
+    MacVerlaufStore store(datei);
+    store.abwarten();
+    return store.eintraege();
+}
+
 MacVerlaufEintrag eintrag(const QString& roh, std::optional<QString> poliert, const QString& modus, int minute,
                           const QString& motor = u"Apple"_s, std::optional<QString> sprache = u"de-DE"_s)
 {
@@ -433,7 +441,7 @@ private Q_SLOTS:
         if (uebrig < 3) {
             QCOMPARE(f.liste()->leerTitel()->text(), u"Keine Treffer"_s);
             m_store->abwarten();
-            QCOMPARE(MacVerlaufStore(m_store->datei()).eintraege().size(), uebrig);
+            QCOMPARE(wiedergelesen(m_store->datei()).size(), uebrig);
         }
     }
 

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -213,6 +214,7 @@ private Q_SLOTS:
         QCOMPARE(liste[0].toObject().value(QStringLiteral("roh")).toString(), QStringLiteral("neu"));
         QCOMPARE(liste[2].toObject().value(QStringLiteral("roh")).toString(), QStringLiteral("alt"));
         MacVerlaufStore geladen(datei());
+        geladen.abwarten();
         QCOMPARE(geladen.eintraege(), (QList<MacVerlaufEintrag>{neu, mitte, alt}));
     }
 
@@ -233,6 +235,7 @@ private Q_SLOTS:
             store.sichern();
         } // the store's end waits for its writer
         MacVerlaufStore neu(datei());
+        neu.abwarten();
         // A longer file is loaded whole; only an insertion cuts it.
         QCOMPARE(neu.eintraege().size(), 600);
         QCOMPARE(neu.eintraege(), liste);
@@ -245,6 +248,7 @@ private Q_SLOTS:
             "[{\"id\":\"E621E1F8-C36C-495A-93FC-0C247A3E6E5F\",\"datum\":1.5,\"roh\":\"a\",\"motorLabel\":\"Apple\","
             "\"modus\":\"raw\",\"extra\":true,\"poliert\":null}]");
         MacVerlaufStore store(datei());
+        store.abwarten();
         QCOMPARE(store.eintraege().size(), 1);
         store.sichern();
         store.abwarten();
@@ -319,6 +323,7 @@ private Q_SLOTS:
                                         : QString::number(schlecht.size()) + QStringLiteral(" Einträge ")));
         QVERIFY(warnung->contains(QFileInfo(*store.beiseite()).fileName()));
         MacVerlaufStore wieder(datei());
+        wieder.abwarten();
         QCOMPARE(wieder.eintraege(), gut);
         QCOMPARE(QDir(m_ordner.path()).entryList({QStringLiteral("verlauf.json.unlesbar-*")}).size(), 1);
     }
@@ -336,6 +341,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, inhalt);
         schreiben(datei(), inhalt);
         MacVerlaufStore store(datei());
+        store.abwarten();
         QVERIFY(store.eintraege().isEmpty());
         QVERIFY(store.beiseite());
         QCOMPARE(lesen(*store.beiseite()), inhalt);
@@ -353,12 +359,98 @@ private Q_SLOTS:
         QCOMPARE(lesen(*store.beiseite()), inhalt);
     }
 
+    // One damaged entry costs that entry: the others are read and kept, the damaged one goes aside
+    // byte for byte as it stood, and the user is told once. Damage that confuses where entries end
+    // costs no more than the entries it touches.
+    void beschaedigterEintrag_data()
+    {
+        QTest::addColumn<QByteArray>("kaputt"); // the damaged entry, placed second of four
+        const QByteArray id = "\"id\":\"E621E1F8-C36C-495A-93FC-0C247A3E6E5F\",\"datum\":1,";
+        QTest::addRow("ungültiges Byte im Text") << QByteArray("{" + id +
+                                                               "\"roh\":\"Gr\xFC\xDF"
+                                                               "e\",\"motorLabel\":\"Apple\",\"modus\":\"raw\"}");
+        QTest::addRow("Anführungszeichen fehlt")
+            << QByteArray("{" + id + "\"roh\":\"a, b},{c,\"motorLabel\":\"Apple\",\"modus\":\"raw\"}");
+        QTest::addRow("schließende Klammer fehlt")
+            << QByteArray("{" + id + "\"roh\":\"a\",\"motorLabel\":\"Apple\",\"modus\":\"raw\"");
+    }
+
+    void beschaedigterEintrag()
+    {
+        QFETCH(QByteArray, kaputt);
+        const QList<MacVerlaufEintrag> gut{eintrag(QStringLiteral("neu")), eintrag(QStringLiteral("mitte")),
+                                           eintrag(QStringLiteral("alt"))};
+        const auto json = [](const MacVerlaufEintrag& e) {
+            return QJsonDocument(e.alsJson()).toJson(QJsonDocument::Compact);
+        };
+        const QByteArray inhalt = '[' + json(gut[0]) + ',' + kaputt + ',' + json(gut[1]) + ',' + json(gut[2]) + ']';
+        schreiben(datei(), inhalt);
+
+        MacVerlaufStore store(datei());
+        store.abwarten();
+        QCOMPARE(store.eintraege(), gut);
+        QVERIFY(store.beiseite());
+        QVERIFY(QFileInfo(*store.beiseite()).fileName().startsWith(QStringLiteral("verlauf.json.unlesbar-")));
+        // Nothing of the file is lost: the damaged bytes stand aside as they stood.
+        QVERIFY(lesen(*store.beiseite()).contains(kaputt));
+        QCOMPARE(MacVerlaufEintrag::dekodieren(lesen(datei())), std::optional(gut));
+        // Told once, not only in the log.
+        const std::optional<QString> warnung = speicherwarnung(Speicherwarnung::Art::verlaufBeiseite);
+        QVERIFY(warnung);
+        QVERIFY(warnung->startsWith(QStringLiteral("Ein Eintrag des Verlaufs war unlesbar")));
+        QCOMPARE(Speicherwarnung::shared().gemeldet().size(), 1);
+        // The next start finds nothing to set aside.
+        Speicherwarnung::shared().vergessen();
+        MacVerlaufStore wieder(datei());
+        wieder.abwarten();
+        QCOMPARE(wieder.eintraege(), gut);
+        QVERIFY(Speicherwarnung::shared().gemeldet().isEmpty());
+    }
+
+    // A long history is read beside the start, not before it: right after the store is made its
+    // list is still empty, and what is added meanwhile comes first, with every entry of the file
+    // after it, in the store and in the file.
+    void langerVerlaufHaeltDenStartNicht()
+    {
+        QList<MacVerlaufEintrag> alt;
+        for (int i = 0; i < 2000; ++i)
+            alt.append(eintrag(QString::number(i)));
+        schreiben(datei(), MacVerlaufEintrag::kodieren(alt));
+
+        MacVerlaufStore store(datei());
+        QVERIFY(store.eintraege().isEmpty());
+        const MacVerlaufEintrag neu = eintrag(QStringLiteral("während des Lesens diktiert"));
+        store.setEintraege(QList<MacVerlaufEintrag>{neu} + store.eintraege());
+        store.sichern();
+        QTRY_COMPARE(store.eintraege().size(), 2001);
+        QCOMPARE(store.eintraege(), QList<MacVerlaufEintrag>{neu} + alt);
+        store.abwarten();
+        QCOMPARE(MacVerlaufEintrag::dekodieren(lesen(datei())), std::optional(QList<MacVerlaufEintrag>{neu} + alt));
+    }
+
+    // The end comes before the event loop took the reading over: what was added meanwhile and the
+    // file's entries are both written.
+    void endeVorDerUebernahme()
+    {
+        const QList<MacVerlaufEintrag> alt{eintrag(QStringLiteral("alt"))};
+        schreiben(datei(), MacVerlaufEintrag::kodieren(alt));
+        const MacVerlaufEintrag neu = eintrag(QStringLiteral("neu"));
+        {
+            MacVerlaufStore store(datei());
+            store.setEintraege({neu});
+            store.sichern();
+        }
+        QCOMPARE(MacVerlaufEintrag::dekodieren(lesen(datei())), std::optional(QList<MacVerlaufEintrag>{neu} + alt));
+    }
+
     void zweimalUnlesbarVerliertNichts()
     {
         schreiben(datei(), "kaputt 1");
         MacVerlaufStore erster(datei());
+        erster.abwarten();
         schreiben(datei(), "kaputt 2");
         MacVerlaufStore zweiter(datei());
+        zweiter.abwarten();
         QVERIFY(erster.beiseite() && zweiter.beiseite());
         QVERIFY(*erster.beiseite() != *zweiter.beiseite());
         QCOMPARE(lesen(*erster.beiseite()), QByteArray("kaputt 1"));

@@ -19,6 +19,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The file as the next start reads it.
+QList<MacVerlaufEintrag> wiedergelesen(const QString& datei)
+{
+    MacVerlaufStore store(datei);
+    store.abwarten();
+    return store.eintraege();
+}
+
 MacVerlaufEintrag eintrag(const QString& modus, std::optional<QString> sprache = u"de-DE"_s)
 {
     return MacVerlaufEintrag{QUuid::createUuid(),
@@ -145,7 +153,7 @@ private Q_SLOTS:
         QCOMPARE(neu.datum, e.datum);
         QCOMPARE(neu.roh, e.roh);
         m_store->abwarten();
-        QCOMPARE(MacVerlaufStore(m_store->datei()).eintraege()[1].modus, u"email"_s);
+        QCOMPARE(wiedergelesen(m_store->datei())[1].modus, u"email"_s);
     }
 
     void fehlschlag_data()

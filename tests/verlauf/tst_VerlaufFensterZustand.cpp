@@ -13,6 +13,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The file as the next start reads it.
+QList<MacVerlaufEintrag> wiedergelesen(const QString& datei)
+{
+    MacVerlaufStore store(datei);
+    store.abwarten();
+    return store.eintraege();
+}
+
 MacVerlaufEintrag eintrag(const QString& roh, std::optional<QString> poliert = std::nullopt,
                           const QString& modus = u"message"_s, const QString& motor = u"Apple"_s)
 {
@@ -171,7 +179,7 @@ private Q_SLOTS:
         QCOMPARE(z.auswahlID(), liste[2].id);
         QCOMPARE(z.ausgewaehlt(), std::nullopt);
         m_store->abwarten();
-        QCOMPARE(MacVerlaufStore(m_store->datei()).eintraege().size(), 0);
+        QCOMPARE(wiedergelesen(m_store->datei()).size(), 0);
     }
 
     void loeschenEntferntJedeKopie()
@@ -182,7 +190,7 @@ private Q_SLOTS:
         z.loeschen(doppelt.id);
         QCOMPARE(gefiltert(z), QList<QString>{u"y"_s});
         m_store->abwarten();
-        QCOMPARE(MacVerlaufStore(m_store->datei()).eintraege().size(), 1);
+        QCOMPARE(wiedergelesen(m_store->datei()).size(), 1);
     }
 
     void popoverAnfragen()

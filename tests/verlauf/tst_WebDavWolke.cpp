@@ -121,9 +121,14 @@ private Q_SLOTS:
                                       << u"Der WebDAV-Server meldet einen Fehler (HTTP 500)"_s;
         QTest::addRow("kein WebDAV") << Antwort::text(405, "") << -1
                                      << u"Unter dieser Adresse antwortet kein WebDAV-Ordner (HTTP 405)"_s;
-        // Followed as a GET, the notice page behind it would read as an available folder.
+        // Followed as a GET, the notice page behind it would read as an available folder. Where it
+        // points is named, for a folder that moved.
         QTest::addRow("umgeleitet") << umleitung(301, "/wartung.html") << -1
-                                    << u"Der WebDAV-Server leitet die Anfrage um (HTTP 301) — nicht gefolgt"_s;
+                                    << u"Der WebDAV-Server leitet die Anfrage nach „%1“ um (HTTP 301) — nicht "
+                                       "gefolgt. Ist der Ordner umgezogen, diese Adresse im Tab „Wortschatz“ "
+                                       "eintragen."_s;
+        QTest::addRow("umgeleitet ohne Ziel")
+            << Antwort::text(301, "") << -1 << u"Der WebDAV-Server leitet die Anfrage um (HTTP 301) — nicht gefolgt"_s;
     }
 
     void kontoStatus()
@@ -142,7 +147,7 @@ private Q_SLOTS:
         } else {
             QVERIFY(!*status);
             QCOMPARE(status->error().art, Fehlerart::server);
-            QCOMPARE(status->error().beschreibung, beschreibung);
+            QCOMPARE(status->error().beschreibung, beschreibung.arg(m_server->adresse(u"/wartung.html"_s).toString()));
         }
         QCOMPARE(zeilen(), QList<QByteArray>{"PROPFIND /dav/"});
         const FakeHttpServer::Anfrage& a = m_server->anfragen().first();
@@ -505,7 +510,14 @@ private Q_SLOTS:
                                    << u"Der WebDAV-Server lehnt die Anmeldung ab (HTTP 401)"_s;
         // Followed as a GET, the notice page behind it would count as saved.
         QTest::addRow("umgeleitet") << umleitung(302, "/wartung.html") << Fehlerart::server
-                                    << u"Der WebDAV-Server leitet die Anfrage um (HTTP 302) — nicht gefolgt"_s;
+                                    << u"Der WebDAV-Server leitet die Anfrage nach „%1“ um (HTTP 302) — nicht "
+                                       "gefolgt. Ist der Ordner umgezogen, diese Adresse im Tab „Wortschatz“ "
+                                       "eintragen."_s;
+        // A redirect of the record file names its folder.
+        QTest::addRow("Datei umgeleitet") << umleitung(301, "/neu/wortschatz-v1.json") << Fehlerart::server
+                                          << u"Der WebDAV-Server leitet die Anfrage nach „%2“ um (HTTP 301) — nicht "
+                                             "gefolgt. Ist der Ordner umgezogen, diese Adresse im Tab „Wortschatz“ "
+                                             "eintragen."_s;
     }
 
     void sichernGehtNicht()
@@ -519,7 +531,10 @@ private Q_SLOTS:
         const auto gesichert = abwarten(wolke.sichern(WortschatzDatensatz(), Abbruch()));
         QVERIFY(gesichert && !*gesichert);
         QCOMPARE(gesichert->error().art, art);
-        QCOMPARE(gesichert->error().beschreibung, beschreibung);
+        QCOMPARE(gesichert->error().beschreibung,
+                 QString(beschreibung)
+                     .replace(u"%1"_s, m_server->adresse(u"/wartung.html"_s).toString())
+                     .replace(u"%2"_s, m_server->adresse(u"/neu/"_s).toString()));
         QCOMPARE(zeilen().size(), 1);
     }
 

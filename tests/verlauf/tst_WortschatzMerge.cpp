@@ -173,6 +173,51 @@ private Q_SLOTS:
         QCOMPARE(d.etag, vorher.etag);
     }
 
+    // Once a part matched the record, which side changed it since decides, not the times: a part
+    // left alone here never overwrites the record, however late its time (a clock running ahead
+    // stamped it); a part changed here goes up over an unchanged record, however early its time.
+    void seitDemAbgleichGeaendert_data()
+    {
+        QTest::addColumn<bool>("hierGeaendert");
+        QTest::addRow("hier unverändert, Zeit neuer: der Datensatz gilt") << false;
+        QTest::addRow("hier geändert, Zeit älter: hoch damit") << true;
+    }
+
+    void seitDemAbgleichGeaendert()
+    {
+        QFETCH(bool, hierGeaendert);
+        lokal(t2, t2);
+        auto sync = neuerSync();
+        // Both sides equal: they match, whatever the times say.
+        WortschatzDatensatz gleich = datensatz(t1, t1);
+        gleich.ersetzungenJSON = regelnText(lokaleRegeln);
+        gleich.vokabularText = u"Docker"_s;
+        QCOMPARE(sync->mergen(gleich), WortschatzSync::MergeErgebnis{});
+
+        WortschatzDatensatz d = datensatz(t1, t1);
+        if (hierGeaendert) {
+            // Changed here; the record as it matched.
+            Ersetzungsregel::speichern(serverRegeln, s());
+            s().set(Einstellung::customVocabulary.name(), u"Docker, Claude"_s);
+            d = gleich;
+            d.ersetzungenGeaendertAm = t2.addDays(1);
+            d.vokabularGeaendertAm = t2.addDays(1);
+        }
+        const WortschatzDatensatz vorher = d;
+        const WortschatzSync::MergeErgebnis e = sync->mergen(d);
+        QCOMPARE(e.pushen, hierGeaendert);
+        if (hierGeaendert) {
+            QCOMPARE(d.ersetzungenJSON, std::optional<QString>(regelnText(serverRegeln)));
+            QCOMPARE(d.vokabularText, std::optional<QString>(u"Docker, Claude"_s));
+            // Dated after what it replaces.
+            QVERIFY(*d.vokabularGeaendertAm > *vorher.vokabularGeaendertAm);
+            return;
+        }
+        QCOMPARE(d, vorher);
+        QCOMPARE(Ersetzungsregel::laden(s()), serverRegeln);
+        QCOMPARE(s().string(Einstellung::customVocabulary.name()), vorher.vokabularText);
+    }
+
     void unlesbareServerRegelnWerdenGemeldet_data()
     {
         QTest::addColumn<QVariant>("text");

@@ -513,6 +513,30 @@ private Q_SLOTS:
         QCOMPARE(m_wolke->server->vokabularGeaendertAm, std::optional<QDateTime>(m_uhr->jetzt().addSecs(-3)));
     }
 
+    // This device edits while offline; meanwhile a device whose clock runs a day ahead (an older
+    // version, dating by its own clock) saves the record. Ten minutes later the edit reaches the
+    // sync: a time from the future says nothing of when that record changed, so the edit holds.
+    void spaeteBearbeitungGegenEinenDatensatzAusDerZukunft()
+    {
+        einschalten();
+        m_wolke->fremdSichern(datensatz(u"Alt"_s, m_uhr->jetzt().addSecs(-3600)));
+        QVERIFY(abwarten(m_sync->abgleichen()));
+        QCOMPARE(vokabular(), u"Alt"_s);
+
+        s().set(Einstellung::customVocabulary.name(), u"Alt, Neu"_s);
+        m_sync->lokaleAenderung(Teil::vokabular);
+        m_wolke->fremdSichern(datensatz(u"Alt, Fremd"_s, m_uhr->jetzt().addDays(1)));
+        m_wolke->kontoFehler = WortschatzWolke::Fehler{Fehlerart::nichtErreichbar, u"offline"_s, std::nullopt};
+        m_uhr->vorspulen(10min);
+        QTRY_COMPARE(aufrufe().count(u"konto"_s), 2);
+        QTRY_VERIFY(!m_sync->istAbgleichAktiv());
+
+        QVERIFY(abwarten(m_sync->abgleichen()));
+        QCOMPARE(m_sync->letzterFehler(), std::nullopt);
+        QCOMPARE(vokabular(), u"Alt, Neu"_s);
+        QCOMPARE(m_wolke->server->vokabularText, std::optional<QString>(u"Alt, Neu"_s));
+    }
+
     void endeWaehrendEinesLaufs()
     {
         einschalten();

@@ -4,6 +4,8 @@
 #include "StandardLeeren.h"
 #include "TestMain.h"
 #include "TestTresor.h"
+#include "TestUhr.h"
+#include "TlsVorbau.h"
 #include "WebDavServer.h"
 
 #include "grund/Einstellungsschluessel.h"
@@ -18,18 +20,33 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QScopeGuard>
+#include <QSslConfiguration>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 using Teil = WortschatzSync::Teil;
 
+Q_DECLARE_METATYPE(KomprimierenderProxy::Packen)
+
 namespace {
 
-// A device: its own settings file and a sync on the real WebDAV folder.
+// The folder as the settings name it; while `offline` is set, an address where nothing listens.
+std::unique_ptr<WortschatzWolke> wolkeMit(Uhr& uhr, std::shared_ptr<bool> offline)
+{
+    return std::make_unique<WebDavWolke>(uhr, [offline] {
+        WebDavWolke::Zugang z = WebDavWolke::einstellungsZugang()();
+        if (*offline)
+            z.adresse = u"http://127.0.0.1:1/wortfang/"_s;
+        return z;
+    });
+}
+
+// A device: its own settings file and a sync on the real WebDAV folder, on its own clock.
 struct Geraet {
-    explicit Geraet(const QString& datei, std::unique_ptr<WortschatzWolke> wolke = {})
+    explicit Geraet(const QString& datei, std::unique_ptr<WortschatzWolke> wolke = {}, Uhr& uhr = Uhr::system())
         : einstellungen(datei)
-        , sync(einstellungen, Uhr::system(), wolke ? std::move(wolke) : std::make_unique<WebDavWolke>(Uhr::system()))
+        , sync(einstellungen, uhr, wolke ? std::move(wolke) : std::make_unique<WebDavWolke>(uhr))
     {
         einstellungen.set(WortschatzSync::schalterSchluessel, true);
     }
@@ -134,17 +151,21 @@ private Q_SLOTS:
     }
 
     // Straight to the server, and behind nginx compressing the record (which weakens its tag).
+    // A server that packs the record whatever is asked (a front that asks its back for gzip): read.
     void zweiGeraeteGleichenSichAn_data()
     {
         QTest::addColumn<bool>("hinterProxy");
-        QTest::addRow("direkt") << false;
-        QTest::addRow("hinter komprimierendem Proxy") << true;
+        QTest::addColumn<KomprimierenderProxy::Packen>("packen");
+        QTest::addRow("direkt") << false << KomprimierenderProxy::Packen::aufWunsch;
+        QTest::addRow("hinter komprimierendem Proxy") << true << KomprimierenderProxy::Packen::aufWunsch;
+        QTest::addRow("hinter Proxy, der immer packt") << true << KomprimierenderProxy::Packen::immer;
     }
 
     void zweiGeraeteGleichenSichAn()
     {
         QFETCH(bool, hinterProxy);
-        KomprimierenderProxy proxy(m_server->ordner());
+        QFETCH(KomprimierenderProxy::Packen, packen);
+        KomprimierenderProxy proxy(m_server->ordner(), packen);
         if (hinterProxy) {
             if (!KomprimierenderProxy::verfuegbar())
                 QSKIP("nginx is not installed (scripts/einrichten.sh installs it)");
@@ -227,6 +248,153 @@ private Q_SLOTS:
         QCOMPARE(a.regeln().size(), 2);
         QCOMPARE(a.vokabular(), u"Vom zweiten Client"_s);
         QCOMPARE(datensatz.value(u"geraet"_s).toString(), WortschatzSync::geraetName());
+    }
+
+    // Two devices, one with its clock a day ahead (a dual-boot machine before it sets its time). An
+    // edit on the other survives every later sync of both; so does one that reaches the sync late,
+    // its device offline meanwhile.
+    void uhrVorausEntscheidetNichts_data()
+    {
+        QTest::addColumn<bool>("spaet");
+        QTest::addRow("Bearbeitung auf dem anderen Gerät") << false;
+        QTest::addRow("Bearbeitung erreicht den Abgleich 10 Minuten später") << true;
+    }
+
+    void uhrVorausEntscheidetNichts()
+    {
+        QFETCH(bool, spaet);
+        const QDateTime echt = QDateTime::currentDateTimeUtc();
+        TestUhr vorgehend(echt.addDays(1));
+        TestUhr richtig(echt);
+        auto offline = std::make_shared<bool>(false);
+        Geraet schnell(neueDatei(), wolkeMit(vorgehend, std::make_shared<bool>(false)), vorgehend);
+        Geraet b(neueDatei(), wolkeMit(richtig, offline), richtig);
+
+        schnell.vokabularAendern(u"Docker, Kubernetes"_s);
+        QVERIFY(schnell.abgleichen());
+        QCOMPARE(schnell.sync.letzterFehler(), std::nullopt);
+        QVERIFY(b.abgleichen());
+        QCOMPARE(b.vokabular(), u"Docker, Kubernetes"_s);
+
+        const QString neu = u"Docker, Kubernetes, Wortfang"_s;
+        *offline = spaet;
+        b.vokabularAendern(neu);
+        if (spaet) {
+            QVERIFY(b.abgleichen());
+            QCOMPARE(b.sync.letzterFehler(), std::optional(u"WebDAV-Server nicht erreichbar — Sync pausiert"_s));
+            // Ten minutes offline; the delayed run after the edit fails as well.
+            richtig.vorspulen(std::chrono::minutes(10));
+            QTRY_VERIFY(!b.sync.istAbgleichAktiv());
+            *offline = false;
+        }
+        for (int runde = 0; runde < 3; ++runde) {
+            QVERIFY(b.abgleichen());
+            QCOMPARE(b.sync.letzterFehler(), std::nullopt);
+            QVERIFY(schnell.abgleichen());
+            QCOMPARE(schnell.sync.letzterFehler(), std::nullopt);
+            QCOMPARE(b.vokabular(), neu);
+            QCOMPARE(schnell.vokabular(), neu);
+            QCOMPARE(aufDemServer().value(u"vokabularText"_s).toString(), neu);
+        }
+        // Dated on the server's clock, not a day ahead.
+        const std::optional<QDateTime> zeit =
+            WortschatzDatensatz::zeitAus(aufDemServer().value(u"vokabularGeaendertAm"_s).toString());
+        QVERIFY(zeit && *zeit < QDateTime::currentDateTimeUtc().addSecs(60));
+    }
+
+    // A folder moved: a 301 on its check names the new address, for the user to enter; a 308 to
+    // the same server is followed, and a save it redirects counts as saved, time after time, also
+    // where the server answers before it read the body and closes the connection (lighttpd).
+    void umgezogenerOrdner_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<int>("status");
+        QTest::addRow("nginx, 301") << u"nginx"_s << 301;
+        QTest::addRow("nginx, 308") << u"nginx"_s << 308;
+        QTest::addRow("lighttpd, 301") << u"lighttpd"_s << 301;
+        QTest::addRow("lighttpd, 308") << u"lighttpd"_s << 308;
+        QTest::addRow("nginx über https mit HTTP/2, 308") << u"https"_s << 308;
+    }
+
+    void umgezogenerOrdner()
+    {
+        QFETCH(QString, server);
+        QFETCH(int, status);
+        const bool nginx = server == u"nginx";
+        const bool https = server == u"https";
+        if (nginx && !KomprimierenderProxy::verfuegbar())
+            QSKIP("nginx is not installed (scripts/einrichten.sh installs it)");
+        if (https && !TlsVorbau::verfuegbar())
+            QSKIP("nginx or openssl is not installed (scripts/einrichten.sh installs them)");
+        TlsVorbau tls(m_server->ordner());
+        const QSslConfiguration vorher = QSslConfiguration::defaultConfiguration();
+        const auto zurueck = qScopeGuard([vorher] { QSslConfiguration::setDefaultConfiguration(vorher); });
+        KomprimierenderProxy proxy(m_server->ordner(), KomprimierenderProxy::Packen::aufWunsch,
+                                   KomprimierenderProxy::Umleitung{status, u"/alt/"_s, u"/wortfang/"_s});
+        WebDavServer umleitend;
+        WebDavServer* dav = m_server.get();
+        QUrl neu = m_server->ordner();
+        if (nginx) {
+            QVERIFY2(proxy.starten(), proxy.protokoll().constData());
+            neu = proxy.adresse(m_server->ordner());
+        } else if (https) {
+            tls.setHttp2(true);
+            tls.umleiten(status, u"/alt/"_s, u"/wortfang/"_s);
+            QVERIFY2(tls.starten(), tls.protokoll().constData());
+            // This test's client trusts the server's certificate, as one of a known authority.
+            QSslConfiguration vertraut = vorher;
+            vertraut.addCaCertificates(tls.zertifikat());
+            QSslConfiguration::setDefaultConfiguration(vertraut);
+            neu = tls.adresse(m_server->ordner());
+        } else {
+            m_server.reset();
+            umleitend.umleiten(status, u"/alt/"_s, u"/wortfang/"_s);
+            QVERIFY2(umleitend.starten(), umleitend.protokoll().constData());
+            dav = &umleitend;
+            neu = umleitend.ordner();
+        }
+        QUrl alt = neu;
+        alt.setPath(u"/alt/"_s);
+        UserDefaults::standard().set(Einstellung::webdavAdresse.name(), alt.toString());
+        Geraet a(neueDatei());
+        if (status == 301) {
+            a.vokabularAendern(u"Docker"_s);
+            QVERIFY(a.abgleichen());
+            QCOMPARE(
+                a.sync.letzterFehler(),
+                std::optional(u"Sync-Fehler: Der WebDAV-Server leitet die Anfrage nach „%1“ um (HTTP 301) — nicht "
+                              "gefolgt. Ist der Ordner umgezogen, diese Adresse im Tab „Wortschatz“ eintragen."_s.arg(
+                                  neu.toString())));
+            QCOMPARE(dav->datei(WortschatzDatensatz::dateiName()), std::nullopt);
+            return;
+        }
+        for (int i = 1; i <= 8; ++i) {
+            const QString text = u"Docker %1 "_s.arg(i) + QString(20000 * i, u'x');
+            a.vokabularAendern(text);
+            QVERIFY(a.abgleichen());
+            QCOMPARE(a.sync.letzterFehler(), std::nullopt);
+            const QJsonObject datensatz =
+                QJsonDocument::fromJson(dav->datei(WortschatzDatensatz::dateiName()).value_or(QByteArray())).object();
+            QCOMPARE(datensatz.value(u"vokabularText"_s).toString(), text);
+        }
+    }
+
+    // A server whose certificate is refused (self-signed, here): said as that, not as the network.
+    void selbstSigniertesZertifikat()
+    {
+        if (!TlsVorbau::verfuegbar())
+            QSKIP("nginx or openssl is not installed (scripts/einrichten.sh installs them)");
+        TlsVorbau tls(m_server->ordner());
+        QVERIFY2(tls.starten(), tls.protokoll().constData());
+        UserDefaults::standard().set(Einstellung::webdavAdresse.name(), tls.adresse(m_server->ordner()).toString());
+        Geraet a(neueDatei());
+        a.vokabularAendern(u"Docker"_s);
+        QVERIFY(a.abgleichen());
+        QCOMPARE(
+            a.sync.letzterFehler(),
+            std::optional(u"Keine sichere Verbindung zum WebDAV-Server — sein Zertifikat wird nicht anerkannt "
+                          "(selbst signiert, abgelaufen oder auf einen anderen Namen ausgestellt) — Sync pausiert"_s));
+        QCOMPARE(m_server->datei(WortschatzDatensatz::dateiName()), std::nullopt);
     }
 
     // A refused login, and no login at all because no password is stored: each says which.

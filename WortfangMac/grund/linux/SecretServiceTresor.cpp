@@ -66,6 +66,23 @@ std::string pfad(gpointer objekt)
     return g_dbus_proxy_get_object_path(G_DBUS_PROXY(objekt));
 }
 
+// Whether the service names a default collection (a keyring that takes new items).
+bool standardSammlungDa(SecretService* dienst)
+{
+    GError* fehler = nullptr;
+    SecretCollection* sammlung =
+        secret_collection_for_alias_sync(dienst, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &fehler);
+    // A service that cannot say is not told apart from a locked one.
+    if (fehler) {
+        g_error_free(fehler);
+        return true;
+    }
+    const bool da = sammlung != nullptr;
+    if (sammlung)
+        g_object_unref(sammlung);
+    return da;
+}
+
 struct Sammlungen {
     gsize anzahl = 0;
     std::vector<std::string> gesperrt;
@@ -386,6 +403,11 @@ TresorStatus SecretServiceTresor::schreiben(const QString& konto, const QByteArr
                                               etikett.constData(), wert, nullptr, &fehler);
             }
             secret_value_unref(wert);
+            // Refused for want of a keyring: the one its prompt would have made was not made.
+            if (!gesichert && t.status == TresorStatus::nichtGefunden && !standardSammlungDa(t.dienst.get())) {
+                g_clear_error(&fehler);
+                return TresorStatus::keinSchluesselbund;
+            }
             return gesichert ? TresorStatus::ok : statusAus(fehler);
         },
         TresorStatus::gesperrt);

@@ -32,7 +32,11 @@ void ModiNamensfeld::setzen(const QString& wert)
 {
     if (wert == text())
         return;
-    const int position = cursorPosition();
+    // What comes back may be what was typed, upper-cased, where one letter can become two ("ß"
+    // becomes "SS"): the cursor stays after the typed letters, wherever they now end.
+    int position = cursorPosition();
+    if (const QString davorGross = text().left(position).toUpper(); wert.startsWith(davorGross))
+        position = int(davorGross.size());
     setText(wert);
     setCursorPosition(std::min<int>(position, int(wert.size())));
 }

@@ -5,10 +5,13 @@
 #include "grund/Einstellungen.h"
 #include "grund/HttpAufruf.h"
 #include "grund/Keychain.h"
+#include "grund/Netzursache.h"
+#include "grund/Uhr.h"
 #include "grund/Warten.h"
 #include "grund/WebDavPasswort.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QXmlStreamReader>
 
@@ -27,9 +30,35 @@ Fehler fehler(Fehlerart art, QString beschreibung)
     return Fehler{art, std::move(beschreibung), std::nullopt};
 }
 
-// An answer the sync cannot use, named for the user.
-Fehler statusFehler(int status)
+// Where a redirect points, for the user to enter if the folder moved: the folder (not the record
+// file in it), without user, query or fragment; none unless it is an http(s) address.
+std::optional<QString> umleitungsZiel(const HttpAufruf::Antwort& antwort, const QUrl& anfrage)
 {
+    const QByteArray ort = antwort.kopf("Location");
+    if (ort.isEmpty())
+        return std::nullopt;
+    QUrl ziel = anfrage.resolved(QUrl::fromEncoded(ort.trimmed()));
+    if (!ziel.isValid() || ziel.host().isEmpty() || (ziel.scheme() != u"https" && ziel.scheme() != u"http"))
+        return std::nullopt;
+    ziel = ziel.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+    const QString datei = WortschatzDatensatz::dateiName();
+    if (ziel.path().endsWith(u'/' + datei))
+        ziel.setPath(ziel.path().chopped(datei.size()));
+    return ziel.toString();
+}
+
+// An answer the sync cannot use, named for the user. A redirect names where it points.
+Fehler statusFehler(const HttpAufruf::Antwort& antwort, const QUrl& anfrage)
+{
+    const int status = antwort.status;
+    if (status >= 300 && status < 400) {
+        if (const std::optional<QString> ziel = umleitungsZiel(antwort, anfrage))
+            return fehler(
+                Fehlerart::server,
+                uebersetzt("Der WebDAV-Server leitet die Anfrage nach „%2“ um (HTTP %1) — nicht gefolgt. Ist der "
+                           "Ordner umgezogen, diese Adresse im Tab „Wortschatz“ eintragen.")
+                    .arg(QString::number(status), *ziel));
+    }
     if (status == 401)
         return fehler(Fehlerart::nichtAngemeldet, uebersetzt("Der WebDAV-Server lehnt die Anmeldung ab (HTTP 401)"));
     if (status == 403)
@@ -158,6 +187,8 @@ QCoro::Task<tl::expected<HttpAufruf::Antwort, Fehler>> WebDavWolke::senden(QByte
         [netz = m_netz, methode, anfrage, koerper, optionen](Abbruch a) {
             return HttpAufruf::senden(*netz, methode, anfrage, koerper, a, optionen);
         };
+    Uhr* uhr = &m_uhr;
+    const std::shared_ptr<Serveruhr> serveruhr = m_serveruhr;
     auto wettlauf = gegenFrist<tl::expected<HttpAufruf::Antwort, HttpAufruf::Fehler>>(m_uhr, frist, abbruch, arbeit);
     auto lauf = co_await wettlauf;
     if (lauf.ausgang == Ausgang::abgebrochen)
@@ -167,10 +198,18 @@ QCoro::Task<tl::expected<HttpAufruf::Antwort, Fehler>> WebDavWolke::senden(QByte
             Fehlerart::nichtErreichbar,
             uebersetzt("Keine Antwort vom WebDAV-Server innerhalb von %1 s").arg(std::chrono::seconds(frist).count())));
     const auto& ergebnis = *lauf.wert;
-    if (ergebnis)
+    if (ergebnis) {
+        if (const std::optional<QDateTime> datum = datumAus(ergebnis->kopf("Date")))
+            *serveruhr = {datum, uhr->monoton()};
         co_return HttpAufruf::Antwort(*ergebnis);
+    }
     switch (ergebnis.error().art) {
     case HttpAufruf::Fehlerart::netz:
+        if (ergebnis.error().ursache == Netzursache::Art::zertifikatAbgelehnt) {
+            QString text = Netzursache::text(Netzursache::Art::zertifikatAbgelehnt, uebersetzt("zum WebDAV-Server"));
+            text[0] = text[0].toUpper();
+            co_return tl::unexpected(fehler(Fehlerart::zertifikat, text));
+        }
         co_return tl::unexpected(
             fehler(Fehlerart::nichtErreichbar, uebersetzt("WebDAV-Server nicht erreichbar: ") + ergebnis.error().text));
     case HttpAufruf::Fehlerart::abgebrochen:
@@ -184,6 +223,27 @@ QCoro::Task<tl::expected<HttpAufruf::Antwort, Fehler>> WebDavWolke::senden(QByte
             Fehlerart::umleitung, uebersetzt("Der WebDAV-Server leitet an eine andere Adresse um — nicht gefolgt")));
     }
     co_return tl::unexpected(fehler(Fehlerart::nichtErreichbar, ergebnis.error().text));
+}
+
+std::optional<QDateTime> WebDavWolke::serverJetzt() const
+{
+    if (!m_serveruhr->zeit)
+        return std::nullopt;
+    const auto seither = std::chrono::duration_cast<std::chrono::milliseconds>(m_uhr.monoton() - m_serveruhr->monoton);
+    return m_serveruhr->zeit->addMSecs(seither.count());
+}
+
+std::optional<QDateTime> WebDavWolke::datumAus(const QByteArray& kopf)
+{
+    // IMF-fixdate, the one form servers send: "Sun, 06 Nov 1994 08:49:37 GMT".
+    const QStringList teile = QString::fromLatin1(kopf).simplified().split(u' ');
+    if (teile.size() != 6 || teile.at(5) != u"GMT")
+        return std::nullopt;
+    const QDate tag = QLocale::c().toDate(teile.mid(1, 3).join(u' '), QStringLiteral("dd MMM yyyy"));
+    const QTime zeit = QTime::fromString(teile.at(4), QStringLiteral("HH:mm:ss"));
+    if (!tag.isValid() || !zeit.isValid())
+        return std::nullopt;
+    return QDateTime(tag, zeit, Qt::UTC);
 }
 
 QCoro::Task<tl::expected<WortschatzWolke::Konto, Fehler>> WebDavWolke::kontoStatus(Abbruch abbruch)
@@ -214,7 +274,7 @@ QCoro::Task<tl::expected<WortschatzWolke::Konto, Fehler>> WebDavWolke::kontoStat
     case 404:
         co_return Konto::ordnerFehlt;
     default:
-        co_return tl::unexpected(statusFehler(antwort->status));
+        co_return tl::unexpected(statusFehler(*antwort, z->ordner));
     }
 }
 
@@ -242,7 +302,7 @@ QCoro::Task<tl::expected<std::optional<QByteArray>, Fehler>> WebDavWolke::etag(Z
     if (antwort->status == 404)
         co_return std::optional<QByteArray>();
     if (antwort->status != 207)
-        co_return tl::unexpected(statusFehler(antwort->status));
+        co_return tl::unexpected(statusFehler(*antwort, datei(z)));
     co_return std::optional<QByteArray>(vergleichbar(etagAusPropfind(antwort->koerper)));
 }
 
@@ -258,7 +318,8 @@ QCoro::Task<tl::expected<WebDavWolke::Abzug, Fehler>> WebDavWolke::einmalHolen(Z
     if (!*vorher)
         co_return nichtDa();
 
-    // The record as stored, uncompressed: a proxy that compresses it would also change its tag.
+    // The record as stored, uncompressed: a proxy that compresses it would also change its tag. A
+    // server that packs it all the same has it unpacked on the way (HttpAufruf).
     auto abruf = senden("GET", datei(z), z, {{"Accept-Encoding", "identity"}}, {}, abbruch, hoechstGroesse);
     const auto antwort = co_await abruf;
     if (!antwort)
@@ -266,17 +327,25 @@ QCoro::Task<tl::expected<WebDavWolke::Abzug, Fehler>> WebDavWolke::einmalHolen(Z
     if (antwort->status == 404)
         co_return nichtDa();
     if (antwort->status != 200)
-        co_return tl::unexpected(statusFehler(antwort->status));
+        co_return tl::unexpected(statusFehler(*antwort, datei(z)));
+    const QByteArray kodierung = antwort->kopf("Content-Encoding").trimmed().toLower();
+    const bool gepackt = !kodierung.isEmpty() && kodierung != "identity";
     std::optional<WortschatzDatensatz> datensatz = WortschatzDatensatz::dekodieren(antwort->koerper);
     if (!datensatz) {
-        DiagnoseLog::schreiben(QStringLiteral("Wortschatz: Datensatz unlesbar: ") + antwort->fuerLog());
-        co_return tl::unexpected(
-            fehler(Fehlerart::unlesbar, uebersetzt("Der Datensatz auf dem WebDAV-Server ist kein gültiges JSON")));
+        DiagnoseLog::schreiben(QStringLiteral("Wortschatz: Datensatz unlesbar: ") + antwort->fuerLog() +
+                               (gepackt ? QStringLiteral(", gepackt: ") + QString::fromLatin1(kodierung) : QString()));
+        co_return tl::unexpected(fehler(
+            Fehlerart::unlesbar,
+            gepackt
+                ? uebersetzt("Der WebDAV-Server sendet den Datensatz gepackt (%1), und so lässt er sich nicht lesen")
+                      .arg(QString::fromLatin1(kodierung))
+                : uebersetzt("Der Datensatz auf dem WebDAV-Server ist kein gültiges JSON")));
     }
 
-    // A server that tags its answer (Nextcloud) is taken at its word; otherwise the tag read before
-    // the file holds when it is still the same after it.
-    const QByteArray mitgeliefert = vergleichbar(antwort->kopf("ETag"));
+    // A server that tags its answer (Nextcloud) is taken at its word, unless it packed the answer:
+    // the tag may then be the packed answer's (Apache adds "-gzip" to it), which a save never
+    // matches. Otherwise the tag read before the file holds when it is still the same after it.
+    const QByteArray mitgeliefert = gepackt ? QByteArray() : vergleichbar(antwort->kopf("ETag"));
     if (!mitgeliefert.isEmpty()) {
         datensatz->etag = mitgeliefert;
         co_return Abzug{*datensatz, true};
@@ -328,7 +397,7 @@ QCoro::Task<tl::expected<void, Fehler>> WebDavWolke::sichern(WortschatzDatensatz
     if (antwort->status == 200 || antwort->status == 201 || antwort->status == 204)
         co_return {};
     if (antwort->status != 412)
-        co_return tl::unexpected(statusFehler(antwort->status));
+        co_return tl::unexpected(statusFehler(*antwort, datei(*z)));
 
     // Someone else saved first: what is there now comes with the conflict.
     Fehler konflikt = fehler(Fehlerart::konflikt, uebersetzt("Der Datensatz wurde inzwischen auf dem Server geändert"));

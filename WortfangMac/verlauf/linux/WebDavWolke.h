@@ -29,7 +29,8 @@ struct Antwort;
 //
 // The password goes only to the folder's own origin, over https, or over http on the loopback
 // address; a redirect elsewhere is refused, and a write or PROPFIND follows only 307 and 308 (a 301,
-// 302 or 303 is an error). Every request is raced against 30 s on the clock.
+// 302 or 303 is an error). Every request is raced against 30 s on the clock. Every answer's "Date"
+// header sets the server's clock.
 // Main thread; requests still running when the object goes end on their own.
 class WebDavWolke final : public WortschatzWolke {
 public:
@@ -56,12 +57,15 @@ public:
     QCoro::Task<tl::expected<Konto, Fehler>> kontoStatus(Abbruch abbruch) override;
     QCoro::Task<tl::expected<WortschatzDatensatz, Fehler>> holen(Abbruch abbruch) override;
     QCoro::Task<tl::expected<void, Fehler>> sichern(WortschatzDatensatz datensatz, Abbruch abbruch) override;
+    std::optional<QDateTime> serverJetzt() const override;
 
     // The folder's address from the user's text: trimmed, without user, query and fragment, with
     // a trailing "/". None when it is no http(s) address with a host.
     static std::optional<QUrl> ordnerAdresse(const QString& eingabe);
     // The version tag in a PROPFIND answer; empty when it names none.
     static QByteArray etagAusPropfind(const QByteArray& xml);
+    // The time an HTTP "Date" header names ("Sun, 06 Nov 1994 08:49:37 GMT"); none for another form.
+    static std::optional<QDateTime> datumAus(const QByteArray& kopf);
 
 private:
     using Kopfzeilen = QList<QPair<QByteArray, QByteArray>>;
@@ -84,7 +88,15 @@ private:
     };
     QCoro::Task<tl::expected<Abzug, Fehler>> einmalHolen(Ziel z, Abbruch abbruch);
 
+    // The server's time as its latest answer told it, and this clock's steady time then. Shared with
+    // the requests, which may outlive this object.
+    struct Serveruhr {
+        std::optional<QDateTime> zeit;
+        std::chrono::nanoseconds monoton{0};
+    };
+
     Uhr& m_uhr;
     ZugangQuelle m_quelle;
     std::shared_ptr<QNetworkAccessManager> m_netz;
+    std::shared_ptr<Serveruhr> m_serveruhr = std::make_shared<Serveruhr>();
 };
