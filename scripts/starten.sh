@@ -34,7 +34,8 @@ bus_besitzer() {
 }
 
 stopp_hinweis() {
-    echo "  Beenden: im Tray-Menü „Beenden“, oder: kill $1"
+    echo "  Beenden: „Beenden“ im Menü des Wortfang-Symbols im Infobereich (ohne Infobereich: unten im"
+    echo "  Einstellungsfenster, das dann bei jedem Start aufgeht), oder: kill $1"
     echo "  Meldungen: $daten/diagnose.log (Ausgabe der Bibliotheken: $ausgabe)"
 }
 
