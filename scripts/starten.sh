@@ -34,8 +34,7 @@ bus_besitzer() {
 }
 
 stopp_hinweis() {
-    echo "  Beenden: „Beenden“ im Menü des Wortfang-Symbols im Infobereich (ohne Infobereich: unten im"
-    echo "  Einstellungsfenster, das dann bei jedem Start aufgeht), oder: kill $1"
+    echo "  Beenden: „Beenden“ im Symbolmenü im Infobereich (ohne Infobereich: unten im Einstellungsfenster) oder kill $1"
     echo "  Meldungen: $daten/diagnose.log (Ausgabe der Bibliotheken: $ausgabe)"
 }
 
