@@ -63,11 +63,17 @@ class TestInfobereichEndeZuEnde : public QObject {
             QTRY_COMPARE_WITH_TIMEOUT(m_infobereich.eintraege().size(), 1, 30000);
     }
 
-    // Every entry of the tray menu that a window may offer: shown or not, as `gezeigt` says.
-    void eintraegeGezeigt(const QStringList& eintraege, bool gezeigt)
+    // Every entry of the tray menu that a window may offer: shown or not, as `gezeigt` says. False
+    // (and the entry logged) at the first one that is not.
+    bool eintraegeGezeigt(const QStringList& eintraege, bool gezeigt)
     {
-        for (const QString& eintrag : eintraege)
-            QVERIFY2(knopf(pid(), eintrag).has_value() == gezeigt, qPrintable(eintrag));
+        for (const QString& eintrag : eintraege) {
+            if (knopf(pid(), eintrag).has_value() != gezeigt) {
+                qWarning("%s: %s", qPrintable(eintrag), gezeigt ? "fehlt" : "gezeigt");
+                return false;
+            }
+        }
+        return true;
     }
 
     // The program ended by its own "Beenden": in time, by itself, with exit code 0.
@@ -133,19 +139,20 @@ private Q_SLOTS:
             s.remove(k);
         Einstellung::languageCode.schreiben(u"de-DE"_s);
 
+        const QStringList alleEintraege{u"Verlauf …"_s, u"Letztes einfügen"_s, u"Einstellungen …"_s, u"Beenden"_s};
         starten(infobereich);
         QTRY_VERIFY_WITH_TIMEOUT(fensterDa(pid(), einrichten), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(fensterAktivGemeldet(pid(), einrichten), std::optional<bool>(true), 30000);
         // Once the window's controls are on the accessibility bus.
         QTRY_VERIFY_WITH_TIMEOUT(knopf(pid(), u"Weiter"_s).has_value(), 20000);
-        eintraegeGezeigt({u"Verlauf …"_s, u"Letztes einfügen"_s, u"Einstellungen …"_s, u"Beenden"_s}, !infobereich);
+        QVERIFY(eintraegeGezeigt(alleEintraege, !infobereich));
 
         // "Weiter" to the last page, whose closing notes say where the program lives now.
         QVERIFY(taste(u"Return"_s));
         QTRY_COMPARE_WITH_TIMEOUT(zaehlen(u"Onboarding: Seite 2 von 2"_s), 1, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(beschriftung(pid(), satz).has_value(), 10000);
         QCOMPARE(beschriftung(pid(), u"Infobereich der Leiste"_s).has_value(), infobereich);
-        eintraegeGezeigt({u"Verlauf …"_s, u"Letztes einfügen"_s, u"Einstellungen …"_s, u"Beenden"_s}, !infobereich);
+        QVERIFY(eintraegeGezeigt(alleEintraege, !infobereich));
 
         // "Fertig": without a tray the settings window takes the menu's place, with its entries.
         QVERIFY(taste(u"Return"_s));
@@ -183,7 +190,7 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(fensterDa(pid(), einstellungen), 15000);
             QCOMPARE(fensterZahl(pid(), eigenesFenster), 0);
             QTRY_VERIFY_WITH_TIMEOUT(element(pid(), Rolle::seitenreiter, u"Erkennung"_s).has_value(), 20000);
-            eintraegeGezeigt(eintraege, false);
+            QVERIFY(eintraegeGezeigt(eintraege, false));
             QVERIFY(m_infobereich.waehlen(u"Beenden"_s));
             regulaerZuEnde();
             return;
@@ -193,13 +200,13 @@ private Q_SLOTS:
         // "Einstellungen …".
         QTRY_VERIFY_WITH_TIMEOUT(fensterDa(pid(), eigenesFenster), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(knopf(pid(), u"Beenden"_s).has_value(), 20000);
-        eintraegeGezeigt(eintraege, true);
+        QVERIFY(eintraegeGezeigt(eintraege, true));
         QVERIFY(!knopf(pid(), u"Einstellungen …"_s));
         // The same entries on every tab.
         const std::optional<Bedienelement> reiter = element(pid(), Rolle::seitenreiter, u"Erkennung"_s);
         QVERIFY(reiter && klicken(*reiter));
         QTRY_VERIFY_WITH_TIMEOUT(element(pid(), Rolle::passwortfeld, u"API-Schlüssel"_s).has_value(), 10000);
-        eintraegeGezeigt(eintraege, true);
+        QVERIFY(eintraegeGezeigt(eintraege, true));
 
         // "Verlauf …" opens the history as the menu's item does.
         const std::optional<Bedienelement> verlauf = knopf(pid(), u"Verlauf …"_s);
