@@ -38,7 +38,7 @@ bus_besitzer() {
 }
 
 stopp_hinweis() {
-    echo "  Beenden: „Beenden“ im Tray-Menü (auf einem Desktop ohne Tray im Einstellungsfenster), oder: kill $1"
+    echo "  Beenden: „Beenden“ im Symbolmenü im Infobereich (ohne Infobereich: unten im Einstellungsfenster), oder: kill $1"
     echo "  Meldungen: $daten/diagnose.log (Ausgabe der Bibliotheken: $ausgabe)"
 }
 

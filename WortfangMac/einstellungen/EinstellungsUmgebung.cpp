@@ -10,6 +10,7 @@
 #include "diktat/Zustellplattform.h"
 #include "diktat/linux/CanberraSpieler.h"
 #include "einstellungen/Autostart.h"
+#include "einstellungen/Fenstermenue.h"
 #include "erscheinung/Arbeitsflaeche.h"
 #include "grund/Uhr.h"
 #include "kurzbefehle/HotkeyManager.h"
@@ -45,6 +46,7 @@ EinstellungsUmgebung EinstellungsUmgebung::system()
     u.klang = &klang;
     u.arbeitsflaeche = &Arbeitsflaeche::aktuell();
     u.uhr = &Uhr::system();
+    u.fenstermenue = &Fenstermenue::shared();
     u.anbindungen = Anbindungen::system();
     u.modellUebernehmen = &SprachmodellAusweg::systemUebernehmen;
     u.kuerzelPruefen = [] { HotkeyManager::shared().nachbarnPruefen(); };

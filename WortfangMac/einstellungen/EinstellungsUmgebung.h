@@ -13,6 +13,7 @@ class Arbeitsflaeche;
 class Autostart;
 class Bedienungshilfen;
 class Dialoge;
+class Fenstermenue;
 class Klangspieler;
 class KuerzelKonflikt;
 class Kurzbefehle;
@@ -42,6 +43,8 @@ struct EinstellungsUmgebung {
     Dialoge* dialoge = nullptr;
     Arbeitsflaeche* arbeitsflaeche = nullptr;
     Uhr* uhr = nullptr;
+    // The tray menu's entries the window offers while no tray host shows the menu.
+    Fenstermenue* fenstermenue = nullptr;
     Anbindungen anbindungen;
 
     // A model file the user has, taken as the speech model or a Whisper model.

@@ -148,9 +148,21 @@ Statuszeile::Stand ModellkartenTab::schluesselStand() const
     return stand;
 }
 
+QString ModellkartenTab::schluesselText(const Schluessellage& lage, MacMotor motor)
+{
+    const QString text = Statuszeile::schluesselText(lage);
+    // A key stored for recognition is used by the cloud engine only: with another engine chosen, a
+    // key that tested fine would otherwise look as if it carried the next dictation.
+    if (!lage.erkennung || motor == MacMotor::cloud)
+        return text;
+    return text + u' ' +
+           formatiert(tr("Gewählt ist aber %1$@: für die Erkennung mit diesem Schlüssel die Cloud-Erkennung wählen."),
+                      {Statuszeile::angefuehrt(motor.label())});
+}
+
 QString ModellkartenTab::schluesselText() const
 {
-    return Statuszeile::schluesselText(m_schluessel);
+    return schluesselText(m_schluessel, motor());
 }
 
 // ---- Language ----

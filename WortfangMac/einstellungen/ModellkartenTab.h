@@ -110,6 +110,9 @@ public:
         return SchluesselFeld::ergebnisText(meldung, art, schluessel);
     }
     static Statuszeile::Stand schluesselStand(const Schluessellage& lage, MacMotor motor);
+    // Which jobs the stored key serves, and, while another engine is chosen, that dictations do
+    // not reach it.
+    static QString schluesselText(const Schluessellage& lage, MacMotor motor);
 
     static QString motorTitel(MacMotor motor);
 

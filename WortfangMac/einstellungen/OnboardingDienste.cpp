@@ -5,6 +5,7 @@
 #include "diktat/MacDiktatController.h"
 #include "diktat/Zustellplattform.h"
 #include "einstellungen/Autostart.h"
+#include "einstellungen/Fenstermenue.h"
 #include "einstellungen/Statuszeile.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Uhr.h"
@@ -79,6 +80,9 @@ OnboardingDienste OnboardingDienste::system()
         if (const std::optional<QString> fehler =
                 Neustart::starten(QCoreApplication::applicationFilePath(), qint64(::getpid()))) {
             DiagnoseLog::schreiben(QStringLiteral("AppNeustart fehlgeschlagen: ") + *fehler);
+            if (Fenstermenue::shared().ohneInfobereich())
+                return tr("Der Neustart hat nicht geklappt — beende Wortfang über „Beenden“ unten in diesem Fenster "
+                          "und starte es von Hand neu.");
             return tr("Der Neustart hat nicht geklappt — beende Wortfang über das Mikrofon-Symbol im Infobereich "
                       "(„Beenden“) und starte es von Hand neu.");
         }
@@ -96,5 +100,6 @@ OnboardingDienste OnboardingDienste::system()
         QDesktopServices::openUrl(QUrl::fromLocalFile(QDir(ordner).exists() ? ordner : QDir::homePath()));
     };
     d.beenden = [] { QCoreApplication::quit(); };
+    d.fenstermenue = &Fenstermenue::shared();
     return d;
 }

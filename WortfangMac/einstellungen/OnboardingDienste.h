@@ -15,6 +15,7 @@
 
 class Bedienungshilfen;
 class Dialoge;
+class Fenstermenue;
 class Kurzbefehle;
 class MacDiktatController;
 class Uhr;
@@ -57,6 +58,9 @@ struct OnboardingDienste {
     // Opens the folder where an installed copy lives.
     std::function<void()> installationsOrdnerOeffnen;
     std::function<void()> beenden;
+    // The tray menu's entries, which the window offers while no tray host shows the menu; whether one
+    // does also decides what the closing notes say. None: as with a tray host.
+    Fenstermenue* fenstermenue = nullptr;
 
     static OnboardingDienste system();
 };

@@ -1,5 +1,6 @@
 #include "einstellungen/OnboardingFenster.h"
 
+#include "einstellungen/Fenstermenue.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
@@ -61,6 +62,11 @@ void OnboardingFenster::abschliessen()
     if (b.offen && b.anzeige)
         b.anzeige->schliessen();
     b.offen = false;
+    // Without a tray host the settings window takes the tray menu's place, as at every start: the
+    // user is never left without a window that holds "Beenden".
+    Fenstermenue& menue = Fenstermenue::shared();
+    if (menue.ohneInfobereich())
+        menue.ausloesen(Fenstermenue::Eintrag::einstellungen);
 }
 
 void OnboardingFenster::geschlossen()

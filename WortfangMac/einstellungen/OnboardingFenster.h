@@ -29,7 +29,7 @@ public:
 
     static void zeigen();
     // "Fertig": writes "onboardingErledigt" unless the copy runs outside an installed place, then
-    // closes the window.
+    // closes the window; without a tray host the settings window opens in the tray menu's place.
     static void abschliessen();
     // Called by the window whenever it closed (close button or `abschliessen`).
     static void geschlossen();

@@ -3,6 +3,7 @@
 #include "audio/MacSprachStand.h"
 #include "diktat/Bedienungshilfen.h"
 #include "diktat/MacDiktatController.h"
+#include "einstellungen/Fenstermenue.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Einstellungen.h"
 #include "grund/Einstellungsschluessel.h"
@@ -328,13 +329,19 @@ QString OnboardingZustand::zeitNetzText()
 QString OnboardingZustand::abschlussText() const
 {
     QStringList saetze;
-    if (m_dienste.ausserhalbProgrammeOrdner())
-        saetze.append(tr("Nach „Fertig“ wohnt Wortfang im Infobereich der Leiste — kein eigenes Fenster. Für den "
-                         "Start bei der Anmeldung trägt es sich erst ein, wenn es installiert läuft."));
+    // Where the program lives after the set-up is what this desktop offers: its tray, or the
+    // settings window in the tray menu's place.
+    if (m_dienste.fenstermenue && m_dienste.fenstermenue->ohneInfobereich())
+        saetze.append(tr("Dieser Desktop hat keinen Infobereich für das Wortfang-Symbol: Nach „Fertig“ geht an "
+                         "seiner Stelle das Einstellungsfenster auf, bei jedem Start, mit „Verlauf …“, „Letztes "
+                         "einfügen“ und „Beenden“ am unteren Rand."));
     else
-        saetze.append(tr("Nach „Fertig“ wohnt Wortfang im Infobereich der Leiste — kein eigenes Fenster. Es trägt "
-                         "sich für den Start bei der Anmeldung ein (Autostart; den echten Stand zeigt der Schalter "
-                         "unter Einstellungen → Diktat)."));
+        saetze.append(tr("Nach „Fertig“ wohnt Wortfang im Infobereich der Leiste — kein eigenes Fenster."));
+    if (m_dienste.ausserhalbProgrammeOrdner())
+        saetze.append(tr("Für den Start bei der Anmeldung trägt es sich erst ein, wenn es installiert läuft."));
+    else
+        saetze.append(tr("Es trägt sich für den Start bei der Anmeldung ein (Autostart; den echten Stand zeigt der "
+                         "Schalter unter Einstellungen → Diktat)."));
     // The folder the transcripts really go to, as the user chose it.
     const QString ordner = Pfade::mitTilde(Mitschrift::ordner());
     if (Mitschrift::aktiv() && Mitschrift::herkunftAktiv())

@@ -7,6 +7,7 @@
 #include "app/ansicht/WortfangAppDelegate.h"
 #include "app/ansicht/WortfangMacApp.h"
 #include "audio/AppleModellStatus.h"
+#include "einstellungen/Fenstermenue.h"
 #include "grund/Einstellungsschluessel.h"
 #include "grund/Feierabend.h"
 #include "grund/UserDefaults.h"
@@ -45,6 +46,7 @@ struct Aufzeichnung {
     QStringList schritte;
     TestUhr uhr;
     AppleModellStatus status{uhr, UserDefaults::standard()};
+    Fenstermenue fenstermenue;
     bool ausserhalb = false;
     bool tray = true;
     int abrufe = 0;
@@ -90,6 +92,7 @@ struct Aufzeichnung {
             schritte.append(QStringLiteral("menueZeigen"));
             return tray;
         };
+        s.fenstermenue = &fenstermenue;
         s.ausserhalbProgrammeOrdner = [this] { return ausserhalb; };
         s.programmPfad = [] { return QStringLiteral("~/bau/wortfang"); };
         s.einstellungen = &UserDefaults::standard();
@@ -227,6 +230,8 @@ private Q_SLOTS:
         QCOMPARE(zaehlen(QStringLiteral("Start: installierte Kopie ~/bau/wortfang")), ausserhalbZeile ? 0 : 1);
         QCOMPARE(a.schritte.count(QStringLiteral("eigenesEinstellungsfenster")), eigenesFenster ? 1 : 0);
         QCOMPARE(zaehlen(ohneMenueZeile), eigenesFenster ? 1 : 0);
+        // Without a tray host, whichever window shows holds the tray menu's entries.
+        QCOMPARE(a.fenstermenue.ohneInfobereich(), !tray);
     }
 
     void erstspracheWirdHoechstensFuenfSekundenAbgewartet_data()

@@ -5,6 +5,7 @@
 #include "aktualisierung/WortfangUpdater.h"
 #include "app/WortfangMenue.h"
 #include "app/ansicht/MenueLeiste.h"
+#include "einstellungen/Fenstermenue.h"
 #include "einstellungen/UeberTab.h"
 #include "grund/EigenerModus.h"
 #include "grund/Einstellungsschluessel.h"
@@ -730,6 +731,55 @@ private Q_SLOTS:
         QCOMPARE(gerufen, QStringList{u"einstellungen"_s});
         leiste.menue().actions().at(3)->trigger();
         QVERIFY(p.warten([this] { return !p.ist(Fall::nimmtAuf); }));
+    }
+
+    // The windows that stand in for the tray menu on a desktop without a tray host get the menu's own
+    // action objects: one per item, the same in the tray menu and in the window, through every
+    // rebuild, with the menu's text and the menu's effect.
+    void fensterTeilenDieAktionenDesMenues()
+    {
+        using Eintrag = Fenstermenue::Eintrag;
+        QStringList gerufen;
+        MenueLeiste leiste(*p.c, quellen());
+        leiste.setEinstellungenOeffnen([&] { gerufen.append(u"einstellungen"_s); });
+        leiste.setVerlaufOeffnen([&] { gerufen.append(u"verlauf"_s); });
+        leiste.modell().handlungen().beenden = [&] { gerufen.append(u"beenden"_s); };
+        Fenstermenue fenster;
+        leiste.anbieten(fenster);
+        const QList<std::pair<Eintrag, int>> plaetze{{Eintrag::verlauf, 8},
+                                                     {Eintrag::letztesEinfuegen, 9},
+                                                     {Eintrag::einstellungen, 13},
+                                                     {Eintrag::beenden, 17}};
+        const auto gleich = [&] {
+            const QList<QAction*> menue = leiste.menue().actions();
+            for (const auto& [eintrag, platz] : plaetze) {
+                QVERIFY(fenster.aktion(eintrag));
+                QCOMPARE(fenster.aktion(eintrag), menue.at(platz));
+            }
+        };
+        gleich();
+        QCOMPARE(fenster.aktion(Eintrag::verlauf)->text(), u"Verlauf …"_s);
+        QCOMPARE(fenster.aktion(Eintrag::beenden)->text(), u"Beenden"_s);
+        // A dictation that runs rebuilds the menu around them.
+        QVERIFY(p.starten());
+        leiste.neuAufbauen();
+        gleich();
+        leiste.menue().actions().at(3)->trigger();
+        QVERIFY(p.warten([this] { return !p.ist(Fall::nimmtAuf); }));
+        leiste.neuAufbauen();
+        gleich();
+
+        // A window shows them only while no tray host shows the menu; clicked there, they do what
+        // the menu's items do.
+        QVERIFY(!fenster.zeigt(Eintrag::beenden));
+        fenster.setOhneInfobereich(true);
+        for (const auto& [eintrag, platz] : plaetze)
+            QVERIFY(fenster.zeigt(eintrag));
+        QVERIFY(fenster.ausloesen(Eintrag::verlauf));
+        QVERIFY(fenster.ausloesen(Eintrag::einstellungen));
+        QVERIFY(fenster.ausloesen(Eintrag::beenden));
+        leiste.menue().actions().at(17)->trigger();
+        QCOMPARE(gerufen, (QStringList{u"verlauf"_s, u"einstellungen"_s, u"beenden"_s, u"beenden"_s}));
     }
 };
 

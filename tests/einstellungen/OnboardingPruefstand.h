@@ -4,6 +4,7 @@
 #include "DiktatPruefstand.h"
 #include "TestDialoge.h"
 
+#include "einstellungen/Fenstermenue.h"
 #include "einstellungen/OnboardingDienste.h"
 #include "kurzbefehle/Kurzbefehle.h"
 
@@ -44,6 +45,8 @@ struct OnboardingPruefstand {
     std::optional<QString> neustartFehler;
     std::optional<QString> autostartFehler;
     QStringList aufrufe;
+    // Whether a tray host shows the menu, as the application found at start.
+    Fenstermenue fenstermenue;
 
     void neu()
     {
@@ -67,6 +70,7 @@ struct OnboardingPruefstand {
         neustartFehler.reset();
         autostartFehler.reset();
         aufrufe.clear();
+        fenstermenue.setOhneInfobereich(false);
     }
 
     OnboardingDienste dienste()
@@ -116,6 +120,7 @@ struct OnboardingPruefstand {
         };
         d.installationsOrdnerOeffnen = [this] { aufrufe << QStringLiteral("ordner"); };
         d.beenden = [this] { aufrufe << QStringLiteral("beenden"); };
+        d.fenstermenue = &fenstermenue;
         return d;
     }
 };

@@ -75,12 +75,74 @@ private Q_SLOTS:
         QVERIFY(tab.cloudTestOK());
         QVERIFY(!tab.cloudTestLaeuft());
         QCOMPARE(tab.schluesselStand(), Stand::gut);
-        QCOMPARE(tab.schluesselText(), QStringLiteral("Schlüssel hinterlegt — bedient Erkennung und Politur."));
+        QCOMPARE(tab.schluesselText(), QStringLiteral("Schlüssel hinterlegt — bedient Erkennung und Politur. Gewählt "
+                                                      "ist aber „Geräte-Erkennung“: für die Erkennung mit diesem "
+                                                      "Schlüssel die Cloud-Erkennung wählen."));
 
         // Any edit hides the result at once.
         tab.schluesselEingabeGeaendert(QStringLiteral("sk-proj-abcdef123"));
         QCOMPARE(tab.cloudTestErgebnis(), std::nullopt);
         QVERIFY(!tab.cloudTestOK());
+    }
+
+    // A key saved for recognition carries the dictations only with the cloud engine chosen; the key
+    // row says so while another engine is chosen, and follows the choice.
+    void schluesselUndGewaehlterMotor_data()
+    {
+        QTest::addColumn<QString>("motor");
+        QTest::addColumn<bool>("modellFehlt");
+        QTest::addColumn<QString>("schluessel");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Stand>("stand");
+        const QString beides = QStringLiteral("Schlüssel hinterlegt — bedient Erkennung und Politur.");
+        const QString wahl = QStringLiteral(" Gewählt ist aber „%1“: für die Erkennung mit diesem Schlüssel die "
+                                            "Cloud-Erkennung wählen.");
+        QTest::addRow("Geräte-Erkennung ohne Modell")
+            << QStringLiteral("apple") << true << QStringLiteral("sk-proj-abcdef1234")
+            << beides + wahl.arg(QStringLiteral("Geräte-Erkennung")) << Stand::gut;
+        QTest::addRow("Whisper lokal, ElevenLabs")
+            << QStringLiteral("whisper") << false << QStringLiteral("sk_abcdef1234")
+            << QStringLiteral("Schlüssel hinterlegt — bedient die Erkennung, nicht die Politur.") +
+                   wahl.arg(QStringLiteral("Whisper lokal"))
+            << Stand::gut;
+        QTest::addRow("Cloud-Erkennung") << QStringLiteral("cloud") << false << QStringLiteral("sk-proj-abcdef1234")
+                                         << beides << Stand::gut;
+        // A key that cannot recognise has nothing to offer the engine choice.
+        QTest::addRow("Gemini, Geräte-Erkennung")
+            << QStringLiteral("apple") << false << QStringLiteral("AIzaSyabcdef1234")
+            << QStringLiteral("Schlüssel hinterlegt — bedient die Politur, nicht die Cloud-Erkennung.") << Stand::offen;
+    }
+    void schluesselUndGewaehlterMotor()
+    {
+        QFETCH(QString, motor);
+        QFETCH(bool, modellFehlt);
+        QFETCH(QString, schluessel);
+        QFETCH(QString, text);
+        QFETCH(Stand, stand);
+        Einstellung::macMotor.schreiben(motor);
+        if (modellFehlt) {
+            SkriptErkenner::Skript sk;
+            sk.alleInstalliert = false;
+            sk.downloadFehler =
+                ErkennerFehler::modellNichtGeladen(QStringLiteral("keine Verbindung zum Download-Server"));
+            p.erkenner->setSkript(sk);
+            p.apple->pruefen();
+        }
+        ModellkartenTab tab(p.umgebung());
+        if (modellFehlt)
+            QTRY_VERIFY(tab.auswegZeigen());
+        tab.schluesselEingabeGeaendert(schluessel);
+        QCoro::waitFor(tab.sichernUndTesten());
+        QVERIFY(tab.cloudTestOK());
+        QCOMPARE(tab.schluesselText(), text);
+        QCOMPARE(tab.schluesselStand(), stand);
+
+        // The row follows the engine choice: with the cloud chosen it is the key's sentence alone.
+        QSignalSpy neu(&tab, &ModellkartenTab::geaendert);
+        tab.motorWaehlen(MacMotor::cloud);
+        if (motor != u"cloud")
+            QTRY_VERIFY(neu.count() > 0);
+        QCOMPARE(tab.schluesselText(), text.section(QStringLiteral(" Gewählt ist aber "), 0, 0));
     }
 
     void fehlschlagBleibtGesichert()

@@ -570,37 +570,57 @@ private Q_SLOTS:
     void abschluss_data()
     {
         QTest::addColumn<bool>("ausserhalb");
+        QTest::addColumn<bool>("ohneInfobereich");
         QTest::addColumn<QVariant>("mitschriftAus");
         QTest::addColumn<QVariant>("herkunftAus");
         QTest::addColumn<bool>("automatikAus");
         QTest::addColumn<QStringList>("teile");
         QTest::addColumn<int>("saetze");
         const QString ordner = QStringLiteral("~/Notizen/Diktate");
-        QTest::addRow("alles aus") << false << QVariant() << QVariant() << true
-                                   << QStringList{QStringLiteral("Es trägt sich für den Start bei der Anmeldung ein"),
-                                                  QStringLiteral("Die Mitschrift in ") + ordner +
-                                                      QStringLiteral(" ist aus")}
-                                   << 3;
+        const QString imInfobereich =
+            QStringLiteral("Nach „Fertig“ wohnt Wortfang im Infobereich der Leiste — kein eigenes Fenster. ");
+        const QString ohneInfobereich = QStringLiteral(
+            "Dieser Desktop hat keinen Infobereich für das Wortfang-Symbol: Nach „Fertig“ geht an seiner Stelle das "
+            "Einstellungsfenster auf, bei jedem Start, mit „Verlauf …“, „Letztes einfügen“ und „Beenden“ am unteren "
+            "Rand. ");
+        QTest::addRow("alles aus")
+            << false << false << QVariant() << QVariant() << true
+            << QStringList{imInfobereich + QStringLiteral("Es trägt sich für den Start bei der Anmeldung ein"),
+                           QStringLiteral("Die Mitschrift in ") + ordner + QStringLiteral(" ist aus")}
+            << 3;
         QTest::addRow("Mitschrift mit Herkunft")
-            << false << QVariant(false) << QVariant(false) << false
+            << false << false << QVariant(false) << QVariant(false) << false
             << QStringList{QStringLiteral("sammelt es zusätzlich in ") + ordner + QStringLiteral(" — mit App-Name"),
                            QStringLiteral("Der Modus folgt der App")}
             << 4;
         QTest::addRow("Mitschrift ohne Herkunft, Build-Ordner")
-            << true << QVariant(false) << QVariant() << true
-            << QStringList{QStringLiteral("trägt es sich erst ein, wenn es installiert läuft"),
+            << true << false << QVariant(false) << QVariant() << true
+            << QStringList{imInfobereich +
+                               QStringLiteral("Für den Start bei der Anmeldung trägt es sich erst ein, wenn es "
+                                              "installiert läuft."),
                            QStringLiteral("sammelt es zusätzlich in ") + ordner + QStringLiteral(". Abschaltbar")}
             << 3;
+        // A desktop without a tray host: the notes promise no tray, but the window in its place.
+        QTest::addRow("ohne Infobereich, installiert")
+            << false << true << QVariant() << QVariant() << true
+            << QStringList{ohneInfobereich + QStringLiteral("Es trägt sich für den Start bei der Anmeldung ein")} << 3;
+        QTest::addRow("ohne Infobereich, Build-Ordner")
+            << true << true << QVariant() << QVariant() << false
+            << QStringList{ohneInfobereich + QStringLiteral("Für den Start bei der Anmeldung trägt es sich erst ein"),
+                           QStringLiteral("Der Modus folgt der App")}
+            << 4;
     }
     void abschluss()
     {
         QFETCH(bool, ausserhalb);
+        QFETCH(bool, ohneInfobereich);
         QFETCH(QVariant, mitschriftAus);
         QFETCH(QVariant, herkunftAus);
         QFETCH(bool, automatikAus);
         QFETCH(QStringList, teile);
         QFETCH(int, saetze);
         m_o.ausserhalb = ausserhalb;
+        m_o.fenstermenue.setOhneInfobereich(ohneInfobereich);
         s.set(Einstellung::mitschriftOrdner.name(), QString(QDir::homePath() + QStringLiteral("/Notizen/Diktate")));
         s.set(Einstellung::mitschriftAus.name(), mitschriftAus);
         s.set(Einstellung::mitschriftHerkunftAus.name(), herkunftAus);
@@ -609,6 +629,7 @@ private Q_SLOTS:
         for (const QString& teil : teile)
             QVERIFY2(text.contains(teil), qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("iCloud")));
+        QCOMPARE(text.contains(QStringLiteral("Infobereich der Leiste")), !ohneInfobereich);
         QVERIFY(text.endsWith(
             QStringLiteral("Wortfang wieder öffnen: die App noch einmal starten — dann gehen die Einstellungen auf.")));
         QCOMPARE(text.contains(QStringLiteral("Der Modus folgt der App")), saetze == 4);

@@ -435,6 +435,14 @@ bool Infobereich::anmelden()
            bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher"));
 }
 
+void Infobereich::abmelden()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher"));
+    bus.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
+    m_eintraege.clear();
+}
+
 void Infobereich::RegisterStatusNotifierItem(const QString& dienst)
 {
     m_eintraege.append(dienst);

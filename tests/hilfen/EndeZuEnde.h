@@ -91,6 +91,8 @@ class Infobereich : public QObject {
 public:
     // Takes the watcher's name and object on the session bus; false when that fails.
     bool anmelden();
+    // Gives them up again and forgets the items: the desktop has no tray host any more.
+    void abmelden();
     bool hostDa() const { return true; }
     int protokoll() const { return 0; }
     QStringList eintraege() const { return m_eintraege; }

@@ -5,6 +5,7 @@
 #include "audio/AppleModellStatus.h"
 #include "audio/WhisperMac.h"
 #include "diktat/MacDiktatController.h"
+#include "einstellungen/Fenstermenue.h"
 #include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 #include "kurzbefehle/KuerzelKonflikt.h"
@@ -18,6 +19,7 @@
 #include <QTimer>
 
 using Punkt = WortfangMenue::Punkt;
+using Befehl = WortfangMenue::Befehl;
 
 MenueLeiste::MenueLeiste(MacDiktatController& controller, QObject* parent)
     : MenueLeiste(controller, WortfangMenue::Quellen::system(), parent)
@@ -50,6 +52,11 @@ MenueLeiste::MenueLeiste(MacDiktatController& controller, WortfangMenue::Quellen
         if (m_veraltet)
             spaeterAufbauen();
     });
+    for (const Befehl befehl : {Befehl::verlauf, Befehl::letztesEinfuegen, Befehl::einstellungen, Befehl::beenden}) {
+        auto* aktion = new QAction(this);
+        connect(aktion, &QAction::triggered, this, [this, befehl] { m_modell.ausfuehren(befehl); });
+        m_geteilt.insert(befehl, aktion);
+    }
     verbinden();
     neuAufbauen();
 }
@@ -81,6 +88,15 @@ bool MenueLeiste::zeigen()
     }
     m_tray->show();
     return true;
+}
+
+void MenueLeiste::anbieten(Fenstermenue& fenster) const
+{
+    using Eintrag = Fenstermenue::Eintrag;
+    fenster.setAktion(Eintrag::verlauf, geteilteAktion(Befehl::verlauf));
+    fenster.setAktion(Eintrag::letztesEinfuegen, geteilteAktion(Befehl::letztesEinfuegen));
+    fenster.setAktion(Eintrag::einstellungen, geteilteAktion(Befehl::einstellungen));
+    fenster.setAktion(Eintrag::beenden, geteilteAktion(Befehl::beenden));
 }
 
 void MenueLeiste::setEinstellungenOeffnen(std::function<void()> oeffnen)
@@ -194,7 +210,9 @@ void entfernen(QMenu& menue, QAction* aktion)
         return;
     }
     menue.removeAction(aktion);
-    delete aktion;
+    // An action shared with the windows belongs to the tray menu's owner: it only leaves this menu.
+    if (aktion->parent() == &menue)
+        delete aktion;
 }
 
 } // namespace
@@ -245,6 +263,10 @@ QAction* MenueLeiste::neu(QMenu& menue, const Punkt& punkt, QAction* davor)
     case Punkt::Art::befehl:
     case Punkt::Art::wahl:
         break;
+    }
+    if (QAction* geteilt = punkt.art == Punkt::Art::befehl ? geteilteAktion(punkt.befehl) : nullptr) {
+        menue.insertAction(davor, geteilt);
+        return geteilt;
     }
     auto* aktion = new QAction(&menue);
     menue.insertAction(davor, aktion);

@@ -4,9 +4,12 @@
 
 #include <QObject>
 
+#include <QMap>
+
 #include <functional>
 #include <memory>
 
+class Fenstermenue;
 class MacDiktatController;
 class QAction;
 class QMenu;
@@ -32,6 +35,13 @@ public:
 
     // Shows the icon when a tray host exists; false (and nothing shown) otherwise.
     bool zeigen();
+
+    // The items a window offers while no tray host shows the menu ("Verlauf …", "Letztes einfügen",
+    // "Einstellungen …", "Beenden") are one action each, kept for the menu's life: the same object in
+    // the tray menu and in the window, with the same text, state and effect.
+    QAction* geteilteAktion(WortfangMenue::Befehl befehl) const { return m_geteilt.value(befehl); }
+    // Hands those actions to the windows' stand-in for the menu.
+    void anbieten(Fenstermenue& fenster) const;
 
     // What "Einstellungen …", "Einrichtung …" and "Verlauf …" open; unset, the items only log.
     void setEinstellungenOeffnen(std::function<void()> oeffnen);
@@ -64,6 +74,7 @@ private:
     WortfangMenue m_modell;
     std::unique_ptr<QMenu> m_menue;
     std::unique_ptr<QSystemTrayIcon> m_tray;
+    QMap<WortfangMenue::Befehl, QAction*> m_geteilt;
     bool m_aufbauGeplant = false;
     bool m_veraltet = false;
 };

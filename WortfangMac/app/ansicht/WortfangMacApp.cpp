@@ -14,6 +14,7 @@
 #include "audio/Spracherkennung.h"
 #include "audio/linux/FfmpegBibliothek.h"
 #include "diktat/MacDiktatController.h"
+#include "einstellungen/Fenstermenue.h"
 #include "einstellungen/OnboardingFenster.h"
 #include "einstellungen/Systemeinstellungen.h"
 #include "einstellungen/ansicht/Einstellungsfenster.h"
@@ -216,6 +217,7 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
             });
             m->setEinrichtungOeffnen([] { onboardingOeffnen(); });
             m->setVerlaufOeffnen([] { MacVerlaufFenster::zeigen(); });
+            m->anbieten(Fenstermenue::shared());
             return m;
         }();
         // The start counts as shown when the tray host has the icon, not when it was asked to.
@@ -241,6 +243,7 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
         return gezeigt;
     };
 
+    s.fenstermenue = &Fenstermenue::shared();
     s.ausserhalbProgrammeOrdner = [] { return EinzelInstanz::laeuftAusserhalbProgrammeOrdner(); };
     s.programmPfad = [] { return Pfade::mitTilde(QCoreApplication::applicationFilePath()); };
     s.einstellungen = &Einstellung::speicher();
@@ -290,8 +293,12 @@ void WortfangMacApp::startAufgabe()
     // rest of the set-up follows below.
     m_schritte.kurzbefehle();
     // Without a tray host the application is driven by its hotkeys; its settings open so the user
-    // sees that it runs, unless the onboarding is about to show that (one window, not two).
-    if (!m_schritte.menueZeigen() && !m_ohneMenueGemeldet) {
+    // sees that it runs, unless the onboarding is about to show that (one window, not two). Either
+    // window then holds the tray menu's entries.
+    const bool tray = m_schritte.menueZeigen();
+    if (m_schritte.fenstermenue)
+        m_schritte.fenstermenue->setOhneInfobereich(!tray);
+    if (!tray && !m_ohneMenueGemeldet) {
         m_ohneMenueGemeldet = true;
         if (onboardingErledigt() && !m_schritte.ausserhalbProgrammeOrdner()) {
             DiagnoseLog::schreiben(

@@ -9,6 +9,7 @@
 #include <functional>
 
 class AppleModellStatus;
+class Fenstermenue;
 class MenueLeiste;
 class QWidget;
 class Uhr;
@@ -55,6 +56,8 @@ public:
         std::function<void()> updater;
         // The tray icon, right after the shortcuts; false when no tray host shows it.
         std::function<bool()> menueZeigen;
+        // The tray menu's entries in the windows, which show them while no tray host shows the menu.
+        Fenstermenue* fenstermenue = nullptr;
 
         // What the decisions read.
         std::function<bool()> ausserhalbProgrammeOrdner;

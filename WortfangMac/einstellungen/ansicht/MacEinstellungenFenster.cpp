@@ -1,6 +1,7 @@
 #include "einstellungen/ansicht/MacEinstellungenFenster.h"
 
 #include "einstellungen/ansicht/DiktatTabAnsicht.h"
+#include "einstellungen/ansicht/FenstermenueLeiste.h"
 #include "einstellungen/ansicht/ModellkartenTabAnsicht.h"
 #include "einstellungen/ansicht/ModiTabFabrik.h"
 #include "einstellungen/ansicht/PoliturTabAnsicht.h"
@@ -78,6 +79,13 @@ MacEinstellungenFenster::MacEinstellungenFenster(EinstellungsUmgebung umgebung, 
     m_tabs->addTab(modiTabErzeugen(nullptr), symbol("preferences-other"), tr("Modi"));
     m_tabs->addTab(new WortschatzTabAnsicht(umgebung), symbol("accessories-dictionary"), tr("Wortschatz"));
     m_tabs->addTab(new UeberTabAnsicht(umgebung), symbol("help-about"), tr("Über"));
+    // Without a tray host this window stands in for the tray menu, with its entries along the
+    // bottom on every tab ("Einstellungen …" is this window itself).
+    using Eintrag = Fenstermenue::Eintrag;
+    m_menue = new FenstermenueLeiste(umgebung.fenstermenue,
+                                     {Eintrag::verlauf, Eintrag::letztesEinfuegen, Eintrag::beenden}, this);
+    m_menue->setContentsMargins(12, 8, 12, 10);
+    stapel->addWidget(m_menue);
     // The keyboard starts on the tabs, never in a field: a shortcut recorder with the focus would let
     // the global shortcuts go.
     m_tabs->tabBar()->setFocus(Qt::OtherFocusReason);

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class FenstermenueLeiste;
 class QScrollArea;
 class QTabWidget;
 
@@ -23,6 +24,8 @@ public:
     explicit MacEinstellungenFenster(EinstellungsUmgebung umgebung, QWidget* parent = nullptr);
 
     QTabWidget* tabs() const { return m_tabs; }
+    // The tray menu's entries, shown while no tray host shows the menu.
+    FenstermenueLeiste* menue() const { return m_menue; }
 
     // Puts a new settings view into `fenster`, sizes the window to it, and lets Escape and Ctrl+W
     // close the window.
@@ -39,4 +42,5 @@ protected:
 
 private:
     QTabWidget* m_tabs;
+    FenstermenueLeiste* m_menue = nullptr;
 };

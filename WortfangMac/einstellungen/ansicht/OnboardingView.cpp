@@ -1,5 +1,6 @@
 #include "einstellungen/ansicht/OnboardingView.h"
 
+#include "einstellungen/ansicht/FenstermenueLeiste.h"
 #include "einstellungen/ansicht/OnboardingAufnahmeSeite.h"
 #include "einstellungen/ansicht/OnboardingBausteine.h"
 #include "einstellungen/ansicht/OnboardingOrdnerSeite.h"
@@ -80,6 +81,13 @@ OnboardingView::OnboardingView(OnboardingDienste dienste, std::function<void()> 
     fuss->addStretch(1);
     fuss->addWidget(m_weiter, 0, Qt::AlignVCenter);
     stapel->addLayout(fuss);
+    // Without a tray host the set-up window is what the program shows: the tray menu's entries go
+    // along its bottom.
+    using Eintrag = Fenstermenue::Eintrag;
+    m_menue = new FenstermenueLeiste(
+        m_zustand->dienste().fenstermenue,
+        {Eintrag::verlauf, Eintrag::letztesEinfuegen, Eintrag::einstellungen, Eintrag::beenden}, this);
+    stapel->addWidget(m_menue);
 
     m_weiter->setDefault(true);
     m_weiter->setAutoDefault(true);
@@ -165,8 +173,11 @@ int OnboardingView::ganzeSeiteHoehe() const
     const int breite = OnboardingZustand::breite - rand.left() - rand.right();
     const int seite = m_seite->hasHeightForWidth() ? m_seite->heightForWidth(breite) : m_seite->sizeHint().height();
     int hoehe = rand.top() + seite + rand.bottom();
-    for (int i = 1; i < stapel->count(); ++i)
-        hoehe += stapel->spacing() + stapel->itemAt(i)->sizeHint().height();
+    // A hidden row takes no room and no spacing.
+    for (int i = 1; i < stapel->count(); ++i) {
+        if (!stapel->itemAt(i)->isEmpty())
+            hoehe += stapel->spacing() + stapel->itemAt(i)->sizeHint().height();
+    }
     return hoehe;
 }
 

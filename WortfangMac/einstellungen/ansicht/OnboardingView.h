@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class FenstermenueLeiste;
 class QAbstractButton;
 class QPushButton;
 class QScrollArea;
@@ -26,6 +27,8 @@ public:
     QWidget* seite() const { return m_seite; }
     QList<QAbstractButton*> punkte() const { return m_punkte; }
     QPushButton* weiterKnopf() const { return m_weiter; }
+    // The tray menu's entries, shown while no tray host shows the menu.
+    FenstermenueLeiste* menue() const { return m_menue; }
 
     QSize sizeHint() const override;
 
@@ -50,5 +53,6 @@ private:
     QWidget* m_punktReihe;
     QList<QAbstractButton*> m_punkte;
     QPushButton* m_weiter;
+    FenstermenueLeiste* m_menue = nullptr;
     int m_hoehe = 0;
 };
