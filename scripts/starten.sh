@@ -13,7 +13,7 @@ bau="${WORTFANG_BAU:-build-app}"
 ziel="${WORTFANG_ZIEL:-$HOME/.local}"
 if [ ! -f "$bau/build.ninja" ]; then
     echo "Wortfang wird eingerichtet und gebaut: beim ersten Mal holt npm den Quelltext von whisper.cpp" \
-        "(geprüft) und baut ihn, dann folgt Wortfang selbst; auf 4 Kernen etwa 15 Minuten, später nur, was sich änderte."
+        "(geprüft) und baut ihn, dann folgt Wortfang selbst; auf 4 Kernen etwa 10 Minuten, später nur, was sich änderte."
 fi
 cmake -S . -B "$bau" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWORTFANG_TESTS=OFF -DWORTFANG_BENCH=OFF \
     -DCMAKE_INSTALL_PREFIX="$ziel" >/dev/null
