@@ -23,7 +23,8 @@ class TestEinrichtung : public QObject {
     {
         QProcess p;
         p.setWorkingDirectory(m_wurzel);
-        p.start(QStringLiteral("bash"), QStringList{QStringLiteral("scripts/einrichten.sh"), QStringLiteral("--liste")} + argumente);
+        p.start(QStringLiteral("bash"),
+                QStringList{QStringLiteral("scripts/einrichten.sh"), QStringLiteral("--liste")} + argumente);
         if (!p.waitForFinished(30000) || p.exitCode() != 0)
             return {};
         return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
@@ -43,7 +44,8 @@ class TestEinrichtung : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        m_wurzel = QDir(QString::fromLocal8Bit(qgetenv("WORTFANG_TESTDATEN")) + QStringLiteral("/../..")).absolutePath();
+        m_wurzel =
+            QDir(QString::fromLocal8Bit(qgetenv("WORTFANG_TESTDATEN")) + QStringLiteral("/../..")).absolutePath();
         m_start = liste({});
         m_test = liste({QStringLiteral("--tests")});
         QVERIFY2(!m_start.isEmpty() && !m_test.isEmpty(), "scripts/einrichten.sh --liste printed nothing");
@@ -63,16 +65,19 @@ private Q_SLOTS:
     void werkzeugKommtNurMitDenTests_data()
     {
         QTest::addColumn<QString>("befehl");
-        for (const char* befehl : {"Xvfb", "xauth", "xdotool", "zenity", "openbox", "trayer", "espeak-ng", "sox", "pactl",
-                                   "pacat", "paplay", "pulseaudio", "secret-tool", "lighttpd", "nginx", "curl",
-                                   "dbus-run-session", "clang-format", "xprop"})
+        for (const char* befehl :
+             {"Xvfb", "xauth", "xdotool", "zenity", "openbox", "trayer", "espeak-ng", "sox", "pactl", "pacat", "paplay",
+              "pulseaudio", "secret-tool", "lighttpd", "nginx", "curl", "dbus-run-session", "clang-format", "xprop"})
             QTest::addRow("%s", befehl) << QString::fromLatin1(befehl);
         QTest::addRow("fortunes-de") << QStringLiteral("/usr/share/games/fortunes/de");
     }
     void werkzeugKommtNurMitDenTests()
     {
         QFETCH(QString, befehl);
-        const QString datei = befehl.startsWith(u'/') ? befehl : QStandardPaths::findExecutable(befehl, {QStringLiteral("/usr/bin"), QStringLiteral("/usr/sbin")});
+        const QString datei =
+            befehl.startsWith(u'/')
+                ? befehl
+                : QStandardPaths::findExecutable(befehl, {QStringLiteral("/usr/bin"), QStringLiteral("/usr/sbin")});
         QVERIFY2(!datei.isEmpty(), qPrintable(befehl + QStringLiteral(" is not installed")));
         // A link such as /usr/bin/clang-format belongs to the package that names the tool.
         QString paket = paketVon(datei);
@@ -113,7 +118,8 @@ private Q_SLOTS:
         const QString tests = abschnitt(QStringLiteral("The test command adds"));
         QVERIFY2(!start.isEmpty() && !tests.isEmpty(), "the README's package lists are missing");
         const auto wort = [](const QString& text, const QString& paket) {
-            return text.contains(QRegularExpression(QStringLiteral("(^|[\\s`,])") + QRegularExpression::escape(paket) + QStringLiteral("($|[\\s`,.])")));
+            return text.contains(QRegularExpression(QStringLiteral("(^|[\\s`,])") + QRegularExpression::escape(paket) +
+                                                    QStringLiteral("($|[\\s`,.])")));
         };
         for (const QString& paket : std::as_const(m_start))
             QVERIFY2(wort(start, paket), qPrintable(paket + QStringLiteral(" is not in the README's start list")));
