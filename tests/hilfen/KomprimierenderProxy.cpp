@@ -1,5 +1,7 @@
 #include "KomprimierenderProxy.h"
 
+#include "NginxRahmen.h"
+
 #include <QFile>
 
 KomprimierenderProxy::KomprimierenderProxy(QUrl hinten, Packen packen, std::optional<Umleitung> umleitung)
@@ -23,8 +25,6 @@ bool KomprimierenderProxy::starten()
 {
     if (!verfuegbar() || !m_verzeichnis.isValid())
         return false;
-    const QString konfiguration = m_verzeichnis.filePath(QStringLiteral("nginx.conf"));
-    const QString protokollDatei = m_verzeichnis.filePath(QStringLiteral("fehler.log"));
     const QString hinten =
         m_hinten.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString(QUrl::RemoveUserInfo);
     const QString innen = m_verzeichnis.filePath(QStringLiteral("innen.sock"));
@@ -63,35 +63,14 @@ bool KomprimierenderProxy::starten()
                         .arg(port)
                         .arg(orte, innen, hinten);
             }
-            // No path of the machine's own nginx: the pid file, the log and every buffer lie here.
-            const QString text = QStringLiteral("daemon off;\n"
-                                                "master_process off;\n"
-                                                "pid %1;\n"
-                                                "error_log %2 warn;\n"
-                                                "events { worker_connections 64; }\n"
-                                                "http {\n"
-                                                "  access_log off;\n"
-                                                "  client_body_temp_path %3/body;\n"
-                                                "  proxy_temp_path %3/proxy;\n"
-                                                "  fastcgi_temp_path %3/fastcgi;\n"
-                                                "  uwsgi_temp_path %3/uwsgi;\n"
-                                                "  scgi_temp_path %3/scgi;\n"
-                                                "  gzip on;\n"
-                                                "  gzip_types application/json;\n"
-                                                "  gzip_min_length 1;\n"
-                                                "%4"
-                                                "}\n")
-                                     .arg(m_verzeichnis.filePath(QStringLiteral("nginx.pid")), protokollDatei,
-                                          m_verzeichnis.path(), server);
-            if (!LokalerDienst::schreiben(konfiguration, text.toUtf8()))
-                return std::nullopt;
-            return QStringList{QStringLiteral("-p"), m_verzeichnis.path(), QStringLiteral("-e"),
-                               protokollDatei,       QStringLiteral("-c"), konfiguration};
+            return NginxRahmen::konfigurieren(m_verzeichnis, QStringLiteral("  gzip on;\n"
+                                                                            "  gzip_types application/json;\n"
+                                                                            "  gzip_min_length 1;\n") +
+                                                                 server);
         });
 }
 
 QByteArray KomprimierenderProxy::protokoll() const
 {
-    QFile f(m_verzeichnis.filePath(QStringLiteral("fehler.log")));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return NginxRahmen::protokoll(m_verzeichnis);
 }

@@ -1,5 +1,7 @@
 #include "TlsVorbau.h"
 
+#include "NginxRahmen.h"
+
 #include <QFile>
 #include <QProcess>
 
@@ -48,8 +50,6 @@ bool TlsVorbau::starten()
                    QStringLiteral("-out"), zertifikat});
     if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
         return false;
-    const QString konfiguration = m_verzeichnis.filePath(QStringLiteral("nginx.conf"));
-    const QString protokollDatei = m_verzeichnis.filePath(QStringLiteral("fehler.log"));
     const QString ort = m_hinten.isEmpty()
                             ? QStringLiteral("return 404;")
                             : QStringLiteral("proxy_pass %1; proxy_http_version 1.1;")
@@ -57,38 +57,20 @@ bool TlsVorbau::starten()
                                            .toString(QUrl::RemoveUserInfo));
     return m_dienst.starten(
         LokalerDienst::programm(QStringLiteral("nginx")), [&](quint16 port) -> std::optional<QStringList> {
-            const QString text = QStringLiteral("daemon off;\n"
-                                                "master_process off;\n"
-                                                "pid %1;\n"
-                                                "error_log %2 warn;\n"
-                                                "events { worker_connections 64; }\n"
-                                                "http {\n"
-                                                "  access_log off;\n"
-                                                "  client_body_temp_path %3/body;\n"
-                                                "  proxy_temp_path %3/proxy;\n"
-                                                "  fastcgi_temp_path %3/fastcgi;\n"
-                                                "  uwsgi_temp_path %3/uwsgi;\n"
-                                                "  scgi_temp_path %3/scgi;\n"
-                                                "  server {\n"
-                                                "    listen 127.0.0.1:%4 ssl%8;\n"
-                                                "    ssl_certificate %5;\n"
-                                                "    ssl_certificate_key %6;\n"
-                                                "%9"
-                                                "    location / { %7 }\n"
-                                                "  }\n"
-                                                "}\n")
-                                     .arg(m_verzeichnis.filePath(QStringLiteral("nginx.pid")), protokollDatei,
-                                          m_verzeichnis.path(), QString::number(port), zertifikat, schluessel, ort,
-                                          m_http2 ? QStringLiteral(" http2") : QString(), m_umleitung);
-            if (!LokalerDienst::schreiben(konfiguration, text.toUtf8()))
-                return std::nullopt;
-            return QStringList{QStringLiteral("-p"), m_verzeichnis.path(), QStringLiteral("-e"),
-                               protokollDatei,       QStringLiteral("-c"), konfiguration};
+            return NginxRahmen::konfigurieren(m_verzeichnis,
+                                              QStringLiteral("  server {\n"
+                                                             "    listen 127.0.0.1:%1 ssl%5;\n"
+                                                             "    ssl_certificate %2;\n"
+                                                             "    ssl_certificate_key %3;\n"
+                                                             "%6"
+                                                             "    location / { %4 }\n"
+                                                             "  }\n")
+                                                  .arg(QString::number(port), zertifikat, schluessel, ort,
+                                                       m_http2 ? QStringLiteral(" http2") : QString(), m_umleitung));
         });
 }
 
 QByteArray TlsVorbau::protokoll() const
 {
-    QFile f(m_verzeichnis.filePath(QStringLiteral("fehler.log")));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return NginxRahmen::protokoll(m_verzeichnis);
 }

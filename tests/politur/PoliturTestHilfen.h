@@ -8,6 +8,7 @@
 #include <QHostAddress>
 #include <QStringList>
 #include <QTcpServer>
+#include <QTest>
 
 #include <optional>
 
@@ -200,6 +201,18 @@ inline const QList<Bearbeitungsfall>& bearbeitungsFaelle()
          QStringLiteral("Sehr geehrte Anna, vielen Dank."), QString()},
     };
     return faelle;
+}
+
+// The edit cases as a test's data table, the same on every route.
+inline void bearbeitungsTabelle()
+{
+    QTest::addColumn<QString>("auswahl");
+    QTest::addColumn<QString>("anweisung");
+    QTest::addColumn<QString>("antwort");
+    QTest::addColumn<QString>("ersetzt");
+    QTest::addColumn<QString>("meldung");
+    for (const Bearbeitungsfall& f : bearbeitungsFaelle())
+        QTest::addRow("%s", f.name) << f.auswahl << f.anweisung << f.antwort << f.ersetzt << f.meldung;
 }
 
 // A dictation in the user's own mode: its style sentence, the dictation, the model's answer, and

@@ -729,16 +729,7 @@ private Q_SLOTS:
 
     // An instruction to shorten, delete or rephrase lets go of what it removes; a fact put in
     // another's place or a negation turned round replaces nothing, and the message says which.
-    void bearbeitungsfaelle_data()
-    {
-        QTest::addColumn<QString>("auswahl");
-        QTest::addColumn<QString>("anweisung");
-        QTest::addColumn<QString>("antwort");
-        QTest::addColumn<QString>("ersetzt");
-        QTest::addColumn<QString>("meldung");
-        for (const Bearbeitungsfall& f : bearbeitungsFaelle())
-            QTest::addRow("%s", f.name) << f.auswahl << f.anweisung << f.antwort << f.ersetzt << f.meldung;
-    }
+    void bearbeitungsfaelle_data() { bearbeitungsTabelle(); }
 
     void bearbeitungsfaelle()
     {
