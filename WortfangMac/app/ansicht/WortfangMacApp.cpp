@@ -126,6 +126,7 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
             Systemeinstellungen::datenschutzOeffnen(Systemeinstellungen::Bereich::mikrofon);
         };
         rueckmeldung.onboardingVorn = [] { return OnboardingFenster::istSchluesselfenster(); };
+        rueckmeldung.infobereich = [] { return !Fenstermenue::shared().ohneInfobereich(); };
         Rueckmeldung::installieren(std::move(rueckmeldung));
         // Settings or history that could not be saved or read: a warning in the overlay, or a
         // desktop notification while no overlay can show it.
