@@ -1,0 +1,71 @@
+#include "app/MenueEinfuegen.h"
+
+#include "app/Fensterfolge.h"
+#include "diktat/Diktatzustellung.h"
+#include "diktat/Rueckmeldung.h"
+#include "grund/DiagnoseLog.h"
+#include "grund/Uhr.h"
+
+MenueEinfuegen::MenueEinfuegen(Diktatzustellung& zustellung, Fensterfolge& fenster, Uhr& uhr, QObject* parent)
+    : QObject(parent)
+    , m_zustellung(zustellung)
+    , m_fenster(fenster)
+    , m_frist(uhr.wecker())
+{
+    connect(&m_fenster, &Fensterfolge::aktivGeaendert, this, &MenueEinfuegen::pruefen);
+    connect(m_frist.get(), &Wecker::abgelaufen, this, &MenueEinfuegen::aufgegeben);
+}
+
+MenueEinfuegen::~MenueEinfuegen() = default;
+
+void MenueEinfuegen::ausfuehren()
+{
+    // A second click while the window before is on its way changes nothing.
+    if (m_ziel)
+        return;
+    // Nothing to paste, or the user's window is in front (the tray menu): the paste-last as it is,
+    // with its own hint when there is nothing.
+    const std::optional<QString>& text = m_zustellung.stand().letztesPoliert;
+    if (!text || text->isEmpty() || !m_fenster.eigenesVorn()) {
+        m_zustellung.letztesEinfuegen();
+        return;
+    }
+    const std::optional<quint32> vorher = m_fenster.vorheriges();
+    if (!vorher || !m_fenster.steht(*vorher)) {
+        DiagnoseLog::schreiben(QStringLiteral("Letztes einfügen: kein Fenster vor dem eigenen"));
+        nichtEingefuegt(tr("Kein Fenster zum Einfügen — das Fenster davor ist geschlossen oder minimiert. Der Text "
+                           "bleibt im Verlauf."));
+        return;
+    }
+    m_ziel = *vorher;
+    m_frist->starten(aktivierFrist, false);
+    m_fenster.aktivieren(*vorher);
+    pruefen();
+}
+
+void MenueEinfuegen::pruefen()
+{
+    if (!m_ziel || m_fenster.aktives() != m_ziel)
+        return;
+    m_ziel.reset();
+    m_frist->anhalten();
+    m_zustellung.letztesEinfuegen();
+}
+
+void MenueEinfuegen::aufgegeben()
+{
+    if (!m_ziel)
+        return;
+    m_ziel.reset();
+    DiagnoseLog::schreiben(QStringLiteral("Letztes einfügen: das Fenster davor kam nicht nach vorn"));
+    nichtEingefuegt(tr("Nicht eingefügt — das Fenster davor kam nicht nach vorn. Der Text bleibt im Verlauf."));
+}
+
+void MenueEinfuegen::nichtEingefuegt(const QString& text)
+{
+    Diktatzustellung* zustellung = &m_zustellung;
+    Rueckmeldung::shared().hinweisZeigen(
+        text, HinweisArt::warnung, OverlayAktion{tr("Text kopieren"), [zustellung] { zustellung->letztesKopieren(); }});
+}
+
+#include "moc_MenueEinfuegen.cpp"

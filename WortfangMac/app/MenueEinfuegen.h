@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class Diktatzustellung;
+class Fensterfolge;
+class Uhr;
+class Wecker;
+
+// "Letztes einfügen" of the tray menu and of the windows that stand in for it: the last text
+// pasted into the window the user works in. A tray menu leaves that window active, and the
+// paste-last goes there at once. Clicked in one of this program's windows (a desktop without a
+// tray), that window is in front, and the paste would be refused: then the window that was active
+// before ours is brought back first, and the paste-last runs once it is the active window again.
+// When there is no such window any more (closed, minimised, or the desktop itself), or it does not
+// come to the front within `aktivierFrist`, nothing is pasted, the hint says why and offers the text
+// for the clipboard. The paste-last's own checks hold either way: it never pastes into a window of
+// this program. Main thread; the menu's owner holds it.
+class MenueEinfuegen : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds aktivierFrist{2000};
+
+    // All three must outlive it.
+    MenueEinfuegen(Diktatzustellung& zustellung, Fensterfolge& fenster, Uhr& uhr, QObject* parent = nullptr);
+    ~MenueEinfuegen() override;
+
+    void ausfuehren();
+    // Whether a window is being brought back for a paste now.
+    bool wartet() const { return m_ziel.has_value(); }
+
+private:
+    void pruefen();
+    void aufgegeben();
+    void nichtEingefuegt(const QString& text);
+
+    Diktatzustellung& m_zustellung;
+    Fensterfolge& m_fenster;
+    std::unique_ptr<Wecker> m_frist;
+    std::optional<quint32> m_ziel;
+};
