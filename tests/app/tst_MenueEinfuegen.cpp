@@ -66,7 +66,7 @@ private Q_SLOTS:
 
     void wohinUndWann_data()
     {
-        QTest::addColumn<bool>("text");    // a last text is there
+        QTest::addColumn<bool>("letzter"); // a last text is there
         QTest::addColumn<bool>("eigenes"); // a window of this program is in front (clicked there)
         QTest::addColumn<bool>("vorher");  // a window was active before ours
         QTest::addColumn<bool>("steht");   // and still stands on the screen
@@ -89,7 +89,7 @@ private Q_SLOTS:
     }
     void wohinUndWann()
     {
-        QFETCH(bool, text);
+        QFETCH(bool, letzter);
         QFETCH(bool, eigenes);
         QFETCH(bool, vorher);
         QFETCH(bool, steht);
@@ -97,7 +97,7 @@ private Q_SLOTS:
         QFETCH(bool, aktiviert);
         QFETCH(bool, einfuegen);
         QFETCH(QString, hinweis);
-        if (text)
+        if (letzter)
             p.c->zustellung().stand().letztesPoliert = u"Zuletzt"_s;
         TestFensterfolge fenster;
         constexpr quint32 eigenesFenster = 7;
@@ -129,7 +129,7 @@ private Q_SLOTS:
         const auto gezeigt = OverlayFenster::shared().aktuellerHinweis();
         QVERIFY(gezeigt);
         QCOMPARE(gezeigt->text, hinweis);
-        if (!text)
+        if (!letzter)
             return;
         // Nothing is lost: the text goes onto the clipboard for the user to paste himself.
         QVERIFY(gezeigt->aktion);
