@@ -18,8 +18,8 @@ public:
     virtual std::optional<quint32> aktives() = 0;
     // Whether the active window is one of this program's.
     virtual bool eigenesVorn() = 0;
-    // The window that was active when another program's window was last in front: the one the user
-    // left for one of ours. None when that was no window, or none has been seen since the start.
+    // The last window of another program that was active: the one the user left for one of ours.
+    // None while none has been seen since the start.
     virtual std::optional<quint32> vorheriges() const = 0;
     // Whether `fenster` still stands on the screen: not closed, not minimised, of the same program.
     virtual bool steht(quint32 fenster) = 0;

@@ -31,8 +31,13 @@ void MenueEinfuegen::ausfuehren()
         return;
     }
     const std::optional<quint32> vorher = m_fenster.vorheriges();
-    if (!vorher || !m_fenster.steht(*vorher)) {
+    if (!vorher) {
         DiagnoseLog::schreiben(QStringLiteral("Letztes einfügen: kein Fenster vor dem eigenen"));
+        nichtEingefuegt(tr("Kein Fenster zum Einfügen — vor diesem war keines aktiv. Der Text bleibt im Verlauf."));
+        return;
+    }
+    if (!m_fenster.steht(*vorher)) {
+        DiagnoseLog::schreiben(QStringLiteral("Letztes einfügen: das Fenster davor ist nicht mehr da"));
         nichtEingefuegt(tr("Kein Fenster zum Einfügen — das Fenster davor ist geschlossen oder minimiert. Der Text "
                            "bleibt im Verlauf."));
         return;

@@ -16,7 +16,7 @@ class Wecker;
 // paste-last goes there at once. Clicked in one of this program's windows (a desktop without a
 // tray), that window is in front, and the paste would be refused: then the window that was active
 // before ours is brought back first, and the paste-last runs once it is the active window again.
-// When there is no such window any more (closed, minimised, or the desktop itself), or it does not
+// When there is no such window (none seen, or it was closed or minimised since), or it does not
 // come to the front within `aktivierFrist`, nothing is pasted, the hint says why and offers the text
 // for the clipboard. The paste-last's own checks hold either way: it never pastes into a window of
 // this program. Main thread; the menu's owner holds it.

@@ -38,8 +38,9 @@ public:
     }
 };
 
-const QString keinFenster =
+const QString nichtMehrDa =
     u"Kein Fenster zum Einfügen — das Fenster davor ist geschlossen oder minimiert. Der Text bleibt im Verlauf."_s;
+const QString keinesDavor = u"Kein Fenster zum Einfügen — vor diesem war keines aktiv. Der Text bleibt im Verlauf."_s;
 const QString kamNicht = u"Nicht eingefügt — das Fenster davor kam nicht nach vorn. Der Text bleibt im Verlauf."_s;
 
 } // namespace
@@ -79,9 +80,9 @@ private Q_SLOTS:
         QTest::addRow("eigenes Fenster vorn, das davor kommt zurück")
             << true << true << true << true << true << true << true << QString();
         QTest::addRow("das davor ist geschlossen")
-            << true << true << true << false << true << false << false << keinFenster;
+            << true << true << true << false << true << false << false << nichtMehrDa;
         QTest::addRow("davor war kein Fenster")
-            << true << true << false << false << true << false << false << keinFenster;
+            << true << true << false << false << true << false << false << keinesDavor;
         QTest::addRow("das davor kommt nicht nach vorn")
             << true << true << true << true << false << true << false << kamNicht;
         QTest::addRow("nichts zum Einfügen")

@@ -260,7 +260,12 @@ private Q_SLOTS:
         QVERIFY(insFenster());
         std::optional<Bedienelement> einfuegen = knopf(pid(), u"Letztes einfügen"_s);
         QVERIFY(einfuegen && klicken(*einfuegen));
-        QVERIFY(ziel.warteAufText(u"zeile"_s, text, 20000));
+        const bool angekommen = ziel.warteAufText(u"zeile"_s, text, 20000);
+        if (!angekommen) {
+            for (const QString& m : LogLeser::meldungen())
+                qDebug().noquote() << "Protokoll:" << m;
+        }
+        QVERIFY(angekommen);
         QCOMPARE(X11Hilfen::aktiverProzess(), std::optional<qint32>(ziel.pid()));
 
         // The window the user came from is closed while the settings window is in front.
@@ -270,9 +275,10 @@ private Q_SLOTS:
         QVERIFY(insFenster());
         zweites.reset();
         QTest::qWait(500); // the window manager has taken the window off the screen
-        const int eingefuegt = zaehlen(u"Letztes einfügen: kein Fenster vor dem eigenen"_s);
+        const int eingefuegt = zaehlen(u"Letztes einfügen: das Fenster davor ist nicht mehr da"_s);
         QVERIFY((einfuegen = knopf(pid(), u"Letztes einfügen"_s)) && klicken(*einfuegen));
-        QTRY_COMPARE_WITH_TIMEOUT(zaehlen(u"Letztes einfügen: kein Fenster vor dem eigenen"_s), eingefuegt + 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(zaehlen(u"Letztes einfügen: das Fenster davor ist nicht mehr da"_s), eingefuegt + 1,
+                                  10000);
         QTest::qWait(1000); // nothing follows
         QCOMPARE(X11Hilfen::aktiverProzess(), std::optional<qint32>(qint32(pid())));
         QCOMPARE(ziel.zustand().value(u"zeile"_s).toString(), text);

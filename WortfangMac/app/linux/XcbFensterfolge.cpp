@@ -121,9 +121,11 @@ void XcbFensterfolge::aktivGewechselt()
 {
     const std::optional<quint32> aktiv = aktives();
     const std::optional<qint32> pid = aktiv ? pidVon(*aktiv) : std::nullopt;
-    // Our own windows coming and going leave the one the user came from as it was.
-    if (!aktiv || pid != qint32(::getpid()))
-        m_vorheriges = aktiv ? std::optional(Fenster{xcb_window_t(*aktiv), pid}) : std::nullopt;
+    // Our own windows coming and going leave the one the user came from as it was. So does no
+    // window at all: a window manager passes through it between two windows (openbox takes the
+    // focus from the old one before it gives it to the new).
+    if (aktiv && pid != qint32(::getpid()))
+        m_vorheriges = Fenster{xcb_window_t(*aktiv), pid};
     Q_EMIT aktivGeaendert();
 }
 

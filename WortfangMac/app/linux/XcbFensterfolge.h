@@ -38,6 +38,6 @@ private:
     xcb_atom_t m_aktivAtom = XCB_ATOM_NONE;
     xcb_atom_t m_pidAtom = XCB_ATOM_NONE;
     QSocketNotifier* m_melder = nullptr;
-    // The foreign window the user left last; none: the desktop, or nothing seen yet.
+    // The foreign window the user left last; none while none was seen.
     std::optional<Fenster> m_vorheriges;
 };
