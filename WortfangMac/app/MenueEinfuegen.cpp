@@ -3,20 +3,27 @@
 #include "app/Fensterfolge.h"
 #include "diktat/Diktatzustellung.h"
 #include "diktat/Rueckmeldung.h"
+#include "diktat/TextEinfueger.h"
 #include "grund/DiagnoseLog.h"
 #include "grund/Uhr.h"
+#include "grund/Warten.h"
 
 MenueEinfuegen::MenueEinfuegen(Diktatzustellung& zustellung, Fensterfolge& fenster, Uhr& uhr, QObject* parent)
     : QObject(parent)
     , m_zustellung(zustellung)
     , m_fenster(fenster)
+    , m_uhr(uhr)
     , m_frist(uhr.wecker())
 {
     connect(&m_fenster, &Fensterfolge::aktivGeaendert, this, &MenueEinfuegen::pruefen);
     connect(m_frist.get(), &Wecker::abgelaufen, this, &MenueEinfuegen::aufgegeben);
 }
 
-MenueEinfuegen::~MenueEinfuegen() = default;
+MenueEinfuegen::~MenueEinfuegen()
+{
+    if (m_ruhe)
+        m_ruhe->abbrechen();
+}
 
 void MenueEinfuegen::ausfuehren()
 {
@@ -50,16 +57,43 @@ void MenueEinfuegen::ausfuehren()
 
 void MenueEinfuegen::pruefen()
 {
-    if (!m_ziel || m_fenster.aktives() != m_ziel)
+    if (!m_ziel || m_ruhe || m_fenster.aktives() != m_ziel)
         return;
-    m_ziel.reset();
     m_frist->anhalten();
+    m_ruhe = Abbruch();
+    ruheAbwarten(*m_ruhe);
+}
+
+QCoro::Task<> MenueEinfuegen::ruheAbwarten(Abbruch abbruch)
+{
+    const SchwacherBesitzer<MenueEinfuegen> w(this, abbruch);
+    Uhr& uhr = m_uhr;
+    std::optional<TextEinfueger::Ziel> vorher = co_await TextEinfueger::zielErfassen(false);
+    for (int blick = 1; blick < ruheBlicke; ++blick) {
+        const bool gewartet = co_await schlafen(uhr, ruhePause, abbruch);
+        if (!gewartet || !w.gilt())
+            co_return;
+        std::optional<TextEinfueger::Ziel> jetzt = co_await TextEinfueger::zielErfassen(false);
+        if (!w.gilt())
+            co_return;
+        const bool ruhig = vorher ? vorher->passt(jetzt) : !jetzt;
+        if (ruhig)
+            break;
+        vorher = std::move(jetzt);
+    }
+    einfuegen();
+}
+
+void MenueEinfuegen::einfuegen()
+{
+    m_ziel.reset();
+    m_ruhe.reset();
     m_zustellung.letztesEinfuegen();
 }
 
 void MenueEinfuegen::aufgegeben()
 {
-    if (!m_ziel)
+    if (!m_ziel || m_ruhe)
         return;
     m_ziel.reset();
     DiagnoseLog::schreiben(QStringLiteral("Letztes einfügen: das Fenster davor kam nicht nach vorn"));

@@ -122,6 +122,11 @@ private Q_SLOTS:
             QVERIFY(menue.wartet());
             p.uhr.vorspulen(1ms);
         }
+        // The field of a window brought back is looked at until it holds still (here at the second look).
+        for (int blick = 0; blick < 10 && menue.wartet(); ++blick) {
+            p.abarbeiten();
+            p.uhr.vorspulen(MenueEinfuegen::ruhePause);
+        }
         QVERIFY(!menue.wartet());
         p.abarbeiten();
         QTRY_COMPARE(eingefuegt(), einfuegen);
