@@ -98,23 +98,25 @@ if(NOT EXISTS "${_whisper_ziel}/fertig")
     message(NOTICE "whisper.cpp: building it once for this machine into ${_whisper_ziel} (${_kerne} jobs, a few minutes)")
     file(REMOVE_RECURSE "${_whisper_bau}" "${_whisper_ziel}")
     # What its build prints goes to a log: its configure asks git for a revision, and the unpacked
-    # source is no repository, so git's complaints would read like an error of ours.
+    # source is no repository, so git's complaints would read like an error of ours. Each step's
+    # output is appended under its own heading, so the log holds all three steps, and a failed step
+    # is the last one in it.
     set(_whisper_log "${WORTFANG_CACHE}/whisper-bau.log")
-    execute_process(
-        COMMAND ${CMAKE_COMMAND} -S "${_whisper_quelle}/package/cpp/whisper.cpp" -B "${_whisper_bau}" -G Ninja
-                ${_whisper_optionen} "-DCMAKE_INSTALL_PREFIX=${_whisper_ziel}"
-        RESULT_VARIABLE _rc OUTPUT_FILE "${_whisper_log}" ERROR_FILE "${_whisper_log}")
-    if(_rc EQUAL 0)
-        execute_process(COMMAND ${CMAKE_COMMAND} --build "${_whisper_bau}" -j ${_kerne}
-                        RESULT_VARIABLE _rc OUTPUT_FILE "${_whisper_log}" ERROR_FILE "${_whisper_log}")
-    endif()
-    if(_rc EQUAL 0)
-        execute_process(COMMAND ${CMAKE_COMMAND} --install "${_whisper_bau}"
-                        RESULT_VARIABLE _rc OUTPUT_FILE "${_whisper_log}" ERROR_FILE "${_whisper_log}")
-    endif()
-    if(NOT _rc EQUAL 0)
-        message(FATAL_ERROR "whisper.cpp: build failed (${_rc}); see ${_whisper_log} and ${_whisper_bau}")
-    endif()
+    file(WRITE "${_whisper_log}" "")
+    set(_whisper_schritte configure build install)
+    set(_whisper_befehl_configure ${CMAKE_COMMAND} -S "${_whisper_quelle}/package/cpp/whisper.cpp"
+        -B "${_whisper_bau}" -G Ninja ${_whisper_optionen} "-DCMAKE_INSTALL_PREFIX=${_whisper_ziel}")
+    set(_whisper_befehl_build ${CMAKE_COMMAND} --build "${_whisper_bau}" -j ${_kerne})
+    set(_whisper_befehl_install ${CMAKE_COMMAND} --install "${_whisper_bau}")
+    foreach(_schritt IN LISTS _whisper_schritte)
+        execute_process(COMMAND ${_whisper_befehl_${_schritt}}
+                        RESULT_VARIABLE _rc OUTPUT_VARIABLE _ausgabe ERROR_VARIABLE _ausgabe)
+        file(APPEND "${_whisper_log}" "==== whisper.cpp: ${_schritt} (exit code ${_rc}) ====\n${_ausgabe}\n")
+        if(NOT _rc EQUAL 0)
+            message(FATAL_ERROR "whisper.cpp: build failed at its step \"${_schritt}\" (${_rc}); see ${_whisper_log} "
+                                "and ${_whisper_bau}")
+        endif()
+    endforeach()
     file(REMOVE_RECURSE "${_whisper_bau}")
     file(TOUCH "${_whisper_ziel}/fertig")
 endif()

@@ -398,7 +398,7 @@ void WortfangMenue::ausfuehren(Befehl b, const std::optional<QString>& wert)
         m_handlungen.verlaufOeffnen ? m_handlungen.verlaufOeffnen() : unverbunden("Verlauf");
         return;
     case Befehl::letztesEinfuegen:
-        m_controller.zustellung().letztesEinfuegen();
+        m_handlungen.letztesEinfuegen ? m_handlungen.letztesEinfuegen() : m_controller.zustellung().letztesEinfuegen();
         return;
     case Befehl::letztesKopieren:
         m_controller.zustellung().letztesKopieren();

@@ -113,6 +113,8 @@ public:
         std::function<void()> einstellungenOeffnen;
         std::function<void()> einrichtungOeffnen;
         std::function<void()> verlaufOeffnen;
+        // "Letztes einfügen"; unset: the paste-last into the active window.
+        std::function<void()> letztesEinfuegen;
         std::function<void(const QUrl&)> adresseOeffnen;
         std::function<void()> beenden;
         // Opening addresses in the default browser and quitting the application.

@@ -60,8 +60,12 @@ Antwort erfolg(const HttpAufruf::Antwort& a, bool elevenLabs)
 {
     QJsonParseError fehler;
     const QJsonDocument d = QJsonDocument::fromJson(a.koerper, &fehler);
-    if (fehler.error != QJsonParseError::NoError)
-        return tl::unexpected(Fehlschlag(AndererFehler{QStringLiteral("JSON: ") + fehler.errorString(), true}));
+    // The service was reached, but what came back is not its answer (a proxy's or a portal's page):
+    // the network is not to blame.
+    if (fehler.error != QJsonParseError::NoError) {
+        DiagnoseLog::schreiben(QStringLiteral("Cloud-Antwort ist kein JSON: ") + fehler.errorString());
+        return tl::unexpected(Fehlschlag(CloudTranscriberError::unlesbareAntwort()));
+    }
     if (d.isObject()) {
         const QJsonValue text = d.object().value(QStringLiteral("text"));
         if (text.isString() && !text.toString().isEmpty())

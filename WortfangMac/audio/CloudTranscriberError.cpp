@@ -29,6 +29,8 @@ QString CloudTranscriberError::beschreibung() const
         return QStringLiteral("Die beste Qualität ist nicht erreichbar (Netz prüfen).");
     case Fall::zertifikat:
         return QStringLiteral("Die beste Qualität ist nicht erreichbar (Zertifikat des Servers nicht anerkannt).");
+    case Fall::unlesbareAntwort:
+        return QStringLiteral("Die beste Qualität hat keine lesbare Antwort geschickt.");
     }
     return QStringLiteral("Die beste Qualität ist nicht erreichbar");
 }

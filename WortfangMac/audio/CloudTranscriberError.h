@@ -9,7 +9,8 @@ QString rohwert(CloudASRProvider anbieter);
 // Why cloud transcription gave no text, with the German texts the user sees.
 struct CloudTranscriberError {
     // `zertifikat`: the service's certificate was refused (self-signed, expired, another name): no
-    // connection came about, and the network is not to blame.
+    // connection came about, and the network is not to blame. `unlesbareAntwort`: the service
+    // answered, but with something that is not its answer (not JSON: a proxy's or portal's page).
     enum class Fall {
         badResponse,
         badKey,
@@ -18,7 +19,8 @@ struct CloudTranscriberError {
         emptyResult,
         tageslimit,
         netzOderZeit,
-        zertifikat
+        zertifikat,
+        unlesbareAntwort
     };
 
     Fall fall = Fall::netzOderZeit;
@@ -33,6 +35,7 @@ struct CloudTranscriberError {
     static CloudTranscriberError tageslimit() { return {Fall::tageslimit, 0, {}}; }
     static CloudTranscriberError netzOderZeit() { return {Fall::netzOderZeit, 0, {}}; }
     static CloudTranscriberError zertifikat() { return {Fall::zertifikat, 0, {}}; }
+    static CloudTranscriberError unlesbareAntwort() { return {Fall::unlesbareAntwort, 0, {}}; }
 
     // The description ("Die beste Qualität ist nicht erreichbar (Fehler 500).").
     QString beschreibung() const;

@@ -33,6 +33,18 @@ ErkennerFehler ErkennerFehler::modellNichtGeladen(const QString& grund)
     return f;
 }
 
+ErkennerFehler ErkennerFehler::mitHinterlegtemSchluessel() const
+{
+    if (!bietetCloudAn())
+        return *this;
+    ErkennerFehler f = *this;
+    f.plattformText = formatiert(tr("Sprachmodell nicht geladen — %1$@. Weiter unter Einstellungen → Erkennung: "
+                                    "erneut versuchen, eine Modelldatei wählen oder für den hinterlegten Schlüssel "
+                                    "die Cloud-Erkennung wählen."),
+                                 {modellGrund});
+    return f;
+}
+
 QString ErkennerFehler::kurztext() const
 {
     if (modellGrund.isEmpty() || modellFehlt)

@@ -25,6 +25,12 @@ struct ErkennerFehler {
     // The download of the speech model failed for `grund`: the description names the ways on.
     static ErkennerFehler modellNichtGeladen(const QString& grund);
 
+    // Whether the description offers the cloud recognition with a key of the user's own as a way on.
+    bool bietetCloudAn() const { return !fall && !modellFehlt && !modellGrund.isEmpty(); }
+    // The same failure told to a user whose key for the cloud recognition is stored while another
+    // engine is chosen: the way on is to choose the cloud engine, not to enter a key.
+    ErkennerFehler mitHinterlegtemSchluessel() const;
+
     QString beschreibung() const { return fall ? ::beschreibung(*fall) : plattformText; }
     // The same for one status line: without the ways on.
     QString kurztext() const;

@@ -280,7 +280,13 @@ void Aufnahmekette::qualitaetPruefen(std::optional<MacAudioGeraet> geraet, std::
     if (schluessel == zuletztGewarnteQualitaet)
         return;
     zuletztGewarnteQualitaet = schluessel;
-    warnen(tr("%1$@ liefert nur Telefonqualität — aufs eingebaute Mikrofon wechseln? (Menüleiste → Mikrofon)"),
+    // Where another microphone is chosen: the tray menu's submenu; without a tray the program
+    // records from the system's default input.
+    warnen(Rueckmeldung::shared().infobereichDa()
+               ? tr("%1$@ liefert nur Telefonqualität — aufs eingebaute Mikrofon wechseln? (Wortfang-Symbol im "
+                    "Infobereich → Mikrofon)")
+               : tr("%1$@ liefert nur Telefonqualität — aufs eingebaute Mikrofon wechseln? (Toneinstellungen des "
+                    "Systems → Eingabe)"),
            geraet ? geraet->name : tr("Das aktuelle Mikrofon"));
 }
 

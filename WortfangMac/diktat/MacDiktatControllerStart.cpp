@@ -12,6 +12,19 @@
 
 #include <QPointer>
 
+namespace {
+
+// The on-device engine refused the start. A refusal that offers the cloud recognition as a way on
+// tells a user whose key for it is stored to choose that engine, as the engine tab does.
+StartFehler erkennerFehlschlag(const ErkennerFehler& fehler)
+{
+    const ErkennerFehler gesagt =
+        fehler.bietetCloudAn() && Einstellungen::openAISchluessel() ? fehler.mitHinterlegtemSchluessel() : fehler;
+    return StartFehler{StartFehler::Art::erkenner, gesagt.beschreibung(), gesagt.beschreibung()};
+}
+
+} // namespace
+
 void MacDiktatController::diktatStarten(std::optional<Vorgabe> vorgabe)
 {
     if (m_phase.laeuft())
@@ -115,8 +128,7 @@ QCoro::Task<> MacDiktatController::aufnahmeStarten(Abbruch abbruch)
         co_return;
     if (!vorbereitet) {
         if (!nurLiveText) {
-            startFehlschlag(StartFehler{StartFehler::Art::erkenner, vorbereitet.error().beschreibung(),
-                                        vorbereitet.error().beschreibung()});
+            startFehlschlag(erkennerFehlschlag(vorbereitet.error()));
             co_return;
         }
         ohneLiveText(vorbereitet.error());
@@ -139,8 +151,7 @@ QCoro::Task<> MacDiktatController::aufnahmeStarten(Abbruch abbruch)
         co_return;
     if (!gestartet) {
         if (!nurLiveText) {
-            startFehlschlag(StartFehler{StartFehler::Art::erkenner, gestartet.error().beschreibung(),
-                                        gestartet.error().beschreibung()});
+            startFehlschlag(erkennerFehlschlag(gestartet.error()));
             co_return;
         }
         if (m_run == run)

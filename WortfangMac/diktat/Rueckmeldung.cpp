@@ -59,3 +59,8 @@ bool Rueckmeldung::onboardingIstVorn() const
 {
     return onboardingVorn && onboardingVorn();
 }
+
+bool Rueckmeldung::infobereichDa() const
+{
+    return infobereich && infobereich();
+}

@@ -10,10 +10,10 @@
 
 // What the dictation shows and opens for the user through the floors above it: the overlay's
 // hints, level, delivery place and the button of the next error phase, whether a delivery
-// confirmation bar shows, the microphone's system settings, and whether the onboarding window
-// holds the keyboard. The application installs the real one at start-up; a missing piece does
-// what a missing overlay does: nothing is shown, no bar asks for the caret, nothing opens, and the
-// onboarding is not in front. Main thread.
+// confirmation bar shows, the microphone's system settings, whether the onboarding window holds the
+// keyboard, and whether a tray host shows the tray menu (where the microphone is chosen). The application installs the
+// real one at start-up; a missing piece does what a missing overlay does: nothing is shown, no bar asks for the caret,
+// nothing opens, and the onboarding is not in front. Main thread.
 struct Rueckmeldung {
     std::function<void(const QString& text, HinweisArt art, std::optional<OverlayAktion> aktion)> hinweis;
     std::function<void(float pegel)> pegel;
@@ -26,6 +26,9 @@ struct Rueckmeldung {
     // Opens the desktop's sound settings, where the microphone is allowed.
     std::function<void()> mikrofonEinstellungenOeffnen;
     std::function<bool()> onboardingVorn;
+    // Whether a tray host shows the tray menu; without one the program has no microphone menu, and
+    // the recording follows the system's default input.
+    std::function<bool()> infobereich;
 
     static const Rueckmeldung& shared();
     // The application's start-up (and test stands) put theirs in; a later call replaces it.
@@ -39,4 +42,5 @@ struct Rueckmeldung {
     bool leisteZeigt() const;
     void mikrofonOeffnen() const;
     bool onboardingIstVorn() const;
+    bool infobereichDa() const;
 };

@@ -10,16 +10,17 @@ class QAction;
 
 // The tray menu's entries that the program's own windows offer in the menu's place while no tray
 // host shows the menu (stock GNOME without the AppIndicator extension): "Verlauf …", "Letztes
-// einfügen", "Einstellungen …" and "Beenden". Each entry is the tray menu's own action object, so a
-// window does exactly what the menu does. The application hands in the actions and says at start
-// whether a tray host shows the menu; the settings window and the set-up window show the entries
-// while none does. Main thread; one shared instance for the application, tests make their own.
+// einfügen", "Einrichtung …", "Einstellungen …" and "Beenden". Each entry is the tray menu's own
+// action object, so a window does exactly what the menu does. The application hands in the actions
+// and says at start whether a tray host shows the menu; the settings window and the set-up window
+// show the entries while none does. Main thread; one shared instance for the application, tests
+// make their own.
 class Fenstermenue : public QObject {
     Q_OBJECT
 public:
-    enum class Eintrag { verlauf, letztesEinfuegen, einstellungen, beenden };
-    static constexpr std::array alle{Eintrag::verlauf, Eintrag::letztesEinfuegen, Eintrag::einstellungen,
-                                     Eintrag::beenden};
+    enum class Eintrag { verlauf, letztesEinfuegen, einrichtung, einstellungen, beenden };
+    static constexpr std::array alle{Eintrag::verlauf, Eintrag::letztesEinfuegen, Eintrag::einrichtung,
+                                     Eintrag::einstellungen, Eintrag::beenden};
 
     explicit Fenstermenue(QObject* parent = nullptr);
     ~Fenstermenue() override;

@@ -334,7 +334,7 @@ QString OnboardingZustand::abschlussText() const
     if (m_dienste.fenstermenue && m_dienste.fenstermenue->ohneInfobereich())
         saetze.append(tr("Dieser Desktop hat keinen Infobereich für das Wortfang-Symbol: Nach „Fertig“ geht an "
                          "seiner Stelle das Einstellungsfenster auf, bei jedem Start, mit „Verlauf …“, „Letztes "
-                         "einfügen“ und „Beenden“ am unteren Rand."));
+                         "einfügen“, „Einrichtung …“ und „Beenden“ am unteren Rand."));
     else
         saetze.append(tr("Nach „Fertig“ wohnt Wortfang im Infobereich der Leiste — kein eigenes Fenster."));
     if (m_dienste.ausserhalbProgrammeOrdner())

@@ -1,5 +1,8 @@
 #include "grund/AtomareDatei.h"
 
+#include "grund/Format.h"
+
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -81,6 +84,23 @@ namespace AtomareDatei {
 QString Fehler::grund() const
 {
     return qt_error_string(fehlernummer);
+}
+
+QString Fehler::ursache() const
+{
+    const auto tr = [](const char* text) { return QCoreApplication::translate("AtomareDatei", text); };
+    switch (fehlernummer) {
+    case ENOSPC:
+    case EDQUOT:
+        return tr("Speicherplatz voll");
+    case EACCES:
+    case EPERM:
+        return tr("keine Schreibberechtigung im Ordner");
+    case EROFS:
+        return tr("der Speicherort ist schreibgeschützt");
+    default:
+        return formatiert(tr("Fehler beim Schreiben (Systemfehler %1$lld)"), {qint64(fehlernummer)});
+    }
 }
 
 std::optional<Fehler> schreiben(const QString& pfad, const QByteArray& inhalt, const Vorgaben& vorgaben)

@@ -38,8 +38,12 @@ struct Fehler {
     int fehlernummer = 0;
 
     // The system's description of the error ("No space left on device"), in the user's language
-    // where the system has it.
+    // where the system has it: for the diagnose log.
     QString grund() const;
+    // The cause as the user is told it, in German whatever the system's language: "Speicherplatz
+    // voll", "keine Schreibberechtigung im Ordner", "der Speicherort ist schreibgeschützt", or for
+    // any other error "Fehler beim Schreiben (Systemfehler N)".
+    QString ursache() const;
 };
 
 std::optional<Fehler> schreiben(const QString& pfad, const QByteArray& inhalt, const Vorgaben& vorgaben = {});

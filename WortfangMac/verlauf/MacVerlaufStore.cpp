@@ -36,7 +36,7 @@ void schreiben(const QString& datei, const QList<MacVerlaufEintrag>& eintraege)
     warnen(Speicherwarnung::Art::verlaufNichtGesichert,
            formatiert(MacVerlaufStore::tr("Verlauf nicht gespeichert: %1$@ — die gespeicherten Einträge bleiben, wie "
                                           "sie waren."),
-                      {fehler->grund()}));
+                      {fehler->ursache()}));
 }
 
 } // namespace

@@ -743,11 +743,13 @@ private Q_SLOTS:
         MenueLeiste leiste(*p.c, quellen());
         leiste.setEinstellungenOeffnen([&] { gerufen.append(u"einstellungen"_s); });
         leiste.setVerlaufOeffnen([&] { gerufen.append(u"verlauf"_s); });
+        leiste.setEinrichtungOeffnen([&] { gerufen.append(u"einrichtung"_s); });
         leiste.modell().handlungen().beenden = [&] { gerufen.append(u"beenden"_s); };
         Fenstermenue fenster;
         leiste.anbieten(fenster);
         const QList<std::pair<Eintrag, int>> plaetze{{Eintrag::verlauf, 8},
                                                      {Eintrag::letztesEinfuegen, 9},
+                                                     {Eintrag::einrichtung, 12},
                                                      {Eintrag::einstellungen, 13},
                                                      {Eintrag::beenden, 17}};
         const auto gleich = [&] {
@@ -759,6 +761,7 @@ private Q_SLOTS:
         };
         gleich();
         QCOMPARE(fenster.aktion(Eintrag::verlauf)->text(), u"Verlauf …"_s);
+        QCOMPARE(fenster.aktion(Eintrag::einrichtung)->text(), u"Einrichtung …"_s);
         QCOMPARE(fenster.aktion(Eintrag::beenden)->text(), u"Beenden"_s);
         // A dictation that runs rebuilds the menu around them.
         QVERIFY(p.starten());
@@ -776,10 +779,12 @@ private Q_SLOTS:
         for (const auto& [eintrag, platz] : plaetze)
             QVERIFY(fenster.zeigt(eintrag));
         QVERIFY(fenster.ausloesen(Eintrag::verlauf));
+        QVERIFY(fenster.ausloesen(Eintrag::einrichtung));
         QVERIFY(fenster.ausloesen(Eintrag::einstellungen));
         QVERIFY(fenster.ausloesen(Eintrag::beenden));
         leiste.menue().actions().at(17)->trigger();
-        QCOMPARE(gerufen, (QStringList{u"verlauf"_s, u"einstellungen"_s, u"beenden"_s, u"beenden"_s}));
+        QCOMPARE(gerufen,
+                 (QStringList{u"verlauf"_s, u"einrichtung"_s, u"einstellungen"_s, u"beenden"_s, u"beenden"_s}));
     }
 };
 

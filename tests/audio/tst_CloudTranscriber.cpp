@@ -258,8 +258,10 @@ private Q_SLOTS:
             << QStringLiteral("sk_e") << QByteArray(R"({"text":""})") << CloudTranscriberError::emptyResult() << true;
         QTest::addRow("ElevenLabs Text ist Zahl")
             << QStringLiteral("sk_e") << QByteArray(R"({"text":5})") << CloudTranscriberError::emptyResult() << true;
-        QTest::addRow("kein JSON") << QStringLiteral("sk-o") << QByteArray("Hallo")
-                                   << CloudTranscriberError::netzOderZeit() << false;
+        // The service answered, with something that is not its answer (a proxy's page): no network
+        // trouble to look for.
+        QTest::addRow("kein JSON") << QStringLiteral("sk-o") << QByteArray("<html>Anmeldung im WLAN</html>")
+                                   << CloudTranscriberError::unlesbareAntwort() << false;
     }
 
     void leereOderUnlesbareAntwort()
@@ -273,7 +275,7 @@ private Q_SLOTS:
         QCOMPARE(transkribieren(), Ergebnis(tl::unexpected(erwartet)));
         QCOMPARE(LogLeser::meldungen().contains(QStringLiteral("ElevenLabs: leere oder unlesbare Antwort")),
                  elevenZeile);
-        QVERIFY(LogLeser::meldungen().last().startsWith(QStringLiteral("Cloud-Fehler: ")));
+        QCOMPARE(LogLeser::meldungen().last(), QStringLiteral("Cloud-Fehler: ") + erwartet.beschreibung());
     }
 
     void dienstAntwortetNie()
@@ -567,6 +569,8 @@ private Q_SLOTS:
         QCOMPARE(CloudTranscriberError::badResponse(-1).kurztext(),
                  QStringLiteral("Die beste Qualität ist nicht erreichbar (Fehler -1)"));
         QCOMPARE(CloudTranscriberError::tageslimit().kurztext(), QStringLiteral("Tageslimit erreicht — später erneut"));
+        QCOMPARE(CloudTranscriberError::unlesbareAntwort().kurztext(),
+                 QStringLiteral("Die beste Qualität hat keine lesbare Antwort geschickt"));
     }
 
     void basisadressenNurSicher_data()

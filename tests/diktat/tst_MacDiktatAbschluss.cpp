@@ -400,6 +400,9 @@ private Q_SLOTS:
         QTest::addRow("Zeit abgelaufen")
             << schluessel << "sk-test" << false << CloudTranscriberError::netzOderZeit() << "Apple"
             << "Die beste Qualität ist nicht erreichbar (Netz prüfen) — Geräte-Erkennung verwendet.";
+        QTest::addRow("Antwort kein JSON")
+            << schluessel << "sk-test" << false << CloudTranscriberError::unlesbareAntwort() << "Apple"
+            << "Die beste Qualität hat keine lesbare Antwort geschickt — Geräte-Erkennung verwendet.";
         // Without a key for it the cloud was never asked: nothing failed.
         QTest::addRow("kein Schlüssel") << QString() << QString() << true << egal << "Apple"
                                         << "Cloud-Erkennung ist an, aber der API-Schlüssel fehlt — Geräte-Erkennung "

@@ -2,6 +2,8 @@
 #include "KleinesDateisystem.h"
 #include "TestMain.h"
 
+#include "diktat/Rueckmeldung.h"
+
 #include <QGuiApplication>
 
 #include <cmath>
@@ -100,13 +102,28 @@ private Q_SLOTS:
         QCOMPARE(anzahl(telefon(QStringLiteral("headset"))), 1);
     }
 
+    // The hint names where another microphone is chosen on this desktop: the tray menu, or without a
+    // tray (no microphone menu then) the system's sound settings, whose default input is recorded.
+    void deckelZuHeadsetNimmtAufUndWarnt_data()
+    {
+        QTest::addColumn<bool>("infobereich");
+        QTest::addColumn<QString>("wo");
+        QTest::addRow("mit Infobereich") << true << QStringLiteral("Wortfang-Symbol im Infobereich → Mikrofon");
+        QTest::addRow("ohne Infobereich") << false << QStringLiteral("Toneinstellungen des Systems → Eingabe");
+    }
     void deckelZuHeadsetNimmtAufUndWarnt()
     {
+        QFETCH(bool, infobereich);
+        QFETCH(QString, wo);
+        Rueckmeldung rueckmeldung = Rueckmeldung::shared();
+        rueckmeldung.infobereich = [infobereich] { return infobereich; };
+        Rueckmeldung::installieren(std::move(rueckmeldung));
         p.mikrofone.geraete.append(mikro(3, QStringLiteral("headset"), Transport::bluetooth));
         p.mikrofone.standardUID = QStringLiteral("headset");
         p.mikrofone.deckelZu = true;
         const QString warnung = QStringLiteral("„Gerät headset“ liefert nur Telefonqualität — aufs eingebaute "
-                                               "Mikrofon wechseln? (Menüleiste → Mikrofon)");
+                                               "Mikrofon wechseln? (") +
+                                wo + u')';
         QVERIFY(einmalDiktieren());
         QCOMPARE(p.mikrofone.setzVersuche.last(), std::nullopt);
         QCOMPARE(p.c->wirksamesMikrofon()->uid, QStringLiteral("headset"));

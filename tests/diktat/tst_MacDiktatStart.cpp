@@ -247,6 +247,48 @@ private Q_SLOTS:
         QVERIFY(p.ist(Fall::bereit));
     }
 
+    // The speech model could not be fetched: the refusal names the ways on, and the cloud engine as
+    // one of them only in the form that fits what is stored: a key to enter, or, with a key for it
+    // stored while the on-device engine is chosen, the engine to choose.
+    void modellNichtGeladenNenntDenWeg_data()
+    {
+        QTest::addColumn<QString>("konto");
+        QTest::addColumn<QString>("schluessel");
+        QTest::addColumn<QString>("weg");
+        const QString eintragen = QStringLiteral("oder die Cloud-Erkennung mit eigenem Schlüssel.");
+        const QString waehlen = QStringLiteral("oder für den hinterlegten Schlüssel die Cloud-Erkennung wählen.");
+        QTest::addRow("kein Schlüssel") << QString() << QString() << eintragen;
+        QTest::addRow("Schlüssel der Cloud-Erkennung")
+            << QStringLiteral("cloud-asr-api-key") << QStringLiteral("sk-test") << waehlen;
+        QTest::addRow("ElevenLabs-Schlüssel")
+            << QStringLiteral("cloud-asr-api-key") << QStringLiteral("sk_test") << waehlen;
+        // An OpenAI key stored for the polish serves the recognition as well.
+        QTest::addRow("OpenAI-Schlüssel der Politur")
+            << QStringLiteral("cleanup-api-key") << QStringLiteral("sk-politur") << waehlen;
+        QTest::addRow("nur ein Schlüssel für die Politur")
+            << QStringLiteral("cleanup-api-key") << QStringLiteral("AIzaTest") << eintragen;
+    }
+    void modellNichtGeladenNenntDenWeg()
+    {
+        QFETCH(QString, konto);
+        QFETCH(QString, schluessel);
+        QFETCH(QString, weg);
+        SkriptErkenner::Skript s = DiktatPruefstand::standardSkript();
+        s.alleInstalliert = false;
+        s.downloadFehler = ErkennerFehler::modellNichtGeladen(QStringLiteral("keine Verbindung zum Download-Server"));
+        p.neu(s);
+        if (!konto.isEmpty())
+            p.tresor.eintraege.insert(konto, schluessel.toUtf8());
+        p.c->diktatStarten();
+        QVERIFY(p.warten([this] { return p.ist(Fall::fehler); }));
+        QCOMPARE(p.meldung(),
+                 QStringLiteral("Sprachmodell nicht geladen — keine Verbindung zum Download-Server. Weiter "
+                                "unter Einstellungen → Erkennung: erneut versuchen, eine Modelldatei "
+                                "wählen ") +
+                     weg);
+        QVERIFY(!p.c->run());
+    }
+
     // ---- Recording start ----
 
     void mikrofonRecht_data()

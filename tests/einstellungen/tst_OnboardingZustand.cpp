@@ -581,8 +581,8 @@ private Q_SLOTS:
             QStringLiteral("Nach „Fertig“ wohnt Wortfang im Infobereich der Leiste — kein eigenes Fenster. ");
         const QString ohneInfobereich = QStringLiteral(
             "Dieser Desktop hat keinen Infobereich für das Wortfang-Symbol: Nach „Fertig“ geht an seiner Stelle das "
-            "Einstellungsfenster auf, bei jedem Start, mit „Verlauf …“, „Letztes einfügen“ und „Beenden“ am unteren "
-            "Rand. ");
+            "Einstellungsfenster auf, bei jedem Start, mit „Verlauf …“, „Letztes einfügen“, „Einrichtung …“ und "
+            "„Beenden“ am unteren Rand. ");
         QTest::addRow("alles aus")
             << false << false << QVariant() << QVariant() << true
             << QStringList{imInfobereich + QStringLiteral("Es trägt sich für den Start bei der Anmeldung ein"),

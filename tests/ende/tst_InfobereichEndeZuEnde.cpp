@@ -183,7 +183,7 @@ private Q_SLOTS:
         QFETCH(bool, infobereich);
         eingerichtet();
         starten(infobereich);
-        const QStringList eintraege{u"Verlauf …"_s, u"Letztes einfügen"_s, u"Beenden"_s};
+        const QStringList eintraege{u"Verlauf …"_s, u"Letztes einfügen"_s, u"Einrichtung …"_s, u"Beenden"_s};
         if (infobereich) {
             // The start opens no window; the tray menu's "Einstellungen …" does, without the entries.
             QVERIFY(QTest::qWaitFor([&] { return m_infobereich.waehlen(u"Einstellungen …"_s); }, 20000));
@@ -218,7 +218,71 @@ private Q_SLOTS:
         QVERIFY(taste(u"Escape"_s));
         QTRY_VERIFY_WITH_TIMEOUT(!fensterDa(pid(), u"Verlauf"_s), 10000);
 
+        // "Einrichtung …" opens the set-up window again: without a tray the only way back to it.
+        QVERIFY(!fensterDa(pid(), einrichten));
+        const std::optional<Bedienelement> einrichtung = knopf(pid(), u"Einrichtung …"_s);
+        QVERIFY(einrichtung && klicken(*einrichtung));
+        QTRY_VERIFY_WITH_TIMEOUT(fensterDa(pid(), einrichten), 15000);
+        QCOMPARE(zaehlen(u"Menü: Einrichtung nicht verbunden"_s), 0);
+
         // "Beenden" ends the program.
+        std::optional<Bedienelement> beenden;
+        QTRY_VERIFY_WITH_TIMEOUT((beenden = knopf(pid(), u"Beenden"_s)).has_value(), 10000);
+        QVERIFY(klicken(*beenden));
+        regulaerZuEnde();
+    }
+
+    // "Letztes einfügen" clicked in the settings window, which stands in front of the window the user
+    // works in: the last dictation lands in the window that was active before ours, as the tray
+    // menu's item pastes into the window that is active. When that window is closed meanwhile,
+    // nothing is pasted, least of all into the program's own window.
+    void letztesEinfuegenAusDemFenster()
+    {
+        if (!umgebungDa())
+            QSKIP("needs the sound server of scripts/testumgebung.sh");
+        eingerichtet();
+        starten(false);
+        QTRY_VERIFY_WITH_TIMEOUT(fensterDa(pid(), eigenesFenster), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(knopf(pid(), u"Letztes einfügen"_s).has_value(), 20000);
+        const QString text = u"Hallo welt."_s;
+        QVERIFY(diktieren(pid(), u"Hallo Welt"_s, text));
+
+        // The user works in a window, then goes to the settings window and clicks the entry there.
+        const auto insFenster = [this] {
+            return X11Hilfen::aktivieren(qint32(pid()), 10000, eigenesFenster) &&
+                   QTest::qWaitFor(
+                       [this] { return fensterAktivGemeldet(pid(), eigenesFenster) == std::optional<bool>(true); },
+                       10000);
+        };
+        Zielprozess ziel;
+        QVERIFY(ziel.bereit());
+        QVERIFY(X11Hilfen::aktivieren(ziel.pid()));
+        QVERIFY(insFenster());
+        std::optional<Bedienelement> einfuegen = knopf(pid(), u"Letztes einfügen"_s);
+        QVERIFY(einfuegen && klicken(*einfuegen));
+        const bool angekommen = ziel.warteAufText(u"zeile"_s, text, 20000);
+        if (!angekommen) {
+            for (const QString& m : LogLeser::meldungen())
+                qDebug().noquote() << "Protokoll:" << m;
+        }
+        QVERIFY(angekommen);
+        QCOMPARE(X11Hilfen::aktiverProzess(), std::optional<qint32>(ziel.pid()));
+
+        // The window the user came from is closed while the settings window is in front.
+        auto zweites = std::make_unique<Zielprozess>();
+        QVERIFY(zweites->bereit());
+        QVERIFY(X11Hilfen::aktivieren(zweites->pid()));
+        QVERIFY(insFenster());
+        zweites.reset();
+        QTest::qWait(500); // the window manager has taken the window off the screen
+        const int eingefuegt = zaehlen(u"Letztes einfügen: das Fenster davor ist nicht mehr da"_s);
+        QVERIFY((einfuegen = knopf(pid(), u"Letztes einfügen"_s)) && klicken(*einfuegen));
+        QTRY_COMPARE_WITH_TIMEOUT(zaehlen(u"Letztes einfügen: das Fenster davor ist nicht mehr da"_s), eingefuegt + 1,
+                                  10000);
+        QTest::qWait(1000); // nothing follows
+        QCOMPARE(X11Hilfen::aktiverProzess(), std::optional<qint32>(qint32(pid())));
+        QCOMPARE(ziel.zustand().value(u"zeile"_s).toString(), text);
+
         std::optional<Bedienelement> beenden;
         QTRY_VERIFY_WITH_TIMEOUT((beenden = knopf(pid(), u"Beenden"_s)).has_value(), 10000);
         QVERIFY(klicken(*beenden));

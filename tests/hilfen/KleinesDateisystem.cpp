@@ -141,3 +141,18 @@ void KleinesDateisystem::freigeben()
 {
     QFile::remove(pfad() + QStringLiteral("/fueller"));
 }
+
+bool KleinesDateisystem::schreibschuetzen()
+{
+    if (!m_eingehaengt)
+        return false;
+    const bool nutzerraum = mitNutzerraum();
+    if (nutzerraum)
+        verwaltungsrecht(true);
+    // The flags it was mounted with stay: a user namespace may not drop them.
+    const bool ok = ::mount(nullptr, QFile::encodeName(pfad()).constData(), nullptr,
+                            MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) == 0;
+    if (nutzerraum)
+        verwaltungsrecht(false);
+    return ok;
+}

@@ -27,6 +27,8 @@ public:
     bool fuellen();
     // Gives that space back.
     void freigeben();
+    // Mounts it again read-only: the next write fails with "Read-only file system".
+    bool schreibschuetzen();
 
 private:
     QTemporaryDir m_ordner;

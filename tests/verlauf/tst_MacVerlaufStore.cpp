@@ -1,5 +1,6 @@
 #include "KleinesDateisystem.h"
 #include "LogLeser.h"
+#include "OhneDateiSonderrechte.h"
 #include "SpeicherwarnungLeser.h"
 #include "TestMain.h"
 
@@ -11,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -87,8 +89,10 @@ private Q_SLOTS:
                               qt_error_string(ENOSPC);
         QCOMPARE(LogLeser::meldungen().filter(zeile), QStringList(2, zeile));
         QCOMPARE(Speicherwarnung::shared().gemeldet().size(), 1);
-        const std::optional<QString> warnung = speicherwarnung(Speicherwarnung::Art::verlaufNichtGesichert);
-        QVERIFY(warnung && warnung->contains(qt_error_string(ENOSPC)));
+        // The user reads the cause in German; the system's own words are in the log line above.
+        QCOMPARE(speicherwarnung(Speicherwarnung::Art::verlaufNichtGesichert),
+                 std::optional(QStringLiteral("Verlauf nicht gespeichert: Speicherplatz voll — die gespeicherten "
+                                              "Einträge bleiben, wie sie waren.")));
         QCOMPARE(QDir(platte.pfad()).entryList(QDir::Files),
                  (QStringList{QStringLiteral("fueller"), QStringLiteral("verlauf.json")}));
 
@@ -472,6 +476,56 @@ private Q_SLOTS:
                                                    "geschrieben: "));
         QVERIFY(geloggt);
         QVERIFY(speicherwarnung(Speicherwarnung::Art::verlaufNichtGesichert));
+        QCOMPARE(store.eintraege().size(), 1);
+    }
+
+    // What the user reads when the history cannot be saved: the cause in German for every kind of
+    // failed write, each one made for real (the system's own words stay in the diagnose log). Last:
+    // the row without the right to write gives up root's file overrides for the rest of the process.
+    void schreibfehlerSagtDieUrsache_data()
+    {
+        QTest::addColumn<QString>("fall");
+        QTest::addColumn<QString>("ursache");
+        QTest::addRow("Platte voll") << "voll"
+                                     << "Speicherplatz voll";
+        QTest::addRow("schreibgeschützt") << "schreibgeschuetzt"
+                                          << "der Speicherort ist schreibgeschützt";
+        QTest::addRow("Ordner ist eine Datei") << "kein Ordner"
+                                               << "Fehler beim Schreiben (Systemfehler 20)";
+        QTest::addRow("ohne Schreibrecht") << "ohne Recht"
+                                           << "keine Schreibberechtigung im Ordner";
+    }
+    void schreibfehlerSagtDieUrsache()
+    {
+        QFETCH(QString, fall);
+        QFETCH(QString, ursache);
+        KleinesDateisystem platte;
+        QString ordner = m_ordner.filePath(QStringLiteral("ordner"));
+        if (fall == QStringLiteral("voll") || fall == QStringLiteral("schreibgeschuetzt")) {
+            if (!platte.bereit())
+                QSKIP(qPrintable(platte.grund()));
+            ordner = platte.pfad();
+        } else if (fall == QStringLiteral("kein Ordner")) {
+            schreiben(ordner, "datei");
+        } else {
+            QVERIFY(dateiSonderrechteAblegen());
+            QVERIFY(QDir().mkpath(ordner));
+            QVERIFY(QFile::setPermissions(ordner, QFile::ReadOwner | QFile::ExeOwner));
+        }
+        const auto zurueck =
+            qScopeGuard([&] { QFile::setPermissions(ordner, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+        // The writer thread starts with the store, after the mount and the rights.
+        MacVerlaufStore store(ordner + QStringLiteral("/verlauf.json"));
+        if (fall == QStringLiteral("voll"))
+            QVERIFY(platte.fuellen());
+        if (fall == QStringLiteral("schreibgeschuetzt"))
+            QVERIFY(platte.schreibschuetzen());
+        store.setEintraege({eintrag(QStringLiteral("a"))});
+        store.sichern();
+        store.abwarten();
+        QCOMPARE(speicherwarnung(Speicherwarnung::Art::verlaufNichtGesichert),
+                 std::optional(QStringLiteral("Verlauf nicht gespeichert: ") + ursache +
+                               QStringLiteral(" — die gespeicherten Einträge bleiben, wie sie waren.")));
         QCOMPARE(store.eintraege().size(), 1);
     }
 };

@@ -52,7 +52,8 @@ MenueLeiste::MenueLeiste(MacDiktatController& controller, WortfangMenue::Quellen
         if (m_veraltet)
             spaeterAufbauen();
     });
-    for (const Befehl befehl : {Befehl::verlauf, Befehl::letztesEinfuegen, Befehl::einstellungen, Befehl::beenden}) {
+    for (const Befehl befehl :
+         {Befehl::verlauf, Befehl::letztesEinfuegen, Befehl::einrichtung, Befehl::einstellungen, Befehl::beenden}) {
         auto* aktion = new QAction(this);
         connect(aktion, &QAction::triggered, this, [this, befehl] { m_modell.ausfuehren(befehl); });
         m_geteilt.insert(befehl, aktion);
@@ -95,6 +96,7 @@ void MenueLeiste::anbieten(Fenstermenue& fenster) const
     using Eintrag = Fenstermenue::Eintrag;
     fenster.setAktion(Eintrag::verlauf, geteilteAktion(Befehl::verlauf));
     fenster.setAktion(Eintrag::letztesEinfuegen, geteilteAktion(Befehl::letztesEinfuegen));
+    fenster.setAktion(Eintrag::einrichtung, geteilteAktion(Befehl::einrichtung));
     fenster.setAktion(Eintrag::einstellungen, geteilteAktion(Befehl::einstellungen));
     fenster.setAktion(Eintrag::beenden, geteilteAktion(Befehl::beenden));
 }

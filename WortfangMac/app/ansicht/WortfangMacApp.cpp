@@ -3,12 +3,14 @@
 #include "aktualisierung/WortfangUpdater.h"
 #include "aktualisierung/ansicht/UpdateFenster.h"
 #include "app/Kurzbefehlaktionen.h"
+#include "app/MenueEinfuegen.h"
 #include "app/ansicht/EigenesEinstellungsfenster.h"
 #include "app/ansicht/MenueLeiste.h"
 #include "app/ansicht/MenueSymbolAnkunft.h"
 #include "app/ansicht/WortfangAppDelegate.h"
 #include "app/linux/Fensterverwalter.h"
 #include "app/linux/Prozessstart.h"
+#include "app/linux/XcbFensterfolge.h"
 #include "audio/AppleModellStatus.h"
 #include "audio/MacSprachStand.h"
 #include "audio/Spracherkennung.h"
@@ -126,6 +128,7 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
             Systemeinstellungen::datenschutzOeffnen(Systemeinstellungen::Bereich::mikrofon);
         };
         rueckmeldung.onboardingVorn = [] { return OnboardingFenster::istSchluesselfenster(); };
+        rueckmeldung.infobereich = [] { return !Fenstermenue::shared().ohneInfobereich(); };
         Rueckmeldung::installieren(std::move(rueckmeldung));
         // Settings or history that could not be saved or read: a warning in the overlay, or a
         // desktop notification while no overlay can show it.
@@ -217,6 +220,12 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
             });
             m->setEinrichtungOeffnen([] { onboardingOeffnen(); });
             m->setVerlaufOeffnen([] { MacVerlaufFenster::zeigen(); });
+            // "Letztes einfügen" clicked in a window of ours goes to the window the user left for it;
+            // the active window is followed from now on, so that one is known when the click comes.
+            auto* fensterfolge = new XcbFensterfolge(m);
+            auto* einfuegen =
+                new MenueEinfuegen(MacDiktatController::shared().zustellung(), *fensterfolge, Uhr::system(), m);
+            m->modell().handlungen().letztesEinfuegen = [einfuegen] { einfuegen->ausfuehren(); };
             m->anbieten(Fenstermenue::shared());
             return m;
         }();

@@ -80,10 +80,12 @@ MacEinstellungenFenster::MacEinstellungenFenster(EinstellungsUmgebung umgebung, 
     m_tabs->addTab(new WortschatzTabAnsicht(umgebung), symbol("accessories-dictionary"), tr("Wortschatz"));
     m_tabs->addTab(new UeberTabAnsicht(umgebung), symbol("help-about"), tr("Über"));
     // Without a tray host this window stands in for the tray menu, with its entries along the
-    // bottom on every tab ("Einstellungen …" is this window itself).
+    // bottom on every tab ("Einstellungen …" is this window itself; "Einrichtung …" is the only way
+    // back to the set-up window there).
     using Eintrag = Fenstermenue::Eintrag;
-    m_menue = new FenstermenueLeiste(umgebung.fenstermenue,
-                                     {Eintrag::verlauf, Eintrag::letztesEinfuegen, Eintrag::beenden}, this);
+    m_menue = new FenstermenueLeiste(
+        umgebung.fenstermenue, {Eintrag::verlauf, Eintrag::letztesEinfuegen, Eintrag::einrichtung, Eintrag::beenden},
+        this);
     m_menue->setContentsMargins(12, 8, 12, 10);
     stapel->addWidget(m_menue);
     // The keyboard starts on the tabs, never in a field: a shortcut recorder with the focus would let
