@@ -97,7 +97,11 @@ void Aufnahmekette::fuerDiktatZuruecksetzen()
     rueckfallMikrofon.reset();
     probierteMikrofone.clear();
     deckelGemeldet = false;
-    wartetAufTonserver = false;
+    letztesLebenszeichen.reset();
+    lebenszeichenStand = 0;
+    tonserverWegSeit.reset();
+    tonserverAntwortetSeit.reset();
+    wartehinweis.clear();
     stoerung.reset();
     if (const std::shared_ptr<DictationAudioFile> alt = fileBox->herausnehmen())
         QFile::remove(alt->schliessen().url);
@@ -126,7 +130,60 @@ void Aufnahmekette::wachenStarten(const std::optional<MacAudioGeraet>& geraet)
 
 void Aufnahmekette::quelleAbbauen()
 {
+    wartehinweisZuruecknehmen();
     inFriedhof(std::move(audio));
+}
+
+QCoro::Task<bool> Aufnahmekette::quelleAusklingen(Abbruch abbruch)
+{
+    wartehinweisZuruecknehmen();
+    AudioSource* const quelle = audio.get();
+    if (!quelle)
+        co_return true;
+    // What the server still holds was spoken before the stop. A server that is slow now gets what
+    // is left of the wait a recording grants it; one the recording already gave up gets nothing.
+    const Zeitpunkt beginn = jetzt();
+    const Zeitpunkt stillSeit = tonserverWegSeit.value_or(letztesLebenszeichen.value_or(beginn));
+    const auto frist = std::max(std::chrono::milliseconds(0),
+                                std::chrono::duration_cast<std::chrono::milliseconds>(tonserverFrist -
+                                                                                      (beginn - stillSeit)));
+    auto ziel = std::make_shared<Zielsignal>();
+    const QPointer<Zielsignal> z(ziel.get());
+    quelle->ausklingen([z] {
+        if (z)
+            z->melden(int(Ausgang::gewonnen));
+    });
+    std::unique_ptr<Wecker> wecker = m_uhr.wecker();
+    QObject::connect(wecker.get(), &Wecker::abgelaufen, ziel.get(),
+                     [z] { z->melden(int(Ausgang::fristAbgelaufen)); });
+    const quint64 abbruchId = abbruch.beiAbbruch(ziel.get(), [z] { z->melden(int(Ausgang::abgebrochen)); });
+    if (!ziel->entschieden())
+        wecker->starten(frist, false);
+    int ausgang = ziel->ausgang();
+    if (!ziel->entschieden()) {
+        auto ende = qCoro(ziel.get(), &Zielsignal::fertig);
+        ausgang = co_await ende;
+    }
+    abbruch.loesen(abbruchId);
+    wecker->anhalten();
+    if (ausgang == int(Ausgang::abgebrochen))
+        co_return false;
+    const double gewartet = double((jetzt() - beginn).count()) / 1e9;
+    if (ausgang == int(Ausgang::fristAbgelaufen)) {
+        DiagnoseLog::schreiben(QStringLiteral("Mitschnitt: der Tonserver lieferte das Ende der Aufnahme nicht (") +
+                               QString::number(gewartet, 'f', 1) +
+                               QStringLiteral(" s gewartet) — es fehlt der Datei"));
+        Mitschnittbefund::Stoerung fehlt = stoerung.value_or(
+            Mitschnittbefund::Stoerung{Mitschnittbefund::Ursache::tonserverWeg, false});
+        fehlt.schlussFehlt = true;
+        stoerung = fehlt;
+    } else if (gewartet >= 0.5) {
+        DiagnoseLog::schreiben(QStringLiteral("Mitschnitt: der Tonserver lieferte das Ende der Aufnahme ") +
+                               QString::number(gewartet, 'f', 1) + QStringLiteral(" s nach dem Stopp"));
+    }
+    if (audio.get() == quelle)
+        inFriedhof(std::move(audio));
+    co_return true;
 }
 
 void Aufnahmekette::beenden()
@@ -135,7 +192,7 @@ void Aufnahmekette::beenden()
         aufgabeAbbrechen(*feld);
     if (audio) {
         audio->abbauen();
-        audio->stop();
+        audio->ausklingen(nullptr);
     }
 }
 
@@ -236,6 +293,9 @@ tl::expected<std::optional<MacAudioGeraet>, AudioStartFehler> Aufnahmekette::auf
     audio = std::move(quelle);
     mitschnittSicherstellen();
     letzterKettenaufbau = jetzt();
+    letztesLebenszeichen = letzterKettenaufbau;
+    lebenszeichenStand = 0;
+    kettenSitzung = mikrofone.tonserverLage().sitzung;
     wirksamesMikrofon = geraet;
     letzteAufbauzeiten = Aufbauzeiten{wahl, start};
 
@@ -355,9 +415,10 @@ void Aufnahmekette::inFriedhof(std::unique_ptr<AudioSource> quelle)
 {
     if (!quelle)
         return;
-    // Detached first, so no callback comes once it stops.
+    // Detached first, so no callback comes once it stops; with nothing left to hand over, its stop
+    // waits for no answer of the sound server.
     quelle->abbauen();
-    quelle->stop();
+    quelle->ausklingen(nullptr);
     friedhof.push_back(Grab{std::move(quelle), jetzt()});
     aufgabeStarten(friedhofWache, [this](Abbruch a) { return friedhofAufraeumen(a); });
 }
@@ -382,6 +443,8 @@ void Aufnahmekette::pufferWacheStarten(const QString& anlass, double frist)
 {
     aufgabeAbbrechen(pufferWache);
     const int stand = pufferZaehler->anzahl();
+    // Asked now, so that when the watch looks it knows whether the server answered meanwhile.
+    m_mikrofone.tonserverLage();
     const Abbruch abbruch;
     pufferWache = abbruch;
     pufferWacheAblauf(abbruch, anlass, frist, stand);
@@ -398,13 +461,151 @@ QCoro::Task<> Aufnahmekette::pufferWacheAblauf(Abbruch abbruch, QString anlass, 
     // A chain that delivers stays watched: a sound server that ends or hangs stops it without
     // any other sign, and the recording would run on with nothing in it.
     if (pufferZaehler->anzahl() != stand) {
+        lebenszeichenNehmen();
+        if (tonserverWegSeit)
+            tonserverZurueck();
         pufferWacheStarten(QStringLiteral("laufende Kette"), laufFrist);
         co_return;
     }
+    stilleBewerten(anlass, frist, stand);
+}
+
+void Aufnahmekette::stilleBewerten(const QString& anlass, double frist, int stand)
+{
+    using Zustand = Mikrofonzugang::Tonserverlage::Zustand;
+    const Mikrofonzugang::Tonserverlage lage = m_mikrofone.tonserverLage();
+    // The server went, or came up anew under the chain (whose stream went with the old one).
+    if (tonserverWegSeit || lage.zustand == Zustand::weg || lage.sitzung != kettenSitzung) {
+        tonserverWarten(lage);
+        return;
+    }
+    const bool laufend = anlass == QStringLiteral("laufende Kette");
+    const auto stille = jetzt() - letztesLebenszeichen.value_or(jetzt() - inMs(frist));
+    // A delivering chain whose server is only slow (a loaded desktop, a headset that renegotiates)
+    // gets everything the server kept once it answers, in order: it is waited for.
+    if (laufend && stille < stockFrist) {
+        pufferWacheStarten(anlass, laufFrist);
+        return;
+    }
+    // A rebuild would wait on a server that does not answer; the recording waits for it instead,
+    // and the chain it has may still get what the server kept.
+    if (lage.zustand == Zustand::antwortetNicht) {
+        tonserverWarten(lage);
+        return;
+    }
+    const double sekunden = laufend ? double(stille.count()) / 1e9 : frist;
     DiagnoseLog::schreiben(QStringLiteral("Puffer-Wache (") + anlass + QStringLiteral("): seit ") +
-                           QString::number(frist, 'f', 1) + QStringLiteral(" s kein Puffer bei Stand ") +
+                           QString::number(sekunden, 'f', 1) + QStringLiteral(" s kein Puffer bei Stand ") +
                            QString::number(stand) + QStringLiteral(" — Neuaufbau"));
     aufnahmeketteNeuBauen(QStringLiteral("Puffer-Wache/") + anlass, true);
+}
+
+// ---- Waiting for the sound server ------------------------------------------------------------------
+
+void Aufnahmekette::tonserverWarten(const Mikrofonzugang::Tonserverlage& lage)
+{
+    using Zustand = Mikrofonzugang::Tonserverlage::Zustand;
+    const Zeitpunkt jetztZeit = jetzt();
+    const bool neueSitzung = lage.sitzung != kettenSitzung;
+    if (!tonserverWegSeit) {
+        // What the recording lacks counts from the chain's last sign of life.
+        lebenszeichenNehmen();
+        tonserverWegSeit = letztesLebenszeichen.value_or(jetztZeit);
+        tonserverAntwortetSeit.reset();
+        if (!stoerung)
+            stoerung = Mitschnittbefund::Stoerung{Mitschnittbefund::Ursache::tonserverWeg, false};
+        const QString wie = lage.zustand == Zustand::weg               ? QStringLiteral("weg")
+                            : lage.zustand == Zustand::antwortetNicht ? QStringLiteral("antwortet nicht")
+                                                                      : QStringLiteral("neu gestartet");
+        DiagnoseLog::schreiben(QStringLiteral("Tonserver ") + wie +
+                               QStringLiteral(" — die Aufnahme wartet auf ihn, höchstens ") +
+                               QString::number(double(tonserverFrist.count()) / 1000.0, 'f', 1) +
+                               QStringLiteral(" s"));
+        // Whatever is said now is lost until the server is back: the user hears it at once.
+        wartehinweis = tr("Der Tonserver ist weggefallen — bis er zurück ist, wird nichts aufgenommen.");
+        warnen(wartehinweis);
+    }
+    // Its stream went with the server: nothing more comes from it.
+    if (audio && (lage.zustand == Zustand::weg || neueSitzung))
+        inFriedhof(std::move(audio));
+    if (jetztZeit - *tonserverWegSeit >= tonserverFrist) {
+        DiagnoseLog::schreiben(QStringLiteral("Tonserver seit ") +
+                               QString::number(double((jetztZeit - *tonserverWegSeit).count()) / 1e9, 'f', 1) +
+                               QStringLiteral(" s weg — Diktat wird abgeschlossen"));
+        wartehinweis.clear();
+        vorzeitigBeenden(Mitschnittbefund::Ursache::tonserverWeg,
+                         tr("Der Tonserver ist weggefallen — das Diktat wird mit dem bisher Erkannten abgeschlossen."));
+        return;
+    }
+    if (lage.zustand == Zustand::antwortet) {
+        if (!tonserverAntwortetSeit)
+            tonserverAntwortetSeit = jetztZeit;
+        // A chain kept through a hang first gets a period to hand over what the server kept; a new
+        // one on a server that has just come up gets as long as a first start.
+        const bool ohneKette = !audio;
+        const bool gewartet = jetztZeit - *tonserverAntwortetSeit >= inMs(laufFrist) &&
+                              (!letzterKettenaufbau || jetztZeit - *letzterKettenaufbau >= 1500ms);
+        if (ohneKette || gewartet)
+            tonserverNeuBauen();
+    } else {
+        tonserverAntwortetSeit.reset();
+    }
+    if (!m_anschluss.nimmtAuf())
+        return;
+    // The last look comes when the wait is up, not up to a period later.
+    const double rest = double((tonserverFrist - (jetztZeit - *tonserverWegSeit)).count()) / 1e9;
+    pufferWacheStarten(QStringLiteral("Tonserver"), std::min(tonserverTakt, rest));
+}
+
+void Aufnahmekette::lebenszeichenNehmen()
+{
+    const int stand = pufferZaehler->anzahl();
+    if (stand == lebenszeichenStand)
+        return;
+    lebenszeichenStand = stand;
+    letztesLebenszeichen = jetzt();
+}
+
+void Aufnahmekette::tonserverNeuBauen()
+{
+    if (neuaufbauLaeuft)
+        return;
+    neuaufbauLaeuft = true;
+    const Zeitpunkt t0 = jetzt();
+    inFriedhof(std::move(audio));
+    const qint64 abbau = millisekunden(jetzt() - t0);
+    const auto gebaut = aufnahmeketteBauen();
+    if (gebaut) {
+        const std::optional<MacAudioGeraet>& geraet = *gebaut;
+        DiagnoseLog::schreiben(QStringLiteral("Aufnahmekette neu gebaut (Tonserver zurück) — Gerät: ") +
+                               (geraet ? geraet->name : QStringLiteral("Systemstandard")) +
+                               QStringLiteral(" · Abbau ") + QString::number(abbau) +
+                               QStringLiteral(" ms · Gerätewahl ") + QString::number(letzteAufbauzeiten.wahl) +
+                               QStringLiteral(" ms · Start ") + QString::number(letzteAufbauzeiten.start) +
+                               QStringLiteral(" ms"));
+        qualitaetPruefen(wirksamesMikrofon ? wirksamesMikrofon : geraet, quellFormat());
+    } else {
+        DiagnoseLog::schreiben(QStringLiteral("Neuaufbau (Tonserver zurück) gescheitert: ") +
+                               StartFehler::ausQuelle(gebaut.error()).protokoll +
+                               QStringLiteral(" — die Aufnahme wartet weiter auf ihn"));
+    }
+    neuaufbauLaeuft = false;
+}
+
+void Aufnahmekette::tonserverZurueck()
+{
+    DiagnoseLog::schreiben(QStringLiteral("Tonserver zurück nach ") +
+                           QString::number(double((jetzt() - *tonserverWegSeit).count()) / 1e9, 'f', 1) +
+                           QStringLiteral(" s — die Aufnahme läuft weiter"));
+    tonserverWegSeit.reset();
+    tonserverAntwortetSeit.reset();
+    wartehinweisZuruecknehmen();
+}
+
+void Aufnahmekette::wartehinweisZuruecknehmen()
+{
+    if (!wartehinweis.isEmpty())
+        Rueckmeldung::shared().hinweisZuruecknehmen(std::exchange(wartehinweis, QString()));
 }
 
 // ---- Recording-file watchdog -----------------------------------------------------------------------
@@ -469,6 +670,16 @@ void Aufnahmekette::audioKonfigGewechsel(int vonGeneration)
     if (!m_anschluss.nimmtAuf()) {
         DiagnoseLog::schreiben(QStringLiteral("Audio-Konfigwechsel außerhalb der Aufnahme (Phase ") +
                                m_anschluss.phasenText() + QStringLiteral(") — nichts zu tun"));
+        return;
+    }
+    // The server went (or came up anew), and the chain's stream with it: no device to rebuild.
+    const Mikrofonzugang::Tonserverlage lage = m_mikrofone.tonserverLage();
+    if (tonserverWegSeit || lage.zustand == Mikrofonzugang::Tonserverlage::Zustand::weg ||
+        lage.sitzung != kettenSitzung) {
+        DiagnoseLog::schreiben(QStringLiteral("Audio-Konfigwechsel nach ") + seit + QStringLiteral(" s (Pufferstand ") +
+                               QString::number(pufferZaehler->anzahl()) +
+                               QStringLiteral(") — mit dem Tonserver weggefallen"));
+        tonserverWarten(lage);
         return;
     }
     // The chain's own start reports a change too; that echo does not call for a rebuild.
@@ -544,24 +755,21 @@ void Aufnahmekette::aufnahmeketteNeuBauen(const QString& grund, bool stumm)
     const std::optional<StartFehler> fehler =
         gebaut ? std::nullopt : std::optional(StartFehler::ausQuelle(gebaut.error()));
     if (fehler && fehler->art == StartFehler::Art::tonserver) {
-        // The sound server is gone or does not answer; a desktop that restarts its sound service
-        // has it back within seconds. The recording waits for it and tries again after each
-        // watch, as long as the brake lets it; an attempt that found no server built nothing and
-        // leaves the cap alone.
+        // The server went, or stopped answering, under the rebuild: no attempt at the device, and
+        // none for the brake. The recording waits for the server.
         --neuaufbauZaehler;
-        wartetAufTonserver = true;
-        if (!stoerung)
-            stoerung = Mitschnittbefund::Stoerung{Mitschnittbefund::Ursache::tonserverWeg, false};
+        neuaufbauZeitpunkte.removeLast();
+        neuaufbauLaeuft = false;
         DiagnoseLog::schreiben(QStringLiteral("Neuaufbau (") + grund + QStringLiteral(") gescheitert: ") +
                                fehler->protokoll + QStringLiteral(" — die Aufnahme wartet auf den Tonserver"));
-        pufferWacheStarten(QStringLiteral("Tonserver"), 1.5);
+        tonserverWarten(m_mikrofone.tonserverLage());
+        return;
     } else if (fehler) {
         DiagnoseLog::schreiben(QStringLiteral("Neuaufbau (") + grund + QStringLiteral(") gescheitert: ") +
                                fehler->protokoll + QStringLiteral(" — Diktat wird abgeschlossen"));
         vorzeitigBeenden(Mitschnittbefund::Ursache::mikrofonWeg,
                          tr("Das Mikrofon ist weggefallen — das Diktat wird mit dem bisher Erkannten abgeschlossen."));
     } else {
-        wartetAufTonserver = false;
         const std::optional<MacAudioGeraet>& geraet = *gebaut;
         DiagnoseLog::schreiben(
             QStringLiteral("Aufnahmekette neu gebaut (") + grund + QStringLiteral(", Versuch ") +
@@ -588,11 +796,8 @@ void Aufnahmekette::neuaufbauGebremst(const QString& grund, bool stumm)
     if (diktatPufferZaehler->anzahl() == 0) {
         if (!bremseGemeldet) {
             bremseGemeldet = true;
-            if (wartetAufTonserver)
-                verstummtBeenden();
-            else
-                vorzeitigBeenden(Mitschnittbefund::Ursache::mikrofonWeg,
-                                 tr("Mikrofon liefert keine Daten — Aufnahme beendet."));
+            vorzeitigBeenden(Mitschnittbefund::Ursache::mikrofonWeg,
+                             tr("Mikrofon liefert keine Daten — Aufnahme beendet."));
         }
         return;
     }
@@ -607,17 +812,8 @@ void Aufnahmekette::ohneNeuaufbau(const QString& anlass, const QString& nach, bo
     }
     DiagnoseLog::schreiben(QStringLiteral("Kette nach ") + nach +
                            QStringLiteral(" verstummt — Diktat wird abgeschlossen"));
-    verstummtBeenden();
-}
-
-void Aufnahmekette::verstummtBeenden()
-{
-    if (wartetAufTonserver)
-        vorzeitigBeenden(Mitschnittbefund::Ursache::tonserverWeg,
-                         tr("Der Tonserver ist weggefallen — das Diktat wird mit dem bisher Erkannten abgeschlossen."));
-    else
-        vorzeitigBeenden(Mitschnittbefund::Ursache::mikrofonWeg,
-                         tr("Das Mikrofon ist weggefallen — das Diktat wird mit dem bisher Erkannten abgeschlossen."));
+    vorzeitigBeenden(Mitschnittbefund::Ursache::mikrofonWeg,
+                     tr("Das Mikrofon ist weggefallen — das Diktat wird mit dem bisher Erkannten abgeschlossen."));
 }
 
 // ---- Ending the recording early --------------------------------------------------------------------

@@ -73,7 +73,10 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
                                                             Stufenzeiten stufen)
 {
     const SchwacherBesitzer<MacDiktatController> w(this, abbruch);
-    m_kette.quelleAbbauen();
+    // What the sound server still holds for the recording goes into it before anything reads it.
+    const bool ausgeklungen = co_await m_kette.quelleAusklingen(abbruch);
+    if (!ausgeklungen || !w.gilt())
+        co_return;
 
     QString transkript;
     const std::shared_ptr<TranscriptionRun> run = m_run;

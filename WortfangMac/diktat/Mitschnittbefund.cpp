@@ -42,7 +42,8 @@ QString Mitschnittbefund::ursacheText(Ursache ursache)
 
 bool Mitschnittbefund::unvollstaendig() const
 {
-    return verlorenePuffer > 0 || fehlendeSekunden > luecke || vorzeitigBeendet();
+    const bool bemerkt = stoerung && (stoerung->schlussFehlt || fehlendeSekunden > bemerkteLuecke);
+    return verlorenePuffer > 0 || fehlendeSekunden > luecke || vorzeitigBeendet() || bemerkt;
 }
 
 bool Mitschnittbefund::vorzeitigBeendet() const

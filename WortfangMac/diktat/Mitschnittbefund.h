@@ -19,12 +19,16 @@ public:
     struct Stoerung {
         Ursache ursache = Ursache::mikrofonWeg;
         bool beendet = false; // the recording was ended for it, not by the user
+        // The end of the recording never reached the file (its source could not hand it over).
+        bool schlussFehlt = false;
         bool operator==(const Stoerung&) const = default;
     };
 
     // Seconds a file may lack against the recording (its start, the last buffers in flight)
     // before the user is told.
     static constexpr double luecke = 2.0;
+    // The same where the chain knows of an interruption: what it lacks then is no start latency.
+    static constexpr double bemerkteLuecke = 0.5;
 
     static Mitschnittbefund pruefen(const DictationAudioFile::Bilanz& bilanz, double dauer,
                                     const std::optional<Stoerung>& stoerung);
@@ -33,8 +37,9 @@ public:
     // "Mikrofon weggefallen", "Tonserver weggefallen", "Speicherplatz voll", …
     static QString ursacheText(Ursache ursache);
 
-    // The finish could not use the whole recording: the file lacks more than `luecke` seconds or
-    // lost buffers, or a failure ended the recording.
+    // The finish could not use the whole recording: the file lacks more than `luecke` seconds
+    // (`bemerkteLuecke` after an interruption) or its end, lost buffers, or a failure ended the
+    // recording.
     bool unvollstaendig() const;
     // A failure, not the user, ended the recording.
     bool vorzeitigBeendet() const;

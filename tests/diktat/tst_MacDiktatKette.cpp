@@ -310,31 +310,36 @@ private Q_SLOTS:
         QCOMPARE(p.mikrofone.quellen.size(), 3);
     }
 
-    // A chain that delivers stays watched: one that falls silent mid-recording (a sound server that
-    // hangs, a device that stops without a word) is rebuilt within about a second; one that goes on
-    // delivering is left alone.
+    // A chain that delivers stays watched. One that falls silent while its server answers (a device
+    // that stops without a word) is rebuilt once the silence outlasts the stalls of a slow server;
+    // one that goes on delivering, or only stalls, is left alone.
     void laufendeKetteBleibtBewacht_data()
     {
-        QTest::addColumn<bool>("verstummt");
-        QTest::addRow("liefert weiter") << false;
-        QTest::addRow("verstummt") << true;
+        QTest::addColumn<int>("stille"); // ms
+        QTest::addColumn<bool>("neuaufbau");
+        const int frist = int(Aufnahmekette::stockFrist.count());
+        QTest::addRow("liefert weiter") << 0 << false;
+        QTest::addRow("stockt kürzer als die Frist") << frist - 500 << false;
+        QTest::addRow("verstummt") << frist + 500 << true;
     }
 
     void laufendeKetteBleibtBewacht()
     {
-        QFETCH(bool, verstummt);
+        QFETCH(int, stille);
+        QFETCH(bool, neuaufbau);
         QVERIFY(p.starten());
         p.sprechen(3.0);
         const int stand = p.c->pufferStand();
-        if (verstummt)
-            p.uhr.vorspulen(2s);
-        else
-            p.laufen(10s);
-        QCOMPARE(p.mikrofone.quellen.size(), verstummt ? 2 : 1);
-        QCOMPARE(p.imProtokoll(QStringLiteral("Puffer-Wache (laufende Kette): seit 1.0 s kein Puffer bei Stand ") +
-                               QString::number(stand) + QStringLiteral(" — Neuaufbau")),
-                 verstummt);
+        p.uhr.vorspulen(std::chrono::milliseconds(stille));
+        p.laufen(10s);
+        QCOMPARE(p.mikrofone.quellen.size(), neuaufbau ? 2 : 1);
+        QCOMPARE(p.imProtokoll(QStringLiteral("Puffer-Wache (laufende Kette): seit ") +
+                               QString::number(double(Aufnahmekette::stockFrist.count()) / 1000.0, 'f', 1) +
+                               QStringLiteral(" s kein Puffer bei Stand ") + QString::number(stand) +
+                               QStringLiteral(" — Neuaufbau")),
+                 neuaufbau);
         QVERIFY(p.ist(Fall::nimmtAuf));
+        QVERIFY(p.hinweise().isEmpty());
     }
 
     void echoDesEigenenAufbaus_data()
@@ -492,8 +497,9 @@ private Q_SLOTS:
         const QString tonserver =
             QStringLiteral("Der Tonserver ist weggefallen — das Diktat wird mit dem bisher Erkannten abgeschlossen.");
         QTest::addRow("Mikrofon weggefallen")
-            << Stoerfall::mikrofonWeg << 3.0 << weggefallen << "Mikrofon weggefallen — die Aufnahme endete nach %1 s.";
-        // The chain waits for the server while the brake lets it try, then gives up.
+            << Stoerfall::mikrofonWeg << 3.0 << weggefallen
+            << "Mikrofon weggefallen — die Aufnahme endete nach %1 s, davon %2 s nicht aufgenommen.";
+        // The chain waits for the server as long as a restart takes, then gives up.
         QTest::addRow("Tonserver weggefallen")
             << Stoerfall::tonserverWeg << 3.0 << tonserver
             << "Tonserver weggefallen — die Aufnahme endete nach %1 s, davon %2 s nicht aufgenommen.";
@@ -534,21 +540,25 @@ private Q_SLOTS:
         switch (fall) {
         case Stoerfall::mikrofonWeg:
             p.sprechen(3.0);
-            // The device goes for good, without a word: the chain falls silent, and the watch of the
-            // running chain finds it so within a second.
+            // The device goes for good, without a word, while its server answers: the chain falls
+            // silent, and the watch of the running chain takes it for failed once the silence
+            // outlasts a slow server's.
             p.mikrofone.geraete.clear();
             p.mikrofone.standardUID.reset();
             startScheitert(EngineStartFehler{-5, QStringLiteral("weg")});
-            p.uhr.vorspulen(3s);
+            p.uhr.vorspulen(Aufnahmekette::stockFrist + 2s);
             break;
         case Stoerfall::tonserverWeg:
             p.sprechen(3.0);
+            p.mikrofone.tonserver.zustand = TestMikrofonzugang::Tonserverlage::Zustand::weg;
             p.mikrofone.eingangsFehler = AudioSourceFehler::keinTonserver();
             p.mikrofone.beimAnlegen = [](int, TestEingabeMotor::Zustand& z) { z.format = AudioFormat{}; };
             konfigWechsel();
             for (int i = 0; i < 8 && p.ist(Fall::nimmtAuf); ++i)
                 p.uhr.vorspulen(1500ms);
-            QVERIFY(p.imProtokoll(QStringLiteral("Neuaufbau (Puffer-Wache/Tonserver) gebremst")));
+            QVERIFY(p.imProtokoll(QStringLiteral("Tonserver seit 7.5 s weg — Diktat wird abgeschlossen")));
+            // While it was away nothing tried to record: no source waited on a server that is not there.
+            QCOMPARE(p.mikrofone.quellen.size(), 1);
             break;
         case Stoerfall::speicherVoll:
             p.sprechen(3.0);

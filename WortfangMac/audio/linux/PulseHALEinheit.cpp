@@ -128,8 +128,7 @@ qint32 PulseHALEinheit::eingabeRueckrufSetzen(std::shared_ptr<HALKaestchen> kaes
         return m_verbindung.fehler();
     m_kaestchen = std::move(kaestchen);
     pa_stream_set_read_callback(m_strom, &PulseHALEinheit::lesenRueckruf, this);
-    pa_stream_set_state_callback(
-        m_strom, [](pa_stream*, void* v) { static_cast<PulseVerbindung*>(v)->signalisieren(); }, &m_verbindung);
+    pa_stream_set_state_callback(m_strom, &PulseHALEinheit::stromZustand, this);
     return 0;
 }
 
@@ -176,6 +175,12 @@ void PulseHALEinheit::deinitialisieren()
     PulseVerbindung::Sperre sperre(m_verbindung);
     if (!m_strom)
         return;
+    // A wind-down the server never finished is dropped: nobody waits for it any more.
+    if (m_ausklangOp) {
+        pa_operation_cancel(m_ausklangOp);
+        pa_operation_unref(std::exchange(m_ausklangOp, nullptr));
+    }
+    m_ausklang = nullptr;
     pa_stream_set_read_callback(m_strom, nullptr, nullptr);
     pa_stream_set_state_callback(m_strom, nullptr, nullptr);
     if (pa_stream_get_state(m_strom) != PA_STREAM_UNCONNECTED)
@@ -222,7 +227,61 @@ qint32 PulseHALEinheit::starten()
 
 void PulseHALEinheit::stoppen()
 {
+    {
+        PulseVerbindung::Sperre sperre(m_verbindung);
+        if (m_gekorkt || m_ausklang)
+            return;
+    }
     korken(true);
+}
+
+void PulseHALEinheit::ausklingen(std::function<void()> fertig)
+{
+    PulseVerbindung::Sperre sperre(m_verbindung);
+    if (m_ausklang)
+        return;
+    m_ausklang = std::move(fertig);
+    if (!m_strom || m_gekorkt || pa_stream_get_state(m_strom) != PA_STREAM_READY) {
+        ausklangBeenden();
+        return;
+    }
+    // The server answers the cork after everything it sent before: once the answer is here, all of
+    // it has been read.
+    lesen();
+    m_ausklangOp = pa_stream_cork(
+        m_strom, 1,
+        [](pa_stream*, int, void* selbst) {
+            auto* einheit = static_cast<PulseHALEinheit*>(selbst);
+            pa_operation_unref(std::exchange(einheit->m_ausklangOp, nullptr));
+            einheit->ausklangBeenden();
+        },
+        this);
+    if (!m_ausklangOp)
+        ausklangBeenden();
+}
+
+void PulseHALEinheit::ausklangBeenden()
+{
+    if (m_ausklangOp) {
+        pa_operation_cancel(m_ausklangOp);
+        pa_operation_unref(std::exchange(m_ausklangOp, nullptr));
+    }
+    lesen();
+    weitergeben();
+    if (m_strom)
+        pa_stream_set_read_callback(m_strom, nullptr, nullptr);
+    m_gekorkt = true;
+    if (const std::function<void()> fertig = std::exchange(m_ausklang, nullptr))
+        fertig();
+}
+
+void PulseHALEinheit::stromZustand(pa_stream* strom, void* selbst)
+{
+    auto* einheit = static_cast<PulseHALEinheit*>(selbst);
+    // The stream went with its source or the server: nothing more will come for a wind-down.
+    if (einheit->m_ausklang && !PA_STREAM_IS_GOOD(pa_stream_get_state(strom)))
+        einheit->ausklangBeenden();
+    einheit->m_verbindung.signalisieren();
 }
 
 void PulseHALEinheit::lauschen(quint32 geraet, std::function<void()> aenderung)
