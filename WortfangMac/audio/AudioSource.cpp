@@ -153,6 +153,11 @@ void AudioSource::abbauen()
     }
 }
 
+double AudioSource::stillstand() const
+{
+    return m_hal ? m_hal->einheit().stillstand() : 0.0;
+}
+
 AudioSource::Formate AudioSource::formate() const
 {
     if (m_hal)

@@ -85,6 +85,9 @@ public:
     void ausklingen(std::function<void()> fertig);
     // Clears both callbacks and removes every listener; no callback comes after this.
     void abbauen();
+    // Seconds of its running time the sound server made nothing for this source (HALEinheit); 0 on
+    // the engine path.
+    double stillstand() const;
 
     Formate formate() const;
     std::optional<double> hardwareAbtastrate() const;

@@ -103,6 +103,7 @@ void Aufnahmekette::fuerDiktatZuruecksetzen()
     tonserverAntwortetSeit.reset();
     wartehinweis.clear();
     stoerung.reset();
+    serverStillstand = 0;
     if (const std::shared_ptr<DictationAudioFile> alt = fileBox->herausnehmen())
         QFile::remove(alt->schliessen().url);
     mitschnittZaehler->zuruecksetzen();
@@ -417,6 +418,7 @@ void Aufnahmekette::inFriedhof(std::unique_ptr<AudioSource> quelle)
         return;
     // Detached first, so no callback comes once it stops; with nothing left to hand over, its stop
     // waits for no answer of the sound server.
+    serverStillstand += quelle->stillstand();
     quelle->abbauen();
     quelle->ausklingen(nullptr);
     friedhof.push_back(Grab{std::move(quelle), jetzt()});

@@ -163,6 +163,8 @@ public:
     std::optional<Zeitpunkt> pegelBlindBis;
     // What interrupted this recording, or ended it before the user did.
     std::optional<Mitschnittbefund::Stoerung> stoerung;
+    // Seconds the sound server stood still under this recording's chains (they made nothing then).
+    double serverStillstand = 0;
 
     // The watchdogs.
     Aufgabenfeld maxDauerWache;

@@ -140,7 +140,7 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
         bilanz = datei->schliessen();
         stufen.bis(Stufenzeiten::Stufe::datei, stufen.beginn());
         m_kette.letzterMitschnitt = bilanz->url;
-        befund = Mitschnittbefund::pruefen(*bilanz, dauer, m_kette.stoerung);
+        befund = Mitschnittbefund::pruefen(*bilanz, dauer, m_kette.stoerung, m_kette.serverStillstand);
         const int fehlend = datei->schreibfehler() + datei->formatAbweichungen();
         if (fehlend >= 1)
             DiagnoseLog::schreiben(

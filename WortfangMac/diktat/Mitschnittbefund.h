@@ -30,8 +30,10 @@ public:
     // The same where the chain knows of an interruption: what it lacks then is no start latency.
     static constexpr double bemerkteLuecke = 0.5;
 
+    // `stillstand`: seconds of the recording in which the sound server made nothing (it stood
+    // still): nothing was there to record, so the file does not lack them.
     static Mitschnittbefund pruefen(const DictationAudioFile::Bilanz& bilanz, double dauer,
-                                    const std::optional<Stoerung>& stoerung);
+                                    const std::optional<Stoerung>& stoerung, double stillstand = 0);
     // Why a file lost buffers: a full file system, or the file itself.
     static Ursache verlustUrsache(const DictationAudioFile::Bilanz& bilanz);
     // "Mikrofon weggefallen", "Tonserver weggefallen", "Speicherplatz voll", …
@@ -53,6 +55,7 @@ public:
     std::optional<Stoerung> stoerung;
     double aufnahmeSekunden = 0;
     double dateiSekunden = 0;
-    double fehlendeSekunden = 0; // the recording's length minus the file's, never below 0
+    // The recording's length, less the server's standstill, minus the file's; never below 0.
+    double fehlendeSekunden = 0;
     int verlorenePuffer = 0;
 };

@@ -34,6 +34,7 @@ public:
         // A wind-down the server has not finished yet (`ausklangHalten`): the test ends it.
         bool ausklangHalten = false;
         std::function<void()> ausklang;
+        double stillstand = 0;
 
         // Feeds `frames` interleaved frames whose samples count up from `ab`.
         void hardwareLiefern(quint32 frames, float ab = 0)
@@ -130,6 +131,7 @@ public:
         else
             fertig();
     }
+    double stillstand() const override { return z->stillstand; }
     void lauschen(quint32 geraet, std::function<void()> aenderung) override
     {
         z->aufrufe << QStringLiteral("lauschen");

@@ -6,6 +6,7 @@
 
 #include <pulse/error.h>
 #include <pulse/proplist.h>
+#include <pulse/rtclock.h>
 #include <pulse/timeval.h>
 
 #include <algorithm>
@@ -200,6 +201,9 @@ qint32 PulseHALEinheit::korken(bool zu)
         lesen(); // what has arrived still belongs to the recording
     } else {
         m_gesammelt = 0;
+        m_gelesen = 0;
+        m_beginn = pa_rtclock_now();
+        m_letzteDaten = m_beginn;
         pa_stream_set_read_callback(m_strom, &PulseHALEinheit::lesenRueckruf, this);
     }
     struct Ergebnis {
@@ -245,9 +249,23 @@ void PulseHALEinheit::ausklingen(std::function<void()> fertig)
         ausklangBeenden();
         return;
     }
+    lesen();
+    // A server that stands still holds what was recorded meanwhile and sends it once it goes on;
+    // a cork now could overtake it there. The stream stays open until that much has come.
+    const pa_usec_t jetzt = pa_rtclock_now();
+    if (jetzt - m_letzteDaten > 3 * blockDauer) {
+        const pa_usec_t offen = jetzt - m_letzteDaten - std::min(jetzt - m_letzteDaten, 2 * blockDauer);
+        m_ausklangZiel = m_gelesen + pa_usec_to_bytes(offen, &m_spec) / pa_frame_size(&m_spec);
+        return;
+    }
+    zukorken();
+}
+
+void PulseHALEinheit::zukorken()
+{
     // The server answers the cork after everything it sent before: once the answer is here, all of
     // it has been read.
-    lesen();
+    m_ausklangZiel.reset();
     m_ausklangOp = pa_stream_cork(
         m_strom, 1,
         [](pa_stream*, int, void* selbst) {
@@ -260,8 +278,18 @@ void PulseHALEinheit::ausklingen(std::function<void()> fertig)
         ausklangBeenden();
 }
 
+double PulseHALEinheit::stillstand() const
+{
+    PulseVerbindung::Sperre sperre(m_verbindung);
+    if (m_spec.rate == 0)
+        return 0;
+    const double gelaufen = double(m_letzteDaten - m_beginn) / double(PA_USEC_PER_SEC);
+    return std::max(0.0, gelaufen - double(m_gelesen) / m_spec.rate);
+}
+
 void PulseHALEinheit::ausklangBeenden()
 {
+    m_ausklangZiel.reset();
     if (m_ausklangOp) {
         pa_operation_cancel(m_ausklangOp);
         pa_operation_unref(std::exchange(m_ausklangOp, nullptr));
@@ -317,7 +345,12 @@ void PulseHALEinheit::lesen()
         // No data with a size is a hole in the stream: skipped.
         if (daten)
             sammeln(static_cast<const float*>(daten), quint32(bytes / rahmen));
+        m_gelesen += bytes / rahmen;
+        m_letzteDaten = pa_rtclock_now();
         pa_stream_drop(m_strom);
+        // A wind-down that waited for what a standing server held has it now.
+        if (m_ausklangZiel && m_gelesen >= *m_ausklangZiel)
+            zukorken();
     }
 }
 
