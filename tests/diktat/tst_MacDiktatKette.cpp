@@ -22,6 +22,15 @@ MacAudioGeraet mikro(quint32 id, const QString& uid, quint32 transport)
 // What cuts a recording short, and an outage the chain gets over.
 enum class Stoerfall { mikrofonWeg, tonserverWeg, speicherVoll, deckel, bremse, mikrofonErsetzt };
 
+// How the sound server fails under a recording: it stands still and keeps what it records, or it is
+// restarted and what was said meanwhile is gone.
+enum class Serverausfall { haengt, neugestartet };
+
+using Serverzustand = TestMikrofonzugang::Tonserverlage::Zustand;
+
+const QString tonserverWartet =
+    QStringLiteral("Der Tonserver ist weggefallen — bis er zurück ist, wird nichts aufgenommen.");
+
 // The data folder, and with it the recording, on a small file system of its own for one case.
 class DatenAufEigenerPlatte {
 public:
@@ -49,6 +58,7 @@ QString telefon(const QString& uid)
 } // namespace
 
 Q_DECLARE_METATYPE(Stoerfall)
+Q_DECLARE_METATYPE(Serverausfall)
 
 // The audio chain of a dictation on scripted sources: the device choice and its once-per-device
 // hints, the buffer flow, the recording file across rebuilds, the graveyard, and the watchdogs
@@ -340,6 +350,126 @@ private Q_SLOTS:
                  neuaufbau);
         QVERIFY(p.ist(Fall::nimmtAuf));
         QVERIFY(p.hinweise().isEmpty());
+    }
+
+    // The invariant over outages of the sound server, generated over their length: every buffer the
+    // server delivers reaches the file, also late; what is missing is told with its length and the
+    // server as its cause; nothing is told when nothing is missing. Waiting for the server is no
+    // rebuild of the device: neither the cap nor the brake counts it.
+    void tonserverAusfall_data()
+    {
+        QTest::addColumn<Serverausfall>("ausfall");
+        QTest::addColumn<int>("dauer"); // ms
+        for (const Serverausfall ausfall : {Serverausfall::haengt, Serverausfall::neugestartet}) {
+            for (const int dauer : {500, 1000, 1500, 2500, 5000, 10000})
+                QTest::addRow("%s %d ms", ausfall == Serverausfall::haengt ? "hängt" : "neu gestartet", dauer)
+                    << ausfall << dauer;
+        }
+    }
+
+    void tonserverAusfall()
+    {
+        QFETCH(Serverausfall, ausfall);
+        QFETCH(int, dauer);
+        setzen(QStringLiteral("macMotor"), QStringLiteral("cloud"));
+        p.tresor.eintraege.insert(QStringLiteral("cloud-asr-api-key"), "sk-test");
+        p.motoren.cloudErgebnis = QStringLiteral("Wolkentext");
+        QVERIFY(p.starten());
+        const std::shared_ptr<DictationAudioFile> datei = p.c->fileBox().file();
+        p.sprechen(3.0);
+        double gesprochen = 3.0;
+        const auto weg = std::chrono::milliseconds(dauer);
+        const bool haelt = weg < Aufnahmekette::tonserverFrist;
+        if (ausfall == Serverausfall::haengt) {
+            // It does not answer and sends nothing; what it records meanwhile it sends once it goes on.
+            p.mikrofone.tonserver.zustand = Serverzustand::antwortetNicht;
+            p.uhr.vorspulen(weg);
+            if (haelt) {
+                p.mikrofone.tonserver.zustand = Serverzustand::antwortet;
+                const auto quelle = p.mikrofone.letzte();
+                const quint32 frames = 4096;
+                const int nachgereicht = int(std::ceil(dauer / 1000.0 * 48000 / frames));
+                for (int i = 0; i < nachgereicht; ++i)
+                    quelle->block(AudioTestHilfen::geteilt(AudioTestHilfen::sinus(quelle->format, frames, 440, 0.4f)));
+                gesprochen += nachgereicht * double(frames) / 48000;
+            }
+        } else {
+            p.mikrofone.tonserver.zustand = Serverzustand::weg;
+            konfigWechsel();
+            // Told at once: what is said now is lost.
+            QCOMPARE(p.letzterHinweis(), tonserverWartet);
+            p.uhr.vorspulen(weg);
+            // Nothing tried to record on a server that was not there.
+            QCOMPARE(p.mikrofone.quellen.size(), 1);
+            p.mikrofone.tonserver = TestMikrofonzugang::Tonserverlage{Serverzustand::antwortet, 2};
+        }
+        if (p.ist(Fall::nimmtAuf)) {
+            // Followed on the server that came back, once it has had a moment to start.
+            if (ausfall == Serverausfall::neugestartet)
+                p.uhr.vorspulen(1s);
+            p.sprechen(2.0);
+            gesprochen += 2.0;
+            QVERIFY(p.ist(Fall::nimmtAuf));
+            // The hint that nothing is recorded goes once the recording goes on.
+            QVERIFY(!OverlayFenster::shared().aktuellerHinweis());
+            p.c->stoppen();
+        }
+        QVERIFY(p.warten([this] { return !p.ist(Fall::nimmtAuf) && !p.ist(Fall::verarbeitet); }));
+
+        QCOMPARE(p.c->neuaufbauZaehler(), 0);
+        QVERIFY(!p.hinweise().contains(weggefallen));
+        QCOMPARE(p.zustellungen.size(), 1);
+        const double imFile = datei->bilanz().sekunden;
+        const double lang = p.c->letzteAufnahmeDauer();
+        const std::optional<QString> gesagt = p.c->letzteMotorMeldung();
+        qInfo("recording %.2f s, said %.2f s, file %.2f s, told: %s", lang, gesprochen, imFile,
+              qPrintable(gesagt.value_or(QStringLiteral("—"))));
+        // Every buffer the server delivered is in the file.
+        QVERIFY2(std::abs(imFile - gesprochen) < 0.2, qPrintable(QString::number(imFile)));
+        if (ausfall == Serverausfall::haengt && haelt) {
+            // The server kept it all: no rebuild, and nothing to tell.
+            QCOMPARE(p.mikrofone.quellen.size(), 1);
+            QVERIFY2(!gesagt, qPrintable(gesagt.value_or(QString())));
+            QCOMPARE(p.hinweise().contains(tonserverWartet), weg >= Aufnahmekette::stockFrist);
+        } else {
+            QVERIFY(gesagt);
+            QVERIFY2(gesagt->startsWith(haelt ? QStringLiteral("Aufnahme unvollständig — ")
+                                              : QStringLiteral("Tonserver weggefallen — die Aufnahme endete nach ")),
+                     qPrintable(*gesagt));
+            QVERIFY2(gesagt->contains(QString::number(std::llround(lang - imFile)) +
+                                      QStringLiteral(" s nicht aufgenommen")),
+                     qPrintable(*gesagt));
+            QVERIFY(gesagt->contains(QStringLiteral("Tonserver weggefallen")));
+        }
+    }
+
+    // A server restarted twice in a row, each new stream slow to deliver: followed each time, and
+    // the dictation goes on; nothing counts against the device's rebuilds.
+    void tonserverZweimalNeugestartet()
+    {
+        setzen(QStringLiteral("macMotor"), QStringLiteral("cloud"));
+        p.tresor.eintraege.insert(QStringLiteral("cloud-asr-api-key"), "sk-test");
+        p.motoren.cloudErgebnis = QStringLiteral("Wolkentext");
+        QVERIFY(p.starten());
+        p.sprechen(2.0);
+        for (quint64 sitzung = 2; sitzung <= 3; ++sitzung) {
+            p.mikrofone.tonserver.zustand = Serverzustand::weg;
+            konfigWechsel();
+            p.uhr.vorspulen(1s);
+            p.mikrofone.tonserver = TestMikrofonzugang::Tonserverlage{Serverzustand::antwortet, sitzung};
+            // The new stream delivers nothing for a while: it is built anew, as on a first start.
+            p.uhr.vorspulen(3s);
+            p.sprechen(1.0);
+        }
+        QVERIFY(p.ist(Fall::nimmtAuf));
+        QCOMPARE(p.c->neuaufbauZaehler(), 0);
+        QVERIFY(p.mikrofone.quellen.size() >= 4);
+        QVERIFY(!OverlayFenster::shared().aktuellerHinweis());
+        QVERIFY(p.imProtokoll(QStringLiteral("Aufnahmekette neu gebaut (Tonserver zurück)")));
+        QVERIFY(p.stoppen());
+        QVERIFY(!p.hinweise().contains(weggefallen));
+        const QString gesagt = p.c->letzteMotorMeldung().value_or(QString());
+        QVERIFY2(gesagt.contains(QStringLiteral("(Tonserver weggefallen)")), qPrintable(gesagt));
     }
 
     void echoDesEigenenAufbaus_data()
