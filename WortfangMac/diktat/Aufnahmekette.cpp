@@ -145,9 +145,9 @@ QCoro::Task<bool> Aufnahmekette::quelleAusklingen(Abbruch abbruch)
     // is left of the wait a recording grants it; one the recording already gave up gets nothing.
     const Zeitpunkt beginn = jetzt();
     const Zeitpunkt stillSeit = tonserverWegSeit.value_or(letztesLebenszeichen.value_or(beginn));
-    const auto frist = std::max(std::chrono::milliseconds(0),
-                                std::chrono::duration_cast<std::chrono::milliseconds>(tonserverFrist -
-                                                                                      (beginn - stillSeit)));
+    const auto frist =
+        std::max(std::chrono::milliseconds(0),
+                 std::chrono::duration_cast<std::chrono::milliseconds>(tonserverFrist - (beginn - stillSeit)));
     auto ziel = std::make_shared<Zielsignal>();
     const QPointer<Zielsignal> z(ziel.get());
     quelle->ausklingen([z] {
@@ -155,8 +155,7 @@ QCoro::Task<bool> Aufnahmekette::quelleAusklingen(Abbruch abbruch)
             z->melden(int(Ausgang::gewonnen));
     });
     std::unique_ptr<Wecker> wecker = m_uhr.wecker();
-    QObject::connect(wecker.get(), &Wecker::abgelaufen, ziel.get(),
-                     [z] { z->melden(int(Ausgang::fristAbgelaufen)); });
+    QObject::connect(wecker.get(), &Wecker::abgelaufen, ziel.get(), [z] { z->melden(int(Ausgang::fristAbgelaufen)); });
     const quint64 abbruchId = abbruch.beiAbbruch(ziel.get(), [z] { z->melden(int(Ausgang::abgebrochen)); });
     if (!ziel->entschieden())
         wecker->starten(frist, false);
@@ -172,10 +171,9 @@ QCoro::Task<bool> Aufnahmekette::quelleAusklingen(Abbruch abbruch)
     const double gewartet = double((jetzt() - beginn).count()) / 1e9;
     if (ausgang == int(Ausgang::fristAbgelaufen)) {
         DiagnoseLog::schreiben(QStringLiteral("Mitschnitt: der Tonserver lieferte das Ende der Aufnahme nicht (") +
-                               QString::number(gewartet, 'f', 1) +
-                               QStringLiteral(" s gewartet) — es fehlt der Datei"));
-        Mitschnittbefund::Stoerung fehlt = stoerung.value_or(
-            Mitschnittbefund::Stoerung{Mitschnittbefund::Ursache::tonserverWeg, false});
+                               QString::number(gewartet, 'f', 1) + QStringLiteral(" s gewartet) — es fehlt der Datei"));
+        Mitschnittbefund::Stoerung fehlt =
+            stoerung.value_or(Mitschnittbefund::Stoerung{Mitschnittbefund::Ursache::tonserverWeg, false});
         fehlt.schlussFehlt = true;
         stoerung = fehlt;
     } else if (gewartet >= 0.5) {
@@ -516,13 +514,12 @@ void Aufnahmekette::tonserverWarten(const Mikrofonzugang::Tonserverlage& lage)
         tonserverAntwortetSeit.reset();
         if (!stoerung)
             stoerung = Mitschnittbefund::Stoerung{Mitschnittbefund::Ursache::tonserverWeg, false};
-        const QString wie = lage.zustand == Zustand::weg               ? QStringLiteral("weg")
+        const QString wie = lage.zustand == Zustand::weg              ? QStringLiteral("weg")
                             : lage.zustand == Zustand::antwortetNicht ? QStringLiteral("antwortet nicht")
                                                                       : QStringLiteral("neu gestartet");
         DiagnoseLog::schreiben(QStringLiteral("Tonserver ") + wie +
                                QStringLiteral(" — die Aufnahme wartet auf ihn, höchstens ") +
-                               QString::number(double(tonserverFrist.count()) / 1000.0, 'f', 1) +
-                               QStringLiteral(" s"));
+                               QString::number(double(tonserverFrist.count()) / 1000.0, 'f', 1) + QStringLiteral(" s"));
         // Whatever is said now is lost until the server is back: the user hears it at once.
         wartehinweis = tr("Der Tonserver ist weggefallen — bis er zurück ist, wird nichts aufgenommen.");
         warnen(wartehinweis);
@@ -579,12 +576,11 @@ void Aufnahmekette::tonserverNeuBauen()
     const auto gebaut = aufnahmeketteBauen();
     if (gebaut) {
         const std::optional<MacAudioGeraet>& geraet = *gebaut;
-        DiagnoseLog::schreiben(QStringLiteral("Aufnahmekette neu gebaut (Tonserver zurück) — Gerät: ") +
-                               (geraet ? geraet->name : QStringLiteral("Systemstandard")) +
-                               QStringLiteral(" · Abbau ") + QString::number(abbau) +
-                               QStringLiteral(" ms · Gerätewahl ") + QString::number(letzteAufbauzeiten.wahl) +
-                               QStringLiteral(" ms · Start ") + QString::number(letzteAufbauzeiten.start) +
-                               QStringLiteral(" ms"));
+        DiagnoseLog::schreiben(
+            QStringLiteral("Aufnahmekette neu gebaut (Tonserver zurück) — Gerät: ") +
+            (geraet ? geraet->name : QStringLiteral("Systemstandard")) + QStringLiteral(" · Abbau ") +
+            QString::number(abbau) + QStringLiteral(" ms · Gerätewahl ") + QString::number(letzteAufbauzeiten.wahl) +
+            QStringLiteral(" ms · Start ") + QString::number(letzteAufbauzeiten.start) + QStringLiteral(" ms"));
         qualitaetPruefen(wirksamesMikrofon ? wirksamesMikrofon : geraet, quellFormat());
     } else {
         DiagnoseLog::schreiben(QStringLiteral("Neuaufbau (Tonserver zurück) gescheitert: ") +

@@ -436,9 +436,9 @@ private Q_SLOTS:
             QVERIFY2(gesagt->startsWith(haelt ? QStringLiteral("Aufnahme unvollständig — ")
                                               : QStringLiteral("Tonserver weggefallen — die Aufnahme endete nach ")),
                      qPrintable(*gesagt));
-            QVERIFY2(gesagt->contains(QString::number(std::llround(lang - imFile)) +
-                                      QStringLiteral(" s nicht aufgenommen")),
-                     qPrintable(*gesagt));
+            QVERIFY2(
+                gesagt->contains(QString::number(std::llround(lang - imFile)) + QStringLiteral(" s nicht aufgenommen")),
+                qPrintable(*gesagt));
             QVERIFY(gesagt->contains(QStringLiteral("Tonserver weggefallen")));
         }
     }

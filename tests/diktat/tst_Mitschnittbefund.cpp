@@ -40,7 +40,7 @@ private Q_SLOTS:
         QTest::addColumn<double>("dauer");
         QTest::addColumn<std::optional<Stoerung>>("stoerung");
         QTest::addColumn<bool>("unvollstaendig");
-        QTest::addColumn<QString>("satz"); // empty where the file is complete
+        QTest::addColumn<QString>("satz");      // empty where the file is complete
         QTest::addColumn<double>("stillstand"); // s the sound server made nothing
 
         const std::optional<Stoerung> keine;
@@ -73,8 +73,8 @@ private Q_SLOTS:
         QTest::addRow("Mikrofon ersetzt, Lücke beim Wechsel")
             << 6.0 << 0 << 0 << false << 9.4 << bemerkt(Ursache::mikrofonWeg) << true
             << "Aufnahme unvollständig — 3 s nicht aufgenommen (Mikrofon weggefallen)." << 0.0;
-        QTest::addRow("Lücke ohne bekannte Ursache")
-            << 5.0 << 0 << 0 << false << 8.0 << keine << true << "Aufnahme unvollständig — 3 s nicht aufgenommen." << 0.0;
+        QTest::addRow("Lücke ohne bekannte Ursache") << 5.0 << 0 << 0 << false << 8.0 << keine << true
+                                                     << "Aufnahme unvollständig — 3 s nicht aufgenommen." << 0.0;
         QTest::addRow("ein verlorener Puffer, kaum Lücke")
             << 7.9 << 1 << 0 << false << 8.0 << keine << true
             << "Aufnahme unvollständig — 1 s nicht aufgenommen (Aufnahmedatei nicht schreibbar)." << 0.0;
@@ -82,8 +82,8 @@ private Q_SLOTS:
         // A server that stood still made nothing to record: the file lacks nothing of it.
         QTest::addRow("Tonserver stand still, nichts verloren")
             << 5.5 << 0 << 0 << false << 8.0 << bemerkt(Ursache::tonserverWeg) << false << QString() << 2.5;
-        QTest::addRow("Tonserver stand still, unbemerkt") << 5.5 << 0 << 0 << false << 8.0 << keine << false
-                                                           << QString() << 2.5;
+        QTest::addRow("Tonserver stand still, unbemerkt")
+            << 5.5 << 0 << 0 << false << 8.0 << keine << false << QString() << 2.5;
         // After an interruption the chain knows of, a gap is no start latency: it is told from half a
         // second on.
         QTest::addRow("Tonserver neu gestartet, eine Sekunde weg")
@@ -94,7 +94,8 @@ private Q_SLOTS:
         QTest::addRow("Ende nie geliefert")
             << 7.8 << 0 << 0 << false << 8.0 << std::optional(Stoerung{Ursache::tonserverWeg, false, true}) << true
             << "Aufnahme unvollständig — 1 s nicht aufgenommen (Tonserver weggefallen)." << 0.0;
-        QTest::addRow("Lücke genau an der Grenze") << 6.0 << 0 << 0 << false << 8.0 << keine << false << QString() << 0.0;
+        QTest::addRow("Lücke genau an der Grenze")
+            << 6.0 << 0 << 0 << false << 8.0 << keine << false << QString() << 0.0;
     }
 
     void befund()

@@ -242,8 +242,7 @@ bool PulseVerbindung::verbinden(int* status)
         return false;
     }
     // The subscription was asked for as the connection came up.
-    wartenBis(
-        [this] { return m_abonnementVersucht || pa_context_get_state(m_kontext) != PA_CONTEXT_READY; });
+    wartenBis([this] { return m_abonnementVersucht || pa_context_get_state(m_kontext) != PA_CONTEXT_READY; });
     return true;
 }
 
