@@ -5,6 +5,8 @@
 #include "grund/LieferSchlange.h"
 #include "grund/UserDefaults.h"
 
+#include <QCoreApplication>
+
 AudioSource::AudioSource()
     : AudioSource(Bausteine::system())
 {}
@@ -121,6 +123,24 @@ void AudioSource::stop()
     m_isRunning = false;
 }
 
+void AudioSource::ausklingen(std::function<void()> fertig)
+{
+    const auto imHauptfaden = [fertig] {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (fertig && app)
+            QMetaObject::invokeMethod(app, fertig, Qt::QueuedConnection);
+    };
+    if (m_hal && m_isRunning) {
+        m_isRunning = false;
+        m_hal->ausklingen(imHauptfaden);
+        return;
+    }
+    // Nothing is on its way: the engine's tap gives no buffer after its stop.
+    stop();
+    if (fertig)
+        fertig();
+}
+
 void AudioSource::abbauen()
 {
     *m_onConfigurationChange = nullptr;
@@ -131,6 +151,11 @@ void AudioSource::abbauen()
         m_audioEngine->setKonfigurationsBeobachter({});
         m_configChangeObserver = false;
     }
+}
+
+double AudioSource::stillstand() const
+{
+    return m_hal ? m_hal->einheit().stillstand() : 0.0;
 }
 
 AudioSource::Formate AudioSource::formate() const

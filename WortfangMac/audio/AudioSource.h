@@ -77,8 +77,17 @@ public:
     // Starts capture; nothing when already running.
     std::optional<AudioStartFehler> start();
     void stop();
+    // Stops capture without waiting for the sound server: `fertig` runs on the main thread once
+    // every buffer the server still had for this source has passed the buffer callback (within this
+    // call on the engine path and when nothing runs; later when the stream is gone), or never while
+    // the server does not answer: the caller bounds the wait. The source counts as stopped at once;
+    // retire it as usual afterwards. Without `fertig` it is a stop that waits for nothing.
+    void ausklingen(std::function<void()> fertig);
     // Clears both callbacks and removes every listener; no callback comes after this.
     void abbauen();
+    // Seconds of its running time the sound server made nothing for this source (HALEinheit); 0 on
+    // the engine path.
+    double stillstand() const;
 
     Formate formate() const;
     std::optional<double> hardwareAbtastrate() const;

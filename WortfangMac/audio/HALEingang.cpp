@@ -1,6 +1,7 @@
 #include "audio/HALEingang.h"
 
 #include "audio/AudioSource.h"
+#include "grund/LieferSchlange.h"
 
 std::unique_ptr<HALEingang> HALEingang::anlegen(std::unique_ptr<HALEinheit> einheit, Kaestchen::Lieferung lieferung,
                                                 LieferSchlange& schlange)
@@ -92,6 +93,22 @@ void HALEingang::stoppen()
         m_initialisiert = false;
     }
     lauschenBeenden();
+}
+
+void HALEingang::ausklingen(std::function<void()> fertig)
+{
+    const std::shared_ptr<Kaestchen> kaestchen = m_kaestchen;
+    const auto danach = [kaestchen, fertig = std::move(fertig)] {
+        // Queued after the flush on the same queue: it runs once everything is delivered.
+        kaestchen->leeren();
+        kaestchen->schlange().einreihen(fertig);
+    };
+    if (!m_laeuft) {
+        kaestchen->schlange().einreihen(danach);
+        return;
+    }
+    m_laeuft = false;
+    m_einheit->ausklingen(danach);
 }
 
 void HALEingang::lauschen(quint32 geraet, std::function<void()> aenderung)

@@ -41,6 +41,15 @@ public:
     virtual qint32 starten() = 0;
     // Stops reading; blocks already read are handed to the box before this returns.
     virtual void stoppen() = 0;
+    // Stops reading without waiting: `fertig` runs (on the server connection's thread, or at once)
+    // once every block the server still had for the stream is in the box, or the stream is gone.
+    // A server that does not answer keeps it waiting; `deinitialisieren` drops it uncalled. A later
+    // `stoppen` does nothing more.
+    virtual void ausklingen(std::function<void()> fertig) = 0;
+    // Seconds the server delivered less than the time the stream ran, up to the last block it
+    // sent: the stretches it stood still and made nothing (a server that was stopped, a source that
+    // paused). What it kept and sent late is not counted; time after the last block is.
+    virtual double stillstand() const = 0;
     // Calls `aenderung` on the main thread when the source goes away or changes its rate or
     // channels. One registration at a time.
     virtual void lauschen(quint32 geraet, std::function<void()> aenderung) = 0;

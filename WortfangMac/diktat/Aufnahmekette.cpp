@@ -97,8 +97,13 @@ void Aufnahmekette::fuerDiktatZuruecksetzen()
     rueckfallMikrofon.reset();
     probierteMikrofone.clear();
     deckelGemeldet = false;
-    wartetAufTonserver = false;
+    letztesLebenszeichen.reset();
+    lebenszeichenStand = 0;
+    tonserverWegSeit.reset();
+    tonserverAntwortetSeit.reset();
+    wartehinweis.clear();
     stoerung.reset();
+    serverStillstand = 0;
     if (const std::shared_ptr<DictationAudioFile> alt = fileBox->herausnehmen())
         QFile::remove(alt->schliessen().url);
     mitschnittZaehler->zuruecksetzen();
@@ -126,6 +131,7 @@ void Aufnahmekette::wachenStarten(const std::optional<MacAudioGeraet>& geraet)
 
 void Aufnahmekette::quelleAbbauen()
 {
+    wartehinweisZuruecknehmen();
     inFriedhof(std::move(audio));
 }
 
@@ -135,7 +141,7 @@ void Aufnahmekette::beenden()
         aufgabeAbbrechen(*feld);
     if (audio) {
         audio->abbauen();
-        audio->stop();
+        audio->ausklingen(nullptr);
     }
 }
 
@@ -236,6 +242,9 @@ tl::expected<std::optional<MacAudioGeraet>, AudioStartFehler> Aufnahmekette::auf
     audio = std::move(quelle);
     mitschnittSicherstellen();
     letzterKettenaufbau = jetzt();
+    letztesLebenszeichen = letzterKettenaufbau;
+    lebenszeichenStand = 0;
+    kettenSitzung = mikrofone.tonserverLage().sitzung;
     wirksamesMikrofon = geraet;
     letzteAufbauzeiten = Aufbauzeiten{wahl, start};
 
@@ -361,9 +370,11 @@ void Aufnahmekette::inFriedhof(std::unique_ptr<AudioSource> quelle)
 {
     if (!quelle)
         return;
-    // Detached first, so no callback comes once it stops.
+    // Detached first, so no callback comes once it stops; with nothing left to hand over, its stop
+    // waits for no answer of the sound server.
+    serverStillstand += quelle->stillstand();
     quelle->abbauen();
-    quelle->stop();
+    quelle->ausklingen(nullptr);
     friedhof.push_back(Grab{std::move(quelle), jetzt()});
     aufgabeStarten(friedhofWache, [this](Abbruch a) { return friedhofAufraeumen(a); });
 }
@@ -388,6 +399,8 @@ void Aufnahmekette::pufferWacheStarten(const QString& anlass, double frist)
 {
     aufgabeAbbrechen(pufferWache);
     const int stand = pufferZaehler->anzahl();
+    // Asked now, so that when the watch looks it knows whether the server answered meanwhile.
+    m_mikrofone.tonserverLage();
     const Abbruch abbruch;
     pufferWache = abbruch;
     pufferWacheAblauf(abbruch, anlass, frist, stand);
@@ -404,13 +417,13 @@ QCoro::Task<> Aufnahmekette::pufferWacheAblauf(Abbruch abbruch, QString anlass, 
     // A chain that delivers stays watched: a sound server that ends or hangs stops it without
     // any other sign, and the recording would run on with nothing in it.
     if (pufferZaehler->anzahl() != stand) {
+        lebenszeichenNehmen();
+        if (tonserverWegSeit)
+            tonserverZurueck();
         pufferWacheStarten(QStringLiteral("laufende Kette"), laufFrist);
         co_return;
     }
-    DiagnoseLog::schreiben(QStringLiteral("Puffer-Wache (") + anlass + QStringLiteral("): seit ") +
-                           QString::number(frist, 'f', 1) + QStringLiteral(" s kein Puffer bei Stand ") +
-                           QString::number(stand) + QStringLiteral(" — Neuaufbau"));
-    aufnahmeketteNeuBauen(QStringLiteral("Puffer-Wache/") + anlass, true);
+    stilleBewerten(anlass, frist, stand);
 }
 
 // ---- Recording-file watchdog -----------------------------------------------------------------------
@@ -475,6 +488,16 @@ void Aufnahmekette::audioKonfigGewechsel(int vonGeneration)
     if (!m_anschluss.nimmtAuf()) {
         DiagnoseLog::schreiben(QStringLiteral("Audio-Konfigwechsel außerhalb der Aufnahme (Phase ") +
                                m_anschluss.phasenText() + QStringLiteral(") — nichts zu tun"));
+        return;
+    }
+    // The server went (or came up anew), and the chain's stream with it: no device to rebuild.
+    const Mikrofonzugang::Tonserverlage lage = m_mikrofone.tonserverLage();
+    if (tonserverWegSeit || lage.zustand == Mikrofonzugang::Tonserverlage::Zustand::weg ||
+        lage.sitzung != kettenSitzung) {
+        DiagnoseLog::schreiben(QStringLiteral("Audio-Konfigwechsel nach ") + seit + QStringLiteral(" s (Pufferstand ") +
+                               QString::number(pufferZaehler->anzahl()) +
+                               QStringLiteral(") — mit dem Tonserver weggefallen"));
+        tonserverWarten(lage);
         return;
     }
     // The chain's own start reports a change too; that echo does not call for a rebuild.
@@ -550,24 +573,21 @@ void Aufnahmekette::aufnahmeketteNeuBauen(const QString& grund, bool stumm)
     const std::optional<StartFehler> fehler =
         gebaut ? std::nullopt : std::optional(StartFehler::ausQuelle(gebaut.error()));
     if (fehler && fehler->art == StartFehler::Art::tonserver) {
-        // The sound server is gone or does not answer; a desktop that restarts its sound service
-        // has it back within seconds. The recording waits for it and tries again after each
-        // watch, as long as the brake lets it; an attempt that found no server built nothing and
-        // leaves the cap alone.
+        // The server went, or stopped answering, under the rebuild: no attempt at the device, and
+        // none for the brake. The recording waits for the server.
         --neuaufbauZaehler;
-        wartetAufTonserver = true;
-        if (!stoerung)
-            stoerung = Mitschnittbefund::Stoerung{Mitschnittbefund::Ursache::tonserverWeg, false};
+        neuaufbauZeitpunkte.removeLast();
+        neuaufbauLaeuft = false;
         DiagnoseLog::schreiben(QStringLiteral("Neuaufbau (") + grund + QStringLiteral(") gescheitert: ") +
                                fehler->protokoll + QStringLiteral(" — die Aufnahme wartet auf den Tonserver"));
-        pufferWacheStarten(QStringLiteral("Tonserver"), 1.5);
+        tonserverWarten(m_mikrofone.tonserverLage());
+        return;
     } else if (fehler) {
         DiagnoseLog::schreiben(QStringLiteral("Neuaufbau (") + grund + QStringLiteral(") gescheitert: ") +
                                fehler->protokoll + QStringLiteral(" — Diktat wird abgeschlossen"));
         vorzeitigBeenden(Mitschnittbefund::Ursache::mikrofonWeg,
                          tr("Das Mikrofon ist weggefallen — das Diktat wird mit dem bisher Erkannten abgeschlossen."));
     } else {
-        wartetAufTonserver = false;
         const std::optional<MacAudioGeraet>& geraet = *gebaut;
         DiagnoseLog::schreiben(
             QStringLiteral("Aufnahmekette neu gebaut (") + grund + QStringLiteral(", Versuch ") +
@@ -594,11 +614,8 @@ void Aufnahmekette::neuaufbauGebremst(const QString& grund, bool stumm)
     if (diktatPufferZaehler->anzahl() == 0) {
         if (!bremseGemeldet) {
             bremseGemeldet = true;
-            if (wartetAufTonserver)
-                verstummtBeenden();
-            else
-                vorzeitigBeenden(Mitschnittbefund::Ursache::mikrofonWeg,
-                                 tr("Mikrofon liefert keine Daten — Aufnahme beendet."));
+            vorzeitigBeenden(Mitschnittbefund::Ursache::mikrofonWeg,
+                             tr("Mikrofon liefert keine Daten — Aufnahme beendet."));
         }
         return;
     }
@@ -613,17 +630,8 @@ void Aufnahmekette::ohneNeuaufbau(const QString& anlass, const QString& nach, bo
     }
     DiagnoseLog::schreiben(QStringLiteral("Kette nach ") + nach +
                            QStringLiteral(" verstummt — Diktat wird abgeschlossen"));
-    verstummtBeenden();
-}
-
-void Aufnahmekette::verstummtBeenden()
-{
-    if (wartetAufTonserver)
-        vorzeitigBeenden(Mitschnittbefund::Ursache::tonserverWeg,
-                         tr("Der Tonserver ist weggefallen — das Diktat wird mit dem bisher Erkannten abgeschlossen."));
-    else
-        vorzeitigBeenden(Mitschnittbefund::Ursache::mikrofonWeg,
-                         tr("Das Mikrofon ist weggefallen — das Diktat wird mit dem bisher Erkannten abgeschlossen."));
+    vorzeitigBeenden(Mitschnittbefund::Ursache::mikrofonWeg,
+                     tr("Das Mikrofon ist weggefallen — das Diktat wird mit dem bisher Erkannten abgeschlossen."));
 }
 
 // ---- Ending the recording early --------------------------------------------------------------------

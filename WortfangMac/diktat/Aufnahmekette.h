@@ -6,6 +6,7 @@
 #include "audio/MacAudioGeraet.h"
 #include "audio/PufferZaehler.h"
 #include "diktat/Aufgabenfeld.h"
+#include "diktat/Mikrofonzugang.h"
 #include "diktat/Mitschnittbefund.h"
 #include "politur/MacMotor.h"
 
@@ -23,7 +24,6 @@
 #include <optional>
 #include <vector>
 
-class Mikrofonzugang;
 class TranscriptionRun;
 class Uhr;
 
@@ -37,8 +37,15 @@ class Uhr;
 // for the process and reaches it directly; what the chain needs of the run goes through its
 // `Anschluss`.
 //
+// A chain that falls silent is not rebuilt at once: a sound server that is only slow hands over
+// what it kept once it answers, and a rebuild would throw that away. A server that is gone, or
+// does not answer, is waited for (the user is told) without a rebuild that would wait on it; it is
+// followed when it comes back. Only a chain whose server answers and that stays silent past
+// `stockFrist` is rebuilt as a failed device.
+//
 // Main thread, except for what the buffer callback holds (the file box and the counters, which guard
-// themselves). Its tasks hold the owner weakly, as the controller's own do.
+// themselves). Its tasks hold the owner weakly, as the controller's own do; nothing here waits on
+// the sound server.
 class Aufnahmekette {
     Q_DECLARE_TR_FUNCTIONS(Aufnahmekette)
 
@@ -71,8 +78,18 @@ public:
     static constexpr std::chrono::milliseconds maximaldauer{1200000};
     static constexpr std::chrono::milliseconds friedhofFrist{2000};
     static constexpr int neuaufbauDeckel = 3;
-    // Seconds a delivering chain may go without a buffer before it counts as fallen silent.
+    // Seconds between two looks at a delivering chain.
     static constexpr double laufFrist = 1.0;
+    // How long a chain whose server answers may go without a buffer before it counts as failed:
+    // longer than the stalls of a loaded desktop or a headset that renegotiates, and longer than
+    // the gap the finish lets pass untold, so what a rebuild loses is always told.
+    static constexpr std::chrono::milliseconds stockFrist{4000};
+    // How long a recording waits for a sound server that went or does not answer; a desktop that
+    // restarts its sound service has it back within a few seconds.
+    static constexpr std::chrono::milliseconds tonserverFrist{7500};
+    // Seconds between two looks for a server the recording waits for: it is followed soon after
+    // it is back.
+    static constexpr double tonserverTakt = 0.5;
 
     // `besitzer` holds the chain; its tasks end quietly once it is gone.
     Aufnahmekette(Uhr& uhr, Mikrofonzugang& mikrofone, QObject* besitzer, Anschluss anschluss);
@@ -90,6 +107,10 @@ public:
     void wachenStarten(const std::optional<MacAudioGeraet>& geraet);
     // The running source goes to the graveyard.
     void quelleAbbauen();
+    // At the stop: the running source hands over what its sound server still holds for it, within
+    // what is left of `tonserverFrist`, then goes to the graveyard. What did not come is noted for
+    // the finish. False when `abbruch` came first.
+    QCoro::Task<bool> quelleAusklingen(Abbruch abbruch);
     // At the owner's end: every watchdog cancelled, the running source stopped.
     void beenden();
 
@@ -122,9 +143,17 @@ public:
     bool deckelGemeldet = false;
     QList<Zeitpunkt> neuaufbauZeitpunkte;
     bool bremseGemeldet = false;
-    // The last rebuild found no sound server: the recording goes on without a chain until it is
-    // back, and ends for it when the brake stops the attempts.
-    bool wartetAufTonserver = false;
+    // When the running chain last showed that it delivers (a watch period with buffers, its build),
+    // and its buffer count then.
+    std::optional<Zeitpunkt> letztesLebenszeichen;
+    int lebenszeichenStand = 0;
+    // The sound server's connection the running chain was built on.
+    quint64 kettenSitzung = 0;
+    // The recording waits for its sound server since then (the last sign of life of its chain);
+    // the hint that says so, and since when the server answers again.
+    std::optional<Zeitpunkt> tonserverWegSeit;
+    std::optional<Zeitpunkt> tonserverAntwortetSeit;
+    QString wartehinweis;
 
     // The recording.
     std::optional<Zeitpunkt> aufnahmeBeginn;
@@ -134,6 +163,8 @@ public:
     std::optional<Zeitpunkt> pegelBlindBis;
     // What interrupted this recording, or ended it before the user did.
     std::optional<Mitschnittbefund::Stoerung> stoerung;
+    // Seconds the sound server stood still under this recording's chains (they made nothing then).
+    double serverStillstand = 0;
 
     // The watchdogs.
     Aufgabenfeld maxDauerWache;
@@ -160,6 +191,18 @@ private:
 
     void pufferWacheStarten(const QString& anlass, double frist);
     QCoro::Task<> pufferWacheAblauf(Abbruch abbruch, QString anlass, double frist, int stand);
+    // The watch of `anlass` found no buffer in `frist` seconds since `stand`.
+    void stilleBewerten(const QString& anlass, double frist, int stand);
+    // The recording waits for its sound server (told once), follows it when it answers again and
+    // ends when it stays away past `tonserverFrist`. Neither counts as a rebuild of the device.
+    void tonserverWarten(const Mikrofonzugang::Tonserverlage& lage);
+    // Buffers came since the last look: the chain lived until now.
+    void lebenszeichenNehmen();
+    // The chain on the server that came back.
+    void tonserverNeuBauen();
+    // Buffers flow again.
+    void tonserverZurueck();
+    void wartehinweisZuruecknehmen();
     void mitschnittWacheStarten();
     QCoro::Task<> mitschnittPruefen(Abbruch abbruch);
     void maxDauerWacheStarten();
@@ -172,8 +215,6 @@ private:
     // No rebuild now (the cap or the brake: `anlass` names the watch, `nach` the log's "after …"):
     // a silent chain ends the recording, another one is watched once more.
     void ohneNeuaufbau(const QString& anlass, const QString& nach, bool stumm);
-    // The chain has fallen silent for good: the microphone went, or the sound server it waits for.
-    void verstummtBeenden();
     // The recording file of this run lost its first buffer: the recording ends there.
     void mitschnittVerliert(const std::weak_ptr<DictationAudioFile>& datei);
     // Ends the recording before the user does, for `ursache`, with the hint that says so.

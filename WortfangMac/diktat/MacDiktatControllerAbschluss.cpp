@@ -73,7 +73,10 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
                                                             Stufenzeiten stufen)
 {
     const SchwacherBesitzer<MacDiktatController> w(this, abbruch);
-    m_kette.quelleAbbauen();
+    // What the sound server still holds for the recording goes into it before anything reads it.
+    const bool ausgeklungen = co_await m_kette.quelleAusklingen(abbruch);
+    if (!ausgeklungen || !w.gilt())
+        co_return;
 
     QString transkript;
     const std::shared_ptr<TranscriptionRun> run = m_run;
@@ -137,7 +140,7 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
         bilanz = datei->schliessen();
         stufen.bis(Stufenzeiten::Stufe::datei, stufen.beginn());
         m_kette.letzterMitschnitt = bilanz->url;
-        befund = Mitschnittbefund::pruefen(*bilanz, dauer, m_kette.stoerung);
+        befund = Mitschnittbefund::pruefen(*bilanz, dauer, m_kette.stoerung, m_kette.serverStillstand);
         const int fehlend = datei->schreibfehler() + datei->formatAbweichungen();
         if (fehlend >= 1)
             DiagnoseLog::schreiben(

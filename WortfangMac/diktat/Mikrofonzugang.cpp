@@ -25,6 +25,16 @@ public:
     }
     void geraeteBeobachten(std::function<void()> handler) override { MacAudio::geraeteBeobachten(std::move(handler)); }
     std::unique_ptr<AudioSource> quelleAnlegen() override { return std::make_unique<AudioSource>(); }
+    Tonserverlage tonserverLage() override
+    {
+        using Zustand = PulseVerbindung::Zustand;
+        const PulseVerbindung::Lage lage = PulseVerbindung::geteilt().lage();
+        const Tonserverlage::Zustand zustand = lage.zustand == Zustand::antwortet ? Tonserverlage::Zustand::antwortet
+                                               : lage.zustand == Zustand::antwortetNicht
+                                                   ? Tonserverlage::Zustand::antwortetNicht
+                                                   : Tonserverlage::Zustand::weg;
+        return Tonserverlage{zustand, lage.sitzung};
+    }
     Erlaubnis erlaubnis() override
     {
         // There is no microphone permission outside sandboxes; only a server that turns this

@@ -21,6 +21,14 @@ class Mikrofonzugang {
 public:
     enum class Erlaubnis { nichtBestimmt, verweigert, erlaubt };
 
+    // What is known of the sound server at one moment.
+    struct Tonserverlage {
+        enum class Zustand { antwortet, antwortetNicht, weg };
+        Zustand zustand = Zustand::antwortet;
+        // A new number each time the server comes up again (restarted, or back after it was gone).
+        quint64 sitzung = 0;
+    };
+
     virtual ~Mikrofonzugang() = default;
 
     virtual QList<MacAudioGeraet> eingabeGeraete() = 0;
@@ -41,6 +49,9 @@ public:
     virtual void geraeteBeobachten(std::function<void()> handler) = 0;
     // A new, not yet started source.
     virtual std::unique_ptr<AudioSource> quelleAnlegen() = 0;
+    // Never waits: tells from what is known, and asks the server anew when no question to it is
+    // open, so that a later call knows whether it answered meanwhile.
+    virtual Tonserverlage tonserverLage() = 0;
     // Whether this process may record; asking settles `nichtBestimmt`.
     virtual Erlaubnis erlaubnis() = 0;
     virtual QCoro::Task<> erlaubnisAnfragen() = 0;

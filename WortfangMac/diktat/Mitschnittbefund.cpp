@@ -6,13 +6,13 @@
 #include <cmath>
 
 Mitschnittbefund Mitschnittbefund::pruefen(const DictationAudioFile::Bilanz& bilanz, double dauer,
-                                           const std::optional<Stoerung>& stoerung)
+                                           const std::optional<Stoerung>& stoerung, double stillstand)
 {
     Mitschnittbefund befund;
     befund.stoerung = stoerung;
     befund.aufnahmeSekunden = dauer;
     befund.dateiSekunden = std::max(0.0, bilanz.sekunden);
-    befund.fehlendeSekunden = std::max(0.0, dauer - bilanz.sekunden);
+    befund.fehlendeSekunden = std::max(0.0, dauer - std::max(0.0, stillstand) - bilanz.sekunden);
     befund.verlorenePuffer = bilanz.schreibfehler + bilanz.formatAbweichungen;
     // A loss the chain did not hear of in time still has its cause in the file.
     if (!befund.stoerung && befund.verlorenePuffer > 0)
@@ -42,7 +42,8 @@ QString Mitschnittbefund::ursacheText(Ursache ursache)
 
 bool Mitschnittbefund::unvollstaendig() const
 {
-    return verlorenePuffer > 0 || fehlendeSekunden > luecke || vorzeitigBeendet();
+    const bool bemerkt = stoerung && (stoerung->schlussFehlt || fehlendeSekunden > bemerkteLuecke);
+    return verlorenePuffer > 0 || fehlendeSekunden > luecke || vorzeitigBeendet() || bemerkt;
 }
 
 bool Mitschnittbefund::vorzeitigBeendet() const

@@ -19,22 +19,29 @@ public:
     struct Stoerung {
         Ursache ursache = Ursache::mikrofonWeg;
         bool beendet = false; // the recording was ended for it, not by the user
+        // The end of the recording never reached the file (its source could not hand it over).
+        bool schlussFehlt = false;
         bool operator==(const Stoerung&) const = default;
     };
 
     // Seconds a file may lack against the recording (its start, the last buffers in flight)
     // before the user is told.
     static constexpr double luecke = 2.0;
+    // The same where the chain knows of an interruption: what it lacks then is no start latency.
+    static constexpr double bemerkteLuecke = 0.5;
 
+    // `stillstand`: seconds of the recording in which the sound server made nothing (it stood
+    // still): nothing was there to record, so the file does not lack them.
     static Mitschnittbefund pruefen(const DictationAudioFile::Bilanz& bilanz, double dauer,
-                                    const std::optional<Stoerung>& stoerung);
+                                    const std::optional<Stoerung>& stoerung, double stillstand = 0);
     // Why a file lost buffers: a full file system, or the file itself.
     static Ursache verlustUrsache(const DictationAudioFile::Bilanz& bilanz);
     // "Mikrofon weggefallen", "Tonserver weggefallen", "Speicherplatz voll", …
     static QString ursacheText(Ursache ursache);
 
-    // The finish could not use the whole recording: the file lacks more than `luecke` seconds or
-    // lost buffers, or a failure ended the recording.
+    // The finish could not use the whole recording: the file lacks more than `luecke` seconds
+    // (`bemerkteLuecke` after an interruption) or its end, lost buffers, or a failure ended the
+    // recording.
     bool unvollstaendig() const;
     // A failure, not the user, ended the recording.
     bool vorzeitigBeendet() const;
@@ -48,6 +55,7 @@ public:
     std::optional<Stoerung> stoerung;
     double aufnahmeSekunden = 0;
     double dateiSekunden = 0;
-    double fehlendeSekunden = 0; // the recording's length minus the file's, never below 0
+    // The recording's length, less the server's standstill, minus the file's; never below 0.
+    double fehlendeSekunden = 0;
     int verlorenePuffer = 0;
 };

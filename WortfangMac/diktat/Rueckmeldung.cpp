@@ -26,6 +26,12 @@ void Rueckmeldung::hinweisZeigen(const QString& text, HinweisArt art, std::optio
         hinweis(text, art, std::move(aktion));
 }
 
+void Rueckmeldung::hinweisZuruecknehmen(const QString& text) const
+{
+    if (hinweisZurueck)
+        hinweisZurueck(text);
+}
+
 void Rueckmeldung::pegelZeigen(float wert) const
 {
     if (pegel)

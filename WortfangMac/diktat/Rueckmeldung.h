@@ -16,6 +16,8 @@
 // nothing opens, and the onboarding is not in front. Main thread.
 struct Rueckmeldung {
     std::function<void(const QString& text, HinweisArt art, std::optional<OverlayAktion> aktion)> hinweis;
+    // Takes a hint down again that no longer holds, unless a later one has replaced it.
+    std::function<void(const QString& text)> hinweisZurueck;
     std::function<void(float pegel)> pegel;
     // The caret rectangle of the paste about to be sent, in Qt's global coordinates.
     std::function<void(const std::optional<QRectF>& ort)> zustellort;
@@ -36,6 +38,7 @@ struct Rueckmeldung {
 
     // The calls, each doing nothing (or answering false) while its piece is missing.
     void hinweisZeigen(const QString& text, HinweisArt art, std::optional<OverlayAktion> aktion = std::nullopt) const;
+    void hinweisZuruecknehmen(const QString& text) const;
     void pegelZeigen(float wert) const;
     void zustellortSetzen(const std::optional<QRectF>& ort) const;
     void fehlerKnopfSetzen(std::optional<OverlayAktion> knopf) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "grund/Hintergrund.h"
 #include "grund/Warten.h"
 
 #include <QCoroSignal>
@@ -7,7 +8,6 @@
 #include <QMetaObject>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QThreadPool>
 
 #include <functional>
 #include <memory>
@@ -62,11 +62,12 @@ private:
     Zielsignal* m_ziel = nullptr;
 };
 
-// Runs `arbeit` on the global thread pool and awaits its result on the calling thread.
+// Runs `arbeit` on the program's own pool (never the one the window's painting waits on) and
+// awaits its result on the calling thread.
 template <typename T>
 QCoro::Task<T> imHintergrund(std::function<T()> arbeit)
 {
     auto uebergabe = std::make_shared<Uebergabe<T>>();
-    QThreadPool::globalInstance()->start([uebergabe, arbeit = std::move(arbeit)] { uebergabe->abliefern(arbeit()); });
+    hintergrundPool().start([uebergabe, arbeit = std::move(arbeit)] { uebergabe->abliefern(arbeit()); });
     co_return co_await uebergabe->abwarten();
 }

@@ -264,14 +264,22 @@ void OverlayFenster::hinweisAusblendenNach(std::chrono::milliseconds nach)
 void OverlayFenster::hinweisZeileNach(const QString& text, std::chrono::milliseconds nach)
 {
     // Not kept and not cancelled: a newer hint text makes it a no-op.
-    einmalig(m_uhr, this, nach, [this, text] {
-        if (zustand.hinweis() != text)
-            return;
-        zustand.hinweisLeeren();
-        m_hinweisSekunden.reset();
-        mausEinstellen();
-        nachzugPlanen();
-    });
+    einmalig(m_uhr, this, nach, [this, text] { hinweisZeileLeeren(text); });
+}
+
+void OverlayFenster::hinweisZeileLeeren(const QString& text)
+{
+    if (zustand.hinweis() != text)
+        return;
+    zustand.hinweisLeeren();
+    m_hinweisSekunden.reset();
+    mausEinstellen();
+    nachzugPlanen();
+}
+
+void OverlayFenster::hinweisZuruecknehmen(const QString& text)
+{
+    m_folge.inFolge([this, text] { hinweisZeileLeeren(text); });
 }
 
 void OverlayFenster::infoJetzt(const QString& text, bool erzwingen)

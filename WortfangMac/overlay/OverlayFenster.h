@@ -93,6 +93,9 @@ public:
     void hinweis(const QString& text, HinweisArt art, std::optional<OverlayAktion> aktion = std::nullopt);
     // Shows an information hint and takes only the hint line down again after `sekunden`.
     void hinweis(const QString& text, double sekunden);
+    // Takes the hint line down when it still shows `text` (a later hint has not replaced it), in
+    // order with the hints and phases before it.
+    void hinweisZuruecknehmen(const QString& text);
     // An information hint for 1.2 s, ignored during a plain dictation unless `erzwingen`.
     void info(const QString& text, bool erzwingen);
     // A warning about the program's own data (settings or history not saved, files put aside). It
@@ -153,6 +156,7 @@ private:
                        std::optional<double> sekunden);
     void hinweisAusblendenNach(std::chrono::milliseconds nach);
     void hinweisZeileNach(const QString& text, std::chrono::milliseconds nach);
+    void hinweisZeileLeeren(const QString& text);
     MacDiktatPhase controllerPhase() const;
     std::chrono::milliseconds aktuelleHinweisDauer() const;
 

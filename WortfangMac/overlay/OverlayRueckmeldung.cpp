@@ -11,6 +11,7 @@ Rueckmeldung overlayRueckmeldung(OverlayFenster& fenster)
     r.hinweis = [&fenster](const QString& text, HinweisArt art, std::optional<OverlayAktion> aktion) {
         fenster.hinweis(text, art, std::move(aktion));
     };
+    r.hinweisZurueck = [&fenster](const QString& text) { fenster.hinweisZuruecknehmen(text); };
     r.pegel = [&fenster](float pegel) { fenster.zustand.setPegel(pegel); };
     r.zustellort = [&fenster](const std::optional<QRectF>& ort) { fenster.zustellort = ort; };
     r.naechsterFehlerKnopf = [&fenster](std::optional<OverlayAktion> knopf) {

@@ -31,6 +31,10 @@ public:
         std::function<void()> aenderung;
         std::shared_ptr<HALKaestchen> kaestchen;
         bool zerstoert = false;
+        // A wind-down the server has not finished yet (`ausklangHalten`): the test ends it.
+        bool ausklangHalten = false;
+        std::function<void()> ausklang;
+        double stillstand = 0;
 
         // Feeds `frames` interleaved frames whose samples count up from `ab`.
         void hardwareLiefern(quint32 frames, float ab = 0)
@@ -104,6 +108,7 @@ public:
     {
         z->aufrufe << QStringLiteral("deinitialisieren");
         z->initialisiert = false;
+        z->ausklang = nullptr;
     }
     qint32 starten() override
     {
@@ -117,6 +122,16 @@ public:
         z->aufrufe << QStringLiteral("stoppen");
         z->laeuft = false;
     }
+    void ausklingen(std::function<void()> fertig) override
+    {
+        z->aufrufe << QStringLiteral("ausklingen");
+        z->laeuft = false;
+        if (z->ausklangHalten)
+            z->ausklang = std::move(fertig);
+        else
+            fertig();
+    }
+    double stillstand() const override { return z->stillstand; }
     void lauschen(quint32 geraet, std::function<void()> aenderung) override
     {
         z->aufrufe << QStringLiteral("lauschen");

@@ -446,6 +446,49 @@ private Q_SLOTS:
         QCOMPARE(a.hal->aufrufe.size(), aufrufe);
     }
 
+    // The stop that waits for what the server still holds: told on the main thread only once the
+    // server has handed it over, after every frame went to the callback; never before, however long
+    // the server takes. The engine has nothing on its way and says so at once.
+    void ausklingenWartetAufDenServer()
+    {
+        Aufbau a;
+        auto q = a.quelle();
+        QCOMPARE(q->start(), std::nullopt);
+        a.hal->ausklangHalten = true;
+        a.hal->hardwareLiefern(1000);
+        int fertig = 0;
+        int beimFertig = -1;
+        q->ausklingen([&] {
+            ++fertig;
+            beimFertig = a.angekommen();
+        });
+        QVERIFY(!q->isRunning());
+        QVERIFY(a.hal->aufrufe.contains(QStringLiteral("ausklingen")));
+        QTest::qWait(50);
+        QCOMPARE(fertig, 0);
+        // The server sends what it kept, then answers the wind-down.
+        a.hal->hardwareLiefern(500, 1000);
+        a.hal->ausklang();
+        QTRY_COMPARE(fertig, 1);
+        QCOMPARE(beimFertig, 1);
+        QCOMPARE(a.puffer[0]->laenge(), 1500u);
+        // Retired as usual afterwards; its stop waits for nothing more.
+        q->abbauen();
+        q->stop();
+        QVERIFY(!a.hal->aufrufe.contains(QStringLiteral("stoppen")));
+        q.reset();
+        QVERIFY(a.hal->zerstoert);
+
+        Aufbau b;
+        b.halAnlegbar = false;
+        auto r = b.quelle();
+        QCOMPARE(r->start(), std::nullopt);
+        bool gleich = false;
+        r->ausklingen([&gleich] { gleich = true; });
+        QVERIFY(gleich);
+        QVERIFY(!b.motor->laeuft);
+    }
+
     void abbauenDannStopInDerReihenfolgeDesControllers()
     {
         Aufbau a;

@@ -191,6 +191,50 @@ private Q_SLOTS:
         QTRY_VERIFY2_WITH_TIMEOUT(antwortet(), qPrintable(QString::fromLocal8Bit(m_server.readAllStandardError())),
                                   30000);
     }
+
+    // What a recording that hears nothing asks: whether the server answers, does not answer, or is
+    // gone, each told without a wait; a server that comes back is connected to again in the
+    // background and shows as a new session.
+    void lageOhneWarten()
+    {
+        using Zustand = PulseVerbindung::Zustand;
+        QTRY_VERIFY_WITH_TIMEOUT(antwortet(), 5000);
+        PulseVerbindung& verbindung = PulseVerbindung::geteilt();
+        const PulseVerbindung::Lage vorher = verbindung.lage();
+        QCOMPARE(vorher.zustand, Zustand::antwortet);
+
+        QElapsedTimer uhr;
+        QVERIFY(::kill(pid_t(m_server.processId()), SIGSTOP) == 0);
+        const auto weiter = qScopeGuard([this] { ::kill(pid_t(m_server.processId()), SIGCONT); });
+        uhr.start();
+        verbindung.lage();
+        const qint64 frage = uhr.elapsed();
+        QTest::qWait(int(PulseVerbindung::antwortFrist.count()) + 200);
+        uhr.restart();
+        const PulseVerbindung::Lage steht = verbindung.lage();
+        const qint64 antwort = uhr.elapsed();
+        QCOMPARE(steht.zustand, Zustand::antwortetNicht);
+        QCOMPARE(steht.sitzung, vorher.sitzung);
+        // Nothing waited for it, and the next call does not either.
+        const auto quellen = PulseGeraete::quellen();
+        QVERIFY(!quellen);
+        const qint64 alle = uhr.elapsed();
+        qInfo("asked in %lld ms, told in %lld ms, a query after it %lld ms", qlonglong(frage), qlonglong(antwort),
+              qlonglong(alle - antwort));
+        QVERIFY2(frage + alle < PulseVerbindung::frist.count() / 2, qPrintable(QString::number(frage + alle)));
+
+        QVERIFY(::kill(pid_t(m_server.processId()), SIGCONT) == 0);
+        QTRY_COMPARE_WITH_TIMEOUT(verbindung.lage().zustand, Zustand::antwortet, 5000);
+        QCOMPARE(verbindung.lage().sitzung, vorher.sitzung);
+
+        serverBeenden();
+        QTRY_COMPARE_WITH_TIMEOUT(verbindung.lage().zustand, Zustand::weg, 5000);
+        QVERIFY(serverStarten());
+        QTRY_COMPARE_WITH_TIMEOUT(verbindung.lage().zustand, Zustand::antwortet, 30000);
+        QVERIFY(verbindung.lage().sitzung > vorher.sitzung);
+        // The connection made in the background serves the next query as any other.
+        QVERIFY(antwortet());
+    }
 };
 
 WORTFANG_TEST_MAIN(TestPulseVerbindung)

@@ -13,6 +13,7 @@
 #include "audio/linux/WhisperMotor.h"
 #include "grund/Einstellungsschluessel.h"
 #include "grund/Feierabend.h"
+#include "grund/Hintergrund.h"
 #include "grund/UserDefaults.h"
 
 #include <QCoroTask>
@@ -21,7 +22,6 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include <whisper.h>
 
@@ -786,7 +786,7 @@ private Q_SLOTS:
         else
             abbruch.abbrechen();
         // The event loop runs meanwhile, as in the program: a discard reaches the run through it.
-        QTRY_VERIFY_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount() == 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(hintergrundPool().activeThreadCount() == 0, 20000);
         const qint64 ms = bisZumEnde.elapsed();
         QCOMPARE(QCoro::waitFor(lauf), std::optional<QString>());
         qInfo("the engine was idle %lld ms after the stop", qlonglong(ms));

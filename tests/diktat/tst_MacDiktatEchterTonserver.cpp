@@ -8,10 +8,14 @@
 #include "audio/linux/PulseGeraete.h"
 #include "audio/linux/PulseVerbindung.h"
 
+#include <QDataStream>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTimer>
 
+#include <cmath>
 #include <csignal>
 #include <thread>
 
@@ -26,6 +30,126 @@ const QString antwortetNicht =
 
 // What happens to the sound server during a recording.
 enum class Ausfall { beendet, angehalten };
+
+// When the sound server stands still: as the hotkey is pressed, in the middle of what is said, or
+// across the stop.
+enum class Moment { beimDruck, mitten, beimStopp };
+
+const char* name(Moment moment)
+{
+    switch (moment) {
+    case Moment::beimDruck:
+        return "beim Drücken";
+    case Moment::mitten:
+        return "mitten";
+    case Moment::beimStopp:
+        return "beim Stopp";
+    }
+    return "";
+}
+
+// The test tone: steps of a quarter second, each at a pitch of its own, so that a stretch lost,
+// doubled or out of order shows where it is. Read back at 16 kHz mono.
+namespace Tonleiter {
+
+constexpr int stufen = 16;
+constexpr double stufe = 0.25; // s
+constexpr double dauer = stufen * stufe;
+
+double frequenz(int i)
+{
+    return 400.0 + 100.0 * i;
+}
+
+// 48 kHz mono, 16 bit, at half the full level.
+bool schreiben(const QString& pfad)
+{
+    constexpr quint32 rate = 48000;
+    const quint32 proben = quint32(dauer * rate);
+    QByteArray daten;
+    QDataStream aus(&daten, QIODevice::WriteOnly);
+    aus.setByteOrder(QDataStream::LittleEndian);
+    aus.writeRawData("RIFF", 4);
+    aus << quint32(36 + proben * 2);
+    aus.writeRawData("WAVEfmt ", 8);
+    aus << quint32(16) << quint16(1) << quint16(1) << rate << quint32(rate * 2) << quint16(2) << quint16(16);
+    aus.writeRawData("data", 4);
+    aus << quint32(proben * 2);
+    double phase = 0;
+    for (quint32 n = 0; n < proben; ++n) {
+        phase += 2 * M_PI * frequenz(int(n / (stufe * rate))) / rate;
+        aus << qint16(std::lround(0.5 * 32767 * std::sin(phase)));
+    }
+    QFile f(pfad);
+    return f.open(QIODevice::WriteOnly) && f.write(daten) == daten.size();
+}
+
+// The strength of `frequenz` in [von, bis) samples (Goertzel).
+double staerke(const float* x, quint32 von, quint32 bis, double frequenz, double rate)
+{
+    const double k = 2 * std::cos(2 * M_PI * frequenz / rate);
+    double s1 = 0, s2 = 0;
+    for (quint32 n = von; n < bis; ++n) {
+        const double s0 = x[n] + k * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return s1 * s1 + s2 * s2 - k * s1 * s2;
+}
+
+// The step that sounds in [von, bis) s of `a`; -1 for silence or past its end.
+int stufeBei(const AudioPuffer& a, double von, double bis)
+{
+    const double rate = a.format().abtastrate;
+    const auto anfang = quint32(std::max(0.0, von) * rate);
+    const auto ende = quint32(std::max(0.0, bis) * rate);
+    if (ende > a.laenge() || ende <= anfang || AudioTestHilfen::rms(a, anfang, ende) < 0.02)
+        return -1;
+    int beste = -1;
+    double staerkste = 0;
+    for (int i = 0; i < stufen; ++i) {
+        const double st = staerke(a.kanal(0), anfang, ende, frequenz(i), rate);
+        if (st > staerkste) {
+            staerkste = st;
+            beste = i;
+        }
+    }
+    return beste;
+}
+
+// Where the tone begins in `a` (s): the first 10 ms that sound.
+std::optional<double> beginn(const AudioPuffer& a)
+{
+    const double rate = a.format().abtastrate;
+    const auto schritt = quint32(rate / 100);
+    for (quint32 n = 0; n + schritt <= a.laenge(); n += schritt) {
+        if (AudioTestHilfen::rms(a, n, n + schritt) > 0.05)
+            return double(n) / rate;
+    }
+    return std::nullopt;
+}
+
+// The steps heard, in the order they stand in `a` from the tone's beginning on, one per step's
+// length: all of them in order when nothing was lost.
+QList<int> gehoert(const AudioPuffer& a, double ab)
+{
+    QList<int> folge;
+    for (int i = 0; i < stufen; ++i)
+        folge.append(stufeBei(a, ab + (i + 0.25) * stufe, ab + (i + 0.75) * stufe));
+    return folge;
+}
+
+} // namespace Tonleiter
+
+// The seconds a told sentence names as not recorded ("… 3 s nicht aufgenommen …").
+std::optional<int> fehlendGenannt(const QString& satz)
+{
+    static const QRegularExpression muster(QStringLiteral("(\\d+) s nicht aufgenommen"));
+    const QRegularExpressionMatch treffer = muster.match(satz);
+    if (!treffer.hasMatch())
+        return std::nullopt;
+    return treffer.captured(1).toInt();
+}
 
 // How long the window's thread goes without turning its event loop while it runs.
 class Taktmesser {
@@ -56,6 +180,7 @@ double pegel(const AudioPuffer& aufnahme, double von, double bis)
 } // namespace
 
 Q_DECLARE_METATYPE(Ausfall)
+Q_DECLARE_METATYPE(Moment)
 
 // Dictations on a sound server of the test's own (a real PulseAudio whose virtual microphone
 // hears what the test speaks), on the real clock and the process's own connection: the server
@@ -70,6 +195,24 @@ class TestMacDiktatEchterTonserver : public QObject {
 
     // Speaks a sentence through the test speaker; returns when it has been played.
     static bool sprechen(const QString& text) { return PulseTestHilfen::sprechen(text); }
+
+    static qsizetype neuaufbauten()
+    {
+        const QStringList zeilen = LogLeser::meldungen();
+        return std::count_if(zeilen.begin(), zeilen.end(),
+                             [](const QString& z) { return z.startsWith(QStringLiteral("Aufnahmekette neu gebaut")); });
+    }
+
+    // Plays a file through the test speaker with a buffer that holds all of it, so the player never
+    // runs dry while the server stands still and the tone reaches the microphone whole.
+    std::unique_ptr<QProcess> abspielen(const QString& datei)
+    {
+        auto spieler = std::make_unique<QProcess>();
+        spieler->setProcessEnvironment(m_server.umgebung());
+        spieler->start(QStringLiteral("paplay"),
+                       {QStringLiteral("-d"), QStringLiteral("spk"), QStringLiteral("--latency-msec=20000"), datei});
+        return spieler->waitForStarted(5000) ? std::move(spieler) : nullptr;
+    }
 
     bool aufnehmen()
     {
@@ -185,6 +328,145 @@ private Q_SLOTS:
         QVERIFY(p.hinweise().isEmpty());
         p.c->stoppen();
         QTRY_VERIFY_WITH_TIMEOUT(!p.ist(Fall::verarbeitet), 10000);
+    }
+
+    // The invariant over stalls of the server: every sample the server delivers reaches the file,
+    // in order; what is missing is told with its length; nothing is told when nothing is missing.
+    // Generated over the stall's length and its moment; the test tone's steps tell what the file
+    // holds. Longer stalls at the press are left out: the press is decided within its bound, and
+    // the row that stands still past it says all there is.
+    void stockenderServer_data()
+    {
+        QTest::addColumn<Moment>("moment");
+        QTest::addColumn<int>("stockt"); // ms
+        for (const Moment moment : {Moment::beimDruck, Moment::mitten, Moment::beimStopp}) {
+            for (const int stockt : {500, 1000, 1500, 2500, 5000, 10000}) {
+                if (moment == Moment::beimDruck && stockt > PulseVerbindung::frist.count() + 1000)
+                    continue;
+                QTest::addRow("%s, %d ms", name(moment), stockt) << moment << stockt;
+            }
+        }
+    }
+
+    void stockenderServer()
+    {
+        QFETCH(Moment, moment);
+        QFETCH(int, stockt);
+        QTemporaryDir ordner;
+        const QString ton = ordner.filePath(QStringLiteral("ton.wav"));
+        QVERIFY(Tonleiter::schreiben(ton));
+        // What the cloud is sent: the recording as the finish closed it.
+        std::optional<AudioPuffer> aufnahme;
+        p.motoren.beimHochladen = [&aufnahme](const QString& datei) {
+            if (auto gelesen = AufnahmeLeser::lesen(datei, AudioFormat::sprache()))
+                aufnahme = std::move(*gelesen);
+        };
+        const pid_t server = pid_t(m_server.pid());
+        std::thread weiter;
+        const auto stocken = [&weiter, server, stockt] {
+            ::kill(server, SIGSTOP);
+            weiter = std::thread([server, stockt] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(stockt));
+                ::kill(server, SIGCONT);
+            });
+        };
+        const auto aufraeumen = qScopeGuard([this, &weiter] {
+            if (weiter.joinable())
+                weiter.join();
+            p.motoren.beimHochladen = nullptr;
+        });
+        std::unique_ptr<QProcess> spieler;
+        std::optional<Taktmesser> takt;
+        QElapsedTimer seit;
+        // Rebuilds before the tone (a first chain that is slow to deliver) are none of this case's.
+        qsizetype neuaufbautenVorher = 0;
+
+        if (moment == Moment::beimDruck) {
+            stocken();
+            p.c->diktatStarten();
+            QVERIFY(QTest::qWaitFor([this] { return !p.ist(Fall::laedt); }, 20000));
+            if (!p.ist(Fall::nimmtAuf)) {
+                // Past the press's bound: told, and nothing recorded.
+                QVERIFY2(stockt > PulseVerbindung::frist.count(), qPrintable(p.meldung()));
+                QCOMPARE(p.phase(), MacDiktatPhase::fehler(antwortetNicht));
+                return;
+            }
+            QVERIFY(QTest::qWaitFor([this] { return p.c->diktatPufferStand() > 0; }, 5000));
+            m_datei = p.c->fileBox().file();
+            neuaufbautenVorher = neuaufbauten();
+            spieler = abspielen(ton);
+            QVERIFY(spieler);
+        } else {
+            QVERIFY(aufnehmen());
+            neuaufbautenVorher = neuaufbauten();
+            takt.emplace();
+            spieler = abspielen(ton);
+            QVERIFY(spieler);
+            seit.start();
+            // Across the stop: it begins shortly before the stop that follows the tone's end.
+            const double vorlauf = std::min(1.0, stockt / 2000.0);
+            const double ab = moment == Moment::mitten ? Tonleiter::dauer / 2 : Tonleiter::dauer + 0.3 - vorlauf;
+            QTest::qWait(int(std::max<qint64>(0, qint64(ab * 1000) - seit.elapsed())));
+            stocken();
+            if (moment == Moment::beimStopp) {
+                QTest::qWait(int(std::max<qint64>(0, qint64((Tonleiter::dauer + 0.3) * 1000) - seit.elapsed())));
+                QVERIFY(p.ist(Fall::nimmtAuf));
+                p.c->stoppen();
+            }
+        }
+        // The tone is played out (the player ends once the server has taken all of it), and the
+        // last blocks are on their way; the recording may have ended by itself meanwhile.
+        QVERIFY(QTest::qWaitFor([&spieler] { return spieler->state() == QProcess::NotRunning; },
+                                stockt + int(Tonleiter::dauer * 1000) + 20000));
+        if (p.ist(Fall::nimmtAuf)) {
+            QTest::qWait(600);
+            p.c->stoppen();
+        }
+        QVERIFY(QTest::qWaitFor([this] { return !p.ist(Fall::nimmtAuf) && !p.ist(Fall::verarbeitet); }, 30000));
+
+        QVERIFY(aufnahme);
+        const std::optional<double> beginn = Tonleiter::beginn(*aufnahme);
+        QVERIFY(beginn);
+        const QList<int> folge = Tonleiter::gehoert(*aufnahme, *beginn);
+        QList<int> erwartet;
+        for (int i = 0; i < Tonleiter::stufen; ++i)
+            erwartet.append(i);
+        const bool ganz = folge == erwartet;
+        const double dauer = p.c->letzteAufnahmeDauer();
+        const double datei = m_datei->bilanz().sekunden;
+        const std::optional<QString> gesagt = p.c->letzteMotorMeldung();
+        QString schritte;
+        for (const int i : folge)
+            schritte += QString::number(i) + u' ';
+        qInfo("%s: steps %s| recording %.2f s, file %.2f s, told: %s, window's thread stood still %lld ms at most",
+              name(moment), qPrintable(schritte), dauer, datei, qPrintable(gesagt.value_or(QStringLiteral("—"))),
+              qlonglong(takt ? takt->laengsteLuecke() : -1));
+
+        // What the file holds stands in order: the steps it has come one after another from the
+        // first; what it lacks is the rest.
+        const qsizetype bis = std::find(folge.begin(), folge.end(), -1) - folge.begin();
+        QCOMPARE(folge.mid(0, bis), erwartet.mid(0, bis));
+        if (ganz) {
+            QVERIFY2(!gesagt, qPrintable(gesagt.value_or(QString())));
+            QVERIFY(p.gerettete().isEmpty());
+            QCOMPARE(p.phase(), MacDiktatPhase::fertig());
+        } else {
+            QVERIFY(gesagt);
+            const std::optional<int> genannt = fehlendGenannt(*gesagt);
+            QVERIFY2(genannt, qPrintable(*gesagt));
+            QVERIFY2(std::abs(*genannt - (dauer - datei)) <= 1.0, qPrintable(*gesagt));
+        }
+        // A server that stands still for less than a recording waits for it gives everything it kept.
+        QCOMPARE(ganz, stockt < Aufnahmekette::tonserverFrist.count());
+        if (stockt < Aufnahmekette::stockFrist.count()) {
+            // A stall the chain waits out is no failure of the device, and nothing to tell.
+            QCOMPARE(neuaufbauten(), neuaufbautenVorher);
+            QVERIFY2(p.hinweise().isEmpty(), qPrintable(p.hinweise().join(u'|')));
+        }
+        // The window's thread never waits on the server while it records or stops.
+        if (takt)
+            QVERIFY2(takt->laengsteLuecke() < PulseVerbindung::frist.count(),
+                     qPrintable(QString::number(takt->laengsteLuecke())));
     }
 
     // Ended 4 s into a recording and started again 3 s later, as a desktop restarts its sound

@@ -24,6 +24,15 @@ MacAudioGeraet mikro(quint32 id, const QString& uid, quint32 transport)
 // What cuts a recording short, and an outage the chain gets over.
 enum class Stoerfall { mikrofonWeg, tonserverWeg, speicherVoll, deckel, bremse, mikrofonErsetzt };
 
+// How the sound server fails under a recording: it stands still and keeps what it records, or it is
+// restarted and what was said meanwhile is gone.
+enum class Serverausfall { haengt, neugestartet };
+
+using Serverzustand = TestMikrofonzugang::Tonserverlage::Zustand;
+
+const QString tonserverWartet =
+    QStringLiteral("Der Tonserver ist weggefallen — bis er zurück ist, wird nichts aufgenommen.");
+
 // The data folder, and with it the recording, on a small file system of its own for one case.
 class DatenAufEigenerPlatte {
 public:
@@ -51,6 +60,7 @@ QString telefon(const QString& uid)
 } // namespace
 
 Q_DECLARE_METATYPE(Stoerfall)
+Q_DECLARE_METATYPE(Serverausfall)
 
 // The audio chain of a dictation on scripted sources: the device choice and its once-per-device
 // hints, the buffer flow, the recording file across rebuilds, the graveyard, and the watchdogs
@@ -327,31 +337,156 @@ private Q_SLOTS:
         QCOMPARE(p.mikrofone.quellen.size(), 3);
     }
 
-    // A chain that delivers stays watched: one that falls silent mid-recording (a sound server that
-    // hangs, a device that stops without a word) is rebuilt within about a second; one that goes on
-    // delivering is left alone.
+    // A chain that delivers stays watched. One that falls silent while its server answers (a device
+    // that stops without a word) is rebuilt once the silence outlasts the stalls of a slow server;
+    // one that goes on delivering, or only stalls, is left alone.
     void laufendeKetteBleibtBewacht_data()
     {
-        QTest::addColumn<bool>("verstummt");
-        QTest::addRow("liefert weiter") << false;
-        QTest::addRow("verstummt") << true;
+        QTest::addColumn<int>("stille"); // ms
+        QTest::addColumn<bool>("neuaufbau");
+        const int frist = int(Aufnahmekette::stockFrist.count());
+        QTest::addRow("liefert weiter") << 0 << false;
+        QTest::addRow("stockt kürzer als die Frist") << frist - 500 << false;
+        QTest::addRow("verstummt") << frist + 500 << true;
     }
 
     void laufendeKetteBleibtBewacht()
     {
-        QFETCH(bool, verstummt);
+        QFETCH(int, stille);
+        QFETCH(bool, neuaufbau);
         QVERIFY(p.starten());
         p.sprechen(3.0);
         const int stand = p.c->pufferStand();
-        if (verstummt)
-            p.uhr.vorspulen(2s);
-        else
-            p.laufen(10s);
-        QCOMPARE(p.mikrofone.quellen.size(), verstummt ? 2 : 1);
-        QCOMPARE(p.imProtokoll(QStringLiteral("Puffer-Wache (laufende Kette): seit 1.0 s kein Puffer bei Stand ") +
-                               QString::number(stand) + QStringLiteral(" — Neuaufbau")),
-                 verstummt);
+        p.uhr.vorspulen(std::chrono::milliseconds(stille));
+        p.laufen(10s);
+        QCOMPARE(p.mikrofone.quellen.size(), neuaufbau ? 2 : 1);
+        QCOMPARE(p.imProtokoll(QStringLiteral("Puffer-Wache (laufende Kette): seit ") +
+                               QString::number(double(Aufnahmekette::stockFrist.count()) / 1000.0, 'f', 1) +
+                               QStringLiteral(" s kein Puffer bei Stand ") + QString::number(stand) +
+                               QStringLiteral(" — Neuaufbau")),
+                 neuaufbau);
         QVERIFY(p.ist(Fall::nimmtAuf));
+        QVERIFY(p.hinweise().isEmpty());
+    }
+
+    // The invariant over outages of the sound server, generated over their length: every buffer the
+    // server delivers reaches the file, also late; what is missing is told with its length and the
+    // server as its cause; nothing is told when nothing is missing. Waiting for the server is no
+    // rebuild of the device: neither the cap nor the brake counts it.
+    void tonserverAusfall_data()
+    {
+        QTest::addColumn<Serverausfall>("ausfall");
+        QTest::addColumn<int>("dauer"); // ms
+        for (const Serverausfall ausfall : {Serverausfall::haengt, Serverausfall::neugestartet}) {
+            for (const int dauer : {500, 1000, 1500, 2500, 5000, 10000})
+                QTest::addRow("%s %d ms", ausfall == Serverausfall::haengt ? "hängt" : "neu gestartet", dauer)
+                    << ausfall << dauer;
+        }
+    }
+
+    void tonserverAusfall()
+    {
+        QFETCH(Serverausfall, ausfall);
+        QFETCH(int, dauer);
+        setzen(QStringLiteral("macMotor"), QStringLiteral("cloud"));
+        p.tresor.eintraege.insert(QStringLiteral("cloud-asr-api-key"), "sk-test");
+        p.motoren.cloudErgebnis = QStringLiteral("Wolkentext");
+        QVERIFY(p.starten());
+        const std::shared_ptr<DictationAudioFile> datei = p.c->fileBox().file();
+        p.sprechen(3.0);
+        double gesprochen = 3.0;
+        const auto weg = std::chrono::milliseconds(dauer);
+        const bool haelt = weg < Aufnahmekette::tonserverFrist;
+        if (ausfall == Serverausfall::haengt) {
+            // It does not answer and sends nothing; what it records meanwhile it sends once it goes on.
+            p.mikrofone.tonserver.zustand = Serverzustand::antwortetNicht;
+            p.uhr.vorspulen(weg);
+            if (haelt) {
+                p.mikrofone.tonserver.zustand = Serverzustand::antwortet;
+                const auto quelle = p.mikrofone.letzte();
+                const quint32 frames = 4096;
+                const int nachgereicht = int(std::ceil(dauer / 1000.0 * 48000 / frames));
+                for (int i = 0; i < nachgereicht; ++i)
+                    quelle->block(AudioTestHilfen::geteilt(AudioTestHilfen::sinus(quelle->format, frames, 440, 0.4f)));
+                gesprochen += nachgereicht * double(frames) / 48000;
+            }
+        } else {
+            p.mikrofone.tonserver.zustand = Serverzustand::weg;
+            konfigWechsel();
+            // Told at once: what is said now is lost.
+            QCOMPARE(p.letzterHinweis(), tonserverWartet);
+            p.uhr.vorspulen(weg);
+            // Nothing tried to record on a server that was not there.
+            QCOMPARE(p.mikrofone.quellen.size(), 1);
+            p.mikrofone.tonserver = TestMikrofonzugang::Tonserverlage{Serverzustand::antwortet, 2};
+        }
+        if (p.ist(Fall::nimmtAuf)) {
+            // Followed on the server that came back, once it has had a moment to start.
+            if (ausfall == Serverausfall::neugestartet)
+                p.uhr.vorspulen(1s);
+            p.sprechen(2.0);
+            gesprochen += 2.0;
+            QVERIFY(p.ist(Fall::nimmtAuf));
+            // The hint that nothing is recorded goes once the recording goes on.
+            QVERIFY(!OverlayFenster::shared().aktuellerHinweis());
+            p.c->stoppen();
+        }
+        QVERIFY(p.warten([this] { return !p.ist(Fall::nimmtAuf) && !p.ist(Fall::verarbeitet); }));
+
+        QCOMPARE(p.c->neuaufbauZaehler(), 0);
+        QVERIFY(!p.hinweise().contains(weggefallen));
+        QCOMPARE(p.zustellungen.size(), 1);
+        const double imFile = datei->bilanz().sekunden;
+        const double lang = p.c->letzteAufnahmeDauer();
+        const std::optional<QString> gesagt = p.c->letzteMotorMeldung();
+        qInfo("recording %.2f s, said %.2f s, file %.2f s, told: %s", lang, gesprochen, imFile,
+              qPrintable(gesagt.value_or(QStringLiteral("—"))));
+        // Every buffer the server delivered is in the file.
+        QVERIFY2(std::abs(imFile - gesprochen) < 0.2, qPrintable(QString::number(imFile)));
+        if (ausfall == Serverausfall::haengt && haelt) {
+            // The server kept it all: no rebuild, and nothing to tell.
+            QCOMPARE(p.mikrofone.quellen.size(), 1);
+            QVERIFY2(!gesagt, qPrintable(gesagt.value_or(QString())));
+            QCOMPARE(p.hinweise().contains(tonserverWartet), weg >= Aufnahmekette::stockFrist);
+        } else {
+            QVERIFY(gesagt);
+            QVERIFY2(gesagt->startsWith(haelt ? QStringLiteral("Aufnahme unvollständig — ")
+                                              : QStringLiteral("Tonserver weggefallen — die Aufnahme endete nach ")),
+                     qPrintable(*gesagt));
+            QVERIFY2(
+                gesagt->contains(QString::number(std::llround(lang - imFile)) + QStringLiteral(" s nicht aufgenommen")),
+                qPrintable(*gesagt));
+            QVERIFY(gesagt->contains(QStringLiteral("Tonserver weggefallen")));
+        }
+    }
+
+    // A server restarted twice in a row, each new stream slow to deliver: followed each time, and
+    // the dictation goes on; nothing counts against the device's rebuilds.
+    void tonserverZweimalNeugestartet()
+    {
+        setzen(QStringLiteral("macMotor"), QStringLiteral("cloud"));
+        p.tresor.eintraege.insert(QStringLiteral("cloud-asr-api-key"), "sk-test");
+        p.motoren.cloudErgebnis = QStringLiteral("Wolkentext");
+        QVERIFY(p.starten());
+        p.sprechen(2.0);
+        for (quint64 sitzung = 2; sitzung <= 3; ++sitzung) {
+            p.mikrofone.tonserver.zustand = Serverzustand::weg;
+            konfigWechsel();
+            p.uhr.vorspulen(1s);
+            p.mikrofone.tonserver = TestMikrofonzugang::Tonserverlage{Serverzustand::antwortet, sitzung};
+            // The new stream delivers nothing for a while: it is built anew, as on a first start.
+            p.uhr.vorspulen(3s);
+            p.sprechen(1.0);
+        }
+        QVERIFY(p.ist(Fall::nimmtAuf));
+        QCOMPARE(p.c->neuaufbauZaehler(), 0);
+        QVERIFY(p.mikrofone.quellen.size() >= 4);
+        QVERIFY(!OverlayFenster::shared().aktuellerHinweis());
+        QVERIFY(p.imProtokoll(QStringLiteral("Aufnahmekette neu gebaut (Tonserver zurück)")));
+        QVERIFY(p.stoppen());
+        QVERIFY(!p.hinweise().contains(weggefallen));
+        const QString gesagt = p.c->letzteMotorMeldung().value_or(QString());
+        QVERIFY2(gesagt.contains(QStringLiteral("(Tonserver weggefallen)")), qPrintable(gesagt));
     }
 
     void echoDesEigenenAufbaus_data()
@@ -509,8 +644,9 @@ private Q_SLOTS:
         const QString tonserver =
             QStringLiteral("Der Tonserver ist weggefallen — das Diktat wird mit dem bisher Erkannten abgeschlossen.");
         QTest::addRow("Mikrofon weggefallen")
-            << Stoerfall::mikrofonWeg << 3.0 << weggefallen << "Mikrofon weggefallen — die Aufnahme endete nach %1 s.";
-        // The chain waits for the server while the brake lets it try, then gives up.
+            << Stoerfall::mikrofonWeg << 3.0 << weggefallen
+            << "Mikrofon weggefallen — die Aufnahme endete nach %1 s, davon %2 s nicht aufgenommen.";
+        // The chain waits for the server as long as a restart takes, then gives up.
         QTest::addRow("Tonserver weggefallen")
             << Stoerfall::tonserverWeg << 3.0 << tonserver
             << "Tonserver weggefallen — die Aufnahme endete nach %1 s, davon %2 s nicht aufgenommen.";
@@ -551,21 +687,25 @@ private Q_SLOTS:
         switch (fall) {
         case Stoerfall::mikrofonWeg:
             p.sprechen(3.0);
-            // The device goes for good, without a word: the chain falls silent, and the watch of the
-            // running chain finds it so within a second.
+            // The device goes for good, without a word, while its server answers: the chain falls
+            // silent, and the watch of the running chain takes it for failed once the silence
+            // outlasts a slow server's.
             p.mikrofone.geraete.clear();
             p.mikrofone.standardUID.reset();
             startScheitert(EngineStartFehler{-5, QStringLiteral("weg")});
-            p.uhr.vorspulen(3s);
+            p.uhr.vorspulen(Aufnahmekette::stockFrist + 2s);
             break;
         case Stoerfall::tonserverWeg:
             p.sprechen(3.0);
+            p.mikrofone.tonserver.zustand = TestMikrofonzugang::Tonserverlage::Zustand::weg;
             p.mikrofone.eingangsFehler = AudioSourceFehler::keinTonserver();
             p.mikrofone.beimAnlegen = [](int, TestEingabeMotor::Zustand& z) { z.format = AudioFormat{}; };
             konfigWechsel();
             for (int i = 0; i < 8 && p.ist(Fall::nimmtAuf); ++i)
                 p.uhr.vorspulen(1500ms);
-            QVERIFY(p.imProtokoll(QStringLiteral("Neuaufbau (Puffer-Wache/Tonserver) gebremst")));
+            QVERIFY(p.imProtokoll(QStringLiteral("Tonserver seit 7.5 s weg — Diktat wird abgeschlossen")));
+            // While it was away nothing tried to record: no source waited on a server that is not there.
+            QCOMPARE(p.mikrofone.quellen.size(), 1);
             break;
         case Stoerfall::speicherVoll:
             p.sprechen(3.0);

@@ -40,45 +40,62 @@ private Q_SLOTS:
         QTest::addColumn<double>("dauer");
         QTest::addColumn<std::optional<Stoerung>>("stoerung");
         QTest::addColumn<bool>("unvollstaendig");
-        QTest::addColumn<QString>("satz"); // empty where the file is complete
+        QTest::addColumn<QString>("satz");      // empty where the file is complete
+        QTest::addColumn<double>("stillstand"); // s the sound server made nothing
 
         const std::optional<Stoerung> keine;
         // The user stopped in the instant before the chain heard of the loss: the file still names it.
         QTest::addRow("40 Schreibfehler, Platte voll, Stopp vor der Kette")
             << 3.0 << 40 << 0 << true << 8.0 << keine << true
-            << "Aufnahme unvollständig — 5 s nicht aufgenommen (Speicherplatz voll).";
+            << "Aufnahme unvollständig — 5 s nicht aufgenommen (Speicherplatz voll)." << 0.0;
         QTest::addRow("Platte voll, von der Kette beendet")
             << 3.0 << 40 << 0 << true << 8.0 << beendet(Ursache::speicherVoll) << true
-            << "Speicherplatz voll — die Aufnahme endete nach 8 s, davon 5 s nicht aufgenommen.";
+            << "Speicherplatz voll — die Aufnahme endete nach 8 s, davon 5 s nicht aufgenommen." << 0.0;
         QTest::addRow("Platte voll, beendet, der Rest im letzten Fragment")
             << 3.2 << 3 << 0 << true << 4.4 << beendet(Ursache::speicherVoll) << true
-            << "Speicherplatz voll — die Aufnahme endete nach 4 s.";
+            << "Speicherplatz voll — die Aufnahme endete nach 4 s." << 0.0;
         // Nothing reached the file: a length would say nothing, the cause says everything.
         QTest::addRow("Platte schon beim Drücken voll")
             << 0.0 << 1 << 0 << true << 0.1 << beendet(Ursache::speicherVoll) << true
-            << "Speicherplatz voll — nichts aufgenommen.";
+            << "Speicherplatz voll — nichts aufgenommen." << 0.0;
         QTest::addRow("Platte schon beim Drücken voll, Stopp vor der Kette")
-            << 0.0 << 2 << 0 << true << 0.3 << keine << true << "Speicherplatz voll — nichts aufgenommen.";
+            << 0.0 << 2 << 0 << true << 0.3 << keine << true << "Speicherplatz voll — nichts aufgenommen." << 0.0;
         QTest::addRow("Datei nicht schreibbar, Platte nicht voll")
             << 5.0 << 2 << 0 << false << 6.0 << keine << true
-            << "Aufnahme unvollständig — 1 s nicht aufgenommen (Aufnahmedatei nicht schreibbar).";
+            << "Aufnahme unvollständig — 1 s nicht aufgenommen (Aufnahmedatei nicht schreibbar)." << 0.0;
         // What the chain saw first is the cause, not what the file went through after it.
         QTest::addRow("Kette nennt den Tonserver vor der Datei")
             << 4.0 << 6 << 0 << true << 9.0 << bemerkt(Ursache::tonserverWeg) << true
-            << "Aufnahme unvollständig — 5 s nicht aufgenommen (Tonserver weggefallen).";
+            << "Aufnahme unvollständig — 5 s nicht aufgenommen (Tonserver weggefallen)." << 0.0;
         QTest::addRow("Mikrofon weggefallen, kurz nach dem Drücken")
             << 1.8 << 0 << 0 << false << 1.9 << beendet(Ursache::mikrofonWeg) << true
-            << "Mikrofon weggefallen — die Aufnahme endete nach 2 s.";
+            << "Mikrofon weggefallen — die Aufnahme endete nach 2 s." << 0.0;
         QTest::addRow("Mikrofon ersetzt, Lücke beim Wechsel")
             << 6.0 << 0 << 0 << false << 9.4 << bemerkt(Ursache::mikrofonWeg) << true
-            << "Aufnahme unvollständig — 3 s nicht aufgenommen (Mikrofon weggefallen).";
-        QTest::addRow("Lücke ohne bekannte Ursache")
-            << 5.0 << 0 << 0 << false << 8.0 << keine << true << "Aufnahme unvollständig — 3 s nicht aufgenommen.";
+            << "Aufnahme unvollständig — 3 s nicht aufgenommen (Mikrofon weggefallen)." << 0.0;
+        QTest::addRow("Lücke ohne bekannte Ursache") << 5.0 << 0 << 0 << false << 8.0 << keine << true
+                                                     << "Aufnahme unvollständig — 3 s nicht aufgenommen." << 0.0;
         QTest::addRow("ein verlorener Puffer, kaum Lücke")
             << 7.9 << 1 << 0 << false << 8.0 << keine << true
-            << "Aufnahme unvollständig — 1 s nicht aufgenommen (Aufnahmedatei nicht schreibbar).";
-        QTest::addRow("vollständig") << 7.5 << 0 << 0 << false << 8.0 << keine << false << QString();
-        QTest::addRow("Lücke genau an der Grenze") << 6.0 << 0 << 0 << false << 8.0 << keine << false << QString();
+            << "Aufnahme unvollständig — 1 s nicht aufgenommen (Aufnahmedatei nicht schreibbar)." << 0.0;
+        QTest::addRow("vollständig") << 7.5 << 0 << 0 << false << 8.0 << keine << false << QString() << 0.0;
+        // A server that stood still made nothing to record: the file lacks nothing of it.
+        QTest::addRow("Tonserver stand still, nichts verloren")
+            << 5.5 << 0 << 0 << false << 8.0 << bemerkt(Ursache::tonserverWeg) << false << QString() << 2.5;
+        QTest::addRow("Tonserver stand still, unbemerkt")
+            << 5.5 << 0 << 0 << false << 8.0 << keine << false << QString() << 2.5;
+        // After an interruption the chain knows of, a gap is no start latency: it is told from half a
+        // second on.
+        QTest::addRow("Tonserver neu gestartet, eine Sekunde weg")
+            << 7.0 << 0 << 0 << false << 8.2 << bemerkt(Ursache::tonserverWeg) << true
+            << "Aufnahme unvollständig — 1 s nicht aufgenommen (Tonserver weggefallen)." << 0.0;
+        QTest::addRow("Tonserver kurz weg, kaum Lücke")
+            << 7.7 << 0 << 0 << false << 8.0 << bemerkt(Ursache::tonserverWeg) << false << QString() << 0.0;
+        QTest::addRow("Ende nie geliefert")
+            << 7.8 << 0 << 0 << false << 8.0 << std::optional(Stoerung{Ursache::tonserverWeg, false, true}) << true
+            << "Aufnahme unvollständig — 1 s nicht aufgenommen (Tonserver weggefallen)." << 0.0;
+        QTest::addRow("Lücke genau an der Grenze")
+            << 6.0 << 0 << 0 << false << 8.0 << keine << false << QString() << 0.0;
     }
 
     void befund()
@@ -91,6 +108,7 @@ private Q_SLOTS:
         QFETCH(std::optional<Stoerung>, stoerung);
         QFETCH(bool, unvollstaendig);
         QFETCH(QString, satz);
+        QFETCH(double, stillstand);
         DictationAudioFile::Bilanz bilanz;
         bilanz.url = QStringLiteral("/tmp/diktat-X.m4a");
         bilanz.sekunden = dateiSekunden;
@@ -98,7 +116,7 @@ private Q_SLOTS:
         bilanz.formatAbweichungen = formatAbweichungen;
         bilanz.geschriebenePuffer = int(dateiSekunden * 12);
         bilanz.speicherVoll = speicherVoll;
-        const Mitschnittbefund befund = Mitschnittbefund::pruefen(bilanz, dauer, stoerung);
+        const Mitschnittbefund befund = Mitschnittbefund::pruefen(bilanz, dauer, stoerung, stillstand);
         QCOMPARE(befund.unvollstaendig(), unvollstaendig);
         QCOMPARE(befund.leer(), dateiSekunden <= 0);
         QCOMPARE(befund.vorzeitigBeendet(), stoerung && stoerung->beendet);

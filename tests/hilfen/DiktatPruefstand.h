@@ -50,6 +50,8 @@ public:
     TestBedienungshilfen hilfen;
     TestMikrofonzugang mikrofone;
     TestDiktatMotoren motoren;
+    // Engines of the test's own in the scripted ones' place, for the controllers `neu` makes.
+    DiktatMotoren* motorenErsatz = nullptr;
     TestTresor tresor;
     std::shared_ptr<SkriptErkenner> erkenner;
     std::unique_ptr<MacDiktatController> c;
@@ -108,8 +110,9 @@ public:
         Rueckmeldung rueckmeldung = overlayRueckmeldung(OverlayFenster::shared());
         rueckmeldung.mikrofonEinstellungenOeffnen = [this] { ++mikrofonEinstellungen; };
         Rueckmeldung::installieren(std::move(rueckmeldung));
+        DiktatMotoren* motor = motorenErsatz ? motorenErsatz : &motoren;
         c = std::make_unique<MacDiktatController>(
-            MacDiktatController::Umgebung{&uhr, &mikrofone, &motoren, [this] { return onboardingVorn; }});
+            MacDiktatController::Umgebung{&uhr, &mikrofone, motor, [this] { return onboardingVorn; }});
         c->zustellwegSetzen(&m_fang);
     }
 

@@ -31,6 +31,8 @@ public:
     std::chrono::milliseconds cloudDauer{0};
     std::chrono::milliseconds cloudNetz{0}; // of cloudDauer, the part reported as the network's
     QStringList cloudDateien;
+    // Called with each file the cloud is asked about, while it still lies there.
+    std::function<void(const QString& datei)> beimHochladen;
 
     int modellPruefungen = 0;
 
@@ -76,6 +78,8 @@ public:
     {
         Q_UNUSED(sprache);
         cloudDateien.append(datei);
+        if (beimHochladen)
+            beimHochladen(datei);
         if (netzwarten)
             netzwarten->dauer += cloudNetz;
         if (uhr && cloudDauer.count() > 0) {

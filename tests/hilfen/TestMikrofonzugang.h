@@ -41,6 +41,8 @@ public:
     std::function<void(int, TestEingabeMotor::Zustand&)> beimAnlegen;
     // Every assignment asked for, in order (none: the system default).
     QList<std::optional<QString>> setzVersuche;
+    // What the sound server is like now.
+    Tonserverlage tonserver;
 
     static MacAudioGeraet mikrofon(quint32 id, const QString& uid, quint32 transport)
     {
@@ -115,6 +117,7 @@ public:
         b.eingangPruefen = [this] { return eingangsFehler; };
         return std::make_unique<AudioSource>(std::move(b));
     }
+    Tonserverlage tonserverLage() override { return tonserver; }
     Erlaubnis erlaubnis() override { return recht; }
     QCoro::Task<> erlaubnisAnfragen() override
     {

@@ -6,6 +6,7 @@
 
 #include <pulse/error.h>
 #include <pulse/proplist.h>
+#include <pulse/rtclock.h>
 #include <pulse/timeval.h>
 
 #include <algorithm>
@@ -128,8 +129,7 @@ qint32 PulseHALEinheit::eingabeRueckrufSetzen(std::shared_ptr<HALKaestchen> kaes
         return m_verbindung.fehler();
     m_kaestchen = std::move(kaestchen);
     pa_stream_set_read_callback(m_strom, &PulseHALEinheit::lesenRueckruf, this);
-    pa_stream_set_state_callback(
-        m_strom, [](pa_stream*, void* v) { static_cast<PulseVerbindung*>(v)->signalisieren(); }, &m_verbindung);
+    pa_stream_set_state_callback(m_strom, &PulseHALEinheit::stromZustand, this);
     return 0;
 }
 
@@ -176,6 +176,12 @@ void PulseHALEinheit::deinitialisieren()
     PulseVerbindung::Sperre sperre(m_verbindung);
     if (!m_strom)
         return;
+    // A wind-down the server never finished is dropped: nobody waits for it any more.
+    if (m_ausklangOp) {
+        pa_operation_cancel(m_ausklangOp);
+        pa_operation_unref(std::exchange(m_ausklangOp, nullptr));
+    }
+    m_ausklang = nullptr;
     pa_stream_set_read_callback(m_strom, nullptr, nullptr);
     pa_stream_set_state_callback(m_strom, nullptr, nullptr);
     if (pa_stream_get_state(m_strom) != PA_STREAM_UNCONNECTED)
@@ -195,6 +201,9 @@ qint32 PulseHALEinheit::korken(bool zu)
         lesen(); // what has arrived still belongs to the recording
     } else {
         m_gesammelt = 0;
+        m_gelesen = 0;
+        m_beginn = pa_rtclock_now();
+        m_letzteDaten = m_beginn;
         pa_stream_set_read_callback(m_strom, &PulseHALEinheit::lesenRueckruf, this);
     }
     struct Ergebnis {
@@ -222,7 +231,85 @@ qint32 PulseHALEinheit::starten()
 
 void PulseHALEinheit::stoppen()
 {
+    {
+        PulseVerbindung::Sperre sperre(m_verbindung);
+        if (m_gekorkt || m_ausklang)
+            return;
+    }
     korken(true);
+}
+
+void PulseHALEinheit::ausklingen(std::function<void()> fertig)
+{
+    PulseVerbindung::Sperre sperre(m_verbindung);
+    if (m_ausklang)
+        return;
+    m_ausklang = std::move(fertig);
+    if (!m_strom || m_gekorkt || pa_stream_get_state(m_strom) != PA_STREAM_READY) {
+        ausklangBeenden();
+        return;
+    }
+    lesen();
+    // A server that stands still holds what was recorded meanwhile and sends it once it goes on;
+    // a cork now could overtake it there. The stream stays open until that much has come.
+    const pa_usec_t jetzt = pa_rtclock_now();
+    if (jetzt - m_letzteDaten > 3 * blockDauer) {
+        const pa_usec_t offen = jetzt - m_letzteDaten - std::min(jetzt - m_letzteDaten, 2 * blockDauer);
+        m_ausklangZiel = m_gelesen + pa_usec_to_bytes(offen, &m_spec) / pa_frame_size(&m_spec);
+        return;
+    }
+    zukorken();
+}
+
+void PulseHALEinheit::zukorken()
+{
+    // The server answers the cork after everything it sent before: once the answer is here, all of
+    // it has been read.
+    m_ausklangZiel.reset();
+    m_ausklangOp = pa_stream_cork(
+        m_strom, 1,
+        [](pa_stream*, int, void* selbst) {
+            auto* einheit = static_cast<PulseHALEinheit*>(selbst);
+            pa_operation_unref(std::exchange(einheit->m_ausklangOp, nullptr));
+            einheit->ausklangBeenden();
+        },
+        this);
+    if (!m_ausklangOp)
+        ausklangBeenden();
+}
+
+double PulseHALEinheit::stillstand() const
+{
+    PulseVerbindung::Sperre sperre(m_verbindung);
+    if (m_spec.rate == 0)
+        return 0;
+    const double gelaufen = double(m_letzteDaten - m_beginn) / double(PA_USEC_PER_SEC);
+    return std::max(0.0, gelaufen - double(m_gelesen) / m_spec.rate);
+}
+
+void PulseHALEinheit::ausklangBeenden()
+{
+    m_ausklangZiel.reset();
+    if (m_ausklangOp) {
+        pa_operation_cancel(m_ausklangOp);
+        pa_operation_unref(std::exchange(m_ausklangOp, nullptr));
+    }
+    lesen();
+    weitergeben();
+    if (m_strom)
+        pa_stream_set_read_callback(m_strom, nullptr, nullptr);
+    m_gekorkt = true;
+    if (const std::function<void()> fertig = std::exchange(m_ausklang, nullptr))
+        fertig();
+}
+
+void PulseHALEinheit::stromZustand(pa_stream* strom, void* selbst)
+{
+    auto* einheit = static_cast<PulseHALEinheit*>(selbst);
+    // The stream went with its source or the server: nothing more will come for a wind-down.
+    if (einheit->m_ausklang && !PA_STREAM_IS_GOOD(pa_stream_get_state(strom)))
+        einheit->ausklangBeenden();
+    einheit->m_verbindung.signalisieren();
 }
 
 void PulseHALEinheit::lauschen(quint32 geraet, std::function<void()> aenderung)
@@ -258,7 +345,12 @@ void PulseHALEinheit::lesen()
         // No data with a size is a hole in the stream: skipped.
         if (daten)
             sammeln(static_cast<const float*>(daten), quint32(bytes / rahmen));
+        m_gelesen += bytes / rahmen;
+        m_letzteDaten = pa_rtclock_now();
         pa_stream_drop(m_strom);
+        // A wind-down that waited for what a standing server held has it now.
+        if (m_ausklangZiel && m_gelesen >= *m_ausklangZiel)
+            zukorken();
     }
 }
 

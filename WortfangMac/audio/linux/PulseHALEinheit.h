@@ -39,12 +39,19 @@ public:
     void deinitialisieren() override;
     qint32 starten() override;
     void stoppen() override;
+    void ausklingen(std::function<void()> fertig) override;
+    double stillstand() const override;
     void lauschen(quint32 geraet, std::function<void()> aenderung) override;
     void lauschenBeenden() override;
 
 private:
     explicit PulseHALEinheit(PulseVerbindung& verbindung);
     static void lesenRueckruf(pa_stream* strom, size_t, void* selbst);
+    static void stromZustand(pa_stream* strom, void* selbst);
+    // Under the loop lock: the stream is corked or gone; the rest goes to the box, then `fertig`.
+    void ausklangBeenden();
+    // Under the loop lock: the cork of a wind-down.
+    void zukorken();
     // Under the loop lock: collects everything readable, hands full blocks to the box.
     void lesen();
     void sammeln(const float* proben, quint32 frames);
@@ -66,5 +73,16 @@ private:
     quint32 m_gesammelt = 0;
     std::shared_ptr<HALKaestchen> m_kaestchen;
     pa_stream* m_strom = nullptr;
+    // The stream has been corked for good; nothing more is read.
+    bool m_gekorkt = false;
+    // A wind-down under way: its cork, and whom to tell once it is done. While the server stands
+    // still at the stop, the frames to read before the cork goes out.
+    pa_operation* m_ausklangOp = nullptr;
+    std::function<void()> m_ausklang;
+    std::optional<quint64> m_ausklangZiel;
+    // When the stream started, the frames read since, and when the last came (pa_rtclock_now).
+    pa_usec_t m_beginn = 0;
+    quint64 m_gelesen = 0;
+    pa_usec_t m_letzteDaten = 0;
     quint64 m_beobachtung = 0;
 };

@@ -97,8 +97,10 @@ bool PulseVerbindung::wartenBis(const std::function<bool()>& fertig, std::chrono
         &wecker);
     if (!ereignis)
         return false;
+    ++m_wartende;
     while (!fertig() && !wecker.abgelaufen)
         pa_threaded_mainloop_wait(m_schleife);
+    --m_wartende;
     api->time_free(ereignis);
     if (fertig())
         return true;
@@ -110,7 +112,12 @@ void PulseVerbindung::stummMelden()
 {
     m_stumm = true;
     // A connect that has not finished tells by its state when the server answers; a connected
-    // server by its answer to a probe.
+    // server by its answer to a question.
+    nachfragen();
+}
+
+void PulseVerbindung::nachfragen()
+{
     if (m_probeUnterwegs || !m_kontext || pa_context_get_state(m_kontext) != PA_CONTEXT_READY)
         return;
     pa_operation* probe = pa_context_get_server_info(
@@ -124,7 +131,32 @@ void PulseVerbindung::stummMelden()
     if (!probe)
         return;
     m_probeUnterwegs = true;
+    m_probeSeit = pa_rtclock_now();
     pa_operation_unref(probe);
+}
+
+PulseVerbindung::Lage PulseVerbindung::lage()
+{
+    if (!m_schleife || pa_threaded_mainloop_in_thread(m_schleife))
+        return Lage{Zustand::weg, 0};
+    Sperre sperre(*this);
+    const pa_context_state_t zustand = m_kontext ? pa_context_get_state(m_kontext) : PA_CONTEXT_UNCONNECTED;
+    if (!m_kontext || !PA_CONTEXT_IS_GOOD(zustand)) {
+        // The connection ended: a new one is begun, and not waited for. A call waiting on another
+        // thread (with the lock let go) keeps the context it waits on; it connects anew itself.
+        if (m_wartende == 0) {
+            trennen();
+            anlegen(nullptr);
+        }
+        return Lage{Zustand::weg, m_sitzung};
+    }
+    if (zustand != PA_CONTEXT_READY)
+        return Lage{Zustand::weg, m_sitzung};
+    const auto geduld = pa_usec_t(std::chrono::microseconds(antwortFrist).count());
+    if (m_probeUnterwegs && pa_rtclock_now() - m_probeSeit >= geduld)
+        m_stumm = true;
+    nachfragen();
+    return Lage{m_stumm ? Zustand::antwortetNicht : Zustand::antwortet, m_sitzung};
 }
 
 void PulseVerbindung::zustandGeaendert(pa_context* kontext, void* daten)
@@ -137,10 +169,13 @@ void PulseVerbindung::zustandGeaendert(pa_context* kontext, void* daten)
     // The server went (ended, restarted, crashed), and every source with it. Whoever records from
     // one hears it now: the next call, whose reconnect would tell, may not come while a recording
     // runs. The device list stays as it was until the server is back.
-    if (zustand == PA_CONTEXT_READY)
+    if (zustand == PA_CONTEXT_READY) {
         selbst->m_verbunden = true;
-    else if (!PA_CONTEXT_IS_GOOD(zustand) && std::exchange(selbst->m_verbunden, false))
+        ++selbst->m_sitzung;
+        selbst->abonnieren();
+    } else if (!PA_CONTEXT_IS_GOOD(zustand) && std::exchange(selbst->m_verbunden, false)) {
         selbst->quellenWegMelden();
+    }
     selbst->signalisieren();
 }
 
@@ -206,7 +241,9 @@ bool PulseVerbindung::verbinden(int* status)
             trennen();
         return false;
     }
-    return abonnieren();
+    // The subscription was asked for as the connection came up.
+    wartenBis([this] { return m_abonnementVersucht || pa_context_get_state(m_kontext) != PA_CONTEXT_READY; });
+    return true;
 }
 
 bool PulseVerbindung::anlegen(int* status)
@@ -231,18 +268,27 @@ bool PulseVerbindung::anlegen(int* status)
     return true;
 }
 
-bool PulseVerbindung::abonnieren()
+void PulseVerbindung::abonnieren()
 {
     pa_context_set_subscribe_callback(m_kontext, &PulseVerbindung::ereignis, this);
-    m_abonniert = abwarten(pa_context_subscribe(
-        m_kontext, pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER), nullptr,
-        nullptr));
-
-    // After the server came back every source index is new: everyone looks again.
-    if (m_warVerbunden)
-        alleMelden();
-    m_warVerbunden = true;
-    return true;
+    pa_operation* op = pa_context_subscribe(
+        m_kontext, pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER),
+        [](pa_context*, int erfolg, void* daten) {
+            auto* selbst = static_cast<PulseVerbindung*>(daten);
+            selbst->m_abonniert = erfolg != 0;
+            selbst->m_abonnementVersucht = true;
+            // After the server came back every source index is new: everyone looks again.
+            if (selbst->m_warVerbunden)
+                selbst->alleMelden();
+            selbst->m_warVerbunden = true;
+            selbst->signalisieren();
+        },
+        this);
+    if (!op) {
+        m_abonnementVersucht = true;
+        return;
+    }
+    pa_operation_unref(op);
 }
 
 void PulseVerbindung::trennen()
@@ -255,6 +301,7 @@ void PulseVerbindung::trennen()
     pa_context_unref(m_kontext);
     m_kontext = nullptr;
     m_abonniert = false;
+    m_abonnementVersucht = false;
     m_verbunden = false;
     // A new connection starts afresh; the probe went with the old one.
     m_stumm = false;

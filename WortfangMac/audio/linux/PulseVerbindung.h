@@ -22,6 +22,9 @@
 // (it answers a probe, or its connection ends or completes) no call waits for it, so a caller who
 // makes many calls in a row loses the deadline once, not once per call.
 //
+// `lage` tells, without waiting, whether the server is there and answers; a recording that hears
+// nothing from its stream asks it to tell a server that is slow from one that is gone.
+//
 // Observers: handlers for the source list and for single sources, called on the main thread
 // (the thread of the QCoreApplication). A handler removed with `beobachtungBeenden` is never
 // called again, even when its event was already on the way.
@@ -31,6 +34,17 @@ public:
     // as its microphone opens within a second or two; a press of the hotkey waits that long in all
     // for one that hangs.
     static constexpr std::chrono::milliseconds frist{2000};
+    // A server that has not answered a question for this long does not answer now; a local one
+    // answers within milliseconds, also a busy one.
+    static constexpr std::chrono::milliseconds antwortFrist{500};
+
+    enum class Zustand { antwortet, antwortetNicht, weg };
+    struct Lage {
+        Zustand zustand = Zustand::weg;
+        // Counts the connections that came up: a new number means the server was restarted (or
+        // came back) since.
+        quint64 sitzung = 0;
+    };
 
     static PulseVerbindung& geteilt();
     ~PulseVerbindung();
@@ -65,6 +79,13 @@ public:
     bool wartenBis(const std::function<bool()>& fertig, std::chrono::milliseconds dauer = frist);
     void signalisieren();
 
+    // Any thread but the loop's; never waits. What is known of the server now: gone (no
+    // connection: a new one is begun in the background, and a later call sees it come up), not
+    // answering (a question to it has been open longer than `antwortFrist`: until it answers, no
+    // call waits for it), or answering. Asks the server anew when no question is open, so the next
+    // call knows.
+    Lage lage();
+
     // Main thread. The handler runs when a source is added or removed (and after a reconnect).
     // 0 and the error code in `status` when the server cannot be subscribed to.
     quint64 geraeteBeobachten(std::function<void()> handler, int* status = nullptr);
@@ -87,13 +108,16 @@ private:
     bool verbinden(int* status);
     // A new context, its connect started.
     bool anlegen(int* status);
-    // The ready context's change subscription; tells those who watch after a reconnect.
-    bool abonnieren();
+    // Loop thread, as the connection comes up: its change subscription, asked for without waiting;
+    // tells those who watch after a reconnect once it holds.
+    void abonnieren();
     // Whether the context is still connecting.
     bool unterwegs() const;
     void trennen();
     // A wait ran out: nobody waits for the server until it shows life again.
     void stummMelden();
+    // A question whose answer shows the server alive, unless one is open already.
+    void nachfragen();
     // Loop thread.
     static void zustandGeaendert(pa_context* kontext, void* selbst);
     static void ereignis(pa_context* kontext, pa_subscription_event_type_t typ, quint32 index, void* selbst);
@@ -106,11 +130,15 @@ private:
     pa_threaded_mainloop* m_schleife = nullptr;
     pa_context* m_kontext = nullptr;
     bool m_abonniert = false;
+    bool m_abonnementVersucht = false; // on this connection
     bool m_warVerbunden = false;
     // Under the loop lock.
     bool m_verbunden = false; // the context is ready
     bool m_stumm = false;
     bool m_probeUnterwegs = false;
+    pa_usec_t m_probeSeit = 0; // when the open question was asked
+    quint64 m_sitzung = 0;
+    int m_wartende = 0; // calls waiting in `wartenBis`, the lock let go
 
     QMutex m_beobachterSperre; // after the loop lock, never before
     std::map<quint64, Beobachter> m_beobachter;
