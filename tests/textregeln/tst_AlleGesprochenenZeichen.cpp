@@ -250,6 +250,14 @@ private Q_SLOTS:
         zeile("punkt name nach herr", u"Herr Punkt hat angerufen"_s, de, u"Herr Punkt hat angerufen."_s);
         zeile("punkt name nach frau", u"Hallo Frau Punkt wie geht es Ihnen"_s, de,
               u"Hallo Frau Punkt wie geht es Ihnen."_s);
+        zeile("komma name nach frau", u"Frau Komma hat abgesagt Punkt"_s, de, u"Frau Komma hat abgesagt."_s);
+        zeile("komma name nach frau mitte", u"ich habe mit Frau Komma gesprochen Punkt"_s, de,
+              u"Ich habe mit Frau Komma gesprochen."_s);
+        // After a salutation's opener and before a clause "Komma" is the comma of the address.
+        zeile("komma zeichen nach anrede und frau", u"Sehr geehrte Frau Komma anbei die Unterlagen"_s, de,
+              u"Sehr geehrte Frau, anbei die Unterlagen."_s);
+        zeile("komma zeichen nach herr vor satz", u"Herr Komma du hast mir das Können genommen Punkt"_s, de,
+              u"Herr, du hast mir das Können genommen."_s);
         zeile("punkt zeichen nach meiner frau", u"ich komme mit meiner Frau Punkt bis dann"_s, de,
               u"Ich komme mit meiner Frau. Bis dann."_s);
         zeile("punkt zeichen nach frau am ende", u"das sagte eine blinde Frau Punkt"_s, de,
@@ -402,6 +410,16 @@ private Q_SLOTS:
               u"Ich sehe nur Fragezeichen."_s);
         zeile("fragezeichen nach nur in frage", u"fragst du nur Fragezeichen"_s, de, u"Fragst du nur?"_s);
         zeile("ausrufezeichen nach nur in aussage", u"ich sag ja nur Ausrufezeichen"_s, de, u"Ich sag ja nur!"_s);
+        // The object of "ohne" where the sentence goes on or the mark is said after it; where the
+        // sentence ends or a clause follows, the speaker said the mark.
+        zeile("ausrufezeichen nomen nach ohne", u"ohne Ausrufezeichen wirkt es freundlicher Punkt"_s, de,
+              u"Ohne Ausrufezeichen wirkt es freundlicher."_s);
+        zeile("fragezeichen nomen nach ohne vor punkt", u"ein Satz ohne Fragezeichen Punkt"_s, de,
+              u"Ein Satz ohne Fragezeichen."_s);
+        zeile("fragezeichen nach ohne am ende", u"Kaffee mit Milch oder ohne Fragezeichen"_s, de,
+              u"Kaffee mit Milch oder ohne?"_s);
+        zeile("fragezeichen nach ohne vor satz", u"mit oder ohne Fragezeichen ich nehme beides"_s, de,
+              u"Mit oder ohne? Ich nehme beides."_s);
         // A bare "ein" in a clause without a verb is the article.
         zeile("fragezeichen nomen nach ein ohne verb", u"hinter jedem Satz ein Fragezeichen"_s, de,
               u"Hinter jedem Satz ein Fragezeichen."_s);
@@ -544,6 +562,32 @@ private Q_SLOTS:
         QFETCH(QString, sprache);
         QFETCH(QString, erwartet);
         QCOMPARE(miniPoliturSaetze(text, sprache), erwartet);
+    }
+
+    // Every mark word after "ohne" is its object where the sentence goes on or the mark is said
+    // after it: no word is lost, none becomes a mark.
+    void nachOhne_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("wort");
+        const QStringList woerter{
+            u"Fragezeichen"_s,      u"Ausrufezeichen"_s, u"Doppelpunkt"_s, u"neue Zeile"_s, u"neuer Absatz"_s,
+            u"Zeilenumbruch"_s,     u"Punkt"_s,          u"Komma"_s,       u"Semikolon"_s,  u"Gedankenstrich"_s,
+            u"Anführungszeichen"_s, u"Klammer"_s};
+        const QStringList saetze{u"ohne %1 wirkt es freundlicher Punkt"_s, u"ein Satz ohne %1 geht nicht Punkt"_s,
+                                 u"schreib das ohne %1 bitte"_s, u"ein Satz ohne %1 Punkt"_s};
+        for (const QString& wort : woerter) {
+            for (const QString& satz : saetze)
+                QTest::addRow("%s", qPrintable(satz.arg(wort))) << satz.arg(wort) << wort;
+        }
+    }
+
+    void nachOhne()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, wort);
+        const QString ergebnis = miniPoliturSaetze(text, u"de-DE"_s);
+        QVERIFY2(ergebnis.contains(u"hne "_s + wort), qPrintable(ergebnis));
     }
 
     // A segment polished without a model: marks, format, a capital after each sentence end inside.
