@@ -2,6 +2,7 @@
 
 #include "textregeln/AlleGesprochenenZeichen.h"
 #include "textregeln/MiniPolitur.h"
+#include "textregeln/Schreibung.h"
 
 using namespace Qt::StringLiterals;
 using namespace PoliturNachbereitung;
@@ -221,6 +222,12 @@ private Q_SLOTS:
               u"Am neunzehnten. Die Vertretung macht Jana."_s);
         zeile("punkt zeichen nach tag vor komma und adverb", u"am zehnten Punkt, dann sehen wir weiter"_s, de,
               u"Am zehnten. Dann sehen wir weiter."_s);
+        // A pronoun that stands alone as the subject begins one; before a noun it is its article.
+        zeile("punkt zeichen nach tag vor pronomen",
+              u"wir feiern am dreiundzwanzigsten Punkt jeder bringt etwas mit Punkt"_s, de,
+              u"Wir feiern am dreiundzwanzigsten. Jeder bringt etwas mit."_s);
+        zeile("punkt nomen nach tag vor genitiv mit jeder", u"am dritten Punkt jeder Liste steht ein Name"_s, de,
+              u"Am dritten Punkt jeder Liste steht ein Name."_s);
         zeile("punkt nomen nach tag vor genitiv am ende", u"am zweiten Punkt der Tagesordnung"_s, de,
               u"Am zweiten Punkt der Tagesordnung."_s);
         zeile("punkt nomen nach tag vor verb", u"am dritten Punkt hängt alles"_s, de,
@@ -237,6 +244,14 @@ private Q_SLOTS:
               u"Ich packe heute Abend ein. Morgen geht es los."_s);
         zeile("punkt zeichen nach partikel auf vor adverb", u"ich stehe morgen früh auf punkt dann fahren wir los"_s,
               de, u"Ich stehe morgen früh auf. Dann fahren wir los."_s);
+        // A verb before its subject after the particle begins a new sentence too: a question, or a
+        // clause with one word before its verb.
+        zeile("punkt zeichen nach partikel vor frage",
+              u"ich bringe den Kuchen mit Punkt kannst du Getränke besorgen Fragezeichen"_s, de,
+              u"Ich bringe den Kuchen mit. Kannst du Getränke besorgen?"_s);
+        zeile("punkt zeichen nach partikel vor verb und subjekt",
+              u"wir stehen um sechs auf Punkt Frühstück gibt es unterwegs Punkt"_s, de,
+              u"Wir stehen um sechs auf. Frühstück gibt es unterwegs."_s);
         zeile("punkt nomen nach artikel ein vor adverb", u"hier fehlt ein Punkt dann passt es"_s, de,
               u"Hier fehlt ein Punkt dann passt es."_s);
         zeile("punkt nomen nach noch ein vor adverb", u"da fehlt noch ein Punkt morgen schaue ich nochmal"_s, de,
@@ -588,6 +603,52 @@ private Q_SLOTS:
         QFETCH(QString, wort);
         const QString ergebnis = miniPoliturSaetze(text, u"de-DE"_s);
         QVERIFY2(ergebnis.contains(u"hne "_s + wort), qPrintable(ergebnis));
+    }
+
+    // A spoken full stop after a verb's particle or a date's day, before a sentence of its own
+    // (a subject pronoun, a pronoun that stands alone, a verb before its subject), ends the sentence:
+    // the word becomes the mark and the next sentence gets its capital.
+    void punktVorNeuemSatz_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("naht");
+        const QStringList nachPartikel{u"ich bringe den Kuchen mit"_s, u"wir stehen um sechs auf"_s,
+                                       u"ich packe heute Abend ein"_s, u"kommst du auch mit"_s};
+        const QStringList nachTag{u"wir feiern am dreiundzwanzigsten"_s, u"wir treffen uns am 8."_s,
+                                  u"die Party ist am zwölften"_s};
+        const QStringList saetze{u"kannst du Getränke besorgen"_s,
+                                 u"hast du morgen Zeit"_s,
+                                 u"Frühstück gibt es unterwegs"_s,
+                                 u"Getränke kaufe ich"_s,
+                                 u"jeder bringt etwas mit"_s,
+                                 u"niemand kommt zu spät"_s,
+                                 u"alle freuen sich"_s,
+                                 u"wir freuen uns"_s};
+        const auto addieren = [](const QString& vorne, const QString& satz) {
+            const QString text = vorne + u" Punkt "_s + satz + u" Punkt"_s;
+            const QString naht = vorne.section(u' ', -1) + (vorne.endsWith(u'.') ? u" "_s : u". "_s) +
+                                 Schreibung::anfangGross(satz.section(u' ', 0, 0));
+            QTest::addRow("%s", qPrintable(text)) << text << naht;
+        };
+        for (const QString& satz : saetze) {
+            for (const QString& vorne : nachPartikel)
+                addieren(vorne, satz);
+        }
+        // After a day a verb before its subject may go on a fronted phrase ("am dritten Punkt
+        // müssen wir …"): only the pronouns are tried there.
+        for (const QString& satz : saetze.mid(4)) {
+            for (const QString& vorne : nachTag)
+                addieren(vorne, satz);
+        }
+    }
+
+    void punktVorNeuemSatz()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, naht);
+        const QString ergebnis = miniPoliturSaetze(text, u"de-DE"_s);
+        QVERIFY2(ergebnis.contains(naht), qPrintable(ergebnis));
+        QVERIFY2(!ergebnis.contains(u"Punkt"_s), qPrintable(ergebnis));
     }
 
     // A segment polished without a model: marks, format, a capital after each sentence end inside.
