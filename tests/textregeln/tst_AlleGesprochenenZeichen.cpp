@@ -50,8 +50,14 @@ private Q_SLOTS:
         // A postcode and its town after a house number: no decimal.
         QTest::addRow("komma vor postleitzahl")
             << u"Gartenstraße 5 Komma 10115 Berlin"_s << u"Gartenstraße 5, 10115 Berlin"_s;
-        QTest::addRow("dezimal mit fuenf stellen")
-            << u"das ist 3 Komma 14159 genau"_s << u"das ist 3 Komma 14159 genau"_s;
+        // Between numbers in digits "Komma" is the decimal comma, also with five places (no postcode
+        // without a town after it); where numbers are listed it stays a word.
+        QTest::addRow("dezimal mit fuenf stellen") << u"das ist 3 Komma 14159 genau"_s << u"das ist 3,14159 genau"_s;
+        QTest::addRow("dezimal in ziffern")
+            << u"der Wert liegt bei 3 Komma 5 Prozent"_s << u"der Wert liegt bei 3,5 Prozent"_s;
+        QTest::addRow("zwei dezimalzahlen")
+            << u"zwischen 3 Komma 5 und 4 Komma 5 Prozent"_s << u"zwischen 3,5 und 4,5 Prozent"_s;
+        QTest::addRow("aufzaehlung in ziffern") << u"die Zimmer 3 Komma 5 und 7"_s << u"die Zimmer 3 Komma 5 und 7"_s;
         QTest::addRow("kommata") << u"zwei Kommata"_s << u"zwei Kommata"_s;
         QTest::addRow("punkt im satz") << u"Ich komme morgen Punkt bis dann"_s << u"Ich komme morgen. bis dann"_s;
         QTest::addRow("punkt mit eigenem punkt") << u"Ich komme Punkt. Bis dann"_s << u"Ich komme. Bis dann"_s;
@@ -445,6 +451,7 @@ private Q_SLOTS:
         zeile("punkt nach zahl vor danke", u"wir sehen uns um acht Punkt danke"_s, de,
               u"Wir sehen uns um acht. Danke."_s);
         zeile("punkt zwischen zahlen", u"Version zwei Punkt null"_s, de, u"Version zwei Punkt null."_s);
+        zeile("punkt nach dezimalzahl", u"der Wert liegt bei 3 Komma 5 Punkt"_s, de, u"Der Wert liegt bei 3,5."_s);
         zeile("punkt nach zahl ende", u"um drei Punkt"_s, de, u"Um drei."_s);
         zeile("punkt nach zahl vor zeile", u"um drei Punkt neue Zeile bis dann"_s, de, u"Um drei.\nBis dann."_s);
         zeile("punkt vor zahl", u"um Punkt acht"_s, de, u"Um Punkt acht."_s);
@@ -649,6 +656,31 @@ private Q_SLOTS:
         const QString ergebnis = miniPoliturSaetze(text, u"de-DE"_s);
         QVERIFY2(ergebnis.contains(naht), qPrintable(ergebnis));
         QVERIFY2(!ergebnis.contains(u"Punkt"_s), qPrintable(ergebnis));
+    }
+
+    // "Komma" said between two numbers in digits is their decimal comma, wherever the number stands.
+    void dezimalkomma_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("zahl");
+        const QList<std::pair<QString, QString>> zahlen{
+            {u"3"_s, u"5"_s}, {u"0"_s, u"75"_s}, {u"12"_s, u"5"_s}, {u"3"_s, u"14159"_s}, {u"1000"_s, u"25"_s}};
+        const QStringList saetze{u"der Wert liegt bei %1 Punkt"_s, u"das sind %1 Prozent Punkt"_s,
+                                 u"es kostet %1 Euro"_s, u"%1 ist genau genug Punkt bis dann"_s};
+        for (const auto& [ganz, bruch] : zahlen) {
+            for (const QString& satz : saetze) {
+                const QString text = satz.arg(ganz + u" Komma "_s + bruch);
+                QTest::addRow("%s", qPrintable(text)) << text << ganz + u',' + bruch;
+            }
+        }
+    }
+
+    void dezimalkomma()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, zahl);
+        const QString ergebnis = miniPoliturSaetze(text, u"de-DE"_s);
+        QVERIFY2(ergebnis.contains(zahl) && !ergebnis.contains(u"Komma"_s), qPrintable(ergebnis));
     }
 
     // A segment polished without a model: marks, format, a capital after each sentence end inside.
