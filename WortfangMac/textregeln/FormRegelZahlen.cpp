@@ -7,6 +7,8 @@
 #include "textregeln/Zahlenleser.h"
 #include "textregeln/Zeichenklassen.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -142,18 +144,100 @@ bool FormRegel::zahlKontext(const QList<Zahltoken>& tokens, qsizetype index, con
 
 namespace {
 
+using Zahltoken = FormRegel::Zahltoken;
+
+// Whether only whitespace stands between two tokens.
+bool nebeneinander(const QList<Zahltoken>& tokens, qsizetype links, qsizetype rechts, const QString& text)
+{
+    return QStringView(text).mid(tokens[links].ende, tokens[rechts].anfang - tokens[links].ende).trimmed().isEmpty();
+}
+
+bool istZahlwort(const Zahltoken& token)
+{
+    return grundzahlWert(Schreibung::klein(token.text)).has_value();
+}
+
+bool istUnd(const Zahltoken& token)
+{
+    return token.text.compare(u"und", Qt::CaseInsensitive) == 0;
+}
+
 // Two number words side by side ("zwei tausend", "twenty-one") are one number as dictated; writing
 // each as digits would make it another ("2 1000").
-bool inZahlwortFolge(const QList<FormRegel::Zahltoken>& tokens, qsizetype index, const QString& text)
+bool inZahlwortFolge(const QList<Zahltoken>& tokens, qsizetype index, const QString& text)
 {
-    auto zahlwort = [&](qsizetype i) { return grundzahlWert(Schreibung::klein(tokens[i].text)).has_value(); };
     auto benachbart = [&](qsizetype links, qsizetype rechts) {
         const QStringView zwischen =
             QStringView(text).mid(tokens[links].ende, tokens[rechts].anfang - tokens[links].ende);
         return zwischen.trimmed().isEmpty() || zwischen == u"-";
     };
-    return (index > 0 && zahlwort(index - 1) && benachbart(index - 1, index)) ||
-           (index + 1 < tokens.size() && zahlwort(index + 1) && benachbart(index, index + 1));
+    return (index > 0 && istZahlwort(tokens[index - 1]) && benachbart(index - 1, index)) ||
+           (index + 1 < tokens.size() && istZahlwort(tokens[index + 1]) && benachbart(index, index + 1));
+}
+
+// "tausend Dank", "hundert Grüße": a greeting that counts nothing.
+bool inGrussformel(const QList<Zahltoken>& tokens, qsizetype index)
+{
+    static const QSet<QString> grussWoerter{u"dank"_s, u"danke"_s, u"grüße"_s, u"grüsse"_s, u"küsse"_s};
+    const QString wort = Schreibung::klein(tokens[index].text);
+    return (wort == u"hundert" || wort == u"tausend") && index + 1 < tokens.size() &&
+           grussWoerter.contains(Schreibung::klein(tokens[index + 1].text));
+}
+
+// A span of the text and what replaces it.
+struct Ersetzung {
+    qsizetype anfang = 0;
+    qsizetype ende = 0;
+    QString text;
+};
+
+// Numbers said in several words joined by "und" ("vier und zwanzig", "zwei hundert und fünf"):
+// the number reader reads each as the one value it says, which is written in digits; word by word
+// it would become another ("4 und 20"). A number that the reader reads as a time or a date stays as
+// said. Every token such a number covers is marked in `erledigt`. Only the words around each "und"
+// between number words are read, so a long text is not read as a whole.
+QList<Ersetzung> zahlenMitUnd(const QList<Zahltoken>& tokens, const QString& text, QList<bool>& erledigt)
+{
+    QList<Ersetzung> ersetzungen;
+    const auto imLauf = [&](qsizetype k) { return istZahlwort(tokens[k]) || istUnd(tokens[k]); };
+    qsizetype gelesenBis = -1;
+    for (qsizetype i = 1; i + 1 < tokens.size(); ++i) {
+        if (i <= gelesenBis || !istUnd(tokens[i]) || !istZahlwort(tokens[i - 1]) || !istZahlwort(tokens[i + 1]) ||
+            !nebeneinander(tokens, i - 1, i, text) || !nebeneinander(tokens, i, i + 1, text))
+            continue;
+        // The whole run of number words, and one word either side that may say what it is ("um",
+        // "Uhr").
+        qsizetype links = i - 1;
+        while (links > 0 && imLauf(links - 1) && nebeneinander(tokens, links - 1, links, text))
+            --links;
+        qsizetype rechts = i + 1;
+        while (rechts + 1 < tokens.size() && imLauf(rechts + 1) && nebeneinander(tokens, rechts, rechts + 1, text))
+            ++rechts;
+        gelesenBis = rechts;
+        const qsizetype fensterAnfang = tokens[std::max<qsizetype>(0, links - 1)].anfang;
+        const qsizetype fensterEnde = tokens[std::min(tokens.size() - 1, rechts + 1)].ende;
+        for (const Zahlenleser::Zahl& zahl : Zahlenleser::lesen(text.mid(fensterAnfang, fensterEnde - fensterAnfang))) {
+            const qsizetype anfang = fensterAnfang + zahl.anfang;
+            const qsizetype ende = anfang + zahl.text.size();
+            QList<qsizetype> gedeckt;
+            bool mitUnd = false;
+            for (qsizetype k = links; k <= rechts; ++k) {
+                if (tokens[k].anfang >= anfang && tokens[k].ende <= ende) {
+                    gedeckt.append(k);
+                    mitUnd = mitUnd || istUnd(tokens[k]);
+                }
+            }
+            if (!mitUnd)
+                continue;
+            for (const qsizetype k : gedeckt)
+                erledigt[k] = true;
+            const bool ganzeZahl = zahl.art == Zahlenleser::Zahl::Art::wert && zahl.datumsteil == 0 &&
+                                   zahl.wert == double(qint64(zahl.wert));
+            if (ganzeZahl)
+                ersetzungen.append(Ersetzung{anfang, ende, QString::number(qint64(zahl.wert))});
+        }
+    }
+    return ersetzungen;
 }
 
 } // namespace
@@ -168,18 +252,27 @@ QString FormRegel::zahlenAlsZiffern(const QString& text)
         tokens.append(Zahltoken{t.in(text).toString(), t.anfang(), t.ende()});
         return true;
     });
-    QString ergebnis = text;
-    for (qsizetype i = tokens.size() - 1; i >= 0; --i) {
+    QList<bool> erledigt(tokens.size(), false);
+    QList<Ersetzung> ersetzungen = zahlenMitUnd(tokens, text, erledigt);
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (erledigt[i])
+            continue;
         const QString schluessel = Schreibung::klein(tokens[i].text);
         const std::optional<qint64> wert = grundzahlWert(schluessel);
         if (!wert)
             continue;
         if (mehrdeutigeZahlwoerter().contains(schluessel) && !zahlKontext(tokens, i, text))
             continue;
-        if (inZahlwortFolge(tokens, i, text))
+        if (inZahlwortFolge(tokens, i, text) || inGrussformel(tokens, i))
             continue;
-        ergebnis.replace(tokens[i].anfang, tokens[i].ende - tokens[i].anfang, QString::number(*wert));
+        ersetzungen.append(Ersetzung{tokens[i].anfang, tokens[i].ende, QString::number(*wert)});
     }
+    // From the last, so that each replacement leaves the places before it valid.
+    std::sort(ersetzungen.begin(), ersetzungen.end(),
+              [](const Ersetzung& a, const Ersetzung& b) { return a.anfang > b.anfang; });
+    QString ergebnis = text;
+    for (const Ersetzung& e : std::as_const(ersetzungen))
+        ergebnis.replace(e.anfang, e.ende - e.anfang, e.text);
     return ergebnis;
 }
 
