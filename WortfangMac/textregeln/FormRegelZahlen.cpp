@@ -162,6 +162,11 @@ bool istUnd(const Zahltoken& token)
     return token.text.compare(u"und", Qt::CaseInsensitive) == 0;
 }
 
+bool istKomma(const Zahltoken& token)
+{
+    return token.text.compare(u"komma", Qt::CaseInsensitive) == 0;
+}
+
 // Two number words side by side ("zwei tausend", "twenty-one") are one number as dictated; writing
 // each as digits would make it another ("2 1000").
 bool inZahlwortFolge(const QList<Zahltoken>& tokens, qsizetype index, const QString& text)
@@ -191,18 +196,52 @@ struct Ersetzung {
     QString text;
 };
 
-// Numbers said in several words joined by "und" ("vier und zwanzig", "zwei hundert und fünf"):
-// the number reader reads each as the one value it says, which is written in digits; word by word
-// it would become another ("4 und 20"). A number that the reader reads as a time or a date stays as
-// said. Every token such a number covers is marked in `erledigt`. Only the words around each "und"
-// between number words are read, so a long text is not read as a whole.
-QList<Ersetzung> zahlenMitUnd(const QList<Zahltoken>& tokens, const QString& text, QList<bool>& erledigt)
+std::optional<QString> ganzeZahl(double wert)
+{
+    if (wert != double(qint64(wert)))
+        return std::nullopt;
+    return QString::number(qint64(wert));
+}
+
+// A decimal said with "Komma" (`gedeckt`: its tokens) in digits, its places as said: "drei Komma
+// fünf" "3,5", "zwei Komma null" "2,0", "drei Komma null fünf" "3,05". None unless it says `wert`,
+// the value the number reader reads.
+std::optional<QString> dezimalziffern(const QList<Zahltoken>& tokens, const QList<qsizetype>& gedeckt, double wert)
+{
+    const auto komma = std::find_if(gedeckt.cbegin(), gedeckt.cend(), [&](qsizetype k) { return istKomma(tokens[k]); });
+    if (komma == gedeckt.cend() || komma + 1 == gedeckt.cend())
+        return std::nullopt;
+    // The places: one number word ("fünf", "vierzehn"), or digits said one by one ("null fünf").
+    QString stellen;
+    for (auto it = komma + 1; it != gedeckt.cend(); ++it) {
+        const std::optional<qint64> ziffer = grundzahlWert(Schreibung::klein(tokens[*it].text));
+        if (!ziffer || (komma + 2 != gedeckt.cend() && *ziffer > 9))
+            return std::nullopt;
+        stellen += QString::number(*ziffer);
+    }
+    const qint64 ganz = qint64(wert);
+    bool gelesen = false;
+    const double gesagt = QString(QString::number(ganz) + u'.' + stellen).toDouble(&gelesen);
+    if (!gelesen || !qFuzzyCompare(gesagt, wert))
+        return std::nullopt;
+    return QString(QString::number(ganz) + u',' + stellen);
+}
+
+// Numbers said in several words joined by "und" or "Komma" ("vier und zwanzig", "zwei hundert und
+// fünf", "drei Komma fünf"): the number reader reads each as the one value it says, which is written
+// in digits ("24", "205", "3,5"); word by word it would become another ("4 und 20") or a mixed form
+// ("3 Komma 5"). A number the reader reads as a time or a date stays as said, and so do numbers
+// listed with "Komma" ("zwei Komma drei Komma vier"). Every token such a number covers is marked in
+// `erledigt`. Only the words around each joining word between number words are read, so a long text
+// is not read as a whole.
+QList<Ersetzung> zahlenMitBindewort(const QList<Zahltoken>& tokens, const QString& text, QList<bool>& erledigt)
 {
     QList<Ersetzung> ersetzungen;
-    const auto imLauf = [&](qsizetype k) { return istZahlwort(tokens[k]) || istUnd(tokens[k]); };
+    const auto bindewort = [&](qsizetype k) { return istUnd(tokens[k]) || istKomma(tokens[k]); };
+    const auto imLauf = [&](qsizetype k) { return istZahlwort(tokens[k]) || bindewort(k); };
     qsizetype gelesenBis = -1;
     for (qsizetype i = 1; i + 1 < tokens.size(); ++i) {
-        if (i <= gelesenBis || !istUnd(tokens[i]) || !istZahlwort(tokens[i - 1]) || !istZahlwort(tokens[i + 1]) ||
+        if (i <= gelesenBis || !bindewort(i) || !istZahlwort(tokens[i - 1]) || !istZahlwort(tokens[i + 1]) ||
             !nebeneinander(tokens, i - 1, i, text) || !nebeneinander(tokens, i, i + 1, text))
             continue;
         // The whole run of number words, and one word either side that may say what it is ("um",
@@ -214,6 +253,7 @@ QList<Ersetzung> zahlenMitUnd(const QList<Zahltoken>& tokens, const QString& tex
         while (rechts + 1 < tokens.size() && imLauf(rechts + 1) && nebeneinander(tokens, rechts, rechts + 1, text))
             ++rechts;
         gelesenBis = rechts;
+        const bool liste = std::count_if(tokens.cbegin() + links, tokens.cbegin() + rechts + 1, istKomma) > 1;
         const qsizetype fensterAnfang = tokens[std::max<qsizetype>(0, links - 1)].anfang;
         const qsizetype fensterEnde = tokens[std::min(tokens.size() - 1, rechts + 1)].ende;
         for (const Zahlenleser::Zahl& zahl : Zahlenleser::lesen(text.mid(fensterAnfang, fensterEnde - fensterAnfang))) {
@@ -221,20 +261,24 @@ QList<Ersetzung> zahlenMitUnd(const QList<Zahltoken>& tokens, const QString& tex
             const qsizetype ende = anfang + zahl.text.size();
             QList<qsizetype> gedeckt;
             bool mitUnd = false;
+            bool mitKomma = false;
             for (qsizetype k = links; k <= rechts; ++k) {
                 if (tokens[k].anfang >= anfang && tokens[k].ende <= ende) {
                     gedeckt.append(k);
                     mitUnd = mitUnd || istUnd(tokens[k]);
+                    mitKomma = mitKomma || istKomma(tokens[k]);
                 }
             }
-            if (!mitUnd)
+            if (!(mitUnd || mitKomma) || (mitKomma && liste))
                 continue;
             for (const qsizetype k : gedeckt)
                 erledigt[k] = true;
-            const bool ganzeZahl = zahl.art == Zahlenleser::Zahl::Art::wert && zahl.datumsteil == 0 &&
-                                   zahl.wert == double(qint64(zahl.wert));
-            if (ganzeZahl)
-                ersetzungen.append(Ersetzung{anfang, ende, QString::number(qint64(zahl.wert))});
+            if (zahl.art != Zahlenleser::Zahl::Art::wert || zahl.datumsteil != 0)
+                continue;
+            const std::optional<QString> ziffern =
+                mitKomma ? dezimalziffern(tokens, gedeckt, zahl.wert) : ganzeZahl(zahl.wert);
+            if (ziffern)
+                ersetzungen.append(Ersetzung{anfang, ende, *ziffern});
         }
     }
     return ersetzungen;
@@ -253,7 +297,7 @@ QString FormRegel::zahlenAlsZiffern(const QString& text)
         return true;
     });
     QList<bool> erledigt(tokens.size(), false);
-    QList<Ersetzung> ersetzungen = zahlenMitUnd(tokens, text, erledigt);
+    QList<Ersetzung> ersetzungen = zahlenMitBindewort(tokens, text, erledigt);
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         if (erledigt[i])
             continue;

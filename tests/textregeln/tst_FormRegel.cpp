@@ -224,6 +224,9 @@ private Q_SLOTS:
         QTest::addRow("vier und zwanzig") << u"Das dauert vier und zwanzig Stunden."_s << u"Das dauert 24 Stunden."_s;
         QTest::addRow("hundert und zwei") << u"hundert und zwei Gäste"_s << u"102 Gäste"_s;
         QTest::addRow("und zwischen zahlen") << u"drei und vier sind sieben"_s << u"3 und 4 sind 7"_s;
+        // Said with "Komma", a decimal keeps its places as said.
+        QTest::addRow("komma") << u"Es sind drei Komma fünf Prozent."_s << u"Es sind 3,5 Prozent."_s;
+        QTest::addRow("komma null") << u"Version zwei Komma null"_s << u"Version 2,0"_s;
         // A greeting counts nothing.
         QTest::addRow("tausend dank") << u"Tausend Dank für alles!"_s << u"Tausend Dank für alles!"_s;
         QTest::addRow("hundert dank") << u"und hundert Dank an Anna"_s << u"und hundert Dank an Anna"_s;
@@ -231,7 +234,8 @@ private Q_SLOTS:
     }
 
     // Number words become digits without a value changing: what the number reader reads in the text
-    // it reads in the result. A number of a unit, "und" and a ten is one number.
+    // it reads in the result. A number of a unit, "und" and a ten is one number, and so is a decimal
+    // said with "Komma".
     void zahlenAlsZiffernBehaeltWerte_data()
     {
         QTest::addColumn<QString>("text");
@@ -248,6 +252,9 @@ private Q_SLOTS:
             }
             const QString hundert = u"%1 hundert und %2 Euro"_s.arg(einer[e], einer[e]);
             QTest::addRow("%s", qPrintable(hundert)) << hundert << QString::number((e + 2) * 101);
+            const QString dezimal = u"wir messen %1 Komma %2 Grad"_s.arg(einer[e], einer[(e + 3) % einer.size()]);
+            QTest::addRow("%s", qPrintable(dezimal))
+                << dezimal << u"%1,%2"_s.arg(e + 2).arg((e + 3) % einer.size() + 2);
             const QString reihe = u"%1 und %2 Tage"_s.arg(einer[e], einer[(e + 1) % einer.size()]);
             QTest::addRow("%s", qPrintable(reihe)) << reihe << QString::number((e + 1) % einer.size() + 2);
         }
