@@ -273,7 +273,9 @@ QList<Ersetzung> zahlenMitBindewort(const QList<Zahltoken>& tokens, const QStrin
                 continue;
             for (const qsizetype k : gedeckt)
                 erledigt[k] = true;
-            if (zahl.art != Zahlenleser::Zahl::Art::wert || zahl.datumsteil != 0)
+            // A time or a date, or a number that takes in a word beside the run, stays as said.
+            if (zahl.art != Zahlenleser::Zahl::Art::wert || zahl.datumsteil != 0 || anfang < tokens[links].anfang ||
+                ende > tokens[rechts].ende)
                 continue;
             const std::optional<QString> ziffern =
                 mitKomma ? dezimalziffern(tokens, gedeckt, zahl.wert) : ganzeZahl(zahl.wert);
