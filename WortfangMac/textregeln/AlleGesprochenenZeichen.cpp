@@ -220,6 +220,30 @@ QString ersetzen(const Gesprochen& g, const QString& text, QList<qsizetype>& zah
     });
 }
 
+// "Komma" between two numbers in digits is their decimal comma: "3 Komma 5" -> "3,5". Said in
+// words the number stays words ("drei Komma fünf"). Not where numbers are listed ("3 Komma 5 Komma
+// 7", "3 Komma 5 und 7") or a postcode follows a house number (`kommaBleibtWort`).
+QString dezimalkommas(const QString& text)
+{
+    static const Muster dezimal(
+        u"(?i)(?<![\\p{L}\\p{N}.,])(\\d++)[ \\t]++komma[ \\t]++(\\d++)(?![\\p{L}\\p{N}]|[.,]\\d)"_s);
+    const auto ziffern = [](QStringView wort) { return Zeichenklassen::alle(wort, Zeichenklassen::zahlzeichen); };
+    return dezimal.ersetzenMit(text, [&](const Treffer& t) {
+        const QStringView ganz(text);
+        const QStringList davor = normalformen(letzteWoerter(ganz.left(t.anfang()), 2));
+        const QStringList danach = normalformen(ersteWoerter(ganz.mid(t.ende()), 4));
+        static const QSet<QString> reihe{u"komma"_s, u"und"_s, u"oder"_s, u"bis"_s};
+        // "zwischen 3 Komma 5 und 4 Komma 5": a second decimal after "und", "oder", "bis" lists nothing.
+        const bool zweitesDezimal = danach.size() == 4 && danach[2] == u"komma" && ziffern(danach[3]);
+        const bool aufzaehlung = (davor.size() == 2 && ziffern(davor[0]) && davor[1] == u"komma") ||
+                                 (danach.size() >= 2 && reihe.contains(danach[0]) && ziffern(danach[1]) &&
+                                  (danach[0] == u"komma" || !zweitesDezimal));
+        if (aufzaehlung || !kommaBleibtWort(t.in(text, 1), ganz.mid(t.bereich(2).anfang)))
+            return t.in(text).toString();
+        return QString(t.in(text, 1) + u',' + t.in(text, 2));
+    });
+}
+
 } // namespace
 
 MitZahlpunkten alleGesprochenenZeichenMitZahlpunkten(const QString& text, const QString& sprache)
@@ -228,6 +252,10 @@ MitZahlpunkten alleGesprochenenZeichenMitZahlpunkten(const QString& text, const 
     if (Sprachprofil::basisSprache(sprache) != u"de")
         return ergebnis;
     QString gefaltet = Schreibung::falten(ergebnis.text);
+    if (gefaltet.contains(u"komma")) {
+        ergebnis.text = dezimalkommas(ergebnis.text);
+        gefaltet = Schreibung::falten(ergebnis.text);
+    }
     for (const Gesprochen& g : gesprochene()) {
         if (!g.muster.gueltig() || !gefaltet.contains(g.wort))
             continue;

@@ -20,8 +20,9 @@ namespace PoliturNachbereitung {
 // "der Punkt ist"), as the noun of a noun group ("ein fehlendes Komma", "der sechste Punkt",
 // `zeichenwortIstNomen`), "Punkt" also before a number ("Punkt zwölf"), after an ordinal ("der 4.
 // Punkt", "sechster Punkt") and after a number with no other word after it ("um drei Punkt" is left
-// to the end step), and "Komma" between two numbers ("drei Komma fünf"; not before a postcode,
-// `kommaBleibtWort`). After a number a word that is no number ends the sentence: "um drei Punkt bis
+// to the end step), and "Komma" between two numbers in words ("drei Komma fünf"; not before a
+// postcode, `kommaBleibtWort`); between two in digits it is their decimal comma ("3 Komma 5" ->
+// "3,5"). After a number a word that is no number ends the sentence: "um drei Punkt bis
 // dann" -> "um drei. bis dann"; so does a new sentence after a verb's particle ("kommst du mit Punkt
 // ich warte" -> "kommst du mit. ich warte", `partikelVorNeuemSatz`) or after a day ("am 8. Punkt wir
 // sehen uns" -> "am 8. wir sehen uns", `tagVorNeuemSatz`). A spoken mark with no word before it

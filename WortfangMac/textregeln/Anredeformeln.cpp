@@ -4,6 +4,8 @@
 #include "textregeln/Woerter.h"
 #include "textregeln/Zeichenklassen.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace PoliturNachbereitung {
@@ -60,6 +62,20 @@ bool anredeVorNachname(QStringView davor)
             return true;
     }
     return true;
+}
+
+bool anredeformelVorTitel(QStringView davor)
+{
+    // The longest opener has five words; the title comes after it.
+    constexpr qsizetype hoechstens = 6;
+    const QStringList woerter = normalformen(letzteWoerter(davor, hoechstens));
+    if (woerter.size() < 2)
+        return false;
+    const QStringList vorTitel = woerter.mid(0, woerter.size() - 1);
+    return std::any_of(anredeFormeln().cbegin(), anredeFormeln().cend(), [&](const Anredeformel& formel) {
+        return formel.woerter.size() <= vorTitel.size() &&
+               std::equal(formel.woerter.cbegin(), formel.woerter.cend(), vorTitel.cend() - formel.woerter.size());
+    });
 }
 
 const QSet<QString>& namensPartikel()

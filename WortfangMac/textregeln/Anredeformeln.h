@@ -53,6 +53,9 @@ const QSet<QString>& personenTitel();
 // Punkt hat angerufen"), not as the noun after an article or possessive and its adjectives ("mit
 // meiner Frau", "einer blinden Frau").
 bool anredeVorNachname(QStringView davor);
+// Whether the title that `davor` ends with follows a salutation's opener ("Sehr geehrte Frau",
+// "Hallo Herr"): a spoken "Komma" after it is the salutation's comma, not a surname.
+bool anredeformelVorTitel(QStringView davor);
 const QSet<QString>& namensPartikel();
 const QSet<QString>& partikelArtikel();
 const QSet<QString>& gruppenAnreden();

@@ -34,6 +34,17 @@ bool kannNameSein(const QString& wort)
     return !buchstaben.isEmpty() && Zeichenklassen::grossbuchstabe(Zeichenklassen::ersterSkalar(buchstaben));
 }
 
+// A name as the salutation writes it: with its capital, also where the recogniser wrote it in lower
+// or upper case ("anna", "ANNA" -> "Anna"). Joined by a hyphen, every part keeps the capitals it
+// was recognised with ("IT-Team", "Anna-Lena", "Müller-Lüdenscheidt"); its compared form would
+// give "It-team".
+QString nameSchreiben(const QString& wort, const QString& norm)
+{
+    if (!norm.contains(u'-'))
+        return grossAnfang(norm);
+    return grossAnfang(Zeichenklassen::trimmen(wort, Zeichenklassen::satzzeichen).toString());
+}
+
 QString kleinerAnfang(const QString& text)
 {
     const QStringView erstes = Grapheme::erstes(text);
@@ -164,7 +175,7 @@ std::pair<QString, qsizetype> titelkette(const Woerter& w, qsizetype i)
     }
     if (i == w.anzahl() || !nameNachKette(w, i, partikelZuletzt))
         return {text, i};
-    anfuegen(grossAnfang(w.norm[i]));
+    anfuegen(nameSchreiben(w.roh[i], w.norm[i]));
     return {text, i + 1};
 }
 
@@ -198,7 +209,7 @@ std::optional<Anredezeile> weitererAdressat(const Woerter& w, qsizetype i, int t
             std::tie(text, ende) = titelkette(w, i + 1);
         } else if (!y.isEmpty() && !satzanfangWoerter().contains(y) && !istGrusswort(y) &&
                    (w.endetAnrede(ende) || anredeRollen().contains(y) || (w.kommaVor(ende) && !w.vergleichAb(ende)))) {
-            text = u' ' + grossAnfang(y);
+            text = u' ' + nameSchreiben(w.roh[i + 1], y);
         } else {
             return std::nullopt;
         }
@@ -283,7 +294,7 @@ std::optional<Anredezeile> anredeAb(const Woerter& w, qsizetype start, int tiefe
             return std::nullopt;
         // A piece of punctuation alone ("hallo – wie geht's") is consumed without leaving a blank.
         if (!x.isEmpty())
-            text += u' ' + grossAnfang(x);
+            text += u' ' + nameSchreiben(w.roh[i], x);
         return weiter ? Anredezeile{text + weiter->text, weiter->woerter} : Anredezeile{text, i + 1};
     }
     if (const auto weiter = weitererAdressat(w, i, tiefe))

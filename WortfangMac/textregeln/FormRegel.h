@@ -61,7 +61,9 @@ public:
     static QString ausrufezeichenEntfernen(const QString& text);
     // Number words to digits ("zwei" -> "2", "dreiundzwanzig" -> "23"). "acht", "elf", "null", "eins"
     // and "one" only where a neighbour shows a number ("um acht", "elf Euro"); a run of number words
-    // ("zwei tausend", "twenty one") stays as dictated rather than become a different number.
+    // ("zwei tausend", "twenty one") stays as dictated rather than become a different number. Joined
+    // by "und", number words are the one value the number reader reads ("vier und zwanzig" -> "24").
+    // "tausend Dank" and "hundert Dank" count nothing and stay words.
     static QString zahlenAlsZiffern(const QString& text);
     // Standalone 1 to 12 spelled out in English ("en…") or German (where "1" stays a digit).
     static QString zahlenAusschreiben(const QString& text, const QString& sprache);

@@ -7,6 +7,8 @@
 #include "textregeln/Zahlenleser.h"
 #include "textregeln/Zeichenklassen.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -142,18 +144,146 @@ bool FormRegel::zahlKontext(const QList<Zahltoken>& tokens, qsizetype index, con
 
 namespace {
 
+using Zahltoken = FormRegel::Zahltoken;
+
+// Whether only whitespace stands between two tokens.
+bool nebeneinander(const QList<Zahltoken>& tokens, qsizetype links, qsizetype rechts, const QString& text)
+{
+    return QStringView(text).mid(tokens[links].ende, tokens[rechts].anfang - tokens[links].ende).trimmed().isEmpty();
+}
+
+bool istZahlwort(const Zahltoken& token)
+{
+    return grundzahlWert(Schreibung::klein(token.text)).has_value();
+}
+
+bool istUnd(const Zahltoken& token)
+{
+    return token.text.compare(u"und", Qt::CaseInsensitive) == 0;
+}
+
+bool istKomma(const Zahltoken& token)
+{
+    return token.text.compare(u"komma", Qt::CaseInsensitive) == 0;
+}
+
 // Two number words side by side ("zwei tausend", "twenty-one") are one number as dictated; writing
 // each as digits would make it another ("2 1000").
-bool inZahlwortFolge(const QList<FormRegel::Zahltoken>& tokens, qsizetype index, const QString& text)
+bool inZahlwortFolge(const QList<Zahltoken>& tokens, qsizetype index, const QString& text)
 {
-    auto zahlwort = [&](qsizetype i) { return grundzahlWert(Schreibung::klein(tokens[i].text)).has_value(); };
     auto benachbart = [&](qsizetype links, qsizetype rechts) {
         const QStringView zwischen =
             QStringView(text).mid(tokens[links].ende, tokens[rechts].anfang - tokens[links].ende);
         return zwischen.trimmed().isEmpty() || zwischen == u"-";
     };
-    return (index > 0 && zahlwort(index - 1) && benachbart(index - 1, index)) ||
-           (index + 1 < tokens.size() && zahlwort(index + 1) && benachbart(index, index + 1));
+    return (index > 0 && istZahlwort(tokens[index - 1]) && benachbart(index - 1, index)) ||
+           (index + 1 < tokens.size() && istZahlwort(tokens[index + 1]) && benachbart(index, index + 1));
+}
+
+// "tausend Dank", "hundert Grüße": a greeting that counts nothing.
+bool inGrussformel(const QList<Zahltoken>& tokens, qsizetype index)
+{
+    static const QSet<QString> grussWoerter{u"dank"_s, u"danke"_s, u"grüße"_s, u"grüsse"_s, u"küsse"_s};
+    const QString wort = Schreibung::klein(tokens[index].text);
+    return (wort == u"hundert" || wort == u"tausend") && index + 1 < tokens.size() &&
+           grussWoerter.contains(Schreibung::klein(tokens[index + 1].text));
+}
+
+// A span of the text and what replaces it.
+struct Ersetzung {
+    qsizetype anfang = 0;
+    qsizetype ende = 0;
+    QString text;
+};
+
+std::optional<QString> ganzeZahl(double wert)
+{
+    if (wert != double(qint64(wert)))
+        return std::nullopt;
+    return QString::number(qint64(wert));
+}
+
+// A decimal said with "Komma" (`gedeckt`: its tokens) in digits, its places as said: "drei Komma
+// fünf" "3,5", "zwei Komma null" "2,0", "drei Komma null fünf" "3,05". None unless it says `wert`,
+// the value the number reader reads.
+std::optional<QString> dezimalziffern(const QList<Zahltoken>& tokens, const QList<qsizetype>& gedeckt, double wert)
+{
+    const auto komma = std::find_if(gedeckt.cbegin(), gedeckt.cend(), [&](qsizetype k) { return istKomma(tokens[k]); });
+    if (komma == gedeckt.cend() || komma + 1 == gedeckt.cend())
+        return std::nullopt;
+    // The places: one number word ("fünf", "vierzehn"), or digits said one by one ("null fünf").
+    QString stellen;
+    for (auto it = komma + 1; it != gedeckt.cend(); ++it) {
+        const std::optional<qint64> ziffer = grundzahlWert(Schreibung::klein(tokens[*it].text));
+        if (!ziffer || (komma + 2 != gedeckt.cend() && *ziffer > 9))
+            return std::nullopt;
+        stellen += QString::number(*ziffer);
+    }
+    const qint64 ganz = qint64(wert);
+    bool gelesen = false;
+    const double gesagt = QString(QString::number(ganz) + u'.' + stellen).toDouble(&gelesen);
+    if (!gelesen || !qFuzzyCompare(gesagt, wert))
+        return std::nullopt;
+    return QString(QString::number(ganz) + u',' + stellen);
+}
+
+// Numbers said in several words joined by "und" or "Komma" ("vier und zwanzig", "zwei hundert und
+// fünf", "drei Komma fünf"): the number reader reads each as the one value it says, which is written
+// in digits ("24", "205", "3,5"); word by word it would become another ("4 und 20") or a mixed form
+// ("3 Komma 5"). A number the reader reads as a time or a date stays as said, and so do numbers
+// listed with "Komma" ("zwei Komma drei Komma vier"). Every token such a number covers is marked in
+// `erledigt`. Only the words around each joining word between number words are read, so a long text
+// is not read as a whole.
+QList<Ersetzung> zahlenMitBindewort(const QList<Zahltoken>& tokens, const QString& text, QList<bool>& erledigt)
+{
+    QList<Ersetzung> ersetzungen;
+    const auto bindewort = [&](qsizetype k) { return istUnd(tokens[k]) || istKomma(tokens[k]); };
+    const auto imLauf = [&](qsizetype k) { return istZahlwort(tokens[k]) || bindewort(k); };
+    qsizetype gelesenBis = -1;
+    for (qsizetype i = 1; i + 1 < tokens.size(); ++i) {
+        if (i <= gelesenBis || !bindewort(i) || !istZahlwort(tokens[i - 1]) || !istZahlwort(tokens[i + 1]) ||
+            !nebeneinander(tokens, i - 1, i, text) || !nebeneinander(tokens, i, i + 1, text))
+            continue;
+        // The whole run of number words, and one word either side that may say what it is ("um",
+        // "Uhr").
+        qsizetype links = i - 1;
+        while (links > 0 && imLauf(links - 1) && nebeneinander(tokens, links - 1, links, text))
+            --links;
+        qsizetype rechts = i + 1;
+        while (rechts + 1 < tokens.size() && imLauf(rechts + 1) && nebeneinander(tokens, rechts, rechts + 1, text))
+            ++rechts;
+        gelesenBis = rechts;
+        const bool liste = std::count_if(tokens.cbegin() + links, tokens.cbegin() + rechts + 1, istKomma) > 1;
+        const qsizetype fensterAnfang = tokens[std::max<qsizetype>(0, links - 1)].anfang;
+        const qsizetype fensterEnde = tokens[std::min(tokens.size() - 1, rechts + 1)].ende;
+        for (const Zahlenleser::Zahl& zahl : Zahlenleser::lesen(text.mid(fensterAnfang, fensterEnde - fensterAnfang))) {
+            const qsizetype anfang = fensterAnfang + zahl.anfang;
+            const qsizetype ende = anfang + zahl.text.size();
+            QList<qsizetype> gedeckt;
+            bool mitUnd = false;
+            bool mitKomma = false;
+            for (qsizetype k = links; k <= rechts; ++k) {
+                if (tokens[k].anfang >= anfang && tokens[k].ende <= ende) {
+                    gedeckt.append(k);
+                    mitUnd = mitUnd || istUnd(tokens[k]);
+                    mitKomma = mitKomma || istKomma(tokens[k]);
+                }
+            }
+            if (!(mitUnd || mitKomma) || (mitKomma && liste))
+                continue;
+            for (const qsizetype k : gedeckt)
+                erledigt[k] = true;
+            // A time or a date, or a number that takes in a word beside the run, stays as said.
+            if (zahl.art != Zahlenleser::Zahl::Art::wert || zahl.datumsteil != 0 || anfang < tokens[links].anfang ||
+                ende > tokens[rechts].ende)
+                continue;
+            const std::optional<QString> ziffern =
+                mitKomma ? dezimalziffern(tokens, gedeckt, zahl.wert) : ganzeZahl(zahl.wert);
+            if (ziffern)
+                ersetzungen.append(Ersetzung{anfang, ende, *ziffern});
+        }
+    }
+    return ersetzungen;
 }
 
 } // namespace
@@ -168,18 +298,27 @@ QString FormRegel::zahlenAlsZiffern(const QString& text)
         tokens.append(Zahltoken{t.in(text).toString(), t.anfang(), t.ende()});
         return true;
     });
-    QString ergebnis = text;
-    for (qsizetype i = tokens.size() - 1; i >= 0; --i) {
+    QList<bool> erledigt(tokens.size(), false);
+    QList<Ersetzung> ersetzungen = zahlenMitBindewort(tokens, text, erledigt);
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (erledigt[i])
+            continue;
         const QString schluessel = Schreibung::klein(tokens[i].text);
         const std::optional<qint64> wert = grundzahlWert(schluessel);
         if (!wert)
             continue;
         if (mehrdeutigeZahlwoerter().contains(schluessel) && !zahlKontext(tokens, i, text))
             continue;
-        if (inZahlwortFolge(tokens, i, text))
+        if (inZahlwortFolge(tokens, i, text) || inGrussformel(tokens, i))
             continue;
-        ergebnis.replace(tokens[i].anfang, tokens[i].ende - tokens[i].anfang, QString::number(*wert));
+        ersetzungen.append(Ersetzung{tokens[i].anfang, tokens[i].ende, QString::number(*wert)});
     }
+    // From the last, so that each replacement leaves the places before it valid.
+    std::sort(ersetzungen.begin(), ersetzungen.end(),
+              [](const Ersetzung& a, const Ersetzung& b) { return a.anfang > b.anfang; });
+    QString ergebnis = text;
+    for (const Ersetzung& e : std::as_const(ersetzungen))
+        ergebnis.replace(e.anfang, e.ende - e.anfang, e.text);
     return ergebnis;
 }
 

@@ -1,5 +1,6 @@
 #include "textregeln/GesprocheneSatzzeichen.h"
 
+#include "textregeln/FormRegel.h"
 #include "textregeln/Muster.h"
 #include "textregeln/Nominalgruppe.h"
 #include "textregeln/Satzanschluss.h"
@@ -60,9 +61,12 @@ bool kommaBleibtWort(QStringView wortDavor, QStringView danach)
     if (!istZahlwortOderZahl(wortDavor) || naechste.isEmpty() || !istZahlwortOderZahl(naechste.first()))
         return false;
     // A house number, the comma, a postcode and its town: "Gartenstraße 5 Komma 10115 Berlin". A
-    // decimal of five places in digits before a word written as a noun is none.
+    // decimal of five places is none, before a word in lower case, a unit or a spoken mark ("3 Komma
+    // 14159 Euro").
     const bool adresse = Zeichenklassen::alle(wortDavor, Zeichenklassen::zahlzeichen) &&
-                         postleitzahl(naechste.first()) && naechste.size() > 1 && wieNomenGeschrieben(naechste[1]);
+                         postleitzahl(naechste.first()) && naechste.size() > 1 && wieNomenGeschrieben(naechste[1]) &&
+                         !FormRegel::zahlEinheiten().contains(normalform(naechste[1])) &&
+                         !zeichenwortAmAnfang(naechste[1]);
     return !adresse;
 }
 

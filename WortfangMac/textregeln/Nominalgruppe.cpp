@@ -559,9 +559,19 @@ bool zeichenwortIstNomen(QStringView davor, QStringView zeichenwort, QStringView
     const QStringView wortDavor = letztesWortGrob(davor);
     if (!wort.englisch && paarMitFuer(schluessel, wortDavor, davor, danach))
         return true;
-    // A surname, where the sentence goes on: "Herr Punkt hat angerufen". No one is called "Komma";
-    // "Sehr geehrte Frau Komma" leaves the name out.
-    if (!wort.englisch && !wort.komma && grossschreibung && !amSatzende(danach) && anredeVorNachname(davor))
+    // A surname, where the sentence goes on: "Herr Punkt hat angerufen", "Frau Komma hat abgesagt".
+    // "Komma" is the comma of an address: after a salutation's opener ("Sehr geehrte Frau Komma
+    // anbei …" leaves the name out) and before a clause ("Herr Komma du hast mir …").
+    if (!wort.englisch && grossschreibung && !amSatzende(danach) && anredeVorNachname(davor) &&
+        !(wort.komma && (anredeformelVorTitel(davor) || beginntSatzteil(normalformen(ersteWoerter(danach, 3))))))
+        return true;
+    // The object of "ohne", where the sentence goes on ("ohne Ausrufezeichen wirkt es freundlicher")
+    // or the mark is said after it ("ein Satz ohne Fragezeichen Punkt"). Unlike "mit" ("kommst du mit
+    // Fragezeichen") it is no verb's particle; where the sentence ends after the mark word or a
+    // clause follows, the speaker said the mark ("mit oder ohne Fragezeichen").
+    if (!wort.englisch && normalform(wortDavor) == u"ohne" && endzeichen(wortDavor).isEmpty() &&
+        (nochmalGesagt || gleichesZeichenwortDanach(schluessel, danach) || punktDanach(schluessel, danach) ||
+         (!amSatzende(danach) && !beginntSatzteil(normalformen(ersteWoerter(danach, 3))))))
         return true;
     if (schluessel == u"fragezeichen" && zaehltInAussage(davor))
         return true;

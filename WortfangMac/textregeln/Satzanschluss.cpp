@@ -58,6 +58,17 @@ const QSet<QString>& satzanfangsBegleiter()
     return menge;
 }
 
+// Pronouns that stand alone as a new sentence's subject ("… am dreiundzwanzigsten Punkt jeder bringt
+// etwas mit"). Before a word written as a noun they are its article, which may go on the sentence
+// before as a genitive ("am dritten Punkt jeder Liste").
+bool pronomenAlsSubjekt(const QStringList& roh, const QStringList& norm)
+{
+    static const QSet<QString> menge{u"jeder"_s,  u"jede"_s,   u"jedes"_s,  u"jemand"_s, u"niemand"_s,
+                                     u"keiner"_s, u"keine"_s,  u"keines"_s, u"alle"_s,   u"beide"_s,
+                                     u"viele"_s,  u"einige"_s, u"manche"_s};
+    return !norm.isEmpty() && menge.contains(norm.first()) && (roh.size() < 2 || !wieNomenGeschrieben(roh[1]));
+}
+
 // Whether the words after a comma (`roh` as written, `norm` normalised) go on the sentence before
 // it: a relative clause ("…, den wir besprochen haben", "…, zu dem du …"), "und", "oder". "die" and
 // "das" begin a relative clause before a word in lower case ("…, das du kennst"), a new sentence
@@ -97,6 +108,29 @@ bool befehlFolgt(QStringView danach)
         praepositionen().contains(wort) || istZahlwortOderZahl(wort) || zeichenwortAmAnfang(danach))
         return false;
     return !istSubjektPronomen(normalform(roh.value(1)));
+}
+
+// Whether `danach` opens a clause whose finite verb stands before its subject pronoun: a question
+// ("kannst du Getränke besorgen") or a clause with one word before its verb ("Frühstück gibt es
+// unterwegs"). After a particle that ends the clause before, such a verb and subject begin a
+// sentence of their own.
+bool verbVorSubjekt(QStringView danach)
+{
+    const QStringList roh = ersteWoerter(Zeichenklassen::trimmenAnfang(danach, Zeichenklassen::blank), 3);
+    const QStringList norm = normalformen(roh);
+    // A word that can be a finite verb, or stand before one: none that goes on a noun or begins a
+    // clause of another kind, no number, no mark.
+    const auto frei = [&](qsizetype i) {
+        const QString& w = norm[i];
+        return !w.isEmpty() && endzeichen(roh[i]).isEmpty() && Zeichenklassen::alle(w, Zeichenklassen::buchstabe) &&
+               !fortsetzungsWoerter().contains(w) && !satzteilAnfaenge().contains(w) && !istBegleiter(w) &&
+               !praepositionen().contains(w) && !istZahlwortOderZahl(w) && !zeichenwortAmAnfang(roh[i]) &&
+               !istSubjektPronomen(w);
+    };
+    if (norm.size() >= 2 && frei(0) && istSubjektPronomen(norm[1]))
+        return true;
+    return norm.size() == 3 && frei(0) && frei(1) && Zeichenklassen::istKlein(roh[1].left(1)) &&
+           istSubjektPronomen(norm[2]);
 }
 
 // Words after which "ein" is the article of the noun that follows, not a verb's particle: verbs
@@ -185,8 +219,9 @@ bool neuerSatzFolgt(QStringView danach)
     if (satzEndet(rest))
         return true;
     const QString erstes = normalform(ersteWoerter(rest, 1).value(0));
+    const QStringList roh = ersteWoerter(rest, 2);
     return istSubjektPronomen(erstes) || antworten.contains(erstes) || satzanfangsAdverbien().contains(erstes) ||
-           satzanfangsBegleiter().contains(erstes);
+           satzanfangsBegleiter().contains(erstes) || pronomenAlsSubjekt(roh, normalformen(roh));
 }
 
 bool neuerSatzNachTag(QStringView danach)
@@ -208,7 +243,7 @@ bool partikelVorNeuemSatz(QStringView davor, QStringView danach)
         const QString naechstes = normalform(ersteWoerter(danach, 1).value(0));
         return naechstes != u"und" && naechstes != u"oder";
     }
-    if (!partikeln.contains(partikel) || !neuerSatzFolgt(danach))
+    if (!partikeln.contains(partikel) || !(neuerSatzFolgt(danach) || verbVorSubjekt(danach)))
         return false;
     return partikel != u"ein" || !einAlsArtikelNach(normalform(letztesWort(vorne.chopped(wort.size()))));
 }

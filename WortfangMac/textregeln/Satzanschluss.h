@@ -31,10 +31,11 @@ bool satzEndet(QStringView danach);
 
 // Whether the sentence ends right after a spot or a new one begins (`danach`: the text after it):
 // the sentence ends (`satzEndet`), or the next word opens a sentence of its own: a subject pronoun
-// ("ich bringe Kuchen mit"), an answer ("okay", "ja"), an adverb of time or sequence ("morgen geht
-// es los", "dann sehen wir weiter"), or an article or possessive of a nominative or accusative
-// ("die Vertretung macht Jana"); a genitive ("der Tagesordnung") goes on with the noun. After a
-// comma the recogniser wrote, everything but a relative clause, "und" or "oder" begins a new one.
+// ("ich bringe Kuchen mit"), one that stands alone ("jeder bringt etwas mit", not "jeder Liste"),
+// an answer ("okay", "ja"), an adverb of time or sequence ("morgen geht es los", "dann sehen wir
+// weiter"), or an article or possessive of a nominative or accusative ("die Vertretung macht
+// Jana"); a genitive ("der Tagesordnung") goes on with the noun. After a comma the recogniser
+// wrote, everything but a relative clause, "und" or "oder" begins a new one.
 bool neuerSatzFolgt(QStringView danach);
 
 // After the day of a date (`davor` ends with it: "am siebzehnten", "bis zum 8."): `neuerSatzFolgt`,
@@ -51,9 +52,11 @@ bool neuerSatzNachTag(QStringView danach);
 // "ab", "vor", "nach", "um" the noun names a time or an item by the number after it ("ab Punkt
 // acht", which keeps it a word anyway); without one the sentence has ended, unless "und" or "oder"
 // join another noun ("nach Punkt und Komma"). After "auf", "ein", "mit", "über" only a new sentence
-// shows it ("ein Punkt fehlt", "mit Punkt und Komma"); and "ein" is the article, not a particle,
-// after a verb whose subject it begins ("hier fehlt ein Punkt", "das ist ein Punkt"), after a verb
-// that acts on a mark ("setz ein Punkt") and after "noch", "nur", "so" … ("da fehlt noch ein Punkt").
+// shows it ("ein Punkt fehlt", "mit Punkt und Komma"), also one whose verb stands before its subject
+// ("ich bringe den Kuchen mit Punkt kannst du …", "wir stehen um sechs auf Punkt Frühstück gibt es
+// unterwegs"); and "ein" is the article, not a particle, after a verb whose subject it begins ("hier
+// fehlt ein Punkt", "das ist ein Punkt"), after a verb that acts on a mark ("setz ein Punkt") and
+// after "noch", "nur", "so" … ("da fehlt noch ein Punkt").
 bool partikelVorNeuemSatz(QStringView davor, QStringView danach);
 
 // The words of the clause that `davor` ends in, as written: back to the last word with a mark

@@ -2,6 +2,7 @@
 
 #include "textregeln/AlleGesprochenenZeichen.h"
 #include "textregeln/MiniPolitur.h"
+#include "textregeln/Schreibung.h"
 
 using namespace Qt::StringLiterals;
 using namespace PoliturNachbereitung;
@@ -49,8 +50,14 @@ private Q_SLOTS:
         // A postcode and its town after a house number: no decimal.
         QTest::addRow("komma vor postleitzahl")
             << u"Gartenstraße 5 Komma 10115 Berlin"_s << u"Gartenstraße 5, 10115 Berlin"_s;
-        QTest::addRow("dezimal mit fuenf stellen")
-            << u"das ist 3 Komma 14159 genau"_s << u"das ist 3 Komma 14159 genau"_s;
+        // Between numbers in digits "Komma" is the decimal comma, also with five places (no postcode
+        // without a town after it); where numbers are listed it stays a word.
+        QTest::addRow("dezimal mit fuenf stellen") << u"das ist 3 Komma 14159 genau"_s << u"das ist 3,14159 genau"_s;
+        QTest::addRow("dezimal in ziffern")
+            << u"der Wert liegt bei 3 Komma 5 Prozent"_s << u"der Wert liegt bei 3,5 Prozent"_s;
+        QTest::addRow("zwei dezimalzahlen")
+            << u"zwischen 3 Komma 5 und 4 Komma 5 Prozent"_s << u"zwischen 3,5 und 4,5 Prozent"_s;
+        QTest::addRow("aufzaehlung in ziffern") << u"die Zimmer 3 Komma 5 und 7"_s << u"die Zimmer 3 Komma 5 und 7"_s;
         QTest::addRow("kommata") << u"zwei Kommata"_s << u"zwei Kommata"_s;
         QTest::addRow("punkt im satz") << u"Ich komme morgen Punkt bis dann"_s << u"Ich komme morgen. bis dann"_s;
         QTest::addRow("punkt mit eigenem punkt") << u"Ich komme Punkt. Bis dann"_s << u"Ich komme. Bis dann"_s;
@@ -221,6 +228,12 @@ private Q_SLOTS:
               u"Am neunzehnten. Die Vertretung macht Jana."_s);
         zeile("punkt zeichen nach tag vor komma und adverb", u"am zehnten Punkt, dann sehen wir weiter"_s, de,
               u"Am zehnten. Dann sehen wir weiter."_s);
+        // A pronoun that stands alone as the subject begins one; before a noun it is its article.
+        zeile("punkt zeichen nach tag vor pronomen",
+              u"wir feiern am dreiundzwanzigsten Punkt jeder bringt etwas mit Punkt"_s, de,
+              u"Wir feiern am dreiundzwanzigsten. Jeder bringt etwas mit."_s);
+        zeile("punkt nomen nach tag vor genitiv mit jeder", u"am dritten Punkt jeder Liste steht ein Name"_s, de,
+              u"Am dritten Punkt jeder Liste steht ein Name."_s);
         zeile("punkt nomen nach tag vor genitiv am ende", u"am zweiten Punkt der Tagesordnung"_s, de,
               u"Am zweiten Punkt der Tagesordnung."_s);
         zeile("punkt nomen nach tag vor verb", u"am dritten Punkt hängt alles"_s, de,
@@ -237,6 +250,14 @@ private Q_SLOTS:
               u"Ich packe heute Abend ein. Morgen geht es los."_s);
         zeile("punkt zeichen nach partikel auf vor adverb", u"ich stehe morgen früh auf punkt dann fahren wir los"_s,
               de, u"Ich stehe morgen früh auf. Dann fahren wir los."_s);
+        // A verb before its subject after the particle begins a new sentence too: a question, or a
+        // clause with one word before its verb.
+        zeile("punkt zeichen nach partikel vor frage",
+              u"ich bringe den Kuchen mit Punkt kannst du Getränke besorgen Fragezeichen"_s, de,
+              u"Ich bringe den Kuchen mit. Kannst du Getränke besorgen?"_s);
+        zeile("punkt zeichen nach partikel vor verb und subjekt",
+              u"wir stehen um sechs auf Punkt Frühstück gibt es unterwegs Punkt"_s, de,
+              u"Wir stehen um sechs auf. Frühstück gibt es unterwegs."_s);
         zeile("punkt nomen nach artikel ein vor adverb", u"hier fehlt ein Punkt dann passt es"_s, de,
               u"Hier fehlt ein Punkt dann passt es."_s);
         zeile("punkt nomen nach noch ein vor adverb", u"da fehlt noch ein Punkt morgen schaue ich nochmal"_s, de,
@@ -250,6 +271,14 @@ private Q_SLOTS:
         zeile("punkt name nach herr", u"Herr Punkt hat angerufen"_s, de, u"Herr Punkt hat angerufen."_s);
         zeile("punkt name nach frau", u"Hallo Frau Punkt wie geht es Ihnen"_s, de,
               u"Hallo Frau Punkt wie geht es Ihnen."_s);
+        zeile("komma name nach frau", u"Frau Komma hat abgesagt Punkt"_s, de, u"Frau Komma hat abgesagt."_s);
+        zeile("komma name nach frau mitte", u"ich habe mit Frau Komma gesprochen Punkt"_s, de,
+              u"Ich habe mit Frau Komma gesprochen."_s);
+        // After a salutation's opener and before a clause "Komma" is the comma of the address.
+        zeile("komma zeichen nach anrede und frau", u"Sehr geehrte Frau Komma anbei die Unterlagen"_s, de,
+              u"Sehr geehrte Frau, anbei die Unterlagen."_s);
+        zeile("komma zeichen nach herr vor satz", u"Herr Komma du hast mir das Können genommen Punkt"_s, de,
+              u"Herr, du hast mir das Können genommen."_s);
         zeile("punkt zeichen nach meiner frau", u"ich komme mit meiner Frau Punkt bis dann"_s, de,
               u"Ich komme mit meiner Frau. Bis dann."_s);
         zeile("punkt zeichen nach frau am ende", u"das sagte eine blinde Frau Punkt"_s, de,
@@ -402,6 +431,16 @@ private Q_SLOTS:
               u"Ich sehe nur Fragezeichen."_s);
         zeile("fragezeichen nach nur in frage", u"fragst du nur Fragezeichen"_s, de, u"Fragst du nur?"_s);
         zeile("ausrufezeichen nach nur in aussage", u"ich sag ja nur Ausrufezeichen"_s, de, u"Ich sag ja nur!"_s);
+        // The object of "ohne" where the sentence goes on or the mark is said after it; where the
+        // sentence ends or a clause follows, the speaker said the mark.
+        zeile("ausrufezeichen nomen nach ohne", u"ohne Ausrufezeichen wirkt es freundlicher Punkt"_s, de,
+              u"Ohne Ausrufezeichen wirkt es freundlicher."_s);
+        zeile("fragezeichen nomen nach ohne vor punkt", u"ein Satz ohne Fragezeichen Punkt"_s, de,
+              u"Ein Satz ohne Fragezeichen."_s);
+        zeile("fragezeichen nach ohne am ende", u"Kaffee mit Milch oder ohne Fragezeichen"_s, de,
+              u"Kaffee mit Milch oder ohne?"_s);
+        zeile("fragezeichen nach ohne vor satz", u"mit oder ohne Fragezeichen ich nehme beides"_s, de,
+              u"Mit oder ohne? Ich nehme beides."_s);
         // A bare "ein" in a clause without a verb is the article.
         zeile("fragezeichen nomen nach ein ohne verb", u"hinter jedem Satz ein Fragezeichen"_s, de,
               u"Hinter jedem Satz ein Fragezeichen."_s);
@@ -412,6 +451,7 @@ private Q_SLOTS:
         zeile("punkt nach zahl vor danke", u"wir sehen uns um acht Punkt danke"_s, de,
               u"Wir sehen uns um acht. Danke."_s);
         zeile("punkt zwischen zahlen", u"Version zwei Punkt null"_s, de, u"Version zwei Punkt null."_s);
+        zeile("punkt nach dezimalzahl", u"der Wert liegt bei 3 Komma 5 Punkt"_s, de, u"Der Wert liegt bei 3,5."_s);
         zeile("punkt nach zahl ende", u"um drei Punkt"_s, de, u"Um drei."_s);
         zeile("punkt nach zahl vor zeile", u"um drei Punkt neue Zeile bis dann"_s, de, u"Um drei.\nBis dann."_s);
         zeile("punkt vor zahl", u"um Punkt acht"_s, de, u"Um Punkt acht."_s);
@@ -544,6 +584,103 @@ private Q_SLOTS:
         QFETCH(QString, sprache);
         QFETCH(QString, erwartet);
         QCOMPARE(miniPoliturSaetze(text, sprache), erwartet);
+    }
+
+    // Every mark word after "ohne" is its object where the sentence goes on or the mark is said
+    // after it: no word is lost, none becomes a mark.
+    void nachOhne_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("wort");
+        const QStringList woerter{
+            u"Fragezeichen"_s,      u"Ausrufezeichen"_s, u"Doppelpunkt"_s, u"neue Zeile"_s, u"neuer Absatz"_s,
+            u"Zeilenumbruch"_s,     u"Punkt"_s,          u"Komma"_s,       u"Semikolon"_s,  u"Gedankenstrich"_s,
+            u"Anführungszeichen"_s, u"Klammer"_s};
+        const QStringList saetze{u"ohne %1 wirkt es freundlicher Punkt"_s, u"ein Satz ohne %1 geht nicht Punkt"_s,
+                                 u"schreib das ohne %1 bitte"_s, u"ein Satz ohne %1 Punkt"_s};
+        for (const QString& wort : woerter) {
+            for (const QString& satz : saetze)
+                QTest::addRow("%s", qPrintable(satz.arg(wort))) << satz.arg(wort) << wort;
+        }
+    }
+
+    void nachOhne()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, wort);
+        const QString ergebnis = miniPoliturSaetze(text, u"de-DE"_s);
+        QVERIFY2(ergebnis.contains(u"hne "_s + wort), qPrintable(ergebnis));
+    }
+
+    // A spoken full stop after a verb's particle or a date's day, before a sentence of its own
+    // (a subject pronoun, a pronoun that stands alone, a verb before its subject), ends the sentence:
+    // the word becomes the mark and the next sentence gets its capital.
+    void punktVorNeuemSatz_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("naht");
+        const QStringList nachPartikel{u"ich bringe den Kuchen mit"_s, u"wir stehen um sechs auf"_s,
+                                       u"ich packe heute Abend ein"_s, u"kommst du auch mit"_s};
+        const QStringList nachTag{u"wir feiern am dreiundzwanzigsten"_s, u"wir treffen uns am 8."_s,
+                                  u"die Party ist am zwölften"_s};
+        const QStringList saetze{u"kannst du Getränke besorgen"_s,
+                                 u"hast du morgen Zeit"_s,
+                                 u"Frühstück gibt es unterwegs"_s,
+                                 u"Getränke kaufe ich"_s,
+                                 u"jeder bringt etwas mit"_s,
+                                 u"niemand kommt zu spät"_s,
+                                 u"alle freuen sich"_s,
+                                 u"wir freuen uns"_s};
+        const auto addieren = [](const QString& vorne, const QString& satz) {
+            const QString text = vorne + u" Punkt "_s + satz + u" Punkt"_s;
+            const QString naht = vorne.section(u' ', -1) + (vorne.endsWith(u'.') ? u" "_s : u". "_s) +
+                                 Schreibung::anfangGross(satz.section(u' ', 0, 0));
+            QTest::addRow("%s", qPrintable(text)) << text << naht;
+        };
+        for (const QString& satz : saetze) {
+            for (const QString& vorne : nachPartikel)
+                addieren(vorne, satz);
+        }
+        // After a day a verb before its subject may go on a fronted phrase ("am dritten Punkt
+        // müssen wir …"): only the pronouns are tried there.
+        for (const QString& satz : saetze.mid(4)) {
+            for (const QString& vorne : nachTag)
+                addieren(vorne, satz);
+        }
+    }
+
+    void punktVorNeuemSatz()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, naht);
+        const QString ergebnis = miniPoliturSaetze(text, u"de-DE"_s);
+        QVERIFY2(ergebnis.contains(naht), qPrintable(ergebnis));
+        QVERIFY2(!ergebnis.contains(u"Punkt"_s), qPrintable(ergebnis));
+    }
+
+    // "Komma" said between two numbers in digits is their decimal comma, wherever the number stands.
+    void dezimalkomma_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("zahl");
+        const QList<std::pair<QString, QString>> zahlen{
+            {u"3"_s, u"5"_s}, {u"0"_s, u"75"_s}, {u"12"_s, u"5"_s}, {u"3"_s, u"14159"_s}, {u"1000"_s, u"25"_s}};
+        const QStringList saetze{u"der Wert liegt bei %1 Punkt"_s, u"das sind %1 Prozent Punkt"_s,
+                                 u"es kostet %1 Euro"_s, u"%1 ist genau genug Punkt bis dann"_s};
+        for (const auto& [ganz, bruch] : zahlen) {
+            for (const QString& satz : saetze) {
+                const QString text = satz.arg(ganz + u" Komma "_s + bruch);
+                QTest::addRow("%s", qPrintable(text)) << text << ganz + u',' + bruch;
+            }
+        }
+    }
+
+    void dezimalkomma()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, zahl);
+        const QString ergebnis = miniPoliturSaetze(text, u"de-DE"_s);
+        QVERIFY2(ergebnis.contains(zahl) && !ergebnis.contains(u"Komma"_s), qPrintable(ergebnis));
     }
 
     // A segment polished without a model: marks, format, a capital after each sentence end inside.

@@ -2,6 +2,7 @@
 
 #include "textregeln/FormRegel.h"
 #include "textregeln/StilVorgabe.h"
+#include "textregeln/Zahlenleser.h"
 
 using namespace Qt::StringLiterals;
 
@@ -219,6 +220,59 @@ private Q_SLOTS:
         QTest::addRow("twenty-one") << u"twenty-one days"_s << u"twenty-one days"_s;
         QTest::addRow("eins zwei drei") << u"eins zwei drei"_s << u"eins zwei drei"_s;
         QTest::addRow("aufzaehlung bleibt getrennt") << u"zwei, drei oder vier Tage"_s << u"2, 3 oder 4 Tage"_s;
+        // A number said in several words joined by "und" is the one value the number reader reads.
+        QTest::addRow("vier und zwanzig") << u"Das dauert vier und zwanzig Stunden."_s << u"Das dauert 24 Stunden."_s;
+        QTest::addRow("hundert und zwei") << u"hundert und zwei Gäste"_s << u"102 Gäste"_s;
+        QTest::addRow("und zwischen zahlen") << u"drei und vier sind sieben"_s << u"3 und 4 sind 7"_s;
+        // Said with "Komma", a decimal keeps its places as said.
+        QTest::addRow("komma") << u"Es sind drei Komma fünf Prozent."_s << u"Es sind 3,5 Prozent."_s;
+        QTest::addRow("komma null") << u"Version zwei Komma null"_s << u"Version 2,0"_s;
+        // A greeting counts nothing.
+        QTest::addRow("tausend dank") << u"Tausend Dank für alles!"_s << u"Tausend Dank für alles!"_s;
+        QTest::addRow("hundert dank") << u"und hundert Dank an Anna"_s << u"und hundert Dank an Anna"_s;
+        QTest::addRow("tausend leute") << u"Es kamen tausend Leute."_s << u"Es kamen 1000 Leute."_s;
+    }
+
+    // Number words become digits without a value changing: what the number reader reads in the text
+    // it reads in the result. A number of a unit, "und" and a ten is one number, and so is a decimal
+    // said with "Komma".
+    void zahlenAlsZiffernBehaeltWerte_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("ziffern");
+        const QStringList einer{u"zwei"_s,  u"drei"_s,   u"vier"_s, u"fünf"_s,
+                                u"sechs"_s, u"sieben"_s, u"acht"_s, u"neun"_s};
+        const QStringList zehner{u"zwanzig"_s, u"dreißig"_s, u"vierzig"_s, u"fünfzig"_s,
+                                 u"sechzig"_s, u"siebzig"_s, u"achtzig"_s, u"neunzig"_s};
+        for (qsizetype e = 0; e < einer.size(); ++e) {
+            for (qsizetype z = 0; z < zehner.size(); ++z) {
+                const QString zahl = QString::number((e + 2) + (z + 2) * 10);
+                const QString text = u"wir brauchen %1 und %2 Stunden"_s.arg(einer[e], zehner[z]);
+                QTest::addRow("%s", qPrintable(text)) << text << zahl;
+            }
+            const QString hundert = u"%1 hundert und %2 Euro"_s.arg(einer[e], einer[e]);
+            QTest::addRow("%s", qPrintable(hundert)) << hundert << QString::number((e + 2) * 101);
+            const QString dezimal = u"wir messen %1 Komma %2 Grad"_s.arg(einer[e], einer[(e + 3) % einer.size()]);
+            QTest::addRow("%s", qPrintable(dezimal))
+                << dezimal << u"%1,%2"_s.arg(e + 2).arg((e + 3) % einer.size() + 2);
+            const QString reihe = u"%1 und %2 Tage"_s.arg(einer[e], einer[(e + 1) % einer.size()]);
+            QTest::addRow("%s", qPrintable(reihe)) << reihe << QString::number((e + 1) % einer.size() + 2);
+        }
+    }
+
+    void zahlenAlsZiffernBehaeltWerte()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, ziffern);
+        const auto werte = [](const QString& t) {
+            QList<double> liste;
+            for (const Zahlenleser::Zahl& z : Zahlenleser::lesen(t))
+                liste.append(z.wert);
+            return liste;
+        };
+        const QString ergebnis = FormRegel::zahlenAlsZiffern(text);
+        QCOMPARE(werte(ergebnis), werte(text));
+        QVERIFY2(ergebnis.contains(ziffern), qPrintable(ergebnis));
     }
 
     void zahlenAlsZiffern()

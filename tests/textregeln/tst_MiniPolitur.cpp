@@ -73,6 +73,17 @@ private Q_SLOTS:
         QTest::addRow("liebes") << u"Liebes Team, ich bin morgen nicht da"_s << A{{u"Liebes Team"_s, 2}};
         QTest::addRow("liebes klein") << u"liebes team ich bin morgen nicht da"_s << A{{u"Liebes Team"_s, 2}};
         QTest::addRow("rolle im vergleich") << u"lieber kollegen als konkurrenten"_s << A{};
+        // A name joined by a hyphen keeps the capitals of every part as recognised.
+        QTest::addRow("bindestrich abkuerzung")
+            << u"Liebes IT-Team, ich bin morgen nicht da"_s << A{{u"Liebes IT-Team"_s, 2}};
+        QTest::addRow("bindestrich nomen") << u"liebes Marketing-Team wir"_s << A{{u"Liebes Marketing-Team"_s, 2}};
+        QTest::addRow("bindestrich vorname") << u"Liebe Anna-Lena wie geht es dir"_s << A{{u"Liebe Anna-Lena"_s, 2}};
+        QTest::addRow("bindestrich hallo") << u"Hallo Hans-Peter, wie geht's"_s << A{{u"Hallo Hans-Peter"_s, 2}};
+        QTest::addRow("bindestrich lieber") << u"Lieber Karl-Heinz ich komme"_s << A{{u"Lieber Karl-Heinz"_s, 2}};
+        QTest::addRow("bindestrich nach titel")
+            << u"Sehr geehrte Frau Müller-Lüdenscheidt, anbei"_s << A{{u"Sehr geehrte Frau Müller-Lüdenscheidt"_s, 4}};
+        QTest::addRow("bindestrich nach und")
+            << u"Liebe Anna und Hans-Peter wir"_s << A{{u"Liebe Anna und Hans-Peter"_s, 4}};
         // "Liebe" and "Lieber" greet nobody in an everyday sentence, a closing or a comparison.
         QTest::addRow("lieber spaet") << u"lieber spät als nie"_s << A{};
         QTest::addRow("liebe als nomen") << u"liebe ist das Wichtigste"_s << A{};
@@ -274,6 +285,8 @@ private Q_SLOTS:
             << u"Sehr geehrte Frau Weber,\n\nvielen Dank.\n\nMit freundlichen Grüßen\nEva"_s;
         QTest::addRow("liebes team") << u"Liebes Team ich bin morgen nicht da viele Grüße Eva"_s << u"de-DE"_s
                                      << u"Liebes Team,\n\nich bin morgen nicht da.\n\nViele Grüße\nEva"_s;
+        QTest::addRow("liebes it-team") << u"Liebes IT-Team ich bin morgen nicht da viele Grüße Eva"_s << u"de-DE"_s
+                                        << u"Liebes IT-Team,\n\nich bin morgen nicht da.\n\nViele Grüße\nEva"_s;
         // The salutation as recognisers write it, and the body after it in lower case.
         QTest::addRow("brief klein") << u"hallo anna ich komme morgen später viele grüße tom"_s << u"de-DE"_s
                                      << u"Hallo Anna,\n\nich komme morgen später.\n\nViele Grüße\nTom"_s;
@@ -335,6 +348,42 @@ private Q_SLOTS:
             << u"was ist mit dem achten Punkt Fragezeichen"_s << u"de-DE"_s << u"Was ist mit dem achten Punkt?"_s;
         QTest::addRow("fragezeichen nomen vor punkt") << u"hinter das Wort gehört ein Fragezeichen Punkt"_s
                                                       << u"de-DE"_s << u"Hinter das Wort gehört ein Fragezeichen."_s;
+    }
+
+    // Words joined by a hyphen (abbreviations, names, nouns) come back with the capitals of every
+    // part as recognised: in a salutation, in the middle and at the start of a sentence.
+    void bindestrichBehaeltGrossbuchstaben_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("wort");
+        const QStringList woerter{u"IT-Team"_s,          u"EU-Kommission"_s,      u"SPD-Fraktion"_s,
+                                  u"Marketing-Team"_s,   u"Kita-Leitung"_s,       u"Anna-Lena"_s,
+                                  u"Hans-Peter"_s,       u"Karl-Heinz"_s,         u"Ernst-Ludwig"_s,
+                                  u"Schmidt-Rottluff"_s, u"Müller-Lüdenscheidt"_s};
+        const QStringList saetze{u"Liebes %1 ich bin morgen nicht da"_s,
+                                 u"Hallo %1 Komma wie geht es dir"_s,
+                                 u"Lieber %1 wie geht es dir"_s,
+                                 u"Sehr geehrte Frau %1 anbei die Unterlagen"_s,
+                                 u"Guten Morgen %1 wir treffen uns morgen"_s,
+                                 u"Liebe Anna und %1 wir treffen uns"_s,
+                                 u"wir haben mit dem %1 gesprochen"_s,
+                                 u"%1 kommt morgen"_s,
+                                 u"ich komme Punkt %1 kommt morgen"_s,
+                                 u"hallo anna ich habe mit %1 gesprochen viele grüße tom"_s};
+        for (const QString& wort : woerter) {
+            for (const QString& satz : saetze)
+                QTest::addRow("%s", qPrintable(satz.arg(wort))) << satz.arg(wort) << wort;
+        }
+    }
+
+    void bindestrichBehaeltGrossbuchstaben()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, wort);
+        const QString mail = PoliturNachbereitung::miniPolitur(text, u"de-DE"_s);
+        const QString saetze = PoliturNachbereitung::miniPoliturSaetze(text, u"de-DE"_s);
+        QVERIFY2(mail.contains(wort), qPrintable(mail));
+        QVERIFY2(saetze.contains(wort), qPrintable(saetze));
     }
 
     void miniPolitur()
