@@ -355,8 +355,10 @@ void MacVerlaufStore::schreiberAbwartenImLauf()
     // Set on this thread, by an event the writer sends when it got here: every pass below turns
     // the event loop at least once.
     auto fertig = std::make_shared<bool>(false);
-    m_schreiber->einreihen(
-        [app, fertig] { QMetaObject::invokeMethod(app, [fertig] { *fertig = true; }, Qt::QueuedConnection); });
+    m_schreiber->einreihen([app, fertig] {
+        QMetaObject::invokeMethod(
+            app, [fertig] { *fertig = true; }, Qt::QueuedConnection);
+    });
     while (!*fertig)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }

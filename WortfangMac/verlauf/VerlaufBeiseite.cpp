@@ -73,7 +73,8 @@ namespace VerlaufBeiseite {
 
 Ergebnis schreiben(const QString& datei, const QString& stempel, const QByteArray& inhalt)
 {
-    return neuSchreiben(datei, stempel, [&inhalt](int fd) { return allesSchreiben(fd, inhalt.constData(), inhalt.size()); });
+    return neuSchreiben(datei, stempel,
+                        [&inhalt](int fd) { return allesSchreiben(fd, inhalt.constData(), inhalt.size()); });
 }
 
 Ergebnis umbenennen(const QString& datei, const QString& stempel)

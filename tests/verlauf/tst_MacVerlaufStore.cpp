@@ -468,7 +468,8 @@ private Q_SLOTS:
         QObject kontext;
         bool gedreht = false;
         connect(qApp, &QCoreApplication::aboutToQuit, &kontext, [&kontext, &gedreht] {
-            QMetaObject::invokeMethod(&kontext, [&gedreht] { gedreht = true; }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &kontext, [&gedreht] { gedreht = true; }, Qt::QueuedConnection);
         });
         MacVerlaufStore store(datei());
         QVERIFY(store.laedt());
