@@ -98,8 +98,9 @@ void WortschatzSync::lokaleAenderung(Teil teil)
     const std::optional<QString>& gemerkt = zuletztAbgeglichen(teil);
     if (gemerkt && *gemerkt == lokalerWert(teil))
         return;
-    // Stamped also while the sync is off: switched on later, the edit must still count as newer
-    // than the record it was made after. On the server's clock, as far as the last run knew it.
+    // Stamped also while the sync is off: switched on later, the change must still be ordered
+    // against another device's change of the same rule. On the server's clock, as far as the last
+    // run knew it.
     m_einstellungen.set(teil == Teil::ersetzungen ? tsSchluesselErsetzungen : tsSchluesselVokabular, jetztAufServer());
     // Each rule keeps when it came: two devices that both changed one rule are told apart by that.
     if (teil == Teil::ersetzungen)

@@ -85,9 +85,10 @@ public:
     void starten();
     // One run; returns when it has ended. Does nothing while the sync is off or a run is under way.
     QCoro::Task<> abgleichen();
-    // After every local write of a part: stamps the part's change time (also while the sync is off,
-    // so the edit still wins when the sync is switched on later) and, while the sync is on, runs a
-    // sync 3 s after the last such report. A value equal to the one last synced changes nothing.
+    // After every local write of a part: stamps the part's change time and, for the rules, when each
+    // new rule came (also while the sync is off: they order this device's change of a rule against
+    // another's), and while the sync is on, runs a sync 3 s after the last such report. A value equal
+    // to the one last synced changes nothing.
     void lokaleAenderung(Teil teil);
     // After the starter vocabulary added rules or terms: sets both change times to 1970-01-01
     // 00:00:01 UTC, and the seeded entries count as known to the record, which decides whether they
