@@ -505,6 +505,30 @@ private Q_SLOTS:
         QVERIFY(!o.contains(u"ersetzungenJSON"_s));
         QCOMPARE(WortschatzDatensatz::dekodieren(d->kodieren()), d);
 
+        // The times of single rules are one more field: the five that versions before read keep their
+        // names and types, and a reader that does not know the new one keeps it as it is.
+        WortschatzDatensatz mitZeiten = *d;
+        const Ersetzungsregel regel{u"a"_s, u"b"_s, std::nullopt};
+        mitZeiten.ersetzungenJSON = regelnText({regel});
+        mitZeiten.ersetzungenGeaendertAm = t1;
+        mitZeiten.ersetzungenZeiten.insert(WortschatzDatensatz::regelKennung(regel), t2);
+        const QJsonObject neu = QJsonDocument::fromJson(mitZeiten.kodieren()).object();
+        QVERIFY(neu.value(u"ersetzungenJSON"_s).isString());
+        QCOMPARE(neu.value(u"ersetzungenGeaendertAm"_s).toString(), u"2026-03-01T10:00:00.000Z"_s);
+        QVERIFY(neu.value(u"vokabularText"_s).isString());
+        QVERIFY(neu.value(u"vokabularGeaendertAm"_s).isString());
+        QVERIFY(neu.value(u"geraet"_s).isString());
+        QCOMPARE(
+            neu.value(u"ersetzungenZeiten"_s).toObject().value(WortschatzDatensatz::regelKennung(regel)).toString(),
+            u"2026-03-02T10:00:00.250Z"_s);
+        QCOMPARE(WortschatzDatensatz::dekodieren(mitZeiten.kodieren()), mitZeiten);
+        QJsonObject falsch = neu;
+        falsch.insert(u"ersetzungenZeiten"_s, 3);
+        const std::optional<WortschatzDatensatz> trotzdem =
+            WortschatzDatensatz::dekodieren(QJsonDocument(falsch).toJson());
+        QVERIFY(trotzdem && trotzdem->ersetzungenZeiten.isEmpty());
+        QCOMPARE(trotzdem->ersetzungenJSON, mitZeiten.ersetzungenJSON);
+
         QCOMPARE(WortschatzDatensatz::dekodieren("<html><body>Anmelden</body></html>"), std::nullopt);
         QCOMPARE(WortschatzDatensatz::dekodieren("[1, 2]"), std::nullopt);
     }
