@@ -28,6 +28,8 @@ tests=(
     # the private headless desktop of the tests and its tools
     xvfb xauth x11-utils xdotool openbox trayer zenity dbus dbus-daemon dbus-x11 libsecret-tools
     pulseaudio pulseaudio-utils espeak-ng sox lighttpd lighttpd-mod-webdav nginx curl
+    # devices whose clocks run a day off, in the sync's test of separate processes
+    faketime
     # German prose for the text rules' corpus check (tests/textregeln/Prosakorpus.h)
     fortunes-de
 )

@@ -119,7 +119,7 @@ std::optional<QJsonValue> wert(QByteArrayView stueck)
 
 namespace VerlaufDatei {
 
-std::optional<Gelesen> lesen(const QByteArray& daten)
+std::optional<Gelesen> lesen(const QByteArray& daten, const std::atomic<bool>* abbruch)
 {
     const QByteArrayView d(daten);
     qsizetype i = 0;
@@ -155,6 +155,8 @@ std::optional<Gelesen> lesen(const QByteArray& daten)
         gelesen.eintraege.append(std::move(*eintrag));
     };
     for (const Spanne& s : elemente(d, i + 1)) {
+        if (abbruch && abbruch->load(std::memory_order_relaxed))
+            break;
         if (const std::optional<QJsonValue> w = wert(d.sliced(s.von, s.bis - s.von))) {
             nehmen(s, *w);
             continue;

@@ -6,6 +6,7 @@
 #include <QByteArrayList>
 #include <QList>
 
+#include <atomic>
 #include <optional>
 
 // The history file read entry by entry: a damaged entry (a broken byte in its text, a quote or a
@@ -24,8 +25,9 @@ struct Gelesen {
     bool beschaedigt = false;
 };
 
-// None when the bytes are no JSON array at all (nothing but white space before a "[").
-std::optional<Gelesen> lesen(const QByteArray& daten);
+// None when the bytes are no JSON array at all (nothing but white space before a "["). `abbruch`,
+// when set, stops the reading between two elements; what was read by then comes back.
+std::optional<Gelesen> lesen(const QByteArray& daten, const std::atomic<bool>* abbruch = nullptr);
 
 // The side file for what did not read: its pieces as a JSON array, each as it stood.
 QByteArray beiseiteText(const QByteArrayList& unlesbar);

@@ -1,5 +1,8 @@
 #include "verlauf/WortschatzDatensatz.h"
 
+#include "textregeln/Ersetzungsregel.h"
+
+#include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonValue>
 
@@ -10,6 +13,7 @@ const QString ersetzungenZeitSchluessel = QStringLiteral("ersetzungenGeaendertAm
 const QString vokabularSchluessel = QStringLiteral("vokabularText");
 const QString vokabularZeitSchluessel = QStringLiteral("vokabularGeaendertAm");
 const QString geraetSchluessel = QStringLiteral("geraet");
+const QString zeitenSchluessel = QStringLiteral("ersetzungenZeiten");
 
 std::optional<QString> text(const QJsonObject& o, const QString& schluessel)
 {
@@ -48,6 +52,12 @@ std::optional<QDateTime> WortschatzDatensatz::zeitAus(const QString& text)
     return zeit.toUTC();
 }
 
+QString WortschatzDatensatz::regelKennung(const Ersetzungsregel& regel)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(Ersetzungsregel::kodieren({regel}), QCryptographicHash::Sha256)
+                                   .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
 QByteArray WortschatzDatensatz::kodieren() const
 {
     QJsonObject o = weitere;
@@ -58,6 +68,13 @@ QByteArray WortschatzDatensatz::kodieren() const
     setzen(o, vokabularZeitSchluessel,
            vokabularGeaendertAm ? std::optional<QString>(zeitText(*vokabularGeaendertAm)) : std::nullopt);
     setzen(o, geraetSchluessel, geraet);
+    o.remove(zeitenSchluessel);
+    if (!ersetzungenZeiten.isEmpty()) {
+        QJsonObject zeiten;
+        for (auto it = ersetzungenZeiten.cbegin(); it != ersetzungenZeiten.cend(); ++it)
+            zeiten.insert(it.key(), zeitText(*it));
+        o.insert(zeitenSchluessel, zeiten);
+    }
     return QJsonDocument(o).toJson(QJsonDocument::Indented);
 }
 
@@ -74,8 +91,13 @@ std::optional<WortschatzDatensatz> WortschatzDatensatz::dekodieren(const QByteAr
     d.vokabularText = text(o, vokabularSchluessel);
     d.vokabularGeaendertAm = zeit(o, vokabularZeitSchluessel);
     d.geraet = text(o, geraetSchluessel);
+    const QJsonObject zeiten = o.value(zeitenSchluessel).toObject();
+    for (auto it = zeiten.begin(); it != zeiten.end(); ++it) {
+        if (const std::optional<QDateTime> z = it.value().isString() ? zeitAus(it.value().toString()) : std::nullopt)
+            d.ersetzungenZeiten.insert(it.key(), *z);
+    }
     for (const QString& s : {ersetzungenSchluessel, ersetzungenZeitSchluessel, vokabularSchluessel,
-                             vokabularZeitSchluessel, geraetSchluessel})
+                             vokabularZeitSchluessel, geraetSchluessel, zeitenSchluessel})
         o.remove(s);
     d.weitere = o;
     return d;

@@ -1,10 +1,12 @@
 #include "verlauf/WortschatzSync.h"
 
 #include "grund/DiagnoseLog.h"
+#include "grund/Einstellungen.h"
 #include "grund/Einstellungsschluessel.h"
 #include "grund/Uhr.h"
 #include "grund/UserDefaults.h"
 #include "grund/Warten.h"
+#include "textregeln/StarterWortschatz.h"
 #include "verlauf/linux/WebDavWolke.h"
 
 #include <QCoreApplication>
@@ -38,12 +40,14 @@ const QString WortschatzSync::tsSchluesselVokabular = Einstellung::wortschatzTSV
 const QString WortschatzSync::vokabularSchluessel = Einstellung::customVocabulary.name();
 
 WortschatzSync::WortschatzSync(UserDefaults& einstellungen, Uhr& uhr, std::unique_ptr<WortschatzWolke> wolke,
-                               QObject* parent)
+                               QString standDatei, QObject* parent)
     : QObject(parent)
     , m_einstellungen(einstellungen)
     , m_uhr(uhr)
     , m_wolke(std::move(wolke))
     , m_verzoegerung(m_leben.kind())
+    , m_standDatei(std::move(standDatei))
+    , m_stand(WortschatzStand::laden(m_standDatei))
 {}
 
 WortschatzSync::~WortschatzSync()
@@ -55,7 +59,8 @@ WortschatzSync& WortschatzSync::shared()
 {
     // Kept for the whole process.
     static WortschatzSync* instanz =
-        new WortschatzSync(Einstellung::speicher(), Uhr::system(), std::make_unique<WebDavWolke>(Uhr::system()));
+        new WortschatzSync(Einstellung::speicher(), Uhr::system(), std::make_unique<WebDavWolke>(Uhr::system()),
+                           WortschatzStand::standardDatei());
     return *instanz;
 }
 
@@ -93,9 +98,13 @@ void WortschatzSync::lokaleAenderung(Teil teil)
     const std::optional<QString>& gemerkt = zuletztAbgeglichen(teil);
     if (gemerkt && *gemerkt == lokalerWert(teil))
         return;
-    // Stamped also while the sync is off: switched on later, the edit must still count as newer
-    // than the record it was made after. On the server's clock, as far as the last run knew it.
+    // Stamped also while the sync is off: switched on later, the change must still be ordered
+    // against another device's change of the same rule. On the server's clock, as far as the last
+    // run knew it.
     m_einstellungen.set(teil == Teil::ersetzungen ? tsSchluesselErsetzungen : tsSchluesselVokabular, jetztAufServer());
+    // Each rule keeps when it came: two devices that both changed one rule are told apart by that.
+    if (teil == Teil::ersetzungen)
+        regelZeitenNachfuehren(Ersetzungsregel::dekodieren(ersetzungenJsonText().toUtf8()).regeln);
     if (!eingeschaltetGesetzt())
         return;
     m_verzoegerung.abbrechen();
@@ -108,8 +117,33 @@ void WortschatzSync::zeitstempelZuruecksetzen()
     const QDateTime frueh = QDateTime::fromSecsSinceEpoch(1, Qt::UTC);
     m_einstellungen.set(tsSchluesselErsetzungen, frueh);
     m_einstellungen.set(tsSchluesselVokabular, frueh);
-    // The seeds are no change of the user's: the record's time decides, and any record wins.
-    abgleichStaendeVergessen();
+    // The seeds are no change of the user's: they count as known to the record, which decides
+    // whether they stay (a seed the user deleted on another device stays deleted). Only the seeds
+    // themselves: what the user typed and has not synced yet is a change like any other.
+    const std::optional<QString> basisRegeln = basis(Teil::ersetzungen);
+    const QList<Ersetzungsregel> vorher =
+        basisRegeln ? Ersetzungsregel::dekodieren(basisRegeln->toUtf8()).regeln : QList<Ersetzungsregel>();
+    const QList<Ersetzungsregel> lokal = Ersetzungsregel::dekodieren(ersetzungenJsonText().toUtf8()).regeln;
+    const QStringList vorherBegriffe = Einstellungen::wortschatzBegriffe(basis(Teil::vokabular).value_or(QString()));
+    const QStringList begriffe = Einstellungen::wortschatzBegriffe(vokabularText());
+    bool neu = false;
+    for (const StarterWortschatz::Saat& saat : StarterWortschatz::saaten()) {
+        for (const Ersetzungsregel& regel : saat.regeln) {
+            if (lokal.contains(regel) && !vorher.contains(regel) && !m_stand.saatRegeln.contains(regel)) {
+                m_stand.saatRegeln.append(regel);
+                neu = true;
+            }
+        }
+        for (const QString& begriff : saat.begriffe) {
+            if (begriffe.contains(begriff) && !vorherBegriffe.contains(begriff) &&
+                !m_stand.saatBegriffe.contains(begriff)) {
+                m_stand.saatBegriffe.append(begriff);
+                neu = true;
+            }
+        }
+    }
+    if (neu)
+        standSichern();
 }
 
 QCoro::Task<> WortschatzSync::eingeschaltet()
@@ -181,6 +215,8 @@ QCoro::Task<> WortschatzSync::abgleichen()
     }
     serveruhrMerken();
     lokaleZeitstempelErgaenzen();
+    // Read anew: what was kept may have been lost or damaged since.
+    m_stand = WortschatzStand::laden(m_standDatei);
 
     auto abruf = m_wolke->holen(abbruch);
     auto geholt = co_await abruf;
@@ -200,8 +236,8 @@ QCoro::Task<> WortschatzSync::abgleichen()
         }
         if (zugang == m_zugang) {
             if (!problem)
-                merken(Teil::ersetzungen, neu.ersetzungenJSON);
-            merken(Teil::vokabular, neu.vokabularText);
+                basisSetzen(Teil::ersetzungen, *neu.ersetzungenJSON);
+            basisSetzen(Teil::vokabular, *neu.vokabularText);
             setLetzterFehler(problem);
             setLetzterAbgleich(m_uhr.jetzt());
         }
@@ -238,6 +274,10 @@ QCoro::Task<> WortschatzSync::abgleichen()
     MergeErgebnis gemeinsam = mergen(server);
     if (!gemeinsam.fehler)
         gemeinsam.fehler = erstes.fehler;
+    // A rule the first merge replaced stays replaced: the user hears of it too.
+    if (erstes.hinweis && gemeinsam.hinweis != erstes.hinweis)
+        gemeinsam.hinweis =
+            gemeinsam.hinweis ? *erstes.hinweis + QStringLiteral(" · ") + *gemeinsam.hinweis : *erstes.hinweis;
     if (!gemeinsam.pushen) {
         abschliessen(gemeinsam, zugang);
         co_return;
@@ -260,10 +300,19 @@ void WortschatzSync::abschliessen(const MergeErgebnis& ergebnis, quint64 zugang)
     // of the new one.
     if (zugang == m_zugang) {
         if (ergebnis.gepushtesErsetzungenJSON)
-            merken(Teil::ersetzungen, ergebnis.gepushtesErsetzungenJSON);
+            basisSetzen(Teil::ersetzungen, *ergebnis.gepushtesErsetzungenJSON);
         if (ergebnis.gepushtesVokabular)
-            merken(Teil::vokabular, ergebnis.gepushtesVokabular);
-        setLetzterFehler(ergebnis.fehler);
+            basisSetzen(Teil::vokabular, *ergebnis.gepushtesVokabular);
+        // A rule replaced by the merge is told until news come: the activation of a window, which
+        // starts a run, must not take it away before the user could read it.
+        if (ergebnis.fehler) {
+            setLetzterFehler(ergebnis.fehler);
+        } else if (ergebnis.hinweis) {
+            setLetzterFehler(ergebnis.hinweis);
+            m_hinweisSteht = true;
+        } else if (!m_hinweisSteht || ergebnis.pushen) {
+            setLetzterFehler(std::nullopt);
+        }
         setLetzterAbgleich(m_uhr.jetzt());
     }
     setAktiv(false);
@@ -323,6 +372,7 @@ void WortschatzSync::setAktiv(bool aktiv)
 
 void WortschatzSync::setLetzterFehler(std::optional<QString> text)
 {
+    m_hinweisSteht = false;
     if (m_letzterFehler == text)
         return;
     m_letzterFehler = std::move(text);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "grund/Abbruch.h"
+#include "verlauf/WortschatzStand.h"
 #include "verlauf/WortschatzWolke.h"
+#include "verlauf/WortschatzZusammenfuehrung.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -19,17 +21,22 @@ class Wecker;
 // Keeps the replacement rules and the vocabulary text equal on all of the user's devices through
 // one record in the user's sync folder (`WortschatzWolke`; WebDAV on Linux). Runs only while
 // "wortschatzSync" is on: at start, on every activation of the application, every 1800 s, 3 s after
-// the last local change, when the user switches it on, and on "Jetzt abgleichen". Each part
-// (rules, vocabulary) is taken whole from one side, the two sides' terms and rules are never
-// mixed: a part changed on one side only since it last matched the record goes to the other; a
-// part changed on both sides goes by the newer change. A part left alone here never overwrites
-// the record. Change times are kept on the server's clock (its answers' Date), so a device whose
-// own clock is wrong decides nothing.
+// the last local change, when the user switches it on, and on "Jetzt abgleichen".
+//
+// What each side changed decides, not clocks: the device keeps, per part, the content both sides
+// had when they last matched (the base, `WortschatzStand`). A part changed on one side only goes to
+// the other whole; a part changed on both sides is merged entry by entry (what either side added
+// stays, what either side removed goes), and where both made a rule of their own for the same
+// spoken form the newer change stays and the user is told which rule was replaced. Without a base
+// (a new device, another folder or password, a stand lost or damaged, an older version before) the
+// two sides are joined and nothing is dropped. Clocks only order two changes of the same rule:
+// change times are kept on the server's clock (its answers' Date), and a time of this device more
+// than `zukunftsSpielraum` ahead of it counts as now.
 //
 // One shared instance for the application, used on the main thread; tests make their own on a
-// store, a clock and a cloud of their choice. Runs never overlap: a trigger that comes while one
-// runs is dropped. A run under way or pending at the end of the process is dropped. The object's
-// destruction cancels a running request; the run then ends without effect.
+// store, a clock, a cloud and a stand file of their choice. Runs never overlap: a trigger that comes
+// while one runs is dropped. A run under way or pending at the end of the process is dropped. The
+// object's destruction cancels a running request; the run then ends without effect.
 class WortschatzSync : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString letzterFehler READ letzterFehlerText NOTIFY letzterFehlerGeaendert)
@@ -45,6 +52,8 @@ public:
         std::optional<QString> gepushtesErsetzungenJSON;
         std::optional<QString> gepushtesVokabular;
         std::optional<QString> fehler; // a problem for the user
+        // What the user must hear of the merge although nothing failed: a rule that was replaced.
+        std::optional<QString> hinweis;
         friend bool operator==(const MergeErgebnis&, const MergeErgebnis&) = default;
     };
 
@@ -63,7 +72,8 @@ public:
     static const QString tsSchluesselVokabular;   // "wortschatzTS.vokabular"
     static const QString vokabularSchluessel;     // "customVocabulary"
 
-    WortschatzSync(UserDefaults& einstellungen, Uhr& uhr, std::unique_ptr<WortschatzWolke> wolke,
+    // `standDatei`: where this device keeps its stand (`WortschatzStand::standardDatei()`).
+    WortschatzSync(UserDefaults& einstellungen, Uhr& uhr, std::unique_ptr<WortschatzWolke> wolke, QString standDatei,
                    QObject* parent = nullptr);
     ~WortschatzSync() override;
 
@@ -75,18 +85,22 @@ public:
     void starten();
     // One run; returns when it has ended. Does nothing while the sync is off or a run is under way.
     QCoro::Task<> abgleichen();
-    // After every local write of a part: stamps the part's change time (also while the sync is off,
-    // so the edit still wins when the sync is switched on later) and, while the sync is on, runs a
-    // sync 3 s after the last such report. A value equal to the one last synced changes nothing.
+    // After every local write of a part: stamps the part's change time and, for the rules, when each
+    // new rule came (also while the sync is off: they order this device's change of a rule against
+    // another's), and while the sync is on, runs a sync 3 s after the last such report. A value equal
+    // to the one last synced changes nothing.
     void lokaleAenderung(Teil teil);
-    // Sets both change times to 1970-01-01 00:00:01 UTC, so that any record wins over them.
+    // After the starter vocabulary added rules or terms: sets both change times to 1970-01-01
+    // 00:00:01 UTC, and the seeded entries count as known to the record, which decides whether they
+    // stay; the user's own entries are not touched.
     void zeitstempelZuruecksetzen();
     // When the user switches the sync on: clears the old problem, checks the account, runs.
     QCoro::Task<> eingeschaltet();
     // The folder's address, user or password changed: what a run found with the old ones (server
-    // unreachable, login refused, password missing, the time of the last run) no longer holds, so
-    // the problem text and the time go, and a run still under way sets neither, its answers having
-    // come from the old access. The next run says what holds for the new one.
+    // unreachable, login refused, password missing, the time of the last run, the base) no longer
+    // holds, so the problem text, the time and the base go, and a run still under way sets none of
+    // them, its answers having come from the old access. The next run says what holds for the new
+    // one, and joins this device's entries with the record's.
     void zugangGeaendert();
 
     // There is no container to prepare on Linux: the folder's settings are read at each run.
@@ -121,15 +135,23 @@ public:
     // A local change time as the merge weighs it: one more than `zukunftsSpielraum` ahead of the
     // server's clock counts as now.
     QDateTime aufServeruhr(const QDateTime& zeit) const;
+    // When a local rule came to this device, on the server's clock; the rules' change time for one
+    // the device has no time of.
+    QDateTime lokaleRegelZeit(const Ersetzungsregel& regel) const;
     // A part's value as the merge compares it (the rules in the form they are stored in), hashed.
     static QString fingerabdruck(Teil teil, const QString& wert);
     // The part's fingerprint as it last matched the record; none before a first match with the
     // folder set now.
     std::optional<QString> abgleichStand(Teil teil) const;
+    // The part's content as it last matched the record, when it is known and agrees with the
+    // fingerprint.
+    std::optional<QString> basis(Teil teil) const;
     // The record made when there is none yet; `problem` is set when the rules are too large.
     WortschatzDatensatz neuerDatensatz(std::optional<QString>& problem) const;
-    // The local value of each part known to equal the record; none at start.
+    // The local value of each part known to equal the record, or to be the merge a run is saving;
+    // none at start.
     const std::optional<QString>& zuletztAbgeglichen(Teil teil) const;
+    const QString& standDatei() const { return m_standDatei; }
 
     // What a record's "geraet" says: the host name, "Rechner" when there is none.
     static QString geraetName();
@@ -142,16 +164,13 @@ Q_SIGNALS:
     void istAbgleichAktivGeaendert();
 
 private:
-    // What the merge does with one part: nothing, note that both sides hold the same, take the
-    // record's value, or write the local one into the record; with the time to store locally or to
-    // write into the record.
-    enum class Richtung { nichts, gleich, uebernehmen, pushen };
-    struct Entscheidung {
-        Richtung richtung = Richtung::nichts;
-        QDateTime zeit;
+    // Which side changed a part since the base: unknown without one.
+    struct Seiten {
+        bool bekannt = false;
+        bool hier = false;
+        bool dort = false;
     };
-    Entscheidung entscheiden(Teil teil, const std::optional<QString>& serverWert,
-                             const std::optional<QDateTime>& serverZeit) const;
+    Seiten geaendert(Teil teil, const QString& lokal, const std::optional<QString>& server) const;
     // Keeps how far the server's clock is from this device's, as its latest answer told.
     void serveruhrMerken();
     void abgleichStaendeVergessen();
@@ -163,10 +182,32 @@ private:
     void setAktiv(bool aktiv);
     void setLetzterFehler(std::optional<QString> text);
     void setLetzterAbgleich(QDateTime zeit);
-    void merken(Teil teil, std::optional<QString> wert);
+    // The value both sides hold now: the base of the next merge.
+    void basisSetzen(Teil teil, const QString& wert);
+    // A value this device writes itself (taken over or merged): its report is no local edit.
+    void bekannt(Teil teil, std::optional<QString> wert);
+    void standSichern();
+    // The rules' times: new local rules get now, rules gone lose theirs.
+    void regelZeitenNachfuehren(const QList<Ersetzungsregel>& regeln,
+                                const std::optional<WortschatzDatensatz>& von = std::nullopt);
+    // The time a record names for one of its rules; none when it is not to be believed.
+    std::optional<QDateTime> serverRegelZeit(const WortschatzDatensatz& datensatz, const Ersetzungsregel& regel) const;
     QString lokalerWert(Teil teil) const;
     MergeErgebnis ersetzungenMergen(WortschatzDatensatz& datensatz);
     void vokabularMergen(WortschatzDatensatz& datensatz, MergeErgebnis& ergebnis);
+    // A part's times for a record's time field: what a take-over stores here, and what goes up.
+    struct PartZeiten {
+        QDateTime uebernommen;
+        QDateTime hoch;
+    };
+    PartZeiten partZeiten(Teil teil, const std::optional<QDateTime>& serverZeit) const;
+    void regelnUebernehmen(const WortschatzDatensatz& datensatz, const QList<Ersetzungsregel>& regeln,
+                           const QDateTime& zeit);
+    // The stored rules into the record, each with its time; `regeln` are the stored ones.
+    void regelnHochladen(WortschatzDatensatz& datensatz, const QList<Ersetzungsregel>& regeln, const QDateTime& zeit,
+                         MergeErgebnis& ergebnis);
+    // What the user is told of rules two sides made for the same spoken form; logged by number.
+    static std::optional<QString> konfliktHinweis(const QList<WortschatzZusammenfuehrung::Konflikt>& konflikte);
 
     UserDefaults& m_einstellungen;
     Uhr& m_uhr;
@@ -178,6 +219,10 @@ private:
     std::optional<QDateTime> m_letzterAbgleich;
     std::optional<QString> m_zuletztErsetzungen;
     std::optional<QString> m_zuletztVokabular;
+    const QString m_standDatei;
+    WortschatzStand m_stand;
+    // `m_letzterFehler` holds a notice of a merge, not a problem: later runs without news keep it.
+    bool m_hinweisSteht = false;
     bool m_aktiv = false;
     bool m_gestartet = false;
     quint64 m_zugang = 0; // counts the changes of the folder's access

@@ -1,5 +1,5 @@
-// The record and the merge of the vocabulary sync: what each part's change time says, and which
-// side's value wins.
+// The record and the merge of the vocabulary sync: which side changed a part since the base, what
+// goes where, and the times that order two changes of one rule.
 #include "verlauf/WortschatzSync.h"
 
 #include "grund/DiagnoseLog.h"
@@ -9,9 +9,9 @@
 #include "grund/UserDefaults.h"
 #include "textregeln/Ersetzungsregel.h"
 #include "textregeln/Steuerzeichen.h"
+#include "textregeln/WortschatzVergleich.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QStringDecoder>
 #include <QSysInfo>
 
@@ -47,12 +47,6 @@ bool mitSteuerzeichen(const Ersetzungsregel& regel)
     return Steuerzeichen::enthalten(regel.von) || Steuerzeichen::enthalten(regel.zu) ||
            std::any_of(varianten.cbegin(), varianten.cend(),
                        [](const QString& form) { return Steuerzeichen::enthalten(form); });
-}
-
-const Einstellung::Text& abgleichSchluessel(WortschatzSync::Teil teil)
-{
-    return teil == WortschatzSync::Teil::ersetzungen ? Einstellung::wortschatzAbgleichErsetzungen
-                                                     : Einstellung::wortschatzAbgleichVokabular;
 }
 
 } // namespace
@@ -98,127 +92,28 @@ QDateTime WortschatzSync::lokalerZeitstempel(Teil teil) const
     return m_einstellungen.date(schluessel).value_or(ferneVergangenheit());
 }
 
-const std::optional<QString>& WortschatzSync::zuletztAbgeglichen(Teil teil) const
+WortschatzSync::Seiten WortschatzSync::geaendert(Teil teil, const QString& lokal,
+                                                 const std::optional<QString>& server) const
 {
-    return teil == Teil::ersetzungen ? m_zuletztErsetzungen : m_zuletztVokabular;
+    const std::optional<QString> stand = abgleichStand(teil);
+    if (!stand)
+        return {};
+    return {true, fingerabdruck(teil, lokal) != *stand, !server || fingerabdruck(teil, *server) != *stand};
 }
 
-void WortschatzSync::merken(Teil teil, std::optional<QString> wert)
+WortschatzSync::PartZeiten WortschatzSync::partZeiten(Teil teil, const std::optional<QDateTime>& serverZeitFeld) const
 {
-    // Kept across runs: the next one must know which side changed a part since. Written only when
-    // it changed: every write rewrites the settings file.
-    const std::optional<QString> neu = wert ? std::optional(fingerabdruck(teil, *wert)) : std::nullopt;
-    if (neu != abgleichStand(teil)) {
-        if (neu)
-            abgleichSchluessel(teil).schreiben(m_einstellungen, *neu);
-        else
-            abgleichSchluessel(teil).entfernen(m_einstellungen);
-    }
-    (teil == Teil::ersetzungen ? m_zuletztErsetzungen : m_zuletztVokabular) = std::move(wert);
-}
-
-std::optional<QString> WortschatzSync::abgleichStand(Teil teil) const
-{
-    return abgleichSchluessel(teil).gespeichert(m_einstellungen);
-}
-
-void WortschatzSync::abgleichStaendeVergessen()
-{
-    for (const Teil teil : {Teil::ersetzungen, Teil::vokabular})
-        merken(teil, std::nullopt);
-}
-
-QString WortschatzSync::fingerabdruck(Teil teil, const QString& wert)
-{
-    QByteArray bytes = wert.toUtf8();
-    // The same rules in another spelling of their JSON are the same rules.
-    if (teil == Teil::ersetzungen) {
-        const Ersetzungsregel::Gelesen gelesen = Ersetzungsregel::dekodieren(bytes);
-        if (gelesen.vollstaendig())
-            bytes = Ersetzungsregel::kodieren(gelesen.regeln);
-    }
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toBase64());
-}
-
-QDateTime WortschatzSync::jetztAufServer() const
-{
-    return m_uhr.jetzt().addMSecs(Einstellung::wortschatzUhrVersatz.lesen(m_einstellungen));
-}
-
-QDateTime WortschatzSync::aufServeruhr(const QDateTime& zeit) const
-{
-    // Stamped before this device knew the server's clock, a change may lie far ahead of it: it was
-    // made no later than now.
-    const QDateTime jetzt = jetztAufServer();
-    return zeit > jetzt.addSecs(std::chrono::seconds(zukunftsSpielraum).count()) ? jetzt : zeit;
-}
-
-void WortschatzSync::serveruhrMerken()
-{
-    const std::optional<QDateTime> server = m_wolke->serverJetzt();
-    if (!server)
-        return;
-    qint64 versatz = m_uhr.jetzt().msecsTo(*server);
-    // The server names whole seconds, and its answer takes its time to come: within that the two
-    // clocks agree, and two devices whose clocks are right must not seem apart by a second.
-    const qint64 genauigkeit = std::chrono::milliseconds(uhrGenauigkeit).count();
-    if (std::abs(versatz) <= genauigkeit)
-        versatz = 0;
-    const std::optional<qint64> bisher = Einstellung::wortschatzUhrVersatz.gespeichert(m_einstellungen);
-    if (!bisher || (*bisher == 0) != (versatz == 0) || std::abs(*bisher - versatz) > genauigkeit)
-        Einstellung::wortschatzUhrVersatz.schreiben(m_einstellungen, versatz);
-}
-
-void WortschatzSync::lokaleZeitstempelErgaenzen()
-{
-    const QDateTime jetzt = jetztAufServer();
-    if (lokalerZeitstempel(Teil::ersetzungen) == ferneVergangenheit() && ersetzungenJsonText() != u"[]")
-        m_einstellungen.set(tsSchluesselErsetzungen, jetzt);
-    if (lokalerZeitstempel(Teil::vokabular) == ferneVergangenheit() && !vokabularText().isEmpty())
-        m_einstellungen.set(tsSchluesselVokabular, jetzt);
-}
-
-WortschatzSync::Entscheidung WortschatzSync::entscheiden(Teil teil, const std::optional<QString>& serverWert,
-                                                         const std::optional<QDateTime>& serverZeitFeld) const
-{
-    const QString lokal = lokalerWert(teil);
-    const QString lokalFinger = fingerabdruck(teil, lokal);
-    if (serverWert && fingerabdruck(teil, *serverWert) == lokalFinger)
-        return {Richtung::gleich, {}};
-
     const QDateTime jetzt = jetztAufServer();
     const qint64 spielraum = std::chrono::seconds(zukunftsSpielraum).count();
     const QDateTime serverZeit = serverZeitFeld.value_or(ferneVergangenheit());
-    // A time ahead of the server's own clock was never set by it: a device's clock that runs ahead
+    // A time ahead of the server's own clock was never set by it: a device's clock that ran ahead
     // wrote it (an older version), or it is garbled.
     const bool ausDerZukunft = serverZeit > jetzt.addSecs(spielraum);
-    const QDateTime glaubhaft = ausDerZukunft ? jetzt.addSecs(-spielraum) : serverZeit;
     const QDateTime lokalZeit = aufServeruhr(lokalerZeitstempel(teil));
-    // What goes up is dated after what it replaces (older versions go by the record's time alone),
-    // and not ahead of the server's clock.
-    const QDateTime hochZeit = ausDerZukunft ? lokalZeit : std::max(lokalZeit, serverZeit.addMSecs(1));
-    const Entscheidung uebernehmen{Richtung::uebernehmen, glaubhaft};
-    const Entscheidung pushen{Richtung::pushen, hochZeit};
-
-    const std::optional<QString> stand = abgleichStand(teil);
-    if (!stand) {
-        // Never matched with this record (a first run, another folder, seeds that let the record
-        // win): the newer change time decides.
-        if (glaubhaft > lokalZeit)
-            return uebernehmen;
-        return lokalZeit > glaubhaft ? pushen : Entscheidung{};
-    }
-    const bool lokalGeaendert = lokalFinger != *stand;
-    const bool serverGeaendert = !serverWert || fingerabdruck(teil, *serverWert) != *stand;
-    if (lokalGeaendert && !serverGeaendert)
-        return pushen;
-    if (!lokalGeaendert)
-        return serverGeaendert ? uebernehmen : Entscheidung{};
-    // Changed on both sides: the newer change wins. A record dated by a wrong clock says nothing of
-    // when it changed, so the change made here holds.
-    if (ausDerZukunft || lokalZeit > serverZeit)
-        return pushen;
-    return uebernehmen;
+    // What goes up is dated after what it replaces (older versions go by the record's time when they
+    // know no base), and not ahead of the server's clock.
+    return {ausDerZukunft ? jetzt.addSecs(-spielraum) : serverZeit,
+            ausDerZukunft ? lokalZeit : std::max(lokalZeit, serverZeit.addMSecs(1))};
 }
 
 WortschatzSync::MergeErgebnis WortschatzSync::mergen(WortschatzDatensatz& datensatz)
@@ -231,75 +126,199 @@ WortschatzSync::MergeErgebnis WortschatzSync::mergen(WortschatzDatensatz& datens
 WortschatzSync::MergeErgebnis WortschatzSync::ersetzungenMergen(WortschatzDatensatz& datensatz)
 {
     MergeErgebnis ergebnis;
-    const Entscheidung e = entscheiden(Teil::ersetzungen, datensatz.ersetzungenJSON, datensatz.ersetzungenGeaendertAm);
-    if (e.richtung == Richtung::gleich) {
-        merken(Teil::ersetzungen, ersetzungenJsonText());
-    } else if (e.richtung == Richtung::uebernehmen) {
-        const QDateTime server = e.zeit;
-        // Rules that cannot be read are not taken over, and the user hears of it: a clean sync
-        // would hide that this device keeps other rules than the record.
-        const QByteArray text = datensatz.ersetzungenJSON.value_or(QString()).toUtf8();
-        if (text.size() > ersetzungenGrenze) {
-            DiagnoseLog::schreiben(QStringLiteral("Wortschatz: Server-Ersetzungen über ") +
-                                   QString::number(ersetzungenGrenze) + QStringLiteral(" Bytes — übersprungen"));
-            ergebnis.fehler = uebersetzt("Ersetzungen auf dem Server zu groß — nicht übernommen");
-            return ergebnis;
-        }
-        const Ersetzungsregel::Gelesen gelesen = Ersetzungsregel::dekodieren(text);
-        if (!datensatz.ersetzungenJSON || !gelesen.vollstaendig()) {
-            DiagnoseLog::schreiben(QStringLiteral("Wortschatz: Server-Ersetzungen nicht dekodierbar — übersprungen"));
-            ergebnis.fehler = uebersetzt("Ersetzungen auf dem Server unlesbar — nicht übernommen");
-            return ergebnis;
-        }
-        // A rule's replacement is pasted into other programs: one that would carry control characters
-        // there is refused with the whole list, as an unreadable one is.
-        if (std::any_of(gelesen.regeln.cbegin(), gelesen.regeln.cend(), mitSteuerzeichen)) {
-            DiagnoseLog::schreiben(QStringLiteral("Wortschatz: Server-Ersetzungen mit Steuerzeichen — übersprungen"));
-            ergebnis.fehler = uebersetzt("Ersetzungen auf dem Server enthalten Steuerzeichen — nicht übernommen");
-            return ergebnis;
-        }
-        // The settings' change signal runs synchronously: whoever reports the write back to the
-        // sync must already find the value known as synced, or the take-over would count as a
-        // local edit and go back to the server.
-        merken(Teil::ersetzungen, QString::fromUtf8(Ersetzungsregel::kodieren(gelesen.regeln)));
-        m_einstellungen.set(tsSchluesselErsetzungen, server);
-        Einstellungen::modusKennungenMigrieren();
-        Ersetzungsregel::speichern(gelesen.regeln, m_einstellungen);
-        merken(Teil::ersetzungen, ersetzungenJsonText());
-    } else if (e.richtung == Richtung::pushen) {
-        const QString text = ersetzungenJsonText();
-        if (!passt(text)) {
-            zuGrossMelden();
-            ergebnis.fehler = zuGrossText();
-            return ergebnis;
-        }
-        datensatz.ersetzungenJSON = text;
-        datensatz.ersetzungenGeaendertAm = e.zeit;
-        ergebnis.pushen = true;
-        ergebnis.gepushtesErsetzungenJSON = text;
+    const QString lokal = ersetzungenJsonText();
+    const std::optional<QString>& server = datensatz.ersetzungenJSON;
+    if (server && fingerabdruck(Teil::ersetzungen, *server) == fingerabdruck(Teil::ersetzungen, lokal)) {
+        basisSetzen(Teil::ersetzungen, lokal);
+        return ergebnis;
     }
+    const PartZeiten zeiten = partZeiten(Teil::ersetzungen, datensatz.ersetzungenGeaendertAm);
+    const QList<Ersetzungsregel> lokaleRegeln = Ersetzungsregel::dekodieren(lokal.toUtf8()).regeln;
+    if (!server) {
+        // The record holds no rules (they were too large where it was made): this device's go up.
+        regelnHochladen(datensatz, lokaleRegeln, zeiten.hoch, ergebnis);
+        return ergebnis;
+    }
+
+    // Rules that cannot be read are neither taken over nor merged, and the user hears of it: a
+    // clean sync would hide that this device keeps other rules than the record.
+    const QByteArray text = server->toUtf8();
+    if (text.size() > ersetzungenGrenze) {
+        DiagnoseLog::schreiben(QStringLiteral("Wortschatz: Server-Ersetzungen über ") +
+                               QString::number(ersetzungenGrenze) + QStringLiteral(" Bytes — übersprungen"));
+        ergebnis.fehler = uebersetzt("Ersetzungen auf dem Server zu groß — nicht übernommen");
+        return ergebnis;
+    }
+    const Ersetzungsregel::Gelesen gelesen = Ersetzungsregel::dekodieren(text);
+    if (!gelesen.vollstaendig()) {
+        DiagnoseLog::schreiben(QStringLiteral("Wortschatz: Server-Ersetzungen nicht dekodierbar — übersprungen"));
+        ergebnis.fehler = uebersetzt("Ersetzungen auf dem Server unlesbar — nicht übernommen");
+        return ergebnis;
+    }
+    // A rule's replacement is pasted into other programs: one that would carry control characters
+    // there is refused with the whole list, as an unreadable one is.
+    if (std::any_of(gelesen.regeln.cbegin(), gelesen.regeln.cend(), mitSteuerzeichen)) {
+        DiagnoseLog::schreiben(QStringLiteral("Wortschatz: Server-Ersetzungen mit Steuerzeichen — übersprungen"));
+        ergebnis.fehler = uebersetzt("Ersetzungen auf dem Server enthalten Steuerzeichen — nicht übernommen");
+        return ergebnis;
+    }
+
+    const Seiten seiten = geaendert(Teil::ersetzungen, lokal, server);
+    // Seeds since the base: the record decides about them, so the part is merged by entry.
+    const bool einseitig = seiten.bekannt && m_stand.saatRegeln.isEmpty();
+    if (einseitig && !seiten.hier) {
+        regelnUebernehmen(datensatz, gelesen.regeln, zeiten.uebernommen);
+        return ergebnis;
+    }
+    if (einseitig && !seiten.dort) {
+        regelnHochladen(datensatz, lokaleRegeln, zeiten.hoch, ergebnis);
+        return ergebnis;
+    }
+
+    // Changed on both sides: by entry, from the base.
+    std::optional<QList<Ersetzungsregel>> basisRegeln;
+    if (const std::optional<QString> b = basis(Teil::ersetzungen))
+        basisRegeln = Ersetzungsregel::dekodieren(b->toUtf8()).regeln;
+    const Sprachprofil profil(Einstellungen::sprachCode());
+    const WortschatzZusammenfuehrung::RegelVergleich vergleich{
+        [&profil](const Ersetzungsregel& r) { return Wortschatz::vergleichsform(r.von.trimmed(), profil); },
+        [this, &datensatz](const Ersetzungsregel& l, const Ersetzungsregel& s) {
+            const std::optional<QDateTime> dort = serverRegelZeit(datensatz, s);
+            return !dort || lokaleRegelZeit(l) > *dort;
+        }};
+    const WortschatzZusammenfuehrung::Regeln vereint =
+        WortschatzZusammenfuehrung::regeln(basisRegeln, m_stand.saatRegeln, lokaleRegeln, gelesen.regeln, vergleich);
+    ergebnis.hinweis = konfliktHinweis(vereint.konflikte);
+    if (vereint.regeln == gelesen.regeln) {
+        regelnUebernehmen(datensatz, gelesen.regeln, zeiten.uebernommen);
+        return ergebnis;
+    }
+    if (vereint.regeln != lokaleRegeln) {
+        // Known before the write, for the same reason as a take-over.
+        const QString neu = QString::fromUtf8(Ersetzungsregel::kodieren(vereint.regeln));
+        bekannt(Teil::ersetzungen, neu);
+        regelZeitenNachfuehren(vereint.regeln, datensatz);
+        Einstellungen::modusKennungenMigrieren();
+        Ersetzungsregel::speichern(vereint.regeln, m_einstellungen);
+        bekannt(Teil::ersetzungen, ersetzungenJsonText());
+    }
+    regelnHochladen(datensatz, vereint.regeln, zeiten.hoch, ergebnis);
     return ergebnis;
+}
+
+void WortschatzSync::regelnUebernehmen(const WortschatzDatensatz& datensatz, const QList<Ersetzungsregel>& regeln,
+                                       const QDateTime& zeit)
+{
+    // The settings' change signal runs synchronously: whoever reports the write back to the sync
+    // must already find the value known as synced, or the take-over would count as a local edit
+    // and go back to the server.
+    basisSetzen(Teil::ersetzungen, QString::fromUtf8(Ersetzungsregel::kodieren(regeln)));
+    m_einstellungen.set(tsSchluesselErsetzungen, zeit);
+    regelZeitenNachfuehren(regeln, datensatz);
+    Einstellungen::modusKennungenMigrieren();
+    Ersetzungsregel::speichern(regeln, m_einstellungen);
+    basisSetzen(Teil::ersetzungen, ersetzungenJsonText());
+}
+
+void WortschatzSync::regelnHochladen(WortschatzDatensatz& datensatz, const QList<Ersetzungsregel>& regeln,
+                                     const QDateTime& zeit, MergeErgebnis& ergebnis)
+{
+    const QString text = ersetzungenJsonText();
+    if (!passt(text)) {
+        zuGrossMelden();
+        ergebnis.fehler = zuGrossText();
+        return;
+    }
+    // Each rule with the time it came in: the record's for those it had, this device's for its own.
+    QHash<QString, QDateTime> regelZeiten;
+    for (const Ersetzungsregel& regel : regeln) {
+        const QString kennung = WortschatzDatensatz::regelKennung(regel);
+        regelZeiten.insert(kennung, datensatz.ersetzungenZeiten.contains(kennung)
+                                        ? datensatz.ersetzungenZeiten.value(kennung)
+                                        : lokaleRegelZeit(regel));
+    }
+    datensatz.ersetzungenJSON = text;
+    datensatz.ersetzungenGeaendertAm = zeit;
+    datensatz.ersetzungenZeiten = std::move(regelZeiten);
+    ergebnis.pushen = true;
+    ergebnis.gepushtesErsetzungenJSON = text;
+}
+
+std::optional<QString> WortschatzSync::konfliktHinweis(const QList<WortschatzZusammenfuehrung::Konflikt>& konflikte)
+{
+    QStringList ersetzt;
+    QStringList beide;
+    for (const WortschatzZusammenfuehrung::Konflikt& k : konflikte) {
+        const QString paar = QStringLiteral("„%1“ → „%2“").arg(k.ersetzt.von, k.ersetzt.zu);
+        (k.beideBehalten ? beide : ersetzt).append(paar);
+    }
+    // The log keeps no vocabulary: how many, not which.
+    QStringList texte;
+    if (!ersetzt.isEmpty()) {
+        DiagnoseLog::schreiben(QStringLiteral("Wortschatz: ") + QString::number(ersetzt.size()) +
+                               QStringLiteral(" Ersetzung(en) auf zwei Geräten geändert — die neuere Änderung gilt, "
+                                              "die ältere ist ersetzt"));
+        texte.append(ersetzt.size() == 1
+                         ? uebersetzt("Ersetzung auf zwei Geräten geändert — die neuere Änderung gilt, %1 ist ersetzt")
+                               .arg(ersetzt.first())
+                         : uebersetzt("%1 Ersetzungen auf zwei Geräten geändert — jeweils gilt die neuere Änderung; "
+                                      "ersetzt: %2")
+                               .arg(ersetzt.size())
+                               .arg(ersetzt.join(QStringLiteral(", "))));
+    }
+    if (!beide.isEmpty()) {
+        DiagnoseLog::schreiben(QStringLiteral("Wortschatz: ") + QString::number(beide.size()) +
+                               QStringLiteral(" Ersetzung(en) ohne gemeinsamen Stand verschieden — beide behalten"));
+        texte.append(uebersetzt("Ersetzungen kamen von zwei Geräten verschieden — beide stehen in der Liste, die "
+                                "neuere gilt; auch da: %1")
+                         .arg(beide.join(QStringLiteral(", "))));
+    }
+    if (texte.isEmpty())
+        return std::nullopt;
+    return texte.join(QStringLiteral(" · "));
 }
 
 void WortschatzSync::vokabularMergen(WortschatzDatensatz& datensatz, MergeErgebnis& ergebnis)
 {
-    const Entscheidung e = entscheiden(Teil::vokabular, datensatz.vokabularText, datensatz.vokabularGeaendertAm);
-    if (e.richtung == Richtung::gleich) {
-        merken(Teil::vokabular, vokabularText());
-    } else if (e.richtung == Richtung::uebernehmen) {
-        if (!datensatz.vokabularText)
-            return;
-        // Known as synced before the write, for the same reason as the rules.
-        merken(Teil::vokabular, *datensatz.vokabularText);
-        m_einstellungen.set(tsSchluesselVokabular, e.zeit);
-        m_einstellungen.set(vokabularSchluessel, *datensatz.vokabularText);
-    } else if (e.richtung == Richtung::pushen) {
-        const QString text = vokabularText();
+    const QString lokal = vokabularText();
+    const std::optional<QString>& server = datensatz.vokabularText;
+    if (server && fingerabdruck(Teil::vokabular, *server) == fingerabdruck(Teil::vokabular, lokal)) {
+        basisSetzen(Teil::vokabular, lokal);
+        return;
+    }
+    const PartZeiten zeiten = partZeiten(Teil::vokabular, datensatz.vokabularGeaendertAm);
+    const auto hochladen = [&](const QString& text) {
         datensatz.vokabularText = text;
-        datensatz.vokabularGeaendertAm = e.zeit;
+        datensatz.vokabularGeaendertAm = zeiten.hoch;
         ergebnis.pushen = true;
         ergebnis.gepushtesVokabular = text;
+    };
+    if (!server) {
+        hochladen(lokal);
+        return;
     }
+    const Seiten seiten = geaendert(Teil::vokabular, lokal, server);
+    const bool einseitig = seiten.bekannt && m_stand.saatBegriffe.isEmpty();
+    QString neu;
+    if (einseitig && !seiten.hier)
+        neu = *server;
+    else if (einseitig && !seiten.dort)
+        neu = lokal;
+    else
+        neu = WortschatzZusammenfuehrung::vokabular(basis(Teil::vokabular), m_stand.saatBegriffe, lokal, *server);
+
+    if (neu == *server) {
+        // Known as synced before the write, for the same reason as the rules.
+        basisSetzen(Teil::vokabular, neu);
+        m_einstellungen.set(tsSchluesselVokabular, zeiten.uebernommen);
+        m_einstellungen.set(vokabularSchluessel, neu);
+        return;
+    }
+    if (neu != lokal) {
+        bekannt(Teil::vokabular, neu);
+        m_einstellungen.set(vokabularSchluessel, neu);
+    }
+    hochladen(neu);
 }
 
 WortschatzDatensatz WortschatzSync::neuerDatensatz(std::optional<QString>& problem) const
@@ -310,6 +329,8 @@ WortschatzDatensatz WortschatzSync::neuerDatensatz(std::optional<QString>& probl
     if (passt(regeln)) {
         datensatz.ersetzungenJSON = regeln;
         datensatz.ersetzungenGeaendertAm = aufServeruhr(lokalerZeitstempel(Teil::ersetzungen));
+        for (const Ersetzungsregel& regel : Ersetzungsregel::dekodieren(regeln.toUtf8()).regeln)
+            datensatz.ersetzungenZeiten.insert(WortschatzDatensatz::regelKennung(regel), lokaleRegelZeit(regel));
     } else {
         zuGrossMelden();
         problem = zuGrossText();

@@ -779,7 +779,7 @@ private Q_SLOTS:
             WortschatzTab frueher(p.umgebung());
             QCOMPARE(sichern(frueher, vorher, QStringLiteral("ich"), vorherPasswort), std::optional(true));
         }
-        WortschatzSync sync(s, p.uhr, std::make_unique<WebDavWolke>(p.uhr));
+        WortschatzSync sync(s, p.uhr, std::make_unique<WebDavWolke>(p.uhr), WortschatzStand::standardDatei());
         QVERIFY(abwarten(sync.abgleichen()));
         WortschatzTab tab(mitSync(sync));
         QCOMPARE(tab.syncFehler(), std::optional(vorherFehler));
@@ -805,7 +805,7 @@ private Q_SLOTS:
                              QStringLiteral("pw")),
                      std::optional(true));
         }
-        WortschatzSync sync(s, p.uhr, std::make_unique<WebDavWolke>(p.uhr));
+        WortschatzSync sync(s, p.uhr, std::make_unique<WebDavWolke>(p.uhr), WortschatzStand::standardDatei());
         WortschatzTab tab(mitSync(sync));
         QCoro::Task<> lauf = sync.abgleichen();
         QTRY_COMPARE(alt.anfragen().size(), 1);

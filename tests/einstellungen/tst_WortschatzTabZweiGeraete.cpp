@@ -1,7 +1,7 @@
 // Edits made in the vocabulary tab while the sync is off are kept: two devices with separate homes,
 // each a process of its own on the tab and the application's entry points, the password in the
 // session's real Secret Service, one real WebDAV folder. After switching on, the first run merges
-// the edits part by part, whether the other device changed the record meanwhile or not.
+// the edits, whether the other device changed the record meanwhile or not: what both added stays.
 #include "GeraeteProbe.h"
 #include "TestMain.h"
 #include "WebDavServer.h"
@@ -41,17 +41,21 @@ private Q_SLOTS:
         // vocabulary, which it always edits).
         QTest::addColumn<QStringList>("drueben");
         QTest::addColumn<bool>("aRegel");
-        QTest::addRow("drüben nichts geändert") << QStringList() << true;
+        QTest::addColumn<QString>("vokabular"); // on both after the merge
+        QTest::addRow("drüben nichts geändert") << QStringList() << true << u"Alpha, Beta"_s;
+        // Both added a term: both stay.
         QTest::addRow("drüben das Wörterbuch geändert")
-            << QStringList{u"--vokabular"_s, u"Alpha, Gamma"_s, u"--abgleichen"_s} << true;
-        // Each side changed another part: both edits survive.
+            << QStringList{u"--vokabular"_s, u"Alpha, Gamma"_s, u"--abgleichen"_s} << true << u"Alpha, Gamma, Beta"_s;
+        // Each side changed a rule or a term: all edits survive (learning a rule adds its term).
         QTest::addRow("drüben die Ersetzungen geändert")
-            << QStringList{u"--regel"_s, u"wort fang"_s, u"Wortfang"_s, u"--abgleichen"_s} << false;
+            << QStringList{u"--regel"_s, u"wort fang"_s, u"Wortfang"_s, u"--abgleichen"_s} << false
+            << u"Alpha, Wortfang, Beta"_s;
     }
     void aenderungenWaehrendAusBleiben()
     {
         QFETCH(QStringList, drueben);
         QFETCH(bool, aRegel);
+        QFETCH(QString, vokabular);
         WebDavServer server;
         QVERIFY2(server.starten(), server.protokoll().constData());
         // The password both devices use, saved for this folder and user.
@@ -92,7 +96,7 @@ private Q_SLOTS:
         QVERIFY(a2.value(u"abgeglichen"_s).toBool());
 
         // A's edits survive the switch and reach the record.
-        QCOMPARE(a2.value(u"vokabular"_s).toString(), u"Alpha, Beta"_s);
+        QCOMPARE(a2.value(u"vokabular"_s).toString(), vokabular);
         const QString regelnA = a2.value(u"regeln"_s).toString();
         if (aRegel) {
             QCOMPARE(regelnA, aAus.value(u"regeln"_s).toString());
@@ -105,13 +109,13 @@ private Q_SLOTS:
         QVERIFY(datei);
         const std::optional<WortschatzDatensatz> record = WortschatzDatensatz::dekodieren(*datei);
         QVERIFY(record);
-        QCOMPARE(record->vokabularText, std::optional<QString>(u"Alpha, Beta"_s));
+        QCOMPARE(record->vokabularText, std::optional<QString>(vokabular));
         QCOMPARE(record->ersetzungenJSON, std::optional<QString>(regelnA));
 
         // B's next run takes them.
         const QJsonObject b3 = geraet(heimB, {u"--abgleichen"_s});
         QCOMPARE(b3.value(u"fehler"_s).toString(), QString());
-        QCOMPARE(b3.value(u"vokabular"_s).toString(), u"Alpha, Beta"_s);
+        QCOMPARE(b3.value(u"vokabular"_s).toString(), vokabular);
         QCOMPARE(b3.value(u"regeln"_s).toString(), regelnA);
     }
 };

@@ -11,9 +11,12 @@
 // One device of a test with several homes: `programm` runs as a process of its own whose home and
 // XDG folders lie in `heim`; it prints its state as one JSON object, which is returned. Empty when
 // the process fails or takes longer than a minute (its error output then goes to the test's log).
-inline QJsonObject geraetLaufen(const QString& programm, const QString& heim, const QStringList& argumente)
+// `zusatz`: further variables of its environment.
+inline QJsonObject geraetLaufen(const QString& programm, const QString& heim, const QStringList& argumente,
+                                const QProcessEnvironment& zusatz = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(zusatz);
     env.insert(QStringLiteral("HOME"), heim);
     for (const auto& [variable, ordner] : {std::pair{"XDG_CONFIG_HOME", "config"},
                                            {"XDG_DATA_HOME", "daten"},

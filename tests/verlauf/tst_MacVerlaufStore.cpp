@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cerrno>
 
@@ -445,6 +446,101 @@ private Q_SLOTS:
             store.sichern();
         }
         QCOMPARE(MacVerlaufEintrag::dekodieren(lesen(datei())), std::optional(QList<MacVerlaufEintrag>{neu} + alt));
+    }
+
+    // The application ends while a history of about 100 MB is still being read (the real quit, through
+    // the event loop): the end does not wait for the reading, nor rewrites what it did not read.
+    // What was dictated meanwhile goes in front of the file's entries, which stay byte for byte,
+    // and the event loop turns all the while.
+    void endeWaehrendDesLesensEinesLangenVerlaufs()
+    {
+        // Written by another hand (pretty-printed): a rewrite by this store would look otherwise.
+        QByteArray alt = "[\n";
+        const QByteArray text(100 * 1024, 'x');
+        for (int i = 0; i < 1000; ++i) {
+            if (i > 0)
+                alt += ",\n";
+            alt += "  {\"id\": \"" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toLatin1() +
+                   "\", \"datum\": " + QByteArray::number(i) + ", \"roh\": \"" + text +
+                   "\", \"motorLabel\": \"Apple\", \"modus\": \"message\"}";
+        }
+        alt += "\n]\n";
+        schreiben(datei(), alt);
+
+        // Posted as the end begins, before the store's turn: handled only if the loop turns while
+        // the store waits.
+        QObject kontext;
+        bool gedreht = false;
+        connect(qApp, &QCoreApplication::aboutToQuit, &kontext, [&kontext, &gedreht] {
+            QMetaObject::invokeMethod(
+                &kontext, [&gedreht] { gedreht = true; }, Qt::QueuedConnection);
+        });
+        MacVerlaufStore store(datei());
+        QVERIFY(store.laedt());
+        const MacVerlaufEintrag neu = eintrag(QStringLiteral("beim Beenden diktiert"));
+        store.setEintraege({neu});
+        store.sichern();
+
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+
+        QVERIFY(gedreht);
+        QCOMPARE(store.eintraege(), QList<MacVerlaufEintrag>{neu});
+        const QByteArray vorne = MacVerlaufEintrag::kodieren({neu});
+        QCOMPARE(lesen(datei()), vorne.chopped(1) + ',' + alt.sliced(1));
+        MacVerlaufStore wieder(datei());
+        wieder.abwarten();
+        QCOMPARE(wieder.eintraege().size(), 1001);
+        QCOMPARE(wieder.eintraege().first(), neu);
+    }
+
+    // Whatever stands at the side file's name (a symbolic link planted there, pointing nowhere or
+    // at a file of the user's) is not written through nor replaced: the side file is made anew
+    // under the next name.
+    void beiseiteNieDurchEinenLink_data()
+    {
+        QTest::addColumn<QByteArray>("inhalt");
+        QTest::addColumn<bool>("ganzeDatei");
+        const QByteArray gut = QJsonDocument(eintrag(QStringLiteral("gut")).alsJson()).toJson(QJsonDocument::Compact);
+        QTest::addRow("ein unlesbarer Eintrag") << '[' + gut + ",{\"roh\":1}]" << false;
+        QTest::addRow("unlesbare Datei") << QByteArray("kaputt") << true;
+    }
+
+    void beiseiteNieDurchEinenLink()
+    {
+        QFETCH(QByteArray, inhalt);
+        QFETCH(bool, ganzeDatei);
+        schreiben(datei(), inhalt);
+        // Links at the names of this second and the next few, two of them at a file of the user's.
+        const QString fremd = m_ordner.filePath(QStringLiteral("fremd.txt"));
+        schreiben(fremd, "nicht überschreiben");
+        const QDateTime jetzt = QDateTime::currentDateTime();
+        QStringList links;
+        for (int s = 0; s < 6; ++s) {
+            const QString stempel = jetzt.addSecs(s).toString(QStringLiteral("yyyyMMdd-HHmmss"));
+            for (const QString& zusatz : {QString(), QStringLiteral("-2")}) {
+                const QString link = datei() + QStringLiteral(".unlesbar-") + stempel + zusatz;
+                const QString ziel = zusatz.isEmpty() ? m_ordner.filePath(QStringLiteral("nirgends-%1").arg(s)) : fremd;
+                QVERIFY(QFile::link(ziel, link));
+                links.append(link);
+            }
+        }
+
+        MacVerlaufStore store(datei());
+        store.abwarten();
+        QVERIFY(store.beiseite());
+        const QFileInfo seite(*store.beiseite());
+        QVERIFY(!seite.isSymLink());
+        QVERIFY(!links.contains(seite.filePath()));
+        if (ganzeDatei)
+            QCOMPARE(lesen(seite.filePath()), inhalt);
+        else
+            QCOMPARE(QJsonDocument::fromJson(lesen(seite.filePath())).array(),
+                     QJsonDocument::fromJson("[{\"roh\":1}]").array());
+        for (const QString& link : links)
+            QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(lesen(fremd), QByteArray("nicht überschreiben"));
+        QCOMPARE(QDir(m_ordner.path()).entryList({QStringLiteral("nirgends-*")}), QStringList());
     }
 
     void zweimalUnlesbarVerliertNichts()

@@ -284,7 +284,8 @@ private Q_SLOTS:
         QTemporaryDir ordner;
         UserDefaults einstellungen(ordner.filePath(u"geraet.json"_s));
         einstellungen.set(WortschatzSync::schalterSchluessel, true);
-        WortschatzSync sync(einstellungen, m_uhr, std::make_unique<WebDavWolke>(m_uhr));
+        WortschatzSync sync(einstellungen, m_uhr, std::make_unique<WebDavWolke>(m_uhr),
+                            ordner.filePath(u"stand.json"_s));
         einstellungen.set(WortschatzSync::vokabularSchluessel, u"Docker, Kubernetes"_s);
         sync.lokaleAenderung(WortschatzSync::Teil::vokabular);
         QVERIFY(abwarten(sync.abgleichen(), 20000));

@@ -4,13 +4,16 @@
 #include "TestUhr.h"
 #include "TestWolke.h"
 
+#include "grund/Einstellungen.h"
 #include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 #include "textregeln/Ersetzungsregel.h"
+#include "textregeln/StarterWortschatz.h"
 #include "verlauf/WortschatzSync.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 using Teil = WortschatzSync::Teil;
@@ -49,9 +52,13 @@ class TestWortschatzMerge : public QObject {
 
     TestUhr m_uhr{QDateTime(QDate(2026, 6, 1), QTime(12, 0), Qt::UTC)};
 
+    QTemporaryDir m_ordner;
+
+    QString standDatei() const { return m_ordner.filePath(u"wortschatz-abgleich.json"_s); }
+
     std::unique_ptr<WortschatzSync> neuerSync()
     {
-        return std::make_unique<WortschatzSync>(s(), m_uhr, std::make_unique<TestWolke>());
+        return std::make_unique<WortschatzSync>(s(), m_uhr, std::make_unique<TestWolke>(), standDatei());
     }
 
     void lokal(std::optional<QDateTime> regelnZeit, std::optional<QDateTime> vokabularZeit)
@@ -81,96 +88,168 @@ private Q_SLOTS:
     {
         standardLeeren();
         LogLeser::leeren();
+        QFile::remove(standDatei());
     }
 
-    void jeTeilGewinntDieNeuereZeit_data()
+    // Without a base (a new device, another folder, a stand lost) the two sides are joined, whatever
+    // the change times say: a clock a day ahead, a record from 2099 or no times at all drop nothing.
+    void ohneStandWirdVereint_data()
     {
-        QTest::addColumn<QVariant>("lokalRegeln");
-        QTest::addColumn<QVariant>("serverRegeln");
-        QTest::addColumn<QVariant>("lokalVokabular");
-        QTest::addColumn<QVariant>("serverVokabular");
-        QTest::addColumn<QString>("ausgang"); // per part: s = server wins, l = local wins, - = nothing
+        QTest::addColumn<QVariant>("lokalZeit");
+        QTest::addColumn<QVariant>("serverZeit");
 
         const QVariant fehlt;
-        QTest::addRow("gleich") << QVariant(t1) << QVariant(t1) << QVariant(t2) << QVariant(t2) << u"--"_s;
-        QTest::addRow("Server neuer") << QVariant(t1) << QVariant(t2) << QVariant(t1) << QVariant(t2) << u"ss"_s;
-        QTest::addRow("lokal neuer") << QVariant(t2) << QVariant(t1) << QVariant(t2) << QVariant(t1) << u"ll"_s;
-        QTest::addRow("gemischt") << QVariant(t2) << QVariant(t1) << QVariant(t1) << QVariant(t2) << u"ls"_s;
-        QTest::addRow("Server ohne Zeiten gegen lokale") << QVariant(t1) << fehlt << QVariant(t1) << fehlt << u"ll"_s;
-        QTest::addRow("beide ohne Zeiten") << fehlt << fehlt << fehlt << fehlt << u"--"_s;
-        QTest::addRow("lokal ohne Zeiten") << fehlt << QVariant(t1) << fehlt << QVariant(t1) << u"ss"_s;
-        // Milliseconds count: a record written a quarter second later is newer.
-        QTest::addRow("Millisekunden") << QVariant(QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC)) << QVariant(t2)
-                                       << QVariant(t2) << QVariant(t2) << u"s-"_s;
-        // A record from a clock that runs ahead (or garbled) does not overrule an edit of now: the
-        // edit 3 s ago (the delay before a run) stays and goes up.
-        const QVariant frisch(m_uhr.jetzt().addSecs(-3));
-        const QVariant zukunft(QDateTime(QDate(2099, 1, 1), QTime(0, 0), Qt::UTC));
-        QTest::addRow("Zukunft gegen frische Bearbeitung") << frisch << zukunft << frisch << zukunft << u"ll"_s;
-        // A record a little ahead still wins: clocks differ by a few seconds.
-        const QVariant knappVoraus(m_uhr.jetzt().addSecs(60));
-        QTest::addRow("knapp voraus") << frisch << knappVoraus << frisch << knappVoraus << u"ss"_s;
+        QTest::addRow("Server neuer") << QVariant(t1) << QVariant(t2);
+        QTest::addRow("lokal neuer") << QVariant(t2) << QVariant(t1);
+        QTest::addRow("Server ohne Zeiten") << QVariant(t1) << fehlt;
+        QTest::addRow("beide ohne Zeiten") << fehlt << fehlt;
+        QTest::addRow("Datensatz aus der Zukunft")
+            << QVariant(m_uhr.jetzt().addSecs(-3)) << QVariant(QDateTime(QDate(2099, 1, 1), QTime(0, 0), Qt::UTC));
+        QTest::addRow("lokal einen Tag voraus") << QVariant(m_uhr.jetzt().addDays(1)) << QVariant(t2);
     }
 
-    void jeTeilGewinntDieNeuereZeit()
+    void ohneStandWirdVereint()
     {
-        QFETCH(QVariant, lokalRegeln);
-        QFETCH(QVariant, serverRegeln);
-        QFETCH(QVariant, lokalVokabular);
-        QFETCH(QVariant, serverVokabular);
-        QFETCH(QString, ausgang);
+        QFETCH(QVariant, lokalZeit);
+        QFETCH(QVariant, serverZeit);
         const auto zeit = [](const QVariant& v) {
             return v.isValid() ? std::optional<QDateTime>(v.toDateTime()) : std::nullopt;
         };
-        lokal(zeit(lokalRegeln), zeit(lokalVokabular));
+        lokal(zeit(lokalZeit), zeit(lokalZeit));
         auto sync = neuerSync();
-        WortschatzDatensatz d = datensatz(zeit(serverRegeln), zeit(serverVokabular));
+        WortschatzDatensatz d = datensatz(zeit(serverZeit), zeit(serverZeit));
         const WortschatzDatensatz vorher = d;
 
         const WortschatzSync::MergeErgebnis e = sync->mergen(d);
 
-        // Rules.
-        if (ausgang[0] == u's') {
-            QCOMPARE(Ersetzungsregel::laden(s()), ::serverRegeln);
-            QCOMPARE(sync->lokalerZeitstempel(Teil::ersetzungen), *vorher.ersetzungenGeaendertAm);
-            QCOMPARE(sync->zuletztAbgeglichen(Teil::ersetzungen), std::optional<QString>(regelnText(::serverRegeln)));
-        } else {
-            QCOMPARE(Ersetzungsregel::laden(s()), lokaleRegeln);
-            QCOMPARE(sync->zuletztAbgeglichen(Teil::ersetzungen), std::nullopt);
-        }
-        if (ausgang[0] == u'l') {
-            QCOMPARE(d.ersetzungenJSON, std::optional<QString>(regelnText(lokaleRegeln)));
-            QCOMPARE(d.ersetzungenGeaendertAm, zeit(lokalRegeln));
-            QCOMPARE(e.gepushtesErsetzungenJSON, d.ersetzungenJSON);
-        } else {
-            QCOMPARE(d.ersetzungenJSON, vorher.ersetzungenJSON);
-            QCOMPARE(d.ersetzungenGeaendertAm, vorher.ersetzungenGeaendertAm);
-            QCOMPARE(e.gepushtesErsetzungenJSON, std::nullopt);
-        }
-
-        // Vocabulary.
-        const QString lokalerText = s().string(Einstellung::customVocabulary.name()).value_or(QString());
-        if (ausgang[1] == u's') {
-            QCOMPARE(lokalerText, *vorher.vokabularText);
-            QCOMPARE(sync->lokalerZeitstempel(Teil::vokabular), *vorher.vokabularGeaendertAm);
-            QCOMPARE(sync->zuletztAbgeglichen(Teil::vokabular), vorher.vokabularText);
-        } else {
-            QCOMPARE(lokalerText, u"Docker"_s);
-        }
-        if (ausgang[1] == u'l') {
-            QCOMPARE(d.vokabularText, std::optional<QString>(u"Docker"_s));
-            QCOMPARE(d.vokabularGeaendertAm, zeit(lokalVokabular));
-            QCOMPARE(e.gepushtesVokabular, std::optional<QString>(u"Docker"_s));
-        } else {
-            QCOMPARE(d.vokabularText, vorher.vokabularText);
-            QCOMPARE(e.gepushtesVokabular, std::nullopt);
-        }
-
-        QCOMPARE(e.pushen, ausgang.contains(u'l'));
+        const QList<Ersetzungsregel> beide = ::serverRegeln + lokaleRegeln;
+        QCOMPARE(Ersetzungsregel::laden(s()), beide);
+        QCOMPARE(d.ersetzungenJSON, std::optional<QString>(regelnText(beide)));
+        QCOMPARE(s().string(Einstellung::customVocabulary.name()),
+                 std::optional<QString>(u"Kubernetes\nClaude\nDocker"_s));
+        QCOMPARE(d.vokabularText, std::optional<QString>(u"Kubernetes\nClaude\nDocker"_s));
+        QVERIFY(e.pushen);
+        QCOMPARE(e.gepushtesErsetzungenJSON, d.ersetzungenJSON);
+        QCOMPARE(e.gepushtesVokabular, d.vokabularText);
         QCOMPARE(e.fehler, std::nullopt);
+        QCOMPARE(e.hinweis, std::nullopt);
+        // Dated after what it joins, and never ahead of the server's clock.
+        QVERIFY(*d.vokabularGeaendertAm <= m_uhr.jetzt());
+        if (vorher.vokabularGeaendertAm && *vorher.vokabularGeaendertAm <= m_uhr.jetzt())
+            QVERIFY(*d.vokabularGeaendertAm > *vorher.vokabularGeaendertAm);
+        // Each rule goes up with the time it came in.
+        QCOMPARE(d.ersetzungenZeiten.size(), 2);
+        // The base is set only once the record holds the result: the driver does it after the save.
+        QCOMPARE(sync->basis(Teil::ersetzungen), std::nullopt);
         // The merge never names the device; the driver does before it saves.
         QCOMPARE(d.geraet, vorher.geraet);
         QCOMPARE(d.etag, vorher.etag);
+    }
+
+    // With a base, what each side did since: added on either side stays, removed on either side
+    // goes; a rule both sides changed goes by the newer change, and the user is told which one was
+    // replaced; the log counts it without naming it.
+    void mitStandNachEintraegen_data()
+    {
+        QTest::addColumn<QStringList>("hier");     // the vocabulary here, the base being "A, B, C"
+        QTest::addColumn<QStringList>("dort");     // ... in the record
+        QTest::addColumn<QStringList>("ergebnis"); // ... after the merge, on both sides
+        QTest::addColumn<QString>("regelHier");    // the zu of the rule "kuber netis" here; empty: removed
+        QTest::addColumn<QString>("regelDort");    // ... in the record
+        QTest::addColumn<int>("dortMinuten");      // when the record's change was made, after the one here
+        QTest::addColumn<QString>("regelDanach");  // ... after the merge; empty: gone
+        QTest::addColumn<bool>("erzaehlt");
+
+        const QStringList basis{u"A"_s, u"B"_s, u"C"_s};
+        QTest::addRow("beide fügen hinzu")
+            << QStringList{u"A"_s, u"B"_s, u"C"_s, u"Hier"_s} << QStringList{u"A"_s, u"B"_s, u"C"_s, u"Dort"_s}
+            << QStringList{u"A"_s, u"B"_s, u"C"_s, u"Dort"_s, u"Hier"_s} << u"Kubernetes"_s << u"Kubernetes"_s << 1
+            << u"Kubernetes"_s << false;
+        QTest::addRow("hier entfernt, dort hinzugefügt")
+            << QStringList{u"A"_s, u"C"_s} << QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s}
+            << QStringList{u"A"_s, u"C"_s, u"D"_s} << u"Kubernetes"_s << u"Kubernetes"_s << 1 << u"Kubernetes"_s
+            << false;
+        QTest::addRow("beide entfernen Verschiedenes")
+            << QStringList{u"B"_s, u"C"_s, u"X"_s} << QStringList{u"A"_s, u"C"_s} << QStringList{u"C"_s, u"X"_s}
+            << u"Kubernetes"_s << u"Kubernetes"_s << 1 << u"Kubernetes"_s << false;
+        QTest::addRow("Regel beidseits geändert, hier neuer")
+            << basis + QStringList{u"Hier"_s} << basis << basis + QStringList{u"Hier"_s} << u"K8s hier"_s
+            << u"K8s dort"_s << -10 << u"K8s hier"_s << true;
+        QTest::addRow("Regel beidseits geändert, dort neuer")
+            << basis + QStringList{u"Hier"_s} << basis << basis + QStringList{u"Hier"_s} << u"K8s hier"_s
+            << u"K8s dort"_s << 10 << u"K8s dort"_s << true;
+        QTest::addRow("Regel hier entfernt, dort geändert: die Änderung bleibt")
+            << basis + QStringList{u"Hier"_s} << basis << basis + QStringList{u"Hier"_s} << QString() << u"K8s dort"_s
+            << 1 << u"K8s dort"_s << false;
+        QTest::addRow("Regel hier geändert, dort entfernt: die Änderung bleibt")
+            << basis << basis + QStringList{u"Dort"_s} << basis + QStringList{u"Dort"_s} << u"K8s hier"_s << QString()
+            << 1 << u"K8s hier"_s << false;
+    }
+
+    void mitStandNachEintraegen()
+    {
+        QFETCH(QStringList, hier);
+        QFETCH(QStringList, dort);
+        QFETCH(QStringList, ergebnis);
+        QFETCH(QString, regelHier);
+        QFETCH(QString, regelDort);
+        QFETCH(int, dortMinuten);
+        QFETCH(QString, regelDanach);
+        QFETCH(bool, erzaehlt);
+        const Ersetzungsregel at{u"at-Zeichen"_s, u"@"_s, std::nullopt};
+        const auto regeln = [&at](const QString& zu) {
+            QList<Ersetzungsregel> r{at};
+            if (!zu.isEmpty())
+                r.append({u"kuber netis"_s, zu, std::nullopt});
+            return r;
+        };
+        // Both sides matched: "A, B, C" and the two rules.
+        s().set(Einstellung::customVocabulary.name(), u"A, B, C"_s);
+        Ersetzungsregel::speichern(regeln(u"Kubernetes"_s), s());
+        auto sync = neuerSync();
+        sync->lokaleAenderung(Teil::ersetzungen);
+        WortschatzDatensatz gleich;
+        gleich.ersetzungenJSON = sync->ersetzungenJsonText();
+        gleich.vokabularText = u"A, B, C"_s;
+        QCOMPARE(sync->mergen(gleich), WortschatzSync::MergeErgebnis{});
+        QCOMPARE(sync->basis(Teil::vokabular), std::optional<QString>(u"A, B, C"_s));
+
+        // Then each side does its part, the record's rule `dortMinuten` after the one here.
+        m_uhr.vorspulen(std::chrono::minutes(5));
+        s().set(Einstellung::customVocabulary.name(), hier.join(u", "_s));
+        sync->lokaleAenderung(Teil::vokabular);
+        Ersetzungsregel::speichern(regeln(regelHier), s());
+        sync->lokaleAenderung(Teil::ersetzungen);
+        const QDateTime dortZeit = m_uhr.jetzt().addSecs(60 * dortMinuten);
+        m_uhr.vorspulen(std::chrono::minutes(30));
+        WortschatzDatensatz d = gleich;
+        d.vokabularText = dort.join(u", "_s);
+        d.vokabularGeaendertAm = dortZeit;
+        d.ersetzungenJSON = regelnText(regeln(regelDort));
+        d.ersetzungenGeaendertAm = dortZeit;
+        for (const Ersetzungsregel& r : regeln(regelDort))
+            d.ersetzungenZeiten.insert(WortschatzDatensatz::regelKennung(r), dortZeit);
+
+        const WortschatzSync::MergeErgebnis e = sync->mergen(d);
+
+        QCOMPARE(
+            Einstellungen::wortschatzBegriffe(s().string(Einstellung::customVocabulary.name()).value_or(QString())),
+            ergebnis);
+        QCOMPARE(Einstellungen::wortschatzBegriffe(d.vokabularText.value_or(QString())), ergebnis);
+        QCOMPARE(Ersetzungsregel::laden(s()), regeln(regelDanach));
+        QCOMPARE(Ersetzungsregel::dekodieren(d.ersetzungenJSON.value_or(QString()).toUtf8()).regeln,
+                 regeln(regelDanach));
+        QCOMPARE(e.fehler, std::nullopt);
+        QCOMPARE(e.hinweis.has_value(), erzaehlt);
+        if (!erzaehlt)
+            return;
+        const QString ersetzt = regelDanach == regelHier ? regelDort : regelHier;
+        QCOMPARE(*e.hinweis, u"Ersetzung auf zwei Geräten geändert — die neuere Änderung gilt, „kuber netis“ → „%1“ "
+                             u"ist ersetzt"_s.arg(ersetzt));
+        QVERIFY(LogLeser::meldungen().contains(
+            u"Wortschatz: 1 Ersetzung(en) auf zwei Geräten geändert — die neuere Änderung gilt, die ältere ist ersetzt"_s));
+        for (const QString& zeile : LogLeser::meldungen())
+            QVERIFY2(!zeile.contains(u"kuber"_s) && !zeile.contains(u"K8s"_s), qPrintable(zeile));
     }
 
     // Once a part matched the record, which side changed it since decides, not the times: a part
@@ -227,7 +306,6 @@ private Q_SLOTS:
         QTest::addRow("kein Array") << QVariant(u"{\"von\": \"a\", \"zu\": \"b\"}"_s) << unlesbar;
         QTest::addRow("ein Eintrag ohne zu")
             << QVariant(u"[{\"von\": \"a\", \"zu\": \"b\"}, {\"von\": \"c\"}]"_s) << unlesbar;
-        QTest::addRow("Feld fehlt") << QVariant() << unlesbar;
         QTest::addRow("zu groß") << QVariant(regelnMitLaenge(WortschatzSync::ersetzungenGrenze + 1))
                                  << u"Ersetzungen auf dem Server zu groß — nicht übernommen"_s;
     }
@@ -241,16 +319,34 @@ private Q_SLOTS:
         WortschatzDatensatz d = datensatz(t2, t2);
         d.ersetzungenJSON = text.isValid() ? std::optional<QString>(text.toString()) : std::nullopt;
 
+        const WortschatzDatensatz vorher = d;
         const WortschatzSync::MergeErgebnis e = sync->mergen(d);
         // Local rules and their time stay; the record's rules stay; the vocabulary goes on.
         QCOMPARE(Ersetzungsregel::laden(s()), lokaleRegeln);
         QCOMPARE(sync->lokalerZeitstempel(Teil::ersetzungen), t1);
         QCOMPARE(d.ersetzungenGeaendertAm, std::optional<QDateTime>(t2));
-        QCOMPARE(s().string(Einstellung::customVocabulary.name()), std::optional<QString>(u"Kubernetes\nClaude"_s));
-        QVERIFY(!e.pushen);
+        QCOMPARE(d.ersetzungenJSON, vorher.ersetzungenJSON);
+        QCOMPARE(e.gepushtesErsetzungenJSON, std::nullopt);
+        QCOMPARE(s().string(Einstellung::customVocabulary.name()),
+                 std::optional<QString>(u"Kubernetes\nClaude\nDocker"_s));
         QCOMPARE(e.fehler, std::optional<QString>(meldung));
         QVERIFY(LogLeser::meldungen().contains(u"Wortschatz: Server-Ersetzungen nicht dekodierbar — übersprungen"_s) ||
                 LogLeser::meldungen().contains(u"Wortschatz: Server-Ersetzungen über 512000 Bytes — übersprungen"_s));
+    }
+
+    // A record without rules (made where they were too large) holds nothing to merge: this
+    // device's rules go up.
+    void regelnFehlenImDatensatz()
+    {
+        lokal(t1, t1);
+        auto sync = neuerSync();
+        WortschatzDatensatz d = datensatz(t2, t2);
+        d.ersetzungenJSON.reset();
+        const WortschatzSync::MergeErgebnis e = sync->mergen(d);
+        QCOMPARE(e.fehler, std::nullopt);
+        QCOMPARE(d.ersetzungenJSON, std::optional<QString>(regelnText(lokaleRegeln)));
+        QCOMPARE(Ersetzungsregel::laden(s()), lokaleRegeln);
+        QVERIFY(*d.ersetzungenGeaendertAm > t2);
     }
 
     void grenzeDerRegeln_data()
@@ -267,17 +363,20 @@ private Q_SLOTS:
         QFETCH(bool, hochgeladen);
         const QString text = regelnMitLaenge(laenge);
         QCOMPARE(text.toUtf8().size(), laenge);
-        s().set(Ersetzungsregel::schluessel, text.toUtf8());
-        s().set(WortschatzSync::tsSchluesselErsetzungen, t2);
-        s().set(Einstellung::customVocabulary.name(), u"Docker"_s);
-        s().set(WortschatzSync::tsSchluesselVokabular, t2);
+        // Matched with the record, then both parts changed here.
+        lokal(t1, t1);
         auto sync = neuerSync();
-
         WortschatzDatensatz d = datensatz(t1, t1);
+        d.ersetzungenJSON = regelnText(lokaleRegeln);
+        d.vokabularText = u"Docker"_s;
+        QCOMPARE(sync->mergen(d), WortschatzSync::MergeErgebnis{});
+        s().set(Ersetzungsregel::schluessel, text.toUtf8());
+        s().set(Einstellung::customVocabulary.name(), u"Docker, Claude"_s);
+
         const WortschatzSync::MergeErgebnis e = sync->mergen(d);
         // The vocabulary is pushed either way.
         QVERIFY(e.pushen);
-        QCOMPARE(d.vokabularText, std::optional<QString>(u"Docker"_s));
+        QCOMPARE(d.vokabularText, std::optional<QString>(u"Docker, Claude"_s));
         QCOMPARE(d.ersetzungenJSON == std::optional<QString>(text), hochgeladen);
         QCOMPARE(e.fehler.has_value(), !hochgeladen);
         if (!hochgeladen) {
@@ -290,7 +389,7 @@ private Q_SLOTS:
         const WortschatzDatensatz neu = sync->neuerDatensatz(problem);
         QCOMPARE(neu.ersetzungenJSON.has_value(), hochgeladen);
         QCOMPARE(problem.has_value(), !hochgeladen);
-        QCOMPARE(neu.vokabularText, std::optional<QString>(u"Docker"_s));
+        QCOMPARE(neu.vokabularText, std::optional<QString>(u"Docker, Claude"_s));
     }
 
     void neuerDatensatz()
@@ -326,17 +425,52 @@ private Q_SLOTS:
         WortschatzDatensatz d = datensatz(t2, t2);
         QVERIFY(sync->mergen(d).pushen);
 
-        // Reset (after seeding): any dated record wins both parts, and nothing is pushed.
+        // Reset (after seeding): both times go back to 1970.
         sync->zeitstempelZuruecksetzen();
         QCOMPARE(sync->lokalerZeitstempel(Teil::ersetzungen), QDateTime::fromSecsSinceEpoch(1, Qt::UTC));
         QCOMPARE(s().date(WortschatzSync::tsSchluesselVokabular),
                  std::optional<QDateTime>(QDateTime(QDate(1970, 1, 1), QTime(0, 0, 1), Qt::UTC)));
-        WortschatzDatensatz aelter = datensatz(QDateTime(QDate(1990, 1, 1), QTime(0, 0), Qt::UTC),
-                                               QDateTime(QDate(1990, 1, 1), QTime(0, 0), Qt::UTC));
-        const WortschatzSync::MergeErgebnis e = sync->mergen(aelter);
-        QVERIFY(!e.pushen);
-        QCOMPARE(Ersetzungsregel::laden(s()), serverRegeln);
-        QCOMPARE(s().string(Einstellung::customVocabulary.name()), std::optional<QString>(u"Kubernetes\nClaude"_s));
+    }
+
+    // What the starter vocabulary seeds is no change of the user's: the record decides whether it
+    // stays (a seed the user deleted on another device stays deleted), while the user's own rule and
+    // term, not synced yet, go up. With a base and without.
+    void saatEntscheidetDerDatensatz_data()
+    {
+        QTest::addColumn<bool>("mitStand");
+        QTest::addRow("ohne Stand") << false;
+        QTest::addRow("mit Stand") << true;
+    }
+
+    void saatEntscheidetDerDatensatz()
+    {
+        QFETCH(bool, mitStand);
+        const QList<Ersetzungsregel>& saat = StarterWortschatz::saaten().first().regeln;
+        QVERIFY(saat.size() >= 2);
+        const Ersetzungsregel eigene{u"kuber netis"_s, u"Kubernetes"_s, std::nullopt};
+        auto sync = neuerSync();
+        WortschatzDatensatz d;
+        d.ersetzungenJSON = regelnText({eigene});
+        d.vokabularText = u"Docker"_s;
+        if (mitStand) {
+            Ersetzungsregel::speichern({eigene}, s());
+            s().set(Einstellung::customVocabulary.name(), u"Docker"_s);
+            QCOMPARE(sync->mergen(d), WortschatzSync::MergeErgebnis{});
+        }
+        // The record lost the first seed (deleted elsewhere) and has the second.
+        d.ersetzungenJSON = regelnText({eigene, saat[1]});
+        // Here: the user's rule and term, then the seeds.
+        const Ersetzungsregel neueEigene{u"tilde zeichen"_s, u"~"_s, std::nullopt};
+        Ersetzungsregel::speichern(QList<Ersetzungsregel>{eigene, neueEigene} + saat, s());
+        s().set(Einstellung::customVocabulary.name(), u"Docker, Claude"_s);
+        sync->zeitstempelZuruecksetzen();
+
+        const WortschatzSync::MergeErgebnis e = sync->mergen(d);
+        const QList<Ersetzungsregel> erwartet{eigene, saat[1], neueEigene};
+        QCOMPARE(Ersetzungsregel::laden(s()), erwartet);
+        QCOMPARE(d.ersetzungenJSON, std::optional<QString>(regelnText(erwartet)));
+        QCOMPARE(d.vokabularText, std::optional<QString>(u"Docker, Claude"_s));
+        QCOMPARE(e.hinweis, std::nullopt);
     }
 
     void jsonTextDerRegeln()
@@ -370,6 +504,30 @@ private Q_SLOTS:
         QCOMPARE(o.value(u"geraet"_s).toString(), u"laptop"_s);
         QVERIFY(!o.contains(u"ersetzungenJSON"_s));
         QCOMPARE(WortschatzDatensatz::dekodieren(d->kodieren()), d);
+
+        // The times of single rules are one more field: the five that versions before read keep their
+        // names and types, and a reader that does not know the new one keeps it as it is.
+        WortschatzDatensatz mitZeiten = *d;
+        const Ersetzungsregel regel{u"a"_s, u"b"_s, std::nullopt};
+        mitZeiten.ersetzungenJSON = regelnText({regel});
+        mitZeiten.ersetzungenGeaendertAm = t1;
+        mitZeiten.ersetzungenZeiten.insert(WortschatzDatensatz::regelKennung(regel), t2);
+        const QJsonObject neu = QJsonDocument::fromJson(mitZeiten.kodieren()).object();
+        QVERIFY(neu.value(u"ersetzungenJSON"_s).isString());
+        QCOMPARE(neu.value(u"ersetzungenGeaendertAm"_s).toString(), u"2026-03-01T10:00:00.000Z"_s);
+        QVERIFY(neu.value(u"vokabularText"_s).isString());
+        QVERIFY(neu.value(u"vokabularGeaendertAm"_s).isString());
+        QVERIFY(neu.value(u"geraet"_s).isString());
+        QCOMPARE(
+            neu.value(u"ersetzungenZeiten"_s).toObject().value(WortschatzDatensatz::regelKennung(regel)).toString(),
+            u"2026-03-02T10:00:00.250Z"_s);
+        QCOMPARE(WortschatzDatensatz::dekodieren(mitZeiten.kodieren()), mitZeiten);
+        QJsonObject falsch = neu;
+        falsch.insert(u"ersetzungenZeiten"_s, 3);
+        const std::optional<WortschatzDatensatz> trotzdem =
+            WortschatzDatensatz::dekodieren(QJsonDocument(falsch).toJson());
+        QVERIFY(trotzdem && trotzdem->ersetzungenZeiten.isEmpty());
+        QCOMPARE(trotzdem->ersetzungenJSON, mitZeiten.ersetzungenJSON);
 
         QCOMPARE(WortschatzDatensatz::dekodieren("<html><body>Anmelden</body></html>"), std::nullopt);
         QCOMPARE(WortschatzDatensatz::dekodieren("[1, 2]"), std::nullopt);

@@ -12,6 +12,7 @@
 
 #include <QGuiApplication>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -57,12 +58,15 @@ class TestWortschatzSync : public QObject {
     std::unique_ptr<TestUhr> m_uhr;
     std::shared_ptr<TestWolke::Zustand> m_wolke;
     std::unique_ptr<WortschatzSync> m_sync;
+    QTemporaryDir m_ordner;
+
+    QString standDatei() const { return m_ordner.filePath(u"wortschatz-abgleich.json"_s); }
 
     WortschatzSync& neu()
     {
         auto wolke = std::make_unique<TestWolke>();
         m_wolke = wolke->z;
-        m_sync = std::make_unique<WortschatzSync>(s(), *m_uhr, std::move(wolke));
+        m_sync = std::make_unique<WortschatzSync>(s(), *m_uhr, std::move(wolke), standDatei());
         return *m_sync;
     }
 
@@ -73,6 +77,7 @@ private Q_SLOTS:
     {
         standardLeeren();
         LogLeser::leeren();
+        QFile::remove(standDatei());
         m_uhr = std::make_unique<TestUhr>();
         neu();
     }
@@ -322,11 +327,12 @@ private Q_SLOTS:
         einschalten();
         const QDateTime alt(QDate(2026, 1, 1), QTime(8, 0), Qt::UTC);
         m_wolke->fremdSichern(datensatz(u"Alt"_s, alt));
-        // Local rules edited now; the vocabulary is older than what the other device is about to save.
+        QVERIFY(abwarten(m_sync->abgleichen()));
+        QCOMPARE(vokabular(), u"Alt"_s);
+        m_wolke->aufrufe.clear();
+        // Local rules edited now; the other device is about to save a new vocabulary.
         Ersetzungsregel::speichern({{u"kuber"_s, u"Kubernetes"_s, std::nullopt}}, s());
         m_sync->lokaleAenderung(Teil::ersetzungen);
-        s().set(Einstellung::customVocabulary.name(), u"Lokal"_s);
-        s().set(WortschatzSync::tsSchluesselVokabular, alt.addSecs(60));
         const QDateTime fremdZeit = m_uhr->jetzt().addSecs(-10);
         m_wolke->vorDemSichern = [this, fremdZeit] {
             WortschatzDatensatz d = *m_wolke->server;
@@ -338,7 +344,7 @@ private Q_SLOTS:
         QVERIFY(abwarten(m_sync->abgleichen()));
         QCOMPARE(aufrufe(), (QStringList{u"konto"_s, u"holen"_s, u"sichern"_s, u"sichern"_s}));
         QCOMPARE(m_sync->letzterFehler(), std::nullopt);
-        // The other device's vocabulary is newer and taken over; the local rules go up on the retry.
+        // The other device's vocabulary is taken over; the local rules go up on the retry.
         QCOMPARE(vokabular(), u"Fremd"_s);
         QCOMPARE(m_wolke->server->vokabularText, std::optional<QString>(u"Fremd"_s));
         QCOMPARE(m_wolke->server->ersetzungenJSON, std::optional<QString>(m_sync->ersetzungenJsonText()));
@@ -367,7 +373,9 @@ private Q_SLOTS:
         QCOMPARE(m_sync->letzterFehler(), std::optional<QString>(u"Sync-Fehler: geändert"_s));
         QCOMPARE(m_sync->letzterAbgleich(), std::nullopt);
         QVERIFY(LogLeser::meldungen().contains(u"Wortschatz: Abgleich fehlgeschlagen: geändert"_s));
-        QCOMPARE(m_sync->zuletztAbgeglichen(Teil::vokabular), std::nullopt);
+        // Nothing is known to match the record; the two sides' terms are kept here.
+        QCOMPARE(m_sync->abgleichStand(Teil::vokabular), std::nullopt);
+        QCOMPARE(vokabular(), u"Alt, Lokal"_s);
     }
 
     void probleme_data()
@@ -439,7 +447,8 @@ private Q_SLOTS:
         QCOMPARE(m_sync->letzterAbgleich(), std::nullopt);
         QVERIFY(!m_sync->istAbgleichAktiv());
         QCOMPARE(m_wolke->server->vokabularText, vorher.vokabularText);
-        QCOMPARE(vokabular(), u"Lokal"_s);
+        // Reached the merge: the record's term joins this device's own, which stays.
+        QCOMPARE(vokabular(), wo == u"sichern" ? u"Server, Lokal"_s : u"Lokal"_s);
         if (!protokoll.isEmpty())
             QVERIFY2(LogLeser::meldungen().contains(protokoll), qPrintable(LogLeser::meldungen().join(u'\n')));
         if (wo == u"konto")
@@ -483,7 +492,8 @@ private Q_SLOTS:
     }
 
     // A device whose clock runs ahead saved the record with a time in 2099. Taken over, it is not
-    // dated ahead of what comes later: another device's edit after it wins, and so does the user's.
+    // dated ahead of what comes later: another device's edit after it is taken, and the user's own
+    // edit meets the fast device's next one as any edit does: both stay.
     void zukunftUeberstimmtDenNutzerNicht()
     {
         einschalten();
@@ -499,7 +509,7 @@ private Q_SLOTS:
         QCOMPARE(vokabular(), u"Vom anderen Gerät"_s);
         QVERIFY(m_wolke->gesichert.isEmpty());
 
-        // Back to the record from the future; the user adds a term: it survives and goes up.
+        // The fast device replaces the term again; the user adds one: both changes stay and go up.
         m_wolke->fremdSichern(
             datensatz(u"Vom Gerät mit vorgehender Uhr"_s, QDateTime(QDate(2099, 1, 1), QTime(0, 0), Qt::UTC)));
         m_uhr->vorspulen(1h);
@@ -508,14 +518,14 @@ private Q_SLOTS:
         m_uhr->vorspulen(3s);
         QTRY_COMPARE(m_wolke->gesichert.size(), 1);
         QCOMPARE(m_sync->letzterFehler(), std::nullopt);
-        QCOMPARE(vokabular(), u"Vom anderen Gerät, Claude"_s);
-        QCOMPARE(m_wolke->server->vokabularText, std::optional<QString>(u"Vom anderen Gerät, Claude"_s));
+        QCOMPARE(vokabular(), u"Vom Gerät mit vorgehender Uhr, Claude"_s);
+        QCOMPARE(m_wolke->server->vokabularText, std::optional<QString>(u"Vom Gerät mit vorgehender Uhr, Claude"_s));
         QCOMPARE(m_wolke->server->vokabularGeaendertAm, std::optional<QDateTime>(m_uhr->jetzt().addSecs(-3)));
     }
 
     // This device edits while offline; meanwhile a device whose clock runs a day ahead (an older
     // version, dating by its own clock) saves the record. Ten minutes later the edit reaches the
-    // sync: a time from the future says nothing of when that record changed, so the edit holds.
+    // sync: both edits stay, whatever the times.
     void spaeteBearbeitungGegenEinenDatensatzAusDerZukunft()
     {
         einschalten();
@@ -533,8 +543,8 @@ private Q_SLOTS:
 
         QVERIFY(abwarten(m_sync->abgleichen()));
         QCOMPARE(m_sync->letzterFehler(), std::nullopt);
-        QCOMPARE(vokabular(), u"Alt, Neu"_s);
-        QCOMPARE(m_wolke->server->vokabularText, std::optional<QString>(u"Alt, Neu"_s));
+        QCOMPARE(vokabular(), u"Alt, Fremd, Neu"_s);
+        QCOMPARE(m_wolke->server->vokabularText, std::optional<QString>(u"Alt, Fremd, Neu"_s));
     }
 
     void endeWaehrendEinesLaufs()

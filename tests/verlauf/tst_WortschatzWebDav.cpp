@@ -46,7 +46,8 @@ std::unique_ptr<WortschatzWolke> wolkeMit(Uhr& uhr, std::shared_ptr<bool> offlin
 struct Geraet {
     explicit Geraet(const QString& datei, std::unique_ptr<WortschatzWolke> wolke = {}, Uhr& uhr = Uhr::system())
         : einstellungen(datei)
-        , sync(einstellungen, uhr, wolke ? std::move(wolke) : std::make_unique<WebDavWolke>(uhr))
+        , sync(einstellungen, uhr, wolke ? std::move(wolke) : std::make_unique<WebDavWolke>(uhr),
+               datei + QStringLiteral(".stand"))
     {
         einstellungen.set(WortschatzSync::schalterSchluessel, true);
     }
@@ -518,8 +519,9 @@ private Q_SLOTS:
         QVERIFY(a.abgleichen());
         QCOMPARE(a.vokabular(), u"Vom Server"_s);
         if (!abgelehnt) {
+            // Never synced here: the record's rules join this device's own.
             QCOMPARE(a.sync.letzterFehler(), std::nullopt);
-            QCOMPARE(a.regeln(), vomServer);
+            QCOMPARE(a.regeln(), vomServer + lokal);
             return;
         }
         QCOMPARE(a.sync.letzterFehler(),
