@@ -135,7 +135,7 @@ QCoro::Task<bool> Diktatzustellung::zustellen(Zustellpaket p)
     const bool autoSend = AutoSend::aktiv(p.modus) && p.autoSendErlaubt;
     const std::optional<QString> kopierText = p.poliert;
     const bool eingefuegt = co_await TextEinfueger::einfuegen(stand, text, p.ziel, kopierText, autoSend, false,
-                                                              Abbruch::nie(), p.stufen.get());
+                                                              p.verwerfen, p.stufen.get());
 
     // Only a real paste continues an e-mail; a paste in another mode ends the chain.
     if (eingefuegt && !Einstellung::nurZwischenablage.lesen()) {
@@ -163,7 +163,8 @@ QCoro::Task<bool> Diktatzustellung::bearbeitungZustellen(Bearbeitungspaket p)
                                            MacVerlaufEintrag::bearbeitenModus(), std::nullopt,
                                            MacVerlaufEintrag::Politur::ki});
     const std::optional<QString> keinKopierText;
-    const bool eingefuegt = co_await TextEinfueger::einfuegen(stand, p.neuerText, p.ziel, keinKopierText, false, true);
+    const bool eingefuegt =
+        co_await TextEinfueger::einfuegen(stand, p.neuerText, p.ziel, keinKopierText, false, true, p.verwerfen);
     co_return eingefuegt;
 }
 

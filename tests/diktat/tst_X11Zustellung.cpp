@@ -272,12 +272,14 @@ class TestX11Zustellung : public QObject {
         m_uhr.vorspulen(60ms);
         if (!gut || !ergebnisAbwarten() || m_ergebnis != std::optional<bool>(true) ||
             !m_qt->warteAufText(QStringLiteral("zeile"), QStringLiteral("eins")) ||
-            !QTest::qWaitFor([] { return Zustellplattform::aktuell().ablage->eigenerInhaltAbgeholt(); }, 5000))
+            !QTest::qWaitFor([&] { return abgeholt(); }, 5000))
             return std::nullopt;
         m_uhr.vorspulen(1500ms);
         return ziel;
     }
     QString qtText(const QString& feld) { return m_qt->zustand().value(feld).toString(); }
+    // Whether the target fetched the text of the last paste.
+    bool abgeholt() const { return m_stand->einfuegung && m_stand->einfuegung->stand() == Einfuegung::Stand::abgeholt; }
     void qtSchalten(const QString& befehl, bool an, const QString& feld = QString())
     {
         m_qt->befehl({{QStringLiteral("befehl"), befehl}, {QStringLiteral("an"), an}, {QStringLiteral("feld"), feld}});
@@ -426,7 +428,7 @@ private Q_SLOTS:
         QVERIFY(OverlayFenster::shared().zustellort);
         QCOMPARE(m_stand->letztesZiel, ziel);
 
-        QVERIFY(QTest::qWaitFor([] { return Zustellplattform::aktuell().ablage->eigenerInhaltAbgeholt(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return abgeholt(); }, 5000));
         m_uhr.vorspulen(1500ms);
         QVERIFY(nutzerInhaltZurueck());
     }
