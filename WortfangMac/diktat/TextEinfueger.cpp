@@ -265,14 +265,18 @@ QCoro::Task<bool> einfuegungBeginnen(std::shared_ptr<Zustellstand> stand, std::s
     co_return true;
 }
 
-// Ends a paste that stops before its keystroke: what it wrote is restored by then, and the next
-// one may write.
+// Ends a paste that stops before its keystroke, discarded or refused: what it wrote is restored by
+// then, and the next one may write.
 struct Einfuegungsende {
     std::shared_ptr<Einfuegung> einfuegung;
+    Abbruch verwerfen;
     ~Einfuegungsende()
     {
-        if (einfuegung)
-            einfuegung->beenden(Einfuegung::Stand::aufgegeben);
+        if (!einfuegung->offen())
+            return;
+        if (verwerfen.abgebrochen())
+            DiagnoseLog::schreiben(QStringLiteral("Einfügen verworfen, bevor das Ziel den Text abgeholt hat"));
+        einfuegung->beenden(verwerfen.abgebrochen() ? Einfuegung::Stand::verworfen : Einfuegung::Stand::aufgegeben);
     }
 };
 
@@ -381,7 +385,7 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
     const bool begonnen = co_await einfuegungBeginnen(stand, einfuegung, abbruch);
     if (!begonnen)
         co_return false;
-    const Einfuegungsende ende{einfuegung};
+    const Einfuegungsende ende{einfuegung, abbruch};
     // A new paste never overtakes the Return key of the previous one.
     co_await autoReturnFolge().abwarten();
     if (abbruch.abgebrochen())
