@@ -13,6 +13,7 @@
 #include "diktat/Ablage.h"
 #include "diktat/AuswahlKopierer.h"
 #include "diktat/Kuerzeltasten.h"
+#include "diktat/Tastatur.h"
 #include "diktat/TextEinfueger.h"
 #include "diktat/Zustellplattform.h"
 #include "diktat/Zwischenablage.h"
@@ -1003,6 +1004,38 @@ private Q_SLOTS:
             5000));
         m_uhr.vorspulen(10s);
         QVERIFY(nutzerInhaltZurueck());
+    }
+
+    // After "no selection received" the user selects and copies in the same program: that copy is
+    // the user's and stays; only a copy with the time of the program's own Ctrl+C would be the late
+    // answer whose clipboard is given back.
+    void nutzerKopieNachDerWartezeitBleibt()
+    {
+        qtFeld(QStringLiteral("zeile"), QStringLiteral("Hallo schöne Welt"), 5);
+        m_kopie.reset();
+        kopierenLaufen(m_qt->pid());
+        for (int i = 0; i < 200 && !m_kopie; ++i) {
+            QTest::qWait(10);
+            m_uhr.vorspulen(10ms);
+        }
+        QCOMPARE(m_kopie,
+                 std::optional(AuswahlKopierer::Ergebnis{AuswahlKopierer::Ergebnis::Art::ohneAntwort, QString()}));
+        m_qt->befehl({{QStringLiteral("befehl"), QStringLiteral("auswahl")},
+                      {QStringLiteral("feld"), QStringLiteral("zeile")},
+                      {QStringLiteral("anfang"), 6},
+                      {QStringLiteral("laenge"), 6}});
+        m_qt->zustand();
+        QVERIFY(Zustellplattform::aktuell().tastatur->druecken(Tastatur::Taste::kopieren, false));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return X11Hilfen::ablageDaten(QStringLiteral("UTF8_STRING")) == std::optional<QByteArray>("schöne");
+            },
+            5000));
+        for (int i = 0; i < 100; ++i) {
+            QTest::qWait(5);
+            m_uhr.vorspulen(100ms);
+        }
+        QCOMPARE(X11Hilfen::ablageDaten(QStringLiteral("UTF8_STRING")), std::optional<QByteArray>("schöne"));
     }
 
     // An empty clipboard before a paste is empty again after it; text, HTML and an image come back
