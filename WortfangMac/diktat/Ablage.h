@@ -55,10 +55,11 @@ public:
     virtual void auswahlSchreiben(const AblageElement& inhalt) = 0;
     // From now on the content written at `zaehler` counts as fetched only when the process of
     // `abholer` fetches a text target of it (any program's fetch counts when neither its window nor
-    // its process is known); a fetch before this call does not. Called right before the keystroke
-    // that pastes: a clipboard manager fetches at every new owner, the target only when it handles
-    // the keystroke, and what the manager took never reached the target. Watches the target too: its
-    // window destroyed or its process ended ends the wait. One content is awaited at a time.
+    // its process is known); a fetch handled before this call does not. Called right after the
+    // keystroke that pastes, before the event loop runs again: a clipboard manager fetches at every
+    // new owner, the target only when it handles the keystroke, and what the manager took never
+    // reached the target. Watches the target too: its window destroyed or its process ended ends
+    // the wait. One content is awaited at a time.
     virtual void abholungErwarten(quint64 zaehler, Abholer abholer) = 0;
     // Where the fetch of the content written at `zaehler` stands; `offen` for one not awaited.
     virtual Abholung abholung(quint64 zaehler) = 0;

@@ -533,13 +533,14 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
     }
 
     Rueckmeldung::shared().zustellortSetzen(ort);
-    // Pasted is what the target's process fetched after the keystroke: a clipboard manager fetches at
-    // every new owner, during the pause already.
-    p.ablage->abholungErwarten(zaehler, Abholer{vorne ? vorne->fenster : std::nullopt, pidVon(vorne)});
     const bool gesendet = befehlVSendenBei(vorne);
     marke.weiter(Stufe::tasten);
+    // Pasted is what the target's process fetched after the keystroke: a clipboard manager fetches at
+    // every new owner, during the pause already. Told after the keystroke, so its questions to the
+    // X server cost the keystroke nothing; no request is answered before the next wait.
+    if (gesendet)
+        p.ablage->abholungErwarten(zaehler, Abholer{vorne ? vorne->fenster : std::nullopt, pidVon(vorne)});
     if (!gesendet) {
-        p.ablage->abholungBeenden(zaehler);
         sofortZurueck();
         zielUnsicherMelden(*stand, fuerNutzer, QStringLiteral("Tastendruck nicht gesendet"));
         co_return false;
