@@ -351,7 +351,10 @@ QCoro::Task<bool> ablageFreiAbwarten(std::shared_ptr<Zustellstand> stand, Abbruc
         }
         const std::shared_ptr<Einfuegung> vorige = stand->einfuegung;
         Zielsignal ziel;
-        QObject::connect(vorige.get(), &Einfuegung::freigegeben, &ziel, [&ziel] { ziel.melden(1); });
+        // On a later turn: what the paste before does at its end (its records, its delivery's
+        // e-mail piece) is done by then.
+        QObject::connect(
+            vorige.get(), &Einfuegung::freigegeben, &ziel, [&ziel] { ziel.melden(1); }, Qt::QueuedConnection);
         const Abbruch& programm = Feierabend::abbruch();
         const quint64 programmId = programm.beiAbbruch(&ziel, [&ziel] { ziel.melden(0); });
         const quint64 abbruchId = abbruch.beiAbbruch(&ziel, [&ziel] { ziel.melden(0); });
@@ -563,8 +566,6 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
                       std::max(abholFrist - seitDerTaste, std::chrono::milliseconds(0)));
         co_return false;
     }
-    einfuegung->beenden(Einfuegung::Stand::abgeholt);
-
     stand->letztesZiel = erwartet;
     if (!ersetzen && erwartet)
         stand->satzanschluss.letzte = MacSatzanschluss<MacAXIdentitaet>::Letzte{*erwartet, text, p.uhr->jetzt()};
@@ -572,6 +573,8 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
         stand->satzanschluss.letzte.reset();
     const QUuid id = QUuid::createUuid();
     stand->einfuegeID = id;
+    // After the records: the next paste continues this one's sentence.
+    einfuegung->beenden(Einfuegung::Stand::abgeholt);
 
     // Follow-ups, not awaited; a later paste wins over their timers through the ids.
     zielVergessen(stand, id);
