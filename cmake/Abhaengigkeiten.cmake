@@ -10,7 +10,7 @@ pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 pkg_check_modules(LIBPULSE REQUIRED IMPORTED_TARGET libpulse)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswresample libavutil)
 pkg_check_modules(ATSPI REQUIRED IMPORTED_TARGET atspi-2 glib-2.0)
-pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-xtest xcb-xfixes xcb-keysyms x11 x11-xcb)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-xtest xcb-xfixes xcb-keysyms xcb-res x11 x11-xcb)
 # The keyboard extension's events: the global shortcuts follow a change of the keyboard layout.
 pkg_check_modules(XCB_XKB REQUIRED IMPORTED_TARGET xcb-xkb)
 # Key symbols of every script for the shortcuts ("Alt+В" with the Russian layout).

@@ -15,7 +15,7 @@ programm=(
     qt6-base-dev qt6-svg-dev qt6-multimedia-dev qcoro-qt6-dev libexpected-dev
     libicu-dev libsecret-1-dev libglib2.0-dev
     libx11-dev libx11-xcb-dev libxcb1-dev libxcb-xtest0-dev libxcb-xfixes0-dev libxcb-keysyms1-dev libxcb-xkb-dev
-    libxtst-dev libxkbcommon-dev libatspi2.0-dev
+    libxcb-res0-dev libxtst-dev libxkbcommon-dev libatspi2.0-dev
     libpulse-dev libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
     libcld2-dev libcanberra-dev
     # running: the accessibility bus, the tray and Qt's platforms, sounds, a keyring, Qt's own texts in

@@ -13,6 +13,7 @@ Kurzbefehlaktionen::Steuerung Kurzbefehlaktionen::Steuerung::von(MacDiktatContro
     Steuerung s;
     s.phase = [&c] { return c.phase(); };
     s.auftrag = [&c] { return c.auftrag(); };
+    s.nurEinfuegungOffen = [&c] { return c.nurEinfuegungOffen(); };
     s.diktatStarten = [&c] { c.diktatStarten(); };
     s.stoppen = [&c] { c.stoppen(); };
     s.bearbeitungStarten = [&c] { c.bearbeitungStarten(); };
@@ -95,8 +96,15 @@ void Kurzbefehlaktionen::diktatGedrueckt()
     case Fall::nimmtAuf:
         m_steuerung.stoppen();
         return;
-    case Fall::laedt:
     case Fall::verarbeitet:
+        // A paste that waits for its target keeps no one from dictating.
+        if (m_steuerung.nurEinfuegungOffen && m_steuerung.nurEinfuegungOffen()) {
+            m_steuerung.diktatStarten();
+            return;
+        }
+        beschaeftigtHinweis(phase);
+        return;
+    case Fall::laedt:
         beschaeftigtHinweis(phase);
         return;
     }

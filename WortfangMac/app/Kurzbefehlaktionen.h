@@ -26,6 +26,8 @@ public:
     struct Steuerung {
         std::function<MacDiktatPhase()> phase;
         std::function<DiktatAuftrag()> auftrag;
+        // Whether the run only waits for its paste's target: the dictation key starts anew then.
+        std::function<bool()> nurEinfuegungOffen;
         std::function<void()> diktatStarten;
         std::function<void()> stoppen;
         std::function<void()> bearbeitungStarten;

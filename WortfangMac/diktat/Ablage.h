@@ -23,9 +23,22 @@ public:
     virtual std::optional<QByteArray> daten(const QString& typ) = 0;
 };
 
+// Who must fetch a pasted text for the paste to count: the window the keystroke went to and the
+// process that owns it. Another program that reads the clipboard (a clipboard manager, a tool) got
+// nothing into the target; the same process through another connection did.
+struct Abholer {
+    std::optional<quint32> fenster;
+    std::optional<qint32> pid;
+};
+
+// Where the fetch of a pasted text stands: still open, fetched by the target's process, the target
+// gone (its window destroyed or its process ended), or the text no longer the clipboard's (another
+// owner took it, or this process wrote again).
+enum class Abholung { offen, abgeholt, zielWeg, verdraengt };
+
 // The general clipboard as the delivery uses it: a change count, a write that makes this process
-// the owner, and reads on worker threads. Lives on the main thread; `aenderungen`, `schreiben`
-// and `eigenerInhaltAbgeholt` are main-thread calls, `lesen` may be called from any thread.
+// the owner, and reads on worker threads. Lives on the main thread; everything but `lesen` is a
+// main-thread call, `lesen` may be called from any thread.
 class Ablage : public QObject {
     Q_OBJECT
 public:
@@ -34,21 +47,29 @@ public:
     // Grows by one for every new owner of the clipboard content, this process included.
     virtual quint64 aenderungen() = 0;
     // Clears the clipboard and offers the given targets as this process's content, in order. With
-    // no targets the clipboard is left empty, as it is when no program has copied anything.
+    // no targets the clipboard is left empty, as it is when no program has copied anything. The
+    // content is known afterwards by the change count `aenderungen` then gives.
     virtual void schreiben(const AblageElement& inhalt) = 0;
     // Offers the targets on the primary selection too: what a middle click pastes, and the only
     // selection some terminals (xterm) paste from.
     virtual void auswahlSchreiben(const AblageElement& inhalt) = 0;
-    // Whether the program expected by `abholungErwarten` (until then: any other program) has
-    // fetched a text target of the content written last.
-    virtual bool eigenerInhaltAbgeholt() const = 0;
-    // From now on only a fetch by the program of the window `zielFenster` counts (by any program
-    // when there is none); a fetch before this call does not. Called right before the keystroke that
-    // pastes: a clipboard manager fetches at every new owner, the target only when it handles the
-    // keystroke, and what the manager took never reached the target.
-    virtual void abholungErwarten(std::optional<quint32> zielFenster) = 0;
-    // Whether the clipboard's content now belongs to the program of the window `fenster`.
-    virtual bool besitzerVon(quint32 fenster) = 0;
+    // From now on the content written at `zaehler` counts as fetched only when the process of
+    // `abholer` fetches a text target of it (any program's fetch counts when neither its window nor
+    // its process is known); a fetch handled before this call does not. Called right after the
+    // keystroke that pastes, before the event loop runs again: a clipboard manager fetches at every
+    // new owner, the target only when it handles the keystroke, and what the manager took never
+    // reached the target. Watches the target too: its window destroyed or its process ended ends
+    // the wait. One content is awaited at a time.
+    virtual void abholungErwarten(quint64 zaehler, Abholer abholer) = 0;
+    // Where the fetch of the content written at `zaehler` stands; `offen` for one not awaited.
+    virtual Abholung abholung(quint64 zaehler) = 0;
+    // Ends the wait for the content written at `zaehler` and the watch of its target.
+    virtual void abholungBeenden(quint64 zaehler) = 0;
+    // The X server's time now, in its milliseconds; none when it cannot tell.
+    virtual std::optional<quint32> serverzeit() = 0;
+    // The time the current owner gave with taking the clipboard (its copy's time); none when it
+    // cannot tell.
+    virtual std::optional<quint32> besitzZeit() = 0;
     // Opens a read on the calling (worker) thread.
     virtual std::unique_ptr<AblageLesung> lesen(Abbruch aufgeben) = 0;
     // What this process wrote last, while no other program has taken the clipboard since; none
@@ -56,7 +77,6 @@ public:
     virtual std::optional<AblageElement> eigenerInhalt() { return std::nullopt; }
 
 Q_SIGNALS:
-    // The expected program (see `abholungErwarten`) fetched a text target of the content this
-    // process wrote last.
-    void abgeholt();
+    // The fetch of the awaited content (`abholungErwarten`) is no longer `offen`.
+    void abholungGeaendert(quint64 zaehler);
 };

@@ -11,6 +11,8 @@
 #include "grund/Warten.h"
 #include "textregeln/Grapheme.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 using namespace std::chrono_literals;
@@ -49,14 +51,23 @@ void sicherungZurueck(Ablage& ablage, const TextEinfueger::Sicherung& sicherung)
 
 constexpr std::chrono::milliseconds abfrageTakt = 50ms;
 
+// Whether the owner's time lies between `vor` (before the keystroke was pressed) and `nach` (when
+// the wait for its copy ended and the user was told that none came). A program copies with the time
+// of the key event that made it copy, or of the last event it had read by then; a copy the user
+// makes after being told has a later time. The server's clock wraps after 49 days.
+bool zurTaste(std::optional<quint32> zeit, std::optional<quint32> vor, std::optional<quint32> nach)
+{
+    return zeit && vor && nach && quint32(*zeit - *vor) <= quint32(*nach - *vor);
+}
+
 // The program answers the copy after all, after the wait: its copy takes the user's clipboard, and
-// the backup is given back. Only the first change after the keystroke counts, and only while it is
-// the target's own copy (`fenster`'s program) within `TextEinfueger::abholFrist` of the keystroke
-// (`rest` of it is left); a later paste or copy ends the watch, and so does the end of the
-// deliveries' state.
+// the backup is given back. Only the first change after the keystroke counts, and only when its
+// time is the keystroke's (`vor` to `nach`, see `zurTaste`), within `TextEinfueger::abholFrist` of the keystroke
+// (`rest` of it is left): a copy the user makes meanwhile, in that program too, is theirs and stays.
+// A later paste or copy ends the watch, and so does the end of the deliveries' state.
 QCoro::Task<> spaeteKopieZurueckgeben(std::weak_ptr<Zustellstand> stand, QUuid id, quint64 vorher,
-                                      TextEinfueger::Sicherung sicherung, std::optional<quint32> fenster,
-                                      std::chrono::milliseconds rest)
+                                      TextEinfueger::Sicherung sicherung, std::optional<quint32> vor,
+                                      std::optional<quint32> nach, std::chrono::milliseconds rest)
 {
     Zustellplattform& p = Zustellplattform::aktuell();
     for (std::chrono::milliseconds gewartet{0}; gewartet < rest; gewartet += abfrageTakt) {
@@ -68,7 +79,7 @@ QCoro::Task<> spaeteKopieZurueckgeben(std::weak_ptr<Zustellstand> stand, QUuid i
         if (jetzt == vorher)
             continue;
         s->spaeteKopie.reset();
-        if (jetzt == vorher + 1 && (!fenster || p.ablage->besitzerVon(*fenster))) {
+        if (jetzt == vorher + 1 && zurTaste(p.ablage->besitzZeit(), vor, nach)) {
             DiagnoseLog::schreiben(QStringLiteral("Auswahl nach der Wartezeit kopiert — Zwischenablage zurückgegeben"));
             sicherungZurueck(*p.ablage, sicherung);
         }
@@ -86,6 +97,13 @@ QCoro::Task<AuswahlKopierer::Ergebnis> AuswahlKopierer::kopiereAuswahl(std::shar
 {
     Zustellplattform& p = Zustellplattform::aktuell();
     Ablage& ablage = *p.ablage;
+    // A paste whose target may still answer its keystroke would fetch the copied selection.
+    const bool frei = co_await TextEinfueger::ablageFreiAbwarten(
+        stand, abbruch,
+        QCoreApplication::translate("AuswahlKopierer",
+                                    "Wartet auf das vorige Einfügen — die Bearbeitung beginnt danach."));
+    if (!frei)
+        co_return Ergebnis::keine();
     // A copy before that came too late is no longer waited for: this one decides now.
     stand->spaeteKopie.reset();
     const TextEinfueger::Sicherung sicherung = co_await TextEinfueger::sicherungNehmen(stand, ablage, abbruch);
@@ -106,6 +124,7 @@ QCoro::Task<AuswahlKopierer::Ergebnis> AuswahlKopierer::kopiereAuswahl(std::shar
         co_return Ergebnis::keine();
 
     const quint64 vorher = ablage.aenderungen();
+    const std::optional<quint32> vor = ablage.serverzeit();
     p.tastatur->druecken(Tastatur::Taste::kopieren, tasten == TextEinfueger::Ablagetasten::strgUmschalt);
 
     for (int i = 0; i < maxAbfragen; ++i) {
@@ -125,9 +144,10 @@ QCoro::Task<AuswahlKopierer::Ergebnis> AuswahlKopierer::kopiereAuswahl(std::shar
     if (abbruch.abgebrochen())
         co_return Ergebnis::keine();
     // A busy program may still copy: its copy must not keep the user's clipboard.
+    const std::optional<quint32> nach = ablage.serverzeit();
     const QUuid id = QUuid::createUuid();
     stand->spaeteKopie = id;
-    spaeteKopieZurueckgeben(stand, id, vorher, sicherung, vorne ? vorne->fenster : std::nullopt,
+    spaeteKopieZurueckgeben(stand, id, vorher, sicherung, vor, nach,
                             TextEinfueger::abholFrist - abfrageTakt * maxAbfragen);
     co_return Ergebnis{Ergebnis::Art::ohneAntwort, QString()};
 }

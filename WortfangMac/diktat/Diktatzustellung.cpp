@@ -12,6 +12,7 @@
 #include "verlauf/MacVerlaufStore.h"
 #include "verlauf/Mitschrift.h"
 
+#include <QCoreApplication>
 #include <QUuid>
 
 namespace {
@@ -98,19 +99,6 @@ QCoro::Task<bool> Diktatzustellung::zustellen(Zustellpaket p)
     // Held by the task: the state stays valid across the paste's waits.
     const std::shared_ptr<Zustellstand> stand = m_stand;
     const std::function<bool()> onboardingVorn = m_onboardingVorn;
-    const std::optional<MailStuecke::Rolle> vorige = vorigeRolle(*stand, p, zustellZeit());
-    QString text = p.poliert;
-    bool satzregel = true;
-    if (p.rolle) {
-        if (const std::optional<QString> gefuegt = MailStuecke::fuge(p.poliert, *p.rolle, vorige)) {
-            text = *gefuegt;
-            // A piece joined to the e-mail before it brings its own separation.
-            satzregel = !vorige;
-        }
-    }
-    if (satzregel)
-        text = Anschlussregel::anschlussText(stand->satzanschluss, text, p.ziel, zustellZeit());
-
     stand->letztesRoh = p.roh;
     stand->letztesPoliert = p.poliert;
 
@@ -132,10 +120,33 @@ QCoro::Task<bool> Diktatzustellung::zustellen(Zustellpaket p)
         co_return true;
     }
 
+    // A paste before this one may still wait for its target: what it leaves (the sentence, the
+    // e-mail piece) decides how this text joins it, so the joining waits for it.
+    const bool frei = co_await TextEinfueger::ablageFreiAbwarten(
+        stand, p.verwerfen,
+        QCoreApplication::translate("TextEinfueger", "Wartet auf das vorige Einfügen — dieser Text folgt danach."));
+    if (!frei) {
+        stand->letztesMailStueck.reset();
+        mitschreiben(p);
+        co_return false;
+    }
+    const std::optional<MailStuecke::Rolle> vorige = vorigeRolle(*stand, p, zustellZeit());
+    QString text = p.poliert;
+    bool satzregel = true;
+    if (p.rolle) {
+        if (const std::optional<QString> gefuegt = MailStuecke::fuge(p.poliert, *p.rolle, vorige)) {
+            text = *gefuegt;
+            // A piece joined to the e-mail before it brings its own separation.
+            satzregel = !vorige;
+        }
+    }
+    if (satzregel)
+        text = Anschlussregel::anschlussText(stand->satzanschluss, text, p.ziel, zustellZeit());
+
     const bool autoSend = AutoSend::aktiv(p.modus) && p.autoSendErlaubt;
     const std::optional<QString> kopierText = p.poliert;
     const bool eingefuegt = co_await TextEinfueger::einfuegen(stand, text, p.ziel, kopierText, autoSend, false,
-                                                              Abbruch::nie(), p.stufen.get());
+                                                              p.verwerfen, p.stufen.get());
 
     // Only a real paste continues an e-mail; a paste in another mode ends the chain.
     if (eingefuegt && !Einstellung::nurZwischenablage.lesen()) {
@@ -163,7 +174,8 @@ QCoro::Task<bool> Diktatzustellung::bearbeitungZustellen(Bearbeitungspaket p)
                                            MacVerlaufEintrag::bearbeitenModus(), std::nullopt,
                                            MacVerlaufEintrag::Politur::ki});
     const std::optional<QString> keinKopierText;
-    const bool eingefuegt = co_await TextEinfueger::einfuegen(stand, p.neuerText, p.ziel, keinKopierText, false, true);
+    const bool eingefuegt =
+        co_await TextEinfueger::einfuegen(stand, p.neuerText, p.ziel, keinKopierText, false, true, p.verwerfen);
     co_return eingefuegt;
 }
 

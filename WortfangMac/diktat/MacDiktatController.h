@@ -185,8 +185,13 @@ public:
     QCoro::Task<bool> zustellen(Zustellpaket paket);
     QCoro::Task<bool> bearbeitungZustellen(Bearbeitungspaket paket);
 
+    // Whether the run only waits for its paste: its target has not fetched the text yet, or another
+    // paste holds the clipboard. A new dictation may start then; the paste goes on by itself.
+    bool nurEinfuegungOffen() const;
+
     // ---- Operations (main thread) ----
-    // Starts a dictation from idle, done or error; ignored while a run is under way.
+    // Starts a dictation from idle, done or error, or while the run only waits for its paste (that
+    // paste goes on and tells its own outcome); ignored while a run is under way otherwise.
     void diktatStarten(std::optional<Vorgabe> vorgabe = std::nullopt);
     // Starts an edit of the selected text, after its checks (each refusal is one overlay hint).
     void bearbeitungStarten();
@@ -300,6 +305,8 @@ private:
     void setLaufModusVerbraucht(bool verbraucht);
     void pegelAnzeigen(float pegel);
 
+    // A new discard token for the run's paste, kept for `verwerfen`.
+    Abbruch einfuegungVerwerfenBeginnen();
     static void abbrechenUndLeeren(Aufgabe& feld);
     // Cancels the task in `feld` and starts `koerper` there with a new token.
     void wacheStarten(Aufgabe& feld, Koerper koerper);
@@ -427,6 +434,11 @@ private:
     // Tasks.
     Aufgabe m_startTask;
     Aufgabe m_verarbeitung;
+    // The discard of the run's paste: a discard reaches it, a new dictation that leaves it to itself
+    // forgets it.
+    Aufgabe m_einfuegungVerwerfen;
+    // The run awaits its delivery.
+    bool m_zustellungLaeuft = false;
     Aufgabe m_endphasenRuecksetzer;
     Aufgabe m_rueckfrageWache;
 };

@@ -25,10 +25,24 @@ StartFehler erkennerFehlschlag(const ErkennerFehler& fehler)
 
 } // namespace
 
+bool MacDiktatController::nurEinfuegungOffen() const
+{
+    return m_phase.ist(Phase::Fall::verarbeitet) && m_zustellungLaeuft && m_zustellung.stand().einfuegungWartet();
+}
+
 void MacDiktatController::diktatStarten(std::optional<Vorgabe> vorgabe)
 {
-    if (m_phase.laeuft())
+    if (nurEinfuegungOffen()) {
+        // The run ends here without an end phase; its paste goes on and tells how it ended. A
+        // discard of the new dictation is not one of that paste.
+        DiagnoseLog::schreiben(QStringLiteral("Neues Diktat, während die Einfügung noch auf das Ziel wartet"));
+        abbrechenUndLeeren(m_verarbeitung);
+        m_einfuegungVerwerfen.reset();
+        m_zustellungLaeuft = false;
+        rueckfrageBeenden();
+    } else if (m_phase.laeuft()) {
         return;
+    }
     abbrechenUndLeeren(m_endphasenRuecksetzer);
     rueckfrageBeenden();
     setAuftrag(DiktatAuftrag::diktat());

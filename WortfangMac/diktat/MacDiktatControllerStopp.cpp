@@ -111,6 +111,9 @@ std::optional<QString> MacDiktatController::laufVerwerfen(bool sichern)
 {
     abbrechenUndLeeren(m_startTask);
     abbrechenUndLeeren(m_verarbeitung);
+    // Also a paste whose target has not fetched its text: no Return, nothing for a late fetch.
+    abbrechenUndLeeren(m_einfuegungVerwerfen);
+    m_zustellungLaeuft = false;
     abbrechenUndLeeren(m_kette.maxDauerWache);
     abbrechenUndLeeren(m_endphasenRuecksetzer);
     rueckfrageBeenden();

@@ -103,13 +103,16 @@ QCoro::Task<> MacDiktatController::textZustellen(Abbruch abbruch, QString transk
     paket.sprache = m_laufSprache;
     paket.stufen = std::make_shared<Stufenzeiten>(stufen);
     paket.autoSendErlaubt = !m_laufModus || m_laufModus->autoSendErlaubt;
+    paket.verwerfen = einfuegungVerwerfenBeginnen();
     Zustellweg* const zustellweg = m_zustellweg;
     // The delivery writes the history entry before its first wait.
     auto zustellung = zustellweg->zustellen(paket);
     imVerlaufGesichert();
+    m_zustellungLaeuft = true;
     const bool zugestellt = co_await zustellung;
     if (!w.gilt() || !m_phase.ist(Phase::Fall::verarbeitet))
         co_return;
+    m_zustellungLaeuft = false;
 
     const bool nurAblage = Einstellung::nurZwischenablage.lesen();
     const QString ergebnis = !zugestellt ? QStringLiteral("nicht eingefügt")
@@ -128,8 +131,16 @@ QCoro::Task<> MacDiktatController::textZustellen(Abbruch abbruch, QString transk
     zustellungBeenden(zugestellt);
 }
 
+Abbruch MacDiktatController::einfuegungVerwerfenBeginnen()
+{
+    const Abbruch verwerfen;
+    m_einfuegungVerwerfen = verwerfen;
+    return verwerfen;
+}
+
 void MacDiktatController::zustellungBeenden(bool zugestellt)
 {
+    m_einfuegungVerwerfen.reset();
     if (zugestellt) {
         endphase(Phase::fertig(), 0.8);
         return;
@@ -154,12 +165,15 @@ QCoro::Task<> MacDiktatController::bearbeitungAbschliessen(Abbruch abbruch, QStr
         co_return;
     }
     Zustellweg* const zustellweg = m_zustellweg;
-    const Bearbeitungspaket paket{ergebnis.text, auswahl, anweisung, motorLabel, m_laufZiel};
+    const Bearbeitungspaket paket{ergebnis.text, auswahl,    anweisung,
+                                  motorLabel,    m_laufZiel, einfuegungVerwerfenBeginnen()};
     // As the dictation's, the edit's history entry is written before the first wait.
     auto zustellung = zustellweg->bearbeitungZustellen(paket);
     imVerlaufGesichert();
+    m_zustellungLaeuft = true;
     const bool zugestellt = co_await zustellung;
     if (!w.gilt() || !m_phase.ist(Phase::Fall::verarbeitet))
         co_return;
+    m_zustellungLaeuft = false;
     zustellungBeenden(zugestellt);
 }

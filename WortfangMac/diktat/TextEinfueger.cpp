@@ -160,25 +160,68 @@ bool zielSicher(const std::optional<Ziel>& erwartet, const std::optional<Ziel>& 
     return ersetzen ? erwartet->passtMitAuswahl(aktuell) : erwartet->passt(aktuell);
 }
 
-// Whether the target fetched the pasted text within `frist` (the clipboard counts only the fetch of
-// the program it was told to expect). On X11 the target asks for the clipboard only when it handles
-// the keystroke: one that never asks (a read-only field, a program that took the keys for something
-// else) got nothing, and content restored before it asks would be pasted in place of the dictation.
-// The program's end stops the wait.
-QCoro::Task<bool> abholungAbwarten(Ablage& ablage, Uhr& uhr, std::chrono::milliseconds frist)
+// How the wait for the target's fetch ended.
+enum class Ende { abgeholt, zielWeg, verdraengt, verworfen, frist, programmende };
+
+std::optional<Ende> entschieden(Ablage& ablage, quint64 zaehler, const Abbruch& verwerfen)
 {
-    const Abbruch& ende = Feierabend::abbruch();
-    if (ablage.eigenerInhaltAbgeholt() || ende.abgebrochen())
-        co_return ablage.eigenerInhaltAbgeholt();
+    // A fetch wins over anything that came at the same turn: the target has the text.
+    switch (ablage.abholung(zaehler)) {
+    case Abholung::abgeholt:
+        return Ende::abgeholt;
+    case Abholung::zielWeg:
+        return Ende::zielWeg;
+    case Abholung::verdraengt:
+        return Ende::verdraengt;
+    case Abholung::offen:
+        break;
+    }
+    if (Feierabend::abbruch().abgebrochen())
+        return Ende::programmende;
+    if (verwerfen.abgebrochen())
+        return Ende::verworfen;
+    return std::nullopt;
+}
+
+// Waits at most `frist` for the fetch of the text written at `zaehler` to be decided: fetched by the
+// target's process, the target gone, the text replaced, the paste discarded (`verwerfen`) or the
+// program ending. On X11 the target asks for the clipboard only when it handles the keystroke: one
+// that never asks (a read-only field, a program that took the keys for something else) got nothing,
+// and content restored before it asks would be pasted in place of the dictation.
+QCoro::Task<Ende> abholungAbwarten(Ablage& ablage, Uhr& uhr, quint64 zaehler, std::chrono::milliseconds frist,
+                                   Abbruch verwerfen)
+{
+    if (const std::optional<Ende> ende = entschieden(ablage, zaehler, verwerfen))
+        co_return *ende;
+    const Abbruch& programm = Feierabend::abbruch();
     Zielsignal ziel;
     std::unique_ptr<Wecker> wecker = uhr.wecker();
-    QObject::connect(&ablage, &Ablage::abgeholt, &ziel, [&ziel] { ziel.melden(1); });
+    QObject::connect(&ablage, &Ablage::abholungGeaendert, &ziel, [&ziel, zaehler](quint64 z) {
+        if (z == zaehler)
+            ziel.melden(1);
+    });
     QObject::connect(wecker.get(), &Wecker::abgelaufen, &ziel, [&ziel] { ziel.melden(0); });
-    const quint64 endeId = ende.beiAbbruch(&ziel, [&ziel] { ziel.melden(0); });
+    const quint64 programmId = programm.beiAbbruch(&ziel, [&ziel] { ziel.melden(1); });
+    const quint64 verwerfenId = verwerfen.beiAbbruch(&ziel, [&ziel] { ziel.melden(1); });
     wecker->starten(frist, false);
     co_await qCoro(&ziel, &Zielsignal::fertig);
-    ende.loesen(endeId);
-    co_return ablage.eigenerInhaltAbgeholt();
+    programm.loesen(programmId);
+    verwerfen.loesen(verwerfenId);
+    co_return entschieden(ablage, zaehler, verwerfen).value_or(Ende::frist);
+}
+
+// The paste's bound has passed (`rest` from now): its keystroke is no longer waited for. A discarded
+// paste's user content comes back then (`leer`: the change count of the content that held nothing
+// to paste meanwhile), and the next paste may write. At the program's end nothing is restored: the
+// target may still answer its keystroke, and it would paste the user's old content.
+QCoro::Task<> nachDerFristFreigeben(std::shared_ptr<Zustellstand> stand, std::shared_ptr<Einfuegung> einfuegung,
+                                    std::optional<quint64> leer, std::chrono::milliseconds rest)
+{
+    Zustellplattform& p = Zustellplattform::aktuell();
+    const bool gewartet = co_await schlafen(*p.uhr, rest, Abbruch::nie());
+    if (gewartet && leer)
+        rueckgabeAusfuehren(*stand, *p.ablage, *leer);
+    einfuegung->freigeben();
 }
 
 QCoro::Task<> zielVergessen(std::shared_ptr<Zustellstand> stand, QUuid id)
@@ -203,9 +246,90 @@ QCoro::Task<> spaeterZurueckschreiben(std::shared_ptr<Zustellstand> stand, quint
     rueckgabeAusfuehren(*stand, *p.ablage, zaehler);
 }
 
-QCoro::Task<> nachholen(std::shared_ptr<Zustellstand> stand, QString text)
+QCoro::Task<> nachholen(std::shared_ptr<Zustellstand> stand, QString text, std::optional<Ziel> ziel)
 {
-    co_await einfuegen(std::move(stand), std::move(text), std::nullopt, std::nullopt, false, false);
+    co_await einfuegen(std::move(stand), std::move(text), std::move(ziel), std::nullopt, false, false);
+}
+
+// One paste at a time: waits while the paste before holds the clipboard, then claims it for
+// `einfuegung` (with no wait between). False when the wait was cancelled or the program ends;
+// nothing is claimed then.
+QCoro::Task<bool> einfuegungBeginnen(std::shared_ptr<Zustellstand> stand, std::shared_ptr<Einfuegung> einfuegung,
+                                     Abbruch abbruch)
+{
+    const bool frei = co_await ablageFreiAbwarten(
+        stand, abbruch, uebersetzt("Wartet auf das vorige Einfügen — dieser Text folgt danach."));
+    if (!frei)
+        co_return false;
+    stand->einfuegung = std::move(einfuegung);
+    co_return true;
+}
+
+// Ends a paste that stops before its keystroke, discarded or refused: what it wrote is restored by
+// then, and the next one may write.
+struct Einfuegungsende {
+    std::shared_ptr<Einfuegung> einfuegung;
+    Abbruch verwerfen;
+    ~Einfuegungsende()
+    {
+        if (!einfuegung->offen())
+            return;
+        if (verwerfen.abgebrochen())
+            DiagnoseLog::schreiben(QStringLiteral("Einfügen verworfen, bevor das Ziel den Text abgeholt hat"));
+        einfuegung->beenden(verwerfen.abgebrochen() ? Einfuegung::Stand::verworfen : Einfuegung::Stand::aufgegeben);
+    }
+};
+
+// The paste's text was not fetched: how it ended decides what becomes of the clipboard and what the
+// user is told. `rest`: what is left of the bound for a late fetch.
+void nichtAbgeholt(const std::shared_ptr<Zustellstand>& stand, const std::shared_ptr<Einfuegung>& einfuegung, Ende ende,
+                   const QString& fuerNutzer, std::chrono::milliseconds rest)
+{
+    Zustellplattform& p = Zustellplattform::aktuell();
+    const quint64 zaehler = einfuegung->zaehler();
+    switch (ende) {
+    case Ende::verworfen: {
+        // The target may still answer its keystroke: until the bound it finds nothing to paste,
+        // neither the text nor the user's content; the user's content comes back then.
+        std::optional<quint64> leer;
+        if (p.ablage->aenderungen() == zaehler) {
+            p.ablage->schreiben(Zwischenablage::nichtsEinfuegbar());
+            leer = p.ablage->aenderungen();
+            if (stand->ausstehendeRueckgabe && stand->ausstehendeRueckgabe->zaehler == zaehler)
+                stand->ausstehendeRueckgabe->zaehler = *leer;
+        } else {
+            rueckgabeAusfuehren(*stand, *p.ablage, zaehler);
+        }
+        DiagnoseLog::schreiben(QStringLiteral("Einfügen verworfen, bevor das Ziel den Text abgeholt hat"));
+        einfuegung->beenden(Einfuegung::Stand::verworfen, false);
+        nachDerFristFreigeben(stand, einfuegung, leer, rest);
+        return;
+    }
+    case Ende::verdraengt:
+        // Another owner's content is the user's now; the keystroke may still fetch it, so the next
+        // paste waits for the bound.
+        rueckgabeAusfuehren(*stand, *p.ablage, zaehler);
+        zielUnsicherMelden(*stand, fuerNutzer, QStringLiteral("Zwischenablage vor dem Abholen geändert"));
+        einfuegung->beenden(Einfuegung::Stand::aufgegeben, false);
+        nachDerFristFreigeben(stand, einfuegung, std::nullopt, rest);
+        return;
+    case Ende::zielWeg:
+        rueckgabeAusfuehren(*stand, *p.ablage, zaehler);
+        zielWegMelden(*stand, fuerNutzer, false);
+        break;
+    case Ende::frist:
+        rueckgabeAusfuehren(*stand, *p.ablage, zaehler);
+        zielUnsicherMelden(*stand, fuerNutzer, QStringLiteral("Text nicht abgeholt"));
+        break;
+    case Ende::programmende:
+        // Not restored: a target that answers its keystroke later would paste the user's old content.
+        DiagnoseLog::schreiben(
+            QStringLiteral("Programmende: Text noch nicht abgeholt, Zwischenablage nicht zurückgegeben"));
+        break;
+    case Ende::abgeholt:
+        return;
+    }
+    einfuegung->beenden(Einfuegung::Stand::aufgegeben);
 }
 
 } // namespace
@@ -214,6 +338,35 @@ MacAutoReturnFolge& autoReturnFolge()
 {
     static MacAutoReturnFolge folge;
     return folge;
+}
+
+QCoro::Task<bool> ablageFreiAbwarten(std::shared_ptr<Zustellstand> stand, Abbruch abbruch, QString meldung)
+{
+    bool gemeldet = false;
+    // Several may wait for the same one; each looks again when it is woken.
+    while (stand->einfuegung && !stand->einfuegung->frei()) {
+        if (!gemeldet) {
+            hinweis(meldung, HinweisArt::info);
+            gemeldet = true;
+        }
+        const std::shared_ptr<Einfuegung> vorige = stand->einfuegung;
+        Zielsignal ziel;
+        // On a later turn: what the paste before does at its end (its records, its delivery's
+        // e-mail piece) is done by then.
+        QObject::connect(
+            vorige.get(), &Einfuegung::freigegeben, &ziel, [&ziel] { ziel.melden(1); }, Qt::QueuedConnection);
+        const Abbruch& programm = Feierabend::abbruch();
+        const quint64 programmId = programm.beiAbbruch(&ziel, [&ziel] { ziel.melden(0); });
+        const quint64 abbruchId = abbruch.beiAbbruch(&ziel, [&ziel] { ziel.melden(0); });
+        ++stand->wartendeEinfuegungen;
+        co_await qCoro(&ziel, &Zielsignal::fertig);
+        --stand->wartendeEinfuegungen;
+        programm.loesen(programmId);
+        abbruch.loesen(abbruchId);
+        if (abbruch.abgebrochen() || programm.abgebrochen())
+            co_return false;
+    }
+    co_return !abbruch.abgebrochen() && !Feierabend::abbruch().abgebrochen();
 }
 
 QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, std::optional<Ziel> ziel,
@@ -230,6 +383,12 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
     std::optional<Ziel> erwartet = std::move(ziel);
     if (!erwartet)
         erwartet = co_await zielErfassen(ersetzen);
+    const QString fuerNutzer = kopierText.value_or(text);
+    const auto einfuegung = std::make_shared<Einfuegung>(fuerNutzer);
+    const bool begonnen = co_await einfuegungBeginnen(stand, einfuegung, abbruch);
+    if (!begonnen)
+        co_return false;
+    const Einfuegungsende ende{einfuegung, abbruch};
     // A new paste never overtakes the Return key of the previous one.
     co_await autoReturnFolge().abwarten();
     if (abbruch.abgebrochen())
@@ -240,7 +399,6 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
     stand->letzteWarnung.reset();
     // A selection copy that came too late is no longer waited for: this paste decides now.
     stand->spaeteKopie.reset();
-    const QString fuerNutzer = kopierText.value_or(text);
 
     if (Einstellung::nurZwischenablage.lesen()) {
         marke.weiter(Stufe::ziel);
@@ -309,6 +467,7 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
     const Sicherung sicherung = co_await sicherungFrage;
     p.ablage->schreiben(Zwischenablage::zumEinfuegen(text));
     const quint64 zaehler = p.ablage->aenderungen();
+    einfuegung->geschrieben(zaehler);
     // Owed from now on; a paste that took over an earlier one's backup owes that one's restore.
     stand->ausstehendeRueckgabe = Zustellstand::Rueckgabe{zaehler, sicherung};
     const auto sofortZurueck = [&] { rueckgabeAusfuehren(*stand, *p.ablage, zaehler); };
@@ -377,37 +536,36 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
     }
 
     Rueckmeldung::shared().zustellortSetzen(ort);
-    // Pasted is what the target fetched after the keystroke: a clipboard manager fetches at every
-    // new owner, during the pause already.
-    p.ablage->abholungErwarten(vorne ? vorne->fenster : std::nullopt);
     const bool gesendet = befehlVSendenBei(vorne);
     marke.weiter(Stufe::tasten);
+    // Pasted is what the target's process fetched after the keystroke: a clipboard manager fetches at
+    // every new owner, during the pause already. Told after the keystroke, so its questions to the
+    // X server cost the keystroke nothing; no request is answered before the next wait.
+    if (gesendet)
+        p.ablage->abholungErwarten(zaehler, Abholer{vorne ? vorne->fenster : std::nullopt, pidVon(vorne)});
     if (!gesendet) {
         sofortZurueck();
         zielUnsicherMelden(*stand, fuerNutzer, QStringLiteral("Tastendruck nicht gesendet"));
         co_return false;
     }
     const std::chrono::nanoseconds gedrueckt = p.uhr->monoton();
-    stand->offeneAbholung = zaehler;
-    bool abgeholt = co_await abholungAbwarten(*p.ablage, *p.uhr, rueckgabeVerzug);
-    if (!abgeholt && !Feierabend::abbruch().abgebrochen()) {
+    einfuegung->wartet();
+    Ende wie = co_await abholungAbwarten(*p.ablage, *p.uhr, zaehler, rueckgabeVerzug, abbruch);
+    if (wie == Ende::frist) {
         // A busy target may still take it: until then the text stays ours, and the user's content
         // would be pasted in its place. The user learns where the text is meanwhile.
         hinweis(uebersetzt("Noch nicht abgeholt — der Text liegt in der Zwischenablage."), HinweisArt::info);
-        abgeholt = co_await abholungAbwarten(*p.ablage, *p.uhr, abholFrist - rueckgabeVerzug);
-        if (abgeholt)
+        wie = co_await abholungAbwarten(*p.ablage, *p.uhr, zaehler, abholFrist - rueckgabeVerzug, abbruch);
+        if (wie == Ende::abgeholt)
             hinweis(uebersetzt("Eingefügt — das Ziel hat den Text abgeholt."), HinweisArt::info);
     }
-    if (stand->offeneAbholung == zaehler)
-        stand->offeneAbholung.reset();
-    if (!abgeholt) {
-        sofortZurueck();
-        if (!Feierabend::abbruch().abgebrochen())
-            zielUnsicherMelden(*stand, fuerNutzer, QStringLiteral("Text nicht abgeholt"));
+    p.ablage->abholungBeenden(zaehler);
+    const auto seitDerTaste = std::chrono::duration_cast<std::chrono::milliseconds>(p.uhr->monoton() - gedrueckt);
+    if (wie != Ende::abgeholt) {
+        nichtAbgeholt(stand, einfuegung, wie, fuerNutzer,
+                      std::max(abholFrist - seitDerTaste, std::chrono::milliseconds(0)));
         co_return false;
     }
-    const auto seitDerTaste = std::chrono::duration_cast<std::chrono::milliseconds>(p.uhr->monoton() - gedrueckt);
-
     stand->letztesZiel = erwartet;
     if (!ersetzen && erwartet)
         stand->satzanschluss.letzte = MacSatzanschluss<MacAXIdentitaet>::Letzte{*erwartet, text, p.uhr->jetzt()};
@@ -415,6 +573,8 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
         stand->satzanschluss.letzte.reset();
     const QUuid id = QUuid::createUuid();
     stand->einfuegeID = id;
+    // After the records: the next paste continues this one's sentence.
+    einfuegung->beenden(Einfuegung::Stand::abgeholt);
 
     // Follow-ups, not awaited; a later paste wins over their timers through the ids.
     zielVergessen(stand, id);
@@ -448,20 +608,21 @@ QCoro::Task<> autoReturnSchritt(std::shared_ptr<Zustellstand> stand, quint64 zae
     stand->satzanschluss.letzte.reset();
 }
 
-void letztesDiktatEinfuegen(const std::shared_ptr<Zustellstand>& stand)
+void letztesDiktatEinfuegen(const std::shared_ptr<Zustellstand>& stand, std::optional<Ziel> ziel)
 {
     if (!stand->letztesPoliert || stand->letztesPoliert->isEmpty()) {
         hinweis(uebersetzt("Noch kein Diktat vorhanden"), HinweisArt::info);
         return;
     }
-    // The target has not yet taken the paste before: it still will, and this one would land too.
-    if (stand->offeneAbholung && *stand->offeneAbholung == Zustellplattform::aktuell().ablage->aenderungen()) {
+    // The same text still waits for its target, which will take it: pasted again, it would land twice.
+    const std::shared_ptr<Einfuegung>& offen = stand->einfuegung;
+    if (offen && offen->stand() == Einfuegung::Stand::wartet && offen->kopierText() == *stand->letztesPoliert) {
         hinweis(uebersetzt("Noch nicht abgeholt — der Text liegt in der Zwischenablage."), HinweisArt::info);
         return;
     }
     stand->letztesMailStueck.reset();
     stand->satzanschluss.letzte.reset();
-    nachholen(stand, *stand->letztesPoliert);
+    nachholen(stand, *stand->letztesPoliert, std::move(ziel));
 }
 
 void letztesDiktatKopieren(const Zustellstand& stand)

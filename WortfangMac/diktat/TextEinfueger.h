@@ -58,16 +58,25 @@ inline constexpr std::chrono::milliseconds loslassTakt{20};
 // kopieren" copies (none: `text`). `autoSend`: press Return after the paste. `ersetzen`: the paste
 // replaces a selection (an edit): strict target comparison, no sentence record. `stufen`: the
 // dictation's stage times, which get the target checks, the clipboard, the pause and the keystrokes;
-// it must outlive the await. True when the target fetched the text after Ctrl+V (within
-// `abholFrist`), or in copy-only mode. Never throws; a refused paste, or one the target did not take
-// in time, shows its own hint.
+// it must outlive the await. `abbruch` discards the paste: before its write nothing is written,
+// after its keystroke no Return follows and no late fetch finds the text or the user's content. One
+// paste at a time: while another holds the clipboard this one waits before it writes, and says so.
+// True when the target's process fetched the text after Ctrl+V (within `abholFrist`), or in
+// copy-only mode. Never throws; a refused paste, or one the target did not take in time, shows its
+// own hint.
 QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, std::optional<Ziel> ziel,
                             std::optional<QString> kopierText, bool autoSend, bool ersetzen,
                             Abbruch abbruch = Abbruch::nie(), Stufenzeiten* stufen = nullptr);
 
+// Waits while a paste holds the clipboard (`Einfuegung`): its target may still answer its keystroke,
+// and whatever the clipboard holds then is what it pastes. Shows `meldung` when it waits. False when
+// `abbruch` was cancelled or the program ends.
+QCoro::Task<bool> ablageFreiAbwarten(std::shared_ptr<Zustellstand> stand, Abbruch abbruch, QString meldung);
+
 // The paste-last and copy-last commands of the hotkeys and the menu: the last polished text of
-// `stand`.
-void letztesDiktatEinfuegen(const std::shared_ptr<Zustellstand>& stand);
+// `stand`. `ziel`: the target to paste into; none captures the one in front. While a paste of the
+// same text waits for its target, paste-last says so and pastes nothing: it would land twice.
+void letztesDiktatEinfuegen(const std::shared_ptr<Zustellstand>& stand, std::optional<Ziel> ziel = std::nullopt);
 void letztesDiktatKopieren(const Zustellstand& stand);
 
 // Where the "Text kopieren" action of a warning puts the text: on the clipboard, and for a target

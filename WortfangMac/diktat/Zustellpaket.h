@@ -4,6 +4,7 @@
 #include "diktat/MacAXIdentitaet.h"
 #include "diktat/MacZielstand.h"
 #include "diktat/Stufenzeiten.h"
+#include "grund/Abbruch.h"
 #include "grund/DictationMode.h"
 #include "textregeln/MailStuecke.h"
 #include "verlauf/MacVerlaufEintrag.h"
@@ -32,6 +33,8 @@ struct Zustellpaket {
     std::shared_ptr<Stufenzeiten> stufen;
     // Whether the run's mode lets the automatic send through (a mode wheel choice may forbid it).
     bool autoSendErlaubt = true;
+    // The run's discard: it reaches the paste, also one whose target has not fetched its text yet.
+    Abbruch verwerfen = Abbruch::nie();
 };
 
 // What the delivery gets for a finished edit.
@@ -41,4 +44,6 @@ struct Bearbeitungspaket {
     QString anweisung;
     QString motorLabel;
     std::optional<MacZielstand<MacAXIdentitaet>> ziel;
+    // As the dictation's.
+    Abbruch verwerfen = Abbruch::nie();
 };

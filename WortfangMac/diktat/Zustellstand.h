@@ -1,6 +1,7 @@
 #pragma once
 
 #include "diktat/AblageSicherung.h"
+#include "diktat/Einfuegung.h"
 #include "diktat/MacAXIdentitaet.h"
 #include "diktat/MacSatzanschluss.h"
 #include "diktat/MacZielstand.h"
@@ -10,6 +11,7 @@
 #include <QUuid>
 #include <QtGlobal>
 
+#include <memory>
 #include <optional>
 
 // What the delivery remembers of the pastes before: for the process's life, never stored. Written
@@ -35,9 +37,18 @@ struct Zustellstand {
         AblageSicherung sicherung;
     };
     std::optional<Rueckgabe> ausstehendeRueckgabe;
-    // The change count of a paste whose keystroke went out and whose text the target has not fetched
-    // yet: a busy target still takes it, and another paste of the same text would land twice.
-    std::optional<quint64> offeneAbholung;
+    // The paste last begun, until the next one begins: a paste that comes while it has not released
+    // the clipboard writes nothing until it has (see `Einfuegung`).
+    std::shared_ptr<Einfuegung> einfuegung;
+    // Pastes waiting for that one to release the clipboard.
+    int wartendeEinfuegungen = 0;
+    // Whether a paste waits: for its target to fetch its text, or for the one before to release the
+    // clipboard.
+    bool einfuegungWartet() const
+    {
+        return wartendeEinfuegungen > 0 ||
+               (einfuegung && einfuegung->stand() != Einfuegung::Stand::geschrieben && !einfuegung->frei());
+    }
     // The watch for a selection copy that did not come in time; a later paste or copy ends it.
     std::optional<QUuid> spaeteKopie;
     // The warning the last insertion showed (the text left on the clipboard, an unsure target); none

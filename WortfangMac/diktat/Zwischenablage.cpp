@@ -92,6 +92,15 @@ AblageElement fuerNutzer(const QString& text)
     return markiert(text, automatischTyp);
 }
 
+AblageElement nichtsEinfuegbar()
+{
+    AblageElement e;
+    e.setzen(fluechtigTyp, QByteArray());
+    e.setzen(quelleTyp, quelle.toUtf8());
+    e.setzen(kdeHinweisTyp, QByteArrayLiteral("secret"));
+    return e;
+}
+
 bool istProtokollTyp(const QString& typ)
 {
     static const QStringList protokoll{

@@ -45,6 +45,9 @@ std::optional<QString> klartext(AblageLesung& lesung);
 AblageElement zumEinfuegen(const QString& text);
 // A text left for the user (copy-only mode, no right, password field): auto-generated, with the source.
 AblageElement fuerNutzer(const QString& text);
+// Content this application keeps on the clipboard while a discarded paste's target may still answer
+// its keystroke: the markers only, no text and nothing else a target could paste.
+AblageElement nichtsEinfuegbar();
 // A plain copy without markers.
 AblageElement schlicht(const QString& text);
 

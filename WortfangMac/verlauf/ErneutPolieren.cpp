@@ -3,6 +3,7 @@
 #include "grund/Einstellungen.h"
 #include "grund/Format.h"
 #include "textregeln/Anzeigesprache.h"
+#include "textregeln/Steuerzeichen.h"
 #include "verlauf/MacVerlaufStore.h"
 
 #include <QCoreApplication>
@@ -87,9 +88,12 @@ QCoro::Task<> ErneutPolieren::lauf(QPointer<ErneutPolieren> selbst, QPointer<Mac
     if (selbst)
         selbst->setLaeuft(false);
     if (ergebnis.poliert) {
+        // The model's answer comes from outside, as on the dictation's road: nothing that steers a
+        // terminal or hides from the reader reaches the history or "Poliert kopieren".
+        const QString text = Steuerzeichen::entfernen(ergebnis.text);
         // An entry deleted meanwhile is not made again: the update finds no entry.
         if (store)
-            store->aktualisieren(id, ergebnis.text, modus.kennung());
+            store->aktualisieren(id, text, modus.kennung());
         if (beiErfolg)
             beiErfolg();
         if (selbst)

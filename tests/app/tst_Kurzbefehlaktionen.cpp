@@ -33,6 +33,8 @@ struct Aufbau : HotkeyAufbau<TestTastenGreifer> {
     ModusRad::Wechsel wechsel{QStringLiteral("E-Mail"), true};
     bool automatik = false;
     int automatikGelesen = 0;
+    // The run only waits for its paste's target.
+    bool einfuegungOffen = false;
 
     Kurzbefehlaktionen aktionen{steuerung(), manager, OverlayFenster::shared()};
 
@@ -42,6 +44,7 @@ struct Aufbau : HotkeyAufbau<TestTastenGreifer> {
         const auto notiz = [this](const char* name) { return [this, name] { gerufen.append(QLatin1String(name)); }; };
         s.phase = [this] { return phase; };
         s.auftrag = [this] { return auftrag; };
+        s.nurEinfuegungOffen = [this] { return einfuegungOffen; };
         s.diktatStarten = notiz("diktatStarten");
         s.stoppen = notiz("stoppen");
         s.bearbeitungStarten = notiz("bearbeitungStarten");
@@ -112,24 +115,39 @@ private Q_SLOTS:
         QTest::addColumn<bool>("bearbeitung");
         QTest::addColumn<QString>("aktion");
         QTest::addColumn<QString>("hinweis");
+        QTest::addColumn<bool>("einfuegungOffen");
 
         const QString diktat = QStringLiteral("diktat");
         const QString bearbeiten = QStringLiteral("bearbeiten");
-        QTest::addRow("diktat bereit") << diktat << Fall::bereit << false << "diktatStarten" << QString();
-        QTest::addRow("diktat fertig") << diktat << Fall::fertig << false << "diktatStarten" << QString();
-        QTest::addRow("diktat fehler") << diktat << Fall::fehler << false << "diktatStarten" << QString();
-        QTest::addRow("diktat nimmt Diktat auf") << diktat << Fall::nimmtAuf << false << "stoppen" << QString();
-        QTest::addRow("diktat nimmt Anweisung auf") << diktat << Fall::nimmtAuf << true << "stoppen" << QString();
-        QTest::addRow("diktat lädt") << diktat << Fall::laedt << false << QString() << startetNoch;
-        QTest::addRow("diktat verarbeitet") << diktat << Fall::verarbeitet << false << QString() << verarbeitetNoch;
-        QTest::addRow("bearbeiten bereit") << bearbeiten << Fall::bereit << false << "bearbeitungStarten" << QString();
-        QTest::addRow("bearbeiten fertig") << bearbeiten << Fall::fertig << false << "bearbeitungStarten" << QString();
-        QTest::addRow("bearbeiten fehler") << bearbeiten << Fall::fehler << false << "bearbeitungStarten" << QString();
-        QTest::addRow("bearbeiten während Diktat") << bearbeiten << Fall::nimmtAuf << false << QString() << QString();
-        QTest::addRow("bearbeiten während Anweisung") << bearbeiten << Fall::nimmtAuf << true << "stoppen" << QString();
-        QTest::addRow("bearbeiten lädt") << bearbeiten << Fall::laedt << true << QString() << startetNoch;
+        QTest::addRow("diktat bereit") << diktat << Fall::bereit << false << "diktatStarten" << QString() << false;
+        QTest::addRow("diktat fertig") << diktat << Fall::fertig << false << "diktatStarten" << QString() << false;
+        QTest::addRow("diktat fehler") << diktat << Fall::fehler << false << "diktatStarten" << QString() << false;
+        QTest::addRow("diktat nimmt Diktat auf")
+            << diktat << Fall::nimmtAuf << false << "stoppen" << QString() << false;
+        QTest::addRow("diktat nimmt Anweisung auf")
+            << diktat << Fall::nimmtAuf << true << "stoppen" << QString() << false;
+        QTest::addRow("diktat lädt") << diktat << Fall::laedt << false << QString() << startetNoch << false;
+        QTest::addRow("diktat verarbeitet")
+            << diktat << Fall::verarbeitet << false << QString() << verarbeitetNoch << false;
+        QTest::addRow("bearbeiten bereit")
+            << bearbeiten << Fall::bereit << false << "bearbeitungStarten" << QString() << false;
+        QTest::addRow("bearbeiten fertig")
+            << bearbeiten << Fall::fertig << false << "bearbeitungStarten" << QString() << false;
+        QTest::addRow("bearbeiten fehler")
+            << bearbeiten << Fall::fehler << false << "bearbeitungStarten" << QString() << false;
+        QTest::addRow("bearbeiten während Diktat")
+            << bearbeiten << Fall::nimmtAuf << false << QString() << QString() << false;
+        QTest::addRow("bearbeiten während Anweisung")
+            << bearbeiten << Fall::nimmtAuf << true << "stoppen" << QString() << false;
+        QTest::addRow("bearbeiten lädt") << bearbeiten << Fall::laedt << true << QString() << startetNoch << false;
+        // A paste that waits for its target keeps no one from dictating; the edit key stays busy (its
+        // copy would be what the waiting target pastes).
+        QTest::addRow("diktat, Einfügen wartet")
+            << diktat << Fall::verarbeitet << false << "diktatStarten" << QString() << true;
+        QTest::addRow("bearbeiten, Einfügen wartet")
+            << bearbeiten << Fall::verarbeitet << false << QString() << verarbeitetNoch << true;
         QTest::addRow("bearbeiten verarbeitet")
-            << bearbeiten << Fall::verarbeitet << true << QString() << verarbeitetNoch;
+            << bearbeiten << Fall::verarbeitet << true << QString() << verarbeitetNoch << false;
     }
     void tasteNachPhaseUndAuftrag()
     {
@@ -138,11 +156,13 @@ private Q_SLOTS:
         QFETCH(bool, bearbeitung);
         QFETCH(QString, aktion);
         QFETCH(QString, hinweis);
+        QFETCH(bool, einfuegungOffen);
 
         Aufbau a;
         a.aktionen.einrichten();
         QCoreApplication::processEvents();
         a.phase = phaseAus(fall);
+        a.einfuegungOffen = einfuegungOffen;
         a.auftrag = bearbeitung ? DiktatAuftrag::bearbeitung(QStringLiteral("Auswahl")) : DiktatAuftrag::diktat();
         a.gerufen.clear();
 

@@ -156,38 +156,45 @@ private Q_SLOTS:
     }
 
     // A busy program answers Ctrl+C after the wait: the edit has been told there was no answer, and
-    // the copy that comes now gives the user's content back, while it is the target's copy within the
-    // bound. Any other change is left alone.
+    // the copy that comes now gives the user's content back, while it is the copy the keystroke made
+    // (it carries the keystroke's time) within the bound. Any other change is left alone: a copy the
+    // user makes meanwhile, also in the same program, is theirs.
     void spaeteKopie_data()
     {
         QTest::addColumn<int>("nachMs"); // after the keystroke
         QTest::addColumn<bool>("vomZiel");
+        QTest::addColumn<bool>("zurTaste"); // the copy's time is the keystroke's
         QTest::addColumn<bool>("zurueck");
-        QTest::addRow("Ziel kopiert nach 2.5 s") << 2500 << true << true;
-        QTest::addRow("Ziel kopiert kurz vor der Frist") << 7900 << true << true;
-        QTest::addRow("Ziel kopiert nach der Frist") << 8100 << true << false;
-        QTest::addRow("anderes Programm kopiert nach 2.5 s") << 2500 << false << false;
+        QTest::addRow("Ziel kopiert nach 2.5 s") << 2500 << true << true << true;
+        QTest::addRow("Ziel kopiert kurz vor der Frist") << 7900 << true << true << true;
+        QTest::addRow("Ziel kopiert nach der Frist") << 8100 << true << true << false;
+        QTest::addRow("anderes Programm kopiert nach 2.5 s") << 2500 << false << false << false;
+        QTest::addRow("Nutzer kopiert im Ziel nach 2.5 s") << 2500 << true << false << false;
     }
 
     void spaeteKopie()
     {
         QFETCH(int, nachMs);
         QFETCH(bool, vomZiel);
+        QFETCH(bool, zurTaste);
         QFETCH(bool, zurueck);
         constexpr quint32 zielFenster = 0x1400007;
         constexpr quint32 anderesFenster = 0x2200001;
         m_vorne.programm->fenster = zielFenster;
+        std::optional<quint32> tastenZeit;
+        m_tastatur.beimDruck = [&](Tastatur::Taste) { tastenZeit = m_ablage.zeit(); };
         const std::chrono::nanoseconds start = m_uhr.monoton();
         kopierenLassen(100);
         QCOMPARE(m_ergebnis, std::optional<Ergebnis>(Ergebnis{Ergebnis::Art::ohneAntwort, QString()}));
+        QVERIFY(tastenZeit);
         const auto seitStart = std::chrono::duration_cast<std::chrono::milliseconds>(m_uhr.monoton() - start);
         m_uhr.vorspulen(std::chrono::milliseconds(nachMs) - seitStart);
         const AblageElement kopie = textInhalt(QStringLiteral("Auswahl"));
-        m_ablage.fremdSchreiben(kopie, vomZiel ? zielFenster : anderesFenster);
+        m_ablage.fremdSchreiben(kopie, vomZiel ? zielFenster : anderesFenster, zurTaste ? tastenZeit : std::nullopt);
         m_uhr.vorspulen(100ms);
         QCOMPARE(m_ablage.inhalt(), zurueck ? nutzerInhalt() : kopie);
         // Watched once: a later change stays.
-        m_ablage.fremdSchreiben(kopie, zielFenster);
+        m_ablage.fremdSchreiben(kopie, zielFenster, tastenZeit);
         m_uhr.vorspulen(10s);
         QCOMPARE(m_ablage.inhalt(), kopie);
     }

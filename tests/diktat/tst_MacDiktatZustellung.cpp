@@ -4,6 +4,8 @@
 #include "ZustellDiktat.h"
 
 #include "diktat/Anschlussregel.h"
+#include "diktat/TextEinfueger.h"
+#include "diktat/Zwischenablage.h"
 #include "verlauf/MacVerlaufStore.h"
 #include "verlauf/Mitschrift.h"
 
@@ -94,6 +96,7 @@ private Q_SLOTS:
     void init()
     {
         p.neu();
+        p.ablage.setSofortAbgeholt(true);
         p.hilfen.ziel = feld();
         p.tastatur.gelingt = true;
         MacVerlaufStore::shared().setEintraege({});
@@ -461,6 +464,72 @@ private Q_SLOTS:
         for (const TestTastatur::Druck& d : p.tastatur.drucke)
             gedrueckt |= d.taste == Tastatur::Taste::eingabe;
         QCOMPARE(gedrueckt, returnTaste);
+    }
+
+    // A dictation whose target does not fetch its paste yet: the run waits in processing, and its
+    // paste is its own. The dictation key starts a new recording at once (the paste goes on and
+    // tells its end); a discard by the cancel key (asked, then confirmed) or the overlay's button
+    // reaches the paste: no Return, nothing for a late fetch, the user's content after the bound.
+    void einfuegungWartetAufDasZiel_data()
+    {
+        QTest::addColumn<QString>("was");
+        QTest::addRow("neues Diktat") << QStringLiteral("diktat");
+        QTest::addRow("Abbrechen-Taste zweimal") << QStringLiteral("taste");
+        QTest::addRow("Verwerfen-Knopf") << QStringLiteral("knopf");
+    }
+
+    void einfuegungWartetAufDasZiel()
+    {
+        QFETCH(QString, was);
+        UserDefaults::standard().set(QStringLiteral("autoSendPrompt"), true);
+        p.c->zustellwegSetzen(nullptr);
+        p.ablage.setSofortAbgeholt(false);
+        p.ablage.fremdSchreiben(textInhalt(QStringLiteral("Nutzertext")));
+        QVERIFY(p.starten());
+        p.c->setLaufModus(MacDiktatController::LaufModus(DictationMode::aiPrompt, ModusWahl::Quelle::manuell, true));
+        p.liefern();
+        p.uhr.vorspulen(2s);
+        p.c->stoppen();
+        for (int i = 0; i < 2000 && !p.c->nurEinfuegungOffen(); ++i) {
+            QTest::qWait(1);
+            p.uhr.vorspulen(10ms);
+        }
+        QVERIFY(p.c->nurEinfuegungOffen());
+        QVERIFY(p.ist(DiktatPruefstand::Fall::verarbeitet));
+        QCOMPARE(p.tastatur.drucke.size(), 1);
+        const QString gepastet = text(p.ablage.inhalt());
+        QVERIFY(!gepastet.isEmpty());
+
+        if (was == QStringLiteral("diktat")) {
+            p.c->diktatStarten();
+            QVERIFY(DiktatPruefstand::warten([&] { return p.ist(DiktatPruefstand::Fall::nimmtAuf); }));
+            // The target fetches late: told, sent, and the new recording goes on.
+            p.uhr.vorspulen(2s);
+            p.ablage.abholen();
+            QTRY_COMPARE(p.letzterHinweis(), QStringLiteral("Eingefügt — das Ziel hat den Text abgeholt."));
+            p.uhr.vorspulen(700ms);
+            p.abarbeiten();
+            QCOMPARE(p.tastatur.drucke.last().taste, Tastatur::Taste::eingabe);
+            QVERIFY(p.ist(DiktatPruefstand::Fall::nimmtAuf));
+            p.c->verwerfen(false);
+            return;
+        }
+        p.c->abbrechen(was == QStringLiteral("knopf"));
+        if (was == QStringLiteral("taste")) {
+            QVERIFY(p.c->abbruchRueckfrage());
+            QCOMPARE(text(p.ablage.inhalt()), gepastet);
+            p.c->abbrechen(false);
+        }
+        QVERIFY(p.ist(DiktatPruefstand::Fall::bereit));
+        p.abarbeiten();
+        QCOMPARE(p.ablage.inhalt(), Zwischenablage::nichtsEinfuegbar());
+        // A fetch now finds nothing to paste and counts for nothing.
+        p.ablage.abholen();
+        p.uhr.vorspulen(TextEinfueger::abholFrist);
+        p.abarbeiten();
+        QCOMPARE(p.tastatur.drucke.size(), 1);
+        QCOMPARE(p.ablage.inhalt(), textInhalt(QStringLiteral("Nutzertext")));
+        QVERIFY(!p.c->zustellung().stand().einfuegungWartet());
     }
 
     void mitschrift_data()

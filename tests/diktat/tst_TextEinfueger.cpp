@@ -10,6 +10,7 @@
 #include "TestVordergrund.h"
 
 #include "diktat/AuswahlKopierer.h"
+#include "diktat/Einfuegung.h"
 #include "diktat/Kuerzeltasten.h"
 #include "diktat/Stufenzeiten.h"
 #include "diktat/TextEinfueger.h"
@@ -1007,6 +1008,128 @@ private Q_SLOTS:
             m_uhr.vorspulen(1ms);
         }
         QCOMPARE(m_ablage.inhalt(), nutzerInhalt());
+    }
+
+    // How a wait for a late fetch ends other than by the fetch: the target's window destroyed or its
+    // process ended (at once, told, the user's content back), the paste discarded (nothing told here,
+    // no Return; the clipboard holds nothing a target could paste until the bound, then the user's
+    // content; a fetch after the discard counts for nothing), another owner's copy (it stays), or
+    // the bound (told, the user's content back).
+    void wartenEndet_data()
+    {
+        QTest::addColumn<QString>("ereignis");
+        QTest::addColumn<int>("nachMs"); // after the keystroke
+        QTest::addColumn<QString>("meldung");
+        QTest::addRow("Ziel endet") << QStringLiteral("zielEndet") << 300
+                                    << QStringLiteral("Ziel nicht mehr da — der Text bleibt im Verlauf.");
+        QTest::addRow("verworfen") << QStringLiteral("verwerfen") << 300 << QString();
+        QTest::addRow("verworfen nach dem Hinweis") << QStringLiteral("verwerfen") << 2400 << QString();
+        QTest::addRow("anderswo kopiert") << QStringLiteral("kopiert") << 300 << zielUnsicher;
+        QTest::addRow("Frist abgelaufen") << QStringLiteral("frist") << 8000 << zielUnsicher;
+    }
+
+    void wartenEndet()
+    {
+        QFETCH(QString, ereignis);
+        QFETCH(int, nachMs);
+        QFETCH(QString, meldung);
+        const QString nochNicht = QStringLiteral("Noch nicht abgeholt — der Text liegt in der Zwischenablage.");
+        const AblageElement kopie = textInhalt(QStringLiteral("neu kopiert"));
+        m_ablage.setSofortAbgeholt(false);
+        Abbruch verwerfen;
+        starten(QStringLiteral("Frage?"), feld(), true, false, std::nullopt, verwerfen);
+        QVERIFY(geschriebenMit(QStringLiteral("Frage?")));
+        m_uhr.vorspulen(60ms);
+        m_uhr.vorspulen(std::chrono::milliseconds(nachMs - 1));
+        QVERIFY(!m_ergebnis);
+        m_uhr.vorspulen(1ms);
+        if (ereignis == QStringLiteral("zielEndet"))
+            m_ablage.zielBeenden();
+        else if (ereignis == QStringLiteral("verwerfen"))
+            verwerfen.abbrechen();
+        else if (ereignis == QStringLiteral("kopiert"))
+            m_ablage.fremdSchreiben(kopie);
+        QVERIFY(QTest::qWaitFor([&] { return m_ergebnis.has_value(); }, 2000));
+        QCOMPARE(m_ergebnis, std::optional<bool>(false));
+        if (meldung.isEmpty())
+            QVERIFY(hinweis().isEmpty() || hinweis() == nochNicht);
+        else
+            QCOMPARE(hinweis(), meldung);
+        const std::shared_ptr<Einfuegung> einfuegung = m_stand->einfuegung;
+        QVERIFY(einfuegung);
+        if (ereignis == QStringLiteral("verwerfen")) {
+            QCOMPARE(einfuegung->stand(), Einfuegung::Stand::verworfen);
+            QVERIFY(LogLeser::meldungen().contains(
+                QStringLiteral("Einfügen verworfen, bevor das Ziel den Text abgeholt hat")));
+            QCOMPARE(m_ablage.inhalt(), Zwischenablage::nichtsEinfuegbar());
+            m_ablage.abholen();
+            m_uhr.vorspulen(TextEinfueger::abholFrist - std::chrono::milliseconds(nachMs) - 1ms);
+            QCOMPARE(m_ablage.inhalt(), Zwischenablage::nichtsEinfuegbar());
+            QVERIFY(!einfuegung->frei());
+            m_uhr.vorspulen(1ms);
+            QVERIFY(einfuegung->frei());
+        } else {
+            QCOMPARE(einfuegung->stand(), Einfuegung::Stand::aufgegeben);
+        }
+        const AblageElement danach = ereignis == QStringLiteral("kopiert") ? kopie : nutzerInhalt();
+        QCOMPARE(m_ablage.inhalt(), danach);
+        m_uhr.vorspulen(20s);
+        QCOMPARE(m_ablage.inhalt(), danach);
+        QCOMPARE(m_tastatur.drucke.size(), 1);
+        QVERIFY(!m_stand->letztesZiel);
+    }
+
+    // A paste that comes while another waits for its target writes nothing until that one has
+    // released the clipboard, and says so; the user's content backed up before the first is the one
+    // restored after the second. A discarded paste keeps the next one back until its bound.
+    void einPasteNachDemAnderen_data()
+    {
+        QTest::addColumn<QString>("erster"); // "abgeholt" after 2 s, or "verworfen" at 0.5 s
+        QTest::addColumn<int>("freiNachMs"); // after the first keystroke
+        QTest::addRow("erster wird spät abgeholt") << QStringLiteral("abgeholt") << 2000;
+        QTest::addRow("erster wird verworfen") << QStringLiteral("verworfen") << 8000;
+    }
+
+    void einPasteNachDemAnderen()
+    {
+        QFETCH(QString, erster);
+        QFETCH(int, freiNachMs);
+        m_ablage.setSofortAbgeholt(false);
+        Abbruch verwerfen;
+        starten(QStringLiteral("eins"), feld(), false, false, std::nullopt, verwerfen);
+        QVERIFY(geschriebenMit(QStringLiteral("eins")));
+        m_uhr.vorspulen(60ms);
+        m_ablage.protokollLeeren();
+        std::optional<bool> zweites;
+        const auto zweiterLauf = [&]() -> QCoro::Task<> {
+            zweites =
+                co_await TextEinfueger::einfuegen(m_stand, QStringLiteral("zwei"), feld(), std::nullopt, false, false);
+        };
+        zweiterLauf();
+        QTRY_COMPARE(hinweis(), QStringLiteral("Wartet auf das vorige Einfügen — dieser Text folgt danach."));
+        QVERIFY(m_stand->einfuegungWartet());
+        m_uhr.vorspulen(500ms);
+        if (erster == QStringLiteral("verworfen"))
+            verwerfen.abbrechen();
+        QTest::qWait(20);
+        m_uhr.vorspulen(std::chrono::milliseconds(freiNachMs - 500 - 1));
+        QTest::qWait(20);
+        // Nothing of the second before the first released the clipboard (a discarded one holds
+        // nothing to paste).
+        for (const AblageElement& e : m_ablage.geschrieben())
+            QVERIFY(!e.hat(Zwischenablage::textTyp));
+        if (erster == QStringLiteral("abgeholt"))
+            m_ablage.abholen();
+        else
+            m_uhr.vorspulen(1ms);
+        QVERIFY(geschriebenMit(QStringLiteral("zwei")));
+        QCOMPARE(m_ergebnis, std::optional<bool>(erster == QStringLiteral("abgeholt")));
+        m_uhr.vorspulen(60ms);
+        m_ablage.abholen();
+        QTRY_COMPARE(zweites, std::optional<bool>(true));
+        m_uhr.vorspulen(10s);
+        QCOMPARE(m_ablage.inhalt(), nutzerInhalt());
+        QVERIFY(!m_stand->einfuegungWartet());
     }
 
     void letztesDiktat()

@@ -208,6 +208,50 @@ private Q_SLOTS:
         QCOMPARE(feldText(QStringLiteral("zeile")), zeile);
         QCOMPARE(feldText(QStringLiteral("zweite")), zweite);
     }
+
+    // The dictation key starts the second dictation while the first paste still waits for its busy
+    // target (the program stopped): the second's text waits on the clipboard's turn and is joined to
+    // the first, which the target fetched meanwhile.
+    void zweitesDiktatWaehrendDasErsteWartet()
+    {
+        QVERIFY(X11Hilfen::bedienungshilfenSchalten(false));
+        UserDefaults::standard().set(QStringLiteral("dictation_mode"), QStringLiteral("raw"));
+        {
+            StummerBesitzer leeren;
+        }
+        QVERIFY(bisInDieAblage(erstes));
+        ::kill(m_qt->pid(), SIGSTOP);
+        p.uhr.vorspulen(TextEinfueger::schreibPause);
+        QTest::qWait(500);
+        p.uhr.vorspulen(TextEinfueger::rueckgabeVerzug);
+        const bool wartet = QTest::qWaitFor([&] { return p.c->nurEinfuegungOffen(); }, 10000);
+
+        p.erkenner->setSkript(gesagt(zweites));
+        p.c->diktatStarten();
+        const bool nimmtAuf = QTest::qWaitFor([&] { return p.ist(Fall::nimmtAuf); }, 10000);
+        p.liefern();
+        p.uhr.vorspulen(2s);
+        p.c->stoppen();
+        const bool gemeldet = QTest::qWaitFor(
+            [&] {
+                return p.letzterHinweis() ==
+                       QStringLiteral("Wartet auf das vorige Einfügen — dieser Text folgt danach.");
+            },
+            10000);
+        ::kill(m_qt->pid(), SIGCONT);
+        QVERIFY(wartet);
+        QVERIFY(nimmtAuf);
+        QVERIFY2(gemeldet, qPrintable(p.letzterHinweis()));
+        QVERIFY(feldZeigt(QStringLiteral("zeile"), erstes));
+        // The second's pause, then its keystroke.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                p.uhr.vorspulen(10ms);
+                return feldText(QStringLiteral("zeile")) == erstes + u' ' + zweites;
+            },
+            10000));
+        QVERIFY(QTest::qWaitFor([&] { return !p.ist(Fall::verarbeitet); }, 10000));
+    }
 };
 
 int main(int argc, char** argv)

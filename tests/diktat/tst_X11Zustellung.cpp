@@ -13,6 +13,7 @@
 #include "diktat/Ablage.h"
 #include "diktat/AuswahlKopierer.h"
 #include "diktat/Kuerzeltasten.h"
+#include "diktat/Tastatur.h"
 #include "diktat/TextEinfueger.h"
 #include "diktat/Zustellplattform.h"
 #include "diktat/Zwischenablage.h"
@@ -272,12 +273,14 @@ class TestX11Zustellung : public QObject {
         m_uhr.vorspulen(60ms);
         if (!gut || !ergebnisAbwarten() || m_ergebnis != std::optional<bool>(true) ||
             !m_qt->warteAufText(QStringLiteral("zeile"), QStringLiteral("eins")) ||
-            !QTest::qWaitFor([] { return Zustellplattform::aktuell().ablage->eigenerInhaltAbgeholt(); }, 5000))
+            !QTest::qWaitFor([&] { return abgeholt(); }, 5000))
             return std::nullopt;
         m_uhr.vorspulen(1500ms);
         return ziel;
     }
     QString qtText(const QString& feld) { return m_qt->zustand().value(feld).toString(); }
+    // Whether the target fetched the text of the last paste.
+    bool abgeholt() const { return m_stand->einfuegung && m_stand->einfuegung->stand() == Einfuegung::Stand::abgeholt; }
     void qtSchalten(const QString& befehl, bool an, const QString& feld = QString())
     {
         m_qt->befehl({{QStringLiteral("befehl"), befehl}, {QStringLiteral("an"), an}, {QStringLiteral("feld"), feld}});
@@ -426,7 +429,7 @@ private Q_SLOTS:
         QVERIFY(OverlayFenster::shared().zustellort);
         QCOMPARE(m_stand->letztesZiel, ziel);
 
-        QVERIFY(QTest::qWaitFor([] { return Zustellplattform::aktuell().ablage->eigenerInhaltAbgeholt(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return abgeholt(); }, 5000));
         m_uhr.vorspulen(1500ms);
         QVERIFY(nutzerInhaltZurueck());
     }
@@ -1001,6 +1004,38 @@ private Q_SLOTS:
             5000));
         m_uhr.vorspulen(10s);
         QVERIFY(nutzerInhaltZurueck());
+    }
+
+    // After "no selection received" the user selects and copies in the same program: that copy is
+    // the user's and stays; only a copy with the time of the program's own Ctrl+C would be the late
+    // answer whose clipboard is given back.
+    void nutzerKopieNachDerWartezeitBleibt()
+    {
+        qtFeld(QStringLiteral("zeile"), QStringLiteral("Hallo schöne Welt"), 5);
+        m_kopie.reset();
+        kopierenLaufen(m_qt->pid());
+        for (int i = 0; i < 200 && !m_kopie; ++i) {
+            QTest::qWait(10);
+            m_uhr.vorspulen(10ms);
+        }
+        QCOMPARE(m_kopie,
+                 std::optional(AuswahlKopierer::Ergebnis{AuswahlKopierer::Ergebnis::Art::ohneAntwort, QString()}));
+        m_qt->befehl({{QStringLiteral("befehl"), QStringLiteral("auswahl")},
+                      {QStringLiteral("feld"), QStringLiteral("zeile")},
+                      {QStringLiteral("anfang"), 6},
+                      {QStringLiteral("laenge"), 6}});
+        m_qt->zustand();
+        QVERIFY(Zustellplattform::aktuell().tastatur->druecken(Tastatur::Taste::kopieren, false));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return X11Hilfen::ablageDaten(QStringLiteral("UTF8_STRING")) == std::optional<QByteArray>("schöne");
+            },
+            5000));
+        for (int i = 0; i < 100; ++i) {
+            QTest::qWait(5);
+            m_uhr.vorspulen(100ms);
+        }
+        QCOMPARE(X11Hilfen::ablageDaten(QStringLiteral("UTF8_STRING")), std::optional<QByteArray>("schöne"));
     }
 
     // An empty clipboard before a paste is empty again after it; text, HTML and an image come back

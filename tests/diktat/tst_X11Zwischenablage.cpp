@@ -84,6 +84,8 @@ private Q_SLOTS:
             // The paste write, as every other client sees it.
             ablage.schreiben(Zwischenablage::zumEinfuegen(QStringLiteral("Diktat ✓")));
             zaehler = ablage.aenderungen();
+            // Without a target known, any program's fetch counts.
+            ablage.abholungErwarten(zaehler, Abholer{});
             const std::optional<AblageElement> waehrend = X11Hilfen::ablageLesen();
             QVERIFY(waehrend);
             QVERIFY(waehrend->hat(Zwischenablage::fluechtigTyp));
@@ -91,7 +93,7 @@ private Q_SLOTS:
             QCOMPARE(wert(waehrend, Zwischenablage::quelleTyp), QByteArray("Wortfang"));
             QCOMPARE(wert(waehrend, QStringLiteral("UTF8_STRING")), QByteArray("Diktat ✓"));
             QCOMPARE(wert(waehrend, QStringLiteral("text/plain")), QByteArray("Diktat ✓"));
-            QVERIFY(ablage.eigenerInhaltAbgeholt());
+            QCOMPARE(ablage.abholung(zaehler), Abholung::abgeholt);
 
             TextEinfueger::zurueckschreiben(ablage, zaehler, s);
         }

@@ -72,20 +72,38 @@ void TestAblage::schreiben(const AblageElement& inhalt)
         m_geschrieben.append(inhalt);
         m_besitzer.reset();
     }
-    m_erwartet.reset();
-    m_abgeholt = m_sofortAbgeholt;
+    m_besitzZeit = ++m_zeit;
+    if (m_erwartet && m_stand == Abholung::offen)
+        enden(Abholung::verdraengt);
 }
 
-void TestAblage::abholungErwarten(std::optional<quint32> zielFenster)
+void TestAblage::enden(Abholung stand)
 {
-    m_erwartet = zielFenster;
-    m_abgeholt = m_sofortAbgeholt;
+    m_stand = stand;
+    if (m_erwartet)
+        Q_EMIT abholungGeaendert(*m_erwartet);
 }
 
-bool TestAblage::besitzerVon(quint32 fenster)
+void TestAblage::abholungErwarten(quint64 zaehler, Abholer abholer)
 {
-    QMutexLocker halter(&m_sperre);
-    return m_besitzer == fenster;
+    m_erwartet = zaehler;
+    m_erwartetesFenster = abholer.fenster;
+    m_stand = Abholung::offen;
+    if (aenderungen() != zaehler)
+        m_stand = Abholung::verdraengt;
+    else if (m_sofortAbgeholt)
+        m_stand = Abholung::abgeholt;
+}
+
+Abholung TestAblage::abholung(quint64 zaehler)
+{
+    return m_erwartet == zaehler ? m_stand : Abholung::offen;
+}
+
+void TestAblage::abholungBeenden(quint64 zaehler)
+{
+    if (m_erwartet == zaehler)
+        m_erwartet.reset();
 }
 
 std::unique_ptr<AblageLesung> TestAblage::lesen(Abbruch aufgeben)
@@ -93,12 +111,18 @@ std::unique_ptr<AblageLesung> TestAblage::lesen(Abbruch aufgeben)
     return std::make_unique<TestAblageLesung>(*this, std::move(aufgeben));
 }
 
-void TestAblage::fremdSchreiben(const AblageElement& inhalt, std::optional<quint32> fenster)
+void TestAblage::fremdSchreiben(const AblageElement& inhalt, std::optional<quint32> fenster,
+                                std::optional<quint32> zeit)
 {
-    QMutexLocker halter(&m_sperre);
-    m_inhalt = inhalt;
-    ++m_zaehler;
-    m_besitzer = fenster;
+    {
+        QMutexLocker halter(&m_sperre);
+        m_inhalt = inhalt;
+        ++m_zaehler;
+        m_besitzer = fenster;
+    }
+    m_besitzZeit = zeit ? *zeit : ++m_zeit;
+    if (m_erwartet && m_stand == Abholung::offen)
+        enden(Abholung::verdraengt);
 }
 
 AblageElement TestAblage::inhalt() const
@@ -121,12 +145,17 @@ QStringList TestAblage::gelesen() const
 
 void TestAblage::abholen(std::optional<quint32> fenster)
 {
-    if (fenster && m_erwartet && fenster != m_erwartet)
+    if (!m_erwartet || m_stand != Abholung::offen)
         return;
-    const bool erstmals = !m_abgeholt;
-    m_abgeholt = true;
-    if (erstmals)
-        Q_EMIT abgeholt();
+    if (fenster && m_erwartetesFenster && fenster != m_erwartetesFenster)
+        return;
+    enden(Abholung::abgeholt);
+}
+
+void TestAblage::zielBeenden()
+{
+    if (m_erwartet && m_stand == Abholung::offen)
+        enden(Abholung::zielWeg);
 }
 
 void TestAblage::protokollLeeren()

@@ -11,20 +11,31 @@
 // in `geschrieben` (an empty one leaves the clipboard empty), the primary selection's in
 // `auswahl`. Reads may run on worker threads; a "hanging" owner blocks every read until the read is
 // given up. Records which targets' bytes were read. Windows stand for their programs: a fetch counts
-// when it comes from the window `abholungErwarten` named.
+// when it comes from the window `abholungErwarten` named. The server's clock is a counter that
+// moves on with each question.
 class TestAblage final : public Ablage {
     Q_OBJECT
 public:
     quint64 aenderungen() override;
     void schreiben(const AblageElement& inhalt) override;
     void auswahlSchreiben(const AblageElement& inhalt) override { m_auswahl = inhalt; }
-    bool eigenerInhaltAbgeholt() const override { return m_abgeholt; }
-    void abholungErwarten(std::optional<quint32> zielFenster) override;
-    bool besitzerVon(quint32 fenster) override;
+    void abholungErwarten(quint64 zaehler, Abholer abholer) override;
+    Abholung abholung(quint64 zaehler) override;
+    void abholungBeenden(quint64 zaehler) override;
+    std::optional<quint32> serverzeit() override { return ++m_zeit; }
+    std::optional<quint32> besitzZeit() override { return m_besitzZeit; }
     std::unique_ptr<AblageLesung> lesen(Abbruch aufgeben) override;
 
-    // Another program (the one of `fenster`, when given) becomes the owner with this content.
-    void fremdSchreiben(const AblageElement& inhalt, std::optional<quint32> fenster = std::nullopt);
+    // Another program (the one of `fenster`, when given) becomes the owner with this content, with
+    // the time it gives (none: the server's time now).
+    void fremdSchreiben(const AblageElement& inhalt, std::optional<quint32> fenster = std::nullopt,
+                        std::optional<quint32> zeit = std::nullopt);
+    // Whether the last content written by this process has been fetched by the awaited program.
+    bool abgeholt() const { return m_stand == Abholung::abgeholt; }
+    // The target's window is destroyed, or its process ends.
+    void zielBeenden();
+    // The server's clock now, without moving it.
+    quint32 zeit() const { return m_zeit; }
     AblageElement inhalt() const;
     QList<AblageElement> geschrieben() const;
     // Targets whose bytes were read, in order.
@@ -44,6 +55,7 @@ public:
 
 private:
     friend class TestAblageLesung;
+    void enden(Abholung stand);
     mutable QMutex m_sperre;
     AblageElement m_inhalt;
     quint64 m_zaehler = 0;
@@ -52,9 +64,13 @@ private:
     std::atomic<bool> m_haengt{false};
     std::atomic<int> m_laufend{0};
     bool m_sofortAbgeholt = true;
-    bool m_abgeholt = false;
-    std::optional<quint32> m_erwartet;
+    // The awaited write, its target's window and how its fetch stands.
+    std::optional<quint64> m_erwartet;
+    std::optional<quint32> m_erwartetesFenster;
+    Abholung m_stand = Abholung::offen;
     // The owner's window: none for this process or a program without one.
     std::optional<quint32> m_besitzer;
+    quint32 m_zeit = 1000;
+    std::optional<quint32> m_besitzZeit;
     AblageElement m_auswahl;
 };

@@ -15,13 +15,17 @@
 //   {"befehl":"ablage","typen":{"<mime>":"<base64>"...},"reihenfolge":[..]} (becomes the clipboard owner),
 //   {"befehl":"ablageLeeren"} (gives up the clipboard it owns: no owner is left),
 //   {"befehl":"spaet","ms":n} (from now on busy for n ms whenever Ctrl+V or Ctrl+C reaches a field,
-//   before it handles the keys: a busy office window, a remote session; 0 ends it), {"befehl":"ende"}.
+//   before it handles the keys: a busy office window, a remote session; 0 ends it; with "einmal":true
+//   only for the next one), {"befehl":"zweiteVerbindung","an":bool} (Ctrl+V in a line edit fetches the
+//   clipboard's text through a second X connection of this process, as some toolkits and remote
+//   sessions do, and inserts it), {"befehl":"ende"}.
 // Events: {"ereignis":"bereit","pid":n}, {"ereignis":"text","feld":..,"text":..},
 //   {"ereignis":"zustand","zeile":..,"kennwort":..,"flaeche":..,"zweite":..},
 //   {"ereignis":"abgeholt","typ":..} whenever another program fetches a target of its clipboard,
 //   {"ereignis":"ablageLeer","leer":bool} after giving up the clipboard,
 //   {"ereignis":"return","feld":..} when Return is pressed in a line edit,
 //   {"ereignis":"spaet"} and {"ereignis":"wach"} around a busy spell,
+//   {"ereignis":"zweiteVerbindung","text":..} after such a fetch (no "text" when nothing came),
 //   {"ereignis":"verwaltet","text":..} whenever the stand-in clipboard manager has fetched a text.
 #include <QApplication>
 #include <QClipboard>
@@ -38,7 +42,12 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <unistd.h>
+
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -73,23 +82,89 @@ private:
     QHash<QString, QByteArray> m_daten;
 };
 
-// Holds up Ctrl+V and Ctrl+C on their way to a field: the program is busy when the keys come.
+xcb_atom_t atom(xcb_connection_t* x, const char* name)
+{
+    xcb_intern_atom_reply_t* a =
+        xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t ergebnis = a ? a->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(a);
+    return ergebnis;
+}
+
+// The clipboard's UTF-8 text, asked for on a connection of its own and waited for at most 3 s.
+std::optional<QByteArray> ueberZweiteVerbindung()
+{
+    xcb_connection_t* x = xcb_connect(nullptr, nullptr);
+    std::optional<QByteArray> text;
+    if (!xcb_connection_has_error(x)) {
+        const xcb_atom_t auswahl = atom(x, "CLIPBOARD");
+        const xcb_atom_t utf8 = atom(x, "UTF8_STRING");
+        const xcb_atom_t ablage = atom(x, "ZIELPROGRAMM_ABLAGE");
+        const xcb_window_t fenster = xcb_generate_id(x);
+        xcb_create_window(x, XCB_COPY_FROM_PARENT, fenster, xcb_setup_roots_iterator(xcb_get_setup(x)).data->root, 0, 0,
+                          1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_convert_selection(x, fenster, auswahl, utf8, ablage, XCB_CURRENT_TIME);
+        xcb_flush(x);
+        for (int i = 0; i < 3000 && !text; ++i) {
+            xcb_generic_event_t* e = xcb_poll_for_event(x);
+            if (!e) {
+                QThread::msleep(1);
+                continue;
+            }
+            if ((e->response_type & 0x7f) == XCB_SELECTION_NOTIFY) {
+                const auto* n = reinterpret_cast<xcb_selection_notify_event_t*>(e);
+                if (n->property == XCB_ATOM_NONE) {
+                    std::free(e);
+                    break;
+                }
+                xcb_get_property_reply_t* w = xcb_get_property_reply(
+                    x, xcb_get_property(x, 1, fenster, ablage, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20), nullptr);
+                if (w)
+                    text = QByteArray(static_cast<const char*>(xcb_get_property_value(w)),
+                                      xcb_get_property_value_length(w));
+                std::free(w);
+            }
+            std::free(e);
+        }
+    }
+    xcb_disconnect(x);
+    return text;
+}
+
+// Holds up Ctrl+V and Ctrl+C on their way to a field: the program is busy when the keys come. And,
+// when asked to, takes Ctrl+V in a line edit to fetch the text through a second connection.
 class Verzoegerer final : public QObject {
 public:
     int ms = 0;
+    bool einmal = false;
+    bool zweiteVerbindung = false;
 
 protected:
     bool eventFilter(QObject* ziel, QEvent* ereignis) override
     {
-        if (ms <= 0 || ereignis->type() != QEvent::KeyPress || ziel != QApplication::focusWidget())
+        if (ereignis->type() != QEvent::KeyPress || ziel != QApplication::focusWidget())
             return false;
         const auto* taste = static_cast<const QKeyEvent*>(ereignis);
         if (!(taste->modifiers() & Qt::ControlModifier) || (taste->key() != Qt::Key_V && taste->key() != Qt::Key_C))
             return false;
-        melden({{QStringLiteral("ereignis"), QStringLiteral("spaet")}});
-        QThread::msleep(ulong(ms));
-        melden({{QStringLiteral("ereignis"), QStringLiteral("wach")}});
-        return false;
+        if (ms > 0) {
+            melden({{QStringLiteral("ereignis"), QStringLiteral("spaet")}});
+            QThread::msleep(ulong(ms));
+            melden({{QStringLiteral("ereignis"), QStringLiteral("wach")}});
+            if (einmal)
+                ms = 0;
+        }
+        auto* zeile = qobject_cast<QLineEdit*>(ziel);
+        if (!zweiteVerbindung || taste->key() != Qt::Key_V || !zeile)
+            return false;
+        const std::optional<QByteArray> text = ueberZweiteVerbindung();
+        QJsonObject bericht{{QStringLiteral("ereignis"), QStringLiteral("zweiteVerbindung")}};
+        if (text) {
+            bericht.insert(QStringLiteral("text"), QString::fromUtf8(*text));
+            zeile->insert(QString::fromUtf8(*text));
+        }
+        melden(bericht);
+        return true;
     }
 };
 
@@ -201,6 +276,9 @@ public:
             melden({{QStringLiteral("ereignis"), QStringLiteral("ablageLeer")}, {QStringLiteral("leer"), besass}});
         } else if (befehl == QStringLiteral("spaet")) {
             m_verzoegerer.ms = b.value(QStringLiteral("ms")).toInt();
+            m_verzoegerer.einmal = b.value(QStringLiteral("einmal")).toBool();
+        } else if (befehl == QStringLiteral("zweiteVerbindung")) {
+            m_verzoegerer.zweiteVerbindung = b.value(QStringLiteral("an")).toBool();
         } else if (befehl == QStringLiteral("ende")) {
             QCoreApplication::quit();
         }

@@ -10,9 +10,30 @@
 #include <QPointer>
 #include <QSocketNotifier>
 
+#include <xcb/res.h>
 #include <xcb/xfixes.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+// A descriptor that becomes readable when the process ends; -1 when it cannot be had (the process
+// is gone already: `errno` is ESRCH).
+int prozessBeobachten(qint32 pid)
+{
+#ifdef SYS_pidfd_open
+    return int(::syscall(SYS_pidfd_open, pid, 0));
+#else
+    Q_UNUSED(pid);
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
+} // namespace
 
 XcbAblage::XcbAblage(QObject* eltern)
     : Ablage(eltern)
@@ -31,15 +52,26 @@ XcbAblage::XcbAblage(QObject* eltern)
     std::free(version);
     m_xfixesBasis = xfixes->first_event;
     m_auswahl = XcbWerkzeug::atom(m_verbindung, "CLIPBOARD");
+    m_zeitAtom = XcbWerkzeug::atom(m_verbindung, "WORTFANG_ZEIT");
     m_fenster = xcb_generate_id(m_verbindung);
+    // Its property changes tell the server's clock.
+    const quint32 maske = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(m_verbindung, XCB_COPY_FROM_PARENT, m_fenster, XcbWerkzeug::wurzel(m_verbindung), 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &maske);
     xcb_xfixes_select_selection_input(m_verbindung, m_fenster, m_auswahl,
                                       XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
     xcb_flush(m_verbindung);
     m_beobachtet = true;
+    const xcb_query_extension_reply_t* res = xcb_get_extension_data(m_verbindung, &xcb_res_id);
+    if (res && res->present) {
+        // Client ids came with version 1.2.
+        xcb_res_query_version_reply_t* v = xcb_res_query_version_reply(
+            m_verbindung, xcb_res_query_version(m_verbindung, XCB_RES_MAJOR_VERSION, XCB_RES_MINOR_VERSION), nullptr);
+        m_prozesseLesbar = v && (v->server_major > 1 || (v->server_major == 1 && v->server_minor >= 2));
+        std::free(v);
+    }
     m_melder = new QSocketNotifier(xcb_get_file_descriptor(m_verbindung), QSocketNotifier::Read, this);
     connect(m_melder, &QSocketNotifier::activated, this, &XcbAblage::ereignisseLesen);
     // The requests for our content reach Qt's connection, not this one.
@@ -52,6 +84,7 @@ XcbAblage::XcbAblage(QObject* eltern)
 
 XcbAblage::~XcbAblage()
 {
+    erwartungAufraeumen();
     if (m_anfragenSichtbar && QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(this);
     delete m_melder;
@@ -61,11 +94,28 @@ XcbAblage::~XcbAblage()
 void XcbAblage::ereignisseLesen()
 {
     while (xcb_generic_event_t* ereignis = xcb_poll_for_event(m_verbindung)) {
-        if ((ereignis->response_type & 0x7f) == m_xfixesBasis + XCB_XFIXES_SELECTION_NOTIFY) {
-            ++m_zaehler;
-            m_besitzZeit = reinterpret_cast<xcb_xfixes_selection_notify_event_t*>(ereignis)->selection_timestamp;
-        }
+        verarbeiten(ereignis);
         std::free(ereignis);
+    }
+}
+
+void XcbAblage::verarbeiten(const xcb_generic_event_t* ereignis)
+{
+    const quint8 art = ereignis->response_type & 0x7f;
+    if (art == m_xfixesBasis + XCB_XFIXES_SELECTION_NOTIFY) {
+        ++m_zaehler;
+        m_besitzZeit = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(ereignis)->selection_timestamp;
+        // A text another owner replaced can no longer be fetched.
+        if (m_erwartet && m_erwartet->stand == Abholung::offen && m_zaehler != m_erwartet->zaehler)
+            erwartungBeenden(Abholung::verdraengt);
+    } else if (art == XCB_DESTROY_NOTIFY) {
+        const auto* weg = reinterpret_cast<const xcb_destroy_notify_event_t*>(ereignis);
+        if (m_erwartet && m_erwartet->stand == Abholung::offen && weg->window == m_erwartet->beobachtet)
+            erwartungBeenden(Abholung::zielWeg);
+    } else if (art == XCB_PROPERTY_NOTIFY) {
+        const auto* aenderung = reinterpret_cast<const xcb_property_notify_event_t*>(ereignis);
+        if (aenderung->window == m_fenster && aenderung->atom == m_zeitAtom)
+            m_gemesseneZeit = aenderung->time;
     }
 }
 
@@ -90,39 +140,163 @@ bool XcbAblage::einProgramm(xcb_window_t a, xcb_window_t b) const
     return a != XCB_WINDOW_NONE && b != XCB_WINDOW_NONE && (a & ~eigene) == (b & ~eigene);
 }
 
+std::optional<qint32> XcbAblage::prozessVon(xcb_window_t fenster) const
+{
+    if (!m_prozesseLesbar || fenster == XCB_WINDOW_NONE || xcb_connection_has_error(m_verbindung))
+        return std::nullopt;
+    const xcb_res_client_id_spec_t frage{fenster, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    xcb_res_query_client_ids_reply_t* antwort =
+        xcb_res_query_client_ids_reply(m_verbindung, xcb_res_query_client_ids(m_verbindung, 1, &frage), nullptr);
+    if (!antwort)
+        return std::nullopt;
+    std::optional<qint32> pid;
+    for (xcb_res_client_id_value_iterator_t it = xcb_res_query_client_ids_ids_iterator(antwort); it.rem;
+         xcb_res_client_id_value_next(&it)) {
+        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && it.data->length >= 4)
+            pid = qint32(*xcb_res_client_id_value_value(it.data));
+    }
+    std::free(antwort);
+    return pid;
+}
+
 void XcbAblage::textAbgerufen(quint64 generation)
 {
-    if (m_generation != generation)
+    // A fetch before the keystroke, or of another write, never reached the target by that keystroke.
+    if (!m_erwartet || m_erwartet->generation != generation || m_erwartet->stand != Abholung::offen)
         return;
-    if (m_zielFenster && m_anfragenSichtbar && !einProgramm(m_anfrager, *m_zielFenster)) {
+    bool vomZiel = true;
+    if (m_anfragenSichtbar && (m_erwartet->pid || m_erwartet->abholer.fenster)) {
+        // Asked while Qt answers: the asking window still exists, also one whose connection ends
+        // right after the answer.
+        const std::optional<qint32> anfragender = prozessVon(m_anfrager);
+        if (m_erwartet->pid && anfragender)
+            vomZiel = *anfragender == *m_erwartet->pid;
+        else
+            vomZiel = m_erwartet->abholer.fenster && einProgramm(m_anfrager, *m_erwartet->abholer.fenster);
+    }
+    if (!vomZiel) {
         // A clipboard manager, or whatever else reads the clipboard: the target got nothing by it.
         if (!m_fremdeAbholungGemeldet)
             DiagnoseLog::schreiben(QStringLiteral("Zwischenablage: von einem anderen Programm als dem Ziel abgeholt"));
         m_fremdeAbholungGemeldet = true;
         return;
     }
-    const bool erstmals = !m_abgeholt;
-    m_abgeholt = true;
-    if (erstmals)
-        Q_EMIT abgeholt();
+    erwartungBeenden(Abholung::abgeholt);
 }
 
-void XcbAblage::abholungErwarten(std::optional<quint32> zielFenster)
+void XcbAblage::erwartungBeenden(Abholung stand)
 {
-    m_zielFenster = zielFenster;
-    m_abgeholt = false;
-    m_fremdeAbholungGemeldet = false;
+    if (!m_erwartet || m_erwartet->stand != Abholung::offen)
+        return;
+    m_erwartet->stand = stand;
+    const quint64 zaehler = m_erwartet->zaehler;
+    QMetaObject::invokeMethod(
+        this, [this, zaehler] { Q_EMIT abholungGeaendert(zaehler); }, Qt::QueuedConnection);
 }
 
-bool XcbAblage::besitzerVon(quint32 fenster)
+void XcbAblage::erwartungAufraeumen()
+{
+    if (!m_erwartet)
+        return;
+    delete m_erwartet->prozessMelder;
+    if (m_erwartet->pidfd >= 0)
+        ::close(m_erwartet->pidfd);
+    if (m_erwartet->beobachtet != XCB_WINDOW_NONE && !xcb_connection_has_error(m_verbindung)) {
+        // Our interest in the target's window ends; a window gone meanwhile makes an error we ignore.
+        const quint32 keine = XCB_EVENT_MASK_NO_EVENT;
+        xcb_change_window_attributes(m_verbindung, m_erwartet->beobachtet, XCB_CW_EVENT_MASK, &keine);
+        xcb_flush(m_verbindung);
+    }
+    m_erwartet.reset();
+}
+
+void XcbAblage::abholungErwarten(quint64 zaehler, Abholer abholer)
+{
+    erwartungAufraeumen();
+    m_fremdeAbholungGemeldet = false;
+    Erwartung e;
+    e.zaehler = zaehler;
+    e.generation = m_eigeneGeneration;
+    e.abholer = abholer;
+    m_erwartet = e;
+    if (!m_eigener || m_eigenerStand != zaehler || aenderungen() != zaehler) {
+        erwartungBeenden(Abholung::verdraengt);
+        return;
+    }
+    if (abholer.fenster) {
+        m_erwartet->pid = prozessVon(*abholer.fenster);
+        if (m_beobachtet && !xcb_connection_has_error(m_verbindung)) {
+            const quint32 maske = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+            xcb_generic_error_t* fehler =
+                xcb_request_check(m_verbindung, xcb_change_window_attributes_checked(m_verbindung, *abholer.fenster,
+                                                                                     XCB_CW_EVENT_MASK, &maske));
+            if (fehler) {
+                std::free(fehler);
+                erwartungBeenden(Abholung::zielWeg);
+                return;
+            }
+            m_erwartet->beobachtet = *abholer.fenster;
+        }
+    }
+    if (!m_erwartet->pid)
+        m_erwartet->pid = abholer.pid;
+    if (m_erwartet->pid && *m_erwartet->pid > 0) {
+        const int pidfd = prozessBeobachten(*m_erwartet->pid);
+        if (pidfd < 0 && errno == ESRCH) {
+            erwartungBeenden(Abholung::zielWeg);
+            return;
+        }
+        if (pidfd >= 0) {
+            m_erwartet->pidfd = pidfd;
+            m_erwartet->prozessMelder = new QSocketNotifier(pidfd, QSocketNotifier::Read, this);
+            connect(m_erwartet->prozessMelder, &QSocketNotifier::activated, this, [this] {
+                if (m_erwartet && m_erwartet->prozessMelder)
+                    m_erwartet->prozessMelder->setEnabled(false);
+                erwartungBeenden(Abholung::zielWeg);
+            });
+        }
+    }
+}
+
+Abholung XcbAblage::abholung(quint64 zaehler)
+{
+    if (!m_erwartet || m_erwartet->zaehler != zaehler)
+        return Abholung::offen;
+    // Owner changes the server made before now have been seen.
+    aenderungen();
+    return m_erwartet->stand;
+}
+
+void XcbAblage::abholungBeenden(quint64 zaehler)
+{
+    if (m_erwartet && m_erwartet->zaehler == zaehler)
+        erwartungAufraeumen();
+}
+
+std::optional<quint32> XcbAblage::serverzeit()
 {
     if (!m_beobachtet || xcb_connection_has_error(m_verbindung))
-        return false;
-    xcb_get_selection_owner_reply_t* antwort =
-        xcb_get_selection_owner_reply(m_verbindung, xcb_get_selection_owner(m_verbindung, m_auswahl), nullptr);
-    const xcb_window_t besitzer = antwort ? antwort->owner : xcb_window_t(XCB_WINDOW_NONE);
-    std::free(antwort);
-    return einProgramm(besitzer, fenster);
+        return std::nullopt;
+    // An empty append changes nothing but makes the server tell its time with the notification.
+    m_gemesseneZeit.reset();
+    xcb_change_property(m_verbindung, XCB_PROP_MODE_APPEND, m_fenster, m_zeitAtom, XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(m_verbindung);
+    while (!m_gemesseneZeit) {
+        xcb_generic_event_t* ereignis = xcb_wait_for_event(m_verbindung);
+        if (!ereignis)
+            return std::nullopt;
+        verarbeiten(ereignis);
+        std::free(ereignis);
+    }
+    return *m_gemesseneZeit;
+}
+
+std::optional<quint32> XcbAblage::besitzZeit()
+{
+    aenderungen();
+    if (m_besitzZeit == XCB_CURRENT_TIME)
+        return std::nullopt;
+    return m_besitzZeit;
 }
 
 quint64 XcbAblage::aenderungen()
@@ -138,9 +312,6 @@ quint64 XcbAblage::aenderungen()
 void XcbAblage::schreiben(const AblageElement& inhalt)
 {
     const quint64 meine = ++m_generation;
-    m_abgeholt = false;
-    m_zielFenster.reset();
-    m_fremdeAbholungGemeldet = false;
     m_eigener.reset();
     const quint64 vorher = aenderungen();
     if (inhalt.leer()) {
@@ -168,6 +339,7 @@ void XcbAblage::schreiben(const AblageElement& inhalt)
         return;
     m_eigener = inhalt;
     m_eigenerStand = nachher;
+    m_eigeneGeneration = meine;
 }
 
 void XcbAblage::leeren()

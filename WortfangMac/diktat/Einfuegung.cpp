@@ -1,0 +1,31 @@
+#include "diktat/Einfuegung.h"
+
+Einfuegung::Einfuegung(QString kopierText)
+    : m_kopierText(std::move(kopierText))
+{}
+
+void Einfuegung::wartet()
+{
+    if (m_stand == Stand::geschrieben)
+        m_stand = Stand::wartet;
+}
+
+void Einfuegung::beenden(Stand ende, bool freigabe)
+{
+    if (!offen() || ende == Stand::geschrieben || ende == Stand::wartet)
+        return;
+    m_stand = ende;
+    Q_EMIT beendet();
+    if (freigabe)
+        freigeben();
+}
+
+void Einfuegung::freigeben()
+{
+    if (offen() || m_frei)
+        return;
+    m_frei = true;
+    Q_EMIT freigegeben();
+}
+
+#include "moc_Einfuegung.cpp"
