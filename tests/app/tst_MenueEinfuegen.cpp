@@ -9,6 +9,7 @@
 #include "app/MenueEinfuegen.h"
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -63,7 +64,16 @@ class TestMenueEinfuegen : public QObject {
 private Q_SLOTS:
     void initTestCase() { p.plattformSetzen(); }
     void init() { p.neu(); }
-    void cleanup() { p.c.reset(); }
+    void cleanup()
+    {
+        // A paste of this row still waiting for its target or its bound would otherwise end in the
+        // next row, on the clipboard double the rows share.
+        for (int sekunde = 0; sekunde < 20; ++sekunde) {
+            p.uhr.vorspulen(1s);
+            p.abarbeiten();
+        }
+        p.c.reset();
+    }
 
     void wohinUndWann_data()
     {
