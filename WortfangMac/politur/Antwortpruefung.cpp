@@ -1,5 +1,6 @@
 #include "politur/Antwortpruefung.h"
 
+#include "politur/Pruefstelle.h"
 #include "politur/TonStufe2.h"
 #include "textregeln/CleanupWache.h"
 #include "textregeln/Schreibung.h"
@@ -169,14 +170,17 @@ QStringList faktenVerloren(const QString& eingabe, const QString& antwort, const
     const TonStufe2::Spielraum spielraum = zweck == Zweck::eigenerStil || verlangtWeglassen(anweisung)
                                                ? TonStufe2::Spielraum::weglassen
                                                : TonStufe2::Spielraum::keiner;
+    // Each text read once, whatever its length.
+    const TonStufe2::Faktenlage vorher(quelle);
+    const TonStufe2::Faktenlage nachher(antwort);
     QStringList gruende;
     if (!Zahlenleser::enthaeltZahl(anweisung))
-        gruende.append(TonStufe2::zahlenPruefen(quelle, antwort, spielraum));
-    gruende.append(TonStufe2::kalenderPruefen(quelle, antwort, spielraum));
+        gruende.append(TonStufe2::zahlenPruefen(vorher, nachher, spielraum));
+    gruende.append(TonStufe2::kalenderPruefen(vorher, nachher, spielraum));
     // A style sentence with a "nicht" in it speaks of the style, not of the text's negations.
     if (zweck != Zweck::bearbeitung || TonStufe2::zaehleTreffer(anweisung, TonStufe2::verneinungen()) == 0)
-        gruende.append(TonStufe2::verneinungenPruefen(quelle, antwort, spielraum));
-    gruende.append(TonStufe2::namenPruefen(quelle, antwort, spielraum));
+        gruende.append(TonStufe2::verneinungenPruefen(vorher, nachher, spielraum));
+    gruende.append(TonStufe2::namenPruefen(vorher, nachher, spielraum));
     return gruende;
 }
 
@@ -215,6 +219,15 @@ Befund pruefen(const Modellantwort& antwort, const Auftrag& auftrag)
         b.grund = u"verloren: "_s + b.faktArten.join(u',');
     }
     return b;
+}
+
+QCoro::Task<std::optional<Befund>> pruefenAbseits(Modellantwort antwort, Auftrag auftrag, Abbruch abbruch)
+{
+    std::function<Befund()> arbeit = [antwort = std::move(antwort), auftrag = std::move(auftrag)] {
+        return pruefen(antwort, auftrag);
+    };
+    auto lauf = Pruefstelle::gemeinsam().ausfuehren(std::move(arbeit), std::move(abbruch));
+    co_return co_await lauf;
 }
 
 } // namespace Antwortpruefung

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "grund/Abbruch.h"
 #include "politur/Modellantwort.h"
+
+#include <QCoroTask>
 
 #include <QString>
 #include <QStringList>
@@ -18,7 +21,7 @@
 // its message, or nothing replaced.
 //
 // Pure functions over the guard's and the fact check's tables and the language recogniser; any
-// thread may call them.
+// thread may call them. `pruefenAbseits` runs the judgement on a thread of its own.
 namespace Antwortpruefung {
 
 // What the answer is for. A polish keeps the speaker's words. A polish in the user's own mode
@@ -61,6 +64,10 @@ struct Auftrag {
 };
 
 Befund pruefen(const Modellantwort& antwort, const Auftrag& auftrag);
+// The same on the check's own thread (`Pruefstelle`), so that no answer holds the caller's thread
+// however long it is; none when `abbruch` or the program's end comes first. `auftrag.aufbereiten`
+// must own what it reads.
+QCoro::Task<std::optional<Befund>> pruefenAbseits(Modellantwort antwort, Auftrag auftrag, Abbruch abbruch);
 
 // ---- The steps ----
 

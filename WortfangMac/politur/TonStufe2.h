@@ -1,5 +1,6 @@
 #pragma once
 
+#include "politur/Faktenlage.h"
 #include "textregeln/TonVariante.h"
 
 #include <QList>
@@ -45,17 +46,22 @@ enum class Spielraum : quint8 {
 // whichever way each text writes them (`Zahlenleser`): "halb acht" is 7:30 and 19:30, "zwei tausend"
 // is 2000, "drei Euro fünfzig" is "3,50 €", "12.3." is "12. März"; a value changed or gone is lost.
 QStringList faktenPruefen(const QString& vorlage, const QString& ergebnis, Spielraum spielraum = Spielraum::keiner);
-// Its parts.
-QStringList zahlenPruefen(const QString& vorlage, const QString& ergebnis, Spielraum spielraum = Spielraum::keiner);
+QStringList faktenPruefen(const Faktenlage& vorlage, const Faktenlage& ergebnis,
+                          Spielraum spielraum = Spielraum::keiner);
+// Its parts, each over the two texts as read once.
+QStringList zahlenPruefen(const Faktenlage& vorlage, const Faktenlage& ergebnis,
+                          Spielraum spielraum = Spielraum::keiner);
 // Weekdays, as parts of words ("montags", "Montagmorgen"), and months, as words or as a date's month.
-QStringList kalenderPruefen(const QString& vorlage, const QString& ergebnis, Spielraum spielraum = Spielraum::keiner);
+QStringList kalenderPruefen(const Faktenlage& vorlage, const Faktenlage& ergebnis,
+                            Spielraum spielraum = Spielraum::keiner);
 // A negation is lost when its meaning went: "nicht nur … sondern" negates nothing, "ohne X und
 // ohne Y" is one "ohne", and a positive word for a negated one keeps it ("kein Problem" →
 // "problemlos", "nicht möglich" → "unmöglich").
-QStringList verneinungenPruefen(const QString& vorlage, const QString& ergebnis,
+QStringList verneinungenPruefen(const Faktenlage& vorlage, const Faktenlage& ergebnis,
                                 Spielraum spielraum = Spielraum::keiner);
 // Names after a salutation word ("Frau Schneider") and words with an inner capital or digit ("GmbH").
-QStringList namenPruefen(const QString& vorlage, const QString& ergebnis, Spielraum spielraum = Spielraum::keiner);
+QStringList namenPruefen(const Faktenlage& vorlage, const Faktenlage& ergebnis,
+                         Spielraum spielraum = Spielraum::keiner);
 
 // ---- The verdict ----
 

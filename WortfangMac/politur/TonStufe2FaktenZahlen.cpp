@@ -2,10 +2,12 @@
 // of the source must stand in the rewrite, written any way ("zwei tausend" as 2000, "halb acht"
 // as 19:30, "0171 234567" for a number said digit by digit).
 
+#include "politur/Faktenlage.h"
 #include "politur/TonStufe2.h"
 
 #include "textregeln/Schreibung.h"
-#include "textregeln/Zahlenleser.h"
+
+#include <QHash>
 
 #include <cmath>
 
@@ -17,93 +19,93 @@ namespace {
 
 using Zahl = Zahlenleser::Zahl;
 
-// What a text holds of numbers.
-struct Bestand {
-    QList<Zahl> zahlen;
-    // Every run of digits with what may stand between them in one number ("0171 234567",
-    // "2–3", "1 250"), the digits alone: a number said digit by digit may be grouped any way.
-    QStringList ketten;
-    QSet<int> monate; // named, cut short or a date's: "12. März" holds the 3 of "12.3."
-};
-
-Bestand bestand(const QString& text)
-{
-    Bestand b;
-    b.zahlen = Zahlenleser::lesen(text);
-    b.monate = monateIn(text, true);
-    const auto zwischen = [](QChar c) { return c.isSpace() || QStringView(u"/-–.,()'’").contains(c); };
-    QString kette;
-    qsizetype luecke = 0; // separators after the last digit, taken only when a digit follows
-    for (const QChar c : text) {
-        if (c.isDigit()) {
-            kette += c;
-            luecke = 0;
-        } else if (!kette.isEmpty() && zwischen(c) && ++luecke < 4) {
-            continue;
-        } else if (!kette.isEmpty()) {
-            b.ketten.append(kette);
-            kette.clear();
-            luecke = 0;
-        }
-    }
-    if (!kette.isEmpty())
-        b.ketten.append(kette);
-    return b;
-}
-
 bool ganz(double w)
 {
     return std::floor(w) == w;
 }
 
-bool gleich(double a, double b)
+// A value as a key: to a ten-thousandth, which every value the reader reads from a text keeps
+// apart ("3,50", "0,125"); beyond what a double counts exactly, its own digits.
+QString schluessel(double w)
 {
-    return std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(a));
+    if (std::abs(w) < 1e14)
+        return QString::number(qRound64(w * 1e4));
+    return QString::number(w, 'g', 17);
 }
 
-// The hours of a clock face: 14 and 2 are one hour, 0, 12 and 24 another.
-bool gleicheStunde(double a, double b)
+// The hours of a clock face: 14 and 2 are one hour, 0, 12 and 24 another. None for a value that
+// is no hour.
+std::optional<int> zifferblatt(double w)
 {
-    return ganz(a) && ganz(b) && a >= 0 && a <= 24 && b >= 0 && b <= 24 && qint64(a) % 12 == qint64(b) % 12;
+    if (!ganz(w) || w < 0 || w > 24)
+        return std::nullopt;
+    return int(w) % 12;
 }
 
-bool wertDa(double w, const Bestand& b)
-{
-    for (const Zahl& z : b.zahlen) {
-        if (z.art == Zahl::Art::wert && gleich(z.wert, w))
+// The numbers of one text, found by what they say rather than by going through them all.
+struct Verzeichnis {
+    explicit Verzeichnis(const Faktenlage& lage)
+        : ketten(lage.kettenMenge)
+        , kettenListe(lage.ketten)
+    {
+        for (const Zahl& z : lage.zahlen) {
+            switch (z.art) {
+            case Zahl::Art::wert:
+                werte.insert(schluessel(z.wert));
+                if (const std::optional<int> h = zifferblatt(z.wert))
+                    stundenWerte.insert(*h);
+                break;
+            case Zahl::Art::ziffern:
+                ziffern.insert(z.ziffern);
+                break;
+            case Zahl::Art::uhrzeit:
+                zeiten.insert(z.minute * 100 + z.stunde % 12);
+                break;
+            }
+        }
+    }
+
+    bool wertDa(double w) const
+    {
+        if (werte.contains(schluessel(w)))
             return true;
         // "gegen acht" and "gegen 20 Uhr"
-        if (z.art == Zahl::Art::uhrzeit && z.minute == 0 && gleicheStunde(z.stunde, w))
+        if (const std::optional<int> h = zifferblatt(w); h && zeiten.contains(*h))
             return true;
+        // "1 250"
+        return ganz(w) && w >= 0 && w < 1e15 && ketten.contains(QString::number(qint64(w)));
     }
-    // "1 250"
-    return ganz(w) && w >= 0 && w < 1e15 && b.ketten.contains(QString::number(qint64(w)));
-}
 
-bool alleTeileDa(const Zahl& q, const Bestand& b)
-{
-    return !q.teile.isEmpty() && std::all_of(q.teile.cbegin(), q.teile.cend(), [&b](double t) { return wertDa(t, b); });
-}
-
-bool gefunden(const Zahl& q, const Bestand& b)
-{
-    switch (q.art) {
-    case Zahl::Art::wert:
-        return wertDa(q.wert, b) || (q.datumsteil == 2 && b.monate.contains(int(q.wert))) || alleTeileDa(q, b);
-    case Zahl::Art::ziffern:
-        return std::any_of(b.ketten.cbegin(), b.ketten.cend(),
-                           [&q](const QString& k) { return k.contains(q.ziffern); }) ||
-               std::any_of(b.zahlen.cbegin(), b.zahlen.cend(),
-                           [&q](const Zahl& z) { return z.art == Zahl::Art::ziffern && z.ziffern == q.ziffern; }) ||
-               alleTeileDa(q, b);
-    case Zahl::Art::uhrzeit:
-        return std::any_of(b.zahlen.cbegin(), b.zahlen.cend(), [&q](const Zahl& z) {
-            return (z.art == Zahl::Art::uhrzeit && z.minute == q.minute && gleicheStunde(z.stunde, q.stunde)) ||
-                   (z.art == Zahl::Art::wert && q.minute == 0 && gleicheStunde(z.wert, q.stunde));
-        });
+    bool alleTeileDa(const Zahl& q) const
+    {
+        return !q.teile.isEmpty() &&
+               std::all_of(q.teile.cbegin(), q.teile.cend(), [this](double t) { return wertDa(t); });
     }
-    return false;
-}
+
+    bool gefunden(const Zahl& q, const QSet<int>& monate) const
+    {
+        switch (q.art) {
+        case Zahl::Art::wert:
+            return wertDa(q.wert) || (q.datumsteil == 2 && monate.contains(int(q.wert))) || alleTeileDa(q);
+        case Zahl::Art::ziffern:
+            return ziffern.contains(q.ziffern) ||
+                   std::any_of(kettenListe.cbegin(), kettenListe.cend(),
+                               [&q](const QString& k) { return k.contains(q.ziffern); }) ||
+                   alleTeileDa(q);
+        case Zahl::Art::uhrzeit:
+            return zeiten.contains(q.minute * 100 + q.stunde % 12) ||
+                   (q.minute == 0 && stundenWerte.contains(q.stunde % 12));
+        }
+        return false;
+    }
+
+    QSet<QString> werte;
+    QSet<int> stundenWerte; // values that may name an hour, on the clock face
+    QSet<QString> ziffern;
+    QSet<int> zeiten; // minute × 100 + hour on the clock face
+    const QSet<QString>& ketten;
+    const QStringList& kettenListe;
+};
 
 QString grund(const Zahl& q)
 {
@@ -116,19 +118,27 @@ QString grund(const Zahl& q)
 
 } // namespace
 
-QStringList zahlenPruefen(const QString& vorlage, const QString& ergebnis, Spielraum spielraum)
+QStringList zahlenPruefen(const Faktenlage& vorlage, const Faktenlage& ergebnis, Spielraum spielraum)
 {
-    const Bestand quelle = bestand(vorlage);
-    const Bestand ziel = bestand(ergebnis);
+    const Verzeichnis ziel(ergebnis);
     QStringList gruende;
-    for (const Zahl& q : quelle.zahlen) {
-        if (!gefunden(q, ziel) && !gruende.contains(grund(q)))
-            gruende.append(grund(q));
+    QSet<QString> gemeldet;
+    for (const Zahl& q : vorlage.zahlen) {
+        if (ziel.gefunden(q, ergebnis.monate))
+            continue;
+        const QString g = grund(q);
+        if (!gemeldet.contains(g)) {
+            gemeldet.insert(g);
+            gruende.append(g);
+        }
     }
     // What was removed may go; a number in its place says something else.
-    if (spielraum == Spielraum::weglassen &&
-        std::all_of(ziel.zahlen.cbegin(), ziel.zahlen.cend(), [&quelle](const Zahl& z) { return gefunden(z, quelle); }))
-        return {};
+    if (spielraum == Spielraum::weglassen && !gruende.isEmpty()) {
+        const Verzeichnis quelle(vorlage);
+        if (std::all_of(ergebnis.zahlen.cbegin(), ergebnis.zahlen.cend(),
+                        [&](const Zahl& z) { return quelle.gefunden(z, vorlage.monate); }))
+            return {};
+    }
     return gruende;
 }
 

@@ -69,3 +69,6 @@ bool enthaeltZahl(const QString& text);
 const QHash<QString, QString>& einheitenZeichen();
 
 } // namespace Zahlenleser
+
+// Its members move by their bytes, so a long list of numbers grows without copying each one.
+Q_DECLARE_TYPEINFO(Zahlenleser::Zahl, Q_RELOCATABLE_TYPE);

@@ -69,6 +69,19 @@ double multiplikator(const QString& w, bool nachZiffern)
     return 0;
 }
 
+// The most characters one written number takes, digits and separators: "1.250.000,50",
+// "0171 234567", "12.03.2024" fit many times over. A longer run of digits and separators is no
+// one number; it is read in pieces, so that no reading grows with the length of such a run.
+constexpr qsizetype hoechsteZahlLaenge = 40;
+
+// The end of the digits from `i`, no further than `grenze`.
+qsizetype ziffernEnde(const QString& text, qsizetype i, qsizetype grenze)
+{
+    while (i < grenze && text[i].isDigit())
+        ++i;
+    return i;
+}
+
 QList<Token> zerlegen(const QString& text)
 {
     QList<Token> liste;
@@ -78,13 +91,14 @@ QList<Token> zerlegen(const QString& text)
         const QChar c = text[i];
         if (c.isDigit()) {
             Token t{Token::Art::ziffern, QString(), i, i};
-            qsizetype j = i;
-            while (j < n && text[j].isDigit())
-                ++j;
-            while (j + 1 < n && gruppenTrenner(text[j]) && text[j + 1].isDigit()) {
-                ++j;
-                while (j < n && text[j].isDigit())
-                    ++j;
+            const qsizetype grenze = std::min(n, i + hoechsteZahlLaenge);
+            qsizetype j = ziffernEnde(text, i, grenze);
+            // A group is taken whole or not at all: the next number begins at its separator.
+            while (j + 1 < grenze && gruppenTrenner(text[j]) && text[j + 1].isDigit()) {
+                const qsizetype gruppenEnde = ziffernEnde(text, j + 1, grenze);
+                if (gruppenEnde == grenze && gruppenEnde < n && text[gruppenEnde].isDigit())
+                    break;
+                j = gruppenEnde;
             }
             t.text = text.mid(i, j - i);
             t.ende = j;
@@ -131,6 +145,14 @@ bool ganzzahlig(double w)
     return std::floor(w) == w;
 }
 
+// Whether a run of digits is a value a double holds exactly: up to 15 digits. A longer one (a
+// grouped number of 19 digits, an account number) is compared digit by digit, never as a value
+// that an overflow or rounding would make equal to another.
+bool genau(QStringView ziffern)
+{
+    return ziffern.size() <= 15;
+}
+
 class Leser {
 public:
     explicit Leser(const QString& text)
@@ -141,6 +163,13 @@ public:
     QList<Zahl> alle() const
     {
         QList<Zahl> liste;
+        // Room for one number per run of digits: a long answer of numbers fills its list once.
+        qsizetype platz = 0;
+        for (const Token& t : m_t) {
+            if (t.art == Token::Art::ziffern)
+                platz += 1 + std::count_if(t.text.cbegin(), t.text.cend(), [](QChar c) { return !c.isDigit(); });
+        }
+        liste.reserve(platz);
         qsizetype i = 0;
         while (i < m_t.size()) {
             qsizetype e = i;
@@ -497,15 +526,19 @@ private:
         const Token& t = m_t[i];
         ende = i + 1;
         QStringList teile;
+        QList<qsizetype> teilAnfang; // where each part begins in the text
         QString trenner;
         QString stueck;
-        for (const QChar c : t.text) {
+        teilAnfang.append(t.anfang);
+        for (qsizetype k = 0; k < t.text.size(); ++k) {
+            const QChar c = t.text[k];
             if (c.isDigit()) {
                 stueck += c;
             } else {
                 teile.append(stueck);
                 stueck.clear();
                 trenner += c;
+                teilAnfang.append(t.anfang + k + 1);
             }
         }
         teile.append(stueck);
@@ -514,7 +547,7 @@ private:
 
         Zahl z;
         if (trenner.isEmpty()) {
-            if (!t.endung && (t.text.size() > 15 || (t.text.size() > 1 && t.text.startsWith(u'0')))) {
+            if (!genau(t.text) || (!t.endung && t.text.size() > 1 && t.text.startsWith(u'0'))) {
                 z.art = Zahl::Art::ziffern;
                 z.ziffern = t.text;
                 spanne(z, i, ende);
@@ -525,16 +558,16 @@ private:
             return {z};
         }
         const bool alleGleich = std::all_of(trenner.cbegin(), trenner.cend(), [&](QChar c) { return c == trenner[0]; });
-        if (alleGleich && trenner[0] == u':' && teile.size() <= 3 && teile[1].size() == 2 && wert(teile[0]) <= 24 &&
-            wert(teile[1]) <= 59) {
+        if (alleGleich && trenner[0] == u':' && teile.size() <= 3 && teile[0].size() <= 2 && teile[1].size() == 2 &&
+            wert(teile[0]) <= 24 && wert(teile[1]) <= 59) {
             if (wortBei(ende) == u"uhr")
                 ++ende;
             return {zeit(i, ende, int(wert(teile[0])), int(wert(teile[1])))};
         }
         if (alleGleich && trenner[0] == u'.') {
             // "14.30 Uhr"
-            if (teile.size() == 2 && teile[1].size() == 2 && wortBei(ende) == u"uhr" && wert(teile[0]) <= 24 &&
-                wert(teile[1]) <= 59) {
+            if (teile.size() == 2 && teile[0].size() <= 2 && teile[1].size() == 2 && wortBei(ende) == u"uhr" &&
+                wert(teile[0]) <= 24 && wert(teile[1]) <= 59) {
                 ++ende;
                 return {zeit(i, ende, int(wert(teile[0])), int(wert(teile[1])))};
             }
@@ -563,17 +596,33 @@ private:
         for (qsizetype g = 1; g < gruppen; ++g)
             gruppiert = gruppiert && teile[g].size() == 3 && trenner[g - 1] == trenner[0] && trenner[0] != u':';
         if (gruppiert) {
-            z.wert = wert(teile.mid(0, gruppen).join(QString()));
+            const QString ganzeZiffern = teile.mid(0, gruppen).join(QString());
+            if (!genau(ganzeZiffern)) {
+                z.art = Zahl::Art::ziffern;
+                z.ziffern = ganzeZiffern + (nachkomma ? teile.back() : QString());
+                spanne(z, i, ende);
+                return {z};
+            }
+            z.wert = wert(ganzeZiffern);
             if (nachkomma)
                 z.wert += QString(u"0."_s + teile.back()).toDouble();
             folge(z, i, ende, !nachkomma, true);
             return {z};
         }
+        // Digits with separators that make no one number ("1.1.1", "12,12,12"): each part is a
+        // number of its own, where it stands.
         QList<Zahl> liste;
-        for (const QString& s : teile) {
+        for (qsizetype k = 0; k < teile.size(); ++k) {
             Zahl einzeln;
-            einzeln.wert = wert(s);
-            spanne(einzeln, i, ende);
+            if (genau(teile[k])) {
+                einzeln.wert = wert(teile[k]);
+            } else {
+                einzeln.art = Zahl::Art::ziffern;
+                einzeln.ziffern = teile[k];
+            }
+            einzeln.anfang = teilAnfang[k];
+            einzeln.ende = teilAnfang[k] + teile[k].size();
+            einzeln.text = teile[k];
             liste.append(einzeln);
         }
         return liste;

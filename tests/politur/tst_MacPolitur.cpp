@@ -13,6 +13,7 @@
 #include "politur/LocalPolishService.h"
 #include "politur/MacMotor.h"
 #include "politur/MacPolitur.h"
+#include "politur/Pruefstelle.h"
 #include "politur/linux/LokalerModellServer.h"
 #include "textregeln/MiniPolitur.h"
 #include "textregeln/StilVorgabe.h"
@@ -22,6 +23,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScopeGuard>
+#include <QTimer>
 
 #include <memory>
 
@@ -489,6 +491,42 @@ private Q_SLOTS:
         const MacPolitur::Ergebnis e = polieren(gesprochen, modus, MacPolitur::byoKey);
         QCOMPARE(e.poliert, geht);
         QCOMPARE(e.text, geht ? antwort : PoliturNachbereitung::miniPoliturSaetze(gesprochen, u"de-DE"_s));
+    }
+
+    // A model that went on for a megabyte: its answer is read and judged off the main thread, whose
+    // loop keeps turning all the while (the hotkeys, the overlay, a discard are served), and it
+    // ends as the rules' work, since it is none of the dictation.
+    void megabyteAntwort_data()
+    {
+        QTest::addColumn<QString>("antwort");
+        const auto wiederholt = [](QString text, const QString& stueck) {
+            while (text.size() < 1'000'000)
+                text += stueck;
+            return text;
+        };
+        QTest::addRow("Hallo Welt 1.1.1") << wiederholt(u"Hallo Welt? 1"_s, u".1"_s);
+        QTest::addRow("12,12,12") << wiederholt(u"12"_s, u",12"_s);
+        QTest::addRow("1:1:1") << wiederholt(u"1"_s, u":1"_s);
+    }
+
+    void megabyteAntwort()
+    {
+        QFETCH(QString, antwort);
+        schluessel(u"sk-test"_s);
+        m_server->antworten(K::openAI(antwort));
+        const QString gesprochen = u"wir treffen uns um halb drei mit zwanzig leuten"_s;
+        bool gedreht = false;
+        QTimer takt;
+        connect(&takt, &QTimer::timeout, this,
+                [&gedreht] { gedreht = gedreht || Pruefstelle::gemeinsam().laufend() > 0; });
+        takt.start(1);
+        const MacPolitur::Ergebnis e = polieren(gesprochen, DictationMode::message, MacPolitur::byoKey);
+        takt.stop();
+        QVERIFY2(gedreht, "the main loop stood still while the answer was judged");
+        // Turned down as a meta answer or for the facts it lost: the rules' polish with its message.
+        QCOMPARE(e.poliert, false);
+        QCOMPARE(e.text, PoliturNachbereitung::miniPoliturSaetze(gesprochen, u"de-DE"_s));
+        QVERIFY(e.meldung.has_value());
     }
 
     // The dispatch's 20 s on the project clock, and a discard that ends it at once.
