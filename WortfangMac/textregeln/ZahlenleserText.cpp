@@ -38,11 +38,60 @@ bool gruppenTrenner(QChar c)
 
 const QHash<QString, QString>& einheitWoerter()
 {
-    static const QHash<QString, QString> tabelle{
-        {u"euro"_s, u"euro"_s},       {u"euros"_s, u"euro"_s},  {u"cent"_s, u"cent"_s},
-        {u"prozent"_s, u"prozent"_s}, {u"grad"_s, u"grad"_s},   {u"dollar"_s, u"dollar"_s},
-        {u"dollars"_s, u"dollar"_s},  {u"pfund"_s, u"pfund"_s}, {u"franken"_s, u"franken"_s}};
+    static const QHash<QString, QString> tabelle{{u"euro"_s, u"euro"_s},
+                                                 {u"euros"_s, u"euro"_s},
+                                                 {u"cent"_s, u"cent"_s},
+                                                 {u"prozent"_s, u"prozent"_s},
+                                                 {u"grad"_s, u"grad"_s},
+                                                 {u"dollar"_s, u"dollar"_s},
+                                                 {u"dollars"_s, u"dollar"_s},
+                                                 {u"pfund"_s, u"pfund"_s},
+                                                 {u"franken"_s, u"franken"_s},
+                                                 // Measures, said or written short: "zwei Kilo" is "2 kg".
+                                                 {u"kilo"_s, u"kilogramm"_s},
+                                                 {u"kilogramm"_s, u"kilogramm"_s},
+                                                 {u"kg"_s, u"kilogramm"_s},
+                                                 {u"gramm"_s, u"gramm"_s},
+                                                 {u"g"_s, u"gramm"_s},
+                                                 {u"liter"_s, u"liter"_s},
+                                                 {u"l"_s, u"liter"_s},
+                                                 {u"milliliter"_s, u"milliliter"_s},
+                                                 {u"ml"_s, u"milliliter"_s},
+                                                 {u"meter"_s, u"meter"_s},
+                                                 {u"m"_s, u"meter"_s},
+                                                 {u"kilometer"_s, u"kilometer"_s},
+                                                 {u"km"_s, u"kilometer"_s},
+                                                 {u"zentimeter"_s, u"zentimeter"_s},
+                                                 {u"cm"_s, u"zentimeter"_s},
+                                                 {u"millimeter"_s, u"millimeter"_s},
+                                                 {u"mm"_s, u"millimeter"_s}};
     return tabelle;
+}
+
+// Nouns of time and measure that "ein" or "eine" before them counts: "noch eine Woche", "in einer
+// Stunde", "ein Kilo", "ein Dutzend".
+const QSet<QString>& massNomen()
+{
+    static const QSet<QString> menge{
+        u"sekunde"_s,   u"minute"_s,      u"stunde"_s,     u"viertelstunde"_s, u"tag"_s,   u"tages"_s,
+        u"nacht"_s,     u"woche"_s,       u"monat"_s,      u"monats"_s,        u"jahr"_s,  u"jahres"_s,
+        u"jahrzehnt"_s, u"jahrhundert"_s, u"kilo"_s,       u"kilogramm"_s,     u"gramm"_s, u"liter"_s,
+        u"meter"_s,     u"kilometer"_s,   u"zentimeter"_s, u"millimeter"_s,    u"euro"_s,  u"dollar"_s,
+        u"franken"_s,   u"pfund"_s,       u"cent"_s,       u"prozent"_s,       u"stück"_s, u"dutzend"_s,
+        u"million"_s,   u"milliarde"_s};
+    return menge;
+}
+
+bool einWort(const QString& w)
+{
+    return w == u"ein" || w == u"eine" || w == u"einen" || w == u"einem" || w == u"einer" || w == u"eines";
+}
+
+// What "eins" before it makes a pronoun: "eins der besten", "eins von drei".
+bool pronomenDanach(const QString& w)
+{
+    return w == u"der" || w == u"die" || w == u"das" || w == u"den" || w == u"dem" || w == u"des" || w == u"von" ||
+           w == u"davon";
 }
 
 const QHash<QString, QString>& einheitSymbole()
@@ -66,6 +115,8 @@ double multiplikator(const QString& w, bool nachZiffern)
     // "2 Tausend"; in words "zwei tausend" is one number already.
     if (nachZiffern && w == u"tausend")
         return 1e3;
+    if (w == u"dutzend")
+        return 12;
     return 0;
 }
 
@@ -194,6 +245,16 @@ public:
             if (m_t[i].art == Token::Art::ziffern) {
                 liste.append(geschrieben(i, e));
                 i = std::max(e, i + 1);
+                continue;
+            }
+            if (std::optional<Zahl> z = einsVorNomen(i, e)) {
+                liste.append(*z);
+                i = e;
+                continue;
+            }
+            if (wortBei(i) == u"eins" && pronomenDanach(wortBei(i + 1)) &&
+                !FormRegel::zahlVorwoerter().contains(wortBei(i - 1))) {
+                ++i;
                 continue;
             }
             if (std::optional<Zahl> z = gesagt(i, e)) {
@@ -467,6 +528,22 @@ private:
         if (const double faktor = multiplikator(wortBei(e), nachZiffern); faktor > 0) {
             z.wert *= faktor;
             ++e;
+            // "zwei Millionen dreihunderttausend": what follows below the multiplier is part of it.
+            if (faktor >= 1e6) {
+                const qsizetype k = wortBei(e) == u"und" ? e + 1 : e;
+                if (const std::optional<Stueck> rest = einfach(k); rest && rest->ganz && !rest->ordnung) {
+                    double r = rest->wert;
+                    qsizetype nach = rest->ende;
+                    if (const double f = multiplikator(wortBei(nach), true); f > 0 && f < faktor) {
+                        r *= f;
+                        ++nach;
+                    }
+                    if (r >= 100 && r < faktor) {
+                        z.wert += r;
+                        e = nach;
+                    }
+                }
+            }
         }
         if (e < m_t.size()) {
             const QString einheit = m_t[e].art == Token::Art::zeichen ? einheitSymbole().value(m_t[e].text)
@@ -479,6 +556,19 @@ private:
             }
         }
         spanne(z, von, e);
+    }
+
+    // "eine Woche", "ein Kilo", "ein Dutzend": one of a unit of time or measure.
+    std::optional<Zahl> einsVorNomen(qsizetype i, qsizetype& ende) const
+    {
+        if (!einWort(wortBei(i)) || !massNomen().contains(wortBei(i + 1)))
+            return std::nullopt;
+        Zahl z;
+        z.wert = 1;
+        qsizetype e = i + 1;
+        folge(z, i, e, true, false);
+        ende = e;
+        return z;
     }
 
     // Number words: digits said one by one, or one number.
@@ -514,6 +604,7 @@ private:
         Zahl z;
         z.wert = s->wert;
         z.teile = s->teile;
+        z.ordnung = s->ordnung;
         qsizetype e = s->ende;
         folge(z, i, e, s->ganz && !s->ordnung, false);
         ende = e;
@@ -554,6 +645,8 @@ private:
                 return {z};
             }
             z.wert = wert(t.text);
+            // "im 3. Stock": the point right after it, and a word after that.
+            z.ordnung = punktDanach && i + 2 < m_t.size() && m_t[i + 2].art == Token::Art::wort;
             folge(z, i, ende, true, true);
             return {z};
         }
@@ -565,10 +658,12 @@ private:
             return {zeit(i, ende, int(wert(teile[0])), int(wert(teile[1])))};
         }
         if (alleGleich && trenner[0] == u'.') {
-            // "14.30 Uhr"
-            if (teile.size() == 2 && teile[0].size() <= 2 && teile[1].size() == 2 && wortBei(ende) == u"uhr" &&
-                wert(teile[0]) <= 24 && wert(teile[1]) <= 59) {
-                ++ende;
+            // "14.30 Uhr", "um 8.30"
+            const bool zeitWort = wortBei(ende) == u"uhr" || wortBei(i - 1) == u"um";
+            if (teile.size() == 2 && teile[0].size() <= 2 && teile[1].size() == 2 && zeitWort && wert(teile[0]) <= 24 &&
+                wert(teile[1]) <= 59) {
+                if (wortBei(ende) == u"uhr")
+                    ++ende;
                 return {zeit(i, ende, int(wert(teile[0])), int(wert(teile[1])))};
             }
             // "12.3.", "12.03.2024"

@@ -130,6 +130,15 @@ private Q_SLOTS:
         QTest::addRow("punkt uhr") << u"14.30 Uhr"_s << QStringList{u"uhr 14:30"_s};
         QTest::addRow("stunden sind keine uhrzeit") << u"zwei vor drei Tagen"_s << QStringList{u"2"_s, u"3"_s};
         QTest::addRow("nichts") << u"ein Hund und eine Katze, noch einmal"_s << QStringList();
+        // One value in several words, a dozen, one of a unit of time or measure; a pronoun.
+        QTest::addRow("millionen und rest")
+            << u"zwei Millionen dreihunderttausend Euro"_s << QStringList{u"2300000 euro"_s};
+        QTest::addRow("dutzend") << u"ein Dutzend Eier und zwei Dutzend Äpfel"_s << QStringList{u"12"_s, u"24"_s};
+        QTest::addRow("eine woche") << u"noch eine Woche, ein Kilo und ein paar Tage"_s
+                                    << QStringList{u"1"_s, u"1 kilogramm"_s};
+        QTest::addRow("kilo als kg") << u"zwei Kilo und 2 kg"_s << QStringList{u"2 kilogramm"_s, u"2 kilogramm"_s};
+        QTest::addRow("eins der besten") << u"eins der besten Bücher, Punkt eins der Liste"_s << QStringList{u"1"_s};
+        QTest::addRow("um mit punkt") << u"wir treffen uns um 8.30"_s << QStringList{u"uhr 8:30"_s};
         // Beyond what a double counts exactly, digit by digit: never 0 by an overflow.
         QTest::addRow("neunzehn stellen")
             << u"1.234.567.890.123.456.789 Euro"_s << QStringList{u"ziffern 1234567890123456789"_s};
