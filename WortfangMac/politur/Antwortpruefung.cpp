@@ -161,10 +161,34 @@ bool verlangtWeglassen(const QString& anweisung)
            (woerter.contains(u"um"_s) && (beginnt(u"schreib") || beginnt(u"form")));
 }
 
+bool verlangtUebersetzung(const QString& anweisung)
+{
+    static const QStringList sprachen{u"engl"_s,    u"franz"_s,   u"französ"_s, u"span"_s,  u"ital"_s,   u"portug"_s,
+                                      u"niederl"_s, u"holländ"_s, u"poln"_s,    u"russ"_s,  u"türk"_s,   u"chines"_s,
+                                      u"japan"_s,   u"griech"_s,  u"schwed"_s,  u"dän"_s,   u"norweg"_s, u"tschech"_s,
+                                      u"ungar"_s,   u"arab"_s,    u"deutsch"_s, u"german"_s};
+    QStringList woerter = TonStufe2::woerter(anweisung);
+    for (QString& w : woerter)
+        w = Schreibung::klein(w);
+    for (qsizetype i = 0; i < woerter.size(); ++i) {
+        const QString& w = woerter[i];
+        if (w.startsWith(u"übersetz"_s) || w.startsWith(u"uebersetz"_s) || w.startsWith(u"translat"_s))
+            return true;
+        // "auf Englisch", "ins Französische", "in English"
+        if ((w == u"auf" || w == u"ins" || w == u"in") && i + 1 < woerter.size() &&
+            std::any_of(sprachen.cbegin(), sprachen.cend(),
+                        [&](const QString& s) { return woerter[i + 1].startsWith(s); }))
+            return true;
+    }
+    return false;
+}
+
 QStringList faktenVerloren(const QString& eingabe, const QString& antwort, const QString& sprache,
                            const QString& anweisung, Zweck zweck)
 {
-    if (TonStufe2::istDeutsch(eingabe) != TonStufe2::istDeutsch(antwort))
+    // What the speaker said is compared in the language it was said in, whatever a recogniser
+    // guesses of a short answer; only a translation that was asked for is another text.
+    if (verlangtUebersetzung(anweisung) && TonStufe2::istDeutsch(eingabe) != TonStufe2::istDeutsch(antwort))
         return {};
     const QString quelle = vergleichsQuelle(eingabe, sprache);
     const TonStufe2::Spielraum spielraum = zweck == Zweck::eigenerStil || verlangtWeglassen(anweisung)
