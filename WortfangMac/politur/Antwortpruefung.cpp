@@ -197,10 +197,11 @@ QStringList faktenVerloren(const QString& eingabe, const QString& antwort, const
     // Each text read once, whatever its length.
     const TonStufe2::Faktenlage vorher(quelle);
     const TonStufe2::Faktenlage nachher(antwort);
-    QStringList gruende;
-    if (!Zahlenleser::enthaeltZahl(anweisung))
-        gruende.append(TonStufe2::zahlenPruefen(vorher, nachher, spielraum));
-    gruende.append(TonStufe2::kalenderPruefen(vorher, nachher, spielraum));
+    // The values, times, dates, weekdays and months the instruction names are the user's to
+    // change; every other fact of the text is compared as in a polish.
+    const TonStufe2::Freigabe freigabe = TonStufe2::freigabeAus(anweisung);
+    QStringList gruende = TonStufe2::zahlenPruefen(vorher, nachher, spielraum, freigabe);
+    gruende.append(TonStufe2::kalenderPruefen(vorher, nachher, spielraum, freigabe));
     // A style sentence with a "nicht" in it speaks of the style, not of the text's negations.
     if (zweck != Zweck::bearbeitung || TonStufe2::zaehleTreffer(anweisung, TonStufe2::verneinungen()) == 0)
         gruende.append(TonStufe2::verneinungenPruefen(vorher, nachher, spielraum));

@@ -94,10 +94,12 @@ qsizetype woerterZaehlen(const QString& text);
 // Only what the speaker let stand is compared: nothing before a self-correction, no number
 // corrected on the spot ("zwei äh drei"). Every answer is compared, however short and whatever
 // language a recogniser would guess for it; only where `anweisung` asks for a translation is an
-// answer in another language than its input left uncompared. For an edit and for the user's own mode, `anweisung` may
-// release facts: the numbers it speaks of, an edit's negations when it speaks of one, and, when it asks to shorten,
-// delete or rephrase (the style sentence of the user's own mode always does), whatever the answer leaves out, though
-// never a fact put in another's place or a negation turned round.
+// answer in another language than its input left uncompared. For an edit and for the user's own
+// mode, `anweisung` may release facts: what it names (`TonStufe2::freigabeAus`: the times, dates,
+// values of a unit or thing, bare values, weekdays and months it speaks of; never the other facts
+// of the text), an edit's negations when it speaks of one, and, when it asks to shorten, delete or
+// rephrase (the style sentence of the user's own mode always does), whatever the answer leaves
+// out, though never a fact put in another's place or a negation turned round.
 QStringList faktenVerloren(const QString& eingabe, const QString& antwort, const QString& sprache,
                            const QString& anweisung = QString(), Zweck zweck = Zweck::politur);
 // Whether an instruction asks to shorten, delete or rephrase: "Fass das in einem Satz zusammen",

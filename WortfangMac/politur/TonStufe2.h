@@ -48,12 +48,27 @@ enum class Spielraum : quint8 {
 QStringList faktenPruefen(const QString& vorlage, const QString& ergebnis, Spielraum spielraum = Spielraum::keiner);
 QStringList faktenPruefen(const Faktenlage& vorlage, const Faktenlage& ergebnis,
                           Spielraum spielraum = Spielraum::keiner);
+// What an instruction names, which its rewrite may change: every other fact is compared as in a
+// polish. A time it names ("auf 16 Uhr", "die Uhrzeit") frees the text's times, a date its dates,
+// a value ("850") that value, with a unit or a counted thing ("900 Euro", "der Betrag", "drei
+// Stichpunkte") also the values of that unit or thing, a weekday or a month those.
+struct Freigabe {
+    QSet<QString> werte; // the values named, as keys of their value
+    bool zeiten = false;
+    bool daten = false;
+    QStringList einheiten; // the reader's unit keys: "euro"
+    QStringList nomen;     // counted things, lower-cased: "stichpunkte"
+    bool wochentage = false;
+    bool monate = false;
+};
+Freigabe freigabeAus(const QString& anweisung);
+
 // Its parts, each over the two texts as read once.
 QStringList zahlenPruefen(const Faktenlage& vorlage, const Faktenlage& ergebnis,
-                          Spielraum spielraum = Spielraum::keiner);
+                          Spielraum spielraum = Spielraum::keiner, const Freigabe& freigabe = {});
 // Weekdays, as parts of words ("montags", "Montagmorgen"), and months, as words or as a date's month.
 QStringList kalenderPruefen(const Faktenlage& vorlage, const Faktenlage& ergebnis,
-                            Spielraum spielraum = Spielraum::keiner);
+                            Spielraum spielraum = Spielraum::keiner, const Freigabe& freigabe = {});
 // A negation is lost when its meaning went: "nicht nur … sondern" negates nothing, "ohne X und
 // ohne Y" is one "ohne", and a positive word for a negated one keeps it ("kein Problem" →
 // "problemlos", "nicht möglich" → "unmöglich").

@@ -136,7 +136,8 @@ QSet<int> monateIn(const QString& text, bool auchKurzUndDatum)
     return auchKurzUndDatum ? lage.monate : lage.monateGenannt;
 }
 
-QStringList kalenderPruefen(const Faktenlage& vorlage, const Faktenlage& ergebnis, Spielraum spielraum)
+QStringList kalenderPruefen(const Faktenlage& vorlage, const Faktenlage& ergebnis, Spielraum spielraum,
+                            const Freigabe& freigabe)
 {
     // What was removed may go; another day or month in its place says something else.
     const bool weglassen = spielraum == Spielraum::weglassen;
@@ -145,12 +146,13 @@ QStringList kalenderPruefen(const Faktenlage& vorlage, const Faktenlage& ergebni
         return ergebnis.klein.contains(tag) && !vorlage.klein.contains(tag);
     });
     for (const QString& tag : wochentage()) {
-        if (vorlage.klein.contains(tag) && !ergebnis.klein.contains(tag) && (!weglassen || neuerTag))
+        if (!freigabe.wochentage && vorlage.klein.contains(tag) && !ergebnis.klein.contains(tag) &&
+            (!weglassen || neuerTag))
             gruende.append(u"tag:"_s + tag);
     }
     const bool neuerMonat = !(ergebnis.monateGenannt - vorlage.monate).isEmpty();
     for (const auto& [name, nummer] : monate()) {
-        if (vorlage.monateGenannt.contains(nummer) && !ergebnis.monate.contains(nummer) &&
+        if (!freigabe.monate && vorlage.monateGenannt.contains(nummer) && !ergebnis.monate.contains(nummer) &&
             vorlage.wortMenge.contains(name) && (!weglassen || neuerMonat))
             gruende.append(u"monat:"_s + name);
     }

@@ -364,6 +364,17 @@ struct Zahlenbild {
     const QSet<QString>& woerter;
 };
 
+// What the instruction frees of a value: the value itself, its unit, what it counts.
+bool frei(const Wertfakt& q, const Freigabe& f)
+{
+    if (f.werte.contains(schluessel(q.zahl->wert)))
+        return true;
+    if (!q.bezug.einheit.isEmpty() && f.einheiten.contains(q.bezug.einheit))
+        return true;
+    return std::any_of(f.nomen.cbegin(), f.nomen.cend(),
+                       [&q](const QString& n) { return enthaeltStamm(q.bezug.woerter, n); });
+}
+
 QString grund(const Zahl& q)
 {
     if (q.art == Zahl::Art::uhrzeit)
@@ -373,24 +384,25 @@ QString grund(const Zahl& q)
     return u"zahlwort:"_s + Schreibung::klein(q.text);
 }
 
-// The reasons for every fact of `quelle` that `ziel` lacks, each once, in text order.
-QStringList fehlende(const Zahlenbild& quelle, const Zahlenbild& ziel)
+// The reasons for every fact of `quelle` that `ziel` lacks and `freigabe` does not free, each
+// once, in text order.
+QStringList fehlende(const Zahlenbild& quelle, const Zahlenbild& ziel, const Freigabe& freigabe)
 {
     QList<const Zahl*> verloren;
     for (const QList<Wertfakt>& liste : quelle.werte) {
         for (const Wertfakt& q : liste) {
-            if (!ziel.wertGefunden(q))
+            if (!frei(q, freigabe) && !ziel.wertGefunden(q))
                 verloren.append(q.zahl);
         }
     }
     for (const QList<Zeitfakt>& liste : quelle.zeiten) {
         for (const Zeitfakt& q : liste) {
-            if (!ziel.zeitGefunden(q))
+            if (!freigabe.zeiten && !ziel.zeitGefunden(q))
                 verloren.append(q.zahl);
         }
     }
     for (const Datumfakt& q : quelle.datumFakten) {
-        if (!ziel.datumGefunden(q))
+        if (!freigabe.daten && !ziel.datumGefunden(q))
             verloren.append(q.zahl);
     }
     for (const Zahl* q : quelle.zifferFakten) {
@@ -412,13 +424,54 @@ QStringList fehlende(const Zahlenbild& quelle, const Zahlenbild& ziel)
 
 } // namespace
 
-QStringList zahlenPruefen(const Faktenlage& vorlage, const Faktenlage& ergebnis, Spielraum spielraum)
+Freigabe freigabeAus(const QString& anweisung)
+{
+    Freigabe f;
+    if (anweisung.isEmpty())
+        return f;
+    const Faktenlage lage(anweisung);
+    const Zahlenbild bild(lage);
+    f.zeiten = !bild.zeiten.isEmpty();
+    f.daten = !bild.datumFakten.isEmpty();
+    for (const QList<Wertfakt>& liste : bild.werte) {
+        for (const Wertfakt& w : liste) {
+            f.werte.insert(schluessel(w.zahl->wert));
+            if (!w.bezug.einheit.isEmpty())
+                f.einheiten.append(w.bezug.einheit);
+            else if (!w.bezug.woerter.isEmpty())
+                f.nomen.append(w.bezug.woerter.first());
+        }
+    }
+    // The kind named by its word: "die Uhrzeit", "den Termin", "das Datum", "der Betrag".
+    static const QSet<QString> zeitWoerter{u"uhrzeit"_s, u"zeit"_s, u"uhrzeiten"_s, u"termin"_s, u"termine"_s};
+    static const QSet<QString> datumWoerter{u"datum"_s, u"termin"_s, u"termine"_s};
+    static const QSet<QString> betragWoerter{u"betrag"_s, u"beträge"_s, u"preis"_s,  u"preise"_s,
+                                             u"summe"_s,  u"kosten"_s,  u"gehalt"_s, u"miete"_s};
+    for (const QString& w : lage.wortMenge) {
+        f.zeiten = f.zeiten || zeitWoerter.contains(w);
+        f.daten = f.daten || datumWoerter.contains(w);
+        if (betragWoerter.contains(w))
+            f.einheiten.append({u"euro"_s, u"dollar"_s, u"franken"_s, u"pfund"_s, u"cent"_s});
+        if (w == u"prozent" || w == u"prozentsatz")
+            f.einheiten.append(u"prozent"_s);
+        f.wochentage = f.wochentage || w == u"wochentag" ||
+                       std::any_of(wochentage().cbegin(), wochentage().cend(),
+                                   [&w](const QString& tag) { return w.startsWith(tag); });
+        f.monate = f.monate || w == u"monat";
+    }
+    f.monate = f.monate || !lage.monateGenannt.isEmpty();
+    return f;
+}
+
+QStringList zahlenPruefen(const Faktenlage& vorlage, const Faktenlage& ergebnis, Spielraum spielraum,
+                          const Freigabe& freigabe)
 {
     const Zahlenbild quelle(vorlage);
     const Zahlenbild ziel(ergebnis);
-    QStringList gruende = fehlende(quelle, ziel);
-    // What was removed may go; a number in its place says something else.
-    if (spielraum == Spielraum::weglassen && !gruende.isEmpty() && fehlende(ziel, quelle).isEmpty())
+    QStringList gruende = fehlende(quelle, ziel, freigabe);
+    // What was removed may go; a number in its place says something else, unless the instruction
+    // named it.
+    if (spielraum == Spielraum::weglassen && !gruende.isEmpty() && fehlende(ziel, quelle, freigabe).isEmpty())
         return {};
     return gruende;
 }

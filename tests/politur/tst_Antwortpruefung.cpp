@@ -67,6 +67,68 @@ private Q_SLOTS:
         QCOMPARE(!verloren.isEmpty(), verglichen);
         QCOMPARE(Antwortpruefung::verlangtUebersetzung(anweisung), !anweisung.isEmpty());
     }
+
+    // What an edit's instruction or the own mode's style sentence names is the user's to change;
+    // every other fact of the text is compared as in a polish, also when the instruction holds a
+    // number of its own ("drei Stichpunkte", "zwei Sätze", "die erste Person").
+    void anweisung_data()
+    {
+        QTest::addColumn<QString>("eingabe");
+        QTest::addColumn<QString>("anweisung");
+        QTest::addColumn<bool>("eigenerStil");
+        QTest::addColumn<QString>("antwort");
+        QTest::addColumn<QStringList>("verloren"); // the kinds
+        const QString rechnung = u"Die Rechnung über 850 Euro ist noch offen. Bitte überweise sie bis Freitag."_s;
+        const QString termin = u"Wir treffen uns am Montag um 15 Uhr mit drei Kindern."_s;
+        const QStringList zahl{u"zahl"_s};
+        QTest::addRow("drei Stichpunkte") << rechnung << u"Mach daraus drei Stichpunkte"_s << false
+                                          << u"- Rechnung über 580 Euro offen\n- bis Freitag überweisen"_s << zahl;
+        QTest::addRow("zwei Sätze") << rechnung << u"Kürze das auf zwei Sätze"_s << false
+                                    << u"Die Rechnung über 580 Euro ist offen. Bitte bis Freitag überweisen."_s << zahl;
+        QTest::addRow("erste Person") << u"Anna kommt um 10 Uhr ins Büro."_s << u"Schreib das in der ersten Person"_s
+                                      << false << u"Ich komme um 11 Uhr ins Büro."_s << QStringList{u"uhrzeit"_s};
+        QTest::addRow("Stil mit Zahl") << rechnung << u"Höchstens zwei kurze Sätze."_s << true
+                                       << u"Rechnung über 580 Euro offen. Bis Freitag zahlen."_s << zahl;
+        QTest::addRow("Betrag genannt") << rechnung << u"Ändere den Betrag auf 900 Euro"_s << false
+                                        << u"Die Rechnung über 900 Euro ist noch offen. Bitte überweise sie bis "
+                                           u"Freitag."_s
+                                        << QStringList();
+        QTest::addRow("Wert genannt") << rechnung << u"Mach aus 850 lieber 900"_s << false
+                                      << u"Die Rechnung über 900 Euro ist noch offen. Bitte überweise sie bis "
+                                         u"Freitag."_s
+                                      << QStringList();
+        QTest::addRow("Uhrzeit genannt") << termin << u"Verschieb das auf 16 Uhr"_s << false
+                                         << u"Wir treffen uns am Montag um 16 Uhr mit drei Kindern."_s << QStringList();
+        QTest::addRow("Uhrzeit genannt, Anzahl geändert")
+            << termin << u"Verschieb das auf 16 Uhr"_s << false
+            << u"Wir treffen uns am Montag um 16 Uhr mit vier Kindern."_s << QStringList{u"zahlwort"_s};
+        QTest::addRow("Wochentag genannt")
+            << termin << u"Verleg das auf Dienstag"_s << false
+            << u"Wir treffen uns am Dienstag um 15 Uhr mit drei Kindern."_s << QStringList();
+        QTest::addRow("Wochentag genannt, Uhrzeit geändert")
+            << termin << u"Verleg das auf Dienstag"_s << false
+            << u"Wir treffen uns am Dienstag um 16 Uhr mit drei Kindern."_s << QStringList{u"uhrzeit"_s};
+    }
+
+    void anweisung()
+    {
+        QFETCH(QString, eingabe);
+        QFETCH(QString, anweisung);
+        QFETCH(bool, eigenerStil);
+        QFETCH(QString, antwort);
+        QFETCH(QStringList, verloren);
+        const QStringList gruende = Antwortpruefung::faktenVerloren(eingabe, antwort, u"de-DE"_s, anweisung,
+                                                                    eigenerStil ? Antwortpruefung::Zweck::eigenerStil
+                                                                                : Antwortpruefung::Zweck::bearbeitung);
+        QStringList arten;
+        for (const QString& g : gruende) {
+            if (!arten.contains(g.section(u':', 0, 0)))
+                arten.append(g.section(u':', 0, 0));
+        }
+        arten.sort();
+        verloren.sort();
+        QCOMPARE(arten, verloren);
+    }
 };
 
 WORTFANG_TEST_MAIN(TestAntwortpruefung)
