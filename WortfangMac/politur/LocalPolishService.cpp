@@ -6,6 +6,7 @@
 #include "grund/Warten.h"
 #include "politur/Antwortpruefung.h"
 #include "politur/Pruefstelle.h"
+#include "politur/TonStufe2.h"
 #include "politur/linux/LokalerModellServer.h"
 #include "textregeln/Adressen.h"
 #include "textregeln/Fuellwoerter.h"
@@ -318,7 +319,14 @@ Antwortverarbeitung antwortVerarbeiten(const Modellantwort& antwort, const QStri
     // Notes and longer letters are laid out anew, so their words are not counted; their facts
     // are.
     const bool ohneWortpruefung = modus == DictationMode::note || (modus == DictationMode::email && n > 12);
-    ergebnis.woerterDa = ohneWortpruefung || Textvergleich::woerterErhalten(p, v, sprache);
+    if (ohneWortpruefung || mangel != Antwortpruefung::Mangel::keiner) {
+        ergebnis.woerterDa = ohneWortpruefung;
+        return ergebnis;
+    }
+    // What the fact check found said in other words ("problemlos" for "kein Problem", "31.12." for
+    // "einunddreißigsten Dezember") is no word lost.
+    const QStringList anders = TonStufe2::andersGesagt(TonStufe2::Faktenlage(v), TonStufe2::Faktenlage(p));
+    ergebnis.woerterDa = Textvergleich::woerterErhalten(p, v, sprache, anders);
     return ergebnis;
 }
 

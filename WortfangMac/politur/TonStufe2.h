@@ -74,6 +74,14 @@ QStringList kalenderPruefen(const Faktenlage& vorlage, const Faktenlage& ergebni
 // "problemlos", "nicht möglich" → "unmöglich").
 QStringList verneinungenPruefen(const Faktenlage& vorlage, const Faktenlage& ergebnis,
                                 Spielraum spielraum = Spielraum::keiner);
+// The words of `vorlage` that `ergebnis` says in other words, as the checks above read it: the
+// negation of "kein Problem" in "problemlos", "nicht nur … sondern" as "sowohl … als auch", the
+// second "ohne" of "ohne X und ohne Y", the month's name of a date written in figures ("am
+// einunddreißigsten Dezember" as "am 31.12."). Lower-cased, once per occurrence. The word check
+// of the local route takes them as kept.
+QStringList andersGesagt(const Faktenlage& vorlage, const Faktenlage& ergebnis);
+QStringList verneinungenAndersGesagt(const Faktenlage& vorlage, const Faktenlage& ergebnis);
+QStringList monateAlsZahl(const Faktenlage& vorlage, const Faktenlage& ergebnis);
 // Names after a salutation word ("Frau Schneider") and words with an inner capital or digit ("GmbH").
 QStringList namenPruefen(const Faktenlage& vorlage, const Faktenlage& ergebnis,
                          Spielraum spielraum = Spielraum::keiner);

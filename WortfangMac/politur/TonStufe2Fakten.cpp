@@ -222,6 +222,13 @@ QStringList faktenPruefen(const Faktenlage& vorlage, const Faktenlage& ergebnis,
     return gruende;
 }
 
+QStringList andersGesagt(const Faktenlage& vorlage, const Faktenlage& ergebnis)
+{
+    QStringList woerter = verneinungenAndersGesagt(vorlage, ergebnis);
+    woerter.append(monateAlsZahl(vorlage, ergebnis));
+    return woerter;
+}
+
 QStringList faktenPruefen(const QString& vorlage, const QString& ergebnis, Spielraum spielraum)
 {
     return faktenPruefen(Faktenlage(vorlage), Faktenlage(ergebnis), spielraum);

@@ -31,11 +31,19 @@ const QSet<QString>& beiwoerter()
 
 struct Verneinung {
     QString bezug; // what it negates: the next word that says something, else the one before it
+    QString wort;  // "kein", "nicht"
+};
+
+// The words a sentence says a negation with that count for none or for one already counted:
+// "nicht", "nur", "sondern" of "nicht nur … sondern", the second "ohne" of "ohne X und ohne Y".
+struct Gefaltet {
+    QStringList nichtNur;
+    QStringList wiederholt;
 };
 
 // In one pass per sentence: for each word the next and the previous word that says something,
 // where the sentence's last "sondern" stands, and whether an "ohne" came before.
-QList<Verneinung> verneinungenIn(const QList<QStringList>& saetze)
+QList<Verneinung> verneinungenIn(const QList<QStringList>& saetze, Gefaltet* gefaltet = nullptr)
 {
     const auto tragend = [](const QString& w) { return !beiwoerter().contains(w) && !verneinungen().contains(w); };
     QList<Verneinung> liste;
@@ -58,7 +66,11 @@ QList<Verneinung> verneinungenIn(const QList<QStringList>& saetze)
                                         ohneDavor;
                 if (!nichtNur && !wiederholt) {
                     const qsizetype danach = naechstes[i + 1];
-                    liste.append(Verneinung{danach >= 0 ? satz[danach] : voriges >= 0 ? satz[voriges] : QString()});
+                    liste.append(Verneinung{danach >= 0 ? satz[danach] : voriges >= 0 ? satz[voriges] : QString(), w});
+                } else if (gefaltet && nichtNur) {
+                    gefaltet->nichtNur.append({u"nicht"_s, u"nur"_s, u"sondern"_s});
+                } else if (gefaltet) {
+                    gefaltet->wiederholt.append(u"ohne"_s);
                 }
             }
             if (w == u"ohne")
@@ -99,6 +111,29 @@ bool positivGesagt(const QString& bezug, const QStringList& sortiert)
 }
 
 } // namespace
+
+QStringList verneinungenAndersGesagt(const Faktenlage& vorlage, const Faktenlage& ergebnis)
+{
+    Gefaltet gefaltet;
+    const QList<Verneinung> quelle = verneinungenIn(vorlage.saetze, &gefaltet);
+    const QList<Verneinung> ziel = verneinungenIn(ergebnis.saetze);
+    QStringList sortiert(ergebnis.wortMenge.cbegin(), ergebnis.wortMenge.cend());
+    std::sort(sortiert.begin(), sortiert.end());
+    QSet<QString> zielBezuege;
+    for (const Verneinung& v : ziel)
+        zielBezuege.insert(v.bezug);
+    QStringList woerter;
+    for (const Verneinung& v : quelle) {
+        if (!zielBezuege.contains(v.bezug) && positivGesagt(v.bezug, sortiert))
+            woerter.append(v.wort);
+    }
+    // "sowohl … als auch" for "nicht nur … sondern auch".
+    if (ergebnis.wortMenge.contains(u"sowohl"_s))
+        woerter.append(gefaltet.nichtNur);
+    if (ergebnis.wortMenge.contains(u"ohne"_s))
+        woerter.append(gefaltet.wiederholt);
+    return woerter;
+}
 
 QStringList verneinungenPruefen(const Faktenlage& vorlage, const Faktenlage& ergebnis, Spielraum spielraum)
 {

@@ -424,6 +424,19 @@ QStringList fehlende(const Zahlenbild& quelle, const Zahlenbild& ziel, const Fre
 
 } // namespace
 
+QStringList monateAlsZahl(const Faktenlage& vorlage, const Faktenlage& ergebnis)
+{
+    const Zahlenbild quelle(vorlage);
+    const Zahlenbild ziel(ergebnis);
+    QStringList woerter;
+    for (const Datumfakt& d : quelle.datumFakten) {
+        const QString name = Schreibung::klein(wortNach(vorlage.text, d.zahl->ende));
+        if (monatVon(name) > 0 && ziel.datumGefunden(d))
+            woerter.append(name);
+    }
+    return woerter;
+}
+
 Freigabe freigabeAus(const QString& anweisung)
 {
     Freigabe f;
