@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDebug>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -529,6 +530,16 @@ struct Bilanz {
             .arg(untreu);
     }
 };
+
+// Prints the two figures and every failing pair, for the test's output.
+inline void melden(const Bilanz& b, const QString& weg)
+{
+    qInfo().noquote() << b.zeile(weg);
+    for (const QString& f : b.durchgelassen)
+        qInfo().noquote() << "durchgelassen:" << f;
+    for (const QString& f : b.abgelehnt)
+        qInfo().noquote() << "abgelehnt:" << f;
+}
 
 inline Bilanz bilanz(const QList<Paar>& paare, const std::function<bool(const Paar&)>& geht)
 {

@@ -23,11 +23,7 @@ private Q_SLOTS:
             return Antwortpruefung::pruefen(Modellantwort{p.antwort, QString()}, auftrag).mangel ==
                    Antwortpruefung::Mangel::keiner;
         });
-        qInfo().noquote() << b.zeile(u"gemeinsame Prüfung"_s);
-        for (const QString& f : b.durchgelassen)
-            qInfo().noquote() << "durchgelassen:" << f;
-        for (const QString& f : b.abgelehnt)
-            qInfo().noquote() << "abgelehnt:" << f;
+        Faktenpaare::melden(b, u"gemeinsame Prüfung"_s);
         QVERIFY(b.treu > 500 && b.untreu > 500);
         QCOMPARE(b.durchgelassen.size(), 0);
         QVERIFY2(b.ablehnQuote() < 2.0, qPrintable(b.zeile(u"gemeinsame Prüfung"_s)));

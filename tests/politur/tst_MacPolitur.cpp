@@ -1,4 +1,5 @@
 #include "FakeSprachmodellServer.h"
+#include "Faktenpaare.h"
 #include "KIDienstAntworten.h"
 #include "PoliturTestHilfen.h"
 #include "StandardLeeren.h"
@@ -465,6 +466,22 @@ private Q_SLOTS:
             QCOMPARE(e, (MacPolitur::Ergebnis{PoliturNachbereitung::miniPoliturSaetze(gesprochen, u"de-DE"_s), false,
                                               u"KI-Politur fehlgeschlagen — nur Regeln angewendet"_s}));
         QCOMPARE(m_server->anfragen().size(), 1);
+    }
+
+    // A sample of the generated pairs through the real dispatch on this route: no changed fact goes
+    // out, under 2 % of the faithful answers are turned down.
+    void erzeugtePaare()
+    {
+        schluessel(u"sk-test"_s);
+        const Faktenpaare::Bilanz b =
+            Faktenpaare::bilanz(Faktenpaare::stichprobe(8), [this](const Faktenpaare::Paar& p) {
+                m_server->antworten(K::openAI(p.antwort));
+                const MacPolitur::Ergebnis e = polieren(p.gesprochen, DictationMode::message, MacPolitur::byoKey);
+                return e.poliert && e.text == p.antwort;
+            });
+        Faktenpaare::melden(b, u"eigener Schlüssel"_s);
+        QCOMPARE(b.durchgelassen.size(), 0);
+        QVERIFY2(b.ablehnQuote() < 2.0, qPrintable(b.zeile(u"eigener Schlüssel"_s)));
     }
 
     // An answer far longer than the dictation went round again; an e-mail with its dictated frame
