@@ -52,6 +52,16 @@ const QSet<QString>& fuellWoerter()
     return menge;
 }
 
+// Words that open a clause of their own: what a number counts stands before them ("zwanzig, wenn
+// alle kommen").
+const QSet<QString>& satzanfaenge()
+{
+    static const QSet<QString> menge{u"wenn"_s,  u"weil"_s,    u"dass"_s,    u"ob"_s,      u"falls"_s,  u"als"_s,
+                                     u"wie"_s,   u"aber"_s,    u"denn"_s,    u"sondern"_s, u"damit"_s,  u"sobald"_s,
+                                     u"bevor"_s, u"nachdem"_s, u"während"_s, u"obwohl"_s,  u"sodass"_s, u"solange"_s};
+    return menge;
+}
+
 // A unit written short is its word: "Std." is "stunde".
 QString grundform(QString w)
 {
@@ -104,6 +114,8 @@ Bezug bezugNach(const Faktenlage& lage, const Zahl& z, qsizetype grenze)
             ++j;
         const QString wort = t.mid(i, j - i);
         const QString klein = grundform(Schreibung::klein(wort));
+        if (satzanfaenge().contains(klein))
+            break;
         ++gesehen;
         if (!fuellWoerter().contains(klein) && klein.size() >= 2) {
             b.woerter.append(klein);
@@ -120,9 +132,10 @@ bool enthaeltStamm(const QStringList& woerter, const QString& wort)
     return std::any_of(woerter.cbegin(), woerter.cend(), [&wort](const QString& w) { return gleicherStamm(w, wort); });
 }
 
-// Whether `ziel` counts what `quelle` counts. A number with nothing after it counts anything; one
-// with a unit keeps it; otherwise a noun of the target (a word with a capital), or where it has
-// none any word, must be one of the source's.
+// Whether `ziel` counts what `quelle` counts. A number with nothing after it, in either text, says
+// nothing of what it counts (a polish may put a comma right after it); one with a unit keeps it;
+// otherwise a noun of the target (a word with a capital), or where it has none any word, must be
+// one of the source's.
 bool bezugPasst(const Bezug& quelle, const Bezug& ziel)
 {
     if (!quelle.einheit.isEmpty() || !ziel.einheit.isEmpty()) {
@@ -132,7 +145,7 @@ bool bezugPasst(const Bezug& quelle, const Bezug& ziel)
         const Bezug& ohne = quelle.einheit.isEmpty() ? quelle : ziel;
         return ohne.woerter.isEmpty() || enthaeltStamm(ohne.woerter, mit.einheit);
     }
-    if (quelle.woerter.isEmpty())
+    if (quelle.woerter.isEmpty() || ziel.woerter.isEmpty())
         return true;
     const QStringList& vergleich = ziel.nomen.isEmpty() ? ziel.woerter : ziel.nomen;
     return std::any_of(vergleich.cbegin(), vergleich.cend(),

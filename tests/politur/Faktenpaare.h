@@ -152,6 +152,8 @@ inline QList<Rahmen> rahmen()
                         "leider nicht mehr verhandelbar."),
          QStringLiteral("Ich habe gerade mit dem Vermieter telefoniert, und wir haben vereinbart: %1, und das ist "
                         "leider mehr verhandelbar.")},
+        // A clause after the value, which a polish sets off by a comma.
+        {QStringLiteral("%1 wenn es dir recht ist"), QStringLiteral("%1, wenn es dir recht ist."), QString()},
     };
 }
 
@@ -183,6 +185,21 @@ inline QList<Wert> anzahlen()
             w.aenderungen.append(gedreht + u' ' + poliert);
         liste.append(w);
     }
+    // A count with nothing after it, and one after the thing it numbers.
+    liste.append({QStringLiteral("anzahl"),
+                  QStringLiteral("wir sind %1"),
+                  QStringLiteral("wir sind %1"),
+                  QStringLiteral("zwanzig"),
+                  {{QStringLiteral("20")}, {QStringLiteral("zwanzig")}},
+                  {QStringLiteral("21"), QStringLiteral("12")},
+                  QStringLiteral("20 allein")});
+    liste.append({QStringLiteral("anzahl"),
+                  QStringLiteral("lies %1"),
+                  QStringLiteral("lies %1"),
+                  QStringLiteral("kapitel drei abschnitt vier"),
+                  {{QStringLiteral("Kapitel 3, Abschnitt 4")}, {QStringLiteral("Kapitel 3 Abschnitt 4")}},
+                  {QStringLiteral("Kapitel 3, Abschnitt 5"), QStringLiteral("Kapitel 8, Abschnitt 4")},
+                  QStringLiteral("Kapitel 3.4")});
     // Two counts of two things: swapped, each belongs to the other's noun.
     liste.append({QStringLiteral("anzahl"),
                   QStringLiteral("ich bringe %1 mit"),

@@ -110,6 +110,8 @@ private Q_SLOTS:
             {"das ist eins der besten Bücher", "Das ist eines der besten Bücher."},
             {"zum ersten Mal", "Erstmals"},
             {"zwei Kilo Äpfel", "2 kg Äpfel"},
+            {"wir sind zwanzig wenn alle kommen", "Wir sind 20, wenn alle kommen."},
+            {"lies Kapitel drei Abschnitt vier", "Lies Kapitel 3, Abschnitt 4."},
         };
         for (const auto& [vorlage, ergebnis] : gleich)
             QTest::addRow("gleich: %s", ergebnis)
