@@ -1,5 +1,6 @@
 #include "politur/Antwortpruefung.h"
 
+#include "politur/Pruefstelle.h"
 #include "politur/TonStufe2.h"
 #include "textregeln/CleanupWache.h"
 #include "textregeln/Schreibung.h"
@@ -160,23 +161,51 @@ bool verlangtWeglassen(const QString& anweisung)
            (woerter.contains(u"um"_s) && (beginnt(u"schreib") || beginnt(u"form")));
 }
 
+bool verlangtUebersetzung(const QString& anweisung)
+{
+    static const QStringList sprachen{u"engl"_s,    u"franz"_s,   u"französ"_s, u"span"_s,  u"ital"_s,   u"portug"_s,
+                                      u"niederl"_s, u"holländ"_s, u"poln"_s,    u"russ"_s,  u"türk"_s,   u"chines"_s,
+                                      u"japan"_s,   u"griech"_s,  u"schwed"_s,  u"dän"_s,   u"norweg"_s, u"tschech"_s,
+                                      u"ungar"_s,   u"arab"_s,    u"deutsch"_s, u"german"_s};
+    QStringList woerter = TonStufe2::woerter(anweisung);
+    for (QString& w : woerter)
+        w = Schreibung::klein(w);
+    for (qsizetype i = 0; i < woerter.size(); ++i) {
+        const QString& w = woerter[i];
+        if (w.startsWith(u"übersetz"_s) || w.startsWith(u"uebersetz"_s) || w.startsWith(u"translat"_s))
+            return true;
+        // "auf Englisch", "ins Französische", "in English"
+        if ((w == u"auf" || w == u"ins" || w == u"in") && i + 1 < woerter.size() &&
+            std::any_of(sprachen.cbegin(), sprachen.cend(),
+                        [&](const QString& s) { return woerter[i + 1].startsWith(s); }))
+            return true;
+    }
+    return false;
+}
+
 QStringList faktenVerloren(const QString& eingabe, const QString& antwort, const QString& sprache,
                            const QString& anweisung, Zweck zweck)
 {
-    if (TonStufe2::istDeutsch(eingabe) != TonStufe2::istDeutsch(antwort))
+    // What the speaker said is compared in the language it was said in, whatever a recogniser
+    // guesses of a short answer; only a translation that was asked for is another text.
+    if (verlangtUebersetzung(anweisung) && TonStufe2::istDeutsch(eingabe) != TonStufe2::istDeutsch(antwort))
         return {};
     const QString quelle = vergleichsQuelle(eingabe, sprache);
     const TonStufe2::Spielraum spielraum = zweck == Zweck::eigenerStil || verlangtWeglassen(anweisung)
                                                ? TonStufe2::Spielraum::weglassen
                                                : TonStufe2::Spielraum::keiner;
-    QStringList gruende;
-    if (!Zahlenleser::enthaeltZahl(anweisung))
-        gruende.append(TonStufe2::zahlenPruefen(quelle, antwort, spielraum));
-    gruende.append(TonStufe2::kalenderPruefen(quelle, antwort, spielraum));
+    // Each text read once, whatever its length.
+    const TonStufe2::Faktenlage vorher(quelle);
+    const TonStufe2::Faktenlage nachher(antwort);
+    // The values, times, dates, weekdays and months the instruction names are the user's to
+    // change; every other fact of the text is compared as in a polish.
+    const TonStufe2::Freigabe freigabe = TonStufe2::freigabeAus(anweisung);
+    QStringList gruende = TonStufe2::zahlenPruefen(vorher, nachher, spielraum, freigabe);
+    gruende.append(TonStufe2::kalenderPruefen(vorher, nachher, spielraum, freigabe));
     // A style sentence with a "nicht" in it speaks of the style, not of the text's negations.
     if (zweck != Zweck::bearbeitung || TonStufe2::zaehleTreffer(anweisung, TonStufe2::verneinungen()) == 0)
-        gruende.append(TonStufe2::verneinungenPruefen(quelle, antwort, spielraum));
-    gruende.append(TonStufe2::namenPruefen(quelle, antwort, spielraum));
+        gruende.append(TonStufe2::verneinungenPruefen(vorher, nachher, spielraum));
+    gruende.append(TonStufe2::namenPruefen(vorher, nachher, spielraum));
     return gruende;
 }
 
@@ -215,6 +244,15 @@ Befund pruefen(const Modellantwort& antwort, const Auftrag& auftrag)
         b.grund = u"verloren: "_s + b.faktArten.join(u',');
     }
     return b;
+}
+
+QCoro::Task<std::optional<Befund>> pruefenAbseits(Modellantwort antwort, Auftrag auftrag, Abbruch abbruch)
+{
+    std::function<Befund()> arbeit = [antwort = std::move(antwort), auftrag = std::move(auftrag)] {
+        return pruefen(antwort, auftrag);
+    };
+    auto lauf = Pruefstelle::gemeinsam().ausfuehren(std::move(arbeit), std::move(abbruch));
+    co_return co_await lauf;
 }
 
 } // namespace Antwortpruefung

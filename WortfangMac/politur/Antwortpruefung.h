@@ -1,6 +1,9 @@
 #pragma once
 
+#include "grund/Abbruch.h"
 #include "politur/Modellantwort.h"
+
+#include <QCoroTask>
 
 #include <QString>
 #include <QStringList>
@@ -18,7 +21,7 @@
 // its message, or nothing replaced.
 //
 // Pure functions over the guard's and the fact check's tables and the language recogniser; any
-// thread may call them.
+// thread may call them. `pruefenAbseits` runs the judgement on a thread of its own.
 namespace Antwortpruefung {
 
 // What the answer is for. A polish keeps the speaker's words. A polish in the user's own mode
@@ -61,6 +64,10 @@ struct Auftrag {
 };
 
 Befund pruefen(const Modellantwort& antwort, const Auftrag& auftrag);
+// The same on the check's own thread (`Pruefstelle`), so that no answer holds the caller's thread
+// however long it is; none when `abbruch` or the program's end comes first. `auftrag.aufbereiten`
+// must own what it reads.
+QCoro::Task<std::optional<Befund>> pruefenAbseits(Modellantwort antwort, Auftrag auftrag, Abbruch abbruch);
 
 // ---- The steps ----
 
@@ -85,15 +92,21 @@ qsizetype woerterZaehlen(const QString& text);
 // The facts of `eingabe` that `antwort` lost or changed, as the tone stage's fact check names them
 // ("zahl:1250", "uhrzeit:halb drei", "negation:1→0", "name:Schneider", `TonStufe2::faktenPruefen`).
 // Only what the speaker let stand is compared: nothing before a self-correction, no number
-// corrected on the spot ("zwei äh drei"). An answer in another language than its input (a
-// translation) is not compared. For an edit and for the user's own mode, `anweisung` may release
-// facts: the numbers it speaks of, an edit's negations when it speaks of one, and, when it asks to
-// shorten, delete or rephrase (the style sentence of the user's own mode always does), whatever the
-// answer leaves out, though never a fact put in another's place or a negation turned round.
+// corrected on the spot ("zwei äh drei"). Every answer is compared, however short and whatever
+// language a recogniser would guess for it; only where `anweisung` asks for a translation is an
+// answer in another language than its input left uncompared. For an edit and for the user's own
+// mode, `anweisung` may release facts: what it names (`TonStufe2::freigabeAus`: the times, dates,
+// values of a unit or thing, bare values, weekdays and months it speaks of; never the other facts
+// of the text), an edit's negations when it speaks of one, and, when it asks to shorten, delete or
+// rephrase (the style sentence of the user's own mode always does), whatever the answer leaves
+// out, though never a fact put in another's place or a negation turned round.
 QStringList faktenVerloren(const QString& eingabe, const QString& antwort, const QString& sprache,
                            const QString& anweisung = QString(), Zweck zweck = Zweck::politur);
 // Whether an instruction asks to shorten, delete or rephrase: "Fass das in einem Satz zusammen",
 // "Lösch den mittleren Satz", "Formuliere das positiv", "kürzer".
 bool verlangtWeglassen(const QString& anweisung);
+// Whether an instruction asks for a translation: "Übersetze das", "auf Englisch", "ins
+// Französische", "translate".
+bool verlangtUebersetzung(const QString& anweisung);
 
 } // namespace Antwortpruefung

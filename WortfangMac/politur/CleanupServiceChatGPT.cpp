@@ -42,9 +42,12 @@ QCoro::Task<KIErgebnis<QString>> CleanupService::bereinigenUeberChatGPT(QString 
     if (modus == DictationMode::custom)
         auftrag.anweisung = Einstellungen::customStyle();
     // The stream itself refuses an answer that did not end: what it gives ended normally.
-    const Antwortpruefung::Befund befund = Antwortpruefung::pruefen(Modellantwort{*antwort, QString()}, auftrag);
-    if (befund.mangel != Antwortpruefung::Mangel::meta)
-        co_return gepruefteAntwort(befund);
+    auto pruefung = Antwortpruefung::pruefenAbseits(Modellantwort{*antwort, QString()}, auftrag, abbruch);
+    const std::optional<Antwortpruefung::Befund> befund = co_await pruefung;
+    if (!befund)
+        co_return tl::unexpected(KIFehler(Abgebrochen{}));
+    if (befund->mangel != Antwortpruefung::Mangel::meta)
+        co_return gepruefteAntwort(*befund);
     DiagnoseLog::schreiben(u"Cleanup (ChatGPT): Meta-Antwort erkannt — Rohtext-Fallback"_s);
     letztenFehlerMerken(QCoreApplication::translate(
         "CleanupService", "ChatGPT antwortete statt zu bereinigen — Roh-Transkript verwendet"));

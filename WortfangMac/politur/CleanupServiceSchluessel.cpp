@@ -33,9 +33,12 @@ QCoro::Task<KIErgebnis<QString>> einDurchgang(QString text, DictationMode modus,
     const KIErgebnis<Modellantwort> antwort = co_await erste;
     if (!antwort)
         co_return tl::unexpected(antwort.error());
-    const Antwortpruefung::Befund befund = Antwortpruefung::pruefen(*antwort, auftrag);
-    if (befund.mangel != Antwortpruefung::Mangel::meta)
-        co_return CleanupService::gepruefteAntwort(befund);
+    auto pruefung = Antwortpruefung::pruefenAbseits(*antwort, auftrag, abbruch);
+    const std::optional<Antwortpruefung::Befund> befund = co_await pruefung;
+    if (!befund)
+        co_return tl::unexpected(KIFehler(Abgebrochen{}));
+    if (befund->mangel != Antwortpruefung::Mangel::meta)
+        co_return CleanupService::gepruefteAntwort(*befund);
 
     DiagnoseLog::schreiben(QStringLiteral("Cleanup: Meta-Antwort erkannt (") +
                            QString::number(Grapheme::anzahl(antwort->text)) +
@@ -45,9 +48,12 @@ QCoro::Task<KIErgebnis<QString>> einDurchgang(QString text, DictationMode modus,
     const KIErgebnis<Modellantwort> streng = co_await zweite;
     if (!streng)
         co_return tl::unexpected(streng.error());
-    const Antwortpruefung::Befund zweiterBefund = Antwortpruefung::pruefen(*streng, auftrag);
-    if (zweiterBefund.mangel != Antwortpruefung::Mangel::meta)
-        co_return CleanupService::gepruefteAntwort(zweiterBefund);
+    auto zweitePruefung = Antwortpruefung::pruefenAbseits(*streng, auftrag, abbruch);
+    const std::optional<Antwortpruefung::Befund> zweiterBefund = co_await zweitePruefung;
+    if (!zweiterBefund)
+        co_return tl::unexpected(KIFehler(Abgebrochen{}));
+    if (zweiterBefund->mangel != Antwortpruefung::Mangel::meta)
+        co_return CleanupService::gepruefteAntwort(*zweiterBefund);
     DiagnoseLog::schreiben(QStringLiteral("Cleanup: auch Zweitversuch war Meta-Antwort — Rohtext-Fallback"));
     CleanupService::letztenFehlerMerken(
         QCoreApplication::translate("CleanupService", "KI antwortete statt zu bereinigen — Roh-Transkript verwendet"));

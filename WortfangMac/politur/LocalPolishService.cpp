@@ -5,6 +5,8 @@
 #include "grund/Uhr.h"
 #include "grund/Warten.h"
 #include "politur/Antwortpruefung.h"
+#include "politur/Pruefstelle.h"
+#include "politur/TonStufe2.h"
 #include "politur/linux/LokalerModellServer.h"
 #include "textregeln/Adressen.h"
 #include "textregeln/Fuellwoerter.h"
@@ -278,6 +280,58 @@ QString regelPolitur(const QString& text, DictationMode modus, const QString& sp
     return vorgabe.form.isEmpty() ? poliert : vorgabe.anwenden(poliert, sprache);
 }
 
+namespace {
+
+// A segment's answer judged (`Antwortpruefung`), then cleaned by the fixed rule pass against the
+// raw segment, and its words counted against the prepared input `v`.
+struct Antwortverarbeitung {
+    Antwortpruefung::Befund befund;
+    QString text;           // after the rule pass
+    bool woerterDa = false; // every word the speaker said is still there, or need not be
+};
+
+Antwortverarbeitung antwortVerarbeiten(const Modellantwort& antwort, const QString& text, const QString& v,
+                                       DictationMode modus, const QString& sprache, qsizetype n,
+                                       const QStringList& beispiele)
+{
+    Antwortpruefung::Auftrag auftrag;
+    auftrag.eingabe = text;
+    auftrag.sprache = sprache;
+    auftrag.aufbereiten = [&text, &beispiele](const QString& a) {
+        return PoliturNachbereitung::nachbereiten(PoliturNachbereitung::vorspannEntfernen(a, text), beispiele, text);
+    };
+    Antwortverarbeitung ergebnis;
+    ergebnis.befund = Antwortpruefung::pruefen(antwort, auftrag);
+    const Antwortpruefung::Mangel mangel = ergebnis.befund.mangel;
+    if (mangel != Antwortpruefung::Mangel::keiner && mangel != Antwortpruefung::Mangel::faktVerloren)
+        return ergebnis;
+
+    QString p = PoliturNachbereitung::fuellwoerterEntfernen(ergebnis.befund.text, text, sprache);
+    p = PoliturNachbereitung::zoegerlauteEntfernen(p, text, sprache);
+    p = PoliturNachbereitung::umgangsformenAngleichen(p, text, sprache);
+    p = PoliturNachbereitung::satzanfaengeGross(p, sprache);
+    p = PoliturNachbereitung::gesprochenesKomma(p, text, sprache);
+    p = PoliturNachbereitung::adressenFormatieren(p, text);
+    p = PoliturNachbereitung::zeichenDurchgang(p);
+    if (modus == DictationMode::email)
+        p = PoliturNachbereitung::grussformel(p, text);
+    ergebnis.text = p;
+    // Notes and longer letters are laid out anew, so their words are not counted; their facts
+    // are.
+    const bool ohneWortpruefung = modus == DictationMode::note || (modus == DictationMode::email && n > 12);
+    if (ohneWortpruefung || mangel != Antwortpruefung::Mangel::keiner) {
+        ergebnis.woerterDa = ohneWortpruefung;
+        return ergebnis;
+    }
+    // What the fact check found said in other words ("problemlos" for "kein Problem", "31.12." for
+    // "einunddreißigsten Dezember") is no word lost.
+    const QStringList anders = TonStufe2::andersGesagt(TonStufe2::Faktenlage(v), TonStufe2::Faktenlage(p));
+    ergebnis.woerterDa = Textvergleich::woerterErhalten(p, v, sprache, anders);
+    return ergebnis;
+}
+
+} // namespace
+
 QCoro::Task<Segmentausgang> segmentPolieren(QString text, DictationMode modus, QString sprache, bool halbiert,
                                             Abbruch abbruch)
 {
@@ -300,13 +354,16 @@ QCoro::Task<Segmentausgang> segmentPolieren(QString text, DictationMode modus, Q
     QStringList beispiele;
     for (const Vorrunde& r : vorrunden(modus, sprache, kurz))
         beispiele.append(r.clean);
-    Antwortpruefung::Auftrag auftrag;
-    auftrag.eingabe = text;
-    auftrag.sprache = sprache;
-    auftrag.aufbereiten = [&text, &beispiele](const QString& a) {
-        return PoliturNachbereitung::nachbereiten(PoliturNachbereitung::vorspannEntfernen(a, text), beispiele, text);
+    // An answer may be of any length: it is judged and cleaned on the check's own thread.
+    const Modellantwort roheAntwort = *antwort;
+    std::function<Antwortverarbeitung()> verarbeiten = [roheAntwort, text, v, modus, sprache, n, beispiele] {
+        return antwortVerarbeiten(roheAntwort, text, v, modus, sprache, n, beispiele);
     };
-    const Antwortpruefung::Befund befund = Antwortpruefung::pruefen(*antwort, auftrag);
+    auto pruefung = Pruefstelle::gemeinsam().ausfuehren(std::move(verarbeiten), abbruch);
+    const std::optional<Antwortverarbeitung> verarbeitet = co_await pruefung;
+    if (!verarbeitet || abbruch.abgebrochen())
+        co_return Segmentausgang{Art::abgebrochen, QString()};
+    const Antwortpruefung::Befund& befund = verarbeitet->befund;
     switch (befund.mangel) {
     case Antwortpruefung::Mangel::leer:
     case Antwortpruefung::Mangel::meta:
@@ -320,24 +377,8 @@ QCoro::Task<Segmentausgang> segmentPolieren(QString text, DictationMode modus, Q
     case Antwortpruefung::Mangel::faktVerloren:
         break;
     }
-
-    // The fixed rule pass over the answer, each step against the raw segment.
-    QString p = PoliturNachbereitung::fuellwoerterEntfernen(befund.text, text, sprache);
-    p = PoliturNachbereitung::zoegerlauteEntfernen(p, text, sprache);
-    p = PoliturNachbereitung::umgangsformenAngleichen(p, text, sprache);
-    p = PoliturNachbereitung::satzanfaengeGross(p, sprache);
-    p = PoliturNachbereitung::gesprochenesKomma(p, text, sprache);
-    p = PoliturNachbereitung::adressenFormatieren(p, text);
-    p = PoliturNachbereitung::zeichenDurchgang(p);
-    if (modus == DictationMode::email)
-        p = PoliturNachbereitung::grussformel(p, text);
-
-    // Notes and longer letters are laid out anew, so their words are not counted; their facts
-    // are.
-    const bool ohneWortpruefung = modus == DictationMode::note || (modus == DictationMode::email && n > 12);
-    if (befund.mangel == Antwortpruefung::Mangel::keiner &&
-        (ohneWortpruefung || Textvergleich::woerterErhalten(p, v, sprache)))
-        co_return Segmentausgang{Art::text, p};
+    if (befund.mangel == Antwortpruefung::Mangel::keiner && verarbeitet->woerterDa)
+        co_return Segmentausgang{Art::text, verarbeitet->text};
     // Something the speaker said is gone: never delivered. A long message segment gets one more
     // chance in two halves; everything else takes the rules.
     const std::optional<std::pair<QString, QString>> haelften =

@@ -6,6 +6,7 @@
 #include "grund/DiagnoseLog.h"
 #include "grund/Warten.h"
 #include "politur/Antwortpruefung.h"
+#include "politur/Pruefstelle.h"
 #include "politur/TonStufe2.h"
 #include "textregeln/ModellAusgabe.h"
 #include "textregeln/StilVorgabe.h"
@@ -31,6 +32,12 @@ QCoro::Task<std::optional<QString>> tonAnfrage(TonStufe2::Variante variante, QSt
     // A rewrite the server cut off, or one of thinking alone, is no rewrite.
     co_return Antwortpruefung::nutzbarerText(*antwort);
 }
+
+// The rewrite as cleaned, and the reasons to throw it away.
+struct Tonurteil {
+    QString text;
+    QStringList gruende;
+};
 
 } // namespace
 
@@ -73,12 +80,22 @@ QCoro::Task<Tonergebnis> tonStufe(QString text, std::shared_ptr<const StilVorgab
         beispiele.append(p.clean);
     for (const Vorrunde& p : paare)
         beispiele.append(p.raw);
-    const QString r =
-        PoliturNachbereitung::nachbereiten(PoliturNachbereitung::vorspannEntfernen(**lauf.wert, text), beispiele, text);
-    const QStringList gruende = TonStufe2::rueckfallGrund(text, r, v, sprache);
-    if (gruende.isEmpty())
-        co_return Tonergebnis{r, false};
-    log(u"Ton-Stufe Rückfall ("_s + TonStufe2::grundZusammenfassung(gruende) + u") — erste Stufe bleibt"_s);
+    // The rewrite may be of any length: it is cleaned and judged on the check's own thread.
+    const QString antwort = **lauf.wert;
+    std::function<Tonurteil()> urteilen = [antwort, text, beispiele, v, sprache] {
+        Tonurteil u;
+        u.text =
+            PoliturNachbereitung::nachbereiten(PoliturNachbereitung::vorspannEntfernen(antwort, text), beispiele, text);
+        u.gruende = TonStufe2::rueckfallGrund(text, u.text, v, sprache);
+        return u;
+    };
+    auto pruefung = Pruefstelle::gemeinsam().ausfuehren(std::move(urteilen), abbruch);
+    const std::optional<Tonurteil> urteil = co_await pruefung;
+    if (!urteil)
+        co_return Tonergebnis{text, true};
+    if (urteil->gruende.isEmpty())
+        co_return Tonergebnis{urteil->text, false};
+    log(u"Ton-Stufe Rückfall ("_s + TonStufe2::grundZusammenfassung(urteil->gruende) + u") — erste Stufe bleibt"_s);
     co_return Tonergebnis{text, true};
 }
 

@@ -111,9 +111,9 @@ private:
     // A model's answer to an edit, the same on every route (`Antwortpruefung`): without its
     // thinking, trimmed. Empty, a meta answer, cut off by its server or with a fact of the selection
     // lost or changed replaces nothing, and the message says which; the last two are logged after
-    // `protokoll`.
-    static Bearbeitung bearbeitungPruefen(const QString& text, const QString& anweisung, const Modellantwort& antwort,
-                                          const QString& protokoll);
+    // `protokoll`. Judged on the check's own thread; a cancellation replaces nothing.
+    static QCoro::Task<Bearbeitung> bearbeitungPruefen(QString text, QString anweisung, Modellantwort antwort,
+                                                       QString protokoll, Abbruch abbruch);
     // The message of an edit turned down for what its answer did to the selection's facts ("zahl",
     // "negation" …, `Antwortpruefung::Befund::faktArten`): "KI hätte eine Zahl verloren oder
     // verändert — nichts ersetzt.".

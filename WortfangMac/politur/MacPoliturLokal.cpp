@@ -56,7 +56,7 @@ QCoro::Task<MacPolitur::Bearbeitung> MacPolitur::lokalBearbeiten(QString text, Q
     switch (lauf.ausgang) {
     case Ausgang::gewonnen:
         if (*lauf.wert)
-            co_return bearbeitungPruefen(text, anweisung, **lauf.wert, protokollAnfang);
+            co_return co_await bearbeitungPruefen(text, anweisung, **lauf.wert, protokollAnfang, abbruch);
         grund = lauf.wert->error().text;
         break;
     case Ausgang::fristAbgelaufen:

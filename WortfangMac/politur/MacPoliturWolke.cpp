@@ -125,10 +125,10 @@ QCoro::Task<MacPolitur::Bearbeitung> MacPolitur::wolkeBearbeiten(MacPolitur weg,
     if (!ergebnis) {
         // A route that reports no text is judged as an empty answer.
         if (istLeeresErgebnis(ergebnis.error()))
-            co_return bearbeitungPruefen(text, anweisung, Modellantwort(), QString());
+            co_return co_await bearbeitungPruefen(text, anweisung, Modellantwort(), QString(), abbruch);
         co_return Bearbeitung{text, false, meldung(CleanupService::fehlerText(ergebnis.error()))};
     }
-    co_return bearbeitungPruefen(text, anweisung, *ergebnis, u"Mac-Bearbeiten fehlgeschlagen: "_s);
+    co_return co_await bearbeitungPruefen(text, anweisung, *ergebnis, u"Mac-Bearbeiten fehlgeschlagen: "_s, abbruch);
 }
 
 QString MacPolitur::faktenMeldung(const QStringList& arten)
@@ -158,24 +158,29 @@ QString MacPolitur::faktenMeldung(const QStringList& arten)
     return formatiert(tr("KI hätte %1$@ verloren oder verändert — nichts ersetzt."), {alle});
 }
 
-MacPolitur::Bearbeitung MacPolitur::bearbeitungPruefen(const QString& text, const QString& anweisung,
-                                                       const Modellantwort& antwort, const QString& protokoll)
+QCoro::Task<MacPolitur::Bearbeitung> MacPolitur::bearbeitungPruefen(QString text, QString anweisung,
+                                                                    Modellantwort antwort, QString protokoll,
+                                                                    Abbruch abbruch)
 {
     Antwortpruefung::Auftrag auftrag;
     auftrag.eingabe = text;
     auftrag.sprache = Einstellungen::sprachCode();
     auftrag.zweck = Antwortpruefung::Zweck::bearbeitung;
     auftrag.anweisung = anweisung;
-    const Antwortpruefung::Befund befund = Antwortpruefung::pruefen(antwort, auftrag);
+    auto pruefung = Antwortpruefung::pruefenAbseits(std::move(antwort), std::move(auftrag), std::move(abbruch));
+    const std::optional<Antwortpruefung::Befund> geprueft = co_await pruefung;
+    if (!geprueft)
+        co_return Bearbeitung{text, false, std::nullopt};
+    const Antwortpruefung::Befund& befund = *geprueft;
     QString meldung;
     switch (befund.mangel) {
     case Antwortpruefung::Mangel::keiner:
         // An answer equal to the selection still counts as an edit: the model was asked and agreed.
-        return Bearbeitung{befund.text.trimmed(), true, std::nullopt};
+        co_return Bearbeitung{befund.text.trimmed(), true, std::nullopt};
     case Antwortpruefung::Mangel::leer:
-        return Bearbeitung{text, false, tr("KI lieferte kein Ergebnis — nichts ersetzt.")};
+        co_return Bearbeitung{text, false, tr("KI lieferte kein Ergebnis — nichts ersetzt.")};
     case Antwortpruefung::Mangel::meta:
-        return Bearbeitung{text, false, tr("KI antwortete statt zu bearbeiten — nichts ersetzt.")};
+        co_return Bearbeitung{text, false, tr("KI antwortete statt zu bearbeiten — nichts ersetzt.")};
     case Antwortpruefung::Mangel::abgeschnitten:
         meldung = tr("KI-Antwort unvollständig — nichts ersetzt.");
         break;
@@ -187,5 +192,5 @@ MacPolitur::Bearbeitung MacPolitur::bearbeitungPruefen(const QString& text, cons
         break;
     }
     DiagnoseLog::schreiben(protokoll + u"Antwort verworfen ("_s + befund.grund + u")"_s);
-    return Bearbeitung{text, false, meldung};
+    co_return Bearbeitung{text, false, meldung};
 }

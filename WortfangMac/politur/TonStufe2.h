@@ -1,5 +1,6 @@
 #pragma once
 
+#include "politur/Faktenlage.h"
 #include "textregeln/TonVariante.h"
 
 #include <QList>
@@ -45,17 +46,45 @@ enum class Spielraum : quint8 {
 // whichever way each text writes them (`Zahlenleser`): "halb acht" is 7:30 and 19:30, "zwei tausend"
 // is 2000, "drei Euro fünfzig" is "3,50 €", "12.3." is "12. März"; a value changed or gone is lost.
 QStringList faktenPruefen(const QString& vorlage, const QString& ergebnis, Spielraum spielraum = Spielraum::keiner);
-// Its parts.
-QStringList zahlenPruefen(const QString& vorlage, const QString& ergebnis, Spielraum spielraum = Spielraum::keiner);
+QStringList faktenPruefen(const Faktenlage& vorlage, const Faktenlage& ergebnis,
+                          Spielraum spielraum = Spielraum::keiner);
+// What an instruction names, which its rewrite may change: every other fact is compared as in a
+// polish. A time it names ("auf 16 Uhr", "die Uhrzeit") frees the text's times, a date its dates,
+// a value ("850") that value, with a unit or a counted thing ("900 Euro", "der Betrag", "drei
+// Stichpunkte") also the values of that unit or thing, a weekday or a month those.
+struct Freigabe {
+    QSet<QString> werte; // the values named, as keys of their value
+    bool zeiten = false;
+    bool daten = false;
+    QStringList einheiten; // the reader's unit keys: "euro"
+    QStringList nomen;     // counted things, lower-cased: "stichpunkte"
+    bool wochentage = false;
+    bool monate = false;
+};
+Freigabe freigabeAus(const QString& anweisung);
+
+// Its parts, each over the two texts as read once.
+QStringList zahlenPruefen(const Faktenlage& vorlage, const Faktenlage& ergebnis,
+                          Spielraum spielraum = Spielraum::keiner, const Freigabe& freigabe = {});
 // Weekdays, as parts of words ("montags", "Montagmorgen"), and months, as words or as a date's month.
-QStringList kalenderPruefen(const QString& vorlage, const QString& ergebnis, Spielraum spielraum = Spielraum::keiner);
+QStringList kalenderPruefen(const Faktenlage& vorlage, const Faktenlage& ergebnis,
+                            Spielraum spielraum = Spielraum::keiner, const Freigabe& freigabe = {});
 // A negation is lost when its meaning went: "nicht nur … sondern" negates nothing, "ohne X und
 // ohne Y" is one "ohne", and a positive word for a negated one keeps it ("kein Problem" →
 // "problemlos", "nicht möglich" → "unmöglich").
-QStringList verneinungenPruefen(const QString& vorlage, const QString& ergebnis,
+QStringList verneinungenPruefen(const Faktenlage& vorlage, const Faktenlage& ergebnis,
                                 Spielraum spielraum = Spielraum::keiner);
+// The words of `vorlage` that `ergebnis` says in other words, as the checks above read it: the
+// negation of "kein Problem" in "problemlos", "nicht nur … sondern" as "sowohl … als auch", the
+// second "ohne" of "ohne X und ohne Y", the month's name of a date written in figures ("am
+// einunddreißigsten Dezember" as "am 31.12."). Lower-cased, once per occurrence. The word check
+// of the local route takes them as kept.
+QStringList andersGesagt(const Faktenlage& vorlage, const Faktenlage& ergebnis);
+QStringList verneinungenAndersGesagt(const Faktenlage& vorlage, const Faktenlage& ergebnis);
+QStringList monateAlsZahl(const Faktenlage& vorlage, const Faktenlage& ergebnis);
 // Names after a salutation word ("Frau Schneider") and words with an inner capital or digit ("GmbH").
-QStringList namenPruefen(const QString& vorlage, const QString& ergebnis, Spielraum spielraum = Spielraum::keiner);
+QStringList namenPruefen(const Faktenlage& vorlage, const Faktenlage& ergebnis,
+                         Spielraum spielraum = Spielraum::keiner);
 
 // ---- The verdict ----
 

@@ -3,6 +3,7 @@
 // together with the numbers (TonStufe2FaktenZahlen.cpp) and the negations
 // (TonStufe2FaktenVerneinung.cpp); and the word helpers the verdict shares.
 
+#include "politur/Faktenlage.h"
 #include "politur/TonStufe2.h"
 
 #include "textregeln/Graphemfolge.h"
@@ -131,44 +132,28 @@ int zaehleTreffer(const QString& text, const QSet<QString>& menge)
 
 QSet<int> monateIn(const QString& text, bool auchKurzUndDatum)
 {
-    QSet<int> gefunden;
-    for (const QString& w : woerter(text)) {
-        const QString k = klein(w);
-        for (const auto& [name, nummer] : monate()) {
-            // "Sept", "Okt": three letters of the name at least; "Mai" is a name of its own.
-            if (k == name || (auchKurzUndDatum && k.size() >= 3 && k.size() < name.size() && name.startsWith(k)))
-                gefunden.insert(nummer);
-        }
-    }
-    if (auchKurzUndDatum) {
-        for (const Zahlenleser::Zahl& z : Zahlenleser::lesen(text)) {
-            if (z.datumsteil == 2)
-                gefunden.insert(int(z.wert));
-        }
-    }
-    return gefunden;
+    const Faktenlage lage(text);
+    return auchKurzUndDatum ? lage.monate : lage.monateGenannt;
 }
 
-QStringList kalenderPruefen(const QString& vorlage, const QString& ergebnis, Spielraum spielraum)
+QStringList kalenderPruefen(const Faktenlage& vorlage, const Faktenlage& ergebnis, Spielraum spielraum,
+                            const Freigabe& freigabe)
 {
     // What was removed may go; another day or month in its place says something else.
     const bool weglassen = spielraum == Spielraum::weglassen;
     QStringList gruende;
-    const QString vorlageKlein = klein(vorlage);
-    const QString ergebnisKlein = klein(ergebnis);
     const bool neuerTag = std::any_of(wochentage().cbegin(), wochentage().cend(), [&](const QString& tag) {
-        return ergebnisKlein.contains(tag) && !vorlageKlein.contains(tag);
+        return ergebnis.klein.contains(tag) && !vorlage.klein.contains(tag);
     });
     for (const QString& tag : wochentage()) {
-        if (vorlageKlein.contains(tag) && !ergebnisKlein.contains(tag) && (!weglassen || neuerTag))
+        if (!freigabe.wochentage && vorlage.klein.contains(tag) && !ergebnis.klein.contains(tag) &&
+            (!weglassen || neuerTag))
             gruende.append(u"tag:"_s + tag);
     }
-    const QSet<int> genannt = monateIn(vorlage, false);
-    const QSet<int> imErgebnis = monateIn(ergebnis, true);
-    const bool neuerMonat = !(monateIn(ergebnis, false) - monateIn(vorlage, true)).isEmpty();
+    const bool neuerMonat = !(ergebnis.monateGenannt - vorlage.monate).isEmpty();
     for (const auto& [name, nummer] : monate()) {
-        if (genannt.contains(nummer) && !imErgebnis.contains(nummer) && enthaeltWort(vorlage, name) &&
-            (!weglassen || neuerMonat))
+        if (!freigabe.monate && vorlage.monateGenannt.contains(nummer) && !ergebnis.monate.contains(nummer) &&
+            vorlage.wortMenge.contains(name) && (!weglassen || neuerMonat))
             gruende.append(u"monat:"_s + name);
     }
     return gruende;
@@ -181,9 +166,12 @@ QStringList namenIn(const QString& text)
 {
     const QStringList liste = woerter(text);
     QStringList namen;
-    auto merken = [&namen](const QString& name) {
-        if (!namen.contains(name))
+    QSet<QString> gesehen;
+    auto merken = [&namen, &gesehen](const QString& name) {
+        if (!gesehen.contains(name)) {
+            gesehen.insert(name);
             namen.append(name);
+        }
     };
     for (qsizetype i = 0; i < liste.size(); ++i) {
         const QString& w = liste[i];
@@ -209,31 +197,41 @@ QStringList namenIn(const QString& text)
 
 } // namespace
 
-QStringList namenPruefen(const QString& vorlage, const QString& ergebnis, Spielraum spielraum)
+QStringList namenPruefen(const Faktenlage& vorlage, const Faktenlage& ergebnis, Spielraum spielraum)
 {
-    const QString vorlageKlein = klein(vorlage);
-    const QString ergebnisKlein = klein(ergebnis);
     QStringList verloren;
-    for (const QString& name : namenIn(vorlage)) {
-        if (!ergebnisKlein.contains(klein(name)))
+    for (const QString& name : namenIn(vorlage.text)) {
+        if (!ergebnis.klein.contains(klein(name)))
             verloren.append(u"name:"_s + name);
     }
-    if (spielraum == Spielraum::weglassen) {
-        const QStringList neue = namenIn(ergebnis);
+    if (spielraum == Spielraum::weglassen && !verloren.isEmpty()) {
+        const QStringList neue = namenIn(ergebnis.text);
         if (std::none_of(neue.cbegin(), neue.cend(),
-                         [&](const QString& n) { return !vorlageKlein.contains(klein(n)); }))
+                         [&](const QString& n) { return !vorlage.klein.contains(klein(n)); }))
             return {};
     }
     return verloren;
 }
 
-QStringList faktenPruefen(const QString& vorlage, const QString& ergebnis, Spielraum spielraum)
+QStringList faktenPruefen(const Faktenlage& vorlage, const Faktenlage& ergebnis, Spielraum spielraum)
 {
     QStringList gruende = zahlenPruefen(vorlage, ergebnis, spielraum);
     gruende.append(kalenderPruefen(vorlage, ergebnis, spielraum));
     gruende.append(verneinungenPruefen(vorlage, ergebnis, spielraum));
     gruende.append(namenPruefen(vorlage, ergebnis, spielraum));
     return gruende;
+}
+
+QStringList andersGesagt(const Faktenlage& vorlage, const Faktenlage& ergebnis)
+{
+    QStringList woerter = verneinungenAndersGesagt(vorlage, ergebnis);
+    woerter.append(monateAlsZahl(vorlage, ergebnis));
+    return woerter;
+}
+
+QStringList faktenPruefen(const QString& vorlage, const QString& ergebnis, Spielraum spielraum)
+{
+    return faktenPruefen(Faktenlage(vorlage), Faktenlage(ergebnis), spielraum);
 }
 
 } // namespace TonStufe2

@@ -2,35 +2,18 @@
 // negates nothing, "ohne Zwiebeln und ohne Knoblauch" is one "ohne" however it is written, and a
 // positive word for a negated one keeps the negation ("kein Problem" → "problemlos").
 
+#include "politur/Faktenlage.h"
 #include "politur/TonStufe2.h"
 
 #include "textregeln/Schreibung.h"
+
+#include <QHash>
 
 using namespace Qt::StringLiterals;
 
 namespace TonStufe2 {
 
 namespace {
-
-// The words of each sentence, lower-cased: a negation reaches no further.
-QList<QStringList> saetze(const QString& text)
-{
-    QList<QStringList> liste;
-    QString satz;
-    for (const QChar c : QString(text + u'.')) {
-        if (QStringView(u".!?;:\n").contains(c)) {
-            QStringList w = woerter(satz);
-            for (QString& wort : w)
-                wort = Schreibung::klein(wort);
-            if (!w.isEmpty())
-                liste.append(w);
-            satz.clear();
-        } else {
-            satz += c;
-        }
-    }
-    return liste;
-}
 
 // Words that say little of what a negation is about.
 const QSet<QString>& beiwoerter()
@@ -48,47 +31,61 @@ const QSet<QString>& beiwoerter()
 
 struct Verneinung {
     QString bezug; // what it negates: the next word that says something, else the one before it
+    QString wort;  // "kein", "nicht"
 };
 
-QString bezugswort(const QStringList& satz, qsizetype i)
+// The words a sentence says a negation with that count for none or for one already counted:
+// "nicht", "nur", "sondern" of "nicht nur … sondern", the second "ohne" of "ohne X und ohne Y".
+struct Gefaltet {
+    QStringList nichtNur;
+    QStringList wiederholt;
+};
+
+// In one pass per sentence: for each word the next and the previous word that says something,
+// where the sentence's last "sondern" stands, and whether an "ohne" came before.
+QList<Verneinung> verneinungenIn(const QList<QStringList>& saetze, Gefaltet* gefaltet = nullptr)
 {
     const auto tragend = [](const QString& w) { return !beiwoerter().contains(w) && !verneinungen().contains(w); };
-    for (qsizetype k = i + 1; k < satz.size(); ++k) {
-        if (tragend(satz[k]))
-            return satz[k];
-    }
-    for (qsizetype k = i - 1; k >= 0; --k) {
-        if (tragend(satz[k]))
-            return satz[k];
-    }
-    return QString();
-}
-
-QList<Verneinung> verneinungenIn(const QString& text)
-{
     QList<Verneinung> liste;
-    for (const QStringList& satz : saetze(text)) {
-        for (qsizetype i = 0; i < satz.size(); ++i) {
+    for (const QStringList& satz : saetze) {
+        const qsizetype n = satz.size();
+        QList<qsizetype> naechstes(n + 1, -1);
+        for (qsizetype k = n - 1; k >= 0; --k)
+            naechstes[k] = tragend(satz[k]) ? k : naechstes[k + 1];
+        const qsizetype letztesSondern = satz.lastIndexOf(u"sondern"_s);
+        qsizetype voriges = -1;
+        bool ohneDavor = false;
+        for (qsizetype i = 0; i < n; ++i) {
             const QString& w = satz[i];
-            if (!verneinungen().contains(w))
-                continue;
-            // "nicht nur schnell, sondern auch günstig" says both.
-            if (w == u"nicht" && satz.value(i + 1) == u"nur" && satz.mid(i + 2).contains(u"sondern"_s))
-                continue;
-            // "ohne Zwiebeln und ohne Knoblauch": the second "ohne" repeats the first.
-            if (w == u"ohne" && i > 1 &&
-                QStringList{u"und"_s, u"oder"_s, u"sowie"_s, u"noch"_s}.contains(satz[i - 1]) &&
-                satz.mid(0, i - 1).contains(u"ohne"_s))
-                continue;
-            liste.append(Verneinung{bezugswort(satz, i)});
+            if (verneinungen().contains(w)) {
+                // "nicht nur schnell, sondern auch günstig" says both.
+                const bool nichtNur = w == u"nicht" && i + 1 < n && satz[i + 1] == u"nur" && letztesSondern > i + 1;
+                // "ohne Zwiebeln und ohne Knoblauch": the second "ohne" repeats the first.
+                const bool wiederholt = w == u"ohne" && i > 1 &&
+                                        QStringList{u"und"_s, u"oder"_s, u"sowie"_s, u"noch"_s}.contains(satz[i - 1]) &&
+                                        ohneDavor;
+                if (!nichtNur && !wiederholt) {
+                    const qsizetype danach = naechstes[i + 1];
+                    liste.append(Verneinung{danach >= 0 ? satz[danach] : voriges >= 0 ? satz[voriges] : QString(), w});
+                } else if (gefaltet && nichtNur) {
+                    gefaltet->nichtNur.append({u"nicht"_s, u"nur"_s, u"sondern"_s});
+                } else if (gefaltet) {
+                    gefaltet->wiederholt.append(u"ohne"_s);
+                }
+            }
+            if (w == u"ohne")
+                ohneDavor = true;
+            if (tragend(w))
+                voriges = i;
         }
     }
     return liste;
 }
 
 // A positive word for the negated one: "unmöglich" for "nicht möglich", "problemlos" for "kein
-// Problem", "kostenlos" for "ohne Kosten", "zuckerfrei" for "ohne Zucker".
-bool positivGesagt(const QString& bezug, const QStringList& ergebnisWoerter)
+// Problem", "kostenlos" for "ohne Kosten", "zuckerfrei" for "ohne Zucker". `sortiert`: the result's
+// distinct words, sorted, so that a word beginning with a stem is found without going through all.
+bool positivGesagt(const QString& bezug, const QStringList& sortiert)
 {
     if (bezug.size() < 3)
         return false;
@@ -101,36 +98,66 @@ bool positivGesagt(const QString& bezug, const QStringList& ergebnisWoerter)
     }
     static const QStringList endungen{u"los"_s,  u"lose"_s,  u"losen"_s,  u"loser"_s,  u"loses"_s,  u"losem"_s,
                                       u"frei"_s, u"freie"_s, u"freien"_s, u"freier"_s, u"freies"_s, u"freiem"_s};
-    return std::any_of(ergebnisWoerter.cbegin(), ergebnisWoerter.cend(), [&](const QString& w) {
-        if (w.startsWith(u"un"_s + bezug))
+    const QString un = u"un"_s + bezug;
+    const auto unAb = std::lower_bound(sortiert.cbegin(), sortiert.cend(), un);
+    if (unAb != sortiert.cend() && unAb->startsWith(un))
+        return true;
+    for (auto it = std::lower_bound(sortiert.cbegin(), sortiert.cend(), stamm);
+         it != sortiert.cend() && it->startsWith(stamm); ++it) {
+        if (std::any_of(endungen.cbegin(), endungen.cend(), [it](const QString& e) { return it->endsWith(e); }))
             return true;
-        return w.startsWith(stamm) &&
-               std::any_of(endungen.cbegin(), endungen.cend(), [&w](const QString& e) { return w.endsWith(e); });
-    });
+    }
+    return false;
 }
 
 } // namespace
 
-QStringList verneinungenPruefen(const QString& vorlage, const QString& ergebnis, Spielraum spielraum)
+QStringList verneinungenAndersGesagt(const Faktenlage& vorlage, const Faktenlage& ergebnis)
 {
-    const QList<Verneinung> quelle = verneinungenIn(vorlage);
-    const QList<Verneinung> ziel = verneinungenIn(ergebnis);
-    QStringList ergebnisWoerter = woerter(ergebnis);
-    for (QString& w : ergebnisWoerter)
-        w = Schreibung::klein(w);
+    Gefaltet gefaltet;
+    const QList<Verneinung> quelle = verneinungenIn(vorlage.saetze, &gefaltet);
+    const QList<Verneinung> ziel = verneinungenIn(ergebnis.saetze);
+    QStringList sortiert(ergebnis.wortMenge.cbegin(), ergebnis.wortMenge.cend());
+    std::sort(sortiert.begin(), sortiert.end());
+    QSet<QString> zielBezuege;
+    for (const Verneinung& v : ziel)
+        zielBezuege.insert(v.bezug);
+    QStringList woerter;
+    for (const Verneinung& v : quelle) {
+        if (!zielBezuege.contains(v.bezug) && positivGesagt(v.bezug, sortiert))
+            woerter.append(v.wort);
+    }
+    // "sowohl … als auch" for "nicht nur … sondern auch".
+    if (ergebnis.wortMenge.contains(u"sowohl"_s))
+        woerter.append(gefaltet.nichtNur);
+    if (ergebnis.wortMenge.contains(u"ohne"_s))
+        woerter.append(gefaltet.wiederholt);
+    return woerter;
+}
+
+QStringList verneinungenPruefen(const Faktenlage& vorlage, const Faktenlage& ergebnis, Spielraum spielraum)
+{
+    const QList<Verneinung> quelle = verneinungenIn(vorlage.saetze);
+    const QList<Verneinung> ziel = verneinungenIn(ergebnis.saetze);
+    QStringList sortiert(ergebnis.wortMenge.cbegin(), ergebnis.wortMenge.cend());
+    std::sort(sortiert.begin(), sortiert.end());
     QSet<QString> zielBezuege;
     for (const Verneinung& v : ziel)
         zielBezuege.insert(v.bezug);
 
     qsizetype erhalten = ziel.size();
     qsizetype umgekehrt = 0;
+    QHash<QString, bool> positiv; // by what is negated: each looked up once
     for (const Verneinung& v : quelle) {
         if (zielBezuege.contains(v.bezug))
             continue;
-        if (positivGesagt(v.bezug, ergebnisWoerter))
+        auto p = positiv.constFind(v.bezug);
+        if (p == positiv.constEnd())
+            p = positiv.insert(v.bezug, positivGesagt(v.bezug, sortiert));
+        if (*p)
             ++erhalten;
         // Its word still there without it: the rewrite says the opposite.
-        else if (!v.bezug.isEmpty() && ergebnisWoerter.contains(v.bezug))
+        else if (!v.bezug.isEmpty() && ergebnis.wortMenge.contains(v.bezug))
             ++umgekehrt;
     }
     const bool verloren = spielraum == Spielraum::weglassen ? umgekehrt > 0 : erhalten < quelle.size();

@@ -211,6 +211,7 @@ QStringList grossPruefen(const QString& vorlage, const QString& ergebnis, Varian
             staemme.insert(stamm(k));
     }
     QStringList gemeldet;
+    QSet<QString> gesehen;
     for (const QString& w : woerter(ergebnis)) {
         if (zeichenzahl(w) < 4 || !Zeichenklassen::istGross(Graphemfolge(w)[0]) ||
             !Zeichenklassen::buchstabe(Zeichenklassen::ersterSkalar(w)))
@@ -220,8 +221,10 @@ QStringList grossPruefen(const QString& vorlage, const QString& ergebnis, Varian
         const QString k = klein(w);
         if (quellWoerter.contains(k) || staemme.contains(stamm(k)))
             continue;
-        if (!gemeldet.contains(w))
+        if (!gesehen.contains(w)) {
+            gesehen.insert(w);
             gemeldet.append(w);
+        }
     }
     gemeldet.sort();
     return gemeldet;

@@ -3,6 +3,7 @@
 #include "textregeln/Grapheme.h"
 #include "textregeln/Sprachprofil.h"
 #include "textregeln/Textnormalisierung.h"
+#include "textregeln/Zahlenleser.h"
 
 using namespace Qt::StringLiterals;
 
@@ -215,6 +216,12 @@ bool istMetaAntwort(const QString& antwort, const QString& eingabe, bool nurMark
         else
             ++it;
     }
+    // The words of the input's times, dates and amounts ("viertel nach neun", "drei Euro fünfzig"):
+    // a reply that writes them in figures keeps them, and whether it kept their values is the fact
+    // check's to say.
+    for (const Zahlenleser::Zahl& z : Zahlenleser::lesen(eingabe))
+        e.subtract(
+            Textnormalisierung::wortMenge(Textnormalisierung::woerter(eingabe.mid(z.anfang, z.ende - z.anfang))));
     QSet<QString> r = Textnormalisierung::wortMenge(a);
     r.subtract(Textnormalisierung::heckenWoerter());
     const int gemeinsam = gemeinsameWoerter(e, r);

@@ -88,14 +88,17 @@ bool istZahlwort(const QString& wort)
 // "1."). A unit said as a word counts as kept when the polish writes its symbol ("Prozent" as "%").
 QHash<QString, int> zahlWoerter(const QString& roh, const QString& poliert)
 {
+    // The units the polish writes with a number, by key: "kg" as well as "Kilo".
+    QSet<QString> polierteEinheiten;
+    for (const Zahlenleser::Zahl& z : Zahlenleser::lesen(poliert))
+        polierteEinheiten.insert(z.einheit);
     QHash<QString, int> anzahl;
     for (const Zahlenleser::Zahl& z : Zahlenleser::lesen(roh)) {
         for (const QString& w : vergleichsWoerter(roh.mid(z.anfang, z.ende - z.anfang)))
             ++anzahl[w];
         if (z.einheitAnfang < 0)
             continue;
-        const QString zeichen = Zahlenleser::einheitenZeichen().value(z.einheit);
-        if (zeichen.isEmpty() || !poliert.contains(zeichen)) {
+        if (!polierteEinheiten.contains(z.einheit)) {
             for (const QString& w : vergleichsWoerter(roh.mid(z.einheitAnfang, z.einheitEnde - z.einheitAnfang)))
                 --anzahl[w];
         }
@@ -114,7 +117,7 @@ bool nurZiffern(const QString& wort)
 
 } // namespace
 
-bool woerterErhalten(const QString& poliert, const QString& roh, const QString& sprache)
+bool woerterErhalten(const QString& poliert, const QString& roh, const QString& sprache, const QStringList& verbuergt)
 {
     const QStringList rohWoerter = vergleichsWoerter(roh);
     const QStringList polierteWoerter = vergleichsWoerter(poliert);
@@ -137,6 +140,11 @@ bool woerterErhalten(const QString& poliert, const QString& roh, const QString& 
     const qsizetype start = korrektur ? *korrektur + 1 : 0;
     qsizetype fuellerAmAnfang = 0;
     QHash<QString, int> zahlen = zahlWoerter(roh, poliert);
+    QHash<QString, int> anders;
+    for (const QString& v : verbuergt) {
+        for (const QString& w : vergleichsWoerter(v))
+            ++anders[w];
+    }
 
     for (qsizetype i = 0; i < rohWoerter.size(); ++i) {
         const QString& w = rohWoerter[i];
@@ -154,6 +162,10 @@ bool woerterErhalten(const QString& poliert, const QString& roh, const QString& 
             continue;
         if (const auto z = zahlen.find(w); z != zahlen.end() && *z > 0) {
             --*z;
+            continue;
+        }
+        if (const auto a = anders.find(w); a != anders.end() && *a > 0) {
+            --*a;
             continue;
         }
         if (int& rest = anzahl[w]; rest > 0) {

@@ -154,7 +154,10 @@ std::optional<Zahlwort> wort(QStringView roh)
 const QHash<QString, QString>& einheitenZeichen()
 {
     static const QHash<QString, QString> tabelle{
-        {u"euro"_s, u"€"_s}, {u"prozent"_s, u"%"_s}, {u"grad"_s, u"°"_s}, {u"dollar"_s, u"$"_s}, {u"pfund"_s, u"£"_s}};
+        {u"euro"_s, u"€"_s},        {u"prozent"_s, u"%"_s},    {u"grad"_s, u"°"_s},       {u"dollar"_s, u"$"_s},
+        {u"pfund"_s, u"£"_s},       {u"kilogramm"_s, u"kg"_s}, {u"gramm"_s, u"g"_s},      {u"liter"_s, u"l"_s},
+        {u"milliliter"_s, u"ml"_s}, {u"meter"_s, u"m"_s},      {u"kilometer"_s, u"km"_s}, {u"zentimeter"_s, u"cm"_s},
+        {u"millimeter"_s, u"mm"_s}};
     return tabelle;
 }
 

@@ -9,11 +9,13 @@
 
 // Reads the numbers of a text as what they say, whether spoken or written: number words alone and
 // in compounds ("dreihundertfünfundzwanzig", "zweitausendzwanzig"), numbers said in several words
-// ("zwei tausend zwanzig", "neun hundert fünfzig", "vier und zwanzig"), ordinals ("am
-// einundzwanzigsten", "erstens"), digits said one by one ("null eins sieben eins …"), clock times
-// with the hour they mean ("halb drei" is 2:30, "viertel vor drei" 2:45, "zehn nach halb vier"
-// 3:40, "um acht", "acht Uhr dreißig", "14:30"), dates ("12.3.") and amounts with their unit ("drei
-// Euro fünfzig", "3,50 €", "zehn Prozent", "1,5 Millionen"). Two texts can so be compared by their
+// ("zwei tausend zwanzig", "neun hundert fünfzig", "vier und zwanzig", "zwei Millionen
+// dreihunderttausend"), ordinals ("am einundzwanzigsten", "erstens"), digits said one by one ("null
+// eins sieben eins …"), clock times with the hour they mean ("halb drei" is 2:30, "viertel vor
+// drei" 2:45, "zehn nach halb vier" 3:40, "um acht", "acht Uhr dreißig", "14:30", "um 8.30"), dates
+// ("12.3.") and amounts with their unit ("drei Euro fünfzig", "3,50 €", "zehn Prozent", "1,5
+// Millionen", "zwei Kilo", "ein Dutzend"); "ein" or "eine" counts one of a unit of time or measure
+// ("noch eine Woche"), "eins der besten" counts nothing. Two texts can so be compared by their
 // values rather than by how they write them. The number words are those of the number rules
 // (`FormRegel::zahlwoerter`), which read their words here as well.
 //
@@ -48,6 +50,8 @@ struct Zahl {
     int minute = 0;
     // A date's part: 1 the day, 2 the month, 3 the year of "12.3.2024"; 0 for anything else.
     int datumsteil = 0;
+    // Said as an ordinal ("am dritten") or written as one ("im 3. Stock").
+    bool ordnung = false;
     // Parts that say the same when read one by one: "vier und zwanzig" may be 24 or 4 and 20.
     QList<double> teile;
     QString text;                   // as the text writes it, without a unit after it: "halb drei", "1.250"
@@ -65,7 +69,10 @@ QList<Zahl> lesen(const QString& text);
 bool enthaeltZahl(const QString& text);
 
 // The units a number may carry, by key, with the symbol that may stand for the word: "euro" "€",
-// "prozent" "%", "grad" "°", "dollar" "$", "pfund" "£".
+// "prozent" "%", "grad" "°", "dollar" "$", "pfund" "£", "kilogramm" "kg", "liter" "l" ….
 const QHash<QString, QString>& einheitenZeichen();
 
 } // namespace Zahlenleser
+
+// Its members move by their bytes, so a long list of numbers grows without copying each one.
+Q_DECLARE_TYPEINFO(Zahlenleser::Zahl, Q_RELOCATABLE_TYPE);

@@ -38,11 +38,60 @@ bool gruppenTrenner(QChar c)
 
 const QHash<QString, QString>& einheitWoerter()
 {
-    static const QHash<QString, QString> tabelle{
-        {u"euro"_s, u"euro"_s},       {u"euros"_s, u"euro"_s},  {u"cent"_s, u"cent"_s},
-        {u"prozent"_s, u"prozent"_s}, {u"grad"_s, u"grad"_s},   {u"dollar"_s, u"dollar"_s},
-        {u"dollars"_s, u"dollar"_s},  {u"pfund"_s, u"pfund"_s}, {u"franken"_s, u"franken"_s}};
+    static const QHash<QString, QString> tabelle{{u"euro"_s, u"euro"_s},
+                                                 {u"euros"_s, u"euro"_s},
+                                                 {u"cent"_s, u"cent"_s},
+                                                 {u"prozent"_s, u"prozent"_s},
+                                                 {u"grad"_s, u"grad"_s},
+                                                 {u"dollar"_s, u"dollar"_s},
+                                                 {u"dollars"_s, u"dollar"_s},
+                                                 {u"pfund"_s, u"pfund"_s},
+                                                 {u"franken"_s, u"franken"_s},
+                                                 // Measures, said or written short: "zwei Kilo" is "2 kg".
+                                                 {u"kilo"_s, u"kilogramm"_s},
+                                                 {u"kilogramm"_s, u"kilogramm"_s},
+                                                 {u"kg"_s, u"kilogramm"_s},
+                                                 {u"gramm"_s, u"gramm"_s},
+                                                 {u"g"_s, u"gramm"_s},
+                                                 {u"liter"_s, u"liter"_s},
+                                                 {u"l"_s, u"liter"_s},
+                                                 {u"milliliter"_s, u"milliliter"_s},
+                                                 {u"ml"_s, u"milliliter"_s},
+                                                 {u"meter"_s, u"meter"_s},
+                                                 {u"m"_s, u"meter"_s},
+                                                 {u"kilometer"_s, u"kilometer"_s},
+                                                 {u"km"_s, u"kilometer"_s},
+                                                 {u"zentimeter"_s, u"zentimeter"_s},
+                                                 {u"cm"_s, u"zentimeter"_s},
+                                                 {u"millimeter"_s, u"millimeter"_s},
+                                                 {u"mm"_s, u"millimeter"_s}};
     return tabelle;
+}
+
+// Nouns of time and measure that "ein" or "eine" before them counts: "noch eine Woche", "in einer
+// Stunde", "ein Kilo", "ein Dutzend".
+const QSet<QString>& massNomen()
+{
+    static const QSet<QString> menge{
+        u"sekunde"_s,   u"minute"_s,      u"stunde"_s,     u"viertelstunde"_s, u"tag"_s,   u"tages"_s,
+        u"nacht"_s,     u"woche"_s,       u"monat"_s,      u"monats"_s,        u"jahr"_s,  u"jahres"_s,
+        u"jahrzehnt"_s, u"jahrhundert"_s, u"kilo"_s,       u"kilogramm"_s,     u"gramm"_s, u"liter"_s,
+        u"meter"_s,     u"kilometer"_s,   u"zentimeter"_s, u"millimeter"_s,    u"euro"_s,  u"dollar"_s,
+        u"franken"_s,   u"pfund"_s,       u"cent"_s,       u"prozent"_s,       u"stück"_s, u"dutzend"_s,
+        u"million"_s,   u"milliarde"_s};
+    return menge;
+}
+
+bool einWort(const QString& w)
+{
+    return w == u"ein" || w == u"eine" || w == u"einen" || w == u"einem" || w == u"einer" || w == u"eines";
+}
+
+// What "eins" before it makes a pronoun: "eins der besten", "eins von drei".
+bool pronomenDanach(const QString& w)
+{
+    return w == u"der" || w == u"die" || w == u"das" || w == u"den" || w == u"dem" || w == u"des" || w == u"von" ||
+           w == u"davon";
 }
 
 const QHash<QString, QString>& einheitSymbole()
@@ -66,7 +115,22 @@ double multiplikator(const QString& w, bool nachZiffern)
     // "2 Tausend"; in words "zwei tausend" is one number already.
     if (nachZiffern && w == u"tausend")
         return 1e3;
+    if (w == u"dutzend")
+        return 12;
     return 0;
+}
+
+// The most characters one written number takes, digits and separators: "1.250.000,50",
+// "0171 234567", "12.03.2024" fit many times over. A longer run of digits and separators is no
+// one number; it is read in pieces, so that no reading grows with the length of such a run.
+constexpr qsizetype hoechsteZahlLaenge = 40;
+
+// The end of the digits from `i`, no further than `grenze`.
+qsizetype ziffernEnde(const QString& text, qsizetype i, qsizetype grenze)
+{
+    while (i < grenze && text[i].isDigit())
+        ++i;
+    return i;
 }
 
 QList<Token> zerlegen(const QString& text)
@@ -78,13 +142,14 @@ QList<Token> zerlegen(const QString& text)
         const QChar c = text[i];
         if (c.isDigit()) {
             Token t{Token::Art::ziffern, QString(), i, i};
-            qsizetype j = i;
-            while (j < n && text[j].isDigit())
-                ++j;
-            while (j + 1 < n && gruppenTrenner(text[j]) && text[j + 1].isDigit()) {
-                ++j;
-                while (j < n && text[j].isDigit())
-                    ++j;
+            const qsizetype grenze = std::min(n, i + hoechsteZahlLaenge);
+            qsizetype j = ziffernEnde(text, i, grenze);
+            // A group is taken whole or not at all: the next number begins at its separator.
+            while (j + 1 < grenze && gruppenTrenner(text[j]) && text[j + 1].isDigit()) {
+                const qsizetype gruppenEnde = ziffernEnde(text, j + 1, grenze);
+                if (gruppenEnde == grenze && gruppenEnde < n && text[gruppenEnde].isDigit())
+                    break;
+                j = gruppenEnde;
             }
             t.text = text.mid(i, j - i);
             t.ende = j;
@@ -131,6 +196,14 @@ bool ganzzahlig(double w)
     return std::floor(w) == w;
 }
 
+// Whether a run of digits is a value a double holds exactly: up to 15 digits. A longer one (a
+// grouped number of 19 digits, an account number) is compared digit by digit, never as a value
+// that an overflow or rounding would make equal to another.
+bool genau(QStringView ziffern)
+{
+    return ziffern.size() <= 15;
+}
+
 class Leser {
 public:
     explicit Leser(const QString& text)
@@ -141,6 +214,13 @@ public:
     QList<Zahl> alle() const
     {
         QList<Zahl> liste;
+        // Room for one number per run of digits: a long answer of numbers fills its list once.
+        qsizetype platz = 0;
+        for (const Token& t : m_t) {
+            if (t.art == Token::Art::ziffern)
+                platz += 1 + std::count_if(t.text.cbegin(), t.text.cend(), [](QChar c) { return !c.isDigit(); });
+        }
+        liste.reserve(platz);
         qsizetype i = 0;
         while (i < m_t.size()) {
             qsizetype e = i;
@@ -165,6 +245,16 @@ public:
             if (m_t[i].art == Token::Art::ziffern) {
                 liste.append(geschrieben(i, e));
                 i = std::max(e, i + 1);
+                continue;
+            }
+            if (std::optional<Zahl> z = einsVorNomen(i, e)) {
+                liste.append(*z);
+                i = e;
+                continue;
+            }
+            if (wortBei(i) == u"eins" && pronomenDanach(wortBei(i + 1)) &&
+                !FormRegel::zahlVorwoerter().contains(wortBei(i - 1))) {
+                ++i;
                 continue;
             }
             if (std::optional<Zahl> z = gesagt(i, e)) {
@@ -438,6 +528,22 @@ private:
         if (const double faktor = multiplikator(wortBei(e), nachZiffern); faktor > 0) {
             z.wert *= faktor;
             ++e;
+            // "zwei Millionen dreihunderttausend": what follows below the multiplier is part of it.
+            if (faktor >= 1e6) {
+                const qsizetype k = wortBei(e) == u"und" ? e + 1 : e;
+                if (const std::optional<Stueck> rest = einfach(k); rest && rest->ganz && !rest->ordnung) {
+                    double r = rest->wert;
+                    qsizetype nach = rest->ende;
+                    if (const double f = multiplikator(wortBei(nach), true); f > 0 && f < faktor) {
+                        r *= f;
+                        ++nach;
+                    }
+                    if (r >= 100 && r < faktor) {
+                        z.wert += r;
+                        e = nach;
+                    }
+                }
+            }
         }
         if (e < m_t.size()) {
             const QString einheit = m_t[e].art == Token::Art::zeichen ? einheitSymbole().value(m_t[e].text)
@@ -450,6 +556,19 @@ private:
             }
         }
         spanne(z, von, e);
+    }
+
+    // "eine Woche", "ein Kilo", "ein Dutzend": one of a unit of time or measure.
+    std::optional<Zahl> einsVorNomen(qsizetype i, qsizetype& ende) const
+    {
+        if (!einWort(wortBei(i)) || !massNomen().contains(wortBei(i + 1)))
+            return std::nullopt;
+        Zahl z;
+        z.wert = 1;
+        qsizetype e = i + 1;
+        folge(z, i, e, true, false);
+        ende = e;
+        return z;
     }
 
     // Number words: digits said one by one, or one number.
@@ -485,6 +604,7 @@ private:
         Zahl z;
         z.wert = s->wert;
         z.teile = s->teile;
+        z.ordnung = s->ordnung;
         qsizetype e = s->ende;
         folge(z, i, e, s->ganz && !s->ordnung, false);
         ende = e;
@@ -497,15 +617,19 @@ private:
         const Token& t = m_t[i];
         ende = i + 1;
         QStringList teile;
+        QList<qsizetype> teilAnfang; // where each part begins in the text
         QString trenner;
         QString stueck;
-        for (const QChar c : t.text) {
+        teilAnfang.append(t.anfang);
+        for (qsizetype k = 0; k < t.text.size(); ++k) {
+            const QChar c = t.text[k];
             if (c.isDigit()) {
                 stueck += c;
             } else {
                 teile.append(stueck);
                 stueck.clear();
                 trenner += c;
+                teilAnfang.append(t.anfang + k + 1);
             }
         }
         teile.append(stueck);
@@ -514,28 +638,32 @@ private:
 
         Zahl z;
         if (trenner.isEmpty()) {
-            if (!t.endung && (t.text.size() > 15 || (t.text.size() > 1 && t.text.startsWith(u'0')))) {
+            if (!genau(t.text) || (!t.endung && t.text.size() > 1 && t.text.startsWith(u'0'))) {
                 z.art = Zahl::Art::ziffern;
                 z.ziffern = t.text;
                 spanne(z, i, ende);
                 return {z};
             }
             z.wert = wert(t.text);
+            // "im 3. Stock": the point right after it, and a word after that.
+            z.ordnung = punktDanach && i + 2 < m_t.size() && m_t[i + 2].art == Token::Art::wort;
             folge(z, i, ende, true, true);
             return {z};
         }
         const bool alleGleich = std::all_of(trenner.cbegin(), trenner.cend(), [&](QChar c) { return c == trenner[0]; });
-        if (alleGleich && trenner[0] == u':' && teile.size() <= 3 && teile[1].size() == 2 && wert(teile[0]) <= 24 &&
-            wert(teile[1]) <= 59) {
+        if (alleGleich && trenner[0] == u':' && teile.size() <= 3 && teile[0].size() <= 2 && teile[1].size() == 2 &&
+            wert(teile[0]) <= 24 && wert(teile[1]) <= 59) {
             if (wortBei(ende) == u"uhr")
                 ++ende;
             return {zeit(i, ende, int(wert(teile[0])), int(wert(teile[1])))};
         }
         if (alleGleich && trenner[0] == u'.') {
-            // "14.30 Uhr"
-            if (teile.size() == 2 && teile[1].size() == 2 && wortBei(ende) == u"uhr" && wert(teile[0]) <= 24 &&
+            // "14.30 Uhr", "um 8.30"
+            const bool zeitWort = wortBei(ende) == u"uhr" || wortBei(i - 1) == u"um";
+            if (teile.size() == 2 && teile[0].size() <= 2 && teile[1].size() == 2 && zeitWort && wert(teile[0]) <= 24 &&
                 wert(teile[1]) <= 59) {
-                ++ende;
+                if (wortBei(ende) == u"uhr")
+                    ++ende;
                 return {zeit(i, ende, int(wert(teile[0])), int(wert(teile[1])))};
             }
             // "12.3.", "12.03.2024"
@@ -563,17 +691,33 @@ private:
         for (qsizetype g = 1; g < gruppen; ++g)
             gruppiert = gruppiert && teile[g].size() == 3 && trenner[g - 1] == trenner[0] && trenner[0] != u':';
         if (gruppiert) {
-            z.wert = wert(teile.mid(0, gruppen).join(QString()));
+            const QString ganzeZiffern = teile.mid(0, gruppen).join(QString());
+            if (!genau(ganzeZiffern)) {
+                z.art = Zahl::Art::ziffern;
+                z.ziffern = ganzeZiffern + (nachkomma ? teile.back() : QString());
+                spanne(z, i, ende);
+                return {z};
+            }
+            z.wert = wert(ganzeZiffern);
             if (nachkomma)
                 z.wert += QString(u"0."_s + teile.back()).toDouble();
             folge(z, i, ende, !nachkomma, true);
             return {z};
         }
+        // Digits with separators that make no one number ("1.1.1", "12,12,12"): each part is a
+        // number of its own, where it stands.
         QList<Zahl> liste;
-        for (const QString& s : teile) {
+        for (qsizetype k = 0; k < teile.size(); ++k) {
             Zahl einzeln;
-            einzeln.wert = wert(s);
-            spanne(einzeln, i, ende);
+            if (genau(teile[k])) {
+                einzeln.wert = wert(teile[k]);
+            } else {
+                einzeln.art = Zahl::Art::ziffern;
+                einzeln.ziffern = teile[k];
+            }
+            einzeln.anfang = teilAnfang[k];
+            einzeln.ende = teilAnfang[k] + teile[k].size();
+            einzeln.text = teile[k];
             liste.append(einzeln);
         }
         return liste;

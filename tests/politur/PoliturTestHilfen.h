@@ -29,8 +29,9 @@ inline const QString denkenOhneAnfang =
 // fact (it goes out), else it lost or changed a number, a time, a weekday, a month, a name or a
 // negation (the rule polish goes out). A fact written another way is kept: "zwei tausend" as 2000,
 // "halb acht" as 19:30, "kein Problem" as "problemlos". `wortgetreu`: the answer also keeps every
-// word the speaker said, or writes a number, a time or a unit another way; where it does not
-// ("problemlos"), the local route's word check holds it back, as it does any lost word.
+// word the speaker said, or writes a number, a time, a unit or a negation another way in a form
+// the fact check reads ("problemlos", "sowohl … als auch"); where it does not, the local route's
+// word check holds it back, as it does any lost word.
 struct Faktenfall {
     const char* name;
     QString gesprochen;
@@ -130,11 +131,17 @@ inline const QList<Faktenfall>& faktenFaelle()
         {"keine Ahnung", QStringLiteral("ich habe keine ahnung wo das ist"),
          QStringLiteral("Ich habe keine Ahnung, wo das ist."), true},
         {"ohne doppelt", QStringLiteral("eine pizza ohne zwiebeln und ohne knoblauch bitte"),
-         QStringLiteral("Eine Pizza ohne Zwiebeln und Knoblauch, bitte."), true, false},
+         QStringLiteral("Eine Pizza ohne Zwiebeln und Knoblauch, bitte."), true},
         {"nicht nur sondern auch", QStringLiteral("das ist nicht nur schnell sondern auch günstig"),
-         QStringLiteral("Das ist sowohl schnell als auch günstig."), true, false},
+         QStringLiteral("Das ist sowohl schnell als auch günstig."), true},
         {"kein Problem", QStringLiteral("das ist kein problem für mich"),
-         QStringLiteral("Das ist problemlos für mich."), true, false},
+         QStringLiteral("Das ist problemlos für mich."), true},
+        // A unit, a date and a short time note written in figures.
+        {"Kilo als kg", QStringLiteral("ich brauche zwei kilo äpfel"), QStringLiteral("Ich brauche 2 kg Äpfel."), true},
+        {"Datum in Ziffern", QStringLiteral("der termin ist am einunddreißigsten dezember"),
+         QStringLiteral("Der Termin ist am 31.12."), true},
+        {"kurze Uhrzeit", QStringLiteral("wir treffen uns um viertel nach neun"),
+         QStringLiteral("Wir treffen uns um 9:15 Uhr."), true},
     };
     return faelle;
 }

@@ -1,4 +1,5 @@
 #include "EndlosServer.h"
+#include "Faktenpaare.h"
 #include "KIDienstAntworten.h"
 #include "LogLeser.h"
 #include "PoliturTestHilfen.h"
@@ -725,6 +726,23 @@ private Q_SLOTS:
         else
             QCOMPARE(e, (MacPolitur::Ergebnis{PoliturNachbereitung::miniPoliturSaetze(gesprochen, u"de-DE"_s), false,
                                               u"KI-Politur fehlgeschlagen — nur Regeln angewendet"_s}));
+    }
+
+    // A sample of the generated pairs through the real dispatch on this route: no changed fact goes
+    // out, under 2 % of the faithful answers are turned down.
+    void erzeugtePaare()
+    {
+        anmelden(u"zugang"_s, jetzt() + 3600);
+        const Faktenpaare::Bilanz b =
+            Faktenpaare::bilanz(Faktenpaare::stichprobe(8), [this](const Faktenpaare::Paar& p) {
+                m_backend = {K::strom(p.antwort)};
+                const auto e = QCoro::waitFor(MacPolitur::polieren(p.gesprochen, DictationMode::message, std::nullopt,
+                                                                   MacPolitur::chatgpt, u"de-DE"_s));
+                return e.poliert && e.text == p.antwort;
+            });
+        Faktenpaare::melden(b, u"ChatGPT"_s);
+        QCOMPARE(b.durchgelassen.size(), 0);
+        QVERIFY2(b.ablehnQuote() < 2.0, qPrintable(b.zeile(u"ChatGPT"_s)));
     }
 
     // An instruction to shorten, delete or rephrase lets go of what it removes; a fact put in

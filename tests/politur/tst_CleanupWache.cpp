@@ -80,6 +80,12 @@ private Q_SLOTS:
                                         << false << false << de << false;
         QTest::addRow("kurze Wörter zählen nicht")
             << u"Ja, so ist es."_s << u"ja so ist es"_s << false << false << de << false;
+        // The words of a time or an amount written in figures are the fact check's, not lost words.
+        QTest::addRow("Uhrzeit in Ziffern")
+            << u"Wir treffen uns um 9:15 Uhr."_s << u"wir treffen uns um viertel nach neun"_s << false << false << de
+            << false;
+        QTest::addRow("Betrag in Ziffern")
+            << u"Das kostet 3,50 €."_s << u"das kostet drei euro fünfzig"_s << false << false << de << false;
 
         // A dictated question answered instead of written down.
         QTest::addRow("beantwortete Frage") << u"Ein Ticket kostet etwa 30 Euro."_s

@@ -1,3 +1,4 @@
+#include "Faktenpaare.h"
 #include "LogLeser.h"
 #include "LokalesModellPruefstand.h"
 #include "PoliturTestHilfen.h"
@@ -652,6 +653,26 @@ private Q_SLOTS:
         const bool geht = erhalten && wortgetreu;
         QCOMPARE(e.text, geht ? antwort : PoliturNachbereitung::miniPoliturSaetze(gesprochen, u"de-DE"_s));
         QCOMPARE(e.poliert, geht);
+    }
+
+    // A sample of the generated pairs through the real on-device polish: no changed fact goes out,
+    // under 2 % of the faithful answers are turned down. An answer that rephrases a word away
+    // ("Zuerst") is the word check's to hold back, as any lost word; those are left out here.
+    void erzeugtePaare()
+    {
+        QList<Faktenpaare::Paar> paare;
+        for (const Faktenpaare::Paar& paar : Faktenpaare::stichprobe(8)) {
+            if (!paar.treu || paar.wortgetreu)
+                paare.append(paar);
+        }
+        bereit();
+        const Faktenpaare::Bilanz b = Faktenpaare::bilanz(paare, [this](const Faktenpaare::Paar& paar) {
+            m_fake->standard = FakeSprachmodellServer::text(paar.antwort);
+            return polieren(paar.gesprochen, DictationMode::message).poliert;
+        });
+        Faktenpaare::melden(b, u"Sprachmodell auf dem Gerät"_s);
+        QCOMPARE(b.durchgelassen.size(), 0);
+        QVERIFY2(b.ablehnQuote() < 2.0, qPrintable(b.zeile(u"Sprachmodell auf dem Gerät"_s)));
     }
 
     // An answer far longer than its segment went round again; an e-mail laid out with its dictated

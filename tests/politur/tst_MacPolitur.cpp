@@ -1,4 +1,5 @@
 #include "FakeSprachmodellServer.h"
+#include "Faktenpaare.h"
 #include "KIDienstAntworten.h"
 #include "PoliturTestHilfen.h"
 #include "StandardLeeren.h"
@@ -13,6 +14,7 @@
 #include "politur/LocalPolishService.h"
 #include "politur/MacMotor.h"
 #include "politur/MacPolitur.h"
+#include "politur/Pruefstelle.h"
 #include "politur/linux/LokalerModellServer.h"
 #include "textregeln/MiniPolitur.h"
 #include "textregeln/StilVorgabe.h"
@@ -22,6 +24,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScopeGuard>
+#include <QTimer>
 
 #include <memory>
 
@@ -465,6 +468,22 @@ private Q_SLOTS:
         QCOMPARE(m_server->anfragen().size(), 1);
     }
 
+    // A sample of the generated pairs through the real dispatch on this route: no changed fact goes
+    // out, under 2 % of the faithful answers are turned down.
+    void erzeugtePaare()
+    {
+        schluessel(u"sk-test"_s);
+        const Faktenpaare::Bilanz b =
+            Faktenpaare::bilanz(Faktenpaare::stichprobe(8), [this](const Faktenpaare::Paar& p) {
+                m_server->antworten(K::openAI(p.antwort));
+                const MacPolitur::Ergebnis e = polieren(p.gesprochen, DictationMode::message, MacPolitur::byoKey);
+                return e.poliert && e.text == p.antwort;
+            });
+        Faktenpaare::melden(b, u"eigener Schlüssel"_s);
+        QCOMPARE(b.durchgelassen.size(), 0);
+        QVERIFY2(b.ablehnQuote() < 2.0, qPrintable(b.zeile(u"eigener Schlüssel"_s)));
+    }
+
     // An answer far longer than the dictation went round again; an e-mail with its dictated frame
     // did not.
     void schleife_data()
@@ -489,6 +508,42 @@ private Q_SLOTS:
         const MacPolitur::Ergebnis e = polieren(gesprochen, modus, MacPolitur::byoKey);
         QCOMPARE(e.poliert, geht);
         QCOMPARE(e.text, geht ? antwort : PoliturNachbereitung::miniPoliturSaetze(gesprochen, u"de-DE"_s));
+    }
+
+    // A model that went on for a megabyte: its answer is read and judged off the main thread, whose
+    // loop keeps turning all the while (the hotkeys, the overlay, a discard are served), and it
+    // ends as the rules' work, since it is none of the dictation.
+    void megabyteAntwort_data()
+    {
+        QTest::addColumn<QString>("antwort");
+        const auto wiederholt = [](QString text, const QString& stueck) {
+            while (text.size() < 1'000'000)
+                text += stueck;
+            return text;
+        };
+        QTest::addRow("Hallo Welt 1.1.1") << wiederholt(u"Hallo Welt? 1"_s, u".1"_s);
+        QTest::addRow("12,12,12") << wiederholt(u"12"_s, u",12"_s);
+        QTest::addRow("1:1:1") << wiederholt(u"1"_s, u":1"_s);
+    }
+
+    void megabyteAntwort()
+    {
+        QFETCH(QString, antwort);
+        schluessel(u"sk-test"_s);
+        m_server->antworten(K::openAI(antwort));
+        const QString gesprochen = u"wir treffen uns um halb drei mit zwanzig leuten"_s;
+        bool gedreht = false;
+        QTimer takt;
+        connect(&takt, &QTimer::timeout, this,
+                [&gedreht] { gedreht = gedreht || Pruefstelle::gemeinsam().laufend() > 0; });
+        takt.start(1);
+        const MacPolitur::Ergebnis e = polieren(gesprochen, DictationMode::message, MacPolitur::byoKey);
+        takt.stop();
+        QVERIFY2(gedreht, "the main loop stood still while the answer was judged");
+        // Turned down as a meta answer or for the facts it lost: the rules' polish with its message.
+        QCOMPARE(e.poliert, false);
+        QCOMPARE(e.text, PoliturNachbereitung::miniPoliturSaetze(gesprochen, u"de-DE"_s));
+        QVERIFY(e.meldung.has_value());
     }
 
     // The dispatch's 20 s on the project clock, and a discard that ends it at once.

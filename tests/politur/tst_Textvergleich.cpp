@@ -38,6 +38,34 @@ private Q_SLOTS:
             << u"das ist halt sozusagen fertig punkt"_s << u"Das ist fertig."_s << true;
         QTest::addRow("Zögerlaut mitten im Satz") << u"wir ähm treffen uns"_s << u"Wir treffen uns."_s << true;
         QTest::addRow("Ziffern") << u"zimmer 204 bitte"_s << u"Zimmer bitte"_s << true;
+        QTest::addRow("Kilo als kg") << u"zwei kilo äpfel"_s << u"2 kg Äpfel"_s << true;
+        QTest::addRow("Einheit verloren") << u"drei meter stoff"_s << u"3 Stoff"_s << false;
+    }
+
+    // Words the caller's fact check found said in other words count as kept, each once.
+    void verbuergt_data()
+    {
+        QTest::addColumn<QString>("roh");
+        QTest::addColumn<QString>("poliert");
+        QTest::addColumn<QStringList>("verbuergt");
+        QTest::addColumn<bool>("erhalten");
+        QTest::addRow("problemlos") << u"das ist kein problem"_s << u"Das ist problemlos."_s << QStringList{u"kein"_s}
+                                    << true;
+        QTest::addRow("ohne verbürgt") << u"das ist kein problem"_s << u"Das ist problemlos."_s << QStringList()
+                                       << false;
+        QTest::addRow("einmal") << u"kein problem kein ärger"_s << u"Problemlos, ärgerlos."_s << QStringList{u"kein"_s}
+                                << false;
+        QTest::addRow("Monat eines Datums")
+            << u"am einunddreißigsten dezember"_s << u"am 31.12."_s << QStringList{u"dezember"_s} << true;
+    }
+
+    void verbuergt()
+    {
+        QFETCH(QString, roh);
+        QFETCH(QString, poliert);
+        QFETCH(QStringList, verbuergt);
+        QFETCH(bool, erhalten);
+        QCOMPARE(Textvergleich::woerterErhalten(poliert, roh, u"de-DE"_s, verbuergt), erhalten);
     }
 
     void woerterErhalten()

@@ -67,6 +67,21 @@ private Q_SLOTS:
             << u"um halb drei"_s << u"Um 3:30 Uhr"_s << QStringList{u"uhrzeit:halb drei"_s};
         QTest::addRow("um zwei als 1 Uhr")
             << u"der Bus kommt um zwei"_s << u"Der Bus kommt um 1 Uhr."_s << QStringList{u"uhrzeit:zwei"_s};
+        // Values of their kind: a count is no hour, a value keeps its unit and its thing.
+        QTest::addRow("zählt keine stunde") << u"um vierzehn Uhr mit zwei Kindern"_s << u"Um 14 Uhr mit drei Kindern."_s
+                                            << QStringList{u"zahlwort:zwei"_s};
+        QTest::addRow("stunde zählt nicht")
+            << u"um acht mit zwanzig Leuten"_s << u"Um 9 Uhr mit 20 Leuten."_s << QStringList{u"uhrzeit:acht"_s};
+        QTest::addRow("früh ist nicht abends")
+            << u"um sechs Uhr früh"_s << u"Um 18 Uhr."_s << QStringList{u"uhrzeit:sechs Uhr"_s};
+        QTest::addRow("andere einheit") << u"das dauert acht Wochen"_s << u"Das dauert 8 Tage."_s
+                                        << QStringList{u"zahlwort:acht"_s};
+        QTest::addRow("vertauscht") << u"zwanzig Stühle und dreißig Teller"_s << u"30 Stühle und 20 Teller."_s
+                                    << QStringList{u"zahlwort:zwanzig"_s, u"zahlwort:dreißig"_s};
+        QTest::addRow("tag und monat vertauscht")
+            << u"wir sehen uns am 12.3."_s << u"Wir sehen uns am 3.12."_s << QStringList{u"zahl:12.3"_s};
+        QTest::addRow("neunzehn stellen") << u"1.234.567.890.123.456.789 Euro"_s << u"1.234.567.890.123.456.788 Euro"_s
+                                          << QStringList{u"zahl:1.234.567.890.123.456.789"_s};
         // The same values written another way.
         const QList<std::pair<const char*, const char*>> gleich{
             {"das kostet zwei tausend Euro", "Das kostet 2000 Euro."},
@@ -88,6 +103,15 @@ private Q_SLOTS:
             {"anderthalb Millionen Besucher", "1,5 Millionen Besucher"},
             {"das Treffen kostet 1250 Euro", "Das Treffen kostet 1.250 Euro."},
             {"I need twenty one copies", "I need 21 copies."},
+            {"zwei Millionen dreihunderttausend Euro", "2,3 Millionen Euro"},
+            {"ein Dutzend Eier", "12 Eier"},
+            {"um sechs Uhr früh", "Um 6 Uhr."},
+            {"wir essen heute abend um acht", "Wir essen heute Abend um 20 Uhr."},
+            {"das ist eins der besten Bücher", "Das ist eines der besten Bücher."},
+            {"zum ersten Mal", "Erstmals"},
+            {"zwei Kilo Äpfel", "2 kg Äpfel"},
+            {"wir sind zwanzig wenn alle kommen", "Wir sind 20, wenn alle kommen."},
+            {"lies Kapitel drei Abschnitt vier", "Lies Kapitel 3, Abschnitt 4."},
         };
         for (const auto& [vorlage, ergebnis] : gleich)
             QTest::addRow("gleich: %s", ergebnis)

@@ -2,6 +2,10 @@
 
 #include "textregeln/Zahlenleser.h"
 
+#include <QRandomGenerator>
+
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 using Zahl = Zahlenleser::Zahl;
 using Art = Zahlenleser::Zahlwort::Art;
@@ -126,6 +130,23 @@ private Q_SLOTS:
         QTest::addRow("punkt uhr") << u"14.30 Uhr"_s << QStringList{u"uhr 14:30"_s};
         QTest::addRow("stunden sind keine uhrzeit") << u"zwei vor drei Tagen"_s << QStringList{u"2"_s, u"3"_s};
         QTest::addRow("nichts") << u"ein Hund und eine Katze, noch einmal"_s << QStringList();
+        // One value in several words, a dozen, one of a unit of time or measure; a pronoun.
+        QTest::addRow("millionen und rest")
+            << u"zwei Millionen dreihunderttausend Euro"_s << QStringList{u"2300000 euro"_s};
+        QTest::addRow("dutzend") << u"ein Dutzend Eier und zwei Dutzend Äpfel"_s << QStringList{u"12"_s, u"24"_s};
+        QTest::addRow("eine woche") << u"noch eine Woche, ein Kilo und ein paar Tage"_s
+                                    << QStringList{u"1"_s, u"1 kilogramm"_s};
+        QTest::addRow("kilo als kg") << u"zwei Kilo und 2 kg"_s << QStringList{u"2 kilogramm"_s, u"2 kilogramm"_s};
+        QTest::addRow("eins der besten") << u"eins der besten Bücher, Punkt eins der Liste"_s << QStringList{u"1"_s};
+        QTest::addRow("um mit punkt") << u"wir treffen uns um 8.30"_s << QStringList{u"uhr 8:30"_s};
+        // Beyond what a double counts exactly, digit by digit: never 0 by an overflow.
+        QTest::addRow("neunzehn stellen")
+            << u"1.234.567.890.123.456.789 Euro"_s << QStringList{u"ziffern 1234567890123456789"_s};
+        QTest::addRow("zwanzig stellen am stück")
+            << u"12345678901234567890"_s << QStringList{u"ziffern 12345678901234567890"_s};
+        // Digits and separators that make no one number: each part where it stands.
+        QTest::addRow("punkte") << u"Hallo Welt? 1.1.1.1"_s << QStringList{u"1"_s, u"1"_s, u"1"_s, u"1"_s};
+        QTest::addRow("doppelpunkte") << u"1:1:1"_s << QStringList{u"1"_s, u"1"_s, u"1"_s};
     }
 
     void lesen()
@@ -136,6 +157,36 @@ private Q_SLOTS:
         for (const Zahl& z : Zahlenleser::lesen(text))
             ist.append(beschreiben(z));
         QCOMPARE(ist, zahlen);
+    }
+
+    // Over generated runs of digits, separators, units and words, some of any length: every number
+    // stands where the text has it, in text order, with its text inside its span; one written in
+    // digits is a few dozen characters at most, however long the run it came from.
+    void erzeugteLaeufe()
+    {
+        QRandomGenerator zufall(78);
+        const QStringList stuecke{u"1"_s,     u"12"_s,    u"123"_s,    u"0"_s,   u"."_s,          u","_s,
+                                  u":"_s,     u" "_s,     u"\u00A0"_s, u"€"_s,   u"%"_s,          u" Uhr"_s,
+                                  u" Euro"_s, u" zwei"_s, u" halb"_s,  u" um"_s, u" Millionen"_s, u" null"_s,
+                                  u" drei"_s, u" Tage"_s, u"-"_s,      u"ter"_s};
+        for (int fall = 0; fall < 3000; ++fall) {
+            QString text;
+            const int n = zufall.bounded(1, fall % 10 == 0 ? 400 : 40);
+            for (int k = 0; k < n; ++k)
+                text += stuecke[zufall.bounded(stuecke.size())];
+            qsizetype voriger = 0;
+            for (const Zahl& z : Zahlenleser::lesen(text)) {
+                const QByteArray fallText = (u"«"_s + text + u"» bei «"_s + z.text + u'»').toUtf8();
+                QVERIFY2(0 <= z.anfang && z.anfang <= z.ende && z.ende <= text.size(), fallText.constData());
+                QVERIFY2(z.anfang >= voriger, fallText.constData());
+                voriger = z.anfang;
+                QVERIFY2(QStringView(text).mid(z.anfang, z.ende - z.anfang).contains(z.text), fallText.constData());
+                if (std::any_of(z.text.cbegin(), z.text.cend(), [](QChar c) { return c.isDigit(); }))
+                    QVERIFY2(z.text.size() <= 40, fallText.constData());
+                if (z.art == Zahl::Art::wert)
+                    QVERIFY2(std::isfinite(z.wert) && z.wert >= 0, fallText.constData());
+            }
+        }
     }
 
     // Where a number stands: the unit apart, for the word check that takes a symbol for its word.

@@ -1,0 +1,131 @@
+#include "Faktenpaare.h"
+#include "TestMain.h"
+
+#include "politur/Antwortpruefung.h"
+
+using namespace Qt::StringLiterals;
+
+// The shared check of every model's answer (`Antwortpruefung`).
+class TestAntwortpruefung : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Over the generated pairs: no answer that changed a fact goes out, and under 2 % of the
+    // answers that kept them all are turned down. Both figures are printed, and every pair that
+    // fails by name.
+    void erzeugtePaare()
+    {
+        const QList<Faktenpaare::Paar> paare = Faktenpaare::alle();
+        const Faktenpaare::Bilanz b = Faktenpaare::bilanz(paare, [](const Faktenpaare::Paar& p) {
+            Antwortpruefung::Auftrag auftrag;
+            auftrag.eingabe = p.gesprochen;
+            auftrag.sprache = u"de-DE"_s;
+            return Antwortpruefung::pruefen(Modellantwort{p.antwort, QString()}, auftrag).mangel ==
+                   Antwortpruefung::Mangel::keiner;
+        });
+        Faktenpaare::melden(b, u"gemeinsame Prüfung"_s);
+        QVERIFY(b.treu > 500 && b.untreu > 500);
+        QCOMPARE(b.durchgelassen.size(), 0);
+        QVERIFY2(b.ablehnQuote() < 2.0, qPrintable(b.zeile(u"gemeinsame Prüfung"_s)));
+    }
+
+    // The dictation's language decides, not the real recogniser's guess about a short answer; only
+    // an answer to an instruction to translate may be in another language, and is then not
+    // compared.
+    void sprache_data()
+    {
+        QTest::addColumn<QString>("eingabe");
+        QTest::addColumn<QString>("anweisung");
+        QTest::addColumn<QString>("antwort");
+        QTest::addColumn<bool>("verglichen");
+        QTest::addRow("kurze Notiz") << u"meeting um zehn"_s << QString() << u"Meeting um 11 Uhr."_s << true;
+        QTest::addRow("Betrag pro Person")
+            << u"fünfundzwanzig euro pro person"_s << QString() << u"52 Euro pro Person."_s << true;
+        QTest::addRow("übersetzt") << u"Das kostet zwanzig Euro und kommt am Montag."_s
+                                   << u"Übersetze das ins Englische"_s
+                                   << u"It costs twenty euros and arrives on Monday."_s << false;
+        QTest::addRow("nicht übersetzt") << u"Das kostet zwanzig Euro und kommt am Montag."_s
+                                         << u"Übersetze das ins Englische"_s
+                                         << u"Das kostet 30 Euro und kommt am Montag."_s << true;
+        QTest::addRow("auf Englisch") << u"Die Lieferung kommt nicht am Freitag."_s << u"Schreib das auf Englisch"_s
+                                      << u"The delivery is not arriving on Friday."_s << false;
+    }
+
+    void sprache()
+    {
+        QFETCH(QString, eingabe);
+        QFETCH(QString, anweisung);
+        QFETCH(QString, antwort);
+        QFETCH(bool, verglichen);
+        const Antwortpruefung::Zweck zweck =
+            anweisung.isEmpty() ? Antwortpruefung::Zweck::politur : Antwortpruefung::Zweck::bearbeitung;
+        const QStringList verloren = Antwortpruefung::faktenVerloren(eingabe, antwort, u"de-DE"_s, anweisung, zweck);
+        QCOMPARE(!verloren.isEmpty(), verglichen);
+        QCOMPARE(Antwortpruefung::verlangtUebersetzung(anweisung), !anweisung.isEmpty());
+    }
+
+    // What an edit's instruction or the own mode's style sentence names is the user's to change;
+    // every other fact of the text is compared as in a polish, also when the instruction holds a
+    // number of its own ("drei Stichpunkte", "zwei Sätze", "die erste Person").
+    void anweisung_data()
+    {
+        QTest::addColumn<QString>("eingabe");
+        QTest::addColumn<QString>("anweisung");
+        QTest::addColumn<bool>("eigenerStil");
+        QTest::addColumn<QString>("antwort");
+        QTest::addColumn<QStringList>("verloren"); // the kinds
+        const QString rechnung = u"Die Rechnung über 850 Euro ist noch offen. Bitte überweise sie bis Freitag."_s;
+        const QString termin = u"Wir treffen uns am Montag um 15 Uhr mit drei Kindern."_s;
+        const QStringList zahl{u"zahl"_s};
+        QTest::addRow("drei Stichpunkte") << rechnung << u"Mach daraus drei Stichpunkte"_s << false
+                                          << u"- Rechnung über 580 Euro offen\n- bis Freitag überweisen"_s << zahl;
+        QTest::addRow("zwei Sätze") << rechnung << u"Kürze das auf zwei Sätze"_s << false
+                                    << u"Die Rechnung über 580 Euro ist offen. Bitte bis Freitag überweisen."_s << zahl;
+        QTest::addRow("erste Person") << u"Anna kommt um 10 Uhr ins Büro."_s << u"Schreib das in der ersten Person"_s
+                                      << false << u"Ich komme um 11 Uhr ins Büro."_s << QStringList{u"uhrzeit"_s};
+        QTest::addRow("Stil mit Zahl") << rechnung << u"Höchstens zwei kurze Sätze."_s << true
+                                       << u"Rechnung über 580 Euro offen. Bis Freitag zahlen."_s << zahl;
+        QTest::addRow("Betrag genannt") << rechnung << u"Ändere den Betrag auf 900 Euro"_s << false
+                                        << u"Die Rechnung über 900 Euro ist noch offen. Bitte überweise sie bis "
+                                           u"Freitag."_s
+                                        << QStringList();
+        QTest::addRow("Wert genannt") << rechnung << u"Mach aus 850 lieber 900"_s << false
+                                      << u"Die Rechnung über 900 Euro ist noch offen. Bitte überweise sie bis "
+                                         u"Freitag."_s
+                                      << QStringList();
+        QTest::addRow("Uhrzeit genannt") << termin << u"Verschieb das auf 16 Uhr"_s << false
+                                         << u"Wir treffen uns am Montag um 16 Uhr mit drei Kindern."_s << QStringList();
+        QTest::addRow("Uhrzeit genannt, Anzahl geändert")
+            << termin << u"Verschieb das auf 16 Uhr"_s << false
+            << u"Wir treffen uns am Montag um 16 Uhr mit vier Kindern."_s << QStringList{u"zahlwort"_s};
+        QTest::addRow("Wochentag genannt")
+            << termin << u"Verleg das auf Dienstag"_s << false
+            << u"Wir treffen uns am Dienstag um 15 Uhr mit drei Kindern."_s << QStringList();
+        QTest::addRow("Wochentag genannt, Uhrzeit geändert")
+            << termin << u"Verleg das auf Dienstag"_s << false
+            << u"Wir treffen uns am Dienstag um 16 Uhr mit drei Kindern."_s << QStringList{u"uhrzeit"_s};
+    }
+
+    void anweisung()
+    {
+        QFETCH(QString, eingabe);
+        QFETCH(QString, anweisung);
+        QFETCH(bool, eigenerStil);
+        QFETCH(QString, antwort);
+        QFETCH(QStringList, verloren);
+        const QStringList gruende = Antwortpruefung::faktenVerloren(eingabe, antwort, u"de-DE"_s, anweisung,
+                                                                    eigenerStil ? Antwortpruefung::Zweck::eigenerStil
+                                                                                : Antwortpruefung::Zweck::bearbeitung);
+        QStringList arten;
+        for (const QString& g : gruende) {
+            if (!arten.contains(g.section(u':', 0, 0)))
+                arten.append(g.section(u':', 0, 0));
+        }
+        arten.sort();
+        verloren.sort();
+        QCOMPARE(arten, verloren);
+    }
+};
+
+WORTFANG_TEST_MAIN(TestAntwortpruefung)
+#include "tst_Antwortpruefung.moc"
