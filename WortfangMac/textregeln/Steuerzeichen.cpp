@@ -54,16 +54,16 @@ qsizetype flaggenTags(const QList<Zeichen>& z, qsizetype i)
     qsizetype n = i + 1;
     while (n < z.size() && n - i <= 8 && (istTagBuchstabe(z.at(n).wert) || istTagZiffer(z.at(n).wert)))
         ++n;
-    const qsizetype spezifikation = n - i - 1;
-    if (n >= z.size() || z.at(n).wert != abbruchTag || spezifikation < 3 || spezifikation > 7)
+    const qsizetype kennung = n - i - 1;
+    if (n >= z.size() || z.at(n).wert != abbruchTag || kennung < 3 || kennung > 7)
         return 0;
     const bool buchstabenRegion = istTagBuchstabe(z.at(i + 1).wert) && istTagBuchstabe(z.at(i + 2).wert);
-    const bool zahlenRegion = spezifikation >= 4 && istTagZiffer(z.at(i + 1).wert) && istTagZiffer(z.at(i + 2).wert) &&
+    const bool zahlenRegion = kennung >= 4 && istTagZiffer(z.at(i + 1).wert) && istTagZiffer(z.at(i + 2).wert) &&
                               istTagZiffer(z.at(i + 3).wert);
     const qsizetype region = buchstabenRegion ? 2 : 3;
-    if ((!buchstabenRegion && !zahlenRegion) || spezifikation - region > 4)
+    if ((!buchstabenRegion && !zahlenRegion) || kennung - region > 4)
         return 0;
-    return spezifikation + 1;
+    return kennung + 1;
 }
 
 } // namespace

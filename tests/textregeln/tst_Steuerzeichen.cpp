@@ -154,14 +154,14 @@ QString zufallsTags(QRandomGenerator& zufall)
 {
     static const QString vorrat = u"abcdefghijklmnopqrstuvwxyz0123456789GB -~"_s;
     QString t = zufall.bounded(5) == 0 ? QString() : flagge;
-    QString spezifikation;
+    QString kennung;
     const int n = int(zufall.bounded(10));
     for (int i = 0; i < n; ++i) {
         // Mostly the letters and digits a region is made of.
         const int k = zufall.bounded(3) == 0 ? int(zufall.bounded(vorrat.size())) : int(zufall.bounded(36));
-        spezifikation += vorrat.at(k);
+        kennung += vorrat.at(k);
     }
-    return t + tags(spezifikation, zufall.bounded(4) != 0);
+    return t + tags(kennung, zufall.bounded(4) != 0);
 }
 
 QString beschreiben(const QString& text)
