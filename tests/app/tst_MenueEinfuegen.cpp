@@ -9,6 +9,7 @@
 #include "app/MenueEinfuegen.h"
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -63,7 +64,13 @@ class TestMenueEinfuegen : public QObject {
 private Q_SLOTS:
     void initTestCase() { p.plattformSetzen(); }
     void init() { p.neu(); }
-    void cleanup() { p.c.reset(); }
+    void cleanup()
+    {
+        // A row's pastes run out (fetched, restored, the clipboard released) before the next row
+        // counts what is written to the clipboard.
+        p.uhr.vorspulen(100s);
+        p.c.reset();
+    }
 
     void wohinUndWann_data()
     {
