@@ -188,3 +188,8 @@ void Diktatzustellung::letztesKopieren()
 {
     TextEinfueger::letztesDiktatKopieren(*m_stand);
 }
+
+void Diktatzustellung::programmendeAbwarten()
+{
+    TextEinfueger::programmendeAbwarten(m_stand);
+}

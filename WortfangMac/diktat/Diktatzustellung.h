@@ -27,6 +27,9 @@ public:
     // The paste-last and copy-last commands of the hotkeys and the menu.
     void letztesEinfuegen();
     void letztesKopieren();
+    // At the program's end: no paste from now on; the one whose target may still answer its
+    // keystroke is waited for, then the user's clipboard is back (`TextEinfueger::programmendeAbwarten`).
+    void programmendeAbwarten();
 
     Zustellstand& stand() { return *m_stand; }
     const Zustellstand& stand() const { return *m_stand; }

@@ -4,10 +4,12 @@ Einfuegung::Einfuegung(QString kopierText)
     : m_kopierText(std::move(kopierText))
 {}
 
-void Einfuegung::wartet()
+void Einfuegung::wartet(std::chrono::nanoseconds gedrueckt)
 {
-    if (m_stand == Stand::geschrieben)
-        m_stand = Stand::wartet;
+    if (m_stand != Stand::geschrieben)
+        return;
+    m_stand = Stand::wartet;
+    m_gedrueckt = gedrueckt;
 }
 
 void Einfuegung::beenden(Stand ende, bool freigabe)

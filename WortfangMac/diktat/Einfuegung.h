@@ -3,6 +3,9 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
+#include <optional>
+
 // One paste, from the write of its text to the clipboard until it releases the clipboard: fetched by
 // its target, given up (not fetched in time, the target gone, the text replaced), or discarded. One
 // at a time: a paste that comes while another holds the clipboard writes nothing until that one has
@@ -35,8 +38,10 @@ public:
     bool frei() const { return m_frei; }
 
     void geschrieben(quint64 zaehler) { m_zaehler = zaehler; }
-    // The keystroke went out.
-    void wartet();
+    // The keystroke went out at `gedrueckt` (the delivery clock's monotonic time).
+    void wartet(std::chrono::nanoseconds gedrueckt);
+    // When the keystroke went out; none before.
+    std::optional<std::chrono::nanoseconds> gedrueckt() const { return m_gedrueckt; }
     // The end: `abgeholt`, `aufgegeben` or `verworfen`; later calls change nothing. `freigeben`:
     // the clipboard is free for the next paste at once.
     void beenden(Stand ende, bool freigeben = true);
@@ -50,6 +55,7 @@ Q_SIGNALS:
 private:
     QString m_kopierText;
     quint64 m_zaehler = 0;
+    std::optional<std::chrono::nanoseconds> m_gedrueckt;
     Stand m_stand = Stand::geschrieben;
     bool m_frei = false;
 };

@@ -209,9 +209,12 @@ public:
     // Launch set-up: microphones, device watch, speech-model check, Whisper preload, recordings a
     // crashed run left behind, clean-ups; and what happens to a running dictation at quit.
     void einrichten();
-    // At quit (the end of the event loop: "Beenden", SIGTERM, logout): a running recording is
-    // closed and kept with the rescued recordings, the on-device engine's live text goes into the
-    // history; both are logged. Takes a few milliseconds; the run's tasks are cancelled.
+    // At quit (the end of the event loop: "Beenden", SIGTERM, logout): no run starts any more; a
+    // running recording is closed and kept with the rescued recordings, the on-device engine's live
+    // text goes into the history; both are logged, and the run's tasks are cancelled. Then a paste
+    // whose target may still answer its keystroke is waited for (at most its bound for a late fetch,
+    // the event loop turning) and the user's clipboard is given back
+    // (`Diktatzustellung::programmendeAbwarten`).
     void beimBeenden();
     // Every recording a run that never ended (a crash, a kill, a power cut) left in the recording
     // folder, or in the runtime folder where earlier versions wrote them, is kept with the rescued
@@ -347,6 +350,8 @@ private:
     // (not an edit's instruction); `anlass` begins the log line. False when there was nothing to
     // keep (MacDiktatControllerBeenden.cpp).
     bool liveTextImVerlaufSichern(const QString& anlass);
+    // What the program's end keeps of a run under way (`beimBeenden`).
+    void laufBeimBeendenSichern();
     // A run's text into the history under `motorLabel`, as a delivery would put it there; the log
     // line begins with `protokoll`.
     void imVerlaufSichern(const QString& text, const QString& motorLabel, const QString& protokoll);
@@ -412,6 +417,8 @@ private:
     bool m_spracheInstalliert = false;
     std::optional<QString> m_spracheGemessenFuer;
     bool m_geraeteBeobachterLaeuft = false;
+    // The program's end has begun: no run starts, no recording is stopped into a paste.
+    bool m_beendet = false;
     // The hint last shown for recording without live text; a new reason is told again.
     std::optional<QString> m_ohneLiveTextGemeldet;
     // Why this run records without the on-device recogniser; none while it has one.

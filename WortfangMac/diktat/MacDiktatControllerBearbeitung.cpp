@@ -50,7 +50,7 @@ std::optional<QString> routeUnbrauchbar()
 
 void MacDiktatController::bearbeitungStarten()
 {
-    if (m_phase.laeuft())
+    if (m_phase.laeuft() || m_beendet)
         return;
     // The checks ask the accessibility bus and may wait; a discard meanwhile cancels them.
     const Abbruch abbruch;
@@ -85,7 +85,7 @@ QCoro::Task<> MacDiktatController::bearbeitungPruefen(Abbruch abbruch)
         ablehnen(*grund);
         co_return;
     }
-    if (m_phase.laeuft())
+    if (m_phase.laeuft() || m_beendet)
         co_return;
     const std::optional<MacZielApp> app = bearbeitungVorbereiten();
     const Abbruch start;

@@ -22,6 +22,16 @@
 
 void MacDiktatController::beimBeenden()
 {
+    // The end may wait for a paste with the event loop turning: the hotkeys still come in then.
+    m_beendet = true;
+    laufBeimBeendenSichern();
+    // The paste is not the run's: cancelling the run's tasks leaves it going, and it ends on its own
+    // terms here, whatever phase the controller is in.
+    m_zustellung.programmendeAbwarten();
+}
+
+void MacDiktatController::laufBeimBeendenSichern()
+{
     if (!m_phase.laeuft())
         return;
     const QString phase =

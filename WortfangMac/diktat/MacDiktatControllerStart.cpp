@@ -32,6 +32,8 @@ bool MacDiktatController::nurEinfuegungOffen() const
 
 void MacDiktatController::diktatStarten(std::optional<Vorgabe> vorgabe)
 {
+    if (m_beendet)
+        return;
     if (nurEinfuegungOffen()) {
         // The run ends here without an end phase; its paste goes on and tells how it ended. A
         // discard of the new dictation is not one of that paste.

@@ -20,7 +20,8 @@
 void MacDiktatController::stoppen()
 {
     rueckfrageBeenden();
-    if (!m_phase.ist(Phase::Fall::nimmtAuf))
+    // At the end the recording has been kept already, and no paste follows.
+    if (!m_phase.ist(Phase::Fall::nimmtAuf) || m_beendet)
         return;
     const Stufenzeiten stufen(uhr());
     abbrechenUndLeeren(m_kette.maxDauerWache);

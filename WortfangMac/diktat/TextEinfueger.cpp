@@ -265,6 +265,24 @@ QCoro::Task<bool> einfuegungBeginnen(std::shared_ptr<Zustellstand> stand, std::s
     co_return true;
 }
 
+// Whether the program's end waits for `einfuegung`: its keystroke may still be answered (it waits for
+// its fetch, or it was discarded and offers nothing to paste until its bound has passed), or it has
+// not pressed its key yet and gives the clipboard back at its next step.
+bool endeWartetAuf(const Einfuegung& einfuegung)
+{
+    switch (einfuegung.stand()) {
+    case Einfuegung::Stand::geschrieben:
+    case Einfuegung::Stand::wartet:
+        return true;
+    case Einfuegung::Stand::verworfen:
+        return !einfuegung.frei();
+    case Einfuegung::Stand::abgeholt:
+    case Einfuegung::Stand::aufgegeben:
+        break;
+    }
+    return false;
+}
+
 // Ends a paste that stops before its keystroke, discarded or refused: what it wrote is restored by
 // then, and the next one may write.
 struct Einfuegungsende {
@@ -322,9 +340,12 @@ void nichtAbgeholt(const std::shared_ptr<Zustellstand>& stand, const std::shared
         zielUnsicherMelden(*stand, fuerNutzer, QStringLiteral("Text nicht abgeholt"));
         break;
     case Ende::programmende:
-        // Not restored: a target that answers its keystroke later would paste the user's old content.
-        DiagnoseLog::schreiben(
-            QStringLiteral("Programmende: Text noch nicht abgeholt, Zwischenablage nicht zurückgegeben"));
+        // The end's wait (`programmendeAbwarten`) has given the user's content back once the bound
+        // passed. Without it nothing is restored: a target that answers its keystroke later would
+        // paste the user's old content.
+        if (stand->ausstehendeRueckgabe && stand->ausstehendeRueckgabe->zaehler == zaehler)
+            DiagnoseLog::schreiben(
+                QStringLiteral("Programmende: Text noch nicht abgeholt, Zwischenablage nicht zurückgegeben"));
         break;
     case Ende::abgeholt:
         return;
@@ -357,16 +378,46 @@ QCoro::Task<bool> ablageFreiAbwarten(std::shared_ptr<Zustellstand> stand, Abbruc
             vorige.get(), &Einfuegung::freigegeben, &ziel, [&ziel] { ziel.melden(1); }, Qt::QueuedConnection);
         const Abbruch& programm = Feierabend::abbruch();
         const quint64 programmId = programm.beiAbbruch(&ziel, [&ziel] { ziel.melden(0); });
+        const quint64 endeId = stand->programmende.beiAbbruch(&ziel, [&ziel] { ziel.melden(0); });
         const quint64 abbruchId = abbruch.beiAbbruch(&ziel, [&ziel] { ziel.melden(0); });
         ++stand->wartendeEinfuegungen;
         co_await qCoro(&ziel, &Zielsignal::fertig);
         --stand->wartendeEinfuegungen;
         programm.loesen(programmId);
+        stand->programmende.loesen(endeId);
         abbruch.loesen(abbruchId);
-        if (abbruch.abgebrochen() || programm.abgebrochen())
+        if (abbruch.abgebrochen() || programm.abgebrochen() || stand->programmende.abgebrochen())
             co_return false;
     }
-    co_return !abbruch.abgebrochen() && !Feierabend::abbruch().abgebrochen();
+    co_return !abbruch.abgebrochen() && !Feierabend::abbruch().abgebrochen() && !stand->programmende.abgebrochen();
+}
+
+void programmendeAbwarten(const std::shared_ptr<Zustellstand>& stand)
+{
+    stand->programmende.abbrechen();
+    Zustellplattform& p = Zustellplattform::aktuell();
+    const std::shared_ptr<Einfuegung> einfuegung = stand->einfuegung;
+    if (einfuegung && endeWartetAuf(*einfuegung)) {
+        // What is left of the paste's bound for a late fetch; a paste that has not pressed its key
+        // stops at its next step, long before the bound it would have.
+        const std::chrono::nanoseconds jetzt = p.uhr->monoton();
+        const std::chrono::nanoseconds ende = einfuegung->gedrueckt().value_or(jetzt) + abholFrist;
+        const auto rest =
+            std::max(std::chrono::ceil<std::chrono::milliseconds>(ende - jetzt), std::chrono::milliseconds(0));
+        DiagnoseLog::schreiben(QStringLiteral("Programmende wartet bis zu ") +
+                               QString::number(double(rest.count()) / 1000.0, 'f', 1) +
+                               QStringLiteral(" s auf das Einfügen: das Ziel kann den Text noch abholen"));
+        // The loop turns: the target's fetch, its end and the paste's own timers are events. A
+        // blocked main thread would answer none of them.
+        bool abgelaufen = false;
+        std::unique_ptr<Wecker> wecker = p.uhr->wecker();
+        QObject::connect(wecker.get(), &Wecker::abgelaufen, wecker.get(), [&abgelaufen] { abgelaufen = true; });
+        wecker->starten(rest, false);
+        while (endeWartetAuf(*einfuegung) && !abgelaufen)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    if (stand->ausstehendeRueckgabe)
+        rueckgabeAusfuehren(*stand, *p.ablage, stand->ausstehendeRueckgabe->zaehler);
 }
 
 QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, std::optional<Ziel> ziel,
@@ -389,9 +440,15 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
     if (!begonnen)
         co_return false;
     const Einfuegungsende ende{einfuegung, abbruch};
+    // The waits before the keystroke end on a discard and at the program's end alike; what follows
+    // each tells the two apart.
+    const Abbruch halt = stand->programmende.kind();
+    QObject haltWache;
+    abbruch.beiAbbruch(&haltWache, [halt] { halt.abbrechen(); });
+    const auto endetSchon = [&stand] { return stand->programmende.abgebrochen(); };
     // A new paste never overtakes the Return key of the previous one.
     co_await autoReturnFolge().abwarten();
-    if (abbruch.abgebrochen())
+    if (abbruch.abgebrochen() || endetSchon())
         co_return false;
 
     stand->letztesZiel.reset();
@@ -427,6 +484,9 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
     QCoro::Task<Sicherung> sicherungFrage = sicherungNehmen(stand, *p.ablage, abbruch);
     const bool passwort = co_await passwortFrage;
     const std::optional<Ziel> vorher = co_await vorherFrage;
+    // Nothing is written once the program ends, not even for the user.
+    if (endetSchon())
+        co_return false;
     if (passwort) {
         p.ablage->schreiben(Zwischenablage::fuerNutzer(fuerNutzer));
         if (const std::optional<QString> name = sichereEingabeBesitzer()) {
@@ -465,6 +525,8 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
     marke.weiter(Stufe::ziel);
     // Complete before the write: nothing of the user's clipboard may be lost.
     const Sicherung sicherung = co_await sicherungFrage;
+    if (endetSchon())
+        co_return false;
     p.ablage->schreiben(Zwischenablage::zumEinfuegen(text));
     const quint64 zaehler = p.ablage->aenderungen();
     einfuegung->geschrieben(zaehler);
@@ -477,7 +539,7 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
     // only when a bar is to show (by default none).
     const bool leiste = Rueckmeldung::shared().leisteZeigt();
     QCoro::Task<std::optional<QRectF>> ortFrage = leiste ? zustellortErmitteln() : keinOrt();
-    const bool gewartet = co_await schlafen(*p.uhr, schreibPause, abbruch);
+    const bool gewartet = co_await schlafen(*p.uhr, schreibPause, halt);
     if (gewartet)
         marke.weiter(Stufe::pause);
     const std::optional<QRectF> ort = co_await ortFrage;
@@ -486,7 +548,7 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
         co_return false;
     }
     // The checks below hold for the moment of the keystroke, so they follow the wait.
-    const Loslassen los = co_await loslassenAbwarten(abbruch);
+    const Loslassen los = co_await loslassenAbwarten(halt);
     if (los == Loslassen::ende) {
         sofortZurueck();
         co_return false;
@@ -504,7 +566,7 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
     const std::optional<Ziel> nachher = co_await nachherFrage;
     const bool passwortDanach = co_await passwortDanachFrage;
     // No keystroke once the program ends.
-    const bool beendet = abbruch.abgebrochen() || Feierabend::abbruch().abgebrochen();
+    const bool beendet = abbruch.abgebrochen() || Feierabend::abbruch().abgebrochen() || endetSchon();
     // Read again after the checks: the keystroke's own window is the one in front now. The checks
     // below and the keystroke follow without a wait, so they share this one read.
     const Vorne vorne = p.vordergrund->aktuell();
@@ -549,7 +611,7 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
         co_return false;
     }
     const std::chrono::nanoseconds gedrueckt = p.uhr->monoton();
-    einfuegung->wartet();
+    einfuegung->wartet(gedrueckt);
     Ende wie = co_await abholungAbwarten(*p.ablage, *p.uhr, zaehler, rueckgabeVerzug, abbruch);
     if (wie == Ende::frist) {
         // A busy target may still take it: until then the text stays ours, and the user's content
@@ -588,17 +650,21 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
 QCoro::Task<> autoReturnSchritt(std::shared_ptr<Zustellstand> stand, quint64 zaehler, std::optional<Ziel> erwartet)
 {
     Zustellplattform& p = Zustellplattform::aktuell();
-    const bool gewartet = co_await schlafen(*p.uhr, returnVerzug, Abbruch::nie());
+    // The program ends: no keystroke on the way out.
+    const auto endet = [&stand] { return stand->programmende.abgebrochen() || Feierabend::abbruch().abgebrochen(); };
+    const bool gewartet = co_await schlafen(*p.uhr, returnVerzug, stand->programmende);
     if (!gewartet)
-        co_return; // the program ends: no keystroke on the way out
-    const Loslassen los = co_await loslassenAbwarten(Abbruch::nie());
-    if (los == Loslassen::ende || Feierabend::abbruch().abgebrochen())
+        co_return;
+    const Loslassen los = co_await loslassenAbwarten(stand->programmende);
+    if (los == Loslassen::ende || endet())
         co_return;
     const std::optional<Ziel> jetzt = co_await zielErfassen(false);
     bool gut = los == Loslassen::frei && p.ablage->aenderungen() == zaehler && !(jetzt && jetzt->ausgeschlossen) &&
                (!erwartet || erwartet->passt(jetzt)) && vordergrundPasst(jetzt ? jetzt : erwartet);
     if (gut)
         gut = !co_await sichereEingabeAktiv();
+    if (endet())
+        co_return;
     if (!gut) {
         hinweis(uebersetzt("Nicht automatisch gesendet — Ziel und Text bitte prüfen."), HinweisArt::info);
         co_return;

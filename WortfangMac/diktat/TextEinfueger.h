@@ -70,8 +70,18 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
 
 // Waits while a paste holds the clipboard (`Einfuegung`): its target may still answer its keystroke,
 // and whatever the clipboard holds then is what it pastes. Shows `meldung` when it waits. False when
-// `abbruch` was cancelled or the program ends.
+// `abbruch` was cancelled or the program ends (also when its end has only begun).
 QCoro::Task<bool> ablageFreiAbwarten(std::shared_ptr<Zustellstand> stand, Abbruch abbruch, QString meldung);
+
+// The program ends (on the application's aboutToQuit, before the event loop's waits are woken): no
+// paste writes or presses a key from now on, and no Return follows. A paste whose target may still
+// answer its keystroke (one that waits for its fetch, or a discarded one whose clipboard holds
+// nothing to paste) is waited for, with the event loop turning, until it has ended and released the
+// clipboard or its bound for a late fetch has passed; one that has not pressed its key yet stops
+// and gives the clipboard back. Then the user's content is written back at once: what this process
+// owns on the clipboard at its end is what a clipboard manager keeps, and that must be the user's,
+// not a paste's. Main thread; returns at once when no paste is open.
+void programmendeAbwarten(const std::shared_ptr<Zustellstand>& stand);
 
 // The paste-last and copy-last commands of the hotkeys and the menu: the last polished text of
 // `stand`. `ziel`: the target to paste into; none captures the one in front. While a paste of the

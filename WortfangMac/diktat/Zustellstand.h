@@ -5,6 +5,7 @@
 #include "diktat/MacAXIdentitaet.h"
 #include "diktat/MacSatzanschluss.h"
 #include "diktat/MacZielstand.h"
+#include "grund/Abbruch.h"
 #include "textregeln/MailStuecke.h"
 
 #include <QString>
@@ -42,6 +43,9 @@ struct Zustellstand {
     std::shared_ptr<Einfuegung> einfuegung;
     // Pastes waiting for that one to release the clipboard.
     int wartendeEinfuegungen = 0;
+    // Cancelled when the program's end begins (`TextEinfueger::programmendeAbwarten`): from then on
+    // no paste writes the clipboard or presses a key, and no Return follows.
+    Abbruch programmende;
     // Whether a paste waits: for its target to fetch its text, or for the one before to release the
     // clipboard.
     bool einfuegungWartet() const

@@ -9,7 +9,7 @@
 // connection of its own, and two events after the keystroke: the target ends, another client reads
 // the clipboard, the user discards, paste-last, a new dictation, the user copies in the target or
 // elsewhere. The rows are an all-pairs selection of these, made with a fixed seed; the data tag
-// names the row. The program's end, which happens once per process, is the last case.
+// names the row. The program's end, through the real quit, is a table of its own.
 #include "LogLeser.h"
 #include "StandardLeeren.h"
 #include "TestMain.h"
@@ -22,7 +22,6 @@
 #include "diktat/TextEinfueger.h"
 #include "diktat/Zustellplattform.h"
 #include "diktat/Zwischenablage.h"
-#include "grund/Feierabend.h"
 #include "overlay/OverlayFenster.h"
 #include "overlay/OverlayRueckmeldung.h"
 
@@ -30,6 +29,7 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QRandomGenerator>
+#include <QTimer>
 
 #include <csignal>
 #include <memory>
@@ -191,6 +191,7 @@ const QString zielWegAblage = u"Ziel nicht mehr da — der Text liegt in der Zwi
 } // namespace
 
 Q_DECLARE_METATYPE(Fall)
+Q_DECLARE_METATYPE(Abholen)
 
 class TestX11Einfuegefolgen : public QObject {
     Q_OBJECT
@@ -545,12 +546,33 @@ private Q_SLOTS:
         QVERIFY2(erlaubt, qPrintable(u"Zwischenablage: "_s + QString::fromUtf8(text.value_or("—"))));
     }
 
-    // The program ends while a paste waits for a late target and a second one waits for it: no
-    // keystroke more, no Return, the second writes nothing, and the late target gets the first
-    // paste's text or nothing, never the user's old content. Last: the end cannot be undone here.
-    void zuletztProgrammendeWaehrendEinPasteWartet()
+    // The program ends through its real quit (QCoreApplication::quit in the running event loop, then
+    // the application's aboutToQuit, where the program's end waits for the paste) while a paste with
+    // its automatic Return waits for a late target and a second one waits for it. The second writes
+    // nothing; no Return goes out; the target gets the first paste's text or nothing, never the
+    // user's old content nor the second text; and once the end's wait is over the clipboard holds the
+    // user's content, which is what a clipboard manager takes over at the exit.
+    void programmendeWaehrendEinPasteWartet_data()
     {
-        zielStarten(Abholen::nachZweieinhalb);
+        QTest::addColumn<Abholen>("abholen");
+        QTest::addColumn<bool>("verwerfenVorher");
+        QTest::addColumn<bool>("zielEndetImWarten");
+        QTest::addColumn<bool>("eingefuegt");
+        QTest::addRow("Ziel holt nach 2.5 s ab") << Abholen::nachZweieinhalb << false << false << true;
+        QTest::addRow("Ziel holt nie ab") << Abholen::nie << false << false << false;
+        QTest::addRow("verworfen, Ziel holt danach ab") << Abholen::nachZweieinhalb << true << false << false;
+        QTest::addRow("Ziel endet während des Wartens") << Abholen::nachZweieinhalb << false << true << false;
+    }
+
+    void programmendeWaehrendEinPasteWartet()
+    {
+        QFETCH(Abholen, abholen);
+        QFETCH(bool, verwerfenVorher);
+        QFETCH(bool, zielEndetImWarten);
+        QFETCH(bool, eingefuegt);
+        zielStarten(abholen);
+        if (QTest::currentTestFailed())
+            return;
         const qsizetype zielAb = m_ziel->ereignisse().size();
         std::optional<std::optional<Ziel>> erfasst;
         erfassen(&erfasst);
@@ -567,26 +589,68 @@ private Q_SLOTS:
             QTest::qWait(5);
             m_uhr.vorspulen(10ms);
         }
+        beobachten();
+        QVERIFY(m_stand->einfuegung && m_stand->einfuegung->stand() == Einfuegung::Stand::wartet);
+        const std::shared_ptr<Einfuegung> erste = m_stand->einfuegung;
         const std::chrono::nanoseconds taste = m_uhr.monoton();
         auto zwei = std::make_shared<Paste>();
         zwei->text = u"Zwei"_s;
         zwei->diktat = true;
         m_pastes.append(zwei);
         diktatLaufen(zwei, *erfasst);
+        while (seit(taste) < 300ms)
+            schritt();
+        if (verwerfenVorher)
+            eins->verwerfen.abbrechen();
         while (seit(taste) < 500ms)
             schritt();
-        Feierabend::ausrufen();
-        QVERIFY(QTest::qWaitFor([&] { return eins->ergebnis && zwei->ergebnis; }, 5000));
-        QCOMPARE(eins->ergebnis, std::optional<bool>(false));
+
+        // The quit. The clock goes on in step while the end waits; the target ends 1 s into it.
+        QObject kontext;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, &kontext,
+                         [this] { TextEinfueger::programmendeAbwarten(m_stand); });
+        QTimer takt;
+        QObject::connect(&takt, &QTimer::timeout, &kontext, [&] {
+            schritt();
+            if (zielEndetImWarten && m_zielLebt && seit(taste) > 1500ms) {
+                ::kill(m_ziel->pid(), SIGKILL);
+                m_zielLebt = false;
+            }
+        });
+        takt.start(0);
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+        takt.stop();
+        QObject::disconnect(qApp, &QCoreApplication::aboutToQuit, &kontext, nullptr);
+        beobachten();
+
+        // The end waited for the paste: it has ended and let go of the clipboard's keystroke, within
+        // its bound; the second never began.
+        QVERIFY2(erste->stand() != Einfuegung::Stand::wartet, qPrintable(QString::number(int(erste->stand()))));
+        QVERIFY(seit(taste) <= TextEinfueger::abholFrist + 100ms);
+        QVERIFY(m_stand->einfuegung == erste);
+        QCOMPARE(LogLeser::meldungen().filter(u"Programmende wartet"_s).size(), qsizetype(1));
+        // The user's content, as the end leaves it for a clipboard manager.
+        QCOMPARE(X11Hilfen::ablageDaten(u"UTF8_STRING"_s), std::optional<QByteArray>("Nutzertext"));
+        QVERIFY(X11Hilfen::ablageTypen().contains(u"image/png"_s));
+
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                schritt();
+                return eins->ergebnis && zwei->ergebnis;
+            },
+            10000));
+        QCOMPARE(eins->ergebnis, std::optional<bool>(eingefuegt));
         QCOMPARE(zwei->ergebnis, std::optional<bool>(false));
-        // The target wakes and answers its keystroke.
+        // A target still busy wakes and answers its keystroke: the first text or nothing.
         QVERIFY(QTest::qWaitFor([&] { return !zielBeschaeftigt(); }, 5000));
         QTest::qWait(300);
         const QString text = zielText();
-        QVERIFY2(text == u"Eins"_s || text.isEmpty(), qPrintable(text));
-        for (qsizetype i = zielAb; i < m_ziel->ereignisse().size(); ++i)
-            QVERIFY(m_ziel->ereignisse().at(i).value(u"ereignis"_s) != u"return"_s);
-        QVERIFY(!X11Hilfen::ablageDaten(u"UTF8_STRING"_s).value_or(QByteArray()).contains("Zwei"));
+        QVERIFY2(text == (eingefuegt ? u"Eins"_s : QString()), qPrintable(text));
+        const QList<QJsonObject> ereignisse = m_ziel->ereignisse();
+        for (qsizetype i = zielAb; i < ereignisse.size(); ++i)
+            QVERIFY(ereignisse.at(i).value(u"ereignis"_s) != u"return"_s);
+        QCOMPARE(X11Hilfen::ablageDaten(u"UTF8_STRING"_s), std::optional<QByteArray>("Nutzertext"));
     }
 };
 

@@ -30,6 +30,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJsonObject>
+#include <QTimer>
 
 #include <memory>
 
@@ -1211,9 +1212,22 @@ private Q_SLOTS:
         QCOMPARE(qtText(QStringLiteral("zeile")), QString());
     }
     // The program ends while a paste waits for the stop key to come up: no keystroke goes out, and
-    // the user's content is back at once. Last: the end cannot be undone in this process.
+    // the user's content is back at once. Through the real quit (QCoreApplication::quit in the running
+    // loop, then the aboutToQuit handler the program's end runs) the end's wait is over only once the
+    // paste has stopped and given the clipboard back; the program's end alone (its waits woken after
+    // the loop) stops it too. Last: that end cannot be undone in this process.
+    void zuletztBeendenWaehrendTasteGehalten_data()
+    {
+        QTest::addColumn<bool>("ueberDieSchleife");
+        QTest::addRow("Beenden über die Ereignisschleife") << true;
+        QTest::addRow("Programmende allein") << false;
+    }
+
     void zuletztBeendenWaehrendTasteGehalten()
     {
+        QFETCH(bool, ueberDieSchleife);
+        // The end of the row before holds for its own delivery state only.
+        m_stand = std::make_shared<Zustellstand>();
         GehalteneTaste hotkey;
         QVERIFY(hotkey.gegriffen());
         qtFeld(QStringLiteral("zeile"), QString(), 0);
@@ -1226,12 +1240,29 @@ private Q_SLOTS:
             m_uhr.vorspulen(TextEinfueger::loslassTakt);
         }
         QVERIFY(!m_ergebnis);
-        Feierabend::ausrufen();
+        bool imWartenFertig = false;
+        bool imWartenZurueck = false;
+        if (ueberDieSchleife) {
+            QObject kontext;
+            QObject::connect(qApp, &QCoreApplication::aboutToQuit, &kontext,
+                             [this] { TextEinfueger::programmendeAbwarten(m_stand); });
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QCoreApplication::exec();
+            QObject::disconnect(qApp, &QCoreApplication::aboutToQuit, &kontext, nullptr);
+            imWartenFertig = m_ergebnis.has_value();
+            imWartenZurueck = nutzerInhaltZurueck();
+        } else {
+            Feierabend::ausrufen();
+        }
         const bool fertig = QTest::qWaitFor([&] { return m_ergebnis.has_value(); }, 3000);
         QTest::qWait(200);
         const bool vGenommen = hotkey.vGenommen();
         QVERIFY(hotkey.loslassen());
         QVERIFY(fertig);
+        if (ueberDieSchleife) {
+            QVERIFY(imWartenFertig);
+            QVERIFY(imWartenZurueck);
+        }
         QCOMPARE(m_ergebnis, std::optional<bool>(false));
         QVERIFY(!vGenommen);
         QVERIFY(nutzerInhaltZurueck());

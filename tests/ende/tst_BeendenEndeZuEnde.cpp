@@ -5,13 +5,17 @@
 #include "X11Hilfen.h"
 
 #include "audio/DictationAudioFile.h"
+#include "diktat/AblageElement.h"
 #include "diktat/MacDiktatController.h"
+#include "grund/Einstellungsschluessel.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -26,7 +30,8 @@ using namespace Qt::StringLiterals;
 // or when its terminal closes, Ctrl+C, and a crash (SIGKILL stands in for it). A recording is never
 // lost: an orderly end keeps it at once with the rescued recordings and says so in the log; after a
 // crash the next start takes it out of the recording folder, also after a reboot has emptied the
-// runtime folder.
+// runtime folder. And a paste whose target has not fetched its text yet is waited for: the user's
+// clipboard, not the dictation, is what a clipboard manager keeps.
 class TestBeendenEndeZuEnde : public QObject {
     Q_OBJECT
 
@@ -240,6 +245,73 @@ private Q_SLOTS:
         m_wortfang->terminate();
         QVERIFY(m_wortfang->waitForFinished(20000));
         QCOMPARE(m_wortfang->exitCode(), 0);
+    }
+
+    // The session's SIGTERM comes while the dictation's paste waits for a target busy for 3 s, in
+    // the prompt mode that presses Return after a paste, with a clipboard manager running. The end
+    // waits for the target, which gets the dictation; no Return follows; and what the manager keeps
+    // when the program has gone is the user's own clipboard, not the dictation.
+    void beendenWaehrendDasZielNochNichtAbgeholtHat()
+    {
+        // The defaults' on-device engine and rules: the text comes from the recogniser's script.
+        Einstellung::macMotor.entfernen();
+        Einstellung::dictationMode.schreiben(u"ai_prompt"_s);
+        Einstellung::autoSendPrompt.schreiben(true);
+        const auto zurueck = qScopeGuard([] {
+            Einstellung::macMotor.schreiben(u"cloud"_s);
+            Einstellung::dictationMode.entfernen();
+            Einstellung::autoSendPrompt.entfernen();
+        });
+        Zielprozess verwalter({u"--sichert"_s, u"1"_s}, false);
+        QVERIFY(verwalter.bereit());
+        Zielprozess nutzer({}, false);
+        QVERIFY(nutzer.bereit());
+        AblageElement inhalt;
+        inhalt.setzen(u"text/plain"_s, QByteArrayLiteral("Nutzertext"));
+        inhalt.setzen(u"image/png"_s, QByteArray("\x89PNG\r\n\x1a\nbild", 12));
+        QVERIFY(nutzer.ablageSetzen(inhalt));
+
+        m_wortfang = starten();
+        QVERIFY(m_wortfang->waitForStarted(10000));
+        const qint64 pid = m_wortfang->processId();
+        Zielprozess ziel;
+        QVERIFY(ziel.bereit());
+        QVERIFY(X11Hilfen::aktivieren(ziel.pid()));
+        ziel.befehl({{u"befehl"_s, u"spaet"_s}, {u"ms"_s, 3000}, {u"einmal"_s, true}});
+        QVERIFY(QTest::qWaitFor(kuerzelBereit, 30000));
+        QVERIFY(taste(u"alt+space"_s));
+        QVERIFY(QTest::qWaitFor([pid] { return aufnahmestroeme(pid) > 0; }, 20000));
+        QTest::qWait(500);
+        QVERIFY(PulseTestHilfen::sprechen(u"hallo welt"_s));
+        QTest::qWait(300);
+        QVERIFY(taste(u"alt+space"_s));
+        const auto ist = [](const QString& name) {
+            return [name](const QJsonObject& e) { return e.value(u"ereignis"_s).toString() == name; };
+        };
+        // Ctrl+V has reached the target, which is busy now.
+        if (!ziel.warteAuf(ist(u"spaet"_s), 60000))
+            protokollZeigen();
+        QVERIFY(ziel.warteAuf(ist(u"spaet"_s), 0));
+        ::kill(pid_t(pid), SIGTERM);
+        QVERIFY(m_wortfang->waitForFinished(20000));
+        QCOMPARE(m_wortfang->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_wortfang->exitCode(), 0);
+        if (!zeileDa(u"Programmende wartet bis zu "_s))
+            protokollZeigen();
+        QVERIFY(zeileDa(u"Programmende wartet bis zu "_s));
+
+        // The target has answered its keystroke: the dictation, and no Return after it.
+        QVERIFY(ziel.warteAuf(ist(u"wach"_s), 10000));
+        QTest::qWait(500);
+        const QString text = ziel.zustand().value(u"zeile"_s).toString();
+        QVERIFY2(text.contains(u"welt"_s, Qt::CaseInsensitive), qPrintable(text));
+        const QList<QJsonObject> ereignisse = ziel.ereignisse();
+        for (const QJsonObject& e : ereignisse)
+            QVERIFY(e.value(u"ereignis"_s) != u"return"_s);
+        // The manager took over the user's content at the exit and holds it now.
+        QVERIFY(verwalter.warteAuf(ist(u"gesichert"_s), 5000));
+        QCOMPARE(X11Hilfen::ablageDaten(u"UTF8_STRING"_s), std::optional<QByteArray>("Nutzertext"));
+        QVERIFY(X11Hilfen::ablageTypen().contains(u"image/png"_s));
     }
 };
 

@@ -6,7 +6,10 @@
 // Options: --titel <window title>, --fokus <field>, --ohneFenster 1 (no window: only a clipboard owner),
 //   --klasse <name> (the class of its windows, WM_CLASS, by which programs are told apart: "XTerm"
 //   stands in for xterm), --verwalter 1 (no window: a stand-in clipboard manager that fetches the
-//   text of every new clipboard owner at once, markers or not).
+//   text of every new clipboard owner at once, markers or not), --sichert 1 (no window: a stand-in
+//   clipboard manager that keeps the content of a program that ends, by the clipboard manager
+//   protocol: it owns CLIPBOARD_MANAGER, and when an owner that ends asks it to convert SAVE_TARGETS it
+//   copies every target of the clipboard and becomes its owner).
 // Commands: {"befehl":"text","feld":..,"text":..}, {"befehl":"cursor","feld":..,"pos":n},
 //   {"befehl":"auswahl","feld":..,"anfang":n,"laenge":n}, {"befehl":"fokus","feld":..},
 //   {"befehl":"titel","text":..}, {"befehl":"zustand"}, {"befehl":"nurLesen","feld":..,"an":bool},
@@ -26,7 +29,8 @@
 //   {"ereignis":"return","feld":..} when Return is pressed in a line edit,
 //   {"ereignis":"spaet"} and {"ereignis":"wach"} around a busy spell,
 //   {"ereignis":"zweiteVerbindung","text":..} after such a fetch (no "text" when nothing came),
-//   {"ereignis":"verwaltet","text":..} whenever the stand-in clipboard manager has fetched a text.
+//   {"ereignis":"verwaltet","text":..} whenever the stand-in clipboard manager has fetched a text,
+//   {"ereignis":"gesichert","text":..,"typen":[..]} when it has taken over an ending owner's content.
 #include <QApplication>
 #include <QClipboard>
 #include <QJsonArray>
@@ -130,6 +134,87 @@ std::optional<QByteArray> ueberZweiteVerbindung()
     xcb_disconnect(x);
     return text;
 }
+
+// The keeping part of a clipboard manager: an owner that ends hands it the clipboard's content.
+class Ablagesicherer final : public QObject {
+public:
+    ~Ablagesicherer() override
+    {
+        if (m_x)
+            xcb_disconnect(m_x);
+    }
+
+    bool starten()
+    {
+        m_x = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(m_x))
+            return false;
+        m_verwalter = atom(m_x, "CLIPBOARD_MANAGER");
+        m_sichern = atom(m_x, "SAVE_TARGETS");
+        m_fenster = xcb_generate_id(m_x);
+        xcb_create_window(m_x, XCB_COPY_FROM_PARENT, m_fenster, xcb_setup_roots_iterator(xcb_get_setup(m_x)).data->root,
+                          0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_set_selection_owner(m_x, m_fenster, m_verwalter, XCB_CURRENT_TIME);
+        xcb_get_selection_owner_reply_t* besitz =
+            xcb_get_selection_owner_reply(m_x, xcb_get_selection_owner(m_x, m_verwalter), nullptr);
+        const bool meins = besitz && besitz->owner == m_fenster;
+        std::free(besitz);
+        if (!meins)
+            return false;
+        m_melder = new QSocketNotifier(xcb_get_file_descriptor(m_x), QSocketNotifier::Read, this);
+        connect(m_melder, &QSocketNotifier::activated, this, [this] { lesen(); });
+        return true;
+    }
+
+private:
+    void lesen()
+    {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(m_x)) {
+            if ((e->response_type & 0x7f) == XCB_SELECTION_REQUEST)
+                beantworten(*reinterpret_cast<const xcb_selection_request_event_t*>(e));
+            std::free(e);
+        }
+    }
+
+    void beantworten(const xcb_selection_request_event_t& anfrage)
+    {
+        xcb_selection_notify_event_t antwort{};
+        antwort.response_type = XCB_SELECTION_NOTIFY;
+        antwort.requestor = anfrage.requestor;
+        antwort.selection = anfrage.selection;
+        antwort.target = anfrage.target;
+        antwort.time = anfrage.time;
+        antwort.property = XCB_ATOM_NONE;
+        if (anfrage.selection == m_verwalter && anfrage.target == m_sichern) {
+            // The owner serves its targets while it waits for this answer.
+            QClipboard* ablage = QGuiApplication::clipboard();
+            const QMimeData* jetzt = ablage->mimeData(QClipboard::Clipboard);
+            QHash<QString, QByteArray> daten;
+            QStringList typen;
+            if (jetzt) {
+                for (const QString& typ : jetzt->formats()) {
+                    const QByteArray bytes = jetzt->data(typ);
+                    typen.append(typ);
+                    daten.insert(typ, bytes);
+                }
+            }
+            const QString text = QString::fromUtf8(daten.value(QStringLiteral("text/plain")));
+            ablage->setMimeData(new MeldendeDaten(typen, daten), QClipboard::Clipboard);
+            melden({{QStringLiteral("ereignis"), QStringLiteral("gesichert")},
+                    {QStringLiteral("text"), text},
+                    {QStringLiteral("typen"), QJsonArray::fromStringList(typen)}});
+            antwort.property = anfrage.property != XCB_ATOM_NONE ? anfrage.property : anfrage.target;
+        }
+        xcb_send_event(m_x, 0, anfrage.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&antwort));
+        xcb_flush(m_x);
+    }
+
+    xcb_connection_t* m_x = nullptr;
+    xcb_window_t m_fenster = XCB_WINDOW_NONE;
+    xcb_atom_t m_verwalter = XCB_ATOM_NONE;
+    xcb_atom_t m_sichern = XCB_ATOM_NONE;
+    QSocketNotifier* m_melder = nullptr;
+};
 
 // Holds up Ctrl+V and Ctrl+C on their way to a field: the program is busy when the keys come. And,
 // when asked to, takes Ctrl+V in a line edit to fetch the text through a second connection.
@@ -303,6 +388,7 @@ int main(int argc, char** argv)
     QString fokus = QStringLiteral("zeile");
     bool zeigen = true;
     bool verwalter = false;
+    bool sichert = false;
     const QStringList argumente = QCoreApplication::arguments();
     for (int i = 1; i + 1 < argumente.size(); ++i) {
         if (argumente.at(i) == QStringLiteral("--titel"))
@@ -315,6 +401,14 @@ int main(int argc, char** argv)
             QApplication::setApplicationName(argumente.at(i + 1)); // read when the first window is made
         else if (argumente.at(i) == QStringLiteral("--verwalter"))
             verwalter = true;
+        else if (argumente.at(i) == QStringLiteral("--sichert"))
+            sichert = true;
+    }
+    Ablagesicherer sicherer;
+    if (sichert) {
+        zeigen = false;
+        if (!sicherer.starten())
+            return 1;
     }
     if (verwalter) {
         zeigen = false;
