@@ -39,17 +39,32 @@ QCoro::Task<std::optional<QString>> klartextLesen(Ablage& ablage, Uhr& uhr)
     co_return *lauf.wert;
 }
 
+constexpr std::chrono::milliseconds abfrageTakt = 50ms;
+constexpr int maxZurueckVersuche = 20;
+
 // Unlike the restore after a paste, this ignores "zwischenablageBehalten" and the change count: the
 // copied selection is never left on the clipboard when a backup exists. An empty clipboard is
 // emptied again.
-void sicherungZurueck(Ablage& ablage, const TextEinfueger::Sicherung& sicherung)
+// The program's copy can be seen here before the toolkit, which writes the clipboard, has read it;
+// until then the toolkit asks for the clipboard with a time before that copy's and the server
+// ignores it. So a write that took nothing is tried again a few polls later, as long as no one
+// else has taken the clipboard meanwhile (a copy of the user's stays theirs).
+QCoro::Task<> sicherungZurueck(Ablage& ablage, Uhr& uhr, const TextEinfueger::Sicherung& sicherung)
 {
     if (sicherung.fremd || (sicherung.elemente.isEmpty() && !sicherung.leer))
-        return;
-    ablage.schreiben(TextEinfueger::zusammenfassen(sicherung.elemente));
+        co_return;
+    const AblageElement inhalt = TextEinfueger::zusammenfassen(sicherung.elemente);
+    for (int versuch = 0; versuch < maxZurueckVersuche; ++versuch) {
+        const quint64 vorher = ablage.aenderungen();
+        ablage.schreiben(inhalt);
+        if (ablage.aenderungen() != vorher)
+            co_return;
+        const bool weiter = co_await schlafen(uhr, abfrageTakt, Abbruch::nie());
+        if (!weiter || ablage.aenderungen() != vorher)
+            co_return;
+    }
+    DiagnoseLog::schreiben(QStringLiteral("Zwischenablage: Sicherung nicht zurückgegeben"));
 }
-
-constexpr std::chrono::milliseconds abfrageTakt = 50ms;
 
 // Whether the owner's time lies between `vor` (before the keystroke was pressed) and `nach` (when
 // the wait for its copy ended and the user was told that none came). A program copies with the time
@@ -81,7 +96,7 @@ QCoro::Task<> spaeteKopieZurueckgeben(std::weak_ptr<Zustellstand> stand, QUuid i
         s->spaeteKopie.reset();
         if (jetzt == vorher + 1 && zurTaste(p.ablage->besitzZeit(), vor, nach)) {
             DiagnoseLog::schreiben(QStringLiteral("Auswahl nach der Wartezeit kopiert — Zwischenablage zurückgegeben"));
-            sicherungZurueck(*p.ablage, sicherung);
+            co_await sicherungZurueck(*p.ablage, *p.uhr, sicherung);
         }
         co_return;
     }
@@ -133,7 +148,7 @@ QCoro::Task<AuswahlKopierer::Ergebnis> AuswahlKopierer::kopiereAuswahl(std::shar
         if (ablage.aenderungen() == vorher)
             continue;
         const std::optional<QString> text = co_await klartextLesen(ablage, *p.uhr);
-        sicherungZurueck(ablage, sicherung);
+        co_await sicherungZurueck(ablage, *p.uhr, sicherung);
         if (!text || text->trimmed().isEmpty())
             co_return Ergebnis::keine();
         // Characters as the user sees them; a text of at most 8000 UTF-16 units has no more of them.
