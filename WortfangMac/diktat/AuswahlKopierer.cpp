@@ -40,30 +40,16 @@ QCoro::Task<std::optional<QString>> klartextLesen(Ablage& ablage, Uhr& uhr)
 }
 
 constexpr std::chrono::milliseconds abfrageTakt = 50ms;
-constexpr int maxZurueckVersuche = 20;
 
 // Unlike the restore after a paste, this ignores "zwischenablageBehalten" and the change count: the
 // copied selection is never left on the clipboard when a backup exists. An empty clipboard is
-// emptied again.
-// The program's copy can be seen here before the toolkit, which writes the clipboard, has read it;
-// until then the toolkit asks for the clipboard with a time before that copy's and the server
-// ignores it. So a write that took nothing is tried again a few polls later, as long as no one
-// else has taken the clipboard meanwhile (a copy of the user's stays theirs).
+// emptied again. It follows the program's copy at once, often before the toolkit has seen that
+// copy, so it is written until it takes.
 QCoro::Task<> sicherungZurueck(Ablage& ablage, Uhr& uhr, const TextEinfueger::Sicherung& sicherung)
 {
     if (sicherung.fremd || (sicherung.elemente.isEmpty() && !sicherung.leer))
         co_return;
-    const AblageElement inhalt = TextEinfueger::zusammenfassen(sicherung.elemente);
-    for (int versuch = 0; versuch < maxZurueckVersuche; ++versuch) {
-        const quint64 vorher = ablage.aenderungen();
-        ablage.schreiben(inhalt);
-        if (ablage.aenderungen() != vorher)
-            co_return;
-        const bool weiter = co_await schlafen(uhr, abfrageTakt, Abbruch::nie());
-        if (!weiter || ablage.aenderungen() != vorher)
-            co_return;
-    }
-    DiagnoseLog::schreiben(QStringLiteral("Zwischenablage: Sicherung nicht zurückgegeben"));
+    co_await TextEinfueger::schreibenUebernehmen(ablage, uhr, TextEinfueger::zusammenfassen(sicherung.elemente));
 }
 
 // Whether the owner's time lies between `vor` (before the keystroke was pressed) and `nach` (when

@@ -527,7 +527,13 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
     const Sicherung sicherung = co_await sicherungFrage;
     if (endetSchon())
         co_return false;
-    p.ablage->schreiben(Zwischenablage::zumEinfuegen(text));
+    // Ctrl+V must paste this text, not what the clipboard held before.
+    const bool uebernommen = co_await schreibenUebernehmen(*p.ablage, *p.uhr, Zwischenablage::zumEinfuegen(text), halt);
+    if (!uebernommen) {
+        if (!abbruch.abgebrochen() && !endetSchon())
+            zielUnsicherMelden(*stand, fuerNutzer, QStringLiteral("Zwischenablage nicht übernommen"));
+        co_return false;
+    }
     const quint64 zaehler = p.ablage->aenderungen();
     einfuegung->geschrieben(zaehler);
     // Owed from now on; a paste that took over an earlier one's backup owes that one's restore.

@@ -20,6 +20,7 @@
 class Ablage;
 class AblageLesung;
 class Stufenzeiten;
+class Uhr;
 
 // Puts a finished text into the focused field of the frontmost program the way a user would: the
 // text goes onto the clipboard marked as transient, Ctrl+V is pressed, Return follows when the text
@@ -154,5 +155,16 @@ std::optional<AblageElement> elementKopieren(AblageLesung& lesung, const QString
 void zurueckschreiben(Ablage& ablage, quint64 zaehler, const Sicherung& sicherung);
 // The items of a backup as one content (X11 has one selection owner).
 AblageElement zusammenfassen(const QList<AblageElement>& elemente);
+
+// How long a write that took nothing is tried again (`schreibenUebernehmen`).
+inline constexpr std::chrono::milliseconds uebernahmeFrist{1000};
+// Writes `inhalt` and answers whether this process now holds the clipboard. Another program's copy
+// can reach this process's own view of the clipboard before the toolkit that writes has read it;
+// until it has, the toolkit asks for the clipboard with an older time and the server ignores it.
+// So a write that took nothing is tried again after the event loop has turned, every 50 ms within
+// `uebernahmeFrist`, as long as no one else has taken the clipboard meanwhile (what they wrote
+// stays) and `abbruch` has not ended the wait. Main thread.
+QCoro::Task<bool> schreibenUebernehmen(Ablage& ablage, Uhr& uhr, AblageElement inhalt,
+                                       Abbruch abbruch = Abbruch::nie());
 
 } // namespace TextEinfueger

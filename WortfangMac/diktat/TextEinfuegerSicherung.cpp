@@ -162,6 +162,25 @@ AblageElement zusammenfassen(const QList<AblageElement>& elemente)
     return alles;
 }
 
+QCoro::Task<bool> schreibenUebernehmen(Ablage& ablage, Uhr& uhr, AblageElement inhalt, Abbruch abbruch)
+{
+    constexpr std::chrono::milliseconds takt{50};
+    for (std::chrono::milliseconds gewartet{0};; gewartet += takt) {
+        const quint64 vorher = ablage.aenderungen();
+        ablage.schreiben(inhalt);
+        if (ablage.aenderungen() != vorher)
+            co_return true;
+        if (gewartet >= uebernahmeFrist)
+            break;
+        const bool weiter = co_await schlafen(uhr, takt, abbruch);
+        if (!weiter || ablage.aenderungen() != vorher)
+            co_return false;
+    }
+    DiagnoseLog::schreiben(QStringLiteral("Zwischenablage: nicht übernommen, auch nach %1 ms")
+                               .arg(uebernahmeFrist.count()));
+    co_return false;
+}
+
 void zurueckschreiben(Ablage& ablage, quint64 zaehler, const Sicherung& sicherung)
 {
     if (Einstellung::zwischenablageBehalten.lesen())

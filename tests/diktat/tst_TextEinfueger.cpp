@@ -544,6 +544,45 @@ private Q_SLOTS:
         QVERIFY(!m_stand->letzteWarnung);
     }
 
+    // A write the server ignored (the toolkit had not yet read another program's copy) is made
+    // again: Ctrl+V goes out once, when the clipboard holds the text. A write that never takes sends
+    // no key and leaves the user's clipboard as it was; the user is told and can copy the text.
+    void schreibenNichtUebernommen_data()
+    {
+        QTest::addColumn<int>("ignoriert");
+        QTest::addRow("einmal") << 1;
+        QTest::addRow("dreimal") << 3;
+        QTest::addRow("nie uebernommen") << 1000;
+    }
+
+    void schreibenNichtUebernommen()
+    {
+        QFETCH(int, ignoriert);
+        m_ablage.schreibenIgnorieren(ignoriert);
+        starten(QStringLiteral("Hallo"));
+        for (int i = 0; i < 500 && !m_ergebnis; ++i) {
+            QTest::qWait(1);
+            m_uhr.vorspulen(10ms);
+        }
+        m_ablage.schreibenIgnorieren(0);
+        if (ignoriert < 1000) {
+            QCOMPARE(m_ergebnis, std::optional<bool>(true));
+            QCOMPARE(m_tastatur.drucke, (QList<TestTastatur::Druck>{{Tastatur::Taste::einfuegen, false}}));
+            QCOMPARE(text(m_ablage.geschrieben().first()), QStringLiteral("Hallo"));
+            m_uhr.vorspulen(10s);
+            QCOMPARE(m_ablage.inhalt(), nutzerInhalt());
+            return;
+        }
+        QCOMPARE(m_ergebnis, std::optional<bool>(false));
+        QVERIFY(m_tastatur.drucke.isEmpty());
+        QVERIFY(m_ablage.geschrieben().isEmpty());
+        QCOMPARE(m_ablage.inhalt(), nutzerInhalt());
+        QCOMPARE(hinweis(), zielUnsicher);
+        QVERIFY(LogLeser::meldungen().contains(QStringLiteral("Einfügen abgelehnt: Zwischenablage nicht übernommen")));
+        QVERIFY(OverlayFenster::shared().aktionAusloesen());
+        QCOMPARE(m_ablage.inhalt(), Zwischenablage::schlicht(QStringLiteral("Hallo")));
+    }
+
     void zielUnsicherVorDemSchreiben_data()
     {
         QTest::addColumn<Ziel>("jetzt");

@@ -65,6 +65,10 @@ quint64 TestAblage::aenderungen()
 
 void TestAblage::schreiben(const AblageElement& inhalt)
 {
+    if (m_ignorieren > 0) {
+        --m_ignorieren;
+        return;
+    }
     {
         QMutexLocker halter(&m_sperre);
         m_inhalt = inhalt;

@@ -48,6 +48,9 @@ public:
     void abholen(std::optional<quint32> fenster = std::nullopt);
     // What the primary selection holds.
     AblageElement auswahl() const { return m_auswahl; }
+    // The next `anzahl` writes of this process take nothing, as when the toolkit asks for the
+    // clipboard with a time before another program's copy it has not yet read.
+    void schreibenIgnorieren(int anzahl) { m_ignorieren = anzahl; }
     // Forgets what was written and read so far.
     void protokollLeeren();
     // Reads started and not yet finished.
@@ -64,6 +67,7 @@ private:
     std::atomic<bool> m_haengt{false};
     std::atomic<int> m_laufend{0};
     bool m_sofortAbgeholt = true;
+    int m_ignorieren = 0;
     // The awaited write, its target's window and how its fetch stands.
     std::optional<quint64> m_erwartet;
     std::optional<quint32> m_erwartetesFenster;
