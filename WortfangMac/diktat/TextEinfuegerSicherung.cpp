@@ -176,8 +176,8 @@ QCoro::Task<bool> schreibenUebernehmen(Ablage& ablage, Uhr& uhr, AblageElement i
         if (!weiter || ablage.aenderungen() != vorher)
             co_return false;
     }
-    DiagnoseLog::schreiben(QStringLiteral("Zwischenablage: nicht übernommen, auch nach %1 ms")
-                               .arg(uebernahmeFrist.count()));
+    DiagnoseLog::schreiben(
+        QStringLiteral("Zwischenablage: nicht übernommen, auch nach %1 ms").arg(uebernahmeFrist.count()));
     co_return false;
 }
 
