@@ -20,8 +20,7 @@ QSet<QString> kennungen(const QList<Ersetzungsregel>& regeln)
     return menge;
 }
 
-// What one side has that the other does not: its changes since the base, or without a base all
-// where the two differ.
+// The rules of `seite` that `vorher` does not hold.
 QList<Ersetzungsregel> neuAuf(const QList<Ersetzungsregel>& seite, const QSet<QString>& vorher)
 {
     QList<Ersetzungsregel> neu;
@@ -105,9 +104,10 @@ Regeln regeln(const std::optional<QList<Ersetzungsregel>>& basis, const QList<Er
         r.regeln.append(regel);
     }
 
-    // Rules for the same spoken form that each side made on its own.
-    const QList<Ersetzungsregel> neuHier = neuAuf(lokal, basis ? vorher : QSet<QString>(dort).unite(gesaet));
-    const QList<Ersetzungsregel> neuDort = neuAuf(server, basis ? vorher : QSet<QString>(hier).unite(gesaet));
+    // Rules for the same spoken form that each side made on its own; a rule both sides made alike
+    // is one rule, not two changes of it.
+    const QList<Ersetzungsregel> neuHier = neuAuf(lokal, QSet<QString>(vorher).unite(dort));
+    const QList<Ersetzungsregel> neuDort = neuAuf(server, QSet<QString>(vorher).unite(hier));
     QList<Ersetzungsregel> verlierer;
     for (const Ersetzungsregel& l : neuHier) {
         const QString schluessel = vergleich.schluessel(l);

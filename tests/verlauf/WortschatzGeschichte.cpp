@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using Teil = WortschatzSync::Teil;
 
@@ -196,6 +198,14 @@ QString WortschatzGeschichte::abschliessenUndPruefen()
         const QStringList teile = eintrag.mid(2).split(u'\u2192');
         if (!hinweise.contains(regelImHinweis(teile[0], teile[1])))
             return u"Regel %1 fehlt, ohne dass es gesagt wurde"_s.arg(eintrag);
+        // What replaced it is another rule for the same spoken form, there or removed since.
+        const QString vorsatz = u"r:"_s + teile[0] + u'\u2192';
+        const auto nachfolger = [&vorsatz, &eintrag](const QString& e) {
+            return e.startsWith(vorsatz) && e != eintrag;
+        };
+        if (std::none_of(ende.cbegin(), ende.cend(), nachfolger) &&
+            std::none_of(m_weg.cbegin(), m_weg.cend(), nachfolger))
+            return u"Regel %1 als ersetzt gemeldet, durch keine andere"_s.arg(eintrag);
         if (m_datum == ServerDatum::ohne || !m_uhrenSauber)
             continue;
         // The replaced change must be the older one.
@@ -263,7 +273,22 @@ QString WortschatzGeschichte::erzeugtLaufen(const QString& ordner, unsigned saat
             if (!da.isEmpty())
                 ok = machen(u"%1 -b %2"_s.arg(wer, da[zahl(int(da.size()))]));
         } else if (r < 40) {
-            ok = machen(u"%1 +r k%2 %3"_s.arg(wer).arg(zahl(3)).arg(g.neuerName(u"Z"_s)));
+            // Now and then the user makes on this device a rule another device already has, for a
+            // spoken form this one has no rule for and that no device has removed.
+            const QList<Ersetzungsregel> dort = g.geraet(zahl(g.geraete())).regeln();
+            const Ersetzungsregel* gleich = dort.isEmpty() ? nullptr : &dort[zahl(int(dort.size()))];
+            const QList<Ersetzungsregel> hier = geraet.regeln();
+            const bool kopieren = zahl(4) == 0 && gleich && !g.m_weg.contains(regelEintrag(*gleich)) &&
+                                  std::none_of(hier.cbegin(), hier.cend(), [gleich](const Ersetzungsregel& regel) {
+                                      return regel.von == gleich->von;
+                                  });
+            if (kopieren) {
+                ok = machen(u"%1 +r %2 %3"_s.arg(wer, gleich->von, gleich->zu));
+                // Made on its own here, it is not undone by a removal on a device that never saw it.
+                g.m_ausgenommen.insert(regelEintrag(*gleich));
+            } else {
+                ok = machen(u"%1 +r k%2 %3"_s.arg(wer).arg(zahl(3)).arg(g.neuerName(u"Z"_s)));
+            }
         } else if (r < 45) {
             const QList<Ersetzungsregel> da = geraet.regeln();
             if (!da.isEmpty())

@@ -98,6 +98,10 @@ private Q_SLOTS:
                "G1 +r ka Z2; G0 sync; G1 online; G1 sync; erwarte r ka Z2"_s;
         // A device whose clock was set a day ahead after it had learnt the server's: its change is
         // dated no later than its next run, so a later change elsewhere is not outweighed by it.
+        // The same rule made on two devices between syncs is one rule, not two changes of it.
+        QTest::addRow("dieselbe Regel auf zwei Geräten hinzugefügt")
+            << u"datum mit; neu G0 0; neu G1 0; G0 +r ka Z0; G0 sync; G1 sync; G0 +r kb Gleich; G0 sync; "
+               "G1 +r kb Gleich; G1 +r kc Eigen; G1 sync; erwarte r kb Gleich; erwarte r kc Eigen"_s;
         QTest::addRow("Uhr springt einen Tag vor")
             << u"datum mit; neu G0 0; neu G1 0; G0 +r ka Z0; G0 sync; G1 sync; G0 offline; G0 +r ka Zc; "
                "G1 uhr +1d; G1 +r ka Zf; G1 sync; G0 online; G0 sync; erwarte r ka Zf"_s;
