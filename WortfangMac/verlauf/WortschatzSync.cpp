@@ -248,6 +248,12 @@ QCoro::Task<> WortschatzSync::abgleichen()
         scheitern(geholt.error(), zugang);
         co_return;
     }
+    // The folder was saved anew while its record came: it is another folder's, and merging it
+    // would make it the base against which the new folder's record is taken.
+    if (zugang != m_zugang) {
+        setAktiv(false);
+        co_return;
+    }
 
     WortschatzDatensatz datensatz = *geholt;
     const MergeErgebnis erstes = mergen(datensatz);
@@ -269,6 +275,10 @@ QCoro::Task<> WortschatzSync::abgleichen()
         co_return;
     }
 
+    if (zugang != m_zugang) {
+        setAktiv(false);
+        co_return;
+    }
     // Someone saved in between: merge once more with what is on the server now.
     WortschatzDatensatz server = *gesichert.error().serverDatensatz;
     MergeErgebnis gemeinsam = mergen(server);

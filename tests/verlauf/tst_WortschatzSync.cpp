@@ -5,6 +5,7 @@
 #include "TestUhr.h"
 #include "TestWolke.h"
 
+#include "grund/Einstellungen.h"
 #include "grund/Einstellungsschluessel.h"
 #include "grund/UserDefaults.h"
 #include "textregeln/Ersetzungsregel.h"
@@ -226,6 +227,29 @@ private Q_SLOTS:
 
         QVERIFY(abwarten(m_sync->abgleichen()));
         QVERIFY(m_sync->letzterAbgleich());
+    }
+
+    // A record that comes after the folder was saved anew is the old folder's: nothing of it is
+    // merged here or sent on, and the next run joins this device's list with the record it reads.
+    void neuerZugangWaehrendDasHolenLaeuft()
+    {
+        einschalten();
+        s().set(Einstellung::customVocabulary.name(), u"Hier"_s);
+        m_wolke->server = datensatz(u"Alt"_s, QDateTime(QDate(2026, 1, 1), QTime(8, 0), Qt::UTC));
+        m_wolke->holenAnhalten = true;
+        QCoro::Task<> lauf = m_sync->abgleichen();
+        QTRY_COMPARE(aufrufe().count(u"holen"_s), 1);
+        m_sync->zugangGeaendert();
+        m_wolke->holenFreigeben();
+        QVERIFY(abwarten(std::move(lauf)));
+        QVERIFY(!m_sync->istAbgleichAktiv());
+        QCOMPARE(vokabular(), u"Hier"_s);
+        QCOMPARE(aufrufe().count(u"sichern"_s), 0);
+        QCOMPARE(m_sync->letzterAbgleich(), std::nullopt);
+
+        m_wolke->holenAnhalten = false;
+        QVERIFY(abwarten(m_sync->abgleichen()));
+        QCOMPARE(Einstellungen::wortschatzBegriffe(vokabular()), (QStringList{u"Alt"_s, u"Hier"_s}));
     }
 
     void dreiAenderungenEinLauf()
