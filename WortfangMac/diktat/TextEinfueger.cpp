@@ -692,6 +692,12 @@ void letztesDiktatEinfuegen(const std::shared_ptr<Zustellstand>& stand, std::opt
         hinweis(uebersetzt("Noch nicht abgeholt — der Text liegt in der Zwischenablage."), HinweisArt::info);
         return;
     }
+    // A paste waiting its turn carries the last text already (a dictation's or a paste last's): a
+    // paste last behind it would land it twice.
+    if (stand->wartendeEinfuegungen > 0) {
+        hinweis(uebersetzt("Wartet auf das vorige Einfügen — dieser Text folgt danach."), HinweisArt::info);
+        return;
+    }
     stand->letztesMailStueck.reset();
     stand->satzanschluss.letzte.reset();
     nachholen(stand, *stand->letztesPoliert, std::move(ziel));

@@ -1171,6 +1171,39 @@ private Q_SLOTS:
         QVERIFY(!m_stand->einfuegungWartet());
     }
 
+    // A paste last while the last dictation's paste waits its turn adds no second paste of it.
+    void letztesWaehrendDasDiktatWartet()
+    {
+        m_ablage.setSofortAbgeholt(false);
+        starten(QStringLiteral("eins"));
+        QVERIFY(geschriebenMit(QStringLiteral("eins")));
+        m_uhr.vorspulen(60ms);
+        m_stand->letztesPoliert = QStringLiteral("zwei");
+        std::optional<bool> zweites;
+        const auto zweiterLauf = [&]() -> QCoro::Task<> {
+            zweites =
+                co_await TextEinfueger::einfuegen(m_stand, QStringLiteral("zwei"), feld(), std::nullopt, false, false);
+        };
+        zweiterLauf();
+        QTRY_COMPARE(m_stand->wartendeEinfuegungen, 1);
+        TextEinfueger::letztesDiktatEinfuegen(m_stand);
+        QTest::qWait(20);
+        QCOMPARE(m_stand->wartendeEinfuegungen, 1);
+        QCOMPARE(hinweis(), QStringLiteral("Wartet auf das vorige Einfügen — dieser Text folgt danach."));
+        m_ablage.abholen();
+        QVERIFY(geschriebenMit(QStringLiteral("zwei")));
+        m_uhr.vorspulen(60ms);
+        m_ablage.abholen();
+        QTRY_COMPARE(zweites, std::optional<bool>(true));
+        m_uhr.vorspulen(10s);
+        QTest::qWait(20);
+        const QList<AblageElement> alle = m_ablage.geschrieben();
+        QCOMPARE(std::count_if(alle.cbegin(), alle.cend(),
+                               [this](const AblageElement& e) { return text(e) == QStringLiteral("zwei"); }),
+                 1);
+        QCOMPARE(m_tastatur.drucke.size(), 2);
+    }
+
     void letztesDiktat()
     {
         TextEinfueger::letztesDiktatEinfuegen(m_stand);
