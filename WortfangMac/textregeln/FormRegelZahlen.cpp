@@ -256,14 +256,18 @@ QList<Ersetzung> zahlenMitBindewort(const QList<Zahltoken>& tokens, const QStrin
         const bool liste = std::count_if(tokens.cbegin() + links, tokens.cbegin() + rechts + 1, istKomma) > 1;
         const qsizetype fensterAnfang = tokens[std::max<qsizetype>(0, links - 1)].anfang;
         const qsizetype fensterEnde = tokens[std::min(tokens.size() - 1, rechts + 1)].ende;
+        // The numbers come in text order: the tokens before one are never those of a later one.
+        qsizetype vorn = links;
         for (const Zahlenleser::Zahl& zahl : Zahlenleser::lesen(text.mid(fensterAnfang, fensterEnde - fensterAnfang))) {
             const qsizetype anfang = fensterAnfang + zahl.anfang;
             const qsizetype ende = anfang + zahl.text.size();
+            while (vorn <= rechts && tokens[vorn].anfang < anfang)
+                ++vorn;
             QList<qsizetype> gedeckt;
             bool mitUnd = false;
             bool mitKomma = false;
-            for (qsizetype k = links; k <= rechts; ++k) {
-                if (tokens[k].anfang >= anfang && tokens[k].ende <= ende) {
+            for (qsizetype k = vorn; k <= rechts && tokens[k].anfang < ende; ++k) {
+                if (tokens[k].ende <= ende) {
                     gedeckt.append(k);
                     mitUnd = mitUnd || istUnd(tokens[k]);
                     mitKomma = mitKomma || istKomma(tokens[k]);
@@ -313,12 +317,20 @@ QString FormRegel::zahlenAlsZiffern(const QString& text)
             continue;
         ersetzungen.append(Ersetzung{tokens[i].anfang, tokens[i].ende, QString::number(*wert)});
     }
-    // From the last, so that each replacement leaves the places before it valid.
+    // Written in one pass from the front; the replaced places never overlap.
     std::sort(ersetzungen.begin(), ersetzungen.end(),
-              [](const Ersetzung& a, const Ersetzung& b) { return a.anfang > b.anfang; });
-    QString ergebnis = text;
-    for (const Ersetzung& e : std::as_const(ersetzungen))
-        ergebnis.replace(e.anfang, e.ende - e.anfang, e.text);
+              [](const Ersetzung& a, const Ersetzung& b) { return a.anfang < b.anfang; });
+    QString ergebnis;
+    ergebnis.reserve(text.size());
+    qsizetype bis = 0;
+    for (const Ersetzung& e : std::as_const(ersetzungen)) {
+        if (e.anfang < bis)
+            continue;
+        ergebnis += QStringView(text).sliced(bis, e.anfang - bis);
+        ergebnis += e.text;
+        bis = e.ende;
+    }
+    ergebnis += QStringView(text).sliced(bis);
     return ergebnis;
 }
 

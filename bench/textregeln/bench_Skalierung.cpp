@@ -194,12 +194,23 @@ void kommaNachArtikel(benchmark::State& state)
     zeichenLabel(state);
 }
 
+// Number words joined by "und" without end, as digits: one run of the reader, each number in it
+// looked at once, each replacement written once.
+void zahlenMitUnd(benchmark::State& state)
+{
+    const QString t = wiederholt(u"eins und zwei und drei und "_s, state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FormRegel::zahlenAlsZiffern(t));
+    zeichenLabel(state);
+}
+
 #define ZEICHEN Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity()
 BENCHMARK(kurzeSaetzeZeichen)->ZEICHEN;
 BENCHMARK(umgangsformenUmbrueche)->ZEICHEN;
 BENCHMARK(kommaBuchstabenlauf)->ZEICHEN;
 BENCHMARK(anredeKette)->ZEICHEN;
 BENCHMARK(kommaNachArtikel)->ZEICHEN;
+BENCHMARK(zahlenMitUnd)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace
 
