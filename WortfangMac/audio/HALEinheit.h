@@ -48,7 +48,7 @@ public:
     virtual void ausklingen(std::function<void()> fertig) = 0;
     // Seconds the server delivered less than the time the stream ran, up to the last block it
     // sent: the stretches it stood still and made nothing (a server that was stopped, a source that
-    // paused). What it kept and sent late is not counted; time after the last block is.
+    // paused). What it kept and sent late is not counted, nor is the time after the last block.
     virtual double stillstand() const = 0;
     // Calls `aenderung` on the main thread when the source goes away or changes its rate or
     // channels. One registration at a time.

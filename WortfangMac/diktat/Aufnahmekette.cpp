@@ -37,11 +37,6 @@ qint64 millisekunden(std::chrono::nanoseconds dauer)
     return std::llround(double(dauer.count()) / 1e6);
 }
 
-std::chrono::milliseconds inMs(double sekunden)
-{
-    return std::chrono::milliseconds(std::llround(sekunden * 1000.0));
-}
-
 QString formatText(const AudioFormat& f)
 {
     return QString::number(qint64(std::isfinite(f.abtastrate) ? f.abtastrate : 0)) + QStringLiteral(" Hz/") +
@@ -73,6 +68,11 @@ void imHauptfadenFuer(const QPointer<QObject>& besitzer, Aufnahmekette* kette,
 }
 
 } // namespace
+
+std::chrono::milliseconds Aufnahmekette::inMs(double sekunden)
+{
+    return std::chrono::milliseconds(std::llround(sekunden * 1000.0));
+}
 
 Aufnahmekette::Aufnahmekette(Uhr& uhr, Mikrofonzugang& mikrofone, QObject* besitzer, Anschluss anschluss)
     : m_uhr(uhr)

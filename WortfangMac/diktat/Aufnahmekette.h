@@ -173,6 +173,8 @@ public:
     Aufgabenfeld friedhofWache;
 
 private:
+    // The watch's periods are in seconds; the clock takes milliseconds.
+    static std::chrono::milliseconds inMs(double sekunden);
     // What one chain's buffer callback holds: its counters, box and throttle, the run weakly, and
     // the chain through its owner.
     struct PufferKontext;

@@ -17,11 +17,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::chrono::milliseconds inMs(double sekunden)
-{
-    return std::chrono::milliseconds(std::llround(sekunden * 1000.0));
-}
-
 QString sekundenText(std::chrono::nanoseconds dauer)
 {
     return QString::number(double(dauer.count()) / 1e9, 'f', 1);

@@ -17,7 +17,6 @@ void Einfuegung::beenden(Stand ende, bool freigabe)
     if (!offen() || ende == Stand::geschrieben || ende == Stand::wartet)
         return;
     m_stand = ende;
-    Q_EMIT beendet();
     if (freigabe)
         freigeben();
 }

@@ -49,7 +49,6 @@ public:
     void freigeben();
 
 Q_SIGNALS:
-    void beendet();
     void freigegeben();
 
 private:

@@ -165,8 +165,9 @@ AblageElement zusammenfassen(const QList<AblageElement>& elemente)
 QCoro::Task<bool> schreibenUebernehmen(Ablage& ablage, Uhr& uhr, AblageElement inhalt, Abbruch abbruch)
 {
     constexpr std::chrono::milliseconds takt{50};
+    // A try goes on only while the count stands where it stood.
+    const quint64 vorher = ablage.aenderungen();
     for (std::chrono::milliseconds gewartet{0};; gewartet += takt) {
-        const quint64 vorher = ablage.aenderungen();
         ablage.schreiben(inhalt);
         if (ablage.aenderungen() != vorher)
             co_return true;

@@ -47,7 +47,23 @@ int anlegen(const QByteArray& ziel, int modus, QByteArray& neu)
     return -1;
 }
 
-bool allesSchreiben(int fd, const QByteArray& inhalt)
+// The rename itself is on disk only once the folder is synced. A failure here leaves the new file
+// in place already, so it is not reported as a lost save.
+void ordnerSichern(const QByteArray& ziel)
+{
+    const QByteArray ordner = QFile::encodeName(QFileInfo(QFile::decodeName(ziel)).absolutePath());
+    const int fd = ::open(ordner.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+namespace AtomareDatei {
+
+bool allesSchreiben(int fd, QByteArrayView inhalt)
 {
     qsizetype geschrieben = 0;
     while (geschrieben < inhalt.size()) {
@@ -64,22 +80,6 @@ bool allesSchreiben(int fd, const QByteArray& inhalt)
     }
     return true;
 }
-
-// The rename itself is on disk only once the folder is synced. A failure here leaves the new file
-// in place already, so it is not reported as a lost save.
-void ordnerSichern(const QByteArray& ziel)
-{
-    const QByteArray ordner = QFile::encodeName(QFileInfo(QFile::decodeName(ziel)).absolutePath());
-    const int fd = ::open(ordner.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-} // namespace
-
-namespace AtomareDatei {
 
 QString Fehler::grund() const
 {

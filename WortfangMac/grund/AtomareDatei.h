@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <optional>
@@ -14,6 +15,10 @@
 // A symbolic link at the target is followed, so the file it points to is replaced and the link
 // stays. Blocking; callable from any thread.
 namespace AtomareDatei {
+
+// Writes all of `inhalt` to `fd`, going on after an interrupted or partial write; false with errno
+// set when a write fails.
+bool allesSchreiben(int fd, QByteArrayView inhalt);
 
 enum class Haltbarkeit {
     // Synced to disk before and after the rename: what the user set or dictated survives a crash

@@ -1,5 +1,7 @@
 #include "verlauf/VerlaufBeiseite.h"
 
+#include "grund/AtomareDatei.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -18,20 +20,6 @@ QByteArray name(const QString& datei, const QString& stempel, int n)
     if (n > 1)
         ziel += u'-' + QString::number(n);
     return QFile::encodeName(ziel);
-}
-
-bool allesSchreiben(int fd, const char* daten, qsizetype laenge)
-{
-    while (laenge > 0) {
-        const ssize_t n = ::write(fd, daten, size_t(laenge));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        daten += n;
-        laenge -= n;
-    }
-    return true;
 }
 
 // Opens a side name that did not exist: O_EXCL fails on anything standing there, a dangling link
@@ -73,8 +61,7 @@ namespace VerlaufBeiseite {
 
 Ergebnis schreiben(const QString& datei, const QString& stempel, const QByteArray& inhalt)
 {
-    return neuSchreiben(datei, stempel,
-                        [&inhalt](int fd) { return allesSchreiben(fd, inhalt.constData(), inhalt.size()); });
+    return neuSchreiben(datei, stempel, [&inhalt](int fd) { return AtomareDatei::allesSchreiben(fd, inhalt); });
 }
 
 Ergebnis umbenennen(const QString& datei, const QString& stempel)
@@ -113,7 +100,7 @@ Ergebnis kopieren(const QString& datei, const QString& stempel)
                 return false;
             if (n == 0)
                 return true;
-            if (!allesSchreiben(fd, puffer, n))
+            if (!AtomareDatei::allesSchreiben(fd, QByteArrayView(puffer, n)))
                 return false;
         }
     });

@@ -2,6 +2,7 @@
 
 #include "grund/Einstellungen.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace {
@@ -108,16 +109,23 @@ Regeln regeln(const std::optional<QList<Ersetzungsregel>>& basis, const QList<Er
     // is one rule, not two changes of it.
     const QList<Ersetzungsregel> neuHier = neuAuf(lokal, QSet<QString>(vorher).unite(dort));
     const QList<Ersetzungsregel> neuDort = neuAuf(server, QSet<QString>(vorher).unite(hier));
-    QList<Ersetzungsregel> verlierer;
+    // By spoken form, each compared once; a long list joined with another stays linear.
+    QHash<QString, QList<qsizetype>> dortNachSchluessel;
+    for (qsizetype i = 0; i < neuDort.size(); ++i)
+        dortNachSchluessel[vergleich.schluessel(neuDort[i])].append(i);
+    QSet<QString> verlierer;
     for (const Ersetzungsregel& l : neuHier) {
-        const QString schluessel = vergleich.schluessel(l);
-        for (const Ersetzungsregel& s : neuDort) {
-            if (vergleich.schluessel(s) != schluessel || verlierer.contains(l) || verlierer.contains(s))
+        const auto gleiche = dortNachSchluessel.constFind(vergleich.schluessel(l));
+        if (gleiche == dortNachSchluessel.cend())
+            continue;
+        for (const qsizetype i : *gleiche) {
+            const Ersetzungsregel& s = neuDort[i];
+            if (verlierer.contains(kennung(l)) || verlierer.contains(kennung(s)))
                 continue;
             const bool hierGilt = vergleich.lokalNeuer(l, s);
             Konflikt k{hierGilt ? l : s, hierGilt ? s : l, !basis};
             if (basis) {
-                verlierer.append(k.ersetzt);
+                verlierer.insert(kennung(k.ersetzt));
             } else {
                 // Both stay; the one that came later is put first, so that it is the one that acts.
                 const qsizetype g = stelle(r.regeln, k.gilt);
@@ -128,8 +136,7 @@ Regeln regeln(const std::optional<QList<Ersetzungsregel>>& basis, const QList<Er
             r.konflikte.append(std::move(k));
         }
     }
-    for (const Ersetzungsregel& regel : verlierer)
-        r.regeln.removeAll(regel);
+    r.regeln.removeIf([&verlierer](const Ersetzungsregel& regel) { return verlierer.contains(kennung(regel)); });
     return r;
 }
 
