@@ -1,5 +1,6 @@
 #include "textregeln/Grussformeln.h"
 
+#include "textregeln/FormRegel.h"
 #include "textregeln/Grapheme.h"
 #include "textregeln/Graphemfolge.h"
 #include "textregeln/Muster.h"
@@ -76,6 +77,22 @@ bool istVerstaerker(const QString& wort)
     return wort == u"vielen" || wort == u"viel" || wort == u"herzlichen" || wort == u"besten" || wort == u"recht";
 }
 
+// A word of the signer's name as it was written, its first letter raised ("tom" -> "Tom";
+// "McAllister" and "TOM" stay). Marks around it go, except the full stop of a title or an initial
+// ("Dr.", "J."), which belongs to the name; any other one ends the dictation.
+QString namensWort(const QString& wort)
+{
+    const QStringView vorn = Zeichenklassen::trimmenAnfang(wort, Zeichenklassen::satzzeichen);
+    const QStringView kern = Zeichenklassen::trimmenEnde(vorn, Zeichenklassen::satzzeichen);
+    QString geschrieben = grossAnfang(kern.toString());
+    if (vorn.size() > kern.size() && vorn[kern.size()] == u'.') {
+        const Graphemfolge mitPunkt(vorn.left(kern.size() + 1));
+        if (FormRegel::istAbkuerzungspunkt(mitPunkt, mitPunkt.size() - 1))
+            geschrieben += u'.';
+    }
+    return geschrieben;
+}
+
 } // namespace
 
 std::optional<std::pair<QString, qsizetype>> dankVorGruss(const QStringList& normalisiert, qsizetype index,
@@ -136,7 +153,7 @@ Dankesformel dankesformel(const QStringList& woerter)
         for (qsizetype j = gefunden + k; j < n; ++j) {
             // "Viele Grüße Komma Tom": the comma said before the name is none of it.
             if (j > gefunden + k || norm[j] != u"komma")
-                name.append(grossAnfang(norm[j]));
+                name.append(namensWort(woerter[j]));
         }
         Dankesformel ergebnis{zeile.schreibweise, name.join(u' '), gefunden};
         const auto mitDank = dankVorGruss(norm, gefunden, zeile.schreibweise);

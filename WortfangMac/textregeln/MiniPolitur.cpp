@@ -195,6 +195,16 @@ QString segmenteZusammenfuegen(const QList<Segment>& segmente, const QString& sp
 
 namespace {
 
+// A "?" or "!" with a letter or digit right after it is inside a word: an address's query
+// ("hilfe?seite=2"), a code word ("abc?def", "hallo!123"). The full-width marks are left out:
+// Chinese and Japanese write the next sentence without a blank.
+bool zeichenImWort(const Graphemfolge& zeichen, qsizetype i)
+{
+    if (zeichen[i] != u"?" && zeichen[i] != u"!")
+        return false;
+    return i + 1 < zeichen.size() && (istBuchstabe(zeichen[i + 1]) || istZahlzeichen(zeichen[i + 1]));
+}
+
 // Where a capital is due besides after ". ! ? …".
 struct Grossregel {
     bool nachZahl;    // a full stop right after a number character ends a sentence ("am 3. mai")
@@ -228,7 +238,8 @@ QString grossNachSatzende(const QString& text, const QString& sprache, Grossrege
         ergebnis += zeichen;
         if (istSatzende(zeichen))
             grossFaellig =
-                !(zeichen == u"." && (punktImWort(z, i) || (!regel.nachZahl && i > 0 && istZahlzeichen(z[i - 1]))));
+                !(zeichen == u"." && (punktImWort(z, i) || (!regel.nachZahl && i > 0 && istZahlzeichen(z[i - 1])))) &&
+                !zeichenImWort(z, i);
         else if (istZeilenumbruchZeichen(zeichen))
             grossFaellig = grossFaellig || regel.nachUmbruch;
         else if (vorSatzanfang(zeichen))

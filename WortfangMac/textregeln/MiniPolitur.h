@@ -46,7 +46,8 @@ QString segmenteZusammenfuegen(const QList<Segment>& segmente, const QString& sp
 // A capital at the start of the text and after every sentence end and line break, under the
 // language's locale. A full stop after an abbreviation or a single-letter initial ends no sentence
 // ("wir kommen z.B. morgen" keeps "morgen"), nor one with a letter right after it ("win.ini",
-// "info@example.com"); a numeral's full stop does ("am 3. mai" -> "Am 3. Mai").
+// "info@example.com"), nor a "?" or "!" with a letter or digit right after it
+// ("beispiel.de/hilfe?seite=2", "abc?def"); a numeral's full stop does ("am 3. mai" -> "Am 3. Mai").
 QString schlussSchritt(const QString& text, const QString& sprache);
 // A capital after each sentence end inside the text (". ! ? …" before whitespace), for text a model
 // already wrote: neither the text's start nor a line start is touched (an e-mail's body goes on in

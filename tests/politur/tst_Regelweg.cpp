@@ -61,6 +61,13 @@ private Q_SLOTS:
                                       << u"Eine Frau, die ihren Schirm vergaß, fragt, ob sie ihnen hilft."_s;
         QTest::addRow("punkt im namen") << u"schick bericht.pdf und win.ini an info@example.com"_s << mail
                                         << u"Schick bericht.pdf und win.ini an info@example.com."_s;
+        QTest::addRow("frage im wort") << u"die Hilfe steht unter https://beispiel.de/hilfe?seite=2 Punkt"_s
+                                       << nachricht << u"Die Hilfe steht unter https://beispiel.de/hilfe?seite=2."_s;
+        QTest::addRow("passwort") << u"das Passwort ist abc?def!ghi"_s << nachricht
+                                  << u"Das Passwort ist abc?def!ghi."_s;
+        QTest::addRow("name mit titel") << u"ich melde mich morgen Punkt mit freundlichen Grüßen Dr. Jan Weber"_s
+                                        << mail
+                                        << u"Ich melde mich morgen.\n\nMit freundlichen Grüßen\nDr. Jan Weber"_s;
         QTest::addRow("roh bleibt roh") << u"hallo welt Fragezeichen"_s << DictationMode(DictationMode::raw)
                                         << u"hallo welt Fragezeichen"_s;
     }

@@ -42,7 +42,7 @@ private Q_SLOTS:
         QTest::addRow("bindestrich im namen") << u"vg hans-peter"_s << Dankesformel{};
         QTest::addRow("spaeteres vorkommen") << u"viele grüße tom viele grüße"_s << df(u"Viele Grüße"_s, QString(), 3);
         QTest::addRow("zeilenreihenfolge") << u"bis bald viele grüße"_s << df(u"Viele Grüße"_s, QString(), 2);
-        QTest::addRow("doppel s") << u"liebe grüsse TOM"_s << df(u"Liebe Grüße"_s, u"Tom"_s, 0);
+        QTest::addRow("doppel s") << u"liebe grüsse TOM"_s << df(u"Liebe Grüße"_s, u"TOM"_s, 0);
         QTest::addRow("dank und") << u"vielen dank und viele grüße tom"_s
                                   << df(u"Vielen Dank und viele Grüße"_s, u"Tom"_s, 0);
         QTest::addRow("danke lg") << u"danke lg anna"_s << df(u"Danke, LG"_s, u"Anna"_s, 0);
@@ -60,6 +60,16 @@ private Q_SLOTS:
         QTest::addRow("komma vor name") << u"viele grüße komma tom"_s << df(u"Viele Grüße"_s, u"Tom"_s, 0);
         QTest::addRow("komma ohne name") << u"bis dann viele Grüße Komma"_s << df(u"Viele Grüße"_s, QString(), 2);
         QTest::addRow("leer") << QString() << Dankesformel{};
+        // The name as it was written: a title's or an initial's full stop stays, the dictation's own
+        // end goes, capitals inside a name stay; only a first letter in lower case is raised.
+        QTest::addRow("titel mit punkt") << u"mit freundlichen Grüßen Dr. Jan Weber"_s
+                                         << df(u"Mit freundlichen Grüßen"_s, u"Dr. Jan Weber"_s, 0);
+        QTest::addRow("titel klein") << u"viele grüße prof. meier"_s << df(u"Viele Grüße"_s, u"Prof. Meier"_s, 0);
+        QTest::addRow("initiale") << u"lg Tom B."_s << df(u"LG"_s, u"Tom B."_s, 0);
+        QTest::addRow("satzende nach name") << u"viele Grüße Anna Meier."_s << df(u"Viele Grüße"_s, u"Anna Meier"_s, 0);
+        QTest::addRow("grossbuchstaben im namen")
+            << u"beste Grüße Anna McAllister"_s << df(u"Beste Grüße"_s, u"Anna McAllister"_s, 0);
+        QTest::addRow("name in anfuehrung") << u"viele grüße „Tom“"_s << df(u"Viele Grüße"_s, u"Tom"_s, 0);
     }
 
     void dankesformel()
@@ -107,6 +117,13 @@ private Q_SLOTS:
         QTest::addRow("ohne name") << u"  Danke.\n"_s << u"danke und liebe grüße"_s
                                    << u"Danke.\n\nDanke und liebe Grüße"_s;
         QTest::addRow("nur gruss diktiert") << u"Tschüss."_s << u"mfg"_s << u"Tschüss.\n\nMfG"_s;
+        // The model kept the name with its title: it is recognised as the name, not added again.
+        QTest::addRow("name mit titel noch da")
+            << u"Bis morgen.\n\nDr. Jan Weber"_s << u"bis morgen viele grüße dr. jan weber"_s
+            << u"Bis morgen.\n\nDr. Jan Weber"_s;
+        QTest::addRow("name mit titel angehaengt")
+            << u"Bis morgen."_s << u"bis morgen mit freundlichen Grüßen Dr. Jan Weber"_s
+            << u"Bis morgen.\n\nMit freundlichen Grüßen\nDr. Jan Weber"_s;
     }
 
     void grussformel()

@@ -2,7 +2,10 @@
 
 #include "textregeln/Anredeformeln.h"
 #include "textregeln/MiniPolitur.h"
+#include "textregeln/Schreibung.h"
 #include "textregeln/Woerter.h"
+
+#include <QRandomGenerator>
 
 using namespace Qt::StringLiterals;
 using namespace PoliturNachbereitung;
@@ -222,6 +225,14 @@ private Q_SLOTS:
         QTest::addRow("dateiname") << u"öffne win.ini"_s << u"Öffne win.ini"_s;
         QTest::addRow("adresse") << u"an info@example.com. danke"_s << u"An info@example.com. Danke"_s;
         QTest::addRow("webadresse") << u"siehe www.example.com"_s << u"Siehe www.example.com"_s;
+        // Nor does a question or exclamation mark with a letter or digit right after it.
+        QTest::addRow("adresse mit frage")
+            << u"siehe https://beispiel.de/hilfe?seite=2"_s << u"Siehe https://beispiel.de/hilfe?seite=2"_s;
+        QTest::addRow("suchanfrage") << u"such mit ?q=katze"_s << u"Such mit ?q=katze"_s;
+        QTest::addRow("passwort") << u"das passwort ist abc?def"_s << u"Das passwort ist abc?def"_s;
+        QTest::addRow("ausruf im wort") << u"der code lautet hallo!welt"_s << u"Der code lautet hallo!welt"_s;
+        QTest::addRow("frage im wort und am ende")
+            << u"geht abc?def? ja. echt! gut"_s << u"Geht abc?def? Ja. Echt! Gut"_s;
     }
 
     void schlussSchritt()
@@ -348,6 +359,19 @@ private Q_SLOTS:
             << u"was ist mit dem achten Punkt Fragezeichen"_s << u"de-DE"_s << u"Was ist mit dem achten Punkt?"_s;
         QTest::addRow("fragezeichen nomen vor punkt") << u"hinter das Wort gehört ein Fragezeichen Punkt"_s
                                                       << u"de-DE"_s << u"Hinter das Wort gehört ein Fragezeichen."_s;
+        // The signer's name as it was written: a title keeps its full stop, a name its capitals; the
+        // dictation's own end goes. An address keeps its letters after "?".
+        QTest::addRow("name mit titel") << u"danke für alles mit freundlichen Grüßen Dr. Jan Weber"_s << u"de-DE"_s
+                                        << u"Danke für alles.\n\nMit freundlichen Grüßen\nDr. Jan Weber"_s;
+        QTest::addRow("name mit initiale")
+            << u"bis morgen viele Grüße Tom B."_s << u"de-DE"_s << u"Bis morgen.\n\nViele Grüße\nTom B."_s;
+        QTest::addRow("name wie geschrieben") << u"bis morgen viele Grüße Anna McAllister."_s << u"de-DE"_s
+                                              << u"Bis morgen.\n\nViele Grüße\nAnna McAllister"_s;
+        QTest::addRow("adresse im brief")
+            << u"Hallo Anna hier ist der Link https://beispiel.de/hilfe?seite=2 viele Grüße Tom"_s << u"de-DE"_s
+            << u"Hallo Anna,\n\nhier ist der Link https://beispiel.de/hilfe?seite=2.\n\nViele Grüße\nTom"_s;
+        QTest::addRow("passwort im brief") << u"Hallo Anna das Passwort ist abc?def!ghi viele Grüße Tom"_s << u"de-DE"_s
+                                           << u"Hallo Anna,\n\ndas Passwort ist abc?def!ghi.\n\nViele Grüße\nTom"_s;
     }
 
     // Words joined by a hyphen (abbreviations, names, nouns) come back with the capitals of every
@@ -443,6 +467,16 @@ private Q_SLOTS:
         QTest::addRow("wann") << u"wann arbeitest du eigentlich"_s << u"de-DE"_s << u"Wann arbeitest du eigentlich?"_s;
         QTest::addRow("wieviele") << u"wieviele kommen morgen"_s << u"de-DE"_s << u"Wieviele kommen morgen?"_s;
         QTest::addRow("spruch mit wer") << u"wer viel fragt ist dumm"_s << u"de-DE"_s << u"Wer viel fragt ist dumm."_s;
+        // A mark inside a word ends no sentence; a spoken one before a word still does.
+        QTest::addRow("adresse") << u"die Hilfe steht unter https://beispiel.de/hilfe?seite=2"_s << u"de-DE"_s
+                                 << u"Die Hilfe steht unter https://beispiel.de/hilfe?seite=2."_s;
+        QTest::addRow("suchanfrage") << u"hänge ?q=katze an die Adresse"_s << u"de-DE"_s
+                                     << u"Hänge ?q=katze an die Adresse."_s;
+        QTest::addRow("passwort") << u"das Passwort ist abc?def"_s << u"de-DE"_s << u"Das Passwort ist abc?def."_s;
+        QTest::addRow("ausruf vor ziffer")
+            << u"der Code ist hallo!123 und gilt"_s << u"de-DE"_s << u"Der Code ist hallo!123 und gilt."_s;
+        QTest::addRow("gesprochen vor wort")
+            << u"kommst du Fragezeichen ich warte"_s << u"de-DE"_s << u"Kommst du? Ich warte."_s;
     }
 
     void miniPoliturSaetze()
@@ -451,6 +485,56 @@ private Q_SLOTS:
         QFETCH(QString, sprache);
         QFETCH(QString, erwartet);
         QCOMPARE(PoliturNachbereitung::miniPoliturSaetze(text, sprache), erwartet);
+    }
+
+    // Over generated words: a "?" or "!" followed directly by a letter or digit never gets a capital
+    // after it, in any of the steps that set sentence starts; with a blank after it, the next word
+    // starts a sentence.
+    void zeichenImWortBeginntKeinenSatz()
+    {
+        const QString buchstaben = u"abcdefghijklmnopqrstuvwxyzäöüß0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"_s;
+        const QString kleinAnfang = u"abcdefghijklmnopqrstuvwxyzäöü"_s;
+        const QStringList vorn{u"das Passwort ist"_s, u"die Adresse lautet"_s, u"schick mir bitte"_s, u"ich habe"_s,
+                               u"siehe"_s};
+        const QStringList hinten{u"und gut"_s, u"für morgen"_s, u"bis dann"_s, QString()};
+        QRandomGenerator zufall(20261219);
+        const auto wort = [&](bool kleinerAnfang) {
+            QString w;
+            const qsizetype laenge = 1 + zufall.bounded(6);
+            for (qsizetype i = 0; i < laenge; ++i) {
+                const QString& aus = i == 0 && kleinerAnfang ? kleinAnfang : buchstaben;
+                w += aus[zufall.bounded(int(aus.size()))];
+            }
+            return w;
+        };
+        const auto schritte = [](const QString& text) {
+            return QList<std::pair<QString, QString>>{
+                {u"schlussSchritt"_s, PoliturNachbereitung::schlussSchritt(text, u"de-DE"_s)},
+                {u"satzanfaengeGross"_s, PoliturNachbereitung::satzanfaengeGross(text, u"de-DE"_s)},
+                {u"miniPoliturSaetze"_s, PoliturNachbereitung::miniPoliturSaetze(text, u"de-DE"_s)},
+                {u"miniPolitur"_s, PoliturNachbereitung::miniPolitur(text, u"de-DE"_s)}};
+        };
+        for (int fall = 0; fall < 400; ++fall) {
+            const QString zeichen = zufall.bounded(2) == 0 ? u"?"_s : u"!"_s;
+            const QString links = wort(false);
+            const QString rechts = wort(fall % 2 == 0);
+            const QString satzAnfang = vorn[zufall.bounded(int(vorn.size()))];
+            const QString satzEnde = hinten[zufall.bounded(int(hinten.size()))];
+            const QString imWort = links + zeichen + rechts;
+            const QString text = QString(satzAnfang + u' ' + imWort + u' ' + satzEnde).trimmed();
+            for (const auto& [schritt, ergebnis] : schritte(text))
+                QVERIFY2(ergebnis.contains(imWort), qPrintable(u"%1: %2 -> %3"_s.arg(schritt, text, ergebnis)));
+
+            // The same mark before a blank ends the sentence.
+            if (fall % 2 != 0)
+                continue;
+            const QString getrennt =
+                QString(satzAnfang + u' ' + links + zeichen + u' ' + rechts + u' ' + satzEnde).trimmed();
+            const QString gross = Schreibung::gross(rechts.left(1)) + rechts.mid(1);
+            for (const auto& [schritt, ergebnis] : schritte(getrennt))
+                QVERIFY2(ergebnis.contains(zeichen + u' ' + gross),
+                         qPrintable(u"%1: %2 -> %3"_s.arg(schritt, getrennt, ergebnis)));
+        }
     }
 };
 
