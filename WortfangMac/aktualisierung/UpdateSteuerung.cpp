@@ -49,7 +49,7 @@ Abruf ohneFeed(const KleinerAbruf::Fehlschlag& fehlschlag)
                              {HttpAufruf::groesseText(hoechstGroesse)});
         break;
     case HttpAufruf::Fehlerart::umleitung:
-        ursache = QStringLiteral("der Update-Server leitet an eine nicht erlaubte Adresse um");
+        ursache = QStringLiteral("der Update-Server leitet um, statt den Feed zu liefern");
         break;
     case HttpAufruf::Fehlerart::abgebrochen:
         ursache = QStringLiteral("die Suche wurde abgebrochen");

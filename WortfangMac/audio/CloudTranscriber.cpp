@@ -37,6 +37,9 @@ struct AndererFehler {
     // Whether the service answered at all; none where the failure says nothing about it (the
     // recording could not be read, the caller cancelled).
     std::optional<bool> erreicht = std::nullopt;
+    // What the user is told where it is known (an answer past the cap, a redirect not followed);
+    // none: the service could not be reached.
+    std::optional<CloudTranscriberError> gemeldet = std::nullopt;
 };
 using Fehlschlag = std::variant<CloudTranscriberError, AndererFehler>;
 using Antwort = tl::expected<QString, Fehlschlag>;
@@ -106,11 +109,21 @@ QCoro::Task<Antwort> auswerten(QNetworkRequest anfrage, QByteArray koerper, Abbr
         DiagnoseLog::schreiben(dienst + QStringLiteral(": ") + a.error().text);
         co_return tl::unexpected(Fehlschlag(CloudTranscriberError::zertifikat()));
     }
-    if (!a)
-        co_return tl::unexpected(Fehlschlag(
-            AndererFehler{a.error().text, a.error().art == HttpAufruf::Fehlerart::abgebrochen
-                                              ? std::nullopt
-                                              : std::optional(a.error().art != HttpAufruf::Fehlerart::netz)}));
+    if (!a) {
+        // The service answered, but its answer was too large or sent the request elsewhere: that is
+        // what the user hears, not the network.
+        std::optional<CloudTranscriberError> gemeldet;
+        if (a.error().art == HttpAufruf::Fehlerart::zuGross)
+            gemeldet = CloudTranscriberError::antwortZuGross();
+        else if (a.error().art == HttpAufruf::Fehlerart::umleitung)
+            gemeldet = CloudTranscriberError::umleitung();
+        co_return tl::unexpected(
+            Fehlschlag(AndererFehler{a.error().text,
+                                     a.error().art == HttpAufruf::Fehlerart::abgebrochen
+                                         ? std::nullopt
+                                         : std::optional(a.error().art != HttpAufruf::Fehlerart::netz),
+                                     gemeldet}));
+    }
     if (a->status >= 200 && a->status <= 299)
         co_return erfolg(*a, anbieter == CloudASRProvider::elevenLabs);
     DiagnoseLog::schreiben(dienst + QStringLiteral(" HTTP ") + QString::number(a->status) + QStringLiteral(": ") +
@@ -274,7 +287,7 @@ transkribiereMit(QString datei, double sekunden, Abbruch abbruch, Uhr& u,
     if (anderer.erreicht)
         erreichbarkeit.melden(*anderer.erreicht);
     DiagnoseLog::schreiben(QStringLiteral("Cloud-Fehler: ") + anderer.text);
-    co_return tl::unexpected(CloudTranscriberError::netzOderZeit());
+    co_return tl::unexpected(anderer.gemeldet.value_or(CloudTranscriberError::netzOderZeit()));
 }
 
 } // namespace

@@ -38,7 +38,7 @@ namespace CloudTranscriber {
 
 // The largest answer read: the transcript of a 20-minute recording is a few hundred kilobytes.
 // A larger one is not read further and ends the request ("Cloud-Fehler: Antwort größer als
-// 4 MiB"), as a network failure.
+// 4 MiB"), told as `CloudTranscriberError::antwortZuGross`.
 inline constexpr qint64 hoechsteAntwort = 4 * 1024 * 1024;
 
 // The recognised text, trimmed. `fristSekunden` none: `frist(datei)`. The language is not sent.

@@ -1,6 +1,8 @@
 #include "audio/CloudTranscriberError.h"
 
+#include "audio/CloudTranscriber.h"
 #include "grund/Format.h"
+#include "grund/HttpAufruf.h"
 
 QString rohwert(CloudASRProvider anbieter)
 {
@@ -31,6 +33,11 @@ QString CloudTranscriberError::beschreibung() const
         return QStringLiteral("Die beste Qualität ist nicht erreichbar (Zertifikat des Servers nicht anerkannt).");
     case Fall::unlesbareAntwort:
         return QStringLiteral("Die beste Qualität hat keine lesbare Antwort geschickt.");
+    case Fall::antwortZuGross:
+        return formatiert(QStringLiteral("Die beste Qualität hat eine zu große Antwort geschickt (über %1$@)."),
+                          {HttpAufruf::groesseText(CloudTranscriber::hoechsteAntwort)});
+    case Fall::umleitung:
+        return QStringLiteral("Die beste Qualität hat eine Umleitung statt einer Antwort geschickt.");
     }
     return QStringLiteral("Die beste Qualität ist nicht erreichbar");
 }

@@ -11,6 +11,9 @@ struct CloudTranscriberError {
     // `zertifikat`: the service's certificate was refused (self-signed, expired, another name): no
     // connection came about, and the network is not to blame. `unlesbareAntwort`: the service
     // answered, but with something that is not its answer (not JSON: a proxy's or portal's page).
+    // `antwortZuGross`: it answered with more than the client reads (`CloudTranscriber::hoechsteAntwort`).
+    // `umleitung`: it answered with a redirect that is not followed (to an address that would
+    // take the key elsewhere, or round and round).
     enum class Fall {
         badResponse,
         badKey,
@@ -20,7 +23,9 @@ struct CloudTranscriberError {
         tageslimit,
         netzOderZeit,
         zertifikat,
-        unlesbareAntwort
+        unlesbareAntwort,
+        antwortZuGross,
+        umleitung
     };
 
     Fall fall = Fall::netzOderZeit;
@@ -36,6 +41,8 @@ struct CloudTranscriberError {
     static CloudTranscriberError netzOderZeit() { return {Fall::netzOderZeit, 0, {}}; }
     static CloudTranscriberError zertifikat() { return {Fall::zertifikat, 0, {}}; }
     static CloudTranscriberError unlesbareAntwort() { return {Fall::unlesbareAntwort, 0, {}}; }
+    static CloudTranscriberError antwortZuGross() { return {Fall::antwortZuGross, 0, {}}; }
+    static CloudTranscriberError umleitung() { return {Fall::umleitung, 0, {}}; }
 
     // The description ("Die beste Qualität ist nicht erreichbar (Fehler 500).").
     QString beschreibung() const;

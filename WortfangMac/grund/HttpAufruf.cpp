@@ -22,6 +22,16 @@ namespace HttpAufruf {
 namespace {
 
 const char* const umgeleitetMerkmal = "wortfangUmleitungVerweigert";
+// Set with it when the refused redirect led back to an address of the same request, or was one
+// too many in a row, rather than to a forbidden address.
+const char* const schleifenMerkmal = "wortfangUmleitungenOhneEnde";
+enum class Schleife { keine, imKreis, zuViele };
+// Redirects followed in a row. Qt 6.4 loses track of a second one: it sends the request again
+// and again and ends with a made-up status ("HTTP 100", no body, no error), or, for a request
+// with a body, with an unknown network error. So a second redirect, or one back to where the
+// request has been, ends it here as what it is; Qt is allowed one more, so that its own end never
+// comes first.
+constexpr int hoechstUmleitungen = 1;
 // The status of a 301, 302 or 303 that was not followed because it would have changed the method.
 const char* const unbefolgtMerkmal = "wortfangUmleitungUnbefolgt";
 // What Qt's network thread may read ahead for one reply; the reader takes it on every readyRead.
@@ -144,20 +154,26 @@ QNetworkAccessManager* neueSitzung()
 void absichern(QNetworkRequest& anfrage, Geheimnis)
 {
     anfrage.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    anfrage.setMaximumRedirectsAllowed(5);
+    anfrage.setMaximumRedirectsAllowed(hoechstUmleitungen + 1);
 }
 
 void umleitungenPruefen(QNetworkReply* antwort, Geheimnis geheimnis)
 {
     // Qt already shows the target as the reply's address when it asks; the hop starts at the
     // address followed last, which this keeps.
-    auto letzte = std::make_shared<QUrl>(antwort->request().url());
+    auto besucht = std::make_shared<QList<QUrl>>(QList<QUrl>{antwort->request().url().adjusted(QUrl::RemoveFragment)});
     const bool liest = liestNur(antwort);
     QObject::connect(antwort, &QNetworkReply::redirected, antwort,
-                     [antwort, geheimnis, letzte, liest](const QUrl& ziel) {
-                         const QUrl nach = letzte->resolved(ziel);
-                         if (!umleitungErlaubt(*letzte, nach, geheimnis)) {
+                     [antwort, geheimnis, besucht, liest](const QUrl& ziel) {
+                         const QUrl nach = besucht->last().resolved(ziel).adjusted(QUrl::RemoveFragment);
+                         Schleife schleife = Schleife::keine;
+                         if (besucht->contains(nach))
+                             schleife = Schleife::imKreis;
+                         else if (besucht->size() > hoechstUmleitungen)
+                             schleife = Schleife::zuViele;
+                         if (schleife != Schleife::keine || !umleitungErlaubt(besucht->last(), nach, geheimnis)) {
                              antwort->setProperty(umgeleitetMerkmal, true);
+                             antwort->setProperty(schleifenMerkmal, int(schleife));
                              antwort->abort();
                              return;
                          }
@@ -167,7 +183,7 @@ void umleitungenPruefen(QNetworkReply* antwort, Geheimnis geheimnis)
                              antwort->abort();
                              return;
                          }
-                         *letzte = nach;
+                         besucht->append(nach);
                          Q_EMIT antwort->redirectAllowed();
                      });
 }
@@ -175,6 +191,19 @@ void umleitungenPruefen(QNetworkReply* antwort, Geheimnis geheimnis)
 bool umgeleitet(const QNetworkReply* antwort)
 {
     return antwort->property(umgeleitetMerkmal).toBool();
+}
+
+QString umleitungsText(const QNetworkReply* antwort)
+{
+    switch (Schleife(antwort->property(schleifenMerkmal).toInt())) {
+    case Schleife::imKreis:
+        return QStringLiteral("Umleitung im Kreis — nicht weiter gefolgt");
+    case Schleife::zuViele:
+        return QStringLiteral("Mehr als eine Umleitung hintereinander — nicht weiter gefolgt");
+    case Schleife::keine:
+        break;
+    }
+    return QStringLiteral("Umleitung an eine andere Adresse verweigert");
 }
 
 void pufferBegrenzen(QNetworkReply* antwort)
@@ -265,8 +294,7 @@ QCoro::Task<tl::expected<Antwort, Fehler>> senden(QNetworkAccessManager& netz, Q
         co_return tl::unexpected(abgebrochen());
 
     if (umgeleitet(antwort))
-        co_return tl::unexpected(
-            Fehler{Fehlerart::umleitung, QStringLiteral("Umleitung an eine andere Adresse verweigert")});
+        co_return tl::unexpected(Fehler{Fehlerart::umleitung, umleitungsText(antwort)});
     if (gelesen->zuGross)
         co_return tl::unexpected(zuGross(optionen.hoechstGroesse));
     if (abbruch.abgebrochen())

@@ -22,7 +22,8 @@ class QNetworkReply;
 // cancelled through its token, its answer read as it arrives into a buffer that never grows past
 // the cap. A request that carries a key or a token (`Geheimnis::ja`) follows a redirect only
 // within its origin (scheme, host and port); any other redirect ends the request as
-// `Fehlerart::umleitung` before a byte goes there. Without a secret, redirects may not leave
+// `Fehlerart::umleitung` before a byte goes there, and so does a second redirect in a row or one
+// back to an address the request has been at. Without a secret, redirects may not leave
 // https, and plain http never leaves the host it started on (the body may hold dictated text).
 // Only a GET or HEAD follows a 301, 302 or 303: Qt would send any other request on as a GET
 // without its body, and the answer to that GET would pass for the answer to the write. Any other
@@ -37,7 +38,7 @@ enum class Fehlerart {
     netz,        // no answer: refused, dropped, timed out at the transfer limit, TLS
     abgebrochen, // the caller's token
     zuGross,     // the answer grew past the cap
-    umleitung,   // a redirect the rules above do not allow
+    umleitung,   // a redirect the rules above do not allow, or one too many in a row
 };
 
 struct Fehler {
@@ -87,10 +88,11 @@ QNetworkAccessManager* neueSitzung();
 // policy ...
 void absichern(QNetworkRequest& anfrage, Geheimnis geheimnis);
 // ... checks every redirect of its reply by the rules above (a refused one aborts the reply and
-// marks it, `umgeleitet`; one that would turn the method into a GET ends the reply with the
-// redirect's status as its status) ...
+// marks it, `umgeleitet`, and `umleitungsText` says why for the log; one that would turn the
+// method into a GET ends the reply with the redirect's status as its status) ...
 void umleitungenPruefen(QNetworkReply* antwort, Geheimnis geheimnis);
 bool umgeleitet(const QNetworkReply* antwort);
+QString umleitungsText(const QNetworkReply* antwort);
 // ... and bounds what Qt's network thread reads ahead into the reply: unbounded, it keeps reading
 // at the network's speed whatever the caller's cap, so an endless answer would fill the memory
 // before the caller saw a byte. The caller must then read on every `readyRead`.

@@ -39,6 +39,10 @@ QString text(Art art, const QString& zuGegenueber)
         return formatiert(tr("keine sichere Verbindung %1$@ — sein Zertifikat wird nicht anerkannt (selbst signiert, "
                              "abgelaufen oder auf einen anderen Namen ausgestellt)"),
                           {zuGegenueber});
+    case Art::umgeleitet:
+        return formatiert(tr("über die Verbindung %1$@ kam eine Umleitung statt einer Antwort"), {zuGegenueber});
+    case Art::antwortZuGross:
+        return formatiert(tr("über die Verbindung %1$@ kam eine zu große Antwort"), {zuGegenueber});
     }
     return QString();
 }

@@ -3,9 +3,9 @@
 #include <QNetworkReply>
 #include <QString>
 
-// Why a request to an outside server brought no answer, sorted into what the user can act on. The
-// network library's words and the server's host name belong in the log, never in these texts; the
-// model download and the key test say the same failure the same way.
+// Why a request to an outside server brought no answer it could use, sorted into what the user can
+// act on. The network library's words and the server's host name belong in the log, never in these
+// texts; the model download and the key test say the same failure the same way.
 namespace Netzursache {
 
 enum class Art {
@@ -14,7 +14,9 @@ enum class Art {
     verbindungAbgebrochen,  // the connection broke off once the answer had begun
     zeitUeberschritten,     // no answer within the time limit
     keineSichereVerbindung, // the encrypted connection could not be set up
-    zertifikatAbgelehnt     // the server's certificate is not trusted (self-signed, expired, another name)
+    zertifikatAbgelehnt,    // the server's certificate is not trusted (self-signed, expired, another name)
+    umgeleitet,             // the server answered with a redirect not followed (another origin, no https, a loop)
+    antwortZuGross          // the server's answer grew past what the client reads
 };
 
 // From a reply's error; `schonDaten`: part of the answer had arrived before it failed.

@@ -166,7 +166,8 @@ private:
             return;
         statusLesen();
         if (HttpAufruf::umgeleitet(m_antwort)) {
-            entscheiden(tl::unexpected(KIFehler(AndererFehler{u"Umleitung an eine andere Adresse verweigert"_s})));
+            entscheiden(tl::unexpected(
+                KIFehler(AndererFehler{HttpAufruf::umleitungsText(m_antwort), AndererFehler::Art::umleitung})));
             return;
         }
         if (m_status == 0) {

@@ -77,6 +77,18 @@ std::optional<QString> CleanupService::fehlerText(const KIFehler& fehler)
         return tr("Zeitlimit überschritten — Netz zu langsam");
     if (std::holds_alternative<Verbindungsfehler>(fehler))
         return tr("Keine Verbindung zum KI-Dienst");
+    // The service answered, but not so that the answer could be taken: told as that, never as the
+    // network.
+    if (const auto* anderer = std::get_if<AndererFehler>(&fehler)) {
+        switch (anderer->art) {
+        case AndererFehler::Art::zuGross:
+            return tr("KI-Dienst schickte eine zu große Antwort");
+        case AndererFehler::Art::umleitung:
+            return tr("KI-Dienst schickte eine Umleitung statt einer Antwort");
+        case AndererFehler::Art::sonst:
+            break;
+        }
+    }
     // A cancellation is the caller's own doing and no time-out; the others have no text.
     return std::nullopt;
 }

@@ -34,8 +34,9 @@ KIFehler alsKIFehler(const HttpAufruf::Fehler& fehler)
     case HttpAufruf::Fehlerart::abgebrochen:
         return Abgebrochen{};
     case HttpAufruf::Fehlerart::zuGross:
+        return AndererFehler{fehler.text, AndererFehler::Art::zuGross};
     case HttpAufruf::Fehlerart::umleitung:
-        break;
+        return AndererFehler{fehler.text, AndererFehler::Art::umleitung};
     }
     return AndererFehler{fehler.text};
 }

@@ -27,9 +27,15 @@ struct Verbindungsfehler {
     friend bool operator==(const Verbindungsfehler&, const Verbindungsfehler&) = default;
 };
 // Anything else that ends a request: an unreadable 200 answer, a refused redirect, an answer past
-// its cap. For the log.
+// its cap. `text` is for the log; `art` names the two the user is told as what they are.
 struct AndererFehler {
+    enum class Art : quint8 {
+        sonst,
+        zuGross,   // the service answered with more than the client reads
+        umleitung, // the service sent the request on to an address it may not go to; not followed
+    };
     QString text;
+    Art art = Art::sonst;
     friend bool operator==(const AndererFehler&, const AndererFehler&) = default;
 };
 

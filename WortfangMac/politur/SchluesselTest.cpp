@@ -39,8 +39,8 @@ QString unerwartet(int status)
     return formatiert(tr("Unerwartete Antwort (HTTP %1$lld)."), {qint64(status)});
 }
 
-// No answer came: the key is stored (the caller stores it first) but could not be checked. The
-// network library's words and the host name go to the log only.
+// No answer came that could be used: the key is stored (the caller stores it first) but could not
+// be checked. The network library's words and the host name go to the log only.
 QString nichtGeprueft(const KIFehler& fehler, const QString& zuAnbieter)
 {
     DiagnoseLog::schreiben(u"Schlüsseltest ohne Antwort: "_s + protokollText(fehler));
@@ -49,6 +49,13 @@ QString nichtGeprueft(const KIFehler& fehler, const QString& zuAnbieter)
         art = verbindung->ursache;
     else if (std::holds_alternative<Zeitueberschreitung>(fehler))
         art = Netzursache::Art::zeitUeberschritten;
+    else if (const auto* anderer = std::get_if<AndererFehler>(&fehler)) {
+        // The service answered, but with a redirect or more than is read: that is what it did.
+        if (anderer->art == AndererFehler::Art::umleitung)
+            art = Netzursache::Art::umgeleitet;
+        else if (anderer->art == AndererFehler::Art::zuGross)
+            art = Netzursache::Art::antwortZuGross;
+    }
     return formatiert(tr("Schlüssel gesichert, aber nicht geprüft: %1$@."), {Netzursache::text(art, zuAnbieter)});
 }
 

@@ -49,6 +49,7 @@ public:
             status,          // an HTTP error status
             antwort,         // an answer not in the OpenAI shape
             zuGross,         // an answer past the cap
+            umleitung,       // a redirect not followed: away from this machine, or one after another
         };
         Art art = Art::netz;
         int status = 0;

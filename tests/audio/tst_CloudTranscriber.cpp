@@ -393,7 +393,8 @@ private Q_SLOTS:
             a.kopfzeilen = {{"Location", wohin}};
             return a;
         });
-        QCOMPARE(transkribieren(), Ergebnis(tl::unexpected(CloudTranscriberError::netzOderZeit())));
+        // The service answered, with a redirect: the user hears that, not that it cannot be reached.
+        QCOMPARE(transkribieren(), Ergebnis(tl::unexpected(CloudTranscriberError::umleitung())));
         QCOMPARE(server->anfragen().size(), 1);
         // Nothing went to the other origin: no request at all, so no key.
         QVERIFY(anderer.anfragen().isEmpty());
@@ -477,7 +478,7 @@ private Q_SLOTS:
     }
 
     // An answer that never ends, at the network's full speed: the client holds no more than its
-    // cap, stops reading there and says so in the log; the user hears of a failed request.
+    // cap, stops reading there and says so in the log; the user hears of an answer too large.
     void endloseAntwort_data()
     {
         QTest::addColumn<QString>("geheim");
@@ -504,7 +505,7 @@ private Q_SLOTS:
         const Speicherspitze spitze;
         if (!spitze.verfuegbar())
             QSKIP("no peak to measure here (no /proc/self/clear_refs, or the address sanitizer's quarantine)");
-        QCOMPARE(transkribieren(), Ergebnis(tl::unexpected(CloudTranscriberError::netzOderZeit())));
+        QCOMPARE(transkribieren(), Ergebnis(tl::unexpected(CloudTranscriberError::antwortZuGross())));
         const qint64 zuwachs = spitze.zuwachs();
         qInfo("peak growth %lld KiB, %lld KiB sent", zuwachs / 1024, endlos.gesendet() / 1024);
         QVERIFY2(zuwachs < CloudTranscriber::hoechsteAntwort + Speicherspitze::spielraum,
@@ -571,6 +572,10 @@ private Q_SLOTS:
         QCOMPARE(CloudTranscriberError::tageslimit().kurztext(), QStringLiteral("Tageslimit erreicht — später erneut"));
         QCOMPARE(CloudTranscriberError::unlesbareAntwort().kurztext(),
                  QStringLiteral("Die beste Qualität hat keine lesbare Antwort geschickt"));
+        QCOMPARE(CloudTranscriberError::antwortZuGross().kurztext(),
+                 QStringLiteral("Die beste Qualität hat eine zu große Antwort geschickt (über 4 MiB)"));
+        QCOMPARE(CloudTranscriberError::umleitung().kurztext(),
+                 QStringLiteral("Die beste Qualität hat eine Umleitung statt einer Antwort geschickt"));
     }
 
     void basisadressenNurSicher_data()

@@ -24,6 +24,7 @@ using HttpAufruf::Geheimnis;
 using Ergebnis = tl::expected<HttpAufruf::Antwort, HttpAufruf::Fehler>;
 
 Q_DECLARE_METATYPE(HttpAufruf::Geheimnis)
+Q_DECLARE_METATYPE(QList<int>)
 
 namespace {
 
@@ -166,6 +167,77 @@ private Q_SLOTS:
         // No request with a key ever reaches another origin.
         if (geheimnis == Geheimnis::ja)
             QVERIFY(anderer.anfragen().isEmpty());
+    }
+
+    // Redirects one after another, each allowed by the rules: one is followed to its answer; a
+    // second, or one back to an address the request has been at, ends it as a redirect, never as a
+    // made-up answer ("HTTP 100") or a network failure. On a connection the server closes and (307)
+    // on one it keeps open.
+    void umleitungsKette_data()
+    {
+        QTest::addColumn<QByteArray>("methode");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("offen");
+        QTest::addColumn<QList<int>>("kette"); // the hops: /0 -> /1 -> ...; a negative one goes back to /0
+        QTest::addColumn<QString>("fehler");   // empty: followed to the answer
+        const QString kreis = QStringLiteral("Umleitung im Kreis — nicht weiter gefolgt");
+        const QString zuViele = QStringLiteral("Mehr als eine Umleitung hintereinander — nicht weiter gefolgt");
+        for (const QByteArray& methode : {QByteArray("POST"), QByteArray("GET")}) {
+            for (const int status : {302, 307, 308}) {
+                if (status == 302 && methode == "POST")
+                    continue; // its answer, unfollowed: umleitungWechseltDieMethodeNicht
+                for (const bool offen : {false, true}) {
+                    if (offen && status != 307)
+                        continue;
+                    const auto zeile = [&](const char* name, const QList<int>& kette, const QString& fehler) {
+                        QTest::addRow("%s, %s %d%s", name, methode.constData(), status, offen ? ", offen" : "")
+                            << methode << status << offen << kette << fehler;
+                    };
+                    zeile("eine", {1}, QString());
+                    zeile("zwei", {1, 2}, zuViele);
+                    zeile("auf sich selbst", {-1}, kreis);
+                    zeile("zurück zum Anfang", {1, -1}, kreis);
+                }
+            }
+        }
+    }
+    void umleitungsKette()
+    {
+        QFETCH(QByteArray, methode);
+        QFETCH(int, status);
+        QFETCH(bool, offen);
+        QFETCH(QList<int>, kette);
+        QFETCH(QString, fehler);
+        FakeHttpServer server;
+        server.setOffenHalten(offen);
+        server.setBehandlung([&](const FakeHttpServer::Anfrage& a) {
+            const int hier = a.pfad.mid(1).toInt();
+            if (hier < kette.size())
+                return umleitung(status, "/" + QByteArray::number(std::max(0, kette[hier])));
+            return FakeHttpServer::Antwort::json(200, R"({"ort":"ziel"})");
+        });
+        QNetworkRequest anfrage(server.adresse(QStringLiteral("/0")));
+        std::optional<Ergebnis> ergebnis;
+        const QByteArray koerper = methode == "GET" ? QByteArray() : QByteArray("{}");
+        auto lauf = [](QNetworkAccessManager& netz, QByteArray m, QNetworkRequest a, QByteArray k,
+                       std::optional<Ergebnis>& ziel) -> QCoro::Task<> {
+            ziel = co_await HttpAufruf::senden(netz, m, a, k, Abbruch());
+        }(m_netz, methode, anfrage, koerper, ergebnis);
+        QVERIFY(QTest::qWaitFor([&] { return ergebnis.has_value(); }, 10000));
+        if (fehler.isEmpty()) {
+            QVERIFY2(*ergebnis, qPrintable(ergebnis->error().text));
+            QCOMPARE((*ergebnis)->status, 200);
+            QCOMPARE((*ergebnis)->koerper, QByteArray(R"({"ort":"ziel"})"));
+            QCOMPARE(server.anfragen().size(), kette.size() + 1);
+        } else {
+            QVERIFY(!*ergebnis);
+            QCOMPARE(ergebnis->error().art, Fehlerart::umleitung);
+            QCOMPARE(ergebnis->error().text, fehler);
+            // Ended at the refused hop: nothing asked twice, nothing asked past it.
+            QCOMPARE(server.anfragen().size(), std::min(qsizetype(2), kette.size()));
+        }
+        for (const FakeHttpServer::Anfrage& a : server.anfragen())
+            QCOMPARE(a.methode, methode);
     }
 
     // A caller that asks for the answer as stored ("Accept-Encoding: identity") turns Qt's own

@@ -34,6 +34,8 @@ QJsonObject koerper(const FakeHttpServer::Anfrage& a)
 // The own-key route against stand-ins of OpenAI and Gemini on 127.0.0.1: the requests byte for
 // byte, the answers, the failures and their texts, the strict retry, the one retry, the fall-over
 // between the two keys and the self-heal; and the chat request.
+Q_DECLARE_METATYPE(AndererFehler::Art)
+
 class TestCleanupMitSchluessel : public QObject {
     Q_OBJECT
 
@@ -325,14 +327,16 @@ private Q_SLOTS:
     void schlechteAntworten_data()
     {
         QTest::addColumn<Antwort>("antwort");
+        QTest::addColumn<AndererFehler::Art>("art");
         Antwort riesig = Antwort::json(200, QByteArray(3 * 1024 * 1024, 'x'));
         riesig.art = Antwort::Art::langsam;
-        QTest::addRow("kein JSON") << Antwort::text(200, "<html>Wartung</html>", "text/html");
-        QTest::addRow("riesig") << riesig;
+        QTest::addRow("kein JSON") << Antwort::text(200, "<html>Wartung</html>", "text/html")
+                                   << AndererFehler::Art::sonst;
+        QTest::addRow("riesig") << riesig << AndererFehler::Art::zuGross;
         Antwort umleitung = Antwort::text(302, "");
         umleitung.kopfzeilen.append(
             qMakePair(QByteArray("Location"), QByteArray("http://example.org/v1/chat/completions")));
-        QTest::addRow("Umleitung weg") << umleitung;
+        QTest::addRow("Umleitung weg") << umleitung << AndererFehler::Art::umleitung;
     }
 
     // Garbage, a body past the cap and a redirect away from the service end as failures after one
@@ -340,11 +344,13 @@ private Q_SLOTS:
     void schlechteAntworten()
     {
         QFETCH(Antwort, antwort);
+        QFETCH(AndererFehler::Art, art);
         schluessel(u"sk-a"_s);
         m_server->antworten(antwort);
         const auto e = bereinigen();
         QVERIFY(!e);
         QVERIFY(std::holds_alternative<AndererFehler>(e.error()));
+        QCOMPARE(std::get<AndererFehler>(e.error()).art, art);
         QCOMPARE(m_server->anfragen().size(), 2);
     }
 
@@ -376,7 +382,8 @@ private Q_SLOTS:
         const qint64 zuwachs = spitze.zuwachs();
         qInfo("peak growth %lld KiB, %lld KiB sent", zuwachs / 1024, endlos.gesendet() / 1024);
         QVERIFY2(zuwachs < 2 * 1024 * 1024 + Speicherspitze::spielraum, qPrintable(QString::number(zuwachs)));
-        QCOMPARE(e, KIErgebnis<QString>(tl::unexpected(KIFehler(AndererFehler{u"Antwort größer als 2 MiB"_s}))));
+        QCOMPARE(e, KIErgebnis<QString>(tl::unexpected(
+                        KIFehler(AndererFehler{u"Antwort größer als 2 MiB"_s, AndererFehler::Art::zuGross}))));
         QCOMPARE(endlos.anfragen(), 2); // the one retry after a failed request
     }
 

@@ -109,6 +109,10 @@ private Q_SLOTS:
         QTest::addRow("abgebrochen") << KIFehler(Abgebrochen{}) << O();
         QTest::addRow("ChatGPT-Fehler") << KIFehler(ChatGPTError::notConnected()) << O();
         QTest::addRow("anderes") << KIFehler(AndererFehler{u"JSON"_s}) << O();
+        QTest::addRow("zu groß") << KIFehler(AndererFehler{u"Antwort größer als 2 MiB"_s, AndererFehler::Art::zuGross})
+                                 << O(u"KI-Dienst schickte eine zu große Antwort"_s);
+        QTest::addRow("Umleitung") << KIFehler(AndererFehler{u"Umleitung im Kreis"_s, AndererFehler::Art::umleitung})
+                                   << O(u"KI-Dienst schickte eine Umleitung statt einer Antwort"_s);
     }
 
     void fehlerText()

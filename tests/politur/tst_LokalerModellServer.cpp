@@ -438,6 +438,44 @@ private Q_SLOTS:
         QVERIFY2(zuwachs < 2 * 1024 * 1024 + Speicherspitze::spielraum, qPrintable(QString::number(zuwachs)));
     }
 
+    // A server that answers a chat request with a redirect (to itself, without end; or away from
+    // this machine): the request fails as what it is, and the log says so.
+    void umleitungStattAntwort_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("ziel"); // empty: the same address
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("anfragen");
+        const QString schleife = u"Umleitung im Kreis — nicht weiter gefolgt"_s;
+        QTest::addRow("schleife 307") << 307 << QString() << schleife << 1;
+        QTest::addRow("schleife 308") << 308 << QString() << schleife << 1;
+        QTest::addRow("weg vom rechner") << 307 << u"http://192.0.2.7/v1/chat/completions"_s
+                                         << u"Umleitung an eine andere Adresse verweigert"_s << 1;
+    }
+    void umleitungStattAntwort()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, ziel);
+        QFETCH(QString, text);
+        QFETCH(int, anfragen);
+        FakeSprachmodellServer f;
+        adresseSetzen(f.adresse());
+        LokalerModellServer s(m_uhr);
+        QTRY_COMPARE(s.verfuegbarkeit(), V::verfuegbar);
+        FakeHttpServer::Antwort umleitung = FakeHttpServer::Antwort::text(status, {});
+        umleitung.kopfzeilen.append(
+            {"Location", ziel.isEmpty() ? f.server.adresse(u"/v1/chat/completions"_s).toEncoded() : ziel.toUtf8()});
+        f.standard = umleitung;
+        const auto antwort = QCoro::waitFor(s.antworten({}, u"x"_s, {}, Abbruch::nie()));
+        QVERIFY(!antwort);
+        QCOMPARE(antwort.error().art, Sprachmodell::Fehler::Art::umleitung);
+        QCOMPARE(antwort.error().text, text);
+        QCOMPARE(int(f.chatAnfragen().size()), anfragen);
+        // One request said nothing about the server: the check that follows finds it as before.
+        QTRY_COMPARE(f.modellAbfragen(), 2);
+        QCOMPARE(s.verfuegbarkeit(), V::verfuegbar);
+    }
+
     // Nothing listens at the address any more: unreachable at once, and nothing more is sent.
     void verweigerteAnfrage()
     {

@@ -418,6 +418,15 @@ private Q_SLOTS:
         Antwort weg;
         weg.art = Antwort::Art::abbrechen;
         QTest::addRow("keine Antwort") << weg << u"Keine Verbindung zum KI-Dienst — nur Regeln angewendet"_s;
+        // The service answered, but nothing to take: told as what came, never as the network.
+        Antwort riesig = Antwort::json(200, QByteArray(3 * 1024 * 1024, 'x'));
+        riesig.art = Antwort::Art::langsam;
+        QTest::addRow("zu groß") << riesig << u"KI-Dienst schickte eine zu große Antwort — nur Regeln angewendet"_s;
+        Antwort umleitung = Antwort::text(307, "");
+        umleitung.kopfzeilen.append(
+            qMakePair(QByteArray("Location"), QByteArray("http://192.0.2.7/v1/chat/completions")));
+        QTest::addRow("Umleitung weg")
+            << umleitung << u"KI-Dienst schickte eine Umleitung statt einer Antwort — nur Regeln angewendet"_s;
         // Cut off by the service: half a polish is no polish.
         QTest::addRow("abgeschnitten") << K::openAI(u"Ich komme morgen um drei ins Büro und"_s, u"length"_s)
                                        << u"Politur unvollständig — nur Regeln angewendet"_s;

@@ -182,6 +182,16 @@ private Q_SLOTS:
         QTest::addRow("keine Antwort in 40 s")
             << Antwort::nie() << true
             << u"Schlüssel gesichert, aber nicht geprüft: keine Antwort in der Zeit — Verbindung zu OpenAI prüfen."_s;
+        // An answer came, but not one to take: said as what it was, never as no connection.
+        Antwort weg = Antwort::text(307, {});
+        weg.kopfzeilen.append(qMakePair(QByteArray("Location"), QByteArray("http://192.0.2.7/v1/models")));
+        QTest::addRow("Umleitung weg")
+            << weg << false
+            << u"Schlüssel gesichert, aber nicht geprüft: über die Verbindung zu OpenAI kam eine Umleitung statt einer "
+               u"Antwort."_s;
+        QTest::addRow("zu groß") << Antwort::json(200, QByteArray(3 * 1024 * 1024, 'x')) << false
+                                 << u"Schlüssel gesichert, aber nicht geprüft: über die Verbindung zu OpenAI kam eine "
+                                    u"zu große Antwort."_s;
     }
 
     void netzwerkfehler()

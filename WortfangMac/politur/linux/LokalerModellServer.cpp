@@ -351,7 +351,7 @@ QCoro::Task<Sprachmodell::Antwort> LokalerModellServer::antworten(LocalPolishSer
                             ergebnis.error().text};
             break;
         case HttpAufruf::Fehlerart::umleitung:
-            fehler = Fehler{Fehler::Art::netz, 0, ergebnis.error().text};
+            fehler = Fehler{Fehler::Art::umleitung, 0, ergebnis.error().text};
             break;
         }
         selbst->nachFehler(fehler, QByteArray());
@@ -395,6 +395,7 @@ void LokalerModellServer::nachFehler(const Fehler& fehler, const QByteArray& koe
     case Fehler::Art::nichtVerfuegbar:
     case Fehler::Art::abgebrochen:
     case Fehler::Art::zuGross:
+    case Fehler::Art::umleitung:
         break;
     }
     // The check tells whether the server is back, or what it lacks.

@@ -219,8 +219,8 @@ QCoro::Task<tl::expected<HttpAufruf::Antwort, Fehler>> WebDavWolke::senden(QByte
             fehler(Fehlerart::zuGross,
                    uebersetzt("Antwort des WebDAV-Servers größer als %1").arg(HttpAufruf::groesseText(grenze))));
     case HttpAufruf::Fehlerart::umleitung:
-        co_return tl::unexpected(fehler(
-            Fehlerart::umleitung, uebersetzt("Der WebDAV-Server leitet an eine andere Adresse um — nicht gefolgt")));
+        co_return tl::unexpected(
+            fehler(Fehlerart::umleitung, uebersetzt("Der WebDAV-Server leitet die Anfrage um — nicht gefolgt")));
     }
     co_return tl::unexpected(fehler(Fehlerart::nichtErreichbar, ergebnis.error().text));
 }
