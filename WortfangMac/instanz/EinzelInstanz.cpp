@@ -2,6 +2,7 @@
 
 #include "grund/DiagnoseLog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -34,9 +35,33 @@ bool liegtImBauOrdner(const QString& pfad)
     return false;
 }
 
+// The heartbeat of a copy of ours that runs now, none when there is none: written by a live process
+// of our executable, not left over from an earlier one with the same id, younger than 60 s.
+std::optional<Herzschlag> lebenderHerzschlag(InstanzUmgebung& u)
+{
+    const std::optional<Herzschlag> schlag = u.herzschlag();
+    if (!schlag || !u.laeuftNoch(schlag->pid) || !u.istUnsereAnwendung(schlag->pid))
+        return std::nullopt;
+    const std::optional<QDateTime> start = u.startzeit(schlag->pid);
+    if (start && *start > schlag->zeit)
+        return std::nullopt;
+    if (schlag->zeit.msecsTo(u.jetzt()) > 60000)
+        return std::nullopt;
+    return schlag;
+}
+
 } // namespace
 
 namespace EinzelInstanz {
+
+QString fremderNameText(const QString& programm, qint32 pid)
+{
+    return QCoreApplication::translate("EinzelInstanz",
+                                       "Ein anderes Programm (%1, PID %2) belegt den Namen, unter dem Wortfang auf dem "
+                                       "Sitzungsbus erreichbar ist (%3). Wortfang läuft trotzdem; ein weiterer Start "
+                                       "öffnet aber nicht seine Einstellungen.")
+        .arg(QFileInfo(programm).fileName(), QString::number(pid), QStringLiteral("de.lorvanke.tondeck.mac"));
+}
 
 bool istWegwerfPfad(const QString& pfad)
 {
@@ -83,6 +108,25 @@ Ergebnis sicherstellen(InstanzUmgebung& u)
     const qint32 pid = kandidat->pid;
     const bool gefunden = u.laeuftNoch(pid);
     const QString pfadText = kandidat->pfad.value_or(QString());
+
+    // The name is held by a program whose executable is known and not ours: nobody to hand over
+    // to, nothing of ours to end. A copy of ours may still run without the name, started while the
+    // other program held it: then this start is the second one.
+    if (gefunden && !pfadText.isEmpty() && !u.istUnsereAnwendung(pid)) {
+        const QString halter = pfadText + QStringLiteral(", PID ") + QString::number(pid);
+        if (const std::optional<Herzschlag> schlag = lebenderHerzschlag(u)) {
+            DiagnoseLog::schreiben(QStringLiteral("Zweite Instanz beendet — Wortfang läuft bereits (PID ") +
+                                   QString::number(schlag->pid) +
+                                   QStringLiteral(") ohne seinen Namen auf dem Sitzungsbus, den ein anderes Programm "
+                                                  "hält (") +
+                                   halter + QStringLiteral(") — keine Übergabe"));
+            return Ergebnis::beenden;
+        }
+        DiagnoseLog::schreiben(
+            QStringLiteral("EinzelInstanz: den Namen auf dem Sitzungsbus hält ein anderes Programm (") + halter +
+            QStringLiteral(") — dieser Start läuft ohne ihn"));
+        return Ergebnis::weiterOhneName;
+    }
 
     // A copy that stopped writing its heartbeat hangs: this start takes over.
     if (gefunden) {

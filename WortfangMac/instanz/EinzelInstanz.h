@@ -38,14 +38,21 @@ public:
 
 // Only one copy runs per login. A second start hands over to the running copy and ends, unless
 // that copy hangs (heartbeat older than 60 s) or is a disposable copy while this one is installed.
+// Another program that holds our name is no copy: this start runs without the name (and says
+// so), unless a copy of ours already runs without it (its heartbeat is fresh); then this start
+// ends as a second one, with nobody to hand over to.
 namespace EinzelInstanz {
 
-enum class Ergebnis { weiter, beenden };
+// `weiterOhneName`: this start runs, but the name belongs to another program.
+enum class Ergebnis { weiter, beenden, weiterOhneName };
 
 // The decision, with all its waiting and log lines. `beenden`: the caller exits with code 0.
 Ergebnis sicherstellen(InstanzUmgebung& umgebung);
 // For the application: runs the guard on the real system and exits the process when it hands over.
-void sicherstellen();
+// What the user is to be told of it, when anything: that another program holds the name.
+std::optional<QString> sicherstellen();
+// The sentence for the user when the program `programm` (its executable) with `pid` holds our name.
+QString fremderNameText(const QString& programm, qint32 pid);
 // For the application's end, before it waits for what still runs: this copy stops being the running
 // one (gives up its name on the session bus, writes no more heartbeats), so a start meanwhile runs
 // instead of handing over to a copy that is going.

@@ -8,6 +8,10 @@
 
 using namespace std::chrono_literals;
 
+Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(std::optional<qint32>)
+Q_DECLARE_METATYPE(EinzelInstanz::Ergebnis)
+
 namespace {
 
 // A scripted system: one other copy, a heartbeat, and processes that end when told to (or not).
@@ -20,6 +24,7 @@ public:
     QString heim = QStringLiteral("/home/anna/");
     bool laeuft = true;
     bool unsere = true;
+    QSet<qint32> fremde; // processes of another program, whatever `unsere` says
     bool reagiertAufBitte = true;
     bool reagiertAufZwang = true;
     QStringList aufrufe;
@@ -28,7 +33,7 @@ public:
     std::optional<InstanzKandidat> andereKopie() override { return kopie; }
     std::optional<QDateTime> startzeit(qint32) override { return start; }
     bool laeuftNoch(qint32) override { return laeuft; }
-    bool istUnsereAnwendung(qint32) override { return unsere; }
+    bool istUnsereAnwendung(qint32 pid) override { return unsere && !fremde.contains(pid); }
     void beendenBitten(qint32) override
     {
         aufrufe << QStringLiteral("bitten");
@@ -108,9 +113,75 @@ private Q_SLOTS:
     {
         m_u.schlag = Herzschlag{4242, m_u.uhr.addSecs(-300)};
         m_u.unsere = false;
-        QCOMPARE(EinzelInstanz::sicherstellen(m_u), EinzelInstanz::Ergebnis::weiter);
+        QCOMPARE(EinzelInstanz::sicherstellen(m_u), EinzelInstanz::Ergebnis::weiterOhneName);
         QVERIFY(!m_u.aufrufe.contains(QStringLiteral("erzwingen")));
-        QVERIFY(LogLeser::meldungen().last().contains(QStringLiteral("reagiert nicht aufs Beenden")));
+        QCOMPARE(LogLeser::meldungen().last(),
+                 QStringLiteral("EinzelInstanz: den Namen auf dem Sitzungsbus hält ein anderes Programm "
+                                "(/usr/bin/wortfang, PID 4242) — dieser Start läuft ohne ihn"));
+    }
+
+    // Another program holds our name on the session bus. It is never handed over to, asked to quit
+    // or ended; this start runs without the name, unless a copy of ours runs already (its heartbeat
+    // is fresh): then this start is the second one and ends. Where the holder's program cannot be
+    // read, nothing says it is not ours: the hand-over stays.
+    void fremdesProgrammHaeltDenNamen_data()
+    {
+        QTest::addColumn<std::optional<QString>>("pfad");
+        QTest::addColumn<std::optional<qint32>>("schlagPid"); // the heartbeat's writer, a copy of ours
+        QTest::addColumn<int>("schlagAlterS");
+        QTest::addColumn<int>("startVorSchlagS"); // the writer's start before its heartbeat
+        QTest::addColumn<EinzelInstanz::Ergebnis>("ergebnis");
+        QTest::addColumn<QStringList>("aufrufe");
+        using E = EinzelInstanz::Ergebnis;
+        const std::optional<QString> python = QStringLiteral("/usr/bin/python3.11");
+        const std::optional<qint32> keiner;
+        QTest::addRow("ohne Herzschlag") << python << keiner << 0 << 0 << E::weiterOhneName << QStringList();
+        QTest::addRow("eigene Kopie läuft ohne Namen")
+            << python << std::optional<qint32>(777) << 4 << 100 << E::beenden << QStringList();
+        QTest::addRow("Herzschlag alt") << python << std::optional<qint32>(777) << 61 << 100 << E::weiterOhneName
+                                        << QStringList();
+        QTest::addRow("Herzschlag von früher")
+            << python << std::optional<qint32>(777) << 4 << -10 << E::weiterOhneName << QStringList();
+        QTest::addRow("Herzschlag des fremden Programms")
+            << python << std::optional<qint32>(4242) << 4 << 100 << E::weiterOhneName << QStringList();
+        QTest::addRow("Programm nicht lesbar")
+            << std::optional<QString>() << keiner << 0 << 0 << E::beenden << QStringList{QStringLiteral("uebergeben")};
+    }
+    void fremdesProgrammHaeltDenNamen()
+    {
+        QFETCH(std::optional<QString>, pfad);
+        QFETCH(std::optional<qint32>, schlagPid);
+        QFETCH(int, schlagAlterS);
+        QFETCH(int, startVorSchlagS);
+        QFETCH(EinzelInstanz::Ergebnis, ergebnis);
+        QFETCH(QStringList, aufrufe);
+        m_u.kopie->pfad = pfad;
+        m_u.fremde = {4242};
+        if (schlagPid) {
+            m_u.schlag = Herzschlag{*schlagPid, m_u.uhr.addSecs(-schlagAlterS)};
+            m_u.start = m_u.schlag->zeit.addSecs(-startVorSchlagS);
+        }
+        QCOMPARE(EinzelInstanz::sicherstellen(m_u), ergebnis);
+        QCOMPARE(m_u.aufrufe, aufrufe);
+        const QString zeile = LogLeser::meldungen().last();
+        if (!pfad)
+            QVERIFY2(zeile.startsWith(QStringLiteral("Zweite Instanz beendet — Wortfang läuft bereits aus ")),
+                     qPrintable(zeile));
+        else if (ergebnis == EinzelInstanz::Ergebnis::beenden)
+            QCOMPARE(zeile, QStringLiteral("Zweite Instanz beendet — Wortfang läuft bereits (PID 777) ohne seinen "
+                                           "Namen auf dem Sitzungsbus, den ein anderes Programm hält "
+                                           "(/usr/bin/python3.11, PID 4242) — keine Übergabe"));
+        else
+            QCOMPARE(zeile, QStringLiteral("EinzelInstanz: den Namen auf dem Sitzungsbus hält ein anderes Programm "
+                                           "(/usr/bin/python3.11, PID 4242) — dieser Start läuft ohne ihn"));
+    }
+
+    void fremderNameText()
+    {
+        QCOMPARE(EinzelInstanz::fremderNameText(QStringLiteral("/usr/bin/python3.11"), 4242),
+                 QStringLiteral("Ein anderes Programm (python3.11, PID 4242) belegt den Namen, unter dem Wortfang auf "
+                                "dem Sitzungsbus erreichbar ist (de.lorvanke.tondeck.mac). Wortfang läuft trotzdem; "
+                                "ein weiterer Start öffnet aber nicht seine Einstellungen."));
     }
 
     void herzschlagGiltNicht_data()

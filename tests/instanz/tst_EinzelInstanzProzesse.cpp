@@ -1,5 +1,6 @@
 #include "LogLeser.h"
 #include "TestMain.h"
+#include "TestMitteilungsServer.h"
 #include "TestUhr.h"
 
 #include "instanz/EinzelInstanz.h"
@@ -10,12 +11,23 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QThread>
 
 #include <csignal>
 #include <unistd.h>
+
+// Another program that holds our name: counts what reaches it under our interface.
+class FremderHalter : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "de.lorvanke.tondeck.mac")
+public:
+    int angefragt = 0;
+public Q_SLOTS:
+    Q_SCRIPTABLE void einstellungenZeigen() { ++angefragt; }
+};
 
 // Real copies of the application on the test environment's session bus.
 class TestEinzelInstanzProzesse : public QObject {
@@ -102,6 +114,61 @@ private Q_SLOTS:
         QVERIFY(dritte->waitForFinished(10000));
         QCOMPARE(dritte->exitStatus(), QProcess::NormalExit);
         QCOMPARE(dritte->exitCode(), 0);
+    }
+
+    // Another program holds our name on the session bus (this test, on a connection of its own; its
+    // executable is not Wortfang's). A start no longer takes it for a running copy and quits: it
+    // runs without the name, says so in the log and in a desktop notification, and the other
+    // program is asked nothing. A second start then finds that copy by its heartbeat and ends.
+    void fremdesProgrammHaeltDenNamen()
+    {
+        TestMitteilungsServer mitteilungen;
+        QVERIFY(mitteilungen.starten());
+        const QString verbindung = QStringLiteral("fremder-halter");
+        QDBusConnection halter = QDBusConnection::connectToBus(QDBusConnection::SessionBus, verbindung);
+        const auto loesen = qScopeGuard([verbindung] { QDBusConnection::disconnectFromBus(verbindung); });
+        FremderHalter fremd;
+        QVERIFY(halter.registerObject(InstanzDienst::objektPfad(), &fremd, QDBusConnection::ExportScriptableSlots));
+        QVERIFY(halter.registerService(InstanzDienst::busName()));
+        QCOMPARE(besitzer(), qint64(::getpid()));
+        const QString dieses = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+        const QString halterText = dieses + QStringLiteral(", PID ") + QString::number(::getpid()) + u')';
+
+        auto erste = starten();
+        QVERIFY(erste->waitForStarted());
+        const QString gestartet = QStringLiteral(" gestartet (PID ") + QString::number(erste->processId()) + u')';
+        QTRY_VERIFY_WITH_TIMEOUT(LogLeser::meldungen().join(u'\n').contains(gestartet), 20000);
+        QVERIFY2(LogLeser::meldungen().contains(
+                     QStringLiteral("EinzelInstanz: den Namen auf dem Sitzungsbus hält ein anderes Programm (") +
+                     halterText + QStringLiteral(" — dieser Start läuft ohne ihn")),
+                 qPrintable(LogLeser::meldungen().join(u'\n')));
+        for (const QString& zeile : LogLeser::meldungen())
+            QVERIFY2(!zeile.startsWith(QStringLiteral("Zweite Instanz beendet")), qPrintable(zeile));
+        const QString hinweis = EinzelInstanz::fremderNameText(dieses, qint32(::getpid()));
+        QTRY_VERIFY_WITH_TIMEOUT(mitteilungen.texte().contains(hinweis), 20000);
+        QCOMPARE(erste->state(), QProcess::Running);
+        QCOMPARE(besitzer(), qint64(::getpid()));
+
+        // The second start: the first copy's heartbeat says it runs.
+        QTRY_COMPARE_WITH_TIMEOUT(Herzschlag::lesen().value_or(Herzschlag{}).pid, qint32(erste->processId()), 10000);
+        auto zweite = starten();
+        QVERIFY(zweite->waitForFinished(20000));
+        QCOMPARE(zweite->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(zweite->exitCode(), 0);
+        QVERIFY2(
+            LogLeser::meldungen().contains(QStringLiteral("Zweite Instanz beendet — Wortfang läuft bereits (PID ") +
+                                           QString::number(erste->processId()) +
+                                           QStringLiteral(") ohne seinen Namen auf dem Sitzungsbus, den ein "
+                                                          "anderes Programm hält (") +
+                                           halterText + QStringLiteral(" — keine Übergabe")),
+            qPrintable(LogLeser::meldungen().join(u'\n')));
+        QCOMPARE(erste->state(), QProcess::Running);
+        QCOMPARE(fremd.angefragt, 0);
+
+        erste->terminate();
+        QVERIFY(erste->waitForFinished(10000));
+        QCOMPARE(erste->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(erste->exitCode(), 0);
     }
 
     // The set-up's restart while the going copy takes long to end (a model still reaching the disk):

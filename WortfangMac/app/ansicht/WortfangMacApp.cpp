@@ -115,9 +115,13 @@ WortfangMacApp::Schritte WortfangMacApp::Schritte::system()
             {{Einstellung::crashOnExceptions.name(), Einstellung::crashOnExceptions.vorgabeWert()}});
     };
     s.einzelInstanz = [] {
-        EinzelInstanz::sicherstellen();
+        const std::optional<QString> hinweis = EinzelInstanz::sicherstellen();
         DiagnoseLog::schreiben(QStringLiteral("Wortfang ") + QStringLiteral(WORTFANG_VERSION) +
                                QStringLiteral(" gestartet (PID ") + QString::number(::getpid()) + u')');
+        // Another program holds our name on the session bus: this copy runs, and the user learns why
+        // a second start will not bring it up.
+        if (hinweis)
+            desktopMitteilung().zeigen(Mitteilungen::Mitteilung{*hinweis, true, {}, {}});
     };
     s.mitteilungen = [] {
         OverlayErsatz::setDienst(&desktopMitteilung());

@@ -38,7 +38,12 @@ QList<QByteArray> statFelder(qint32 pid)
 
 QString LinuxInstanzUmgebung::programmVon(qint32 pid)
 {
-    return QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+    QString programm = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+    // A copy still running after an update of its package: the kernel marks the replaced file.
+    const QString ersetzt = QStringLiteral(" (deleted)");
+    if (programm.endsWith(ersetzt))
+        programm.chop(ersetzt.size());
+    return programm;
 }
 
 bool LinuxInstanzUmgebung::istZombie(qint32 pid)
@@ -145,13 +150,13 @@ void LinuxInstanzUmgebung::schlafen(std::chrono::milliseconds dauer)
 
 namespace EinzelInstanz {
 
-void sicherstellen()
+std::optional<QString> sicherstellen()
 {
     InstanzDienst& dienst = InstanzDienst::shared();
     if (!QDBusConnection::sessionBus().isConnected()) {
         DiagnoseLog::schreiben(
             QStringLiteral("EinzelInstanz: keine D-Bus-Sitzung — zweite Kopien werden nicht erkannt"));
-        return;
+        return std::nullopt;
     }
     LinuxInstanzUmgebung umgebung;
     // A copy started by the restart of another waits until that one has gone, so the two never run
@@ -160,11 +165,20 @@ void sicherstellen()
     if (const std::optional<qint32> vorgaenger = Neustart::vorgaenger(QCoreApplication::arguments()))
         Neustart::abwarten(umgebung, *vorgaenger, std::chrono::seconds(40));
     if (dienst.registrieren())
-        return;
-    if (sicherstellen(umgebung) == Ergebnis::beenden) {
+        return std::nullopt;
+    const std::optional<InstanzKandidat> halter = umgebung.andereKopie();
+    switch (sicherstellen(umgebung)) {
+    case Ergebnis::beenden:
         if (QCoreApplication::instance())
             QCoreApplication::quit();
         std::exit(0);
+    case Ergebnis::weiterOhneName:
+        // The other program keeps the name; waiting for it to be free would only hold this start.
+        if (halter && halter->pfad)
+            return fremderNameText(*halter->pfad, halter->pid);
+        return std::nullopt;
+    case Ergebnis::weiter:
+        break;
     }
     // The copy we replaced releases the name as it dies; give the bus a moment.
     for (int versuch = 0; versuch < 40 && !dienst.registrieren(); ++versuch)
@@ -172,6 +186,7 @@ void sicherstellen()
     if (!dienst.besitztNamen())
         DiagnoseLog::schreiben(QStringLiteral("EinzelInstanz: ") + InstanzDienst::busName() +
                                QStringLiteral(" bleibt belegt — dieser Start läuft ohne Übergabe"));
+    return std::nullopt;
 }
 
 void abtreten()
