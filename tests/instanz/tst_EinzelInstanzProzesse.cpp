@@ -171,6 +171,41 @@ private Q_SLOTS:
         QCOMPARE(erste->exitCode(), 0);
     }
 
+    // A copy still running after its package was updated: its executable is gone from the disk (the
+    // kernel names it "… (deleted)"). It is still ours: a start hands over to it as to any copy.
+    void kopieNachUpdateBleibtUnsere()
+    {
+        QTemporaryDir ordner(QFileInfo(QStringLiteral(WORTFANG_PROGRAMM)).absolutePath() +
+                             QStringLiteral("/kopie-XXXXXX"));
+        QVERIFY(ordner.isValid());
+        const QString alt = ordner.filePath(QStringLiteral("wortfang"));
+        // A second name of the same file, as the package's old file was: removing it leaves the
+        // running program without one.
+        QVERIFY(::link(WORTFANG_PROGRAMM, QFile::encodeName(alt).constData()) == 0);
+        auto erste = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        erste->setProcessEnvironment(env);
+        erste->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        erste->start(alt, {});
+        QVERIFY(erste->waitForStarted());
+        QVERIFY(warteAufBesitzer(erste->processId()));
+        QVERIFY(QFile::remove(alt));
+
+        auto zweite = starten();
+        QVERIFY(zweite->waitForFinished(20000));
+        QCOMPARE(zweite->exitCode(), 0);
+        QVERIFY2(LogLeser::meldungen().contains(QStringLiteral("Zweite Instanz beendet — Wortfang läuft bereits aus ") +
+                                                alt + QStringLiteral(" (PID ") + QString::number(erste->processId()) +
+                                                u')'),
+                 qPrintable(LogLeser::meldungen().join(u'\n')));
+        QCOMPARE(erste->state(), QProcess::Running);
+
+        erste->terminate();
+        QVERIFY(erste->waitForFinished(10000));
+        QCOMPARE(erste->exitStatus(), QProcess::NormalExit);
+    }
+
     // The set-up's restart while the going copy takes long to end (a model still reaching the disk):
     // the new copy waits for it, longer than a short wait would, and only then runs, without
     // handing over to it. The going copy is held stopped, still named on the bus.
