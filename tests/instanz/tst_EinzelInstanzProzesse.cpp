@@ -122,6 +122,7 @@ private Q_SLOTS:
     // program is asked nothing. A second start then finds that copy by its heartbeat and ends.
     void fremdesProgrammHaeltDenNamen()
     {
+        LogLeser::leeren();
         TestMitteilungsServer mitteilungen;
         QVERIFY(mitteilungen.starten());
         const QString verbindung = QStringLiteral("fremder-halter");
