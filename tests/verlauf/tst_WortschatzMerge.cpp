@@ -132,15 +132,25 @@ private Q_SLOTS:
         QCOMPARE(e.gepushtesErsetzungenJSON, d.ersetzungenJSON);
         QCOMPARE(e.gepushtesVokabular, d.vokabularText);
         QCOMPARE(e.fehler, std::nullopt);
-        QCOMPARE(e.hinweis, std::nullopt);
+        // The user hears how many entries came each way: one another device removed may be among them.
+        QCOMPARE(e.vereintHier, 2);
+        QCOMPARE(e.vereintDort, 3);
+        QCOMPARE(e.hinweis,
+                 std::optional<QString>(u"Ohne gemeinsamen Stand abgeglichen, beide Listen vereint: 2 Einträge "
+                                        u"nur von diesem Gerät, 3 Einträge nur vom Server — was ein Gerät "
+                                        u"vorher entfernt hatte, kann so wieder da sein"_s));
+        QVERIFY(LogLeser::meldungen().contains(
+            u"Wortschatz: ohne gemeinsamen Stand vereint — 2 nur von hier, 3 nur vom Server"_s));
         // Dated after what it joins, and never ahead of the server's clock.
         QVERIFY(*d.vokabularGeaendertAm <= m_uhr.jetzt());
         if (vorher.vokabularGeaendertAm && *vorher.vokabularGeaendertAm <= m_uhr.jetzt())
             QVERIFY(*d.vokabularGeaendertAm > *vorher.vokabularGeaendertAm);
         // Each rule goes up with the time it came in.
         QCOMPARE(d.ersetzungenZeiten.size(), 2);
-        // The base is set only once the record holds the result: the driver does it after the save.
-        QCOMPARE(sync->basis(Teil::ersetzungen), std::nullopt);
+        // The record as read is the base at once: should the save fail, what came from it is no
+        // addition of this device's at the next run.
+        QCOMPARE(sync->basis(Teil::ersetzungen), vorher.ersetzungenJSON);
+        QCOMPARE(sync->basis(Teil::vokabular), vorher.vokabularText);
         // The merge never names the device; the driver does before it saves.
         QCOMPARE(d.geraet, vorher.geraet);
         QCOMPARE(d.etag, vorher.etag);
@@ -470,7 +480,10 @@ private Q_SLOTS:
         QCOMPARE(Ersetzungsregel::laden(s()), erwartet);
         QCOMPARE(d.ersetzungenJSON, std::optional<QString>(regelnText(erwartet)));
         QCOMPARE(d.vokabularText, std::optional<QString>(u"Docker, Claude"_s));
-        QCOMPARE(e.hinweis, std::nullopt);
+        // Without a base the user's own rule and term are told as joined; the seeds are not.
+        QCOMPARE(e.vereintHier, mitStand ? 0 : 2);
+        QCOMPARE(e.vereintDort, 0);
+        QCOMPARE(e.hinweis.has_value(), !mitStand);
     }
 
     void jsonTextDerRegeln()

@@ -38,6 +38,19 @@ QString vokabular()
     return s().string(Einstellung::customVocabulary.name()).value_or(QString());
 }
 
+// The notice of lists joined without a base.
+QString vereint(int hier, int dort)
+{
+    const auto eintraege = [](int n) { return n == 1 ? u"1 Eintrag"_s : u"%1 Einträge"_s.arg(n); };
+    QStringList teile;
+    if (hier > 0)
+        teile.append(eintraege(hier) + u" nur von diesem Gerät"_s);
+    if (dort > 0)
+        teile.append(eintraege(dort) + u" nur vom Server"_s);
+    return u"Ohne gemeinsamen Stand abgeglichen, beide Listen vereint: %1 — was ein Gerät vorher entfernt hatte, "
+           u"kann so wieder da sein"_s.arg(teile.join(u", "_s));
+}
+
 WortschatzDatensatz datensatz(const QString& vokabularText, const QDateTime& zeit)
 {
     WortschatzDatensatz d;
@@ -394,11 +407,14 @@ private Q_SLOTS:
         };
         QVERIFY(abwarten(m_sync->abgleichen()));
         QCOMPARE(aufrufe(), (QStringList{u"konto"_s, u"holen"_s, u"sichern"_s, u"sichern"_s}));
-        QCOMPARE(m_sync->letzterFehler(), std::optional<QString>(u"Sync-Fehler: geändert"_s));
+        // The failure, and what the merge did here: the lists joined without a base.
+        QCOMPARE(m_sync->letzterFehler(), std::optional<QString>(u"Sync-Fehler: geändert · "_s + vereint(1, 1)));
         QCOMPARE(m_sync->letzterAbgleich(), std::nullopt);
         QVERIFY(LogLeser::meldungen().contains(u"Wortschatz: Abgleich fehlgeschlagen: geändert"_s));
-        // Nothing is known to match the record; the two sides' terms are kept here.
-        QCOMPARE(m_sync->abgleichStand(Teil::vokabular), std::nullopt);
+        // The two sides' terms are kept here; the record as read is the base: its term came from
+        // there, and only "Lokal" is this device's addition.
+        QCOMPARE(m_sync->abgleichStand(Teil::vokabular),
+                 std::optional<QString>(WortschatzSync::fingerabdruck(Teil::vokabular, u"Alt"_s)));
         QCOMPARE(vokabular(), u"Alt, Lokal"_s);
     }
 
@@ -467,7 +483,9 @@ private Q_SLOTS:
             m_wolke->sicherFehler = fehler;
 
         QVERIFY(abwarten(m_sync->abgleichen()));
-        QCOMPARE(m_sync->letzterFehler(), std::optional<QString>(text));
+        // A run that merged before it failed also tells what the merge did: the lists joined.
+        QCOMPARE(m_sync->letzterFehler(),
+                 std::optional<QString>(wo == u"sichern" ? text + u" · "_s + vereint(1, 1) : text));
         QCOMPARE(m_sync->letzterAbgleich(), std::nullopt);
         QVERIFY(!m_sync->istAbgleichAktiv());
         QCOMPARE(m_wolke->server->vokabularText, vorher.vokabularText);
