@@ -262,6 +262,37 @@ private Q_SLOTS:
             QVERIFY2(!zeile.contains(u"kuber"_s) && !zeile.contains(u"K8s"_s), qPrintable(zeile));
     }
 
+    // Two versions of a rule that differ only in a spoken variant: the one that went is told with
+    // its variants, so that the user can tell it from the one that stays.
+    void ersetzteVarianteWirdGenannt()
+    {
+        const Ersetzungsregel basis{u"kuber netis"_s, u"Kubernetes"_s, std::nullopt};
+        Ersetzungsregel::speichern({basis}, s());
+        s().set(Einstellung::customVocabulary.name(), u"Kubernetes"_s);
+        auto sync = neuerSync();
+        sync->lokaleAenderung(Teil::ersetzungen);
+        WortschatzDatensatz gleich;
+        gleich.ersetzungenJSON = sync->ersetzungenJsonText();
+        gleich.vokabularText = u"Kubernetes"_s;
+        QCOMPARE(sync->mergen(gleich), WortschatzSync::MergeErgebnis{});
+
+        m_uhr.vorspulen(std::chrono::minutes(5));
+        const Ersetzungsregel hier{u"kuber netis"_s, u"Kubernetes"_s, QStringList{u"kuber nettes"_s}};
+        Ersetzungsregel::speichern({hier}, s());
+        sync->lokaleAenderung(Teil::ersetzungen);
+        const Ersetzungsregel dort{u"kuber netis"_s, u"Kubernetes"_s, QStringList{u"cuber netes"_s}};
+        WortschatzDatensatz d = gleich;
+        d.ersetzungenJSON = regelnText({dort});
+        d.ersetzungenGeaendertAm = m_uhr.jetzt().addSecs(60);
+        d.ersetzungenZeiten.insert(WortschatzDatensatz::regelKennung(dort), m_uhr.jetzt().addSecs(60));
+        m_uhr.vorspulen(std::chrono::minutes(2));
+
+        const WortschatzSync::MergeErgebnis e = sync->mergen(d);
+        QCOMPARE(Ersetzungsregel::laden(s()), QList<Ersetzungsregel>{dort});
+        QCOMPARE(e.hinweis, std::optional<QString>(u"Ersetzung auf zwei Geräten geändert — die neuere Änderung gilt, "
+                                                   u"„kuber netis, kuber nettes“ → „Kubernetes“ ist ersetzt"_s));
+    }
+
     // Once a part matched the record, which side changed it since decides, not the times: a part
     // left alone here never overwrites the record, however late its time (a clock running ahead
     // stamped it); a part changed here goes up over an unchanged record, however early its time.
