@@ -141,7 +141,8 @@ public:
     QDateTime lokalerZeitstempel(Teil teil) const;
     // Gives a part that has data but no change time the current time (before each fetch).
     void lokaleZeitstempelErgaenzen();
-    // Merges a fetched record into the local data and the record, part by part.
+    // Merges a fetched record into the local data and the record, part by part; a part merged makes
+    // the record as read its base.
     MergeErgebnis mergen(WortschatzDatensatz& datensatz);
     // This device's clock set to the server's, as the last run measured it: the clock of every
     // change time.
