@@ -3,6 +3,7 @@
 #include "TestMain.h"
 #include "TestUhr.h"
 #include "TestWolke.h"
+#include "VereintHinweis.h"
 
 #include "grund/Einstellungen.h"
 #include "grund/Einstellungsschluessel.h"
@@ -135,10 +136,7 @@ private Q_SLOTS:
         // The user hears how many entries came each way: one another device removed may be among them.
         QCOMPARE(e.vereintHier, 2);
         QCOMPARE(e.vereintDort, 3);
-        QCOMPARE(e.hinweis,
-                 std::optional<QString>(u"Ohne gemeinsamen Stand abgeglichen, beide Listen vereint: 2 Einträge "
-                                        u"nur von diesem Gerät, 3 Einträge nur vom Server — was ein Gerät "
-                                        u"vorher entfernt hatte, kann so wieder da sein"_s));
+        QCOMPARE(e.hinweis, std::optional(vereintHinweis(2, 3)));
         QVERIFY(LogLeser::meldungen().contains(
             u"Wortschatz: ohne gemeinsamen Stand vereint — 2 nur von hier, 3 nur vom Server"_s));
         // Dated after what it joins, and never ahead of the server's clock.

@@ -4,6 +4,7 @@
 #include "TestMain.h"
 #include "TestUhr.h"
 #include "TestWolke.h"
+#include "VereintHinweis.h"
 
 #include "grund/Einstellungen.h"
 #include "grund/Einstellungsschluessel.h"
@@ -36,19 +37,6 @@ void einschalten(bool an = true)
 QString vokabular()
 {
     return s().string(Einstellung::customVocabulary.name()).value_or(QString());
-}
-
-// The notice of lists joined without a base.
-QString vereint(int hier, int dort)
-{
-    const auto eintraege = [](int n) { return n == 1 ? u"1 Eintrag"_s : u"%1 Einträge"_s.arg(n); };
-    QStringList teile;
-    if (hier > 0)
-        teile.append(eintraege(hier) + u" nur von diesem Gerät"_s);
-    if (dort > 0)
-        teile.append(eintraege(dort) + u" nur vom Server"_s);
-    return u"Ohne gemeinsamen Stand abgeglichen, beide Listen vereint: %1 — was ein Gerät vorher entfernt hatte, "
-           u"kann so wieder da sein"_s.arg(teile.join(u", "_s));
 }
 
 WortschatzDatensatz datensatz(const QString& vokabularText, const QDateTime& zeit)
@@ -408,7 +396,7 @@ private Q_SLOTS:
         QVERIFY(abwarten(m_sync->abgleichen()));
         QCOMPARE(aufrufe(), (QStringList{u"konto"_s, u"holen"_s, u"sichern"_s, u"sichern"_s}));
         // The failure, and what the merge did here: the lists joined without a base.
-        QCOMPARE(m_sync->letzterFehler(), std::optional<QString>(u"Sync-Fehler: geändert · "_s + vereint(1, 1)));
+        QCOMPARE(m_sync->letzterFehler(), std::optional<QString>(u"Sync-Fehler: geändert · "_s + vereintHinweis(1, 1)));
         QCOMPARE(m_sync->letzterAbgleich(), std::nullopt);
         QVERIFY(LogLeser::meldungen().contains(u"Wortschatz: Abgleich fehlgeschlagen: geändert"_s));
         // The two sides' terms are kept here; the record as read is the base: its term came from
@@ -427,7 +415,7 @@ private Q_SLOTS:
         m_wolke->vorDemSichern = [this] { m_wolke->fremdSichern(datensatz(u"Dort"_s, m_uhr->jetzt())); };
         QVERIFY(abwarten(m_sync->abgleichen()));
         QCOMPARE(aufrufe(), (QStringList{u"konto"_s, u"holen"_s, u"sichern"_s, u"sichern"_s}));
-        QCOMPARE(m_sync->letzterFehler(), std::optional<QString>(vereint(1, 1)));
+        QCOMPARE(m_sync->letzterFehler(), std::optional<QString>(vereintHinweis(1, 1)));
         QVERIFY(m_sync->letzterAbgleich());
         QCOMPARE(vokabular(), u"Dort, Hier"_s);
         QCOMPARE(m_wolke->server->vokabularText, std::optional<QString>(u"Dort, Hier"_s));
@@ -473,12 +461,12 @@ private Q_SLOTS:
         m_wolke->sicherFehler = WortschatzWolke::Fehler{Fehlerart::nichtErreichbar, u"weg"_s, std::nullopt};
         QVERIFY(abwarten(m_sync->abgleichen()));
         QCOMPARE(m_sync->letzterFehler(),
-                 std::optional<QString>(u"WebDAV-Server nicht erreichbar — Sync pausiert · "_s + vereint(1, 1)));
+                 std::optional<QString>(u"WebDAV-Server nicht erreichbar — Sync pausiert · "_s + vereintHinweis(1, 1)));
         // The record's term came here: it is the base now, and the next run sends only this one's.
         QCOMPARE(m_sync->basis(Teil::vokabular), std::optional<QString>(u"Dort"_s));
 
         QVERIFY(abwarten(m_sync->abgleichen()));
-        QCOMPARE(m_sync->letzterFehler(), std::optional<QString>(vereint(1, 1)));
+        QCOMPARE(m_sync->letzterFehler(), std::optional<QString>(vereintHinweis(1, 1)));
         QCOMPARE(m_wolke->server->vokabularText, std::optional<QString>(u"Dort, Hier"_s));
         // Told once: the run after says nothing of it.
         QVERIFY(abwarten(m_sync->abgleichen()));
@@ -555,7 +543,7 @@ private Q_SLOTS:
         QVERIFY(abwarten(m_sync->abgleichen()));
         // A run that merged before it failed also tells what the merge did: the lists joined.
         QCOMPARE(m_sync->letzterFehler(),
-                 std::optional<QString>(wo == u"sichern" ? text + u" · "_s + vereint(1, 1) : text));
+                 std::optional<QString>(wo == u"sichern" ? text + u" · "_s + vereintHinweis(1, 1) : text));
         QCOMPARE(m_sync->letzterAbgleich(), std::nullopt);
         QVERIFY(!m_sync->istAbgleichAktiv());
         QCOMPARE(m_wolke->server->vokabularText, vorher.vokabularText);
