@@ -18,10 +18,11 @@ namespace {
 using Fehler = AtomareDatei::Fehler;
 using Schritt = Fehler::Schritt;
 
+// Not through a link: one left standing at the target is another user's, and its file is not ours.
 std::optional<int> vorhandenerModus(const QByteArray& ziel)
 {
     struct stat st {};
-    if (::stat(ziel.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::lstat(ziel.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
     return int(st.st_mode & 07777);
 }

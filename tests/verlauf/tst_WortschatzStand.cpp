@@ -296,7 +296,7 @@ private Q_SLOTS:
         QCOMPARE(geloggt(), 1);
         QCOMPARE(sync.letzterFehler(), std::nullopt);
 
-        // Writable again: the next write keeps it, and a later failure is told anew.
+        // Writable again: the next write keeps it.
         QVERIFY(QDir(standDatei()).removeRecursively());
         s().set(Einstellung::customVocabulary.name(), u"Alpha, Gamma, Delta"_s);
         sync.lokaleAenderung(Teil::vokabular);
