@@ -96,5 +96,6 @@ Anbindungen Anbindungen::system()
         QObject::connect(&sync, &WortschatzSync::istAbgleichAktivGeaendert, kontext, handler);
     };
     a.zugangGeaendert = [] { WortschatzSync::shared().zugangGeaendert(); };
+    a.passwortGeaendert = [] { WortschatzSync::shared().passwortGeaendert(); };
     return a;
 }

@@ -63,8 +63,11 @@ struct Anbindungen {
     std::function<std::optional<QString>()> syncFehler;
     std::function<std::optional<QDateTime>()> letzterAbgleich;
     std::function<void(QObject* kontext, std::function<void()> handler)> syncBeobachten;
-    // The sync folder's address, user or password was changed: the sync's verdict on the old ones goes.
+    // The sync folder's address or user was changed: the sync's verdict on the old ones goes, and so
+    // does its base (another folder holds another record).
     std::function<void()> zugangGeaendert;
+    // A password was saved for the same folder and user: the verdict goes, the base stays.
+    std::function<void()> passwortGeaendert;
 
     // The application's entry points.
     static Anbindungen system();

@@ -13,6 +13,7 @@
 #include "textregeln/Anzeigesprache.h"
 #include "textregeln/Sprachprofil.h"
 #include "textregeln/WortschatzVergleich.h"
+#include "verlauf/linux/WebDavWolke.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
@@ -324,17 +325,32 @@ Passwortablage passwortAblegen(const QString& passwort, const WebDavPasswort::Bi
     return {std::nullopt, nichts, vorher.fuer};
 }
 
-// Stores the folder's address and user. What the last run said of the old server or login ("nicht
-// erreichbar", "Passwort fehlt", its time) is not said of the new ones.
-void zugangSichern(const QString& adresse, const QString& benutzer, bool passwortNeu,
-                   const std::function<void()>& zugangGeaendert)
+// The same folder: the same user, and the same address however it is written ("…/dav" or "…/dav/").
+bool gleicherOrdner(const QString& adresse, const QString& benutzer)
 {
-    const bool zugangNeu =
-        passwortNeu || adresse != Einstellungen::webdavAdresse() || benutzer != Einstellungen::webdavBenutzer();
+    if (benutzer != Einstellungen::webdavBenutzer())
+        return false;
+    const QString bisher = Einstellungen::webdavAdresse();
+    const std::optional<QUrl> alt = WebDavWolke::ordnerAdresse(bisher);
+    const std::optional<QUrl> neu = WebDavWolke::ordnerAdresse(adresse);
+    return alt && neu ? *alt == *neu : adresse == bisher;
+}
+
+// Stores the folder's address and user. What the last run said of the old server or login ("nicht
+// erreichbar", "Passwort fehlt", its time) is not said of the new ones. A new password for the same
+// folder keeps what the sync knows of its record: the device that lacked the password is the one
+// that is behind, and without that knowledge its next run would bring back all that the others
+// removed meanwhile.
+void zugangSichern(const QString& adresse, const QString& benutzer, bool passwortNeu,
+                   const std::function<void()>& zugangGeaendert, const std::function<void()>& passwortGeaendert)
+{
+    const bool ordnerNeu = !gleicherOrdner(adresse, benutzer);
     Einstellung::webdavAdresse.schreiben(speicher(), adresse);
     Einstellung::webdavBenutzer.schreiben(speicher(), benutzer);
-    if (zugangNeu && zugangGeaendert)
+    if (ordnerNeu && zugangGeaendert)
         zugangGeaendert();
+    else if (!ordnerNeu && passwortNeu && passwortGeaendert)
+        passwortGeaendert();
     DiagnoseLog::schreiben(adresse.isEmpty() ? QStringLiteral("Wortschatz: WebDAV-Ordner entfernt")
                                              : QStringLiteral("Wortschatz: WebDAV-Ordner gesichert"));
 }
@@ -376,11 +392,12 @@ QCoro::Task<bool> WortschatzTab::webdavSichern(QString adresse, QString benutzer
     });
     // Kept apart from the tab: the window may close before the keyring answers.
     const std::function<void()> zugangGeaendert = m_umgebung.anbindungen.zugangGeaendert;
+    const std::function<void()> passwortGeaendert = m_umgebung.anbindungen.passwortGeaendert;
     const Passwortablage ablage = co_await ablegen;
     // What the keychain now holds belongs to this address and user: they are stored with it, also
     // when the window has gone meanwhile, so the password never stands for a folder not saved.
     if (!ablage.fehler)
-        zugangSichern(a, b, !passwort.isEmpty() || ablage.entfernt.has_value(), zugangGeaendert);
+        zugangSichern(a, b, !passwort.isEmpty() || ablage.entfernt.has_value(), zugangGeaendert, passwortGeaendert);
     if (!w.gilt())
         co_return false;
     m_sichertGerade = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "grund/EigeneDatei.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -12,8 +14,9 @@
 // file stays byte for byte and the temporary file is removed. QSaveFile is not used: with a full
 // disk it can commit an empty file and report success.
 //
-// A symbolic link at the target is followed, so the file it points to is replaced and the link
-// stays. Blocking; callable from any thread.
+// A symbolic link of this user at the target is followed, so the file it points to is replaced and
+// the link stays; another user's link is not followed but replaced (or, in a folder where it may
+// not be, the write fails). Blocking; callable from any thread.
 namespace AtomareDatei {
 
 // Writes all of `inhalt` to `fd`, going on after an interrupted or partial write; false with errno
@@ -38,23 +41,33 @@ struct Vorgaben {
 
 // The step that failed and the system's error number.
 struct Fehler {
-    enum class Schritt { anlegen, schreiben, sichern, ersetzen };
+    // pruefen: what stands at the name is not this user's regular file (`fremdes` says what).
+    enum class Schritt { anlegen, schreiben, sichern, ersetzen, pruefen };
     Schritt schritt = Schritt::schreiben;
     int fehlernummer = 0;
+    std::optional<EigeneDatei::Fremdes> fremdes;
 
     // The system's description of the error ("No space left on device"), in the user's language
     // where the system has it: for the diagnose log.
     QString grund() const;
     // The cause as the user is told it, in German whatever the system's language: "Speicherplatz
-    // voll", "keine Schreibberechtigung im Ordner", "der Speicherort ist schreibgeschützt", or for
-    // any other error "Fehler beim Schreiben (Systemfehler N)".
+    // voll", "keine Schreibberechtigung im Ordner", "der Speicherort ist schreibgeschützt", what
+    // stands at the name (`EigeneDatei::Fehler::ursache`), or for any other error "Fehler beim
+    // Schreiben (Systemfehler N)".
     QString ursache() const;
 };
 
 std::optional<Fehler> schreiben(const QString& pfad, const QByteArray& inhalt, const Vorgaben& vorgaben = {});
 
-// Appends `inhalt` to an existing file, all of it or nothing: when a write fails part-way, the file
-// is cut back to its old length. Not synced. `anlegen` when the file cannot be opened.
+// Creates a file that does not exist yet, whole or not at all, as `schreiben` does, but never in
+// place of anything: whatever stands at the name by the time the file is put there (a file, a
+// link, dangling or not) stays, and the answer is `ersetzen` with EEXIST.
+std::optional<Fehler> neuAnlegen(const QString& pfad, const QByteArray& inhalt, const Vorgaben& vorgaben = {});
+
+// Appends `inhalt` to an existing regular file of this user that has no other name, never through
+// a symbolic link and never blocking on what stands there (`EigeneDatei::zumAnhaengenOeffnen`); all
+// of it or nothing: when a write fails part-way, the file is cut back to its old length. Not
+// synced. `anlegen` when the file cannot be opened, `pruefen` when what stands there is refused.
 std::optional<Fehler> anhaengen(const QString& pfad, const QByteArray& inhalt);
 
 } // namespace AtomareDatei

@@ -2,6 +2,7 @@
 
 #include "grund/AtomareDatei.h"
 #include "grund/DiagnoseLog.h"
+#include "grund/EigeneDatei.h"
 #include "grund/Einstellungsschluessel.h"
 #include "grund/LieferSchlange.h"
 #include "grund/Pfade.h"
@@ -17,7 +18,9 @@
 #include <QSemaphore>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -75,6 +78,25 @@ void fehlschlag(const QString& beschreibung, const QString& datei, const QString
 void fehlschlag(const AtomareDatei::Fehler& fehler, const QString& datei)
 {
     fehlschlag(fehler.grund(), datei, QStringLiteral("errno"), fehler.fehlernummer);
+}
+
+// What stands at the day file's name is not the user's own file (in a folder others can write to,
+// a link to another file, a FIFO, another user's file): nothing is written there, since whatever it
+// leads to would get the dictation. The text stays in the history; the log says it once per file
+// and kind, not at every dictation. Writer thread only.
+void fremdMelden(EigeneDatei::Fremdes fremdes, const QString& datei)
+{
+    static QSet<QString> gemeldet;
+    const QString ursache = EigeneDatei::Fehler{EigeneDatei::Fehler::Art::fremd, fremdes, 0}.ursache();
+    const QString art = datei + u'\n' + QString::number(int(fremdes));
+    if (!gemeldet.contains(art)) {
+        gemeldet.insert(art);
+        DiagnoseLog::schreiben(QStringLiteral("Mitschrift: Schreiben fehlgeschlagen — ") + ursache +
+                               QStringLiteral(" · Ziel: ") + datei + QStringLiteral(" · EigeneDatei ") +
+                               QString::number(int(fremdes)));
+    }
+    ergebnisMelden(QCoreApplication::translate("Mitschrift", "„%1“ nicht beschrieben: %2 — der Text steht im Verlauf")
+                       .arg(QFileInfo(datei).fileName(), ursache));
 }
 
 // Leading blanks and tabs of a line.
@@ -267,17 +289,24 @@ void anhaengen(const QString& ordnerPfad, const QString& datei, const QString& k
                    int(QFileDevice::OpenError));
         return;
     }
-    if (!QFileInfo::exists(datei)) {
+    // Nothing at the name, not even a dangling link: the file is made, never in place of what
+    // another user may put there meanwhile.
+    struct stat st {};
+    if (::lstat(QFile::encodeName(datei).constData(), &st) != 0 && errno == ENOENT) {
         // Transcripts are the user's own words: owner only, and the header on disk before the first
         // entry is appended to it.
         const AtomareDatei::Vorgaben vorgaben{AtomareDatei::Haltbarkeit::dauerhaft, 0600};
-        if (const auto fehler = AtomareDatei::schreiben(datei, kopfText.toUtf8(), vorgaben)) {
+        const auto fehler = AtomareDatei::neuAnlegen(datei, kopfText.toUtf8(), vorgaben);
+        if (fehler && fehler->fehlernummer != EEXIST) {
             fehlschlag(*fehler, datei);
             return;
         }
     }
     if (const auto fehler = AtomareDatei::anhaengen(datei, inhalt.toUtf8())) {
-        fehlschlag(*fehler, datei);
+        if (fehler->fremdes)
+            fremdMelden(*fehler->fremdes, datei);
+        else
+            fehlschlag(*fehler, datei);
         return;
     }
     ergebnisMelden(std::nullopt);
@@ -286,10 +315,11 @@ void anhaengen(const QString& ordnerPfad, const QString& datei, const QString& k
 int eintraege(const QDateTime& tag)
 {
     const QTimeZone zone = QTimeZone::systemTimeZone();
-    QFile f(tagesDatei(ordner(), tag, zone));
-    if (!f.open(QIODevice::ReadOnly))
+    // Read on the window's thread: only what the writer would append to, and never waiting on it.
+    const auto inhalt = EigeneDatei::lesen(tagesDatei(ordner(), tag, zone), EigeneDatei::Verknuepfung::nieFolgen);
+    if (!inhalt)
         return 0;
-    return eintragAnzahl(QString::fromUtf8(f.readAll()));
+    return eintragAnzahl(QString::fromUtf8(*inhalt));
 }
 
 std::optional<QString> letzterFehler()

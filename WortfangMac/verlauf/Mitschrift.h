@@ -11,9 +11,13 @@
 // note, AI prompt and raw is appended as a Markdown entry to "<yyyy-MM-dd>-mac.md" in the chosen
 // folder. Files are only created and appended to, owner only (0600); the default folder is private
 // (0700) like the program's other data folders. An append that fails part-way is taken back, so
-// the file keeps its old bytes. `schreiben` formats on the main thread and
-// appends on a writer thread of its own; at the application's end the main thread waits at most
-// 3 s for it, and only when this process wrote anything.
+// the file keeps its old bytes. The chosen folder may be one others can write to: a day file is
+// made only where nothing stands, and appended to only when it is a regular file of the user's own
+// with no other name, opened without following a link and without blocking; anything else at the
+// name (a link, a FIFO, a directory, another user's file) gets nothing, and the failure says why.
+// `schreiben` formats on the main thread and appends on a writer thread of its own; at the
+// application's end the main thread waits at most 3 s for it, and only when this process wrote
+// anything.
 namespace Mitschrift {
 
 // "mitschriftAus" / "mitschriftHerkunftAus": on only when stored as the Boolean false.

@@ -5,6 +5,7 @@
 #include "grund/Format.h"
 #include "grund/UserDefaults.h"
 #include "textregeln/Anzeigesprache.h"
+#include "textregeln/Steuerzeichen.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -24,6 +25,11 @@ QString suchform(const QString& text)
 }
 
 } // namespace
+
+QString zumKopieren(const QString& text)
+{
+    return Steuerzeichen::entfernen(text);
+}
 
 QString motorText(const QString& motorLabel)
 {

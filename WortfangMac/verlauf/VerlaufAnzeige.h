@@ -29,6 +29,11 @@ QString fassungsName(MacVerlaufEintrag::Politur politur);
 // out (the raw mode), which the pane shows as a raw transcript.
 std::optional<QString> fassungsTitel(const MacVerlaufEintrag& eintrag);
 
+// What "Kopieren", "Poliert kopieren" and "Roh kopieren" put on the clipboard: the text without the
+// characters that steer whoever shows or runs it (`Steuerzeichen`), as on every other road out.
+// An entry an earlier version stored may still hold them.
+QString zumKopieren(const QString& text);
+
 // Whether the raw or the polished text contains `suchtext`: upper and lower case are equal,
 // composed and decomposed forms of a letter are equal, letters with and without accents or umlauts
 // are not. An empty search text matches every entry; it is not trimmed.

@@ -1,10 +1,10 @@
 #include "verlauf/WortschatzStand.h"
 
+#include "grund/EigeneDatei.h"
 #include "grund/Pfade.h"
 #include "verlauf/WortschatzDatensatz.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -44,10 +44,12 @@ QString WortschatzStand::standardDatei()
 WortschatzStand WortschatzStand::laden(const QString& datei)
 {
     WortschatzStand stand;
-    QFile f(datei);
-    if (f.size() > hoechstGroesse || !f.open(QIODevice::ReadOnly))
+    // Read at start on the window's thread: a FIFO or device at the name is not waited on, and a
+    // link of another user is not followed; either is no stand.
+    const auto inhalt = EigeneDatei::lesen(datei, EigeneDatei::Verknuepfung::eigeneFolgen, hoechstGroesse);
+    if (!inhalt)
         return stand;
-    const QJsonDocument dokument = QJsonDocument::fromJson(f.readAll());
+    const QJsonDocument dokument = QJsonDocument::fromJson(*inhalt);
     if (!dokument.isObject())
         return stand;
     const QJsonObject o = dokument.object();

@@ -15,8 +15,9 @@
 // "wortschatz-abgleich.json" of its own data folder: the content each part had on both sides when
 // they last matched (the base of the next merge), when each of this device's rules came to it,
 // and which rules and terms the starter vocabulary put here since the last match. A value; reading
-// never fails (a missing or damaged file, or a damaged piece of it, is nothing known), writing goes
-// through a temporary file, so the old content stays whole when it fails.
+// never fails and never blocks (a missing or damaged file, a damaged piece of it, or anything at
+// the name but a regular file of this user is nothing known), writing goes through a temporary
+// file, so the old content stays whole when it fails.
 struct WortschatzStand {
     // When a rule came to this device: on the server's clock as this device knew it then, or (before
     // it knew it) on its own clock, to be set to the server's when that is known.

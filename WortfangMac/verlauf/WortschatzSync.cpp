@@ -157,6 +157,12 @@ QCoro::Task<> WortschatzSync::eingeschaltet()
     co_await abgleichen();
 }
 
+void WortschatzSync::passwortGeaendert()
+{
+    ++m_zugang;
+    setLetzterFehler(std::nullopt);
+}
+
 void WortschatzSync::zugangGeaendert()
 {
     ++m_zugang;
@@ -215,8 +221,10 @@ QCoro::Task<> WortschatzSync::abgleichen()
     }
     serveruhrMerken();
     lokaleZeitstempelErgaenzen();
-    // Read anew: what was kept may have been lost or damaged since.
-    m_stand = WortschatzStand::laden(m_standDatei);
+    // Read anew: what was kept may have been lost or damaged since. Not when it could not be
+    // written: the file then holds an older stand than this one.
+    if (!m_standUngesichert)
+        m_stand = WortschatzStand::laden(m_standDatei);
 
     auto abruf = m_wolke->holen(abbruch);
     auto geholt = co_await abruf;
@@ -231,6 +239,12 @@ QCoro::Task<> WortschatzSync::abgleichen()
         if (!selbst)
             co_return;
         if (!angelegt) {
+            // Another device made the record at the same moment: joined with it, as after a save
+            // that met another's.
+            if (angelegt.error().art == Fehlerart::konflikt && angelegt.error().serverDatensatz && zugang == m_zugang) {
+                co_await nachKonflikt(MergeErgebnis{}, *angelegt.error().serverDatensatz, abbruch, zugang);
+                co_return;
+            }
             scheitern(angelegt.error(), zugang);
             co_return;
         }
@@ -238,8 +252,11 @@ QCoro::Task<> WortschatzSync::abgleichen()
             if (!problem)
                 basisSetzen(Teil::ersetzungen, *neu.ersetzungenJSON);
             basisSetzen(Teil::vokabular, *neu.vokabularText);
-            setLetzterFehler(problem);
-            setLetzterAbgleich(m_uhr.jetzt());
+            MergeErgebnis ergebnis;
+            ergebnis.pushen = true;
+            ergebnis.fehler = problem;
+            abschliessen(ergebnis, zugang);
+            co_return;
         }
         setAktiv(false);
         co_return;
@@ -270,24 +287,28 @@ QCoro::Task<> WortschatzSync::abgleichen()
         abschliessen(erstes, zugang);
         co_return;
     }
+    // What the merge did here (a rule replaced, lists joined) is told whatever becomes of the save.
+    merken(erstes.hinweis);
     if (gesichert.error().art != Fehlerart::konflikt || !gesichert.error().serverDatensatz) {
         scheitern(gesichert.error(), zugang);
         co_return;
     }
-
     if (zugang != m_zugang) {
         setAktiv(false);
         co_return;
     }
-    // Someone saved in between: merge once more with what is on the server now.
-    WortschatzDatensatz server = *gesichert.error().serverDatensatz;
+    co_await nachKonflikt(erstes, *gesichert.error().serverDatensatz, abbruch, zugang);
+}
+
+QCoro::Task<> WortschatzSync::nachKonflikt(MergeErgebnis erstes, WortschatzDatensatz server, Abbruch abbruch,
+                                           quint64 zugang)
+{
+    QPointer<WortschatzSync> selbst(this);
+    // Someone saved in between: merge once more with what is on the server now. The first merge
+    // made the record it read the base, so what it brought in is no change of this device's.
     MergeErgebnis gemeinsam = mergen(server);
     if (!gemeinsam.fehler)
         gemeinsam.fehler = erstes.fehler;
-    // A rule the first merge replaced stays replaced: the user hears of it too.
-    if (erstes.hinweis && gemeinsam.hinweis != erstes.hinweis)
-        gemeinsam.hinweis =
-            gemeinsam.hinweis ? *erstes.hinweis + QStringLiteral(" · ") + *gemeinsam.hinweis : *erstes.hinweis;
     if (!gemeinsam.pushen) {
         abschliessen(gemeinsam, zugang);
         co_return;
@@ -298,33 +319,47 @@ QCoro::Task<> WortschatzSync::abgleichen()
     if (!selbst)
         co_return;
     if (!zweites) {
+        merken(gemeinsam.hinweis);
         scheitern(zweites.error(), zugang);
         co_return;
     }
     abschliessen(gemeinsam, zugang);
 }
 
+void WortschatzSync::merken(const std::optional<QString>& hinweis)
+{
+    if (!hinweis || (m_unerzaehlt && m_unerzaehlt->contains(*hinweis)))
+        return;
+    m_unerzaehlt = m_unerzaehlt ? *m_unerzaehlt + QStringLiteral(" · ") + *hinweis : *hinweis;
+}
+
 void WortschatzSync::abschliessen(const MergeErgebnis& ergebnis, quint64 zugang)
 {
     // A run on the old server says nothing, neither verdict nor time nor what matches its record,
-    // of the new one.
-    if (zugang == m_zugang) {
-        if (ergebnis.gepushtesErsetzungenJSON)
-            basisSetzen(Teil::ersetzungen, *ergebnis.gepushtesErsetzungenJSON);
-        if (ergebnis.gepushtesVokabular)
-            basisSetzen(Teil::vokabular, *ergebnis.gepushtesVokabular);
-        // A rule replaced by the merge is told until news come: the activation of a window, which
-        // starts a run, must not take it away before the user could read it.
-        if (ergebnis.fehler) {
-            setLetzterFehler(ergebnis.fehler);
-        } else if (ergebnis.hinweis) {
-            setLetzterFehler(ergebnis.hinweis);
-            m_hinweisSteht = true;
-        } else if (!m_hinweisSteht || ergebnis.pushen) {
-            setLetzterFehler(std::nullopt);
-        }
-        setLetzterAbgleich(m_uhr.jetzt());
+    // of the new one. What its merge did here is still told.
+    if (zugang != m_zugang) {
+        merken(ergebnis.hinweis);
+        setAktiv(false);
+        return;
     }
+    if (ergebnis.gepushtesErsetzungenJSON)
+        basisSetzen(Teil::ersetzungen, *ergebnis.gepushtesErsetzungenJSON);
+    if (ergebnis.gepushtesVokabular)
+        basisSetzen(Teil::vokabular, *ergebnis.gepushtesVokabular);
+    // Told once, with the first run that completes.
+    merken(ergebnis.hinweis);
+    const std::optional<QString> hinweis = std::exchange(m_unerzaehlt, std::nullopt);
+    // A notice is told until news come: the activation of a window, which starts a run, must not
+    // take it away before the user could read it.
+    if (ergebnis.fehler) {
+        setLetzterFehler(hinweis ? *ergebnis.fehler + QStringLiteral(" · ") + *hinweis : *ergebnis.fehler);
+    } else if (hinweis) {
+        setLetzterFehler(hinweis);
+        m_hinweisSteht = true;
+    } else if (!m_hinweisSteht || ergebnis.pushen) {
+        setLetzterFehler(std::nullopt);
+    }
+    setLetzterAbgleich(m_uhr.jetzt());
     setAktiv(false);
 }
 
@@ -332,7 +367,8 @@ void WortschatzSync::scheitern(const WortschatzWolke::Fehler& fehler, quint64 zu
 {
     DiagnoseLog::schreiben(QStringLiteral("Wortschatz: Abgleich fehlgeschlagen: ") + fehler.beschreibung);
     if (zugang == m_zugang)
-        setLetzterFehler(fehlerText(fehler));
+        setLetzterFehler(m_unerzaehlt ? fehlerText(fehler) + QStringLiteral(" · ") + *m_unerzaehlt
+                                      : fehlerText(fehler));
     setAktiv(false);
 }
 

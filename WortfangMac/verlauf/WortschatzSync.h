@@ -28,8 +28,12 @@ class Wecker;
 // the other whole; a part changed on both sides is merged entry by entry (what either side added
 // stays, what either side removed goes), and where both made a rule of their own for the same
 // spoken form the newer change stays and the user is told which rule was replaced. Without a base
-// (a new device, another folder or password, a stand lost or damaged, an older version before) the
-// two sides are joined and nothing is dropped. Clocks only order two changes of the same rule:
+// (a new device, another folder, a stand lost or damaged, an older version before) the two sides are
+// joined and nothing is dropped, and the user is told how many entries came each way: one another
+// device had removed may be among them. A merge makes the record it read the base at once, before
+// its result is saved: when the save fails or meets another device's (and the run merges again),
+// what the merge brought in counts as the record's, not as added here. Clocks only order two changes
+// of the same rule:
 // change times are kept on the server's clock (its answers' Date), and a time of this device more
 // than `zukunftsSpielraum` ahead of it counts as now.
 //
@@ -52,8 +56,13 @@ public:
         std::optional<QString> gepushtesErsetzungenJSON;
         std::optional<QString> gepushtesVokabular;
         std::optional<QString> fehler; // a problem for the user
-        // What the user must hear of the merge although nothing failed: a rule that was replaced.
+        // What the user must hear of the merge although nothing failed: a rule that was replaced,
+        // or lists joined without a base.
         std::optional<QString> hinweis;
+        // Joined without a base: entries only this device had, which go to the record, and entries
+        // only the record had, which came here. Either may be one another device had removed.
+        qsizetype vereintHier = 0;
+        qsizetype vereintDort = 0;
         friend bool operator==(const MergeErgebnis&, const MergeErgebnis&) = default;
     };
 
@@ -96,12 +105,17 @@ public:
     void zeitstempelZuruecksetzen();
     // When the user switches the sync on: clears the old problem, checks the account, runs.
     QCoro::Task<> eingeschaltet();
-    // The folder's address, user or password changed: what a run found with the old ones (server
+    // The folder's address or user changed: what a run found with the old ones (server
     // unreachable, login refused, password missing, the time of the last run, the base) no longer
     // holds, so the problem text, the time and the base go, and a run still under way sets none of
     // them, its answers having come from the old access. The next run says what holds for the new
     // one, and joins this device's entries with the record's.
     void zugangGeaendert();
+    // A password was saved for the same address and user: the same folder, so the base and the time
+    // of the last run stay (a password changed on the server is the usual reason, and the device
+    // that did not have it yet is the one that is behind); what a run found with the old password
+    // goes, as for another folder.
+    void passwortGeaendert();
 
     // There is no container to prepare on Linux: the folder's settings are read at each run.
     static void containerVorlauf() {}
@@ -127,7 +141,8 @@ public:
     QDateTime lokalerZeitstempel(Teil teil) const;
     // Gives a part that has data but no change time the current time (before each fetch).
     void lokaleZeitstempelErgaenzen();
-    // Merges a fetched record into the local data and the record, part by part.
+    // Merges a fetched record into the local data and the record, part by part; a part merged makes
+    // the record as read its base.
     MergeErgebnis mergen(WortschatzDatensatz& datensatz);
     // This device's clock set to the server's, as the last run measured it: the clock of every
     // change time.
@@ -178,6 +193,8 @@ private:
     QCoro::Task<> geschuetzterLauf();
     void abschliessen(const MergeErgebnis& ergebnis, quint64 zugang);
     // `zugang`: the access's count when the run began.
+    // A notice of a merge made in the failed run is told with the failure and again at the end of
+    // the next run that completes.
     void scheitern(const WortschatzWolke::Fehler& fehler, quint64 zugang);
     void setAktiv(bool aktiv);
     void setLetzterFehler(std::optional<QString> text);
@@ -208,6 +225,12 @@ private:
                          MergeErgebnis& ergebnis);
     // What the user is told of rules two sides made for the same spoken form; logged by number.
     static std::optional<QString> konfliktHinweis(const QList<WortschatzZusammenfuehrung::Konflikt>& konflikte);
+    // What the user is told of lists joined without a base; logged by number.
+    static QString vereintHinweis(qsizetype hier, qsizetype dort);
+    // After a save that met another device's: merges the record now there and saves once more.
+    QCoro::Task<> nachKonflikt(MergeErgebnis erstes, WortschatzDatensatz server, Abbruch abbruch, quint64 zugang);
+    // A notice that must reach the user with the next run's verdict.
+    void merken(const std::optional<QString>& hinweis);
 
     UserDefaults& m_einstellungen;
     Uhr& m_uhr;
@@ -223,6 +246,11 @@ private:
     WortschatzStand m_stand;
     // `m_letzterFehler` holds a notice of a merge, not a problem: later runs without news keep it.
     bool m_hinweisSteht = false;
+    // Notices not yet told with a completed run: of a merge whose save failed, or that the stand
+    // cannot be kept.
+    std::optional<QString> m_unerzaehlt;
+    // The last write of the stand failed: the file holds an older one, and the one in memory holds.
+    bool m_standUngesichert = false;
     bool m_aktiv = false;
     bool m_gestartet = false;
     quint64 m_zugang = 0; // counts the changes of the folder's access

@@ -120,6 +120,10 @@ WortschatzSync::MergeErgebnis WortschatzSync::mergen(WortschatzDatensatz& datens
 {
     MergeErgebnis ergebnis = ersetzungenMergen(datensatz);
     vokabularMergen(datensatz, ergebnis);
+    if (ergebnis.vereintHier > 0 || ergebnis.vereintDort > 0) {
+        const QString vereint = vereintHinweis(ergebnis.vereintHier, ergebnis.vereintDort);
+        ergebnis.hinweis = ergebnis.hinweis ? vereint + QStringLiteral(" · ") + *ergebnis.hinweis : vereint;
+    }
     return ergebnis;
 }
 
@@ -171,6 +175,9 @@ WortschatzSync::MergeErgebnis WortschatzSync::ersetzungenMergen(WortschatzDatens
         return ergebnis;
     }
     if (einseitig && !seiten.dort) {
+        // The record is still the base (its content may have been lost with the stand: kept again).
+        basisSetzen(Teil::ersetzungen, *server);
+        bekannt(Teil::ersetzungen, lokal);
         regelnHochladen(datensatz, lokaleRegeln, zeiten.hoch, ergebnis);
         return ergebnis;
     }
@@ -189,14 +196,22 @@ WortschatzSync::MergeErgebnis WortschatzSync::ersetzungenMergen(WortschatzDatens
     const WortschatzZusammenfuehrung::Regeln vereint =
         WortschatzZusammenfuehrung::regeln(basisRegeln, m_stand.saatRegeln, lokaleRegeln, gelesen.regeln, vergleich);
     ergebnis.hinweis = konfliktHinweis(vereint.konflikte);
+    if (!basisRegeln) {
+        ergebnis.vereintHier += WortschatzZusammenfuehrung::nurIn(vereint.regeln, gelesen.regeln);
+        ergebnis.vereintDort += WortschatzZusammenfuehrung::nurIn(vereint.regeln, lokaleRegeln);
+    }
     if (vereint.regeln == gelesen.regeln) {
         regelnUebernehmen(datensatz, gelesen.regeln, zeiten.uebernommen);
         return ergebnis;
     }
+    // The record as read is the base from now on: this device holds all it brought in, so should
+    // the save fail or meet another device's, what came from it is not taken for an addition here
+    // (a removal made there meanwhile stays one).
+    basisSetzen(Teil::ersetzungen, *server);
+    const QString neu = QString::fromUtf8(Ersetzungsregel::kodieren(vereint.regeln));
+    // Known before the write, for the same reason as a take-over.
+    bekannt(Teil::ersetzungen, vereint.regeln != lokaleRegeln ? neu : lokal);
     if (vereint.regeln != lokaleRegeln) {
-        // Known before the write, for the same reason as a take-over.
-        const QString neu = QString::fromUtf8(Ersetzungsregel::kodieren(vereint.regeln));
-        bekannt(Teil::ersetzungen, neu);
         regelZeitenNachfuehren(vereint.regeln, datensatz);
         Einstellungen::modusKennungenMigrieren();
         Ersetzungsregel::speichern(vereint.regeln, m_einstellungen);
@@ -249,7 +264,10 @@ std::optional<QString> WortschatzSync::konfliktHinweis(const QList<WortschatzZus
     QStringList ersetzt;
     QStringList beide;
     for (const WortschatzZusammenfuehrung::Konflikt& k : konflikte) {
-        const QString paar = QStringLiteral("„%1“ → „%2“").arg(k.ersetzt.von, k.ersetzt.zu);
+        // With its spoken variants: two versions of a rule may differ in them alone, and the one
+        // that went must be told apart from the one that stays.
+        const QStringList formen = QStringList{k.ersetzt.von} + k.ersetzt.varianten.value_or(QStringList());
+        const QString paar = QStringLiteral("„%1“ → „%2“").arg(formen.join(QStringLiteral(", ")), k.ersetzt.zu);
         (k.beideBehalten ? beide : ersetzt).append(paar);
     }
     // The log keeps no vocabulary: how many, not which.
@@ -278,6 +296,24 @@ std::optional<QString> WortschatzSync::konfliktHinweis(const QList<WortschatzZus
     return texte.join(QStringLiteral(" · "));
 }
 
+QString WortschatzSync::vereintHinweis(qsizetype hier, qsizetype dort)
+{
+    DiagnoseLog::schreiben(QStringLiteral("Wortschatz: ohne gemeinsamen Stand vereint — ") + QString::number(hier) +
+                           QStringLiteral(" nur von hier, ") + QString::number(dort) +
+                           QStringLiteral(" nur vom Server"));
+    const auto eintraege = [](qsizetype n) {
+        return n == 1 ? uebersetzt("1 Eintrag") : uebersetzt("%1 Einträge").arg(n);
+    };
+    QStringList teile;
+    if (hier > 0)
+        teile.append(uebersetzt("%1 nur von diesem Gerät").arg(eintraege(hier)));
+    if (dort > 0)
+        teile.append(uebersetzt("%1 nur vom Server").arg(eintraege(dort)));
+    return uebersetzt("Ohne gemeinsamen Stand abgeglichen, beide Listen vereint: %1 — was ein Gerät vorher "
+                      "entfernt hatte, kann so wieder da sein")
+        .arg(teile.join(QStringLiteral(", ")));
+}
+
 void WortschatzSync::vokabularMergen(WortschatzDatensatz& datensatz, MergeErgebnis& ergebnis)
 {
     const QString lokal = vokabularText();
@@ -300,12 +336,21 @@ void WortschatzSync::vokabularMergen(WortschatzDatensatz& datensatz, MergeErgebn
     const Seiten seiten = geaendert(Teil::vokabular, lokal, server);
     const bool einseitig = seiten.bekannt && m_stand.saatBegriffe.isEmpty();
     QString neu;
-    if (einseitig && !seiten.hier)
+    if (einseitig && !seiten.hier) {
         neu = *server;
-    else if (einseitig && !seiten.dort)
+    } else if (einseitig && !seiten.dort) {
         neu = lokal;
-    else
-        neu = WortschatzZusammenfuehrung::vokabular(basis(Teil::vokabular), m_stand.saatBegriffe, lokal, *server);
+    } else {
+        const std::optional<QString> basisText = basis(Teil::vokabular);
+        neu = WortschatzZusammenfuehrung::vokabular(basisText, m_stand.saatBegriffe, lokal, *server);
+        if (!basisText) {
+            const QStringList begriffe = Einstellungen::wortschatzBegriffe(neu);
+            ergebnis.vereintHier +=
+                WortschatzZusammenfuehrung::nurIn(begriffe, Einstellungen::wortschatzBegriffe(*server));
+            ergebnis.vereintDort +=
+                WortschatzZusammenfuehrung::nurIn(begriffe, Einstellungen::wortschatzBegriffe(lokal));
+        }
+    }
 
     if (neu == *server) {
         // Known as synced before the write, for the same reason as the rules.
@@ -314,10 +359,11 @@ void WortschatzSync::vokabularMergen(WortschatzDatensatz& datensatz, MergeErgebn
         m_einstellungen.set(vokabularSchluessel, neu);
         return;
     }
-    if (neu != lokal) {
-        bekannt(Teil::vokabular, neu);
+    // The record as read is the base from now on, as for the rules.
+    basisSetzen(Teil::vokabular, *server);
+    bekannt(Teil::vokabular, neu);
+    if (neu != lokal)
         m_einstellungen.set(vokabularSchluessel, neu);
-    }
     hochladen(neu);
 }
 

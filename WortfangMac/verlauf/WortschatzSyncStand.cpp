@@ -8,6 +8,7 @@
 #include "grund/UserDefaults.h"
 #include "textregeln/Ersetzungsregel.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFileInfo>
 
@@ -85,10 +86,22 @@ void WortschatzSync::abgleichStaendeVergessen()
 
 void WortschatzSync::standSichern()
 {
-    // Not kept, the base is older than the fingerprint next time, and the next merge joins.
-    if (const std::optional<AtomareDatei::Fehler> fehler = m_stand.sichern(m_standDatei))
-        DiagnoseLog::schreiben(QStringLiteral("Wortschatz: ") + QFileInfo(m_standDatei).fileName() +
-                               QStringLiteral(" nicht geschrieben: ") + fehler->grund());
+    const std::optional<AtomareDatei::Fehler> fehler = m_stand.sichern(m_standDatei);
+    if (!fehler) {
+        m_standUngesichert = false;
+        return;
+    }
+    // The stand in memory holds for this process; after a restart the base is older than the
+    // fingerprint, and the next merge joins the lists. Told once, not at every write.
+    if (m_standUngesichert)
+        return;
+    m_standUngesichert = true;
+    DiagnoseLog::schreiben(QStringLiteral("Wortschatz: ") + QFileInfo(m_standDatei).fileName() +
+                           QStringLiteral(" nicht geschrieben: ") + fehler->grund());
+    merken(QCoreApplication::translate("WortschatzSync",
+                                       "Abgleichstand nicht gespeichert (%1) — nach einem Neustart vereint dieses "
+                                       "Gerät beide Listen ohne gemeinsamen Stand")
+               .arg(fehler->ursache()));
 }
 
 void WortschatzSync::regelZeitenNachfuehren(const QList<Ersetzungsregel>& regeln,

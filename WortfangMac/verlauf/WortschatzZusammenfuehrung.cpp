@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 // A rule is a value: the same three fields are the same rule.
@@ -138,6 +140,19 @@ Regeln regeln(const std::optional<QList<Ersetzungsregel>>& basis, const QList<Er
     }
     r.regeln.removeIf([&verlierer](const Ersetzungsregel& regel) { return verlierer.contains(kennung(regel)); });
     return r;
+}
+
+qsizetype nurIn(const QList<Ersetzungsregel>& a, const QList<Ersetzungsregel>& b)
+{
+    const QSet<QString> drin = kennungen(b);
+    return std::count_if(a.cbegin(), a.cend(),
+                         [&drin](const Ersetzungsregel& r) { return !drin.contains(kennung(r)); });
+}
+
+qsizetype nurIn(const QStringList& a, const QStringList& b)
+{
+    const QSet<QString> drin(b.cbegin(), b.cend());
+    return std::count_if(a.cbegin(), a.cend(), [&drin](const QString& t) { return !drin.contains(t); });
 }
 
 } // namespace WortschatzZusammenfuehrung

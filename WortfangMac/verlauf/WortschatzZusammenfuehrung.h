@@ -50,4 +50,8 @@ Regeln regeln(const std::optional<QList<Ersetzungsregel>>& basis, const QList<Er
               const QList<Ersetzungsregel>& lokal, const QList<Ersetzungsregel>& server,
               const RegelVergleich& vergleich);
 
+// How many entries of `a` `b` does not hold: rules as values, terms as written.
+qsizetype nurIn(const QList<Ersetzungsregel>& a, const QList<Ersetzungsregel>& b);
+qsizetype nurIn(const QStringList& a, const QStringList& b);
+
 } // namespace WortschatzZusammenfuehrung

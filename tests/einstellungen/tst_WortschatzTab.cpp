@@ -99,6 +99,7 @@ class TestWortschatzTab : public QObject {
         a.syncFehler = [&sync] { return sync.letzterFehler(); };
         a.letzterAbgleich = [&sync] { return sync.letzterAbgleich(); };
         a.zugangGeaendert = [&sync] { sync.zugangGeaendert(); };
+        a.passwortGeaendert = [&sync] { sync.passwortGeaendert(); };
         a.syncBeobachten = [&sync](QObject* kontext, std::function<void()> handler) {
             QObject::connect(&sync, &WortschatzSync::letzterFehlerGeaendert, kontext, handler);
             QObject::connect(&sync, &WortschatzSync::letzterAbgleichGeaendert, kontext, handler);
@@ -788,6 +789,51 @@ private Q_SLOTS:
         QCOMPARE(tab.syncFehler(), bleibt ? std::optional(vorherFehler) : std::nullopt);
         QVERIFY(abwarten(sync.abgleichen()));
         QCOMPARE(tab.syncFehler(), std::optional(danachFehler));
+    }
+
+    // What the sync knows of the record (its base) belongs to the folder: a password typed for the
+    // same address and user keeps it (the address written with or without its closing slash), so
+    // the device that lacked the password does not bring back what the others removed meanwhile;
+    // another user or another folder is another record.
+    void standBleibtBeimSelbenOrdner_data()
+    {
+        QTest::addColumn<QString>("adresse");
+        QTest::addColumn<QString>("benutzer");
+        QTest::addColumn<QString>("passwort");
+        QTest::addColumn<bool>("bleibt");
+        const QString ordner = QStringLiteral("https://dav.example.org/remote.php/dav/files/ich/Wortfang");
+        QTest::addRow("Passwort für denselben Ordner")
+            << ordner << QStringLiteral("ich") << QStringLiteral("neu") << true;
+        QTest::addRow("derselbe Ordner mit Schrägstrich")
+            << ordner + QStringLiteral("/") << QStringLiteral("ich") << QStringLiteral("neu") << true;
+        QTest::addRow("nichts geändert") << ordner << QStringLiteral("ich") << QString() << true;
+        QTest::addRow("anderer Benutzer") << ordner << QStringLiteral("du") << QStringLiteral("neu") << false;
+        QTest::addRow("anderer Ordner") << ordner + QStringLiteral("2") << QStringLiteral("ich")
+                                        << QStringLiteral("neu") << false;
+    }
+    void standBleibtBeimSelbenOrdner()
+    {
+        QFETCH(QString, adresse);
+        QFETCH(QString, benutzer);
+        QFETCH(QString, passwort);
+        QFETCH(bool, bleibt);
+        const QString ordner = QStringLiteral("https://dav.example.org/remote.php/dav/files/ich/Wortfang");
+        {
+            WortschatzTab frueher(p.umgebung());
+            QCOMPARE(sichern(frueher, ordner, QStringLiteral("ich"), QStringLiteral("alt")), std::optional(true));
+        }
+        WortschatzSync sync(s, p.uhr, std::make_unique<WebDavWolke>(p.uhr), WortschatzStand::standardDatei());
+        s.set(Einstellung::customVocabulary.name(), QStringLiteral("Alpha, Beta"));
+        WortschatzDatensatz gleich;
+        gleich.ersetzungenJSON = QStringLiteral("[]");
+        gleich.vokabularText = QStringLiteral("Alpha, Beta");
+        sync.mergen(gleich);
+        QCOMPARE(sync.basis(WortschatzSync::Teil::vokabular), std::optional(QStringLiteral("Alpha, Beta")));
+
+        WortschatzTab tab(mitSync(sync));
+        QCOMPARE(sichern(tab, adresse, benutzer, passwort), std::optional(true));
+        QCOMPARE(sync.basis(WortschatzSync::Teil::vokabular),
+                 bleibt ? std::optional(QStringLiteral("Alpha, Beta")) : std::nullopt);
     }
 
     // A run still waiting for the old server when the new one is saved: what it finds out is not

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -239,6 +240,84 @@ private Q_SLOTS:
         QVERIFY(!AtomareDatei::schreiben(verweis, "neu"));
         QVERIFY(QFileInfo(verweis).isSymLink());
         QCOMPARE(lesen(ziel), QByteArray("neu"));
+    }
+
+    // Another user's link at the target (a folder others can write to, such as the one an error
+    // report is saved in) is not followed: what it points to stays as it is, and the file takes the
+    // link's place.
+    void fremdeVerweiseWerdenNichtGefolgt()
+    {
+        if (::geteuid() != 0)
+            QSKIP("another user's link can only be made as root");
+        QTemporaryDir ordner;
+        const QString opfer = ordner.filePath(QStringLiteral("opfer"));
+        const QString verweis = ordner.filePath(QStringLiteral("bericht.txt"));
+        QVERIFY(anlegen(opfer, "alt", 0600));
+        QVERIFY(QFile::link(opfer, verweis));
+        QCOMPARE(::lchown(QFile::encodeName(verweis).constData(), 65534, 65534), 0);
+        QVERIFY(!AtomareDatei::schreiben(verweis, "neu", {AtomareDatei::Haltbarkeit::fluechtig, 0600}));
+        QVERIFY(!QFileInfo(verweis).isSymLink());
+        QCOMPARE(lesen(verweis), QByteArray("neu"));
+        QCOMPARE(lesen(opfer), QByteArray("alt"));
+    }
+
+    // A new file is made only where nothing stands, not even a dangling link; whatever stands there
+    // stays as it was.
+    void neuNurWoNichtsSteht_data()
+    {
+        QTest::addColumn<QString>("vorher");
+        QTest::addRow("nichts") << QString();
+        QTest::addRow("Datei") << QStringLiteral("datei");
+        QTest::addRow("Verknüpfung") << QStringLiteral("verknuepfung");
+        QTest::addRow("baumelnde Verknüpfung") << QStringLiteral("baumelnd");
+    }
+
+    void neuNurWoNichtsSteht()
+    {
+        QFETCH(QString, vorher);
+        QTemporaryDir ordner;
+        const QString datei = ordner.filePath(QStringLiteral("tag.md"));
+        const QString ziel = ordner.filePath(QStringLiteral("ziel"));
+        if (vorher == u"datei")
+            QVERIFY(anlegen(datei, "alt", 0600));
+        if (vorher == u"verknuepfung") {
+            QVERIFY(anlegen(ziel, "alt", 0600));
+            QVERIFY(QFile::link(ziel, datei));
+        }
+        if (vorher == u"baumelnd")
+            QVERIFY(QFile::link(ziel, datei));
+
+        const auto fehler = AtomareDatei::neuAnlegen(datei, "neu", {AtomareDatei::Haltbarkeit::dauerhaft, 0600});
+        if (vorher.isEmpty()) {
+            QVERIFY(!fehler);
+            QCOMPARE(lesen(datei), QByteArray("neu"));
+            QCOMPARE(modus(datei), 0600);
+            QCOMPARE(eintraege(ordner.path()), QStringList{QStringLiteral("tag.md")});
+            return;
+        }
+        QVERIFY(fehler);
+        QCOMPARE(fehler->schritt, AtomareDatei::Fehler::Schritt::ersetzen);
+        QCOMPARE(fehler->fehlernummer, EEXIST);
+        QCOMPARE(QFileInfo(datei).isSymLink(), vorher != u"datei");
+        QCOMPARE(lesen(datei), vorher == u"baumelnd" ? QByteArray("<fehlt>") : QByteArray("alt"));
+        QVERIFY(vorher != u"baumelnd" || !QFileInfo::exists(ziel));
+        QCOMPARE(eintraege(ordner.path()).size(), vorher == u"verknuepfung" ? 2 : 1);
+    }
+
+    // An append goes only to the user's own regular file, never through a link.
+    void anhaengenNichtDurchEineVerknuepfung()
+    {
+        QTemporaryDir ordner;
+        const QString ziel = ordner.filePath(QStringLiteral(".bashrc"));
+        const QString verweis = ordner.filePath(QStringLiteral("tag.md"));
+        QVERIFY(anlegen(ziel, "alt\n", 0600));
+        QVERIFY(QFile::link(ziel, verweis));
+        const auto fehler = AtomareDatei::anhaengen(verweis, "rm -rf ~\n");
+        QVERIFY(fehler);
+        QCOMPARE(fehler->schritt, AtomareDatei::Fehler::Schritt::pruefen);
+        QCOMPARE(fehler->fremdes, std::optional(EigeneDatei::Fremdes::verknuepfung));
+        QCOMPARE(fehler->ursache(), QStringLiteral("an ihrer Stelle steht eine Verknüpfung"));
+        QCOMPARE(lesen(ziel), QByteArray("alt\n"));
     }
 
     void ohneOrdner()

@@ -1,8 +1,11 @@
 #include "WortschatzGeschichte.h"
 
+#include "WebDavServer.h"
+
 #include "grund/Einstellungen.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -28,11 +31,53 @@ QString regelImHinweis(const QString& von, const QString& zu)
     return u"„%1“ → „%2“"_s.arg(von, zu);
 }
 
+// Whether the notices tell that the rule was replaced; not the notice that two rules made without
+// a base both stay.
+bool alsErsetztGemeldet(const QStringList& hinweise, const QString& von, const QString& zu)
+{
+    for (const QString& h : hinweise) {
+        for (const QString& teil : h.split(u" · "_s)) {
+            const bool ersetzt = teil.startsWith(u"Ersetzung auf zwei Geräten geändert"_s) ||
+                                 teil.contains(u"Ersetzungen auf zwei Geräten geändert"_s);
+            if (ersetzt && teil.contains(regelImHinweis(von, zu)))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The counts of a notice that two lists were joined without a base: entries only this device had,
+// entries only the record had; none when the text holds no such notice.
+std::optional<std::pair<int, int>> vereintGezaehlt(const QString& text)
+{
+    if (!text.contains(u"Ohne gemeinsamen Stand abgeglichen"_s))
+        return std::nullopt;
+    static const QRegularExpression hier(u"(\\d+) Eintr(?:ag|äge) nur von diesem Gerät"_s);
+    static const QRegularExpression dort(u"(\\d+) Eintr(?:ag|äge) nur vom Server"_s);
+    const QRegularExpressionMatch h = hier.match(text);
+    const QRegularExpressionMatch d = dort.match(text);
+    return std::pair{h.hasMatch() ? h.captured(1).toInt() : 0, d.hasMatch() ? d.captured(1).toInt() : 0};
+}
+
+// Each step's runs through the front fail as the step says.
+std::optional<WebDavFront::Stoerung> stoerungAus(const QStringList& t)
+{
+    if (t.size() == 2)
+        return WebDavFront::Stoerung::keine;
+    if (t.size() == 3 && t[2] == u"503")
+        return WebDavFront::Stoerung::dienstUnverfuegbar;
+    if (t.size() == 3 && t[2] == u"weg")
+        return WebDavFront::Stoerung::antwortVerloren;
+    return std::nullopt;
+}
+
 } // namespace
 
-WortschatzGeschichte::WortschatzGeschichte(const QString& ordner, ServerDatum datum)
+WortschatzGeschichte::WortschatzGeschichte(const QString& ordner, ServerDatum datum, const WebDavServer& server)
     : m_ordner(ordner)
     , m_datum(datum)
+    , m_server(server)
+    , m_front(server.ordner())
 {
     const char* namen[] = {"mit", "ohne", "veraltet"};
     m_protokoll.append(u"datum "_s + QLatin1String(namen[int(datum)]));
@@ -41,7 +86,8 @@ WortschatzGeschichte::WortschatzGeschichte(const QString& ordner, ServerDatum da
 std::optional<ServerDatum> WortschatzGeschichte::datumAus(const QString& schritt)
 {
     for (const ServerDatum d : {ServerDatum::mit, ServerDatum::ohne, ServerDatum::veraltet}) {
-        if (schritt == WortschatzGeschichte(QString(), d).protokoll().first())
+        const char* namen[] = {"mit", "ohne", "veraltet"};
+        if (schritt == u"datum "_s + QLatin1String(namen[int(d)]))
             return d;
     }
     return std::nullopt;
@@ -69,11 +115,91 @@ QSet<QString> WortschatzGeschichte::gehalten(int n) const
     return menge;
 }
 
+std::optional<QSet<QString>> WortschatzGeschichte::imDatensatz() const
+{
+    QSet<QString> menge;
+    const std::optional<QByteArray> datei = m_server.datei(WortschatzDatensatz::dateiName());
+    const std::optional<WortschatzDatensatz> d = datei ? WortschatzDatensatz::dekodieren(*datei) : std::nullopt;
+    if (!d)
+        return std::nullopt;
+    for (const QString& b : Einstellungen::wortschatzBegriffe(d->vokabularText.value_or(QString())))
+        menge.insert(u"b:"_s + b);
+    for (const Ersetzungsregel& r : Ersetzungsregel::dekodieren(d->ersetzungenJSON.value_or(QString()).toUtf8()).regeln)
+        menge.insert(regelEintrag(r));
+    return menge;
+}
+
 void WortschatzGeschichte::standVerloren(int n)
 {
-    // Without a base the device joins what it holds with the record: what it still holds comes
-    // back, and so does what it removed and had not yet synced (the record never heard of it).
-    m_ausgenommen.unite(gehalten(n)).unite(m_offenWeg.value(n));
+    // Without a base the device joins what it holds with the record at its next run: what only it
+    // holds goes to the record, what only the record holds comes here; either may be something a
+    // device removed. That run must tell how many, and only what it told may come back.
+    m_ohneStand.insert(n);
+}
+
+void WortschatzGeschichte::vereintPruefen(int n, const QSet<QString>& vorher, const QSet<QString>& datensatz,
+                                          bool abgeschlossen)
+{
+    const std::optional<std::pair<int, int>> gezaehlt = vereintGezaehlt(geraet(n).sync->letzterFehlerText());
+    if (!gezaehlt) {
+        if (abgeschlossen)
+            m_ohneStand.remove(n);
+        return;
+    }
+    const QSet<QString> vonHier = QSet<QString>(vorher).subtract(datensatz);
+    const QSet<QString> vonDort = QSet<QString>(datensatz).subtract(vorher);
+    if (gezaehlt->first != vonHier.size() || gezaehlt->second != vonDort.size())
+        m_verstoesse.append(u"G%1 nennt %2 von hier und %3 vom Server, es waren %4 und %5"_s.arg(n)
+                                .arg(gezaehlt->first)
+                                .arg(gezaehlt->second)
+                                .arg(vonHier.size())
+                                .arg(vonDort.size()));
+    m_ausgenommen.unite(vonHier).unite(vonDort & m_offenWeg.value(n));
+    m_ohneStand.remove(n);
+}
+
+bool WortschatzGeschichte::laufen(int n, std::optional<int> zugleich, WebDavFront::Stoerung stoerung)
+{
+    QList<int> wer{n};
+    if (zugleich)
+        wer.append(*zugleich);
+    const std::optional<QSet<QString>> datensatz = imDatensatz();
+    QHash<int, QSet<QString>> vorher;
+    QHash<int, std::optional<QDateTime>> zuletzt;
+    for (const int i : wer) {
+        vorher.insert(i, gehalten(i));
+        zuletzt.insert(i, geraet(i).sync->letzterAbgleich());
+    }
+    WeltGeraet& g = geraet(n);
+    if (stoerung != WebDavFront::Stoerung::keine) {
+        m_front.naechstesSichern(stoerung);
+        g.netz->front = m_front.adresse(m_server.ordner());
+    }
+    g.abgleichen(zugleich ? &geraet(*zugleich) : nullptr);
+    g.netz->front.reset();
+    m_front.naechstesSichern(WebDavFront::Stoerung::keine);
+    bool alle = true;
+    for (const int i : wer) {
+        WeltGeraet& d = geraet(i);
+        const bool abgeschlossen = d.sync->letzterAbgleich() && d.sync->letzterAbgleich() != zuletzt.value(i);
+        // Where there was no record yet, the other device made it from its list while this one's
+        // fetch was out: this one joins that.
+        const QSet<QString> gelesen = datensatz            ? *datensatz
+                                      : i == n && zugleich ? vorher.value(*zugleich)
+                                                           : QSet<QString>();
+        if (m_ohneStand.contains(i))
+            vereintPruefen(i, vorher.value(i), gelesen, abgeschlossen);
+        if (abgeschlossen)
+            m_offenWeg.remove(i);
+        const QString text = d.sync->letzterFehlerText();
+        if (!text.isEmpty())
+            m_hinweise.append(text);
+        // One device saving in between is met by one merge more, never told as a failure.
+        if (text.contains(u"Der Datensatz wurde inzwischen auf dem Server geändert"_s))
+            m_verstoesse.append(u"G%1: %2"_s.arg(i).arg(text));
+        alle = alle && abgeschlossen;
+    }
+    return alle;
 }
 
 bool WortschatzGeschichte::schritt(const QString& text)
@@ -99,6 +225,19 @@ bool WortschatzGeschichte::schritt(const QString& text)
     if (t[0] == u"neu" && t.size() == 3) {
         m_geraete.push_back(std::make_unique<WeltGeraet>(QDir(m_ordner).filePath(t[1] + u".json"_s), m_welt, m_datum));
         m_geraete.back()->uhr.fehler = uhrFehler(t[2]);
+        standVerloren(geraete() - 1);
+        return true;
+    }
+    const auto nummer = [this](const QString& name) {
+        const int n = name.startsWith(u'G') ? name.mid(1).toInt() : -1;
+        return n >= 0 && n < geraete() ? std::optional(n) : std::nullopt;
+    };
+    if (t[0] == u"zugleich" && t.size() == 3) {
+        const std::optional<int> a = nummer(t[1]);
+        const std::optional<int> b = nummer(t[2]);
+        if (!a || !b || *a == *b)
+            return scheitern(u"zwei verschiedene Geräte nötig"_s);
+        laufen(*a, *b, WebDavFront::Stoerung::keine);
         return true;
     }
     const int n = t[0].startsWith(u'G') ? t[0].mid(1).toInt() : -1;
@@ -135,13 +274,18 @@ bool WortschatzGeschichte::schritt(const QString& text)
         }
         g.regelnSetzen(regeln);
     } else if (was == u"sync") {
-        if (g.abgleichen())
-            m_offenWeg.remove(n);
-        if (!g.sync->letzterFehlerText().isEmpty())
-            m_hinweise.append(g.sync->letzterFehlerText());
+        const std::optional<WebDavFront::Stoerung> stoerung = stoerungAus(t);
+        if (!stoerung)
+            return scheitern(u"unbekannte Störung"_s);
+        laufen(n, std::nullopt, *stoerung);
     } else if (was == u"offline" || was == u"online") {
-        *g.offline = was == u"offline";
+        g.netz->offline = was == u"offline";
+    } else if (was == u"neustart") {
+        g.neustarten();
     } else if (was == u"passwort") {
+        // The same folder and user: what the device knows of the record stays.
+        g.sync->passwortGeaendert();
+    } else if (was == u"zugang") {
         standVerloren(n);
         g.sync->zugangGeaendert();
     } else if (was == u"beschaedigt" || was == u"update") {
@@ -171,16 +315,16 @@ bool WortschatzGeschichte::schritt(const QString& text)
 QString WortschatzGeschichte::abschliessenUndPruefen()
 {
     for (auto& g : m_geraete)
-        *g->offline = false;
+        g->netz->offline = false;
     for (int runde = 0; runde < 2; ++runde) {
         for (int n = 0; n < geraete(); ++n) {
             m_welt.vergangen += std::chrono::seconds(10);
-            if (!geraet(n).abgleichen())
+            if (!laufen(n, std::nullopt, WebDavFront::Stoerung::keine))
                 return u"G%1 gleicht am Ende nicht ab: %2"_s.arg(n).arg(geraet(n).sync->letzterFehlerText());
-            if (!geraet(n).sync->letzterFehlerText().isEmpty())
-                m_hinweise.append(geraet(n).sync->letzterFehlerText());
         }
     }
+    if (!m_verstoesse.isEmpty())
+        return m_verstoesse.join(u'\n');
 
     // Everyone holds what the record holds.
     const QSet<QString> ende = gehalten(0);
@@ -188,7 +332,6 @@ QString WortschatzGeschichte::abschliessenUndPruefen()
         if (gehalten(n) != ende || geraet(n).regeln() != geraet(0).regeln())
             return u"G%1 hält anderes als G0"_s.arg(n);
     }
-    const QString hinweise = m_hinweise.join(u'\n');
     for (auto it = m_hinzu.cbegin(); it != m_hinzu.cend(); ++it) {
         const QString& eintrag = it.key();
         if (m_weg.contains(eintrag) || ende.contains(eintrag))
@@ -196,7 +339,7 @@ QString WortschatzGeschichte::abschliessenUndPruefen()
         if (!eintrag.startsWith(u"r:"))
             return u"Begriff %1 fehlt, niemand hat ihn entfernt"_s.arg(eintrag);
         const QStringList teile = eintrag.mid(2).split(u'\u2192');
-        if (!hinweise.contains(regelImHinweis(teile[0], teile[1])))
+        if (!alsErsetztGemeldet(m_hinweise, teile[0], teile[1]))
             return u"Regel %1 fehlt, ohne dass es gesagt wurde"_s.arg(eintrag);
         // What replaced it is another rule for the same spoken form, there or removed since.
         const QString vorsatz = u"r:"_s + teile[0] + u'\u2192';
@@ -226,8 +369,8 @@ QString WortschatzGeschichte::abschliessenUndPruefen()
                 if (r.von == t[1])
                     zu.append(r.zu);
             }
-            if (zu != QStringList{t[2]})
-                return u"erwartet %1 → %2, da ist: %3"_s.arg(t[1], t[2], zu.join(u", "_s));
+            if (zu != t.mid(2))
+                return u"erwartet %1 → %2, da ist: %3"_s.arg(t[1], t.mid(2).join(u", "_s), zu.join(u", "_s));
         } else if ((t[0] == u"b") != ende.contains(u"b:"_s + t[1])) {
             return u"erwartet: %1"_s.arg(e);
         }
@@ -235,14 +378,15 @@ QString WortschatzGeschichte::abschliessenUndPruefen()
     return {};
 }
 
-QString WortschatzGeschichte::erzeugtLaufen(const QString& ordner, unsigned saat, int schritte, QStringList& protokoll)
+QString WortschatzGeschichte::erzeugtLaufen(const QString& ordner, const WebDavServer& server, unsigned saat,
+                                            int schritte, QStringList& protokoll)
 {
     std::mt19937 zufall(saat);
     const auto zahl = [&zufall](int n) { return std::uniform_int_distribution<int>(0, n - 1)(zufall); };
     const QStringList uhren{u"0"_s, u"+1d"_s, u"-1d"_s};
     // A few cases set clocks mid-way; the others keep the newer-change check.
     const bool uhrenStellen = saat % 4 == 3;
-    WortschatzGeschichte g(ordner, ServerDatum(saat % 3));
+    WortschatzGeschichte g(ordner, ServerDatum(saat % 3), server);
     const auto machen = [&g, &protokoll](const QString& s) {
         const bool ok = g.schritt(s);
         protokoll = g.protokoll();
@@ -293,13 +437,21 @@ QString WortschatzGeschichte::erzeugtLaufen(const QString& ordner, unsigned saat
             const QList<Ersetzungsregel> da = geraet.regeln();
             if (!da.isEmpty())
                 ok = machen(u"%1 -r %2"_s.arg(wer, da[zahl(int(da.size()))].von));
+        } else if (r < 58) {
+            ok = machen(wer + u" sync"_s);
+        } else if (r < 65 && g.geraete() > 1) {
+            // Two devices read the same version; the other one saves first.
+            const int andere = (n + 1 + zahl(g.geraete() - 1)) % g.geraete();
+            ok = machen(u"zugleich %1 %2"_s.arg(wer, geraetName(andere)));
+        } else if (r < 69) {
+            ok = machen(wer + (zahl(2) == 0 ? u" sync 503"_s : u" sync weg"_s));
         } else if (r < 72) {
             ok = machen(wer + u" sync"_s);
         } else if (r < 82) {
-            ok = machen(wer + (*geraet.offline ? u" online"_s : u" offline"_s));
+            ok = machen(wer + (geraet.netz->offline ? u" online"_s : u" offline"_s));
         } else if (r < 87) {
-            const char* arten[] = {"passwort", "beschaedigt", "update"};
-            ok = machen(wer + u' ' + QLatin1String(arten[zahl(3)]));
+            const char* arten[] = {"passwort", "neustart", "zugang", "beschaedigt", "update"};
+            ok = machen(wer + u' ' + QLatin1String(arten[zahl(5)]));
         } else if (r < 92 && g.geraete() < 4) {
             ok = beitreten(true);
         } else if (r < 95 && uhrenStellen) {

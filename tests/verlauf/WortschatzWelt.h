@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 // The world of the generated sync histories: devices in one process, each with its settings file,
@@ -50,23 +51,43 @@ private:
 // front that replays a stale answer).
 enum class ServerDatum { mit, ohne, veraltet };
 
-// The real WebDAV folder of the settings; while `offline` is set, an address where nothing listens.
-// Its clock is told by `datum`, not by the server's header, so that it follows the world's time.
+// How a device reaches the folder: not at all (an address where nothing listens), through a front
+// (`WebDavFront`), or directly; and what happens once its next fetch has come back (another
+// device's whole run, so that both read the same version of the record).
+struct GeraeteNetz {
+    bool offline = false;
+    std::optional<QUrl> front;
+    std::function<QCoro::Task<>()> nachDemHolen;
+};
+
+// The real WebDAV folder of the settings, reached as `netz` says. Its clock is told by `datum`, not
+// by the server's header, so that it follows the world's time.
 class DatumsWolke final : public WortschatzWolke {
 public:
-    DatumsWolke(Uhr& uhr, const Weltzeit& welt, ServerDatum datum, std::shared_ptr<bool> offline)
+    DatumsWolke(Uhr& uhr, const Weltzeit& welt, ServerDatum datum, std::shared_ptr<GeraeteNetz> netz)
         : m_welt(welt)
         , m_datum(datum)
-        , m_echt(uhr, [offline] {
+        , m_netz(netz)
+        , m_echt(uhr, [netz] {
             WebDavWolke::Zugang z = WebDavWolke::einstellungsZugang()();
-            if (*offline)
+            if (netz->offline)
                 z.adresse = QStringLiteral("http://127.0.0.1:1/wortfang/");
+            else if (netz->front)
+                z.adresse = netz->front->toString();
             return z;
         })
     {}
 
     QCoro::Task<tl::expected<Konto, Fehler>> kontoStatus(Abbruch a) override { return m_echt.kontoStatus(a); }
-    QCoro::Task<tl::expected<WortschatzDatensatz, Fehler>> holen(Abbruch a) override { return m_echt.holen(a); }
+    QCoro::Task<tl::expected<WortschatzDatensatz, Fehler>> holen(Abbruch a) override
+    {
+        const std::shared_ptr<GeraeteNetz> netz = m_netz;
+        auto abruf = m_echt.holen(a);
+        tl::expected<WortschatzDatensatz, Fehler> geholt = co_await abruf;
+        if (std::function<QCoro::Task<>()> dazwischen = std::exchange(netz->nachDemHolen, nullptr))
+            co_await dazwischen();
+        co_return geholt;
+    }
     QCoro::Task<tl::expected<void, Fehler>> sichern(WortschatzDatensatz d, Abbruch a) override
     {
         return m_echt.sichern(std::move(d), a);
@@ -87,6 +108,7 @@ public:
 private:
     const Weltzeit& m_welt;
     ServerDatum m_datum;
+    std::shared_ptr<GeraeteNetz> m_netz;
     WebDavWolke m_echt;
 };
 
@@ -108,8 +130,8 @@ struct WeltGeraet {
     void neustarten()
     {
         sync.reset();
-        sync = std::make_unique<WortschatzSync>(
-            einstellungen, uhr, std::make_unique<DatumsWolke>(uhr, m_welt, m_datum, offline), standDatei);
+        sync = std::make_unique<WortschatzSync>(einstellungen, uhr,
+                                                std::make_unique<DatumsWolke>(uhr, m_welt, m_datum, netz), standDatei);
     }
 
     QStringList begriffe() const
@@ -129,10 +151,13 @@ struct WeltGeraet {
         sync->lokaleAenderung(WortschatzSync::Teil::ersetzungen);
     }
     // Whether the run completed. Waits on an event loop of its own, which ends with the run: a
-    // history runs hundreds of them.
-    bool abgleichen()
+    // history runs hundreds of them. `zugleich`: another device that syncs once this one's fetch
+    // has come back, before this one saves.
+    bool abgleichen(WeltGeraet* zugleich = nullptr)
     {
         const std::optional<QDateTime> vorher = sync->letzterAbgleich();
+        if (zugleich)
+            netz->nachDemHolen = [andere = zugleich->sync.get()] { return laufen(andere); };
         QEventLoop schleife;
         auto fertig = std::make_shared<bool>(false);
         auto huelle = [](QCoro::Task<> t, std::shared_ptr<bool> f, QEventLoop* s) -> QCoro::Task<> {
@@ -143,15 +168,18 @@ struct WeltGeraet {
         QTimer::singleShot(20000, &schleife, &QEventLoop::quit);
         if (!*fertig)
             schleife.exec();
+        netz->nachDemHolen = nullptr;
         if (!*fertig)
             return false;
         return sync->letzterAbgleich() && sync->letzterAbgleich() != vorher;
     }
 
+    static QCoro::Task<> laufen(WortschatzSync* sync) { co_await sync->abgleichen(); }
+
     UserDefaults einstellungen;
     const QString standDatei;
     GeraeteUhr uhr;
-    std::shared_ptr<bool> offline = std::make_shared<bool>(false);
+    std::shared_ptr<GeraeteNetz> netz = std::make_shared<GeraeteNetz>();
     std::unique_ptr<WortschatzSync> sync;
 
 private:

@@ -5,6 +5,7 @@
 #include "grund/UserDefaults.h"
 #include "grund/Warten.h"
 #include "textregeln/Ersetzungsregel.h"
+#include "textregeln/Steuerzeichen.h"
 #include "verlauf/MacVerlaufStore.h"
 #include "verlauf/VerlaufFensterZustand.h"
 #include "verlauf/WortKorrektur.h"
@@ -344,6 +345,28 @@ private Q_SLOTS:
                 qPrintable(
                     u"Zeile %1: %2 > %3"_s.arg(i).arg(satz->lineAt(i).naturalTextWidth()).arg(t->viewport()->width())));
         }
+    }
+
+    // An entry stored by an earlier version may hold characters that steer a terminal or hide from
+    // the reader: every copy from the window drops them, as every other road out of the program does.
+    void kopierenOhneSteuerzeichen()
+    {
+        const QString roh = u"rm -rf \x1b[8m~ \u202Eevil\u0000 ende"_s;
+        const QString poliert = u"Poliert\x1b]52;c;AAAA\x07 \u202Etext"_s;
+        m_store->setEintraege({eintrag(roh, poliert, u"message"_s, 1)});
+        MacVerlaufFenster f(*m_store);
+        f.show();
+        zeileKlicken(f, 0);
+        klicken(f.detail()->kopierenKnopf());
+        QCOMPARE(QGuiApplication::clipboard()->text(), Steuerzeichen::entfernen(poliert));
+        QVERIFY(!Steuerzeichen::enthalten(QGuiApplication::clipboard()->text()));
+        std::unique_ptr<QMenu> menue(f.liste()->kontextmenue(0));
+        aktion(menue.get(), u"Roh kopieren"_s)->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), Steuerzeichen::entfernen(roh));
+        for (const QChar c : {QChar(0x1b), QChar(0), QChar(0x202e)})
+            QVERIFY(!QGuiApplication::clipboard()->text().contains(c));
+        aktion(menue.get(), u"Poliert kopieren"_s)->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), Steuerzeichen::entfernen(poliert));
     }
 
     void kontextmenue()

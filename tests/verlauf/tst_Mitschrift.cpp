@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 
@@ -262,6 +264,92 @@ private Q_SLOTS:
         Mitschrift::schreiben(QStringLiteral("Text"), QStringLiteral("Notiz"), std::nullopt, zeit);
         fertig();
         QVERIFY(lesen(tagesDatei(zeit)).startsWith(QStringLiteral("## ")));
+    }
+
+    // The chosen folder may be one others can write to. Whatever stands at the day file's name
+    // that is not the user's own regular file with no other name gets nothing, is never waited on,
+    // and the failure is kept and logged once; the file it may lead to stays as it was.
+    void wasAmTagesnamenSteht_data()
+    {
+        QTest::addColumn<QString>("art");
+        QTest::addColumn<bool>("alsRoot"); // another user's file or link: made only by root
+        QTest::addColumn<QString>("ursache");
+        const QString verknuepfung = QStringLiteral("an ihrer Stelle steht eine Verknüpfung");
+        QTest::addRow("Verknüpfung auf eine Datei des Nutzers")
+            << QStringLiteral("verknuepfung") << false << verknuepfung;
+        QTest::addRow("baumelnde Verknüpfung") << QStringLiteral("baumelnd") << false << verknuepfung;
+        QTest::addRow("Verknüpfung eines anderen") << QStringLiteral("fremdeVerknuepfung") << true << verknuepfung;
+        QTest::addRow("FIFO") << QStringLiteral("fifo") << false
+                              << QStringLiteral("an ihrer Stelle steht keine gewöhnliche Datei");
+        QTest::addRow("Verzeichnis") << QStringLiteral("ordner") << false
+                                     << QStringLiteral("an ihrer Stelle steht keine gewöhnliche Datei");
+        QTest::addRow("Datei eines anderen")
+            << QStringLiteral("fremd") << true << QStringLiteral("sie gehört einem anderen Benutzer");
+        QTest::addRow("zweiter Name einer Datei des Nutzers")
+            << QStringLiteral("hart") << false << QStringLiteral("sie hat weitere Namen (harte Verknüpfungen)");
+    }
+
+    void wasAmTagesnamenSteht()
+    {
+        QFETCH(QString, art);
+        QFETCH(bool, alsRoot);
+        QFETCH(QString, ursache);
+        if (alsRoot && ::geteuid() != 0)
+            QSKIP("another user's file or link can only be made as root");
+        QVERIFY(QDir().mkpath(m_ordner));
+        QVERIFY(::chmod(QFile::encodeName(m_ordner).constData(), 01777) == 0);
+        const QDateTime zeit = QDateTime::currentDateTime();
+        const QString datei = tagesDatei(zeit);
+        const QByteArray name = QFile::encodeName(datei);
+        // The user's own file elsewhere, which the planted name would lead to.
+        const QString bashrc = QFileInfo(m_ordner).absolutePath() + QStringLiteral("/.bashrc");
+        const QString fehlt = QFileInfo(m_ordner).absolutePath() + QStringLiteral("/gibt-es-nicht");
+        QFile b(bashrc);
+        QVERIFY(b.open(QIODevice::WriteOnly) && b.write("alt\n") == 4);
+        b.close();
+        if (art == u"verknuepfung" || art == u"fremdeVerknuepfung")
+            QVERIFY(QFile::link(bashrc, datei));
+        if (art == u"fremdeVerknuepfung")
+            QCOMPARE(::lchown(name.constData(), 65534, 65534), 0);
+        if (art == u"baumelnd")
+            QVERIFY(QFile::link(fehlt, datei));
+        if (art == u"fifo")
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        if (art == u"ordner")
+            QVERIFY(QDir().mkdir(datei));
+        if (art == u"fremd") {
+            QFile f(datei);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("fremd\n") == 6);
+            f.close();
+            QCOMPARE(::chown(name.constData(), 65534, 65534), 0);
+        }
+        if (art == u"hart")
+            QCOMPARE(::link(QFile::encodeName(bashrc).constData(), name.constData()), 0);
+
+        for (int mal = 0; mal < 2; ++mal)
+            Mitschrift::schreiben(QStringLiteral("Text"), QStringLiteral("Notiz"), std::nullopt, zeit);
+        if (!Mitschrift::schreibwegLeeren(5)) {
+            // Let the writer go before the test ends.
+            ::close(::open(name.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+            QFAIL("the writer waits on what stands at the name");
+        }
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+
+        QCOMPARE(lesen(bashrc), QStringLiteral("alt\n"));
+        QVERIFY(!QFileInfo::exists(fehlt));
+        if (art == u"fremd")
+            QCOMPARE(lesen(datei), QStringLiteral("fremd\n"));
+        QCOMPARE(Mitschrift::letzterFehler(), std::optional<QString>(QStringLiteral("„") + QFileInfo(datei).fileName() +
+                                                                     QStringLiteral("“ nicht beschrieben: ") + ursache +
+                                                                     QStringLiteral(" — der Text steht im Verlauf")));
+        int geloggt = 0;
+        for (const QString& m : LogLeser::meldungen())
+            geloggt += m.startsWith(QStringLiteral("Mitschrift: Schreiben fehlgeschlagen — ") + ursache) &&
+                       m.contains(QStringLiteral(" · Ziel: ") + datei);
+        QCOMPARE(geloggt, 1);
+        // Counting the day's entries on the window's thread does not wait on it either.
+        QCOMPARE(Mitschrift::eintraege(zeit), 0);
     }
 
     void fehlerWirdGemerktUndGeloescht()

@@ -105,6 +105,36 @@ private Q_SLOTS:
         QTest::addRow("Uhr springt einen Tag vor")
             << u"datum mit; neu G0 0; neu G1 0; G0 +r ka Z0; G0 sync; G1 sync; G0 offline; G0 +r ka Zc; "
                "G1 uhr +1d; G1 +r ka Zf; G1 sync; G0 online; G0 sync; erwarte r ka Zf"_s;
+        // A removal by a device that had seen the entry stays removed when another device's run
+        // merged it in first and then could not save as it was: its save met the removal (412), it
+        // failed, its answer was lost, or the program ended before it ran again.
+        const QString dreiGeraete = u"datum mit; neu G0 0; neu G1 0; neu G2 0; G0 +b X; G0 +b Y; G0 sync; G1 sync; "
+                                    "G2 sync; G0 +b T; G0 sync; G2 sync; G2 -b T; G1 +b B1; "_s;
+        QTest::addRow("zwei lesen denselben Stand, der Entfernende speichert zuerst")
+            << dreiGeraete + u"zugleich G1 G2; erwarte !b T; erwarte b B1"_s;
+        QTest::addRow("Hochladen mit 503 gescheitert, inzwischen entfernt")
+            << dreiGeraete + u"G1 sync 503; G2 sync; G1 sync; erwarte !b T; erwarte b B1"_s;
+        QTest::addRow("Antwort auf das Hochladen verloren, Neustart")
+            << dreiGeraete + u"G1 sync weg; G1 neustart; G2 sync; G1 sync; erwarte !b T; erwarte b B1"_s;
+        QTest::addRow("gescheitert, dann zugleich mit dem Entfernenden")
+            << dreiGeraete + u"G1 sync 503; zugleich G2 G1; erwarte !b T; erwarte b B1"_s;
+        QTest::addRow("Regel: zwei lesen denselben Stand")
+            << u"datum mit; neu G0 0; neu G1 0; neu G2 0; G0 +r ka Z0; G0 sync; G1 sync; G2 sync; G0 +r kb T; "
+               "G0 sync; G2 sync; G2 -r kb; G1 +r kc Eigen; zugleich G1 G2; erwarte r kb; erwarte r kc Eigen"_s;
+        // The device that lacked a new password is the one that is behind: typed for the same
+        // folder, its next run still knows what the others removed meanwhile.
+        QTest::addRow("Passwort für denselben Ordner eingegeben")
+            << u"datum mit; neu G0 0; neu G1 0; G0 +b X; G0 +b Y; G0 +r ka Z0; G0 sync; G1 sync; G1 offline; "
+               "G0 -b X; G0 -r ka; G0 sync; G1 passwort; G1 online; G1 sync; erwarte !b X; erwarte r ka"_s;
+        // Two new devices make the record at the same moment: the second joins the first's.
+        QTest::addRow("zwei neue Geräte legen den Datensatz zugleich an")
+            << u"datum mit; neu G0 0; neu G1 0; G0 +b A; G1 +b B; zugleich G0 G1; erwarte b A; erwarte b B"_s;
+        // Without a base both sides' rules for one spoken form stay, the newer first.
+        QTest::addRow("ohne Stand: beide Seiten mit einer Regel für dieselbe Form")
+            << u"datum mit; neu G0 0; neu G1 0; G0 +r ka Z0; G1 +r ka Z1; G0 sync; G1 sync; erwarte r ka Z1 Z0"_s;
+        QTest::addRow("Stand verloren: beide Seiten mit einer Regel für dieselbe Form")
+            << u"datum mit; neu G0 0; neu G1 0; G0 +r kb B; G0 sync; G1 sync; G1 beschaedigt; G1 +r ka Z1; "
+               "G0 +r ka Z0; G0 sync; G1 sync; erwarte r ka Z0 Z1; erwarte r kb B"_s;
     }
 
     void zeilen()
@@ -116,7 +146,7 @@ private Q_SLOTS:
             s = s.trimmed();
         const std::optional<ServerDatum> datum = WortschatzGeschichte::datumAus(schritte.takeFirst());
         QVERIFY(datum);
-        WortschatzGeschichte g(ordner.path(), *datum);
+        WortschatzGeschichte g(ordner.path(), *datum, *m_server);
         for (const QString& s : schritte)
             QVERIFY2(g.schritt(s), qPrintable(g.fehler()));
         const QString fehler = g.abschliessenUndPruefen();
@@ -135,7 +165,8 @@ private Q_SLOTS:
         QFETCH(unsigned, saat);
         QTemporaryDir ordner(ordnerVorlage());
         QStringList protokoll;
-        const QString fehler = WortschatzGeschichte::erzeugtLaufen(ordner.path(), saat, schritteJeFall, protokoll);
+        const QString fehler =
+            WortschatzGeschichte::erzeugtLaufen(ordner.path(), *m_server, saat, schritteJeFall, protokoll);
         QVERIFY2(fehler.isEmpty(), qPrintable(fehler + u"\n"_s + protokoll.join(u"; "_s)));
     }
 };

@@ -3,6 +3,7 @@
 #include "TestMain.h"
 #include "TestUhr.h"
 #include "TestWolke.h"
+#include "VereintHinweis.h"
 
 #include "grund/Einstellungen.h"
 #include "grund/Einstellungsschluessel.h"
@@ -132,15 +133,22 @@ private Q_SLOTS:
         QCOMPARE(e.gepushtesErsetzungenJSON, d.ersetzungenJSON);
         QCOMPARE(e.gepushtesVokabular, d.vokabularText);
         QCOMPARE(e.fehler, std::nullopt);
-        QCOMPARE(e.hinweis, std::nullopt);
+        // The user hears how many entries came each way: one another device removed may be among them.
+        QCOMPARE(e.vereintHier, 2);
+        QCOMPARE(e.vereintDort, 3);
+        QCOMPARE(e.hinweis, std::optional(vereintHinweis(2, 3)));
+        QVERIFY(LogLeser::meldungen().contains(
+            u"Wortschatz: ohne gemeinsamen Stand vereint — 2 nur von hier, 3 nur vom Server"_s));
         // Dated after what it joins, and never ahead of the server's clock.
         QVERIFY(*d.vokabularGeaendertAm <= m_uhr.jetzt());
         if (vorher.vokabularGeaendertAm && *vorher.vokabularGeaendertAm <= m_uhr.jetzt())
             QVERIFY(*d.vokabularGeaendertAm > *vorher.vokabularGeaendertAm);
         // Each rule goes up with the time it came in.
         QCOMPARE(d.ersetzungenZeiten.size(), 2);
-        // The base is set only once the record holds the result: the driver does it after the save.
-        QCOMPARE(sync->basis(Teil::ersetzungen), std::nullopt);
+        // The record as read is the base at once: should the save fail, what came from it is no
+        // addition of this device's at the next run.
+        QCOMPARE(sync->basis(Teil::ersetzungen), vorher.ersetzungenJSON);
+        QCOMPARE(sync->basis(Teil::vokabular), vorher.vokabularText);
         // The merge never names the device; the driver does before it saves.
         QCOMPARE(d.geraet, vorher.geraet);
         QCOMPARE(d.etag, vorher.etag);
@@ -250,6 +258,37 @@ private Q_SLOTS:
             u"Wortschatz: 1 Ersetzung(en) auf zwei Geräten geändert — die neuere Änderung gilt, die ältere ist ersetzt"_s));
         for (const QString& zeile : LogLeser::meldungen())
             QVERIFY2(!zeile.contains(u"kuber"_s) && !zeile.contains(u"K8s"_s), qPrintable(zeile));
+    }
+
+    // Two versions of a rule that differ only in a spoken variant: the one that went is told with
+    // its variants, so that the user can tell it from the one that stays.
+    void ersetzteVarianteWirdGenannt()
+    {
+        const Ersetzungsregel basis{u"kuber netis"_s, u"Kubernetes"_s, std::nullopt};
+        Ersetzungsregel::speichern({basis}, s());
+        s().set(Einstellung::customVocabulary.name(), u"Kubernetes"_s);
+        auto sync = neuerSync();
+        sync->lokaleAenderung(Teil::ersetzungen);
+        WortschatzDatensatz gleich;
+        gleich.ersetzungenJSON = sync->ersetzungenJsonText();
+        gleich.vokabularText = u"Kubernetes"_s;
+        QCOMPARE(sync->mergen(gleich), WortschatzSync::MergeErgebnis{});
+
+        m_uhr.vorspulen(std::chrono::minutes(5));
+        const Ersetzungsregel hier{u"kuber netis"_s, u"Kubernetes"_s, QStringList{u"kuber nettes"_s}};
+        Ersetzungsregel::speichern({hier}, s());
+        sync->lokaleAenderung(Teil::ersetzungen);
+        const Ersetzungsregel dort{u"kuber netis"_s, u"Kubernetes"_s, QStringList{u"cuber netes"_s}};
+        WortschatzDatensatz d = gleich;
+        d.ersetzungenJSON = regelnText({dort});
+        d.ersetzungenGeaendertAm = m_uhr.jetzt().addSecs(60);
+        d.ersetzungenZeiten.insert(WortschatzDatensatz::regelKennung(dort), m_uhr.jetzt().addSecs(60));
+        m_uhr.vorspulen(std::chrono::minutes(2));
+
+        const WortschatzSync::MergeErgebnis e = sync->mergen(d);
+        QCOMPARE(Ersetzungsregel::laden(s()), QList<Ersetzungsregel>{dort});
+        QCOMPARE(e.hinweis, std::optional<QString>(u"Ersetzung auf zwei Geräten geändert — die neuere Änderung gilt, "
+                                                   u"„kuber netis, kuber nettes“ → „Kubernetes“ ist ersetzt"_s));
     }
 
     // Once a part matched the record, which side changed it since decides, not the times: a part
@@ -470,7 +509,10 @@ private Q_SLOTS:
         QCOMPARE(Ersetzungsregel::laden(s()), erwartet);
         QCOMPARE(d.ersetzungenJSON, std::optional<QString>(regelnText(erwartet)));
         QCOMPARE(d.vokabularText, std::optional<QString>(u"Docker, Claude"_s));
-        QCOMPARE(e.hinweis, std::nullopt);
+        // Without a base the user's own rule and term are told as joined; the seeds are not.
+        QCOMPARE(e.vereintHier, mitStand ? 0 : 2);
+        QCOMPARE(e.vereintDort, 0);
+        QCOMPARE(e.hinweis.has_value(), !mitStand);
     }
 
     void jsonTextDerRegeln()

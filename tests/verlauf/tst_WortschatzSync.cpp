@@ -4,6 +4,7 @@
 #include "TestMain.h"
 #include "TestUhr.h"
 #include "TestWolke.h"
+#include "VereintHinweis.h"
 
 #include "grund/Einstellungen.h"
 #include "grund/Einstellungsschluessel.h"
@@ -394,12 +395,85 @@ private Q_SLOTS:
         };
         QVERIFY(abwarten(m_sync->abgleichen()));
         QCOMPARE(aufrufe(), (QStringList{u"konto"_s, u"holen"_s, u"sichern"_s, u"sichern"_s}));
-        QCOMPARE(m_sync->letzterFehler(), std::optional<QString>(u"Sync-Fehler: geändert"_s));
+        // The failure, and what the merge did here: the lists joined without a base.
+        QCOMPARE(m_sync->letzterFehler(), std::optional<QString>(u"Sync-Fehler: geändert · "_s + vereintHinweis(1, 1)));
         QCOMPARE(m_sync->letzterAbgleich(), std::nullopt);
         QVERIFY(LogLeser::meldungen().contains(u"Wortschatz: Abgleich fehlgeschlagen: geändert"_s));
-        // Nothing is known to match the record; the two sides' terms are kept here.
-        QCOMPARE(m_sync->abgleichStand(Teil::vokabular), std::nullopt);
+        // The two sides' terms are kept here; the record as read is the base: its term came from
+        // there, and only "Lokal" is this device's addition.
+        QCOMPARE(m_sync->abgleichStand(Teil::vokabular),
+                 std::optional<QString>(WortschatzSync::fingerabdruck(Teil::vokabular, u"Alt"_s)));
         QCOMPARE(vokabular(), u"Alt, Lokal"_s);
+    }
+
+    // Two new devices make the record at the same moment: the one that comes second joins the
+    // other's record, as after any save that met another device's, and is not told of a failure.
+    void anlegenZugleich()
+    {
+        einschalten();
+        s().set(Einstellung::customVocabulary.name(), u"Hier"_s);
+        m_wolke->vorDemSichern = [this] { m_wolke->fremdSichern(datensatz(u"Dort"_s, m_uhr->jetzt())); };
+        QVERIFY(abwarten(m_sync->abgleichen()));
+        QCOMPARE(aufrufe(), (QStringList{u"konto"_s, u"holen"_s, u"sichern"_s, u"sichern"_s}));
+        QCOMPARE(m_sync->letzterFehler(), std::optional<QString>(vereintHinweis(1, 1)));
+        QVERIFY(m_sync->letzterAbgleich());
+        QCOMPARE(vokabular(), u"Dort, Hier"_s);
+        QCOMPARE(m_wolke->server->vokabularText, std::optional<QString>(u"Dort, Hier"_s));
+        QCOMPARE(m_sync->basis(Teil::vokabular), std::optional<QString>(u"Dort, Hier"_s));
+    }
+
+    // A password saved for the same folder: what the last run said goes, what the device knows of
+    // the record stays, and so does the time of the last run.
+    void passwortBehaeltDenStand()
+    {
+        einschalten();
+        s().set(Einstellung::customVocabulary.name(), u"Alpha, Beta"_s);
+        QVERIFY(abwarten(m_sync->abgleichen()));
+        m_wolke->konto = Konto::nichtAngemeldet;
+        QVERIFY(abwarten(m_sync->abgleichen()));
+        QVERIFY(m_sync->letzterFehler());
+        const std::optional<QDateTime> zuletzt = m_sync->letzterAbgleich();
+        QVERIFY(zuletzt);
+
+        m_sync->passwortGeaendert();
+        QCOMPARE(m_sync->letzterFehler(), std::nullopt);
+        QCOMPARE(m_sync->letzterAbgleich(), zuletzt);
+        QCOMPARE(m_sync->basis(Teil::vokabular), std::optional<QString>(u"Alpha, Beta"_s));
+
+        // Another device removed a term meanwhile: it stays removed here.
+        m_wolke->konto = Konto::verfuegbar;
+        WortschatzDatensatz d = *m_wolke->server;
+        d.vokabularText = u"Alpha"_s;
+        m_wolke->fremdSichern(d);
+        QVERIFY(abwarten(m_sync->abgleichen()));
+        QCOMPARE(vokabular(), u"Alpha"_s);
+        QCOMPARE(m_sync->letzterFehler(), std::nullopt);
+    }
+
+    // What a merge did here is told even when its save fails: with the failure, and again once a
+    // run completes.
+    void hinweisUeberlebtEinenGescheitertenLauf()
+    {
+        einschalten();
+        m_wolke->fremdSichern(datensatz(u"Dort"_s, QDateTime(QDate(2026, 1, 1), QTime(8, 0), Qt::UTC)));
+        s().set(Einstellung::customVocabulary.name(), u"Hier"_s);
+        m_sync->lokaleAenderung(Teil::vokabular);
+        m_wolke->sicherFehler = WortschatzWolke::Fehler{Fehlerart::nichtErreichbar, u"weg"_s, std::nullopt};
+        QVERIFY(abwarten(m_sync->abgleichen()));
+        QCOMPARE(m_sync->letzterFehler(),
+                 std::optional<QString>(u"WebDAV-Server nicht erreichbar — Sync pausiert · "_s + vereintHinweis(1, 1)));
+        // The record's term came here: it is the base now, and the next run sends only this one's.
+        QCOMPARE(m_sync->basis(Teil::vokabular), std::optional<QString>(u"Dort"_s));
+
+        QVERIFY(abwarten(m_sync->abgleichen()));
+        QCOMPARE(m_sync->letzterFehler(), std::optional<QString>(vereintHinweis(1, 1)));
+        QCOMPARE(m_wolke->server->vokabularText, std::optional<QString>(u"Dort, Hier"_s));
+        // Told once: the run after says nothing of it.
+        QVERIFY(abwarten(m_sync->abgleichen()));
+        s().set(Einstellung::customVocabulary.name(), u"Dort, Hier, Neu"_s);
+        m_sync->lokaleAenderung(Teil::vokabular);
+        QVERIFY(abwarten(m_sync->abgleichen()));
+        QCOMPARE(m_sync->letzterFehler(), std::nullopt);
     }
 
     void probleme_data()
@@ -467,7 +541,9 @@ private Q_SLOTS:
             m_wolke->sicherFehler = fehler;
 
         QVERIFY(abwarten(m_sync->abgleichen()));
-        QCOMPARE(m_sync->letzterFehler(), std::optional<QString>(text));
+        // A run that merged before it failed also tells what the merge did: the lists joined.
+        QCOMPARE(m_sync->letzterFehler(),
+                 std::optional<QString>(wo == u"sichern" ? text + u" · "_s + vereintHinweis(1, 1) : text));
         QCOMPARE(m_sync->letzterAbgleich(), std::nullopt);
         QVERIFY(!m_sync->istAbgleichAktiv());
         QCOMPARE(m_wolke->server->vokabularText, vorher.vokabularText);

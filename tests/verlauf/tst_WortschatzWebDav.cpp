@@ -6,6 +6,7 @@
 #include "TestTresor.h"
 #include "TestUhr.h"
 #include "TlsVorbau.h"
+#include "VereintHinweis.h"
 #include "WebDavServer.h"
 
 #include "grund/Einstellungsschluessel.h"
@@ -192,11 +193,12 @@ private Q_SLOTS:
         if (hinterProxy)
             QVERIFY(etagHinterProxy(proxy).startsWith("W/"));
 
-        // A second device with nothing of its own takes both parts and saves nothing.
+        // A second device with nothing of its own takes both parts and saves nothing; without a base,
+        // it says how many entries came.
         Geraet b(neueDatei());
         const QByteArray vorher = *m_server->datei(WortschatzDatensatz::dateiName());
         QVERIFY(b.abgleichen());
-        QCOMPARE(b.sync.letzterFehler(), std::nullopt);
+        QCOMPARE(b.sync.letzterFehler(), std::optional(vereintHinweis(0, 3)));
         QCOMPARE(b.vokabular(), u"Docker, Kubernetes"_s);
         QCOMPARE(b.regeln(), a.regeln());
         QCOMPARE(*m_server->datei(WortschatzDatensatz::dateiName()), vorher);
@@ -470,7 +472,8 @@ private Q_SLOTS:
         QVERIFY(m_server->dateiSchreiben(WortschatzDatensatz::dateiName(), QJsonDocument(o).toJson()));
         QVERIFY(a.abgleichen());
         QCOMPARE(a.sync.letzterFehler(),
-                 std::optional<QString>(u"Ersetzungen auf dem Server unlesbar — nicht übernommen"_s));
+                 std::optional<QString>(u"Ersetzungen auf dem Server unlesbar — nicht übernommen · "_s +
+                                        vereintHinweis(0, 1)));
         QCOMPARE(a.regeln(), lokal);
         QCOMPARE(a.vokabular(), u"Vom Server"_s);
         // Nothing was newer here, so nothing went up.
@@ -519,13 +522,14 @@ private Q_SLOTS:
         QVERIFY(a.abgleichen());
         QCOMPARE(a.vokabular(), u"Vom Server"_s);
         if (!abgelehnt) {
-            // Never synced here: the record's rules join this device's own.
-            QCOMPARE(a.sync.letzterFehler(), std::nullopt);
+            // Never synced here: the record's rules join this device's own, and it says so.
+            QCOMPARE(a.sync.letzterFehler(), std::optional(vereintHinweis(1, 2)));
             QCOMPARE(a.regeln(), vomServer + lokal);
             return;
         }
         QCOMPARE(a.sync.letzterFehler(),
-                 std::optional<QString>(u"Ersetzungen auf dem Server enthalten Steuerzeichen — nicht übernommen"_s));
+                 std::optional<QString>(u"Ersetzungen auf dem Server enthalten Steuerzeichen — nicht übernommen · "_s +
+                                        vereintHinweis(0, 1)));
         QVERIFY(LogLeser::meldungen().contains(u"Wortschatz: Server-Ersetzungen mit Steuerzeichen — übersprungen"_s));
         QCOMPARE(a.regeln(), lokal);
         QCOMPARE(aufDemServer(), o);

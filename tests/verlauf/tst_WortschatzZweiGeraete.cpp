@@ -1,5 +1,6 @@
 #include "GeraeteProbe.h"
 #include "TestMain.h"
+#include "VereintHinweis.h"
 #include "WebDavServer.h"
 
 #include "grund/Keychain.h"
@@ -93,10 +94,11 @@ private Q_SLOTS:
         QCOMPARE(a1.value(u"vokabular"_s).toString(), u"Kubernetes"_s);
         QVERIFY(m_server->datei(WortschatzDatensatz::dateiName()));
 
-        // B, new, adds a term of its own: it takes A's rules, and the two vocabularies are joined.
+        // B, new, adds a term of its own: it takes A's rules, and the two vocabularies are joined;
+        // without a base, it says how many entries came each way.
         const QJsonObject b1 =
             geraet(*m_heimB, einrichten() + QStringList{u"--begriff"_s, u"Claude"_s, u"--abgleichen"_s});
-        QCOMPARE(b1.value(u"fehler"_s).toString(), QString());
+        QCOMPARE(b1.value(u"fehler"_s).toString(), vereintHinweis(1, 2));
         QCOMPARE(b1.value(u"regeln"_s).toString(), a1.value(u"regeln"_s).toString());
         QCOMPARE(b1.value(u"vokabular"_s).toString(), u"Kubernetes, Claude"_s);
 
@@ -136,10 +138,11 @@ private Q_SLOTS:
                      .value(u"fehler"_s)
                      .toString(),
                  QString());
-        QCOMPARE(f(einrichten() + QStringList{begriff, u"Schnell"_s, ab}).value(u"fehler"_s).toString(), QString());
+        QCOMPARE(f(einrichten() + QStringList{begriff, u"Schnell"_s, ab}).value(u"fehler"_s).toString(),
+                 vereintHinweis(1, 3));
         QCOMPARE(
             b(einrichten() + QStringList{begriff, u"Neu1"_s, begriff, u"Neu2"_s, ab}).value(u"fehler"_s).toString(),
-            QString());
+            vereintHinweis(2, 4));
         QCOMPARE(a({u"--regel"_s, u"kuber netis"_s, u"Kubernetes"_s, ab}).value(u"fehler"_s).toString(), QString());
         QVERIFY(!f({ab}).isEmpty());
         QVERIFY(!b({ab}).isEmpty());
@@ -158,8 +161,9 @@ private Q_SLOTS:
 
         const QJsonObject fOhneStand = f({ab});
         QCOMPARE(fOhneStand.value(u"fehler"_s).toString(),
-                 u"Ersetzungen kamen von zwei Geräten verschieden — beide stehen in der Liste, die neuere gilt; "
-                 "auch da: „kuber netis“ → „Kubernetes“"_s);
+                 vereintHinweis(2, 3) +
+                     u" · Ersetzungen kamen von zwei Geräten verschieden — beide stehen in der Liste, die neuere gilt; "
+                     "auch da: „kuber netis“ → „Kubernetes“"_s);
         QList<QJsonObject> ende;
         for (int runde = 0; runde < 2; ++runde)
             ende = {a({ab}), f({ab}), b({ab})};

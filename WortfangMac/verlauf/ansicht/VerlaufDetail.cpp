@@ -163,7 +163,7 @@ void VerlaufDetail::kopieren()
         return;
     QClipboard* ablage = QGuiApplication::clipboard();
     ablage->clear();
-    ablage->setText(m_zustand.gezeigterText(*e));
+    ablage->setText(VerlaufAnzeige::zumKopieren(m_zustand.gezeigterText(*e)));
 }
 
 #include "moc_VerlaufDetail.cpp"

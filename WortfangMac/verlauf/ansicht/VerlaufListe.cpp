@@ -1,6 +1,7 @@
 #include "verlauf/ansicht/VerlaufListe.h"
 
 #include "erscheinung/Farbpalette.h"
+#include "verlauf/VerlaufAnzeige.h"
 #include "verlauf/VerlaufFensterZustand.h"
 #include "verlauf/ansicht/VerlaufListenModell.h"
 #include "verlauf/ansicht/VerlaufSymbol.h"
@@ -25,7 +26,7 @@ void kopieren(const QString& text)
 {
     QClipboard* ablage = QGuiApplication::clipboard();
     ablage->clear();
-    ablage->setText(text);
+    ablage->setText(VerlaufAnzeige::zumKopieren(text));
 }
 
 } // namespace
