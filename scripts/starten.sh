@@ -57,7 +57,27 @@ laeuft_schon() {
     stopp_hinweis "$1"
 }
 
+# Whether a process runs this installed program (a copy kept across an update reads "(deleted)").
+ist_wortfang() {
+    local exe
+    exe="$(readlink "/proc/$1/exe" 2>/dev/null || true)"
+    [ "${exe% (deleted)}" = "$(readlink -f "$programm")" ]
+}
+
+# Another program holds the name: the new copy runs without it, so a later start cannot ask it to
+# show itself, and nothing here may claim that Wortfang ran already.
+fremder_besitzer() {
+    local exe
+    exe="$(readlink "/proc/$1/exe" 2>/dev/null || echo "unbekannt")"
+    echo "Ein anderes Programm (PID $1, $exe) hält Wortfangs Namen de.lorvanke.tondeck.mac auf dem Sitzungsbus."
+}
+
 laufend="$(bus_besitzer)"
+fremd=""
+if [ -n "$laufend" ] && ! ist_wortfang "$laufend"; then
+    fremd="$laufend"
+    laufend=""
+fi
 
 # Its own session: no terminal, so no SIGHUP when the terminal closes; stdin from nowhere.
 echo "--- Start $(date '+%Y-%m-%d %H:%M:%S') ---" >>"$ausgabe"
@@ -67,6 +87,27 @@ pid=$!
 if [ -n "$laufend" ]; then
     laeuft_schon "$laufend"
     exit 0
+fi
+
+if [ -n "$fremd" ]; then
+    fremder_besitzer "$fremd"
+    # A copy that runs already ends the new one at once; give it a moment to decide.
+    sleep 3
+    if kill -0 "$pid" 2>/dev/null; then
+        echo "Wortfang läuft ohne diesen Namen (PID $pid, $programm); ein weiterer Start kann es deshalb nicht bitten, sich zu zeigen."
+        stopp_hinweis "$pid"
+        exit 0
+    fi
+    status=0
+    wait "$pid" 2>/dev/null || status=$?
+    if [ "$status" -eq 0 ]; then
+        echo "Wortfang läuft schon, ohne diesen Namen; der neue Start hat sich beendet. Die letzten Zeilen aus $ausgabe:"
+        tail -n 5 "$ausgabe" || true
+        exit 0
+    fi
+    echo "Wortfang hat sich gleich wieder beendet (Status $status). Die letzten Zeilen aus $ausgabe:" >&2
+    tail -n 15 "$ausgabe" >&2 || true
+    exit 1
 fi
 
 # Up to 20 s for the new copy to take its name on the bus (or to end, which it does when it
