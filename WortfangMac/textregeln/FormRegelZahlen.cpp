@@ -242,10 +242,11 @@ QList<Ersetzung> zahlenMitBindewort(const QList<Zahltoken>& tokens, const QStrin
     qsizetype gelesenBis = -1;
     for (qsizetype i = 1; i + 1 < tokens.size(); ++i) {
         if (i <= gelesenBis || !bindewort(i) || !istZahlwort(tokens[i - 1]) || !istZahlwort(tokens[i + 1]) ||
-            !nebeneinander(tokens, i - 1, i, text) || !nebeneinander(tokens, i, i + 1, text))
+            !nebeneinander(tokens, i - 1, i, text) || !nebeneinander(tokens, i, i + 1, text) || erledigt[i - 1] ||
+            erledigt[i + 1])
             continue;
-        // The whole run of number words, and one word either side that may say what it is ("um",
-        // "Uhr").
+        // The whole run of number words, one word after it that may say what it is ("Uhr"), and two
+        // before it, which may make its words one value or two ("um", "zwischen etwa", "zwei,").
         qsizetype links = i - 1;
         while (links > 0 && imLauf(links - 1) && nebeneinander(tokens, links - 1, links, text))
             --links;
@@ -254,7 +255,7 @@ QList<Ersetzung> zahlenMitBindewort(const QList<Zahltoken>& tokens, const QStrin
             ++rechts;
         gelesenBis = rechts;
         const bool liste = std::count_if(tokens.cbegin() + links, tokens.cbegin() + rechts + 1, istKomma) > 1;
-        const qsizetype fensterAnfang = tokens[std::max<qsizetype>(0, links - 1)].anfang;
+        const qsizetype fensterAnfang = tokens[std::max<qsizetype>(0, links - 2)].anfang;
         const qsizetype fensterEnde = tokens[std::min(tokens.size() - 1, rechts + 1)].ende;
         // The numbers come in text order: the tokens before one are never those of a later one.
         qsizetype vorn = links;
@@ -290,6 +291,126 @@ QList<Ersetzung> zahlenMitBindewort(const QList<Zahltoken>& tokens, const QStrin
     return ersetzungen;
 }
 
+bool einWort(const Zahltoken& token)
+{
+    const QString w = Schreibung::klein(token.text);
+    return w == u"ein" || w == u"eine" || w == u"einen" || w == u"einem" || w == u"einer" || w == u"eines";
+}
+
+// Whether a hyphen right after the token shortens it: "drei- oder viertausend".
+bool gekuerzt(const Zahltoken& token, const QString& text)
+{
+    const qsizetype j = token.ende;
+    return j + 1 < text.size() && (text[j] == u'-' || text[j] == u'\u2010') &&
+           (text[j + 1].isSpace() || text[j + 1] == u',');
+}
+
+bool spannenwort(const Zahltoken& token)
+{
+    const QString w = Schreibung::klein(token.text);
+    return w == u"bis" || w == u"oder" || w == u"und" || w == u"sowie";
+}
+
+// Words a hyphen shortened, with the ending of the full word after them: "drei- oder viertausend"
+// as "3000 oder 4000", "zwei- bis dreihundert" as "200 bis 300". Where no ending of the full word
+// completes them ("zwei- bis dreihundertfünfzig", "zwei- bis dreimal"), they and the full word stay
+// as said. Every token they cover is marked in `erledigt`.
+QList<Ersetzung> gekuerzteZahlwoerter(const QList<Zahltoken>& tokens, const QString& text, QList<bool>& erledigt)
+{
+    QList<Ersetzung> ersetzungen;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (!gekuerzt(tokens[i], text) || (!istZahlwort(tokens[i]) && !einWort(tokens[i])))
+            continue;
+        qsizetype voll = i + 1;
+        while (voll < tokens.size() && voll - i < 12 && (spannenwort(tokens[voll]) || gekuerzt(tokens[voll], text)))
+            ++voll;
+        erledigt[i] = true;
+        if (voll >= tokens.size())
+            continue;
+        const std::optional<Zahlenleser::Zahlwort> w = Zahlenleser::ergaenzt(tokens[i].text, tokens[voll].text);
+        const std::optional<QString> ziffern =
+            w && w->art == Zahlenleser::Zahlwort::Art::grundzahl ? ganzeZahl(w->wert) : std::nullopt;
+        if (ziffern)
+            ersetzungen.append(Ersetzung{tokens[i].anfang, tokens[i].ende + 1, *ziffern});
+        else
+            erledigt[voll] = true;
+    }
+    return ersetzungen;
+}
+
+// A value in digits with a point between the groups of three: "2.300.000".
+QString tausenderGruppen(qint64 wert)
+{
+    QString s = QString::number(wert);
+    for (qsizetype i = s.size() - 3; i > 0; i -= 3)
+        s.insert(i, u'.');
+    return s;
+}
+
+// Millions and what follows below them ("zwei Millionen dreihunderttausend", "eine Million und
+// fünfzigtausend") are the one value the number reader reads, written whole ("2.300.000"); word by
+// word they would be "2 Millionen 300000". Millions alone ("zwei Millionen") stay words with
+// their number in digits.
+QList<Ersetzung> millionenMitRest(const QList<Zahltoken>& tokens, const QString& text, QList<bool>& erledigt)
+{
+    QList<Ersetzung> ersetzungen;
+    static const QSet<QString> millionen{u"million"_s, u"millionen"_s, u"milliarde"_s, u"milliarden"_s};
+    for (qsizetype m = 1; m + 1 < tokens.size(); ++m) {
+        if (!millionen.contains(Schreibung::klein(tokens[m].text)) ||
+            !(istZahlwort(tokens[m - 1]) || einWort(tokens[m - 1])) || !nebeneinander(tokens, m - 1, m, text))
+            continue;
+        qsizetype rest = m + 1;
+        if (istUnd(tokens[rest]) && rest + 1 < tokens.size() && nebeneinander(tokens, m, rest, text))
+            ++rest;
+        if (!istZahlwort(tokens[rest]) || !nebeneinander(tokens, rest - 1, rest, text))
+            continue;
+        qsizetype von = m - 1;
+        while (von > 0 && istZahlwort(tokens[von - 1]) && nebeneinander(tokens, von - 1, von, text))
+            --von;
+        const qsizetype anfang = tokens[von].anfang;
+        const qsizetype fensterEnde = tokens[std::min(tokens.size() - 1, rest + 2)].ende;
+        const QList<Zahlenleser::Zahl> zahlen = Zahlenleser::lesen(text.mid(anfang, fensterEnde - anfang));
+        if (zahlen.isEmpty())
+            continue;
+        const Zahlenleser::Zahl& zahl = zahlen.front();
+        const qsizetype ende = anfang + zahl.text.size();
+        const std::optional<QString> ziffern = ganzeZahl(zahl.wert);
+        if (zahl.anfang != 0 || zahl.art != Zahlenleser::Zahl::Art::wert || zahl.negativ || !ziffern ||
+            ende < tokens[rest].ende)
+            continue;
+        bool frei = true;
+        for (qsizetype k = von; k < tokens.size() && tokens[k].anfang < ende; ++k)
+            frei = frei && !erledigt[k];
+        if (!frei)
+            continue;
+        for (qsizetype k = von; k < tokens.size() && tokens[k].anfang < ende; ++k)
+            erledigt[k] = true;
+        ersetzungen.append(Ersetzung{anfang, ende, tausenderGruppen(qint64(zahl.wert))});
+    }
+    return ersetzungen;
+}
+
+// One end of a range or one of two choices said in words: "ein bis zwei Tage", "acht oder neun
+// Leute", "zwei oder acht", "zwischen acht und zwanzig". Its other end is a number, so it is one too.
+bool inSpanne(const QList<Zahltoken>& tokens, qsizetype i, const QString& text)
+{
+    const auto bindet = [&](qsizetype k) {
+        return spannenwort(tokens[k]) &&
+               (!istUnd(tokens[k]) || (k >= 2 && tokens[k - 2].text.compare(u"zwischen", Qt::CaseInsensitive) == 0));
+    };
+    if (i + 1 < tokens.size() && bindet(i + 1) && nebeneinander(tokens, i, i + 1, text)) {
+        qsizetype nach = tokens[i + 1].ende;
+        while (nach < text.size() && text[nach] == u' ')
+            ++nach;
+        if (nach < text.size() && text[nach].isDigit())
+            return true;
+        if (i + 2 < tokens.size() && istZahlwort(tokens[i + 2]) && nebeneinander(tokens, i + 1, i + 2, text))
+            return true;
+    }
+    return i >= 2 && bindet(i - 1) && istZahlwort(tokens[i - 2]) && nebeneinander(tokens, i - 2, i - 1, text) &&
+           nebeneinander(tokens, i - 1, i, text);
+}
+
 } // namespace
 
 QString FormRegel::zahlenAlsZiffern(const QString& text)
@@ -303,15 +424,22 @@ QString FormRegel::zahlenAlsZiffern(const QString& text)
         return true;
     });
     QList<bool> erledigt(tokens.size(), false);
-    QList<Ersetzung> ersetzungen = zahlenMitBindewort(tokens, text, erledigt);
+    QList<Ersetzung> ersetzungen = gekuerzteZahlwoerter(tokens, text, erledigt);
+    ersetzungen.append(millionenMitRest(tokens, text, erledigt));
+    ersetzungen.append(zahlenMitBindewort(tokens, text, erledigt));
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         if (erledigt[i])
             continue;
         const QString schluessel = Schreibung::klein(tokens[i].text);
+        if (einWort(tokens[i]) && inSpanne(tokens, i, text)) {
+            ersetzungen.append(Ersetzung{tokens[i].anfang, tokens[i].ende, u"1"_s});
+            continue;
+        }
         const std::optional<qint64> wert = grundzahlWert(schluessel);
         if (!wert)
             continue;
-        if (mehrdeutigeZahlwoerter().contains(schluessel) && !zahlKontext(tokens, i, text))
+        if (mehrdeutigeZahlwoerter().contains(schluessel) && !zahlKontext(tokens, i, text) &&
+            !inSpanne(tokens, i, text))
             continue;
         if (inZahlwortFolge(tokens, i, text) || inGrussformel(tokens, i))
             continue;

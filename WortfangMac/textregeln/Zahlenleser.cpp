@@ -151,6 +151,26 @@ std::optional<Zahlwort> wort(QStringView roh)
     return std::nullopt;
 }
 
+std::optional<Zahlwort> ergaenzt(QStringView gekuerzt, QStringView voll)
+{
+    const QString kurz = Schreibung::klein(gekuerzt);
+    const QString lang = Schreibung::klein(voll);
+    // The endings a shortened number word leaves to the next one, the longest first.
+    for (const QStringView endung : {u"hunderttausend", u"tausend", u"hundert", u"mal"}) {
+        if (!lang.endsWith(endung) || lang.size() == endung.size())
+            continue;
+        // The full word is a small number and that ending: "dreitausendfünfhundert" ends in
+        // "hundert", but its "dreitausendfünf" is no number "hundert" multiplies.
+        const QString vorn = lang.chopped(endung.size());
+        const std::optional<Zahlwort> vorne = wort(vorn);
+        if (!vorne || vorne->art != Zahlwort::Art::grundzahl || vorn.contains(u"hundert") ||
+            vorn.contains(u"tausend") || !wort(lang))
+            return std::nullopt;
+        return wort(QString(kurz + endung));
+    }
+    return std::nullopt;
+}
+
 const QHash<QString, QString>& einheitenZeichen()
 {
     static const QHash<QString, QString> tabelle{

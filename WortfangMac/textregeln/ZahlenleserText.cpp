@@ -4,6 +4,7 @@
 
 #include "textregeln/FormRegel.h"
 #include "textregeln/Zahlenleser.h"
+#include "textregeln/ZahlenleserZerlegung.h"
 
 #include "textregeln/Schreibung.h"
 
@@ -15,172 +16,7 @@ namespace Zahlenleser {
 
 namespace {
 
-struct Token {
-    enum class Art : quint8 { wort, ziffern, zeichen, trenner };
-    Art art = Art::trenner;
-    QString text; // a word lower-cased; digits with the separators between them; a unit symbol
-    qsizetype anfang = 0;
-    qsizetype ende = 0;
-    bool endung = false; // digits with letters right after them: "3ten", "20ste", "3mal"
-};
-
-bool wortzeichen(QChar c)
-{
-    return c.isLetter() || c.isMark();
-}
-
-// What may stand between the digit groups of one written number: "1.250", "3,50", "14:30",
-// "1’250", "1 250" with a no-break space.
-bool gruppenTrenner(QChar c)
-{
-    return c == u'.' || c == u',' || c == u':' || c == u'\'' || c == u'’' || c == u'\u00A0' || c == u'\u202F';
-}
-
-const QHash<QString, QString>& einheitWoerter()
-{
-    static const QHash<QString, QString> tabelle{{u"euro"_s, u"euro"_s},
-                                                 {u"euros"_s, u"euro"_s},
-                                                 {u"cent"_s, u"cent"_s},
-                                                 {u"prozent"_s, u"prozent"_s},
-                                                 {u"grad"_s, u"grad"_s},
-                                                 {u"dollar"_s, u"dollar"_s},
-                                                 {u"dollars"_s, u"dollar"_s},
-                                                 {u"pfund"_s, u"pfund"_s},
-                                                 {u"franken"_s, u"franken"_s},
-                                                 // Measures, said or written short: "zwei Kilo" is "2 kg".
-                                                 {u"kilo"_s, u"kilogramm"_s},
-                                                 {u"kilogramm"_s, u"kilogramm"_s},
-                                                 {u"kg"_s, u"kilogramm"_s},
-                                                 {u"gramm"_s, u"gramm"_s},
-                                                 {u"g"_s, u"gramm"_s},
-                                                 {u"liter"_s, u"liter"_s},
-                                                 {u"l"_s, u"liter"_s},
-                                                 {u"milliliter"_s, u"milliliter"_s},
-                                                 {u"ml"_s, u"milliliter"_s},
-                                                 {u"meter"_s, u"meter"_s},
-                                                 {u"m"_s, u"meter"_s},
-                                                 {u"kilometer"_s, u"kilometer"_s},
-                                                 {u"km"_s, u"kilometer"_s},
-                                                 {u"zentimeter"_s, u"zentimeter"_s},
-                                                 {u"cm"_s, u"zentimeter"_s},
-                                                 {u"millimeter"_s, u"millimeter"_s},
-                                                 {u"mm"_s, u"millimeter"_s}};
-    return tabelle;
-}
-
-// Nouns of time and measure that "ein" or "eine" before them counts: "noch eine Woche", "in einer
-// Stunde", "ein Kilo", "ein Dutzend".
-const QSet<QString>& massNomen()
-{
-    static const QSet<QString> menge{
-        u"sekunde"_s,   u"minute"_s,      u"stunde"_s,     u"viertelstunde"_s, u"tag"_s,   u"tages"_s,
-        u"nacht"_s,     u"woche"_s,       u"monat"_s,      u"monats"_s,        u"jahr"_s,  u"jahres"_s,
-        u"jahrzehnt"_s, u"jahrhundert"_s, u"kilo"_s,       u"kilogramm"_s,     u"gramm"_s, u"liter"_s,
-        u"meter"_s,     u"kilometer"_s,   u"zentimeter"_s, u"millimeter"_s,    u"euro"_s,  u"dollar"_s,
-        u"franken"_s,   u"pfund"_s,       u"cent"_s,       u"prozent"_s,       u"stück"_s, u"dutzend"_s,
-        u"million"_s,   u"milliarde"_s};
-    return menge;
-}
-
-bool einWort(const QString& w)
-{
-    return w == u"ein" || w == u"eine" || w == u"einen" || w == u"einem" || w == u"einer" || w == u"eines";
-}
-
-// What "eins" before it makes a pronoun: "eins der besten", "eins von drei".
-bool pronomenDanach(const QString& w)
-{
-    return w == u"der" || w == u"die" || w == u"das" || w == u"den" || w == u"dem" || w == u"des" || w == u"von" ||
-           w == u"davon";
-}
-
-const QHash<QString, QString>& einheitSymbole()
-{
-    static const QHash<QString, QString> tabelle{
-        {u"€"_s, u"euro"_s}, {u"%"_s, u"prozent"_s}, {u"°"_s, u"grad"_s}, {u"$"_s, u"dollar"_s}, {u"£"_s, u"pfund"_s}};
-    return tabelle;
-}
-
-bool waehrung(const QString& einheit)
-{
-    return einheit == u"euro" || einheit == u"dollar" || einheit == u"pfund" || einheit == u"franken";
-}
-
-double multiplikator(const QString& w, bool nachZiffern)
-{
-    if (w == u"million" || w == u"millionen" || w == u"mio")
-        return 1e6;
-    if (w == u"milliarde" || w == u"milliarden" || w == u"mrd")
-        return 1e9;
-    // "2 Tausend"; in words "zwei tausend" is one number already.
-    if (nachZiffern && w == u"tausend")
-        return 1e3;
-    if (w == u"dutzend")
-        return 12;
-    return 0;
-}
-
-// The most characters one written number takes, digits and separators: "1.250.000,50",
-// "0171 234567", "12.03.2024" fit many times over. A longer run of digits and separators is no
-// one number; it is read in pieces, so that no reading grows with the length of such a run.
-constexpr qsizetype hoechsteZahlLaenge = 40;
-
-// The end of the digits from `i`, no further than `grenze`.
-qsizetype ziffernEnde(const QString& text, qsizetype i, qsizetype grenze)
-{
-    while (i < grenze && text[i].isDigit())
-        ++i;
-    return i;
-}
-
-QList<Token> zerlegen(const QString& text)
-{
-    QList<Token> liste;
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = text[i];
-        if (c.isDigit()) {
-            Token t{Token::Art::ziffern, QString(), i, i};
-            const qsizetype grenze = std::min(n, i + hoechsteZahlLaenge);
-            qsizetype j = ziffernEnde(text, i, grenze);
-            // A group is taken whole or not at all: the next number begins at its separator.
-            while (j + 1 < grenze && gruppenTrenner(text[j]) && text[j + 1].isDigit()) {
-                const qsizetype gruppenEnde = ziffernEnde(text, j + 1, grenze);
-                if (gruppenEnde == grenze && gruppenEnde < n && text[gruppenEnde].isDigit())
-                    break;
-                j = gruppenEnde;
-            }
-            t.text = text.mid(i, j - i);
-            t.ende = j;
-            if (j < n && wortzeichen(text[j])) {
-                t.endung = true;
-                while (j < n && wortzeichen(text[j]))
-                    ++j;
-                t.ende = j;
-            }
-            liste.append(t);
-            i = j;
-            continue;
-        }
-        if (wortzeichen(c)) {
-            qsizetype j = i;
-            while (j < n && wortzeichen(text[j]))
-                ++j;
-            liste.append(Token{Token::Art::wort, Schreibung::klein(QStringView(text).mid(i, j - i)), i, j});
-            i = j;
-            continue;
-        }
-        if (einheitSymbole().contains(QString(c)))
-            liste.append(Token{Token::Art::zeichen, QString(c), i, i + 1});
-        // Blanks and a hyphen join ("zwei-tausend"); everything else ends a number.
-        else if (!(c.isSpace() && c != u'\n' && c != u'\r' && c != u'\u2028' && c != u'\u2029') && c != u'-' &&
-                 c != u'\u2010')
-            liste.append(Token{Token::Art::trenner, QString(c), i, i + 1});
-        ++i;
-    }
-    return liste;
-}
+using namespace Zerlegung;
 
 // A number as read so far: its value and the token after it.
 struct Stueck {
@@ -194,14 +30,6 @@ struct Stueck {
 bool ganzzahlig(double w)
 {
     return std::floor(w) == w;
-}
-
-// Whether a run of digits is a value a double holds exactly: up to 15 digits. A longer one (a
-// grouped number of 19 digits, an account number) is compared digit by digit, never as a value
-// that an overflow or rounding would make equal to another.
-bool genau(QStringView ziffern)
-{
-    return ziffern.size() <= 15;
 }
 
 class Leser {
@@ -224,45 +52,16 @@ public:
         qsizetype i = 0;
         while (i < m_t.size()) {
             qsizetype e = i;
-            if (std::optional<Zahl> z = uhrzeit(i, e)) {
-                liste.append(*z);
-                i = e;
-                continue;
-            }
-            // "um acht": a time, unless a count follows ("um acht Euro").
-            if (wortBei(i) == u"um") {
-                if (std::optional<Zahl> z = uhrzeit(i + 1, e)) {
-                    liste.append(*z);
-                    i = e;
-                    continue;
-                }
-                if (const std::optional<int> h = stunde(i + 1, e); h && !weiterGezaehlt(e)) {
-                    liste.append(zeit(i + 1, e, *h, 0));
-                    i = e;
-                    continue;
-                }
-            }
-            if (m_t[i].art == Token::Art::ziffern) {
-                liste.append(geschrieben(i, e));
-                i = std::max(e, i + 1);
-                continue;
-            }
-            if (std::optional<Zahl> z = einsVorNomen(i, e)) {
-                liste.append(*z);
-                i = e;
-                continue;
-            }
-            if (wortBei(i) == u"eins" && pronomenDanach(wortBei(i + 1)) &&
-                !FormRegel::zahlVorwoerter().contains(wortBei(i - 1))) {
+            const qsizetype vorher = liste.size();
+            if (!einlesen(i, e, liste)) {
                 ++i;
                 continue;
             }
-            if (std::optional<Zahl> z = gesagt(i, e)) {
-                liste.append(*z);
-                i = e;
-                continue;
+            if (liste.size() == vorher + 1 && liste.back().art == Zahl::Art::wert) {
+                vorzeichen(liste.back(), i, e);
+                gesagtesDatum(liste, i, e);
             }
-            ++i;
+            i = std::max(e, i + 1);
         }
         return liste;
     }
@@ -274,6 +73,44 @@ private:
     QString wortBei(qsizetype i) const
     {
         return i >= 0 && i < m_t.size() && m_t[i].art == Token::Art::wort ? m_t[i].text : QString();
+    }
+
+    // Digits, or a word that reads as a number.
+    bool zahlBei(qsizetype i) const
+    {
+        return i >= 0 && i < m_t.size() && (m_t[i].art == Token::Art::ziffern || wort(wortBei(i)).has_value());
+    }
+
+    // Whether "und" may join the number words from `i` into one number: not as the two ends after
+    // "zwischen" ("zwischen fünf und fünfzig", "zwischen etwa zwei und zwanzig"), nor as items of a
+    // list ("zwei, drei und dreißig").
+    bool undVerbindet(qsizetype i) const
+    {
+        static const QSet<QString> ungefaehr{u"etwa"_s, u"rund"_s, u"ca"_s, u"circa"_s, u"ungefähr"_s};
+        qsizetype k = i - 1;
+        while (k > i - 4 && k >= 0 && (ungefaehr.contains(wortBei(k)) || m_t[k].text == u"."))
+            --k;
+        if (wortBei(k) == u"zwischen")
+            return false;
+        return !(i >= 2 && m_t[i - 1].art == Token::Art::trenner && m_t[i - 1].text == u"," && zahlBei(i - 2));
+    }
+
+    // The word that completes the shortened word at `i`: "viertausend" of "drei- oder
+    // viertausend", "fünftausend" of "drei-, vier- oder fünftausend"; -1 for none.
+    qsizetype vollesWort(qsizetype i) const
+    {
+        qsizetype k = i + 1;
+        for (int schritt = 0; schritt < 12 && k < m_t.size(); ++schritt, ++k) {
+            const Token& t = m_t[k];
+            if (t.art == Token::Art::trenner && t.text == u",")
+                continue;
+            if (t.art != Token::Art::wort)
+                return -1;
+            if (t.text == u"oder" || t.text == u"bis" || t.text == u"und" || t.strich)
+                continue;
+            return k;
+        }
+        return -1;
     }
 
     // A unit or counted thing after a number ("Tage", "Euro", "Stück"): the number is a count.
@@ -312,6 +149,13 @@ private:
     // fünfzig", "vier und zwanzig", "hundert und zwei". Ends before a word that cannot go on it.
     std::optional<Stueck> gruppe(qsizetype i) const
     {
+        // "drei- oder viertausend": the shortened word with the ending of the last.
+        if (i >= 0 && i < m_t.size() && m_t[i].strich) {
+            if (const qsizetype voll = vollesWort(i); voll >= 0) {
+                if (const std::optional<Zahlwort> w = ergaenzt(m_t[i].text, m_t[voll].text))
+                    return Stueck{w->wert, i + 1, ganzzahlig(w->wert), w->art == Zahlwort::Art::ordnungszahl, {}};
+            }
+        }
         const std::optional<Zahlwort> erstes = wort(wortBei(i));
         if (!erstes)
             return std::nullopt;
@@ -326,7 +170,7 @@ private:
         qsizetype j = i;
         while (true) {
             const std::optional<Zahlwort> w = wort(wortBei(j));
-            if (!w || w->art == Zahlwort::Art::mal || !ganzzahlig(w->wert))
+            if (!w || w->art == Zahlwort::Art::mal || !ganzzahlig(w->wert) || (j > i && m_t[j].strich))
                 break;
             const qint64 v = qint64(w->wert);
             const QString text = wortBei(j);
@@ -370,9 +214,10 @@ private:
                 s.ordnung = true;
                 break;
             }
-            // "vier und zwanzig", "hundert und zwei"
+            // "vier und zwanzig", "hundert und zwei"; not "zwischen fünf und fünfzig".
             const std::optional<Zahlwort> danach = wort(wortBei(j + 2));
-            if (wortBei(j + 1) == u"und" && danach && ganzzahlig(danach->wert)) {
+            if (wortBei(j + 1) == u"und" && danach && ganzzahlig(danach->wert) && !m_t[j].strich &&
+                !m_t[j + 2].strich && undVerbindet(i)) {
                 const qint64 d = qint64(danach->wert);
                 const bool einerUndZehner = rest && v < 10 && block % 100 == v && d >= 20 && d < 100 && d % 10 == 0;
                 if (einerUndZehner) {
@@ -553,9 +398,174 @@ private:
                 z.einheitAnfang = m_t[e].anfang;
                 z.einheitEnde = m_t[e].ende;
                 ++e;
+                // "3 %-Punkte"
+                const QString punkte = wortBei(e);
+                if (einheit == u"prozent" && m_t[e - 1].art == Token::Art::zeichen &&
+                    (punkte == u"punkt" || punkte == u"punkte" || punkte == u"punkten") &&
+                    m_t[e].anfang == z.einheitEnde + 1) {
+                    z.einheit = u"prozentpunkt"_s;
+                    z.einheitEnde = m_t[e].ende;
+                    ++e;
+                }
             }
         }
         spanne(z, von, e);
+    }
+
+    // The numbers that begin at token `i`, appended to `liste`, and the token after them in
+    // `ende`; false when none begins there.
+    bool einlesen(qsizetype i, qsizetype& ende, QList<Zahl>& liste) const
+    {
+        qsizetype e = i;
+        std::optional<Zahl> z = uhrzeit(i, e);
+        // "um acht": a time, unless a count follows ("um acht Euro").
+        if (!z && wortBei(i) == u"um") {
+            z = uhrzeit(i + 1, e);
+            if (const std::optional<int> h = z ? std::nullopt : stunde(i + 1, e); h && !weiterGezaehlt(e))
+                z = zeit(i + 1, e, *h, 0);
+        }
+        if (!z && m_t[i].art == Token::Art::ziffern) {
+            liste.append(geschrieben(i, e));
+            ende = e;
+            return true;
+        }
+        if (!z && m_t[i].art == Token::Art::bruch)
+            z = bruchzeichen(i, e);
+        if (!z)
+            z = bruch(i, e);
+        if (!z)
+            z = einsVorNomen(i, e);
+        if (!z)
+            z = einVorZahl(i, e);
+        if (!z && wortBei(i) == u"eins" && pronomenDanach(wortBei(i + 1)) &&
+            !FormRegel::zahlVorwoerter().contains(wortBei(i - 1))) {
+            ende = i + 1;
+            return true;
+        }
+        if (!z)
+            z = gesagt(i, e);
+        if (!z)
+            return false;
+        liste.append(*z);
+        ende = e;
+        return true;
+    }
+
+    // The sign: "minus fünf" (not "zehn minus drei", which subtracts), "-5", "−5" before the value,
+    // "fünf Grad unter null" after it. A value below zero is one value; its parts say nothing.
+    void vorzeichen(Zahl& z, qsizetype i, qsizetype& ende) const
+    {
+        if (wortBei(i - 1) == u"minus" && !zahlBei(i - 2)) {
+            z.negativ = true;
+        } else if (m_t[i].art == Token::Art::ziffern && z.anfang > 0) {
+            const QChar strich = m_text[z.anfang - 1];
+            const bool frei = z.anfang == 1 || m_text[z.anfang - 2].isSpace() ||
+                              QStringView(u"([„\"'=:").contains(m_text[z.anfang - 2]);
+            z.negativ = frei && (strich == u'-' || strich == u'\u2212' || strich == u'\u2013');
+        }
+        if (z.einheit == u"grad" && wortBei(ende) == u"unter" && wortBei(ende + 1) == u"null") {
+            z.negativ = true;
+            z.ende = m_t[ende + 1].ende;
+            ende += 2;
+        }
+        if (z.negativ)
+            z.teile.clear();
+    }
+
+    // "am dritten dritten", "am einunddreißigsten zwölften zweitausendfünfundzwanzig": a date said
+    // as two ordinals and maybe a year, read as its day, month and year, as "3.3." and
+    // "31.12.2025" are.
+    void gesagtesDatum(QList<Zahl>& liste, qsizetype i, qsizetype& ende) const
+    {
+        const Zahl& tag = liste.back();
+        if (!tag.ordnung || m_t[i].art != Token::Art::wort || !tag.einheit.isEmpty() || tag.negativ ||
+            !ganzzahlig(tag.wert) || tag.wert < 1 || tag.wert > 31)
+            return;
+        const std::optional<Stueck> monat = gruppe(ende);
+        if (!monat || !monat->ordnung || !monat->ganz || monat->wert < 1 || monat->wert > 12)
+            return;
+        qsizetype e = monat->ende;
+        QList<double> teile{tag.wert, monat->wert};
+        if (const std::optional<Stueck> jahr = einfach(e);
+            jahr && jahr->ganz && !jahr->ordnung && jahr->wert >= 1000 && jahr->wert < 3000) {
+            teile.append(jahr->wert);
+            e = jahr->ende;
+        }
+        liste.removeLast();
+        for (qsizetype t = 0; t < teile.size(); ++t) {
+            Zahl d;
+            d.wert = teile[t];
+            d.datumsteil = int(t + 1);
+            d.ordnung = true;
+            spanne(d, i, e);
+            liste.append(d);
+        }
+        ende = e;
+    }
+
+    // "ein Drittel", "zwei Drittel der Kosten", "ein halbes Kilo", "eine dreiviertel Stunde",
+    // "dreiviertel Stunde": a count and the fraction it counts.
+    std::optional<Zahl> bruch(qsizetype i, qsizetype& ende) const
+    {
+        const bool ein = einWort(wortBei(i));
+        double zaehler = 1;
+        qsizetype k = i + 1;
+        if (wortBei(i) == u"dreiviertel") {
+            k = i;
+        } else if (!ein) {
+            const std::optional<Stueck> s = m_t[i].art == Token::Art::wort ? gruppe(i) : std::nullopt;
+            if (!s || !s->ganz || s->ordnung || s->wert < 1)
+                return std::nullopt;
+            zaehler = s->wert;
+            k = s->ende;
+        }
+        const QString w = wortBei(k);
+        int n = 0;
+        if (w == u"dreiviertel" && (ein || k == i)) {
+            zaehler = 3;
+            n = 4;
+        } else if (ein && halb(w)) {
+            n = 2;
+        } else if (k > i) {
+            n = nenner(w);
+        }
+        // Alone, "dreiviertel" is a fraction only of what it measures: "dreiviertel acht" is a time.
+        if (n == 0 || (k == i && !massNomen().contains(wortBei(k + 1))))
+            return std::nullopt;
+        Zahl z;
+        z.wert = zaehler / n;
+        z.bruch = true;
+        z.teile = {zaehler, double(n)};
+        qsizetype e = k + 1;
+        folge(z, i, e, false, false);
+        ende = e;
+        return z;
+    }
+
+    // "½", "¾ Stunde": a fraction written as one character.
+    std::optional<Zahl> bruchzeichen(qsizetype i, qsizetype& ende) const
+    {
+        const auto [zaehler, n] = *bruchZeichen(m_t[i].text.front());
+        Zahl z;
+        z.wert = double(zaehler) / n;
+        z.bruch = true;
+        z.teile = {double(zaehler), double(n)};
+        ende = i + 1;
+        folge(z, i, ende, false, false);
+        return z;
+    }
+
+    // "ein bis zwei Tage", "eine oder zwei Wochen": the "ein" counts one.
+    std::optional<Zahl> einVorZahl(qsizetype i, qsizetype& ende) const
+    {
+        const QString danach = wortBei(i + 1);
+        if (!einWort(wortBei(i)) || (danach != u"bis" && danach != u"oder") || !zahlBei(i + 2))
+            return std::nullopt;
+        Zahl z;
+        z.wert = 1;
+        ende = i + 1;
+        spanne(z, i, ende);
+        return z;
     }
 
     // "eine Woche", "ein Kilo", "ein Dutzend": one of a unit of time or measure.
@@ -574,22 +584,29 @@ private:
     // Number words: digits said one by one, or one number.
     std::optional<Zahl> gesagt(qsizetype i, qsizetype& ende) const
     {
-        const auto ziffer = [this](qsizetype k) -> std::optional<int> {
+        // One or two digits said as one word, not shortened by a hyphen.
+        const auto stelle = [this](qsizetype k) -> std::optional<int> {
             const std::optional<Zahlwort> w = wort(wortBei(k));
-            if (!w || w->art != Zahlwort::Art::grundzahl || w->wert > 9 || !ganzzahlig(w->wert))
+            if (!w || w->art != Zahlwort::Art::grundzahl || w->wert > 99 || !ganzzahlig(w->wert) || m_t[k].strich)
                 return std::nullopt;
             return int(w->wert);
         };
-        // A telephone or customer number: four digits or more, or a leading "null".
+        // A telephone, room or customer number: single digits from four on, or from two with a
+        // leading "null" ("null eins sieben eins …"); or three pieces or more of one or two digits
+        // with no count after them ("vier sieben elf", "zwei null vier"), which no one number says.
         QString ziffern;
         QList<double> einzeln;
+        bool nurEinzeln = true;
         qsizetype k = i;
-        while (const std::optional<int> d = ziffer(k)) {
+        while (const std::optional<int> d = stelle(k)) {
             ziffern += QString::number(*d);
             einzeln.append(*d);
+            nurEinzeln = nurEinzeln && *d < 10;
             ++k;
         }
-        if (ziffern.size() >= 4 || (ziffern.size() >= 2 && ziffern.startsWith(u'0'))) {
+        const bool einzelneZiffern =
+            nurEinzeln && (ziffern.size() >= 4 || (ziffern.size() >= 2 && ziffern.startsWith(u'0')));
+        if (einzelneZiffern || (einzeln.size() >= 3 && !weiterGezaehlt(k))) {
             Zahl z;
             z.art = Zahl::Art::ziffern;
             z.ziffern = ziffern;
@@ -645,6 +662,14 @@ private:
                 return {z};
             }
             z.wert = wert(t.text);
+            // "1½ Stunden"
+            if (!t.endung && i + 1 < m_t.size() && m_t[i + 1].art == Token::Art::bruch && m_t[i + 1].anfang == t.ende) {
+                const auto [zaehler, n] = *bruchZeichen(m_t[i + 1].text.front());
+                z.wert += double(zaehler) / n;
+                ende = i + 2;
+                folge(z, i, ende, false, true);
+                return {z};
+            }
             // "im 3. Stock": the point right after it, and a word after that.
             z.ordnung = punktDanach && i + 2 < m_t.size() && m_t[i + 2].art == Token::Art::wort;
             folge(z, i, ende, true, true);

@@ -18,7 +18,9 @@ QString beschreiben(const Zahl& z)
     QString s;
     switch (z.art) {
     case Zahl::Art::wert:
-        s = QString::number(z.wert, 'g', 15);
+        s = z.bruch ? u"bruch %1/%2"_s.arg(z.teile.value(0)).arg(z.teile.value(1)) : QString::number(z.wert, 'g', 15);
+        if (z.negativ)
+            s.prepend(u'-');
         break;
     case Zahl::Art::ziffern:
         s = u"ziffern "_s + z.ziffern;
@@ -147,6 +149,49 @@ private Q_SLOTS:
         // Digits and separators that make no one number: each part where it stands.
         QTest::addRow("punkte") << u"Hallo Welt? 1.1.1.1"_s << QStringList{u"1"_s, u"1"_s, u"1"_s, u"1"_s};
         QTest::addRow("doppelpunkte") << u"1:1:1"_s << QStringList{u"1"_s, u"1"_s, u"1"_s};
+        // Words joined by "und" are one number unless the words make them two.
+        QTest::addRow("zwischen") << u"das kostet zwischen fünf und fünfzig Euro"_s
+                                  << QStringList{u"5"_s, u"50 euro"_s};
+        QTest::addRow("zwischen prozent")
+            << u"zwischen zwei und zwanzig Prozent"_s << QStringList{u"2"_s, u"20 prozent"_s};
+        QTest::addRow("zwischen etwa") << u"zwischen etwa drei und dreißig Grad"_s << QStringList{u"3"_s, u"30 grad"_s};
+        QTest::addRow("zwischen hundert") << u"zwischen hundert und fünfzig Gäste"_s << QStringList{u"100"_s, u"50"_s};
+        QTest::addRow("liste") << u"zwei, drei und dreißig Euro"_s << QStringList{u"2"_s, u"3"_s, u"30 euro"_s};
+        QTest::addRow("und jahre") << u"Sie ist vier und zwanzig Jahre alt"_s << QStringList{u"24"_s};
+        // The sign.
+        QTest::addRow("minus") << u"minus fünf Grad"_s << QStringList{u"-5 grad"_s};
+        QTest::addRow("minuszeichen") << u"es hat -5 °C und −3 Grad"_s << QStringList{u"-5 grad"_s, u"-3 grad"_s};
+        QTest::addRow("unter null") << u"fünf Grad unter null"_s << QStringList{u"-5 grad"_s};
+        QTest::addRow("abgezogen") << u"zehn minus drei"_s << QStringList{u"10"_s, u"3"_s};
+        QTest::addRow("bindestriche") << u"Seite 5-7, am 12.-14. Mai, Tel. 0171-234567"_s
+                                      << QStringList{u"5"_s, u"7"_s, u"12"_s, u"14"_s, u"ziffern 0171"_s, u"234567"_s};
+        // Percentage points are no percentage, and no clock time.
+        QTest::addRow("prozentpunkte") << u"steigt um zwei Prozentpunkte, 3 %-Punkte und 4 Prozent"_s
+                                       << QStringList{u"2 prozentpunkt"_s, u"3 prozentpunkt"_s, u"4 prozent"_s};
+        // Fractions.
+        QTest::addRow("drittel") << u"ein Drittel der Kosten, zwei Drittel davon"_s
+                                 << QStringList{u"bruch 1/3"_s, u"bruch 2/3"_s};
+        QTest::addRow("halbes kilo") << u"ein halbes Kilo und eine halbe Stunde"_s
+                                     << QStringList{u"bruch 1/2 kilogramm"_s, u"bruch 1/2"_s};
+        QTest::addRow("dreiviertel") << u"eine dreiviertel Stunde, dreiviertel Jahr, um dreiviertel acht"_s
+                                     << QStringList{u"bruch 3/4"_s, u"bruch 3/4"_s, u"uhr 7:45"_s};
+        QTest::addRow("bruchzeichen") << u"¾ Stunde und 1½ kg"_s << QStringList{u"bruch 3/4"_s, u"1.5 kilogramm"_s};
+        QTest::addRow("kein bruch") << u"im ersten Viertel, Viertel nach drei"_s << QStringList{u"1"_s, u"uhr 3:15"_s};
+        // Words a hyphen shortened take the ending of the last one.
+        QTest::addRow("drei- oder viertausend")
+            << u"drei- oder viertausend Euro"_s << QStringList{u"3000"_s, u"4000 euro"_s};
+        QTest::addRow("zwei- bis dreihundert") << u"zwei- bis dreihundert Gäste"_s << QStringList{u"200"_s, u"300"_s};
+        QTest::addRow("aufzählung gekürzt")
+            << u"zwei-, drei- oder viertausend"_s << QStringList{u"2000"_s, u"3000"_s, u"4000"_s};
+        QTest::addRow("ohne endung") << u"zwei- bis dreihundertfünfzig, zwei- und dreißig"_s
+                                     << QStringList{u"2"_s, u"350"_s, u"2"_s, u"30"_s};
+        // "ein" before a second number counts one.
+        QTest::addRow("ein bis zwei") << u"ein bis zwei Tage, eine oder zwei Wochen, der ein oder andere"_s
+                                      << QStringList{u"1"_s, u"2"_s, u"1"_s, u"2"_s};
+        // Digits said in pieces no one number makes.
+        QTest::addRow("vier sieben elf") << u"vier sieben elf"_s << QStringList{u"ziffern 4711"_s};
+        QTest::addRow("zimmer") << u"Zimmer zwei null vier"_s << QStringList{u"ziffern 204"_s};
+        QTest::addRow("gezählt") << u"zwei drei vier Tage"_s << QStringList{u"2"_s, u"3"_s, u"4"_s};
     }
 
     void lesen()
@@ -187,6 +232,35 @@ private Q_SLOTS:
                     QVERIFY2(std::isfinite(z.wert) && z.wert >= 0, fallText.constData());
             }
         }
+    }
+
+    // A date said as two ordinals, and maybe a year, is a date's day, month and year.
+    void gesagtesDatum_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("teile"); // day, month, year as read, one after another
+        QTest::addRow("dritten dritten") << u"am dritten dritten"_s << QList<int>{3, 3};
+        QTest::addRow("silvester") << u"am einunddreißigsten zwölften"_s << QList<int>{31, 12};
+        QTest::addRow("mit jahr") << u"bis zum ersten vierten zweitausendfünfundzwanzig"_s << QList<int>{1, 4, 2025};
+        QTest::addRow("geschrieben") << u"am 31.12.2025"_s << QList<int>{31, 12, 2025};
+        QTest::addRow("kein monat") << u"am dritten dreizehnten"_s << QList<int>{};
+    }
+
+    void gesagtesDatum()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<int>, teile);
+        QList<int> ist;
+        qsizetype anfang = -1;
+        for (const Zahl& z : Zahlenleser::lesen(text)) {
+            if (z.datumsteil == 0)
+                continue;
+            QCOMPARE(z.datumsteil, int(ist.size()) + 1);
+            QVERIFY(anfang < 0 || z.anfang == anfang);
+            anfang = z.anfang;
+            ist.append(int(z.wert));
+        }
+        QCOMPARE(ist, teile);
     }
 
     // Where a number stands: the unit apart, for the word check that takes a symbol for its word.
