@@ -1,6 +1,7 @@
-// The numbers of a whole text: the text cut into words, digit runs, unit symbols and breaks, then
-// read from left to right, a clock time before a plain number, a number said in several words as
-// one.
+// The numbers of a whole text: the text cut into words, digit runs, unit symbols and breaks
+// (ZahlenleserZerlegung.cpp), then read from left to right, a clock time before a fraction before a
+// plain number, a number said in several words as one; then its sign, and a date said as two
+// ordinals.
 
 #include "textregeln/FormRegel.h"
 #include "textregeln/Zahlenleser.h"
