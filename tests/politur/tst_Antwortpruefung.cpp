@@ -1,4 +1,5 @@
 #include "Faktenpaare.h"
+#include "PoliturTestHilfen.h"
 #include "TestMain.h"
 
 #include "politur/Antwortpruefung.h"
@@ -27,6 +28,28 @@ private Q_SLOTS:
         QVERIFY(b.treu > 500 && b.untreu > 500);
         QCOMPARE(b.durchgelassen.size(), 0);
         QVERIFY2(b.ablehnQuote() < 2.0, qPrintable(b.zeile(u"gemeinsame Prüfung"_s)));
+    }
+
+    // The table of facts kept and changed that every route's tests run through their dispatch.
+    void faktenfaelle_data()
+    {
+        QTest::addColumn<QString>("gesprochen");
+        QTest::addColumn<QString>("antwort");
+        QTest::addColumn<bool>("erhalten");
+        for (const PoliturTestHilfen::Faktenfall& f : PoliturTestHilfen::faktenFaelle())
+            QTest::addRow("%s", f.name) << f.gesprochen << f.antwort << f.erhalten;
+    }
+
+    void faktenfaelle()
+    {
+        QFETCH(QString, gesprochen);
+        QFETCH(QString, antwort);
+        QFETCH(bool, erhalten);
+        Antwortpruefung::Auftrag auftrag;
+        auftrag.eingabe = gesprochen;
+        auftrag.sprache = u"de-DE"_s;
+        const Antwortpruefung::Befund b = Antwortpruefung::pruefen(Modellantwort{antwort, QString()}, auftrag);
+        QVERIFY2((b.mangel == Antwortpruefung::Mangel::keiner) == erhalten, qPrintable(b.grund));
     }
 
     // The dictation's language decides, not the real recogniser's guess about a short answer; only

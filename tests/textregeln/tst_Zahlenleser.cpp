@@ -144,6 +144,7 @@ private Q_SLOTS:
         // Beyond what a double counts exactly, digit by digit: never 0 by an overflow.
         QTest::addRow("neunzehn stellen")
             << u"1.234.567.890.123.456.789 Euro"_s << QStringList{u"ziffern 1234567890123456789"_s};
+        QTest::addRow("sechzehn stellen") << u"9007199254740993"_s << QStringList{u"ziffern 9007199254740993"_s};
         QTest::addRow("zwanzig stellen am stück")
             << u"12345678901234567890"_s << QStringList{u"ziffern 12345678901234567890"_s};
         // Digits and separators that make no one number: each part where it stands.
@@ -214,11 +215,19 @@ private Q_SLOTS:
                                   u":"_s,     u" "_s,     u"\u00A0"_s, u"€"_s,   u"%"_s,          u" Uhr"_s,
                                   u" Euro"_s, u" zwei"_s, u" halb"_s,  u" um"_s, u" Millionen"_s, u" null"_s,
                                   u" drei"_s, u" Tage"_s, u"-"_s,      u"ter"_s};
+        const QStringList trenner{u"."_s, u","_s, u"'"_s, u"\u00A0"_s};
         for (int fall = 0; fall < 3000; ++fall) {
             QString text;
             const int n = zufall.bounded(1, fall % 10 == 0 ? 400 : 40);
             for (int k = 0; k < n; ++k)
                 text += stuecke[zufall.bounded(stuecke.size())];
+            // Now and then a number grouped in threes far past what one number takes.
+            if (fall % 7 == 0) {
+                const QString zeichen = trenner[zufall.bounded(trenner.size())];
+                text += u" 1"_s;
+                for (int g = zufall.bounded(8, 40); g > 0; --g)
+                    text += zeichen + QString::number(zufall.bounded(100, 1000));
+            }
             qsizetype voriger = 0;
             for (const Zahl& z : Zahlenleser::lesen(text)) {
                 const QByteArray fallText = (u"«"_s + text + u"» bei «"_s + z.text + u'»').toUtf8();
