@@ -411,6 +411,16 @@ bool inSpanne(const QList<Zahltoken>& tokens, qsizetype i, const QString& text)
            nebeneinander(tokens, i - 1, i, text);
 }
 
+// The count of a fraction: "acht Zehntel".
+bool vorBruch(const QList<Zahltoken>& tokens, qsizetype i, const QString& text)
+{
+    if (i + 1 >= tokens.size() || !nebeneinander(tokens, i, i + 1, text))
+        return false;
+    const QList<Zahlenleser::Zahl> zahlen =
+        Zahlenleser::lesen(text.mid(tokens[i].anfang, tokens[i + 1].ende - tokens[i].anfang));
+    return zahlen.size() == 1 && zahlen.front().bruch;
+}
+
 } // namespace
 
 QString FormRegel::zahlenAlsZiffern(const QString& text)
@@ -439,7 +449,7 @@ QString FormRegel::zahlenAlsZiffern(const QString& text)
         if (!wert)
             continue;
         if (mehrdeutigeZahlwoerter().contains(schluessel) && !zahlKontext(tokens, i, text) &&
-            !inSpanne(tokens, i, text))
+            !inSpanne(tokens, i, text) && !vorBruch(tokens, i, text))
             continue;
         if (inZahlwortFolge(tokens, i, text) || inGrussformel(tokens, i))
             continue;

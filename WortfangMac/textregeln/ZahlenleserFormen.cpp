@@ -181,6 +181,15 @@ QList<Zahl> Leser::geschrieben(qsizetype i, qsizetype& ende) const
             folge(z, i, ende, false, true);
             return {z};
         }
+        // "2 Drittel", as the digits style writes "zwei Drittel".
+        if (const int n = nenner(wortBei(i + 1)); n > 0 && !t.endung && !punktDanach && z.wert >= 1) {
+            z.teile = {z.wert, double(n)};
+            z.wert /= n;
+            z.bruch = true;
+            ende = i + 2;
+            folge(z, i, ende, false, true);
+            return {z};
+        }
         // "im 3. Stock": the point right after it, and a word after that.
         z.ordnung = punktDanach && i + 2 < m_t.size() && m_t[i + 2].art == Token::Art::wort;
         folge(z, i, ende, true, true);

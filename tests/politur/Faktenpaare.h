@@ -572,7 +572,9 @@ inline QList<Wert> weitere()
          {QStringLiteral("ein Kilo Mehl"), QStringLiteral("250 g Mehl")});
     wert(QStringLiteral("bruch"), QStringLiteral("dafür stimmten %1"), QStringLiteral("dafür stimmten %1"),
          QStringLiteral("zwei drittel der mitglieder"),
-         {{QStringLiteral("zwei Drittel der Mitglieder")}, {QStringLiteral("2/3 der Mitglieder")}},
+         {{QStringLiteral("zwei Drittel der Mitglieder")},
+          {QStringLiteral("2/3 der Mitglieder")},
+          {QStringLiteral("2 Drittel der Mitglieder")}},
          {QStringLiteral("ein Drittel der Mitglieder"), QStringLiteral("3/4 der Mitglieder")});
     // Words a hyphen shortened.
     wert(QStringLiteral("gekürzt"), kostet, kostet, QStringLiteral("drei- oder viertausend euro"),

@@ -341,6 +341,9 @@ private Q_SLOTS:
                 << dezimal << u"%1,%2"_s.arg(e + 2).arg((e + 3) % einer.size() + 2);
             const QString reihe = u"%1 und %2 Tage"_s.arg(einer[e], einer[(e + 1) % einer.size()]);
             QTest::addRow("%s", qPrintable(reihe)) << reihe << QString::number((e + 1) % einer.size() + 2);
+            // A fraction keeps its value: "zwei Drittel" is "2 Drittel".
+            const QString bruch = u"%1 Drittel der Kosten"_s.arg(einer[e]);
+            QTest::addRow("%s", qPrintable(bruch)) << bruch << u"%1 Drittel"_s.arg(e + 2);
         }
     }
 

@@ -176,6 +176,7 @@ private Q_SLOTS:
                                      << QStringList{u"bruch 1/2 kilogramm"_s, u"bruch 1/2"_s};
         QTest::addRow("dreiviertel") << u"eine dreiviertel Stunde, dreiviertel Jahr, um dreiviertel acht"_s
                                      << QStringList{u"bruch 3/4"_s, u"bruch 3/4"_s, u"uhr 7:45"_s};
+        QTest::addRow("ziffern und bruch") << u"2 Drittel, das 3. Viertel"_s << QStringList{u"bruch 2/3"_s, u"3"_s};
         QTest::addRow("bruchzeichen") << u"¾ Stunde und 1½ kg"_s << QStringList{u"bruch 3/4"_s, u"1.5 kilogramm"_s};
         QTest::addRow("kein bruch") << u"im ersten Viertel, Viertel nach drei"_s << QStringList{u"1"_s, u"uhr 3:15"_s};
         // Words a hyphen shortened take the ending of the last one.
