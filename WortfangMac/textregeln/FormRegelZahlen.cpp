@@ -364,8 +364,9 @@ QList<Ersetzung> millionenMitRest(const QList<Zahltoken>& tokens, const QString&
             ++rest;
         if (!istZahlwort(tokens[rest]) || !nebeneinander(tokens, rest - 1, rest, text))
             continue;
+        // The number words of the millions, a few at most ("neun hundert neunzig Millionen").
         qsizetype von = m - 1;
-        while (von > 0 && istZahlwort(tokens[von - 1]) && nebeneinander(tokens, von - 1, von, text))
+        while (von > 0 && m - von < 6 && istZahlwort(tokens[von - 1]) && nebeneinander(tokens, von - 1, von, text))
             --von;
         const qsizetype anfang = tokens[von].anfang;
         const qsizetype fensterEnde = tokens[std::min(tokens.size() - 1, rest + 2)].ende;
