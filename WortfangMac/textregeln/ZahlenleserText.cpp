@@ -55,7 +55,8 @@ bool Leser::zahlBei(qsizetype i) const
 // list ("zwei, drei und dreißig").
 bool Leser::undVerbindet(qsizetype i) const
 {
-    static const QSet<QString> ungefaehr{u"etwa"_s, u"rund"_s, u"ca"_s, u"circa"_s, u"ungefähr"_s};
+    static const QSet<QString> ungefaehr{u"etwa"_s,     u"rund"_s,  u"ca"_s,  u"circa"_s,
+                                         u"ungefähr"_s, u"minus"_s, u"plus"_s};
     qsizetype k = i - 1;
     while (k > i - 4 && k >= 0 && (ungefaehr.contains(wortBei(k)) || m_t[k].text == u"."))
         --k;

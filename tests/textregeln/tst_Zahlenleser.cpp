@@ -156,6 +156,8 @@ private Q_SLOTS:
         QTest::addRow("zwischen prozent")
             << u"zwischen zwei und zwanzig Prozent"_s << QStringList{u"2"_s, u"20 prozent"_s};
         QTest::addRow("zwischen etwa") << u"zwischen etwa drei und dreißig Grad"_s << QStringList{u"3"_s, u"30 grad"_s};
+        QTest::addRow("zwischen minus") << u"zwischen minus fünf und fünfzig Grad"_s
+                                        << QStringList{u"-5"_s, u"50 grad"_s};
         QTest::addRow("zwischen hundert") << u"zwischen hundert und fünfzig Gäste"_s << QStringList{u"100"_s, u"50"_s};
         QTest::addRow("liste") << u"zwei, drei und dreißig Euro"_s << QStringList{u"2"_s, u"3"_s, u"30 euro"_s};
         QTest::addRow("und jahre") << u"Sie ist vier und zwanzig Jahre alt"_s << QStringList{u"24"_s};
