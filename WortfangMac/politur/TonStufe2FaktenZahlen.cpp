@@ -271,7 +271,7 @@ struct Zahlenbild {
                 }))
                 return true;
         }
-        if (q.zahl->bruch && bruchGefunden(q))
+        if (q.zahl->bruch && !q.zahl->negativ && bruchGefunden(q))
             return true;
         // A value alone among numbers said in a row: "eins, zwei, drei" as "eins zwei drei".
         if (q.bezug.einheit.isEmpty() && q.bezug.woerter.isEmpty() && !q.zahl->negativ &&

@@ -167,6 +167,12 @@ bool istKomma(const Zahltoken& token)
     return token.text.compare(u"komma", Qt::CaseInsensitive) == 0;
 }
 
+bool spannenwort(const Zahltoken& token)
+{
+    const QString w = Schreibung::klein(token.text);
+    return w == u"bis" || w == u"oder" || w == u"und" || w == u"sowie";
+}
+
 // Two number words side by side ("zwei tausend", "twenty-one") are one number as dictated; writing
 // each as digits would make it another ("2 1000").
 bool inZahlwortFolge(const QList<Zahltoken>& tokens, qsizetype index, const QString& text)
@@ -174,7 +180,7 @@ bool inZahlwortFolge(const QList<Zahltoken>& tokens, qsizetype index, const QStr
     auto benachbart = [&](qsizetype links, qsizetype rechts) {
         const QStringView zwischen =
             QStringView(text).mid(tokens[links].ende, tokens[rechts].anfang - tokens[links].ende);
-        return zwischen.trimmed().isEmpty() || zwischen == u"-";
+        return zwischen.trimmed().isEmpty() || zwischen.trimmed() == u"-";
     };
     return (index > 0 && istZahlwort(tokens[index - 1]) && benachbart(index - 1, index)) ||
            (index + 1 < tokens.size() && istZahlwort(tokens[index + 1]) && benachbart(index, index + 1));
@@ -256,7 +262,7 @@ QList<Ersetzung> zahlenMitBindewort(const QList<Zahltoken>& tokens, const QStrin
         gelesenBis = rechts;
         const bool liste = std::count_if(tokens.cbegin() + links, tokens.cbegin() + rechts + 1, istKomma) > 1;
         const qsizetype fensterAnfang = tokens[std::max<qsizetype>(0, links - 2)].anfang;
-        const qsizetype fensterEnde = tokens[std::min(tokens.size() - 1, rechts + 1)].ende;
+        const qsizetype fensterEnde = rechts + 2 < tokens.size() ? tokens[rechts + 2].anfang : text.size();
         // The numbers come in text order: the tokens before one are never those of a later one.
         qsizetype vorn = links;
         for (const Zahlenleser::Zahl& zahl : Zahlenleser::lesen(text.mid(fensterAnfang, fensterEnde - fensterAnfang))) {
@@ -305,16 +311,11 @@ bool gekuerzt(const Zahltoken& token, const QString& text)
            (text[j + 1].isSpace() || text[j + 1] == u',');
 }
 
-bool spannenwort(const Zahltoken& token)
-{
-    const QString w = Schreibung::klein(token.text);
-    return w == u"bis" || w == u"oder" || w == u"und" || w == u"sowie";
-}
-
 // Words a hyphen shortened, with the ending of the full word after them: "drei- oder viertausend"
 // as "3000 oder 4000", "zwei- bis dreihundert" as "200 bis 300". Where no ending of the full word
 // completes them ("zwei- bis dreihundertfünfzig", "zwei- bis dreimal"), they and the full word stay
-// as said. Every token they cover is marked in `erledigt`.
+// as said, unless the full word begins a number of several words. Every token they cover is marked
+// in `erledigt`.
 QList<Ersetzung> gekuerzteZahlwoerter(const QList<Zahltoken>& tokens, const QString& text, QList<bool>& erledigt)
 {
     QList<Ersetzung> ersetzungen;
@@ -324,6 +325,11 @@ QList<Ersetzung> gekuerzteZahlwoerter(const QList<Zahltoken>& tokens, const QStr
         qsizetype voll = i + 1;
         while (voll < tokens.size() && voll - i < 12 && (spannenwort(tokens[voll]) || gekuerzt(tokens[voll], text)))
             ++voll;
+        // "drei- hundert" is one word with a blank in it, as the reader reads it.
+        if (voll == i + 1 &&
+            (voll == tokens.size() ||
+             !QStringView(text).mid(tokens[i].ende, tokens[voll].anfang - tokens[i].ende).contains(u',')))
+            continue;
         erledigt[i] = true;
         if (voll >= tokens.size())
             continue;
@@ -332,7 +338,8 @@ QList<Ersetzung> gekuerzteZahlwoerter(const QList<Zahltoken>& tokens, const QStr
             w && w->art == Zahlenleser::Zahlwort::Art::grundzahl ? ganzeZahl(w->wert) : std::nullopt;
         if (ziffern)
             ersetzungen.append(Ersetzung{tokens[i].anfang, tokens[i].ende + 1, *ziffern});
-        else
+        else if (spannenwort(tokens[voll - 1]) &&
+                 !(voll + 1 < tokens.size() && (istUnd(tokens[voll + 1]) || istKomma(tokens[voll + 1]))))
             erledigt[voll] = true;
     }
     return ersetzungen;
@@ -380,36 +387,41 @@ QList<Ersetzung> millionenMitRest(const QList<Zahltoken>& tokens, const QString&
             ende < tokens[rest].ende)
             continue;
         bool frei = true;
-        for (qsizetype k = von; k < tokens.size() && tokens[k].anfang < ende; ++k)
-            frei = frei && !erledigt[k];
-        if (!frei)
+        qsizetype bis = von;
+        for (; bis + 1 < tokens.size() && tokens[bis + 1].anfang < ende; ++bis)
+            frei = frei && !erledigt[bis];
+        if (!frei || erledigt[bis])
             continue;
-        for (qsizetype k = von; k < tokens.size() && tokens[k].anfang < ende; ++k)
+        for (qsizetype k = von; k <= bis; ++k)
             erledigt[k] = true;
         ersetzungen.append(Ersetzung{anfang, ende, tausenderGruppen(qint64(zahl.wert))});
     }
     return ersetzungen;
 }
 
-// One end of a range or one of two choices said in words: "ein bis zwei Tage", "acht oder neun
-// Leute", "zwei oder acht", "zwischen acht und zwanzig". Its other end is a number, so it is one too.
-bool inSpanne(const QList<Zahltoken>& tokens, qsizetype i, const QString& text)
+// The first end of a range or the first of two choices said in words: "ein bis zwei Tage", "acht
+// oder neun Leute", and with `zwischen` "zwischen acht und zwanzig". Its other end is a number, so
+// it is one too.
+bool vorSpanne(const QList<Zahltoken>& tokens, qsizetype i, const QString& text, bool zwischen)
 {
-    const auto bindet = [&](qsizetype k) {
-        return spannenwort(tokens[k]) &&
-               (!istUnd(tokens[k]) || (k >= 2 && tokens[k - 2].text.compare(u"zwischen", Qt::CaseInsensitive) == 0));
-    };
-    if (i + 1 < tokens.size() && bindet(i + 1) && nebeneinander(tokens, i, i + 1, text)) {
-        qsizetype nach = tokens[i + 1].ende;
-        while (nach < text.size() && text[nach] == u' ')
-            ++nach;
-        if (nach < text.size() && text[nach].isDigit())
-            return true;
-        if (i + 2 < tokens.size() && istZahlwort(tokens[i + 2]) && nebeneinander(tokens, i + 1, i + 2, text))
-            return true;
-    }
-    return i >= 2 && bindet(i - 1) && istZahlwort(tokens[i - 2]) && nebeneinander(tokens, i - 2, i - 1, text) &&
-           nebeneinander(tokens, i - 1, i, text);
+    const bool und = i + 1 < tokens.size() && istUnd(tokens[i + 1]);
+    if (i + 1 >= tokens.size() || !spannenwort(tokens[i + 1]) || !nebeneinander(tokens, i, i + 1, text) ||
+        (und && (!zwischen || i < 1 || tokens[i - 1].text.compare(u"zwischen", Qt::CaseInsensitive) != 0 ||
+                 !nebeneinander(tokens, i - 1, i, text))))
+        return false;
+    qsizetype nach = tokens[i + 1].ende;
+    while (nach < text.size() && text[nach] == u' ')
+        ++nach;
+    return (nach < text.size() && text[nach].isDigit()) ||
+           (i + 2 < tokens.size() && istZahlwort(tokens[i + 2]) && nebeneinander(tokens, i + 1, i + 2, text));
+}
+
+// The second end: "zwei oder acht", "zwischen zwanzig und acht".
+bool nachSpanne(const QList<Zahltoken>& tokens, qsizetype i, const QString& text)
+{
+    return i >= 2 && spannenwort(tokens[i - 1]) && istZahlwort(tokens[i - 2]) &&
+           (!istUnd(tokens[i - 1]) || (i >= 3 && tokens[i - 3].text.compare(u"zwischen", Qt::CaseInsensitive) == 0)) &&
+           nebeneinander(tokens, i - 2, i - 1, text) && nebeneinander(tokens, i - 1, i, text);
 }
 
 // The count of a fraction: "acht Zehntel".
@@ -420,6 +432,138 @@ bool vorBruch(const QList<Zahltoken>& tokens, qsizetype i, const QString& text)
     const QList<Zahlenleser::Zahl> zahlen =
         Zahlenleser::lesen(text.mid(tokens[i].anfang, tokens[i + 1].ende - tokens[i].anfang));
     return zahlen.size() == 1 && zahlen.front().bruch;
+}
+
+// The text from `anfang` to `ende` with `ersetzungen` (sorted, apart, all inside it) in place.
+QString ersetzt(const QString& text, qsizetype anfang, qsizetype ende, const QList<Ersetzung>& ersetzungen)
+{
+    QString ergebnis;
+    ergebnis.reserve(ende - anfang);
+    qsizetype bis = anfang;
+    for (const Ersetzung& e : ersetzungen) {
+        ergebnis += QStringView(text).sliced(bis, e.anfang - bis);
+        ergebnis += e.text;
+        bis = e.ende;
+    }
+    ergebnis += QStringView(text).sliced(bis, ende - bis);
+    return ergebnis;
+}
+
+// The numbers the number reader reads in a piece of text, by kind and value.
+QList<std::pair<Zahlenleser::Zahl::Art, double>> gelesen(const QString& text)
+{
+    QList<std::pair<Zahlenleser::Zahl::Art, double>> liste;
+    for (const Zahlenleser::Zahl& z : Zahlenleser::lesen(text))
+        liste.append({z.art, z.negativ ? -z.wert : z.wert});
+    return liste;
+}
+
+// The words whose numbers a replacement of tokens `von` to `bis` may change: the number words said
+// in a row around it with the words that join them ("fünf zwei dreißig", "fünf und", "Komma drei
+// zwei"), a dozen at most either side, the two words before those that may make them two
+// ("zwischen", "zwei,"), and three after them. None for a longer run.
+std::optional<std::pair<qsizetype, qsizetype>> fenster(const QList<Zahltoken>& tokens, const QString& text,
+                                                       qsizetype von, qsizetype bis)
+{
+    const auto imLauf = [&](qsizetype k) {
+        return istZahlwort(tokens[k]) || istKomma(tokens[k]) || spannenwort(tokens[k]);
+    };
+    // Blanks and hyphens, which the number reader reads through.
+    const auto dicht = [&](qsizetype a, qsizetype b) {
+        const QStringView zwischen = QStringView(text).mid(tokens[a].ende, tokens[b].anfang - tokens[a].ende);
+        return std::all_of(zwischen.cbegin(), zwischen.cend(),
+                           [](QChar c) { return c.isSpace() || c == u'-' || c == u'\u2010'; });
+    };
+    qsizetype links = von;
+    while (links > 0 && imLauf(links - 1) && dicht(links - 1, links)) {
+        if (von - links > 12)
+            return std::nullopt;
+        --links;
+    }
+    qsizetype rechts = bis;
+    while (rechts + 1 < tokens.size() && imLauf(rechts + 1) && dicht(rechts, rechts + 1)) {
+        if (rechts - bis > 12)
+            return std::nullopt;
+        ++rechts;
+    }
+    // Up to the next word: a hyphen or a mark after the last one is read with it ("drei-,").
+    const qsizetype danach = rechts + 4;
+    return std::pair{tokens[std::max<qsizetype>(0, links - 2)].anfang,
+                     danach < tokens.size() ? tokens[danach].anfang : text.size()};
+}
+
+// Of `ersetzungen` (sorted and apart), those whose words read as the same numbers with all the
+// replacements among them as without: digits beside words may read as another number than the
+// words did ("drei Komma acht tausend" is 3.8 and 1000, "3 Komma acht tausend" 3800). Where the
+// words cannot tell, they stay as said; a replacement let go may change its neighbours' reading,
+// so this is done until all that are left agree, and on a text where that does not settle nothing
+// is replaced.
+QList<Ersetzung> bestaetigt(const QList<Zahltoken>& tokens, const QString& text, QList<Ersetzung> ersetzungen)
+{
+    const auto tokenBei = [&tokens](qsizetype stelle) {
+        return std::lower_bound(tokens.cbegin(), tokens.cend(), stelle,
+                                [](const Zahltoken& t, qsizetype s) { return t.ende <= s; }) -
+               tokens.cbegin();
+    };
+    for (int runde = 0; runde < 16; ++runde) {
+        QList<Ersetzung> gut;
+        gut.reserve(ersetzungen.size());
+        for (qsizetype r = 0; r < ersetzungen.size(); ++r) {
+            const Ersetzung& e = ersetzungen[r];
+            const std::optional<std::pair<qsizetype, qsizetype>> f =
+                fenster(tokens, text, tokenBei(e.anfang), tokenBei(e.ende - 1));
+            if (!f)
+                continue;
+            auto [anfang, ende] = *f;
+            // The replacements in the window, taken in whole.
+            qsizetype erste = r;
+            while (erste > 0 && ersetzungen[erste - 1].ende > anfang)
+                --erste;
+            qsizetype letzte = r;
+            while (letzte + 1 < ersetzungen.size() && ersetzungen[letzte + 1].anfang < ende)
+                ++letzte;
+            anfang = std::min(anfang, ersetzungen[erste].anfang);
+            ende = std::max(ende, ersetzungen[letzte].ende);
+            if (gelesen(text.mid(anfang, ende - anfang)) ==
+                gelesen(ersetzt(text, anfang, ende, ersetzungen.mid(erste, letzte - erste + 1))))
+                gut.append(e);
+        }
+        if (gut.size() == ersetzungen.size())
+            return ersetzungen;
+        ersetzungen = std::move(gut);
+    }
+    return {};
+}
+
+// Of `ersetzungen`, those of the sentences that read as the same numbers with them as without;
+// the words of a sentence that would read otherwise stay as said. The number reader reads no
+// number across the end of a sentence (a mark with a blank or a line break after it), so the
+// whole text then reads as it did.
+QList<Ersetzung> satzweiseBestaetigt(const QString& text, const QList<Ersetzung>& ersetzungen)
+{
+    QList<Ersetzung> gut;
+    gut.reserve(ersetzungen.size());
+    qsizetype r = 0;
+    qsizetype anfang = 0;
+    for (qsizetype i = 0; i < text.size() && r < ersetzungen.size(); ++i) {
+        const bool satzende =
+            (QStringView(u".!?;:").contains(text[i]) && i + 1 < text.size() && text[i + 1].isSpace()) ||
+            text[i] == u'\n' || i + 1 == text.size();
+        if (!satzende)
+            continue;
+        const qsizetype ende = i + 1;
+        qsizetype bis = r;
+        while (bis < ersetzungen.size() && ersetzungen[bis].ende <= ende)
+            ++bis;
+        if (bis > r) {
+            const QList<Ersetzung> hier = ersetzungen.mid(r, bis - r);
+            if (gelesen(text.mid(anfang, ende - anfang)) == gelesen(ersetzt(text, anfang, ende, hier)))
+                gut.append(hier);
+        }
+        r = bis;
+        anfang = ende;
+    }
+    return gut;
 }
 
 } // namespace
@@ -442,7 +586,7 @@ QString FormRegel::zahlenAlsZiffern(const QString& text)
         if (erledigt[i])
             continue;
         const QString schluessel = Schreibung::klein(tokens[i].text);
-        if (einWort(tokens[i]) && inSpanne(tokens, i, text)) {
+        if (einWort(tokens[i]) && vorSpanne(tokens, i, text, false)) {
             ersetzungen.append(Ersetzung{tokens[i].anfang, tokens[i].ende, u"1"_s});
             continue;
         }
@@ -450,7 +594,7 @@ QString FormRegel::zahlenAlsZiffern(const QString& text)
         if (!wert)
             continue;
         if (mehrdeutigeZahlwoerter().contains(schluessel) && !zahlKontext(tokens, i, text) &&
-            !inSpanne(tokens, i, text) && !vorBruch(tokens, i, text))
+            !vorSpanne(tokens, i, text, true) && !nachSpanne(tokens, i, text) && !vorBruch(tokens, i, text))
             continue;
         if (inZahlwortFolge(tokens, i, text) || inGrussformel(tokens, i))
             continue;
@@ -459,18 +603,13 @@ QString FormRegel::zahlenAlsZiffern(const QString& text)
     // Written in one pass from the front; the replaced places never overlap.
     std::sort(ersetzungen.begin(), ersetzungen.end(),
               [](const Ersetzung& a, const Ersetzung& b) { return a.anfang < b.anfang; });
-    QString ergebnis;
-    ergebnis.reserve(text.size());
-    qsizetype bis = 0;
+    QList<Ersetzung> getrennt;
+    getrennt.reserve(ersetzungen.size());
     for (const Ersetzung& e : std::as_const(ersetzungen)) {
-        if (e.anfang < bis)
-            continue;
-        ergebnis += QStringView(text).sliced(bis, e.anfang - bis);
-        ergebnis += e.text;
-        bis = e.ende;
+        if (getrennt.isEmpty() || e.anfang >= getrennt.back().ende)
+            getrennt.append(e);
     }
-    ergebnis += QStringView(text).sliced(bis);
-    return ergebnis;
+    return ersetzt(text, 0, text.size(), satzweiseBestaetigt(text, bestaetigt(tokens, text, std::move(getrennt))));
 }
 
 QString FormRegel::zahlenAusschreiben(const QString& text, const QString& sprache)

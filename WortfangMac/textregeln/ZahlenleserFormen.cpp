@@ -117,7 +117,10 @@ std::optional<Zahl> Leser::bruchzeichen(qsizetype i, qsizetype& ende) const
 std::optional<Zahl> Leser::einVorZahl(qsizetype i, qsizetype& ende) const
 {
     const QString danach = wortBei(i + 1);
-    if (!einWort(wortBei(i)) || (danach != u"bis" && danach != u"oder") || !zahlBei(i + 2))
+    const std::optional<Zahlwort> zwei = wort(wortBei(i + 2));
+    const bool zahlDanach = (i + 2 < m_t.size() && m_t[i + 2].art == Token::Art::ziffern) ||
+                            (zwei && zwei->art == Zahlwort::Art::grundzahl);
+    if (!einWort(wortBei(i)) || (danach != u"bis" && danach != u"oder") || !zahlDanach)
         return std::nullopt;
     Zahl z;
     z.wert = 1;
@@ -178,7 +181,7 @@ QList<Zahl> Leser::geschrieben(qsizetype i, qsizetype& ende) const
             const auto [zaehler, n] = *bruchZeichen(m_t[i + 1].text.front());
             z.wert += double(zaehler) / n;
             ende = i + 2;
-            folge(z, i, ende, false, true);
+            folge(z, i, ende, false, false);
             return {z};
         }
         // "2 Drittel", as the digits style writes "zwei Drittel".
@@ -187,7 +190,7 @@ QList<Zahl> Leser::geschrieben(qsizetype i, qsizetype& ende) const
             z.wert /= n;
             z.bruch = true;
             ende = i + 2;
-            folge(z, i, ende, false, true);
+            folge(z, i, ende, false, false);
             return {z};
         }
         // "im 3. Stock": the point right after it, and a word after that.
@@ -232,7 +235,8 @@ QList<Zahl> Leser::geschrieben(qsizetype i, qsizetype& ende) const
     const QChar letzter = trenner.back();
     const bool nachkomma = (letzter == u',' || letzter == u'.') && teile.back().size() != 3;
     const qsizetype gruppen = nachkomma ? teile.size() - 1 : teile.size();
-    bool gruppiert = teile[0].size() <= 3 && teile[0].size() >= 1;
+    // One decimal mark after any number of digits ("8000,5", "1234.56") is a decimal as well.
+    bool gruppiert = (teile[0].size() <= 3 || (teile.size() == 2 && nachkomma)) && teile[0].size() >= 1;
     for (qsizetype g = 1; g < gruppen; ++g)
         gruppiert = gruppiert && teile[g].size() == 3 && trenner[g - 1] == trenner[0] && trenner[0] != u':';
     if (gruppiert) {

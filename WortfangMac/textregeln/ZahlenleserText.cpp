@@ -76,9 +76,10 @@ qsizetype Leser::vollesWort(qsizetype i) const
             continue;
         if (t.art != Token::Art::wort)
             return -1;
-        if (t.text == u"oder" || t.text == u"bis" || t.text == u"und" || t.strich)
+        if (t.text == u"oder" || t.text == u"bis" || t.text == u"und" || t.text == u"sowie" || t.strich)
             continue;
-        return k;
+        // "drei- hundert" is one word with a blank in it.
+        return k > i + 1 ? k : -1;
     }
     return -1;
 }
@@ -429,7 +430,8 @@ std::optional<Zahl> Leser::gesagt(qsizetype i, qsizetype& ende) const
     };
     // A telephone, room or customer number: single digits from four on, or from two with a
     // leading "null" ("null eins sieben eins …"); or three pieces or more of one or two digits
-    // with no count after them ("vier sieben elf", "zwei null vier"), which no one number says.
+    // with no count and no other number after them ("vier sieben elf", "zwei null vier"), which no
+    // one number says.
     QString ziffern;
     QList<double> einzeln;
     bool nurEinzeln = true;
@@ -442,7 +444,7 @@ std::optional<Zahl> Leser::gesagt(qsizetype i, qsizetype& ende) const
     }
     const bool einzelneZiffern =
         nurEinzeln && (ziffern.size() >= 4 || (ziffern.size() >= 2 && ziffern.startsWith(u'0')));
-    if (einzelneZiffern || (einzeln.size() >= 3 && !weiterGezaehlt(k))) {
+    if (einzelneZiffern || (einzeln.size() >= 3 && !weiterGezaehlt(k) && !zahlBei(k))) {
         Zahl z;
         z.art = Zahl::Art::ziffern;
         z.ziffern = ziffern;

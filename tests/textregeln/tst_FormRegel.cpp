@@ -4,6 +4,8 @@
 #include "textregeln/StilVorgabe.h"
 #include "textregeln/Zahlenleser.h"
 
+#include <QRandomGenerator>
+
 using namespace Qt::StringLiterals;
 
 using Art = FormRegel::Art;
@@ -299,6 +301,81 @@ private Q_SLOTS:
                     }
                 }
             }
+        }
+    }
+
+    // Over generated runs of number words and digits, connectors, signs, fractions, shortened words,
+    // times, dates and millions: what the number reader reads in the digits style's result is what it reads in the
+    // text, value by value.
+    void zahlenAlsZiffernErzeugt()
+    {
+        QRandomGenerator zufall(119);
+        const QStringList stuecke{u" zwei"_s,
+                                  u" fünf"_s,
+                                  u" acht"_s,
+                                  u" elf"_s,
+                                  u" zwanzig"_s,
+                                  u" fünfzig"_s,
+                                  u" hundert"_s,
+                                  u" tausend"_s,
+                                  u" und"_s,
+                                  u" bis"_s,
+                                  u" oder"_s,
+                                  u" zwischen"_s,
+                                  u" von"_s,
+                                  u" minus"_s,
+                                  u" drei-"_s,
+                                  u" viertausend"_s,
+                                  u" ein"_s,
+                                  u" eine"_s,
+                                  u" Millionen"_s,
+                                  u" Drittel"_s,
+                                  u" Euro"_s,
+                                  u" Tage"_s,
+                                  u","_s,
+                                  u"."_s,
+                                  u" Komma"_s,
+                                  u" um"_s,
+                                  u" Uhr"_s,
+                                  u" dreißig"_s,
+                                  u" Grad"_s,
+                                  u" Prozent"_s,
+                                  u" 3"_s,
+                                  u" 12"_s,
+                                  u" halb"_s,
+                                  u" viertel"_s,
+                                  u" nach"_s,
+                                  u" eins"_s,
+                                  u" null"_s,
+                                  u" sieben"_s,
+                                  u" hundertfünf"_s,
+                                  u" zweiundzwanzig"_s,
+                                  u" Stunden"_s,
+                                  u" Kilo"_s,
+                                  u"-"_s,
+                                  u" sechs-"_s,
+                                  u" Prozentpunkte"_s,
+                                  u" am"_s,
+                                  u" dritten"_s,
+                                  u" zwölften"_s,
+                                  u" ¾"_s,
+                                  u" unter"_s,
+                                  u" Mal"_s,
+                                  u" dreimal"_s};
+        const auto werte = [](const QString& t) {
+            QStringList liste;
+            for (const Zahlenleser::Zahl& z : Zahlenleser::lesen(t))
+                liste.append((z.negativ ? u"-"_s : QString()) + QString::number(z.wert, 'g', 15));
+            return liste;
+        };
+        for (int fall = 0; fall < 5000; ++fall) {
+            QString text;
+            for (int k = zufall.bounded(1, 12); k > 0; --k)
+                text += stuecke[zufall.bounded(stuecke.size())];
+            const QString ergebnis = FormRegel::zahlenAlsZiffern(text);
+            QVERIFY2(werte(ergebnis) == werte(text),
+                     qPrintable(u"«%1» → «%2»: %3 → %4"_s.arg(text, ergebnis, werte(text).join(u' '),
+                                                              werte(ergebnis).join(u' '))));
         }
     }
 

@@ -116,6 +116,8 @@ private Q_SLOTS:
         QTest::addRow("millionen") << u"1,5 Millionen"_s << QStringList{u"1500000"_s};
         QTest::addRow("anderthalb millionen") << u"anderthalb Millionen"_s << QStringList{u"1500000"_s};
         QTest::addRow("tausenderpunkt") << u"1.250 Euro"_s << QStringList{u"1250 euro"_s};
+        QTest::addRow("dezimal ohne tausender")
+            << u"8000,5 Euro und 1234.56"_s << QStringList{u"8000.5 euro"_s, u"1234.56"_s};
         QTest::addRow("führende null") << u"Zimmer 05"_s << QStringList{u"ziffern 05"_s};
         QTest::addRow("datum") << u"am 12.3. im Büro"_s << QStringList{u"12"_s, u"3"_s};
         // Clock times with the hour they mean
@@ -242,6 +244,46 @@ private Q_SLOTS:
                     QVERIFY2(z.text.size() <= 40, fallText.constData());
                 if (z.art == Zahl::Art::wert)
                     QVERIFY2(std::isfinite(z.wert) && z.wert >= 0, fallText.constData());
+            }
+        }
+    }
+
+    // Over generated runs of the words of ranges, signs, fractions, shortened words and dates said
+    // as ordinals: every number stands where the text has it, in text order; a fraction is its
+    // numerator over its denominator; a date's parts come day first, one after another, over one
+    // span.
+    void erzeugteFormen()
+    {
+        QRandomGenerator zufall(86);
+        const QStringList stuecke{u" minus"_s,  u" Drittel"_s, u"½"_s,        u" zwischen"_s,      u" und"_s,
+                                  u" fünf"_s,   u" fünfzig"_s, u"-"_s,        u" oder"_s,          u" viertausend"_s,
+                                  u" drei-"_s,  u" ein"_s,     u" bis"_s,     u" Grad"_s,          u" unter"_s,
+                                  u" null"_s,   u" am"_s,      u" dritten"_s, u" zwölften"_s,      u" halbe"_s,
+                                  u" Stunde"_s, u" 3"_s,       u","_s,        u" Prozentpunkte"_s, u" %"_s,
+                                  u" elf"_s,    u" sieben"_s};
+        for (int fall = 0; fall < 3000; ++fall) {
+            QString text;
+            for (int k = zufall.bounded(1, 40); k > 0; --k)
+                text += stuecke[zufall.bounded(stuecke.size())];
+            qsizetype voriger = 0;
+            const QList<Zahl> zahlen = Zahlenleser::lesen(text);
+            for (qsizetype i = 0; i < zahlen.size(); ++i) {
+                const Zahl& z = zahlen[i];
+                const QByteArray fallText = (u"«"_s + text + u"» bei «"_s + z.text + u'»').toUtf8();
+                QVERIFY2(0 <= z.anfang && z.anfang <= z.ende && z.ende <= text.size(), fallText.constData());
+                QVERIFY2(z.anfang >= voriger, fallText.constData());
+                voriger = z.anfang;
+                QVERIFY2(QStringView(text).mid(z.anfang, z.ende - z.anfang).contains(z.text), fallText.constData());
+                QVERIFY2(std::isfinite(z.wert) && z.wert >= 0, fallText.constData());
+                // Below zero a value is one value: its parts say nothing.
+                if (z.negativ)
+                    QVERIFY2(z.teile.isEmpty(), fallText.constData());
+                else if (z.bruch)
+                    QVERIFY2(z.teile.size() == 2 && qFuzzyCompare(z.wert, z.teile[0] / z.teile[1]),
+                             fallText.constData());
+                if (z.datumsteil > 1)
+                    QVERIFY2(i > 0 && zahlen[i - 1].datumsteil == z.datumsteil - 1 && zahlen[i - 1].anfang == z.anfang,
+                             fallText.constData());
             }
         }
     }
