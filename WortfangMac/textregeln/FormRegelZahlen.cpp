@@ -494,11 +494,10 @@ std::optional<std::pair<qsizetype, qsizetype>> fenster(const QList<Zahltoken>& t
 
 // Of `ersetzungen` (sorted and apart), those whose words read as the same numbers with all the
 // replacements among them as without: digits beside words may read as another number than the
-// words did ("drei Komma acht tausend" is 3.8 and 1000, "3 Komma acht tausend" 3800). Where the
-// words cannot tell, they stay as said; a replacement let go may change its neighbours' reading,
-// so this is done until all that are left agree, and on a text where that does not settle nothing
-// is replaced.
-QList<Ersetzung> bestaetigt(const QList<Zahltoken>& tokens, const QString& text, QList<Ersetzung> ersetzungen)
+// words did ("drei Komma acht tausend" is 3.8 and 1000, "3 Komma acht tausend" 3800). A
+// replacement let go may change its neighbours' reading, so this is done until all that are left
+// agree; where that does not settle, none is kept.
+QList<Ersetzung> imFensterBestaetigt(const QList<Zahltoken>& tokens, const QString& text, QList<Ersetzung> ersetzungen)
 {
     const auto tokenBei = [&tokens](qsizetype stelle) {
         return std::lower_bound(tokens.cbegin(), tokens.cend(), stelle,
@@ -535,11 +534,12 @@ QList<Ersetzung> bestaetigt(const QList<Zahltoken>& tokens, const QString& text,
     return {};
 }
 
-// Of `ersetzungen`, those of the sentences that read as the same numbers with them as without;
-// the words of a sentence that would read otherwise stay as said. The number reader reads no
-// number across the end of a sentence (a mark with a blank or a line break after it), so the
-// whole text then reads as it did.
-QList<Ersetzung> satzweiseBestaetigt(const QString& text, const QList<Ersetzung>& ersetzungen)
+// Of `ersetzungen` (sorted and apart), those with which each sentence reads as the same numbers as
+// without them. The number reader reads no number across the end of a sentence (a mark with a blank
+// or a line break after it), so the whole text then reads as it did. A sentence that would read
+// otherwise keeps the replacements the words around each agree with (`imFensterBestaetigt`), if it
+// then reads as it did, and otherwise its words as said.
+QList<Ersetzung> bestaetigt(const QList<Zahltoken>& tokens, const QString& text, const QList<Ersetzung>& ersetzungen)
 {
     QList<Ersetzung> gut;
     gut.reserve(ersetzungen.size());
@@ -556,9 +556,15 @@ QList<Ersetzung> satzweiseBestaetigt(const QString& text, const QList<Ersetzung>
         while (bis < ersetzungen.size() && ersetzungen[bis].ende <= ende)
             ++bis;
         if (bis > r) {
+            const auto vorher = gelesen(text.mid(anfang, ende - anfang));
             const QList<Ersetzung> hier = ersetzungen.mid(r, bis - r);
-            if (gelesen(text.mid(anfang, ende - anfang)) == gelesen(ersetzt(text, anfang, ende, hier)))
+            if (vorher == gelesen(ersetzt(text, anfang, ende, hier))) {
                 gut.append(hier);
+            } else {
+                const QList<Ersetzung> einzeln = imFensterBestaetigt(tokens, text, hier);
+                if (!einzeln.isEmpty() && vorher == gelesen(ersetzt(text, anfang, ende, einzeln)))
+                    gut.append(einzeln);
+            }
         }
         r = bis;
         anfang = ende;
@@ -609,7 +615,7 @@ QString FormRegel::zahlenAlsZiffern(const QString& text)
         if (getrennt.isEmpty() || e.anfang >= getrennt.back().ende)
             getrennt.append(e);
     }
-    return ersetzt(text, 0, text.size(), satzweiseBestaetigt(text, bestaetigt(tokens, text, std::move(getrennt))));
+    return ersetzt(text, 0, text.size(), bestaetigt(tokens, text, getrennt));
 }
 
 QString FormRegel::zahlenAusschreiben(const QString& text, const QString& sprache)

@@ -2,6 +2,7 @@
 // "-einhalb". The reading of whole texts is in ZahlenleserText.cpp.
 
 #include "textregeln/Zahlenleser.h"
+#include "textregeln/ZahlenleserZerlegung.h"
 
 #include "textregeln/FormRegel.h"
 #include "textregeln/Schreibung.h"
@@ -126,7 +127,11 @@ std::optional<qint64> ordnungszahlStamm(const QString& stamm)
 
 std::optional<Zahlwort> wort(QStringView roh)
 {
-    const QString w = Schreibung::klein(roh);
+    return Zerlegung::wortKlein(Schreibung::klein(roh));
+}
+
+std::optional<Zahlwort> Zerlegung::wortKlein(const QString& w)
+{
     if (w.isEmpty())
         return std::nullopt;
     if (const std::optional<qint64> n = grundzahl(w))

@@ -117,7 +117,7 @@ std::optional<Zahl> Leser::bruchzeichen(qsizetype i, qsizetype& ende) const
 std::optional<Zahl> Leser::einVorZahl(qsizetype i, qsizetype& ende) const
 {
     const QString danach = wortBei(i + 1);
-    const std::optional<Zahlwort> zwei = wort(wortBei(i + 2));
+    const std::optional<Zahlwort> zwei = zahlwortBei(i + 2);
     const bool zahlDanach = (i + 2 < m_t.size() && m_t[i + 2].art == Token::Art::ziffern) ||
                             (zwei && zwei->art == Zahlwort::Art::grundzahl);
     if (!einWort(wortBei(i)) || (danach != u"bis" && danach != u"oder") || !zahlDanach)

@@ -26,10 +26,7 @@ inline bool ganzzahlig(double w)
 
 class Leser {
 public:
-    explicit Leser(const QString& text)
-        : m_text(text)
-        , m_t(Zerlegung::zerlegen(text))
-    {}
+    explicit Leser(const QString& text);
 
     QList<Zahl> alle() const;
 
@@ -38,6 +35,8 @@ private:
 
     // Words and tokens
     QString wortBei(qsizetype i) const;
+    // The word at `i` read as a number word, read once per word.
+    std::optional<Zahlwort> zahlwortBei(qsizetype i) const;
     bool zahlBei(qsizetype i) const;
     bool undVerbindet(qsizetype i) const;
     qsizetype vollesWort(qsizetype i) const;
@@ -67,6 +66,7 @@ private:
 
     const QString& m_text;
     QList<Token> m_t;
+    QList<std::optional<Zahlwort>> m_zahlwoerter; // by token
 };
 
 } // namespace Zahlenleser

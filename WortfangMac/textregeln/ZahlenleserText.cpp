@@ -12,6 +12,20 @@ namespace Zahlenleser {
 
 using namespace Zerlegung;
 
+Leser::Leser(const QString& text)
+    : m_text(text)
+    , m_t(zerlegen(text))
+{
+    m_zahlwoerter.reserve(m_t.size());
+    for (const Token& t : std::as_const(m_t))
+        m_zahlwoerter.append(t.art == Token::Art::wort ? wortKlein(t.text) : std::nullopt);
+}
+
+std::optional<Zahlwort> Leser::zahlwortBei(qsizetype i) const
+{
+    return i >= 0 && i < m_zahlwoerter.size() ? m_zahlwoerter[i] : std::nullopt;
+}
+
 QList<Zahl> Leser::alle() const
 {
     QList<Zahl> liste;
@@ -47,7 +61,7 @@ QString Leser::wortBei(qsizetype i) const
 // Digits, or a word that reads as a number.
 bool Leser::zahlBei(qsizetype i) const
 {
-    return i >= 0 && i < m_t.size() && (m_t[i].art == Token::Art::ziffern || wort(wortBei(i)).has_value());
+    return i >= 0 && i < m_t.size() && (m_t[i].art == Token::Art::ziffern || zahlwortBei(i).has_value());
 }
 
 // Whether "und" may join the number words from `i` into one number: not as the two ends after
@@ -127,7 +141,7 @@ std::optional<Stueck> Leser::gruppe(qsizetype i) const
                 return Stueck{w->wert, i + 1, ganzzahlig(w->wert), w->art == Zahlwort::Art::ordnungszahl, {}};
         }
     }
-    const std::optional<Zahlwort> erstes = wort(wortBei(i));
+    const std::optional<Zahlwort> erstes = zahlwortBei(i);
     if (!erstes)
         return std::nullopt;
     if (erstes->art != Zahlwort::Art::grundzahl || !ganzzahlig(erstes->wert))
@@ -139,7 +153,7 @@ std::optional<Stueck> Leser::gruppe(qsizetype i) const
     Stueck s;
     qsizetype j = i;
     while (true) {
-        const std::optional<Zahlwort> w = wort(wortBei(j));
+        const std::optional<Zahlwort> w = zahlwortBei(j);
         if (!w || w->art == Zahlwort::Art::mal || !ganzzahlig(w->wert) || (j > i && m_t[j].strich))
             break;
         const qint64 v = qint64(w->wert);
@@ -185,7 +199,7 @@ std::optional<Stueck> Leser::gruppe(qsizetype i) const
             break;
         }
         // "vier und zwanzig", "hundert und zwei"; not "zwischen fünf und fünfzig".
-        const std::optional<Zahlwort> danach = wort(wortBei(j + 2));
+        const std::optional<Zahlwort> danach = zahlwortBei(j + 2);
         if (wortBei(j + 1) == u"und" && danach && ganzzahlig(danach->wert) && !m_t[j].strich && !m_t[j + 2].strich &&
             undVerbindet(i)) {
             const qint64 d = qint64(danach->wert);
@@ -304,7 +318,7 @@ void Leser::folge(Zahl& z, qsizetype von, qsizetype& e, bool ganz, bool nachZiff
         qsizetype k = e + 1;
         QString stellen;
         while (true) {
-            const std::optional<Zahlwort> w = wort(wortBei(k));
+            const std::optional<Zahlwort> w = zahlwortBei(k);
             if (!w || w->art != Zahlwort::Art::grundzahl || w->wert > 9 || !ganzzahlig(w->wert))
                 break;
             stellen += QString::number(qint64(w->wert));
@@ -423,7 +437,7 @@ std::optional<Zahl> Leser::gesagt(qsizetype i, qsizetype& ende) const
 {
     // One or two digits said as one word, not shortened by a hyphen.
     const auto stelle = [this](qsizetype k) -> std::optional<int> {
-        const std::optional<Zahlwort> w = wort(wortBei(k));
+        const std::optional<Zahlwort> w = zahlwortBei(k);
         if (!w || w->art != Zahlwort::Art::grundzahl || w->wert > 99 || !ganzzahlig(w->wert) || m_t[k].strich)
             return std::nullopt;
         return int(w->wert);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "textregeln/Zahlenleser.h"
+
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -34,6 +36,9 @@ struct Token {
 constexpr qsizetype hoechsteZahlLaenge = 40;
 
 QList<Token> zerlegen(const QString& text);
+
+// `Zahlenleser::wort` of a word already lower-cased, as a token holds it.
+std::optional<Zahlwort> wortKlein(const QString& klein);
 
 // Unit words by their key: "kilo" and "kg" are "kilogramm", "Prozentpunkte" is "prozentpunkt".
 const QHash<QString, QString>& einheitWoerter();
