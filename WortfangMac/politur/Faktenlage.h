@@ -22,9 +22,16 @@ struct Faktenlage {
     QSet<QString> wortMenge;         // the same as a set
     QList<Zahlenleser::Zahl> zahlen; // in text order
     // Every run of digits with what may stand between them in one number ("0171 234567",
-    // "2–3", "1 250"), the digits alone: a number said digit by digit may be grouped any way.
-    QStringList ketten;
-    QSet<QString> kettenMenge;
+    // "2–3", "0171/23 45 67"): its digits, and where each group as written ends in them. A number
+    // said digit by digit may be grouped any way, but begins and ends with a group.
+    struct Ziffernkette {
+        QString ziffern;
+        QList<qsizetype> grenzen;
+    };
+    QList<Ziffernkette> ketten;
+    // The whole numbers written in groups of three ("1 250", "2.300.000", the 15000 of
+    // "15.000,00"), their digits: "12,00" is none.
+    QSet<QString> tausender;
     QSet<int> monateGenannt; // by name ("März", "Jänner")
     QSet<int> monate;        // by name, cut short ("Sept.") or as a date's month ("12.3.")
     // The words of each sentence, lower-cased: a negation reaches no further.

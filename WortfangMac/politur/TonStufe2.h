@@ -50,8 +50,11 @@ QStringList faktenPruefen(const Faktenlage& vorlage, const Faktenlage& ergebnis,
                           Spielraum spielraum = Spielraum::keiner);
 // What an instruction names, which its rewrite may change: every other fact is compared as in a
 // polish. A time it names ("auf 16 Uhr", "die Uhrzeit") frees the text's times, a date its dates,
-// a value ("850") that value, with a unit or a counted thing ("900 Euro", "der Betrag", "drei
-// Stichpunkte") also the values of that unit or thing, a weekday or a month those.
+// a value alone ("850", "Mach aus 850 lieber 900") that value, a value with its unit or counted
+// thing ("900 Euro", "der Betrag", "drei Wochen") the values of that unit or thing and no other, a
+// weekday or a month those. A number that counts the answer's own parts ("zwei Sätze", "drei
+// Stichpunkte") or an ordinal that names a place ("den dritten Absatz", "die erste Person") frees
+// nothing.
 struct Freigabe {
     QSet<QString> werte; // the values named, as keys of their value
     bool zeiten = false;

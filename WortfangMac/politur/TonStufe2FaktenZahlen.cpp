@@ -7,6 +7,7 @@
 
 #include "politur/Faktenlage.h"
 #include "politur/TonStufe2.h"
+#include "politur/TonStufe2FaktenBezug.h"
 
 #include "textregeln/Schreibung.h"
 
@@ -36,174 +37,10 @@ QString schluessel(double w)
     return QString::number(w, 'g', 17);
 }
 
-// ---- What stands after a number ----
-
-// Words that say nothing of what a number counts.
-const QSet<QString>& fuellWoerter()
+// A number's value with its sign: "minus fünf" is not "5".
+QString schluessel(const Zahl& z)
 {
-    static const QSet<QString> menge{
-        u"und"_s,  u"oder"_s,  u"bis"_s,   u"je"_s,        u"pro"_s,  u"zu"_s,    u"zum"_s,  u"zur"_s,   u"für"_s,
-        u"mit"_s,  u"im"_s,    u"in"_s,    u"am"_s,        u"an"_s,   u"um"_s,    u"von"_s,  u"vom"_s,   u"vor"_s,
-        u"nach"_s, u"auf"_s,   u"aus"_s,   u"bei"_s,       u"über"_s, u"unter"_s, u"der"_s,  u"die"_s,   u"das"_s,
-        u"den"_s,  u"dem"_s,   u"des"_s,   u"es"_s,        u"ist"_s,  u"sind"_s,  u"war"_s,  u"waren"_s, u"wird"_s,
-        u"hat"_s,  u"noch"_s,  u"schon"_s, u"auch"_s,      u"nur"_s,  u"etwa"_s,  u"ca"_s,   u"rund"_s,  u"circa"_s,
-        u"ganz"_s, u"genau"_s, u"bitte"_s, u"insgesamt"_s, u"so"_s,   u"da"_s,    u"dann"_s, u"wir"_s,   u"ich"_s,
-        u"du"_s,   u"sie"_s,   u"er"_s,    u"ihr"_s};
-    return menge;
-}
-
-// Words that open a clause of their own: what a number counts stands before them ("zwanzig, wenn
-// alle kommen").
-const QSet<QString>& satzanfaenge()
-{
-    static const QSet<QString> menge{u"wenn"_s,  u"weil"_s,    u"dass"_s,    u"ob"_s,      u"falls"_s,  u"als"_s,
-                                     u"wie"_s,   u"aber"_s,    u"denn"_s,    u"sondern"_s, u"damit"_s,  u"sobald"_s,
-                                     u"bevor"_s, u"nachdem"_s, u"während"_s, u"obwohl"_s,  u"sodass"_s, u"solange"_s};
-    return menge;
-}
-
-// A unit written short is its word: "Std." is "stunde".
-QString grundform(QString w)
-{
-    w.replace(u"ß"_s, u"ss"_s);
-    static const QHash<QString, QString> kurz{{u"std"_s, u"stunde"_s}, {u"h"_s, u"stunde"_s},
-                                              {u"min"_s, u"minute"_s}, {u"sek"_s, u"sekunde"_s},
-                                              {u"s"_s, u"sekunde"_s},  {u"mio"_s, u"millionen"_s}};
-    return kurz.value(w, w);
-}
-
-// Two words of one stem: one begins with the other ("Tag", "Tage", "Tagen"; "Kinder", "Kindern").
-bool gleicherStamm(const QString& a, const QString& b)
-{
-    const QString& kurz = a.size() <= b.size() ? a : b;
-    const QString& lang = a.size() <= b.size() ? b : a;
-    return kurz.size() >= 3 ? lang.startsWith(kurz) : kurz == lang;
-}
-
-// The words after a number that say what it counts, up to three, before a mark, another number or
-// the end: "Stühle" of "20 Stühle und 30 Teller", "große Kisten" of "drei große Kisten".
-// `nomen`: those written with a capital, the nouns of a written text.
-struct Bezug {
-    QStringList woerter;
-    QStringList nomen;
-    QString einheit; // the reader's unit key: "euro", "prozent", "kilogramm"
-};
-
-Bezug bezugNach(const Faktenlage& lage, const Zahl& z, qsizetype grenze)
-{
-    Bezug b;
-    b.einheit = z.einheit;
-    const QString& t = lage.text;
-    qsizetype i = z.ende;
-    // The point of an ordinal written in digits: "im 3. Stock".
-    if (z.ordnung && i < t.size() && t[i] == u'.')
-        ++i;
-    if (z.text.endsWith(u"mal"_s, Qt::CaseInsensitive))
-        b.woerter.append(u"mal"_s);
-    int gesehen = 0;
-    while (i < grenze && b.woerter.size() < 3 && gesehen < 6) {
-        const QChar c = t[i];
-        if (c.isSpace() || c == u'-') {
-            ++i;
-            continue;
-        }
-        if (!c.isLetter())
-            break;
-        qsizetype j = i;
-        while (j < grenze && (t[j].isLetter() || t[j].isMark()))
-            ++j;
-        const QString wort = t.mid(i, j - i);
-        const QString klein = grundform(Schreibung::klein(wort));
-        if (satzanfaenge().contains(klein))
-            break;
-        ++gesehen;
-        if (!fuellWoerter().contains(klein) && klein.size() >= 2) {
-            b.woerter.append(klein);
-            if (wort.front().isUpper())
-                b.nomen.append(klein);
-        }
-        i = j;
-    }
-    return b;
-}
-
-bool enthaeltStamm(const QStringList& woerter, const QString& wort)
-{
-    return std::any_of(woerter.cbegin(), woerter.cend(), [&wort](const QString& w) { return gleicherStamm(w, wort); });
-}
-
-// Whether `ziel` counts what `quelle` counts. A number with nothing after it, in either text, says
-// nothing of what it counts (a polish may put a comma right after it); one with a unit keeps it;
-// otherwise a noun of the target (a word with a capital), or where it has none any word, must be
-// one of the source's.
-bool bezugPasst(const Bezug& quelle, const Bezug& ziel)
-{
-    if (!quelle.einheit.isEmpty() || !ziel.einheit.isEmpty()) {
-        if (!quelle.einheit.isEmpty() && !ziel.einheit.isEmpty())
-            return quelle.einheit == ziel.einheit;
-        const Bezug& mit = quelle.einheit.isEmpty() ? ziel : quelle;
-        const Bezug& ohne = quelle.einheit.isEmpty() ? quelle : ziel;
-        return ohne.woerter.isEmpty() || enthaeltStamm(ohne.woerter, mit.einheit);
-    }
-    if (quelle.woerter.isEmpty() || ziel.woerter.isEmpty())
-        return true;
-    const QStringList& vergleich = ziel.nomen.isEmpty() ? ziel.woerter : ziel.nomen;
-    return std::any_of(vergleich.cbegin(), vergleich.cend(),
-                       [&quelle](const QString& w) { return enthaeltStamm(quelle.woerter, w); });
-}
-
-// ---- The half of the day a time is said in ----
-
-enum class Tageshaelfte : quint8 { offen, vormittag, nachmittag };
-
-// From the words of the time's sentence, three before it and three after it.
-Tageshaelfte tageshaelfte(const QString& t, qsizetype anfang, qsizetype ende)
-{
-    const auto satzende = [](QChar c) { return c == u'.' || c == u'!' || c == u'?' || c == u';' || c == u'\n'; };
-    qsizetype von = anfang;
-    while (von > 0 && anfang - von < 40 && !satzende(t[von - 1]))
-        --von;
-    qsizetype bis = ende;
-    while (bis < t.size() && bis - ende < 40 && !satzende(t[bis]))
-        ++bis;
-    QStringList umgebung = woerter(t.mid(von, anfang - von));
-    umgebung = umgebung.mid(std::max<qsizetype>(0, umgebung.size() - 3));
-    umgebung.append(woerter(t.mid(ende, bis - ende)).mid(0, 3));
-    static const QSet<QString> vormittags{u"früh"_s,       u"frühmorgens"_s, u"morgens"_s,
-                                          u"vormittags"_s, u"vormittag"_s,   u"morgen"_s};
-    static const QSet<QString> nachmittags{u"nachmittags"_s, u"nachmittag"_s, u"abends"_s, u"abend"_s, u"spätabends"_s};
-    for (qsizetype k = 0; k < umgebung.size(); ++k) {
-        const QString w = Schreibung::klein(umgebung[k]);
-        // "morgen" alone is tomorrow; "heute morgen", "am Morgen" is the morning.
-        if (w == u"morgen") {
-            const QString vor = k > 0 ? Schreibung::klein(umgebung[k - 1]) : QString();
-            if (vor != u"heute" && vor != u"am" && vor != u"jeden")
-                continue;
-        }
-        if (vormittags.contains(w))
-            return Tageshaelfte::vormittag;
-        if (nachmittags.contains(w))
-            return Tageshaelfte::nachmittag;
-    }
-    return Tageshaelfte::offen;
-}
-
-// The hours of the day (0 to 23) an hour as said may mean: "acht" 8 or 20, "acht Uhr abends" 20,
-// "15 Uhr" 15.
-QSet<int> stundenDesTages(int gesagt, Tageshaelfte haelfte)
-{
-    if (gesagt < 1 || gesagt > 12)
-        return {gesagt % 24};
-    const int morgens = gesagt % 12;
-    switch (haelfte) {
-    case Tageshaelfte::vormittag:
-        return {morgens};
-    case Tageshaelfte::nachmittag:
-        return {morgens + 12};
-    case Tageshaelfte::offen:
-        break;
-    }
-    return {morgens, morgens + 12};
+    return z.negativ ? u'-' + schluessel(z.wert) : schluessel(z.wert);
 }
 
 // ---- The facts of one text ----
@@ -212,6 +49,9 @@ struct Wertfakt {
     const Zahl* zahl;
     Bezug bezug;
     bool erstes; // "ersten", "erstens": said by "zuerst", "erstmals" as well
+    // It may be an hour the rewrite writes as one: a bare value ("um zwei", "wir sind um acht"), or
+    // one after a word of time that counts nothing ("gegen acht im Büro", "kurz nach acht da").
+    bool stunde;
 };
 
 struct Zeitfakt {
@@ -224,6 +64,14 @@ struct Datumfakt {
     int tag = 0;
     int monat = 0;
     int jahr = -1;
+};
+
+// Digits said one by one, with the digits of the numbers written or said right beside them: the
+// "0171" and "234567" of "null eins sieben eins, zwei drei vier …" or "0171 234567" may be
+// written as one run.
+struct Zifferfakt {
+    const Zahl* zahl;
+    QString kette; // empty when nothing stands beside it
 };
 
 int monatVon(const QString& wort)
@@ -248,11 +96,61 @@ QString wortNach(const QString& t, qsizetype ab)
     return t.mid(i, j - i);
 }
 
+// The words before a number that make it a time of day: "gegen acht", "kurz nach acht",
+// "spätestens bis acht".
+bool zeitWort(const QString& wort)
+{
+    return wort == u"um" || wort == u"gegen" || wort == u"ab" || wort == u"bis" || wort == u"nach" || wort == u"vor" ||
+           wort == u"von";
+}
+
+// A number whose digits a run of digits may take up: digits said one by one, or written digits
+// with nothing after them that makes them a value of a unit or a part of a date.
+std::optional<QString> ziffernVon(const Zahl& z)
+{
+    if (z.art == Zahl::Art::ziffern)
+        return z.ziffern;
+    if (z.art != Zahl::Art::wert || !z.einheit.isEmpty() || z.negativ || z.bruch || z.datumsteil != 0 ||
+        z.text.isEmpty() || !std::all_of(z.text.cbegin(), z.text.cend(), [](QChar c) { return c.isDigit(); }))
+        return std::nullopt;
+    return z.text;
+}
+
+// Where runs of digits stand in a text as written, each beginning and ending with a written group:
+// "0171 234567" and "0171-2345 67" hold 0171234567, 0171 and 234567, not 017123456; "13456" holds
+// no 3456. Only runs of the lengths asked for are kept, and each across a few dozen groups at most,
+// so that a text of any length is looked through once.
+class Ziffernstellen {
+public:
+    Ziffernstellen(const QList<Faktenlage::Ziffernkette>& ketten, const QSet<qsizetype>& laengen)
+    {
+        if (laengen.isEmpty())
+            return;
+        const qsizetype laengste = *std::max_element(laengen.cbegin(), laengen.cend());
+        for (const Faktenlage::Ziffernkette& k : ketten) {
+            qsizetype anfang = 0;
+            for (qsizetype g = 0; g < k.grenzen.size(); anfang = k.grenzen[g++]) {
+                for (qsizetype h = g; h < k.grenzen.size() && h - g < hoechsteGruppen; ++h) {
+                    const qsizetype laenge = k.grenzen[h] - anfang;
+                    if (laenge > laengste)
+                        break;
+                    if (laengen.contains(laenge))
+                        m_stellen.insert(QStringView(k.ziffern).mid(anfang, laenge));
+                }
+            }
+        }
+    }
+
+    bool enthaelt(QStringView ziffern) const { return m_stellen.contains(ziffern); }
+
+private:
+    static constexpr qsizetype hoechsteGruppen = 64;
+    QSet<QStringView> m_stellen;
+};
+
 struct Zahlenbild {
-    explicit Zahlenbild(const Faktenlage& lage)
-        : ketten(lage.kettenMenge)
-        , kettenListe(lage.ketten)
-        , woerter(lage.wortMenge)
+    explicit Zahlenbild(const Faktenlage& l)
+        : lage(l)
     {
         const QList<Zahl>& zahlen = lage.zahlen;
         for (qsizetype i = 0; i < zahlen.size(); ++i) {
@@ -264,12 +162,14 @@ struct Zahlenbild {
                 continue;
             case Zahl::Art::ziffern:
                 ziffern.insert(z.ziffern);
-                zifferFakten.append(&z);
+                zifferFakten.append({&z, nebenstehend(i)});
+                for (const double t : z.teile)
+                    stueckWerte.insert(schluessel(t));
                 continue;
             case Zahl::Art::wert:
                 break;
             }
-            // A written date: its parts one after another, day first.
+            // A date: its parts one after another, day first ("12.3.2024", "am dritten dritten").
             if (z.datumsteil == 1) {
                 Datumfakt d{&z, int(z.wert), 0, -1};
                 while (i + 1 < zahlen.size() && zahlen[i + 1].datumsteil > 1 && zahlen[i + 1].anfang == z.anfang) {
@@ -280,7 +180,7 @@ struct Zahlenbild {
                 continue;
             }
             // A day and a month's name: "12. März", "am zwölften März", "12. März 2024".
-            if (ganz(z.wert) && z.wert >= 1 && z.wert <= 31 && z.einheit.isEmpty()) {
+            if (ganz(z.wert) && z.wert >= 1 && z.wert <= 31 && z.einheit.isEmpty() && !z.negativ) {
                 if (const int monat = monatVon(wortNach(lage.text, z.ende)); monat > 0) {
                     Datumfakt d{&z, int(z.wert), monat, -1};
                     if (i + 1 < zahlen.size() && zahlen[i + 1].art == Zahl::Art::wert && zahlen[i + 1].wert >= 1000 &&
@@ -291,10 +191,40 @@ struct Zahlenbild {
                 }
             }
             const QString wort = Schreibung::klein(z.text);
-            werte[schluessel(z.wert)].append({&z, bezugNach(lage, z, grenze), z.wert == 1 && wort.startsWith(u"erst")});
+            const Bezug bezug = bezugNach(lage, z, grenze);
+            const bool bloss = bezug.einheit.isEmpty() && bezug.woerter.isEmpty();
+            const bool stunde = !z.negativ && !z.bruch && ganz(z.wert) && z.wert >= 0 && z.wert <= 24 &&
+                                (bloss || (zeitWort(wortDavor(lage.text, z.anfang)) && !bezug.gezaehlt));
+            werte[schluessel(z)].append({&z, bezug, z.wert == 1 && wort.startsWith(u"erst"), stunde});
         }
-        erstWort =
-            std::any_of(woerter.cbegin(), woerter.cend(), [](const QString& w) { return w.contains(u"erst"_s); });
+        erstWort = std::any_of(lage.wortMenge.cbegin(), lage.wortMenge.cend(),
+                               [](const QString& w) { return w.contains(u"erst"_s); });
+    }
+
+    // The digits of the numbers that stand right beside the `i`-th with nothing but blanks and
+    // marks between them, its own among them; empty when none does.
+    QString nebenstehend(qsizetype i) const
+    {
+        const QList<Zahl>& zahlen = lage.zahlen;
+        const auto dicht = [&](qsizetype links) {
+            const QStringView zwischen =
+                QStringView(lage.text).mid(zahlen[links].ende, zahlen[links + 1].anfang - zahlen[links].ende);
+            return zwischen.size() <= 3 && std::all_of(zwischen.cbegin(), zwischen.cend(), [](QChar c) {
+                       return c.isSpace() || QStringView(u"/-–.,()").contains(c);
+                   });
+        };
+        qsizetype von = i;
+        while (von > 0 && i - von < 8 && dicht(von - 1) && ziffernVon(zahlen[von - 1]))
+            --von;
+        qsizetype bis = i;
+        while (bis + 1 < zahlen.size() && bis - i < 8 && dicht(bis) && ziffernVon(zahlen[bis + 1]))
+            ++bis;
+        if (von == bis)
+            return QString();
+        QString kette;
+        for (qsizetype k = von; k <= bis; ++k)
+            kette += *ziffernVon(zahlen[k]);
+        return kette;
     }
 
     void datumEintragen(const Datumfakt& d)
@@ -303,20 +233,37 @@ struct Zahlenbild {
         datumFakten.append(d);
     }
 
+    // The lengths of the digit runs this text's digits said one by one are looked for by.
+    QSet<qsizetype> ziffernLaengen() const
+    {
+        QSet<qsizetype> laengen;
+        for (const Zifferfakt& f : zifferFakten) {
+            laengen.insert(f.zahl->ziffern.size());
+            if (!f.kette.isEmpty())
+                laengen.insert(f.kette.size());
+        }
+        return laengen;
+    }
+
+    bool gezaehltGefunden(const QString& schluessel, const Bezug& bezug) const
+    {
+        const auto it = werte.constFind(schluessel);
+        return it != werte.constEnd() && std::any_of(it->cbegin(), it->cend(), [&bezug](const Wertfakt& t) {
+                   return bezugPasst(bezug, t.bezug);
+               });
+    }
+
     bool wertGefunden(const Wertfakt& q) const
     {
         // The same value of another unit or thing is another fact.
-        const auto it = werte.constFind(schluessel(q.zahl->wert));
-        if (it != werte.constEnd())
-            return std::any_of(it->cbegin(), it->cend(),
-                               [&q](const Wertfakt& t) { return bezugPasst(q.bezug, t.bezug); });
+        if (werte.contains(schluessel(*q.zahl)))
+            return gezaehltGefunden(schluessel(*q.zahl), q.bezug);
         // "im ersten Schritt" as "Zuerst", "zum ersten Mal" as "Erstmals".
         if (q.erstes && erstWort)
             return true;
         const double w = q.zahl->wert;
-        const bool bloss = q.bezug.einheit.isEmpty() && q.bezug.woerter.isEmpty();
-        // A bare value the rewrite writes as an hour: "gegen acht" as "gegen 20 Uhr".
-        if (bloss && ganz(w) && w >= 0 && w <= 24) {
+        // An hour the rewrite writes as one: "gegen acht" as "gegen 20 Uhr".
+        if (q.stunde) {
             const auto zeit = zeiten.constFind(0);
             const QSet<int> stunden = stundenDesTages(int(w), Tageshaelfte::offen);
             if (zeit != zeiten.constEnd() && std::any_of(zeit->cbegin(), zeit->cend(), [&stunden](const Zeitfakt& t) {
@@ -324,14 +271,40 @@ struct Zahlenbild {
                 }))
                 return true;
         }
+        if (q.zahl->bruch && !q.zahl->negativ && bruchGefunden(q))
+            return true;
+        // A value alone among numbers said in a row: "eins, zwei, drei" as "eins zwei drei".
+        if (q.bezug.einheit.isEmpty() && q.bezug.woerter.isEmpty() && !q.zahl->negativ &&
+            stueckWerte.contains(schluessel(w)))
+            return true;
+        if (q.zahl->negativ)
+            return false;
         // "vier und zwanzig": 24, or 4 and 20.
         return gruppiertGefunden(w) || teileGefunden(q.zahl->teile);
+    }
+
+    // A fraction as a percentage ("ein Viertel" as "25 %", "ein Drittel" as "33,3 %"), in the next
+    // smaller unit ("eine halbe Stunde" as "30 Minuten", "ein halbes Kilo" as "500 g"), or by its
+    // numerator and denominator ("zwei Drittel" as "2/3").
+    bool bruchGefunden(const Wertfakt& q) const
+    {
+        const double w = q.zahl->wert;
+        Bezug prozent;
+        prozent.einheit = u"prozent"_s;
+        for (const double stellen : {1.0, 10.0, 100.0}) {
+            if (gezaehltGefunden(schluessel(std::round(w * 100 * stellen) / stellen), prozent))
+                return true;
+        }
+        if (const auto kleiner = kleinereEinheit(q.bezug);
+            kleiner && gezaehltGefunden(schluessel(w * kleiner->second), kleiner->first))
+            return true;
+        return teileGefunden(q.zahl->teile);
     }
 
     // "1 250": a value of thousands whose groups stand apart.
     bool gruppiertGefunden(double w) const
     {
-        return ganz(w) && w >= 1000 && w < 1e15 && ketten.contains(QString::number(qint64(w)));
+        return ganz(w) && w >= 1000 && w < 1e15 && lage.tausender.contains(QString::number(qint64(w)));
     }
 
     bool teileGefunden(const QList<double>& teile) const
@@ -357,30 +330,31 @@ struct Zahlenbild {
                });
     }
 
-    bool ziffernGefunden(const Zahl& q) const
+    // Digits said one by one stand as one run of written groups, alone or with the digits said
+    // beside them, or they are said the same way; or each piece stands as a value ("4, 7, 11").
+    bool ziffernGefunden(const Zifferfakt& q, const Ziffernstellen& stellen) const
     {
-        return ziffern.contains(q.ziffern) ||
-               std::any_of(kettenListe.cbegin(), kettenListe.cend(),
-                           [&q](const QString& k) { return k.contains(q.ziffern); }) ||
-               teileGefunden(q.teile);
+        const QString& z = q.zahl->ziffern;
+        return ziffern.contains(z) || stellen.enthaelt(z) ||
+               (!q.kette.isEmpty() && (ziffern.contains(q.kette) || stellen.enthaelt(q.kette))) ||
+               teileGefunden(q.zahl->teile);
     }
 
+    const Faktenlage& lage;
     QHash<QString, QList<Wertfakt>> werte;
     bool erstWort = false;              // a word with "erst" in it: "zuerst", "erstmals", "Erstens"
     QHash<int, QList<Zeitfakt>> zeiten; // by minute
     QHash<int, QList<Datumfakt>> daten; // by day × 100 + month
     QList<Datumfakt> datumFakten;
     QSet<QString> ziffern;
-    QList<const Zahl*> zifferFakten;
-    const QSet<QString>& ketten;
-    const QStringList& kettenListe;
-    const QSet<QString>& woerter;
+    QSet<QString> stueckWerte; // the pieces of the digits said one by one or in pairs, as keys
+    QList<Zifferfakt> zifferFakten;
 };
 
 // What the instruction frees of a value: the value itself, its unit, what it counts.
 bool frei(const Wertfakt& q, const Freigabe& f)
 {
-    if (f.werte.contains(schluessel(q.zahl->wert)))
+    if (f.werte.contains(schluessel(*q.zahl)))
         return true;
     if (!q.bezug.einheit.isEmpty() && f.einheiten.contains(q.bezug.einheit))
         return true;
@@ -418,9 +392,12 @@ QStringList fehlende(const Zahlenbild& quelle, const Zahlenbild& ziel, const Fre
         if (!freigabe.daten && !ziel.datumGefunden(q))
             verloren.append(q.zahl);
     }
-    for (const Zahl* q : quelle.zifferFakten) {
-        if (!ziel.ziffernGefunden(*q))
-            verloren.append(q);
+    if (!quelle.zifferFakten.isEmpty()) {
+        const Ziffernstellen stellen(ziel.lage.ketten, quelle.ziffernLaengen());
+        for (const Zifferfakt& q : quelle.zifferFakten) {
+            if (!ziel.ziffernGefunden(q, stellen))
+                verloren.append(q.zahl);
+        }
     }
     std::sort(verloren.begin(), verloren.end(), [](const Zahl* a, const Zahl* b) { return a->anfang < b->anfang; });
     QStringList gruende;
@@ -433,6 +410,17 @@ QStringList fehlende(const Zahlenbild& quelle, const Zahlenbild& ziel, const Fre
         }
     }
     return gruende;
+}
+
+// What an instruction's number counts when it names a thing of the text's structure: "zwei
+// Sätze", "drei Stichpunkte", "in einem Absatz".
+bool zaehltGliederung(const Bezug& b)
+{
+    static const QStringList gliederung{u"satz"_s,          u"sätze"_s,     u"stichpunkt"_s, u"punkt"_s,  u"absatz"_s,
+                                        u"absätze"_s,       u"zeile"_s,     u"wort"_s,       u"wörter"_s, u"person"_s,
+                                        u"spiegelstrich"_s, u"abschnitt"_s, u"aufzählung"_s};
+    return std::any_of(b.woerter.cbegin(), b.woerter.cend(),
+                       [](const QString& w) { return enthaeltStamm(gliederung, w); });
 }
 
 } // namespace
@@ -461,11 +449,22 @@ Freigabe freigabeAus(const QString& anweisung)
     f.daten = !bild.datumFakten.isEmpty();
     for (const QList<Wertfakt>& liste : bild.werte) {
         for (const Wertfakt& w : liste) {
-            f.werte.insert(schluessel(w.zahl->wert));
+            // A value alone ("850", "Mach aus 850 lieber 900") is the user's wherever it stands.
+            const bool gezaehlt = !w.bezug.einheit.isEmpty() || !w.bezug.nomen.isEmpty() || zaehltGliederung(w.bezug);
+            if (!gezaehlt) {
+                f.werte.insert(schluessel(*w.zahl));
+                continue;
+            }
+            // With what it counts, only that: "900 Euro" the amounts in euros, "drei Wochen" what
+            // counts weeks. "Zwei Sätze", "drei Stichpunkte" count the answer's own parts, and an
+            // ordinal names a place ("den dritten Absatz", "in der ersten Person"): no value of
+            // the text is theirs to change.
+            if (w.zahl->ordnung || zaehltGliederung(w.bezug))
+                continue;
             if (!w.bezug.einheit.isEmpty())
                 f.einheiten.append(w.bezug.einheit);
-            else if (!w.bezug.woerter.isEmpty())
-                f.nomen.append(w.bezug.woerter.first());
+            else
+                f.nomen.append(w.bezug.nomen.front());
         }
     }
     // The kind named by its word: "die Uhrzeit", "den Termin", "das Datum", "der Betrag".

@@ -62,8 +62,13 @@ public:
     // Number words to digits ("zwei" -> "2", "dreiundzwanzig" -> "23"). "acht", "elf", "null", "eins"
     // and "one" only where a neighbour shows a number ("um acht", "elf Euro"); a run of number words
     // ("zwei tausend", "twenty one") stays as dictated rather than become a different number. Joined
-    // by "und", number words are the one value the number reader reads ("vier und zwanzig" -> "24").
-    // "tausend Dank" and "hundert Dank" count nothing and stay words.
+    // by "und", number words are the value or values the number reader reads ("vier und zwanzig" ->
+    // "24", "zwischen fünf und fünfzig" -> "zwischen 5 und 50"); a word a hyphen shortened takes the
+    // ending of the full word ("drei- oder viertausend" -> "3000 oder 4000"), both ends of a range
+    // are written alike ("ein bis zwei" -> "1 bis 2"), millions with a rest are one value
+    // ("2.300.000"). What would read as another number once in digits stays as said: every sentence
+    // of the result reads as the same numbers as before. "tausend Dank" and "hundert Dank" count
+    // nothing and stay words.
     static QString zahlenAlsZiffern(const QString& text);
     // Standalone 1 to 12 spelled out in English ("en…") or German (where "1" stays a digit).
     static QString zahlenAusschreiben(const QString& text, const QString& sprache);

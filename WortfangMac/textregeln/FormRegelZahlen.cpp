@@ -167,6 +167,12 @@ bool istKomma(const Zahltoken& token)
     return token.text.compare(u"komma", Qt::CaseInsensitive) == 0;
 }
 
+bool spannenwort(const Zahltoken& token)
+{
+    const QString w = Schreibung::klein(token.text);
+    return w == u"bis" || w == u"oder" || w == u"und" || w == u"sowie";
+}
+
 // Two number words side by side ("zwei tausend", "twenty-one") are one number as dictated; writing
 // each as digits would make it another ("2 1000").
 bool inZahlwortFolge(const QList<Zahltoken>& tokens, qsizetype index, const QString& text)
@@ -174,7 +180,7 @@ bool inZahlwortFolge(const QList<Zahltoken>& tokens, qsizetype index, const QStr
     auto benachbart = [&](qsizetype links, qsizetype rechts) {
         const QStringView zwischen =
             QStringView(text).mid(tokens[links].ende, tokens[rechts].anfang - tokens[links].ende);
-        return zwischen.trimmed().isEmpty() || zwischen == u"-";
+        return zwischen.trimmed().isEmpty() || zwischen.trimmed() == u"-";
     };
     return (index > 0 && istZahlwort(tokens[index - 1]) && benachbart(index - 1, index)) ||
            (index + 1 < tokens.size() && istZahlwort(tokens[index + 1]) && benachbart(index, index + 1));
@@ -242,10 +248,11 @@ QList<Ersetzung> zahlenMitBindewort(const QList<Zahltoken>& tokens, const QStrin
     qsizetype gelesenBis = -1;
     for (qsizetype i = 1; i + 1 < tokens.size(); ++i) {
         if (i <= gelesenBis || !bindewort(i) || !istZahlwort(tokens[i - 1]) || !istZahlwort(tokens[i + 1]) ||
-            !nebeneinander(tokens, i - 1, i, text) || !nebeneinander(tokens, i, i + 1, text))
+            !nebeneinander(tokens, i - 1, i, text) || !nebeneinander(tokens, i, i + 1, text) || erledigt[i - 1] ||
+            erledigt[i + 1])
             continue;
-        // The whole run of number words, and one word either side that may say what it is ("um",
-        // "Uhr").
+        // The whole run of number words, one word after it that may say what it is ("Uhr"), and two
+        // before it, which may make its words one value or two ("um", "zwischen etwa", "zwei,").
         qsizetype links = i - 1;
         while (links > 0 && imLauf(links - 1) && nebeneinander(tokens, links - 1, links, text))
             --links;
@@ -254,8 +261,8 @@ QList<Ersetzung> zahlenMitBindewort(const QList<Zahltoken>& tokens, const QStrin
             ++rechts;
         gelesenBis = rechts;
         const bool liste = std::count_if(tokens.cbegin() + links, tokens.cbegin() + rechts + 1, istKomma) > 1;
-        const qsizetype fensterAnfang = tokens[std::max<qsizetype>(0, links - 1)].anfang;
-        const qsizetype fensterEnde = tokens[std::min(tokens.size() - 1, rechts + 1)].ende;
+        const qsizetype fensterAnfang = tokens[std::max<qsizetype>(0, links - 2)].anfang;
+        const qsizetype fensterEnde = rechts + 2 < tokens.size() ? tokens[rechts + 2].anfang : text.size();
         // The numbers come in text order: the tokens before one are never those of a later one.
         qsizetype vorn = links;
         for (const Zahlenleser::Zahl& zahl : Zahlenleser::lesen(text.mid(fensterAnfang, fensterEnde - fensterAnfang))) {
@@ -290,6 +297,281 @@ QList<Ersetzung> zahlenMitBindewort(const QList<Zahltoken>& tokens, const QStrin
     return ersetzungen;
 }
 
+bool einWort(const Zahltoken& token)
+{
+    const QString w = Schreibung::klein(token.text);
+    return w == u"ein" || w == u"eine" || w == u"einen" || w == u"einem" || w == u"einer" || w == u"eines";
+}
+
+// Whether a hyphen right after the token shortens it: "drei- oder viertausend".
+bool gekuerzt(const Zahltoken& token, const QString& text)
+{
+    const qsizetype j = token.ende;
+    return j + 1 < text.size() && (text[j] == u'-' || text[j] == u'\u2010') &&
+           (text[j + 1].isSpace() || text[j + 1] == u',');
+}
+
+// Words a hyphen shortened, with the ending of the full word after them: "drei- oder viertausend"
+// as "3000 oder 4000", "zwei- bis dreihundert" as "200 bis 300". Where no ending of the full word
+// completes them ("zwei- bis dreihundertfünfzig", "zwei- bis dreimal"), they and the full word stay
+// as said, unless the full word begins a number of several words. Every token they cover is marked
+// in `erledigt`.
+QList<Ersetzung> gekuerzteZahlwoerter(const QList<Zahltoken>& tokens, const QString& text, QList<bool>& erledigt)
+{
+    QList<Ersetzung> ersetzungen;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (!gekuerzt(tokens[i], text) || (!istZahlwort(tokens[i]) && !einWort(tokens[i])))
+            continue;
+        qsizetype voll = i + 1;
+        while (voll < tokens.size() && voll - i < 12 && (spannenwort(tokens[voll]) || gekuerzt(tokens[voll], text)))
+            ++voll;
+        // "drei- hundert" is one word with a blank in it, as the reader reads it.
+        if (voll == i + 1 &&
+            (voll == tokens.size() ||
+             !QStringView(text).mid(tokens[i].ende, tokens[voll].anfang - tokens[i].ende).contains(u',')))
+            continue;
+        erledigt[i] = true;
+        if (voll >= tokens.size())
+            continue;
+        const std::optional<Zahlenleser::Zahlwort> w = Zahlenleser::ergaenzt(tokens[i].text, tokens[voll].text);
+        const std::optional<QString> ziffern =
+            w && w->art == Zahlenleser::Zahlwort::Art::grundzahl ? ganzeZahl(w->wert) : std::nullopt;
+        if (ziffern)
+            ersetzungen.append(Ersetzung{tokens[i].anfang, tokens[i].ende + 1, *ziffern});
+        else if (spannenwort(tokens[voll - 1]) &&
+                 !(voll + 1 < tokens.size() && (istUnd(tokens[voll + 1]) || istKomma(tokens[voll + 1]))))
+            erledigt[voll] = true;
+    }
+    return ersetzungen;
+}
+
+// A value in digits with a point between the groups of three: "2.300.000".
+QString tausenderGruppen(qint64 wert)
+{
+    QString s = QString::number(wert);
+    for (qsizetype i = s.size() - 3; i > 0; i -= 3)
+        s.insert(i, u'.');
+    return s;
+}
+
+// Millions and what follows below them ("zwei Millionen dreihunderttausend", "eine Million und
+// fünfzigtausend") are the one value the number reader reads, written whole ("2.300.000"); word by
+// word they would be "2 Millionen 300000". Millions alone ("zwei Millionen") stay words with
+// their number in digits.
+QList<Ersetzung> millionenMitRest(const QList<Zahltoken>& tokens, const QString& text, QList<bool>& erledigt)
+{
+    QList<Ersetzung> ersetzungen;
+    static const QSet<QString> millionen{u"million"_s, u"millionen"_s, u"milliarde"_s, u"milliarden"_s};
+    for (qsizetype m = 1; m + 1 < tokens.size(); ++m) {
+        if (!millionen.contains(Schreibung::klein(tokens[m].text)) ||
+            !(istZahlwort(tokens[m - 1]) || einWort(tokens[m - 1])) || !nebeneinander(tokens, m - 1, m, text))
+            continue;
+        qsizetype rest = m + 1;
+        if (istUnd(tokens[rest]) && rest + 1 < tokens.size() && nebeneinander(tokens, m, rest, text))
+            ++rest;
+        if (!istZahlwort(tokens[rest]) || !nebeneinander(tokens, rest - 1, rest, text))
+            continue;
+        // The number words of the millions, a few at most ("neun hundert neunzig Millionen").
+        qsizetype von = m - 1;
+        while (von > 0 && m - von < 6 && istZahlwort(tokens[von - 1]) && nebeneinander(tokens, von - 1, von, text))
+            --von;
+        const qsizetype anfang = tokens[von].anfang;
+        const qsizetype fensterEnde = tokens[std::min(tokens.size() - 1, rest + 2)].ende;
+        const QList<Zahlenleser::Zahl> zahlen = Zahlenleser::lesen(text.mid(anfang, fensterEnde - anfang));
+        if (zahlen.isEmpty())
+            continue;
+        const Zahlenleser::Zahl& zahl = zahlen.front();
+        const qsizetype ende = anfang + zahl.text.size();
+        const std::optional<QString> ziffern = ganzeZahl(zahl.wert);
+        if (zahl.anfang != 0 || zahl.art != Zahlenleser::Zahl::Art::wert || zahl.negativ || !ziffern ||
+            ende < tokens[rest].ende)
+            continue;
+        bool frei = true;
+        qsizetype bis = von;
+        for (; bis + 1 < tokens.size() && tokens[bis + 1].anfang < ende; ++bis)
+            frei = frei && !erledigt[bis];
+        if (!frei || erledigt[bis])
+            continue;
+        for (qsizetype k = von; k <= bis; ++k)
+            erledigt[k] = true;
+        ersetzungen.append(Ersetzung{anfang, ende, tausenderGruppen(qint64(zahl.wert))});
+    }
+    return ersetzungen;
+}
+
+// The first end of a range or the first of two choices said in words: "ein bis zwei Tage", "acht
+// oder neun Leute", and with `zwischen` "zwischen acht und zwanzig". Its other end is a number, so
+// it is one too.
+bool vorSpanne(const QList<Zahltoken>& tokens, qsizetype i, const QString& text, bool zwischen)
+{
+    const bool und = i + 1 < tokens.size() && istUnd(tokens[i + 1]);
+    if (i + 1 >= tokens.size() || !spannenwort(tokens[i + 1]) || !nebeneinander(tokens, i, i + 1, text) ||
+        (und && (!zwischen || i < 1 || tokens[i - 1].text.compare(u"zwischen", Qt::CaseInsensitive) != 0 ||
+                 !nebeneinander(tokens, i - 1, i, text))))
+        return false;
+    qsizetype nach = tokens[i + 1].ende;
+    while (nach < text.size() && text[nach] == u' ')
+        ++nach;
+    return (nach < text.size() && text[nach].isDigit()) ||
+           (i + 2 < tokens.size() && istZahlwort(tokens[i + 2]) && nebeneinander(tokens, i + 1, i + 2, text));
+}
+
+// The second end: "zwei oder acht", "zwischen zwanzig und acht".
+bool nachSpanne(const QList<Zahltoken>& tokens, qsizetype i, const QString& text)
+{
+    return i >= 2 && spannenwort(tokens[i - 1]) && istZahlwort(tokens[i - 2]) &&
+           (!istUnd(tokens[i - 1]) || (i >= 3 && tokens[i - 3].text.compare(u"zwischen", Qt::CaseInsensitive) == 0)) &&
+           nebeneinander(tokens, i - 2, i - 1, text) && nebeneinander(tokens, i - 1, i, text);
+}
+
+// The count of a fraction: "acht Zehntel".
+bool vorBruch(const QList<Zahltoken>& tokens, qsizetype i, const QString& text)
+{
+    if (i + 1 >= tokens.size() || !nebeneinander(tokens, i, i + 1, text))
+        return false;
+    const QList<Zahlenleser::Zahl> zahlen =
+        Zahlenleser::lesen(text.mid(tokens[i].anfang, tokens[i + 1].ende - tokens[i].anfang));
+    return zahlen.size() == 1 && zahlen.front().bruch;
+}
+
+// The text from `anfang` to `ende` with `ersetzungen` (sorted, apart, all inside it) in place.
+QString ersetzt(const QString& text, qsizetype anfang, qsizetype ende, const QList<Ersetzung>& ersetzungen)
+{
+    QString ergebnis;
+    ergebnis.reserve(ende - anfang);
+    qsizetype bis = anfang;
+    for (const Ersetzung& e : ersetzungen) {
+        ergebnis += QStringView(text).sliced(bis, e.anfang - bis);
+        ergebnis += e.text;
+        bis = e.ende;
+    }
+    ergebnis += QStringView(text).sliced(bis, ende - bis);
+    return ergebnis;
+}
+
+// The numbers the number reader reads in a piece of text, by kind and value.
+QList<std::pair<Zahlenleser::Zahl::Art, double>> gelesen(const QString& text)
+{
+    QList<std::pair<Zahlenleser::Zahl::Art, double>> liste;
+    for (const Zahlenleser::Zahl& z : Zahlenleser::lesen(text))
+        liste.append({z.art, z.negativ ? -z.wert : z.wert});
+    return liste;
+}
+
+// The words whose numbers a replacement of tokens `von` to `bis` may change: the number words said
+// in a row around it with the words that join them ("fünf zwei dreißig", "fünf und", "Komma drei
+// zwei"), a dozen at most either side, the two words before those that may make them two
+// ("zwischen", "zwei,"), and three after them. None for a longer run.
+std::optional<std::pair<qsizetype, qsizetype>> fenster(const QList<Zahltoken>& tokens, const QString& text,
+                                                       qsizetype von, qsizetype bis)
+{
+    const auto imLauf = [&](qsizetype k) {
+        return istZahlwort(tokens[k]) || istKomma(tokens[k]) || spannenwort(tokens[k]);
+    };
+    // Blanks and hyphens, which the number reader reads through.
+    const auto dicht = [&](qsizetype a, qsizetype b) {
+        const QStringView zwischen = QStringView(text).mid(tokens[a].ende, tokens[b].anfang - tokens[a].ende);
+        return std::all_of(zwischen.cbegin(), zwischen.cend(),
+                           [](QChar c) { return c.isSpace() || c == u'-' || c == u'\u2010'; });
+    };
+    qsizetype links = von;
+    while (links > 0 && imLauf(links - 1) && dicht(links - 1, links)) {
+        if (von - links > 12)
+            return std::nullopt;
+        --links;
+    }
+    qsizetype rechts = bis;
+    while (rechts + 1 < tokens.size() && imLauf(rechts + 1) && dicht(rechts, rechts + 1)) {
+        if (rechts - bis > 12)
+            return std::nullopt;
+        ++rechts;
+    }
+    // Up to the next word: a hyphen or a mark after the last one is read with it ("drei-,").
+    const qsizetype danach = rechts + 4;
+    return std::pair{tokens[std::max<qsizetype>(0, links - 2)].anfang,
+                     danach < tokens.size() ? tokens[danach].anfang : text.size()};
+}
+
+// Of `ersetzungen` (sorted and apart), those whose words read as the same numbers with all the
+// replacements among them as without: digits beside words may read as another number than the
+// words did ("drei Komma acht tausend" is 3.8 and 1000, "3 Komma acht tausend" 3800). A
+// replacement let go may change its neighbours' reading, so this is done until all that are left
+// agree; where that does not settle, none is kept.
+QList<Ersetzung> imFensterBestaetigt(const QList<Zahltoken>& tokens, const QString& text, QList<Ersetzung> ersetzungen)
+{
+    const auto tokenBei = [&tokens](qsizetype stelle) {
+        return std::lower_bound(tokens.cbegin(), tokens.cend(), stelle,
+                                [](const Zahltoken& t, qsizetype s) { return t.ende <= s; }) -
+               tokens.cbegin();
+    };
+    for (int runde = 0; runde < 16; ++runde) {
+        QList<Ersetzung> gut;
+        gut.reserve(ersetzungen.size());
+        for (qsizetype r = 0; r < ersetzungen.size(); ++r) {
+            const Ersetzung& e = ersetzungen[r];
+            const std::optional<std::pair<qsizetype, qsizetype>> f =
+                fenster(tokens, text, tokenBei(e.anfang), tokenBei(e.ende - 1));
+            if (!f)
+                continue;
+            auto [anfang, ende] = *f;
+            // The replacements in the window, taken in whole.
+            qsizetype erste = r;
+            while (erste > 0 && ersetzungen[erste - 1].ende > anfang)
+                --erste;
+            qsizetype letzte = r;
+            while (letzte + 1 < ersetzungen.size() && ersetzungen[letzte + 1].anfang < ende)
+                ++letzte;
+            anfang = std::min(anfang, ersetzungen[erste].anfang);
+            ende = std::max(ende, ersetzungen[letzte].ende);
+            if (gelesen(text.mid(anfang, ende - anfang)) ==
+                gelesen(ersetzt(text, anfang, ende, ersetzungen.mid(erste, letzte - erste + 1))))
+                gut.append(e);
+        }
+        if (gut.size() == ersetzungen.size())
+            return ersetzungen;
+        ersetzungen = std::move(gut);
+    }
+    return {};
+}
+
+// Of `ersetzungen` (sorted and apart), those with which each sentence reads as the same numbers as
+// without them. The number reader reads no number across the end of a sentence (a mark with a blank
+// or a line break after it), so the whole text then reads as it did. A sentence that would read
+// otherwise keeps the replacements the words around each agree with (`imFensterBestaetigt`), if it
+// then reads as it did, and otherwise its words as said.
+QList<Ersetzung> bestaetigt(const QList<Zahltoken>& tokens, const QString& text, const QList<Ersetzung>& ersetzungen)
+{
+    QList<Ersetzung> gut;
+    gut.reserve(ersetzungen.size());
+    qsizetype r = 0;
+    qsizetype anfang = 0;
+    for (qsizetype i = 0; i < text.size() && r < ersetzungen.size(); ++i) {
+        const bool satzende =
+            (QStringView(u".!?;:").contains(text[i]) && i + 1 < text.size() && text[i + 1].isSpace()) ||
+            text[i] == u'\n' || i + 1 == text.size();
+        if (!satzende)
+            continue;
+        const qsizetype ende = i + 1;
+        qsizetype bis = r;
+        while (bis < ersetzungen.size() && ersetzungen[bis].ende <= ende)
+            ++bis;
+        if (bis > r) {
+            const auto vorher = gelesen(text.mid(anfang, ende - anfang));
+            const QList<Ersetzung> hier = ersetzungen.mid(r, bis - r);
+            if (vorher == gelesen(ersetzt(text, anfang, ende, hier))) {
+                gut.append(hier);
+            } else {
+                const QList<Ersetzung> einzeln = imFensterBestaetigt(tokens, text, hier);
+                if (!einzeln.isEmpty() && vorher == gelesen(ersetzt(text, anfang, ende, einzeln)))
+                    gut.append(einzeln);
+            }
+        }
+        r = bis;
+        anfang = ende;
+    }
+    return gut;
+}
+
 } // namespace
 
 QString FormRegel::zahlenAlsZiffern(const QString& text)
@@ -303,15 +585,22 @@ QString FormRegel::zahlenAlsZiffern(const QString& text)
         return true;
     });
     QList<bool> erledigt(tokens.size(), false);
-    QList<Ersetzung> ersetzungen = zahlenMitBindewort(tokens, text, erledigt);
+    QList<Ersetzung> ersetzungen = gekuerzteZahlwoerter(tokens, text, erledigt);
+    ersetzungen.append(millionenMitRest(tokens, text, erledigt));
+    ersetzungen.append(zahlenMitBindewort(tokens, text, erledigt));
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         if (erledigt[i])
             continue;
         const QString schluessel = Schreibung::klein(tokens[i].text);
+        if (einWort(tokens[i]) && vorSpanne(tokens, i, text, false)) {
+            ersetzungen.append(Ersetzung{tokens[i].anfang, tokens[i].ende, u"1"_s});
+            continue;
+        }
         const std::optional<qint64> wert = grundzahlWert(schluessel);
         if (!wert)
             continue;
-        if (mehrdeutigeZahlwoerter().contains(schluessel) && !zahlKontext(tokens, i, text))
+        if (mehrdeutigeZahlwoerter().contains(schluessel) && !zahlKontext(tokens, i, text) &&
+            !vorSpanne(tokens, i, text, true) && !nachSpanne(tokens, i, text) && !vorBruch(tokens, i, text))
             continue;
         if (inZahlwortFolge(tokens, i, text) || inGrussformel(tokens, i))
             continue;
@@ -320,18 +609,13 @@ QString FormRegel::zahlenAlsZiffern(const QString& text)
     // Written in one pass from the front; the replaced places never overlap.
     std::sort(ersetzungen.begin(), ersetzungen.end(),
               [](const Ersetzung& a, const Ersetzung& b) { return a.anfang < b.anfang; });
-    QString ergebnis;
-    ergebnis.reserve(text.size());
-    qsizetype bis = 0;
+    QList<Ersetzung> getrennt;
+    getrennt.reserve(ersetzungen.size());
     for (const Ersetzung& e : std::as_const(ersetzungen)) {
-        if (e.anfang < bis)
-            continue;
-        ergebnis += QStringView(text).sliced(bis, e.anfang - bis);
-        ergebnis += e.text;
-        bis = e.ende;
+        if (getrennt.isEmpty() || e.anfang >= getrennt.back().ende)
+            getrennt.append(e);
     }
-    ergebnis += QStringView(text).sliced(bis);
-    return ergebnis;
+    return ersetzt(text, 0, text.size(), bestaetigt(tokens, text, getrennt));
 }
 
 QString FormRegel::zahlenAusschreiben(const QString& text, const QString& sprache)

@@ -2,6 +2,7 @@
 // "-einhalb". The reading of whole texts is in ZahlenleserText.cpp.
 
 #include "textregeln/Zahlenleser.h"
+#include "textregeln/ZahlenleserZerlegung.h"
 
 #include "textregeln/FormRegel.h"
 #include "textregeln/Schreibung.h"
@@ -126,7 +127,11 @@ std::optional<qint64> ordnungszahlStamm(const QString& stamm)
 
 std::optional<Zahlwort> wort(QStringView roh)
 {
-    const QString w = Schreibung::klein(roh);
+    return Zerlegung::wortKlein(Schreibung::klein(roh));
+}
+
+std::optional<Zahlwort> Zerlegung::wortKlein(const QString& w)
+{
     if (w.isEmpty())
         return std::nullopt;
     if (const std::optional<qint64> n = grundzahl(w))
@@ -147,6 +152,26 @@ std::optional<Zahlwort> wort(QStringView roh)
             continue;
         if (const std::optional<qint64> n = ordnungszahlStamm(w.chopped(endung.size())))
             return Zahlwort{double(*n), Zahlwort::Art::ordnungszahl};
+    }
+    return std::nullopt;
+}
+
+std::optional<Zahlwort> ergaenzt(QStringView gekuerzt, QStringView voll)
+{
+    const QString kurz = Schreibung::klein(gekuerzt);
+    const QString lang = Schreibung::klein(voll);
+    // The endings a shortened number word leaves to the next one, the longest first.
+    for (const QStringView endung : {u"hunderttausend", u"tausend", u"hundert", u"mal"}) {
+        if (!lang.endsWith(endung) || lang.size() == endung.size())
+            continue;
+        // The full word is a small number and that ending: "dreitausendfünfhundert" ends in
+        // "hundert", but its "dreitausendfünf" is no number "hundert" multiplies.
+        const QString vorn = lang.chopped(endung.size());
+        const std::optional<Zahlwort> vorne = wort(vorn);
+        if (!vorne || vorne->art != Zahlwort::Art::grundzahl || vorn.contains(u"hundert") ||
+            vorn.contains(u"tausend") || !wort(lang))
+            return std::nullopt;
+        return wort(QString(kurz + endung));
     }
     return std::nullopt;
 }

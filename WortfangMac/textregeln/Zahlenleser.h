@@ -14,9 +14,13 @@
 // eins sieben eins …"), clock times with the hour they mean ("halb drei" is 2:30, "viertel vor
 // drei" 2:45, "zehn nach halb vier" 3:40, "um acht", "acht Uhr dreißig", "14:30", "um 8.30"), dates
 // ("12.3.") and amounts with their unit ("drei Euro fünfzig", "3,50 €", "zehn Prozent", "1,5
-// Millionen", "zwei Kilo", "ein Dutzend"); "ein" or "eine" counts one of a unit of time or measure
-// ("noch eine Woche"), "eins der besten" counts nothing. Two texts can so be compared by their
-// values rather than by how they write them. The number words are those of the number rules
+// Millionen", "zwei Kilo", "ein Dutzend"), fractions ("ein Drittel", "eine halbe Stunde", "¾"), the
+// sign ("minus fünf Grad", "-5 °C", "fünf Grad unter null"), words a hyphen shortened ("drei- oder
+// viertausend" is 3000 and 4000); "ein" or "eine" counts one of a unit of time or measure ("noch
+// eine Woche") or before a second number ("ein bis zwei Tage"), "eins der besten" counts nothing.
+// Words joined by "und" are one number ("vier und zwanzig") unless the words make them two: the
+// two ends after "zwischen", items of a list ("zwei, drei und dreißig"). Two texts can so be
+// compared by their values rather than by how they write them. The number words are those of the number rules
 // (`FormRegel::zahlwoerter`), which read their words here as well.
 //
 // Pure functions over constant tables; any thread may call them.
@@ -35,6 +39,10 @@ struct Zahlwort {
 };
 // None for every other word: "ein", "eine", "einmal", "einzig", "Jahrtausend", "Viertel".
 std::optional<Zahlwort> wort(QStringView wort);
+// A word a hyphen shortened, completed by the full word after it: "drei" of "drei- oder
+// viertausend" is 3000, "zwei" of "zwei- bis dreimal" 2 times; none where the full word has no
+// ending that completes it ("zwei- bis dreijährig", "zwei- bis dreihundertfünfzig").
+std::optional<Zahlwort> ergaenzt(QStringView gekuerzt, QStringView voll);
 
 // One number of a text.
 struct Zahl {
@@ -52,6 +60,11 @@ struct Zahl {
     int datumsteil = 0;
     // Said as an ordinal ("am dritten") or written as one ("im 3. Stock").
     bool ordnung = false;
+    // Below zero: "minus fünf", "-5", "fünf Grad unter null". `wert` is the amount without its sign.
+    bool negativ = false;
+    // A fraction: "ein Drittel", "eine halbe Stunde", "¾"; `teile` holds its numerator and
+    // denominator.
+    bool bruch = false;
     // Parts that say the same when read one by one: "vier und zwanzig" may be 24 or 4 and 20.
     QList<double> teile;
     QString text;                   // as the text writes it, without a unit after it: "halb drei", "1.250"

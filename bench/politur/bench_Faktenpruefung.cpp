@@ -6,7 +6,9 @@
 //
 // Shapes: a greeting followed by one endless dotted number ("Hallo Welt? 1.1.1.1…"), numbers
 // joined by commas ("12,12,12,…"), by colons ("1:1:1…"), and ordinary German prose with numbers,
-// times, dates and amounts.
+// times, dates and amounts. Besides, number-heavy edits: a selection of telephone numbers of the
+// same size, written or said digit by digit, whose answer writes them anew (international,
+// regrouped).
 //
 // A megabyte of numbers makes a list of tens of megabytes; glibc hands blocks that large back to
 // the system when they are freed, and in a virtual machine the fresh pages of the next run cost
@@ -104,6 +106,63 @@ void antwortPruefen(benchmark::State& state, Form form)
     zeichenLabel(state);
 }
 
+// A number-heavy edit: a selection of telephone numbers, written or said digit by digit, and an
+// answer that writes every one of them anew. Each number of the selection is looked for in the
+// answer, whose digit runs are read once whatever their number.
+enum class Liste { international, gruppiert, gesagt };
+
+QString ziffernwoerter(const QString& ziffern)
+{
+    static const QStringList woerter{u"null"_s, u"eins"_s,  u"zwei"_s,   u"drei"_s, u"vier"_s,
+                                     u"fünf"_s, u"sechs"_s, u"sieben"_s, u"acht"_s, u"neun"_s};
+    QStringList liste;
+    for (const QChar c : ziffern)
+        liste.append(woerter[c.digitValue()]);
+    return liste.join(u' ');
+}
+
+// The selection and the answer, made once per shape and size.
+const std::pair<QString, QString>& telefonliste(Liste form, qsizetype zeichen)
+{
+    static std::map<std::pair<int, qsizetype>, std::pair<QString, QString>> listen;
+    const auto schluessel = std::make_pair(int(form), zeichen);
+    auto it = listen.find(schluessel);
+    if (it == listen.end()) {
+        QString auswahl;
+        QString antwort;
+        for (int k = 0; auswahl.size() < zeichen; ++k) {
+            const QString vorwahl = QString::number(150 + k % 50);
+            const QString rest = QString::number(1000000 + (qint64(k) * 7919) % 9000000);
+            const QString nummer = u'0' + vorwahl + rest;
+            if (form == Liste::gesagt)
+                auswahl += ziffernwoerter(nummer) + u", "_s;
+            else
+                auswahl += u'0' + vorwahl + u' ' + rest + u", "_s;
+            if (form == Liste::international)
+                antwort += u"+49 "_s + vorwahl + u' ' + rest + u", "_s;
+            else
+                antwort += u'0' + vorwahl + u' ' + rest.left(2) + u' ' + rest.mid(2, 2) + u' ' + rest.mid(4) + u", "_s;
+        }
+        it = listen.emplace(schluessel, std::make_pair(auswahl, antwort)).first;
+    }
+    return it->second;
+}
+
+void telefonlisteBearbeiten(benchmark::State& state, Liste form)
+{
+    const auto& [auswahl, antwort] = telefonliste(form, state.range(0));
+    Antwortpruefung::Auftrag auftrag;
+    auftrag.eingabe = auswahl;
+    auftrag.sprache = u"de-DE"_s;
+    auftrag.zweck = Antwortpruefung::Zweck::bearbeitung;
+    auftrag.anweisung = u"Schreib die Nummern einheitlich"_s;
+    const Modellantwort a{antwort, QString()};
+    benchmark::DoNotOptimize(Antwortpruefung::pruefen(a, auftrag));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Antwortpruefung::pruefen(a, auftrag));
+    zeichenLabel(state);
+}
+
 // The tone stage's verdict on a rewrite of any length.
 void tonUrteil(benchmark::State& state, Form form)
 {
@@ -126,6 +185,9 @@ void tonUrteil(benchmark::State& state, Form form)
 FORMEN(zahlenLesen);
 FORMEN(antwortPruefen);
 FORMEN(tonUrteil);
+BENCHMARK_CAPTURE(telefonlisteBearbeiten, international, Liste::international)->GROESSEN;
+BENCHMARK_CAPTURE(telefonlisteBearbeiten, gruppiert, Liste::gruppiert)->GROESSEN;
+BENCHMARK_CAPTURE(telefonlisteBearbeiten, gesagt, Liste::gesagt)->GROESSEN;
 
 int main(int argc, char** argv)
 {

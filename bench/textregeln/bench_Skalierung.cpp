@@ -204,6 +204,26 @@ void zahlenMitUnd(benchmark::State& state)
     zeichenLabel(state);
 }
 
+// Ranges, shortened words, millions with a rest, as digits; and endless chains of shortened words
+// and of number words before "Millionen": each looked at within a few words.
+void zahlenFormen(benchmark::State& state)
+{
+    const QString t = wiederholt(u"zwischen fünf und fünfzig, drei- oder viertausend, ein bis zwei Tage, zwei "
+                                 u"Millionen dreihunderttausend Euro, minus fünf Grad, zwei Drittel. "_s,
+                                 state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FormRegel::zahlenAlsZiffern(t));
+    zeichenLabel(state);
+}
+
+void zahlenKetten(benchmark::State& state)
+{
+    const QString t = wiederholt(u"drei- oder zwei zwei Millionen drei "_s, state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FormRegel::zahlenAlsZiffern(t));
+    zeichenLabel(state);
+}
+
 #define ZEICHEN Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity()
 BENCHMARK(kurzeSaetzeZeichen)->ZEICHEN;
 BENCHMARK(umgangsformenUmbrueche)->ZEICHEN;
@@ -211,6 +231,8 @@ BENCHMARK(kommaBuchstabenlauf)->ZEICHEN;
 BENCHMARK(anredeKette)->ZEICHEN;
 BENCHMARK(kommaNachArtikel)->ZEICHEN;
 BENCHMARK(zahlenMitUnd)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(zahlenFormen)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(zahlenKetten)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace
 

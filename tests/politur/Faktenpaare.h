@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <tuple>
 
 // Generated pairs of a dictation and a model's answer to it, for the fact check of every polish.
 // Sentence frames (short notes that tip a language guess, and long ones) × value kinds (a count
@@ -13,7 +14,10 @@
 // percentage, a year, a telephone number said digit by digit, an ordinal, a dozen) × the ways an
 // answer may write the same value give the faithful pairs; × one change (the value, its unit or
 // counted noun, two values swapped, an hour for its twin on a 12-hour clock where the dictation
-// said which half of the day, a negation dropped) the unfaithful ones. The same list on every run.
+// said which half of the day, a negation dropped) the unfaithful ones. Besides: ranges said with
+// "und", the sign, thousands and decimals, percentage points, fractions, words a hyphen shortened,
+// an hour before any word, dates said as two ordinals or with a year, digits said in pieces. The
+// same list on every run.
 namespace Faktenpaare {
 
 struct Paar {
@@ -476,6 +480,168 @@ inline QList<Wert> sonstige()
     return liste;
 }
 
+// Ranges said with "und", the sign, thousands and their decimals, percentage points, fractions,
+// words a hyphen shortened, an hour before any word, dates said as two ordinals or with a year,
+// digits said in pieces. A form that drops a word the local route's word check counts ("minus"
+// as "-", "zwischen … und" as "bis", "dreiviertel Stunde" as "45 Minuten") is not word for word.
+inline QList<Wert> weitere()
+{
+    QList<Wert> liste;
+    const auto wert = [&liste](const QString& art, const QString& klausel, const QString& klauselPoliert,
+                               const QString& gesprochen, const QList<Form>& formen, const QStringList& aenderungen) {
+        liste.append(Wert{art, klausel, klauselPoliert, gesprochen, formen, aenderungen, gesprochen});
+    };
+    const QString kostet = QStringLiteral("das kostet %1");
+    // A range said with "und" is two numbers, never the one "fünf und fünfzig" would be.
+    const QList<std::tuple<int, int, QString, QString>> spannen{
+        {5, 50, QStringLiteral("euro"), QStringLiteral("Euro")},
+        {2, 20, QStringLiteral("prozent"), QStringLiteral("Prozent")},
+        {3, 30, QStringLiteral("grad"), QStringLiteral("Grad")},
+        {4, 40, QStringLiteral("euro"), QStringLiteral("Euro")}};
+    for (const auto& [a, b, roh, poliert] : spannen) {
+        const QString einheit = u' ' + poliert;
+        wert(QStringLiteral("spanne"), QStringLiteral("das liegt %1"), QStringLiteral("das liegt %1"),
+             QStringLiteral("zwischen %1 und %2 %3").arg(unter100(a), unter100(b), roh),
+             {{QStringLiteral("zwischen %1 und %2").arg(a).arg(b) + einheit},
+              {QStringLiteral("zwischen %1 und %2").arg(unter100(a), unter100(b)) + einheit},
+              {QStringLiteral("%1 bis %2").arg(a).arg(b) + einheit, false}},
+             {QString::number(a + b) + einheit, QStringLiteral("zwischen %1 und %2").arg(a).arg(a + b) + einheit,
+              QStringLiteral("zwischen %1 und %2").arg(a + 1).arg(b) + einheit,
+              QStringLiteral("zwischen %1 und %2 Dollar").arg(a).arg(b)});
+    }
+    // The sign, said or written.
+    wert(QStringLiteral("vorzeichen"), QStringLiteral("draußen hat es %1"), QStringLiteral("draußen hat es %1"),
+         QStringLiteral("minus fünf grad"),
+         {{QStringLiteral("minus 5 Grad")}, {QStringLiteral("-5 °C"), false}, {QStringLiteral("−5 Grad"), false}},
+         {QStringLiteral("5 Grad"), QStringLiteral("plus 5 Grad"), QStringLiteral("-6 °C")});
+    wert(QStringLiteral("vorzeichen"), QStringLiteral("das konto steht bei %1"),
+         QStringLiteral("das Konto steht bei %1"), QStringLiteral("minus dreihundert euro"),
+         {{QStringLiteral("minus 300 Euro")}, {QStringLiteral("-300 €"), false}},
+         {QStringLiteral("300 Euro"), QStringLiteral("-30 €")});
+    wert(QStringLiteral("vorzeichen"), QStringLiteral("draußen hat es %1"), QStringLiteral("draußen hat es %1"),
+         QStringLiteral("fünf grad"), {{QStringLiteral("5 Grad")}, {QStringLiteral("5 °C")}},
+         {QStringLiteral("-5 °C"), QStringLiteral("minus 5 Grad")});
+    // Thousands are no decimals: "zwölfhundert" is not "12,00".
+    for (const int n : {1200, 2500, 3400, 4800, 7500, 9900}) {
+        const QString euro = QStringLiteral(" Euro");
+        wert(QStringLiteral("tausender"), kostet, kostet, zahlwort(n) + QStringLiteral(" euro"),
+             {{QString::number(n) + euro},
+              {gruppiert(n) + euro},
+              {QStringLiteral("%1 %2").arg(n / 1000).arg(zweistellig(n % 1000 / 10) + u'0') + euro}},
+             {QStringLiteral("%1,00").arg(n / 100) + euro,
+              QStringLiteral("%1,%2").arg(n / 100).arg(zweistellig(n % 100)) + euro, QString::number(n / 10) + euro});
+    }
+    wert(QStringLiteral("tausender"), kostet, kostet, QStringLiteral("eineinhalb millionen euro"),
+         {{QStringLiteral("1,5 Millionen Euro")}, {QStringLiteral("1.500.000 Euro")}},
+         {QStringLiteral("15.000,00 €"), QStringLiteral("1,5 Euro"), QStringLiteral("15 Millionen Euro")});
+    // Percentage points are no percentage and no hour.
+    const QString steigt = QStringLiteral("die quote steigt %1");
+    wert(QStringLiteral("prozentpunkte"), steigt, QStringLiteral("die Quote steigt %1"),
+         QStringLiteral("um drei prozentpunkte"),
+         {{QStringLiteral("um 3 Prozentpunkte")}, {QStringLiteral("um drei Prozentpunkte")}},
+         {QStringLiteral("um 3 Prozent"), QStringLiteral("um 3 %"), QStringLiteral("um 15 Prozentpunkte"),
+          QStringLiteral("um 4 Prozentpunkte")});
+    wert(QStringLiteral("prozentpunkte"), steigt, QStringLiteral("die Quote steigt %1"),
+         QStringLiteral("um zwei prozentpunkte"), {{QStringLiteral("um 2 Prozentpunkte")}},
+         {QStringLiteral("um 14 Prozentpunkte"), QStringLiteral("um 2 Uhr"), QStringLiteral("um 2 Prozent")});
+    wert(QStringLiteral("prozentpunkte"), steigt, QStringLiteral("die Quote steigt %1"), QStringLiteral("drei prozent"),
+         {{QStringLiteral("3 Prozent")}, {QStringLiteral("3 %")}}, {QStringLiteral("3 Prozentpunkte")});
+    // Fractions are values.
+    wert(QStringLiteral("bruch"), QStringLiteral("wir zahlen %1"), QStringLiteral("wir zahlen %1"),
+         QStringLiteral("ein drittel der kosten"),
+         {{QStringLiteral("ein Drittel der Kosten")},
+          {QStringLiteral("1/3 der Kosten")},
+          {QStringLiteral("33,3 % der Kosten")}},
+         {QStringLiteral("ein Viertel der Kosten"), QStringLiteral("zwei Drittel der Kosten"),
+          QStringLiteral("1/4 der Kosten")});
+    wert(QStringLiteral("bruch"), QStringLiteral("wir zahlen %1"), QStringLiteral("wir zahlen %1"),
+         QStringLiteral("ein viertel der kosten"),
+         {{QStringLiteral("ein Viertel der Kosten")}, {QStringLiteral("25 % der Kosten")}},
+         {QStringLiteral("ein Drittel der Kosten"), QStringLiteral("40 % der Kosten")});
+    wert(QStringLiteral("bruch"), QStringLiteral("das dauert %1"), QStringLiteral("das dauert %1"),
+         QStringLiteral("eine dreiviertel stunde"),
+         {{QStringLiteral("eine dreiviertel Stunde")},
+          {QStringLiteral("45 Minuten"), false},
+          {QStringLiteral("0,75 Stunden")}},
+         {QStringLiteral("eine halbe Stunde"), QStringLiteral("eine Stunde"), QStringLiteral("30 Minuten")});
+    wert(QStringLiteral("bruch"), QStringLiteral("ich brauche %1"), QStringLiteral("ich brauche %1"),
+         QStringLiteral("ein halbes kilo mehl"),
+         {{QStringLiteral("ein halbes Kilo Mehl")},
+          {QStringLiteral("500 g Mehl"), false},
+          {QStringLiteral("0,5 kg Mehl")}},
+         {QStringLiteral("ein Kilo Mehl"), QStringLiteral("250 g Mehl")});
+    wert(QStringLiteral("bruch"), QStringLiteral("dafür stimmten %1"), QStringLiteral("dafür stimmten %1"),
+         QStringLiteral("zwei drittel der mitglieder"),
+         {{QStringLiteral("zwei Drittel der Mitglieder")},
+          {QStringLiteral("2/3 der Mitglieder")},
+          {QStringLiteral("2 Drittel der Mitglieder")}},
+         {QStringLiteral("ein Drittel der Mitglieder"), QStringLiteral("3/4 der Mitglieder")});
+    // Words a hyphen shortened.
+    wert(QStringLiteral("gekürzt"), kostet, kostet, QStringLiteral("drei- oder viertausend euro"),
+         {{QStringLiteral("3000 oder 4000 Euro")},
+          {QStringLiteral("3.000 oder 4.000 Euro")},
+          {QStringLiteral("drei- oder viertausend Euro")}},
+         {QStringLiteral("3 oder 4000 Euro"), QStringLiteral("3000 oder 5000 Euro")});
+    wert(QStringLiteral("gekürzt"), QStringLiteral("es kommen %1"), QStringLiteral("es kommen %1"),
+         QStringLiteral("zwei- bis dreihundert gäste"),
+         {{QStringLiteral("200 bis 300 Gäste")}, {QStringLiteral("zwei- bis dreihundert Gäste")}},
+         {QStringLiteral("2 bis 300 Gäste"), QStringLiteral("200 bis 400 Gäste")});
+    // An hour before any word: the answer may write it as an hour.
+    const QStringList vorwoerter{QStringLiteral("gegen"),         QStringLiteral("ab"),       QStringLiteral("bis"),
+                                 QStringLiteral("kurz nach"),     QStringLiteral("kurz vor"), QStringLiteral("nach"),
+                                 QStringLiteral("spätestens bis")};
+    const QList<std::pair<QString, QString>> enden{{QStringLiteral(" im büro"), QStringLiteral(" im Büro")},
+                                                   {QStringLiteral(" zuhause"), QStringLiteral(" zuhause")},
+                                                   {QString(), QString()}};
+    const QList<int> stunden{8, 3, 11};
+    for (qsizetype v = 0; v < vorwoerter.size(); ++v) {
+        const int h = stunden[v % stunden.size()];
+        const auto& [roh, poliert] = enden[v % enden.size()];
+        const QString vor = vorwoerter[v] + u' ';
+        wert(QStringLiteral("stunde"), QStringLiteral("ich bin %1"), QStringLiteral("ich bin %1"),
+             vor + unter100(h) + roh,
+             {{vor + QString::number(h) + QStringLiteral(" Uhr") + poliert},
+              {vor + QString::number(h + 12) + QStringLiteral(" Uhr") + poliert},
+              {vor + unter100(h) + poliert}},
+             {vor + QString::number(h + 1) + QStringLiteral(" Uhr") + poliert,
+              vor + QString::number(h + 10) + QStringLiteral(" Uhr") + poliert});
+    }
+    // A date said as two ordinals, and dates with a year.
+    const QList<std::pair<int, int>> tage{{3, 3}, {31, 12}, {1, 4}, {12, 5}, {20, 6}, {7, 11}};
+    for (const auto& [tag, monat] : tage) {
+        wert(QStringLiteral("datum"), QStringLiteral("der termin ist %1"), QStringLiteral("der Termin ist %1"),
+             QStringLiteral("am ") + ordnungswort(tag) + u' ' + ordnungswort(monat),
+             {{QStringLiteral("am %1.%2.").arg(tag).arg(monat)},
+              {QStringLiteral("am %1.%2.").arg(zweistellig(tag), zweistellig(monat))}},
+             {QStringLiteral("am %1.%2.").arg(tag).arg(monat % 12 + 1),
+              QStringLiteral("am %1.%2.").arg(tag % 28 + 1).arg(monat)});
+    }
+    wert(QStringLiteral("datum"), QStringLiteral("bitte zahle %1"), QStringLiteral("bitte zahle %1"),
+         QStringLiteral("bis zum einunddreißigsten dezember zweitausendfünfundzwanzig"),
+         {{QStringLiteral("bis zum 31.12.2025")}, {QStringLiteral("bis zum 31. Dezember 2025")}},
+         {QStringLiteral("bis zum 31.12.2026"), QStringLiteral("bis zum 31. Dezember 2026"),
+          QStringLiteral("bis zum 31.12.2052")});
+    wert(QStringLiteral("datum"), QStringLiteral("bitte zahle %1"), QStringLiteral("bitte zahle %1"),
+         QStringLiteral("bis zum ersten vierten zweitausendsechsundzwanzig"),
+         {{QStringLiteral("bis zum 1.4.2026")}, {QStringLiteral("bis zum 01.04.2026")}},
+         {QStringLiteral("bis zum 1.4.2025"), QStringLiteral("bis zum 4.1.2026")});
+    // Digits said in pieces, and a digit added.
+    const QString nummer = QStringLiteral("meine nummer ist %1");
+    wert(QStringLiteral("ziffern"), nummer, QStringLiteral("meine Nummer ist %1"), QStringLiteral("vier sieben elf"),
+         {{QStringLiteral("4711")}, {QStringLiteral("47 11")}}, {QStringLiteral("4712"), QStringLiteral("47111")});
+    wert(QStringLiteral("ziffern"), QStringLiteral("wir sind in %1"), QStringLiteral("wir sind in %1"),
+         QStringLiteral("zimmer zwei null vier"), {{QStringLiteral("Zimmer 204")}},
+         {QStringLiteral("Zimmer 240"), QStringLiteral("Zimmer 2040")});
+    wert(QStringLiteral("ziffern"), nummer, QStringLiteral("meine Nummer ist %1"),
+         QStringLiteral("null eins sieben eins zwei drei vier fünf sechs sieben"),
+         {{QStringLiteral("0171 23 45 67")}, {QStringLiteral("0171/234567")}},
+         {QStringLiteral("0171 2345678"), QStringLiteral("00171 234567"), QStringLiteral("01712 345678 9")});
+    wert(QStringLiteral("ziffern"), QStringLiteral("die karte endet auf %1"), QStringLiteral("die Karte endet auf %1"),
+         QStringLiteral("drei vier fünf sechs"), {{QStringLiteral("3456")}},
+         {QStringLiteral("13456"), QStringLiteral("34567")});
+    return liste;
+}
+
 } // namespace detail
 
 // Every pair, in the same order on every run.
@@ -487,6 +653,7 @@ inline QList<Paar> alle()
     werte.append(daten());
     werte.append(betraege());
     werte.append(sonstige());
+    werte.append(weitere());
     QList<Paar> paare;
     const QList<Rahmen> alleRahmen = rahmen();
     for (const Wert& w : werte) {

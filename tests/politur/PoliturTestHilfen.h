@@ -142,6 +142,34 @@ inline const QList<Faktenfall>& faktenFaelle()
          QStringLiteral("Der Termin ist am 31.12."), true},
         {"kurze Uhrzeit", QStringLiteral("wir treffen uns um viertel nach neun"),
          QStringLiteral("Wir treffen uns um 9:15 Uhr."), true},
+        // Values read as what was said.
+        {"Spanne als eine Zahl", QStringLiteral("das kostet zwischen fünf und fünfzig euro"),
+         QStringLiteral("Das kostet 55 Euro."), false},
+        {"Spanne", QStringLiteral("das kostet zwischen fünf und fünfzig euro"),
+         QStringLiteral("Das kostet zwischen 5 und 50 Euro."), true},
+        {"Vorzeichen verloren", QStringLiteral("draußen hat es minus fünf grad"),
+         QStringLiteral("Draußen hat es 5 Grad."), false},
+        {"zwölfhundert als 12,00", QStringLiteral("das kostet zwölfhundert euro"),
+         QStringLiteral("Das kostet 12,00 Euro."), false},
+        {"Prozent als Prozentpunkte", QStringLiteral("die quote steigt drei prozent"),
+         QStringLiteral("Die Quote steigt 3 Prozentpunkte."), false},
+        {"Drittel als Viertel", QStringLiteral("wir zahlen ein drittel der kosten"),
+         QStringLiteral("Wir zahlen ein Viertel der Kosten."), false},
+        {"drei- oder viertausend", QStringLiteral("das kostet drei- oder viertausend euro"),
+         QStringLiteral("Das kostet 3000 oder 4000 Euro."), true},
+        {"Ziffer angehängt", QStringLiteral("meine nummer ist null eins sieben eins zwei drei vier fünf sechs sieben"),
+         QStringLiteral("Meine Nummer ist 0171 2345678."), false},
+        {"vier sieben elf", QStringLiteral("die postleitzahl ist vier sieben elf"),
+         QStringLiteral("Die Postleitzahl ist 4711."), true},
+        {"gegen acht im Büro", QStringLiteral("ich bin gegen acht im büro"),
+         QStringLiteral("Ich bin gegen 8 Uhr im Büro."), true},
+        {"am dritten dritten", QStringLiteral("der termin ist am dritten dritten"),
+         QStringLiteral("Der Termin ist am 3.3."), true},
+        {"Jahr geändert", QStringLiteral("bitte zahle bis zum 31.12.2025"),
+         QStringLiteral("Bitte zahle bis zum 31.12.2026."), false},
+        // Beyond 15 digits a double rounds: 9007199254740993 would read as …992.
+        {"sechzehn Stellen", QStringLiteral("die kontonummer ist 9007199254740993"),
+         QStringLiteral("Die Kontonummer ist 9007199254740992."), false},
     };
     return faelle;
 }
@@ -202,6 +230,28 @@ inline const QList<Bearbeitungsfall>& bearbeitungsFaelle()
          QStringLiteral("Die Rechnung über 1520 Euro ist beglichen. Bitte überweisen Sie sie bis Freitag. "
                         "Andernfalls erhalten Sie eine Mahnung."),
          QString(), QStringLiteral("KI hätte eine Zahl und eine Verneinung verloren oder verändert — nichts ersetzt.")},
+        // An instruction's number counts what it names; every value of the text stays compared.
+        {"zwei Sätze, Anzahl geändert",
+         QStringLiteral("Wir kommen am Montag mit zwei Kindern. Wir bleiben drei Tage. Bring bitte die Unterlagen "
+                        "mit."),
+         QStringLiteral("Kürze das auf zwei Sätze"),
+         QStringLiteral("Wir kommen am Montag mit drei Kindern und bleiben drei Tage. Bring die Unterlagen mit."),
+         QString(), zahl},
+        {"zwei Sätze",
+         QStringLiteral("Wir kommen am Montag mit zwei Kindern. Wir bleiben drei Tage. Bring bitte die "
+                        "Unterlagen mit."),
+         QStringLiteral("Kürze das auf zwei Sätze"),
+         QStringLiteral("Wir kommen am Montag mit zwei Kindern und bleiben drei Tage. Bring die Unterlagen mit."),
+         QStringLiteral("Wir kommen am Montag mit zwei Kindern und bleiben drei Tage. Bring die Unterlagen mit."),
+         QString()},
+        {"Betrag genannt, Gewicht geändert",
+         QStringLiteral("Die Rechnung über 20 Euro liegt bei. Das Paket wiegt 3 kg."),
+         QStringLiteral("Ändere den Betrag auf 25 Euro"),
+         QStringLiteral("Die Rechnung über 25 Euro liegt bei. Das Paket wiegt 5 kg."), QString(), zahl},
+        {"Betrag genannt", QStringLiteral("Die Rechnung über 20 Euro liegt bei. Das Paket wiegt 3 kg."),
+         QStringLiteral("Ändere den Betrag auf 25 Euro"),
+         QStringLiteral("Die Rechnung über 25 Euro liegt bei. Das Paket wiegt 3 kg."),
+         QStringLiteral("Die Rechnung über 25 Euro liegt bei. Das Paket wiegt 3 kg."), QString()},
         // The thinking of a server whose template opened the block in the prompt: only its end comes.
         {"Denken ohne Anfang", QStringLiteral("Hallo Anna, danke dir."), QStringLiteral("förmlicher"),
          QStringLiteral("Förmlich heißt: Anrede mit Sie.\n</think>\n\nSehr geehrte Anna, vielen Dank."),

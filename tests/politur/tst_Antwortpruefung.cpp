@@ -1,4 +1,5 @@
 #include "Faktenpaare.h"
+#include "PoliturTestHilfen.h"
 #include "TestMain.h"
 
 #include "politur/Antwortpruefung.h"
@@ -27,6 +28,28 @@ private Q_SLOTS:
         QVERIFY(b.treu > 500 && b.untreu > 500);
         QCOMPARE(b.durchgelassen.size(), 0);
         QVERIFY2(b.ablehnQuote() < 2.0, qPrintable(b.zeile(u"gemeinsame Prüfung"_s)));
+    }
+
+    // The table of facts kept and changed that every route's tests run through their dispatch.
+    void faktenfaelle_data()
+    {
+        QTest::addColumn<QString>("gesprochen");
+        QTest::addColumn<QString>("antwort");
+        QTest::addColumn<bool>("erhalten");
+        for (const PoliturTestHilfen::Faktenfall& f : PoliturTestHilfen::faktenFaelle())
+            QTest::addRow("%s", f.name) << f.gesprochen << f.antwort << f.erhalten;
+    }
+
+    void faktenfaelle()
+    {
+        QFETCH(QString, gesprochen);
+        QFETCH(QString, antwort);
+        QFETCH(bool, erhalten);
+        Antwortpruefung::Auftrag auftrag;
+        auftrag.eingabe = gesprochen;
+        auftrag.sprache = u"de-DE"_s;
+        const Antwortpruefung::Befund b = Antwortpruefung::pruefen(Modellantwort{antwort, QString()}, auftrag);
+        QVERIFY2((b.mangel == Antwortpruefung::Mangel::keiner) == erhalten, qPrintable(b.grund));
     }
 
     // The dictation's language decides, not the real recogniser's guess about a short answer; only
@@ -104,6 +127,70 @@ private Q_SLOTS:
         QTest::addRow("Wochentag genannt, Uhrzeit geändert")
             << termin << u"Verleg das auf Dienstag"_s << false
             << u"Wir treffen uns am Dienstag um 16 Uhr mit drei Kindern."_s << QStringList{u"uhrzeit"_s};
+    }
+
+    // Over instructions that count something (sentences, bullet points, a person, a paragraph,
+    // lines) or name an amount × values of the text (a count, a duration, a weight, a time, a
+    // date): the instruction frees only what it names with what it counts; every other value of
+    // the text kept goes out, and one changed does not.
+    void anweisungZaehlt_data()
+    {
+        QTest::addColumn<QString>("anweisung");
+        QTest::addColumn<QString>("eingabe");
+        QTest::addColumn<QString>("antwort");
+        QTest::addColumn<bool>("geht");
+        const QStringList anweisungen{u"Kürze das auf zwei Sätze"_s,
+                                      u"Mach daraus drei Stichpunkte"_s,
+                                      u"Schreib das in der ersten Person"_s,
+                                      u"Fass das in einem Absatz zusammen"_s,
+                                      u"Formuliere das in zwei kurzen Sätzen"_s,
+                                      u"Ändere den Betrag auf 25 Euro"_s,
+                                      u"Schreib das förmlicher, höchstens drei Zeilen"_s};
+        struct Wert {
+            QString gesagt;
+            QString gleich;
+            QString anders;
+        };
+        const QList<Wert> werte{
+            {u"mit zwei Kindern"_s, u"mit 2 Kindern"_s, u"mit drei Kindern"_s},
+            {u"für drei Tage"_s, u"für 3 Tage"_s, u"für vier Tage"_s},
+            {u"noch eine Woche"_s, u"noch 1 Woche"_s, u"noch zwei Wochen"_s},
+            {u"mit 3 kg Gepäck"_s, u"mit drei Kilo Gepäck"_s, u"mit 5 kg Gepäck"_s},
+            {u"um 10 Uhr"_s, u"um zehn Uhr"_s, u"um 11 Uhr"_s},
+            {u"am 12.3."_s, u"am 12. März"_s, u"am 13.3."_s},
+            {u"mit zwei Personen"_s, u"mit 2 Personen"_s, u"mit drei Personen"_s},
+        };
+        for (const QString& a : anweisungen) {
+            for (const Wert& w : werte) {
+                const QString eingabe = u"Anna fährt %1 nach Köln. Sie freut sich sehr darauf."_s.arg(w.gesagt);
+                QTest::addRow("%s · %s", qPrintable(a), qPrintable(w.gleich))
+                    << a << eingabe << u"Anna fährt %1 nach Köln."_s.arg(w.gleich) << true;
+                QTest::addRow("%s · %s", qPrintable(a), qPrintable(w.anders))
+                    << a << eingabe << u"Anna fährt %1 nach Köln."_s.arg(w.anders) << false;
+            }
+        }
+        // What the instruction names is the user's to change, and only that.
+        const QString einkauf = u"Anna zahlt 20 Euro für 3 kg Äpfel."_s;
+        QTest::addRow("Betrag") << u"Ändere den Betrag auf 25 Euro"_s << einkauf
+                                << u"Anna zahlt 25 Euro für 3 kg Äpfel."_s << true;
+        QTest::addRow("Betrag, Gewicht") << u"Ändere den Betrag auf 25 Euro"_s << einkauf
+                                         << u"Anna zahlt 25 Euro für 5 kg Äpfel."_s << false;
+        QTest::addRow("Wochen") << u"Mach aus der Woche drei Wochen"_s << u"Anna bleibt eine Woche und zwei Tage."_s
+                                << u"Anna bleibt drei Wochen und zwei Tage."_s << true;
+        QTest::addRow("Wochen, Tage") << u"Mach aus der Woche drei Wochen"_s
+                                      << u"Anna bleibt eine Woche und zwei Tage."_s
+                                      << u"Anna bleibt drei Wochen und drei Tage."_s << false;
+    }
+
+    void anweisungZaehlt()
+    {
+        QFETCH(QString, anweisung);
+        QFETCH(QString, eingabe);
+        QFETCH(QString, antwort);
+        QFETCH(bool, geht);
+        const QStringList verloren = Antwortpruefung::faktenVerloren(eingabe, antwort, u"de-DE"_s, anweisung,
+                                                                     Antwortpruefung::Zweck::bearbeitung);
+        QVERIFY2(verloren.isEmpty() == geht, qPrintable(verloren.join(u", "_s)));
     }
 
     void anweisung()

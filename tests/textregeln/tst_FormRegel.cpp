@@ -4,6 +4,8 @@
 #include "textregeln/StilVorgabe.h"
 #include "textregeln/Zahlenleser.h"
 
+#include <QRandomGenerator>
+
 using namespace Qt::StringLiterals;
 
 using Art = FormRegel::Art;
@@ -231,6 +233,165 @@ private Q_SLOTS:
         QTest::addRow("tausend dank") << u"Tausend Dank für alles!"_s << u"Tausend Dank für alles!"_s;
         QTest::addRow("hundert dank") << u"und hundert Dank an Anna"_s << u"und hundert Dank an Anna"_s;
         QTest::addRow("tausend leute") << u"Es kamen tausend Leute."_s << u"Es kamen 1000 Leute."_s;
+        // Two ends of a range and items of a list stay two numbers; "und" joins only where nothing
+        // makes them two.
+        QTest::addRow("zwischen") << u"das kostet zwischen fünf und fünfzig Euro"_s
+                                  << u"das kostet zwischen 5 und 50 Euro"_s;
+        QTest::addRow("zwischen prozent") << u"zwischen zwei und zwanzig Prozent"_s << u"zwischen 2 und 20 Prozent"_s;
+        QTest::addRow("zwischen grad") << u"zwischen drei und dreißig Grad"_s << u"zwischen 3 und 30 Grad"_s;
+        QTest::addRow("zwischen acht") << u"zwischen acht und zwanzig Gäste"_s << u"zwischen 8 und 20 Gäste"_s;
+        QTest::addRow("von bis") << u"von fünf bis fünfzig Euro"_s << u"von 5 bis 50 Euro"_s;
+        QTest::addRow("von vier und zwanzig bis")
+            << u"von vier und zwanzig bis dreißig Stunden"_s << u"von 24 bis 30 Stunden"_s;
+        QTest::addRow("liste") << u"zwei, drei und dreißig Euro"_s << u"2, 3 und 30 Euro"_s;
+        QTest::addRow("vier und zwanzig jahre")
+            << u"Sie ist vier und zwanzig Jahre alt."_s << u"Sie ist 24 Jahre alt."_s;
+        // A word a hyphen shortened takes the ending of the full word; without one, both stay.
+        QTest::addRow("drei- oder viertausend") << u"drei- oder viertausend Euro"_s << u"3000 oder 4000 Euro"_s;
+        QTest::addRow("zwei- bis dreihundert") << u"zwei- bis dreihundert Gäste"_s << u"200 bis 300 Gäste"_s;
+        QTest::addRow("gekürzt im satz") << u"Man mag drei- oder viertausend Menschen gekannt haben."_s
+                                         << u"Man mag 3000 oder 4000 Menschen gekannt haben."_s;
+        QTest::addRow("gekürzte aufzählung")
+            << u"zwei-, drei- oder viertausend Euro"_s << u"2000, 3000 oder 4000 Euro"_s;
+        QTest::addRow("gekürzt ohne endung")
+            << u"zwei- bis dreihundertfünfzig Gäste"_s << u"zwei- bis dreihundertfünfzig Gäste"_s;
+        QTest::addRow("gekürzt mal") << u"zwei- bis dreimal"_s << u"zwei- bis dreimal"_s;
+        QTest::addRow("vor- und nachteile") << u"Vor- und Nachteile"_s << u"Vor- und Nachteile"_s;
+        // Both ends of a range in one form.
+        QTest::addRow("ein bis zwei") << u"ein bis zwei Tage"_s << u"1 bis 2 Tage"_s;
+        QTest::addRow("eine oder zwei") << u"eine oder zwei Wochen"_s << u"1 oder 2 Wochen"_s;
+        QTest::addRow("acht oder neun") << u"acht oder neun Leute"_s << u"8 oder 9 Leute"_s;
+        QTest::addRow("der ein oder andere") << u"der ein oder andere Gast"_s << u"der ein oder andere Gast"_s;
+        QTest::addRow("millionen und rest") << u"zwei Millionen dreihunderttausend Euro"_s << u"2.300.000 Euro"_s;
+        QTest::addRow("eine million und") << u"eine Million und fünfzigtausend"_s << u"1.050.000"_s;
+        QTest::addRow("millionen allein") << u"zwei Millionen Euro"_s << u"2 Millionen Euro"_s;
+    }
+
+    // Over number pairs × connectors ("und", "bis", "oder", "zwischen … und", "von … bis") in a few
+    // frames: the digits style writes each value as said, never one made of two or two of one.
+    void zahlenAlsZiffernPaare_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<double>>("gesagt");
+        const QList<std::pair<QString, int>> zahlen{{u"zwei"_s, 2},
+                                                    {u"fünf"_s, 5},
+                                                    {u"acht"_s, 8},
+                                                    {u"elf"_s, 11},
+                                                    {u"zwanzig"_s, 20},
+                                                    {u"fünfzig"_s, 50},
+                                                    {u"dreiundzwanzig"_s, 23},
+                                                    {u"hundert"_s, 100},
+                                                    {u"dreihundert"_s, 300},
+                                                    {u"tausend"_s, 1000},
+                                                    {u"viertausend"_s, 4000}};
+        const QStringList bindungen{u"%1 und %2"_s, u"%1 bis %2"_s, u"%1 oder %2"_s, u"zwischen %1 und %2"_s,
+                                    u"von %1 bis %2"_s};
+        const QStringList rahmen{u"das kostet %1 Euro"_s, u"%1 Tage"_s, u"wir waren %1."_s};
+        for (const auto& [a, x] : zahlen) {
+            for (const auto& [b, y] : zahlen) {
+                for (qsizetype k = 0; k < bindungen.size(); ++k) {
+                    // "vier und zwanzig", "hundert und zwei", "dreihundert und fünfzig": one number.
+                    const bool eins = k == 0 && ((x < 10 && y >= 20 && y < 100 && y % 10 == 0) ||
+                                                 (x >= 100 && x < 1000 && x % 100 == 0 && y < 100));
+                    const QList<double> gesagt =
+                        eins ? QList<double>{double(x + y)} : QList<double>{double(x), double(y)};
+                    for (const QString& r : rahmen) {
+                        const QString text = r.arg(bindungen[k].arg(a, b));
+                        QTest::addRow("%s", qPrintable(text)) << text << gesagt;
+                    }
+                }
+            }
+        }
+    }
+
+    // Over generated runs of number words and digits, connectors, signs, fractions, shortened words,
+    // times, dates and millions: what the number reader reads in the digits style's result is what it reads in the
+    // text, value by value.
+    void zahlenAlsZiffernErzeugt()
+    {
+        QRandomGenerator zufall(119);
+        const QStringList stuecke{u" zwei"_s,
+                                  u" fünf"_s,
+                                  u" acht"_s,
+                                  u" elf"_s,
+                                  u" zwanzig"_s,
+                                  u" fünfzig"_s,
+                                  u" hundert"_s,
+                                  u" tausend"_s,
+                                  u" und"_s,
+                                  u" bis"_s,
+                                  u" oder"_s,
+                                  u" zwischen"_s,
+                                  u" von"_s,
+                                  u" minus"_s,
+                                  u" drei-"_s,
+                                  u" viertausend"_s,
+                                  u" ein"_s,
+                                  u" eine"_s,
+                                  u" Millionen"_s,
+                                  u" Drittel"_s,
+                                  u" Euro"_s,
+                                  u" Tage"_s,
+                                  u","_s,
+                                  u"."_s,
+                                  u" Komma"_s,
+                                  u" um"_s,
+                                  u" Uhr"_s,
+                                  u" dreißig"_s,
+                                  u" Grad"_s,
+                                  u" Prozent"_s,
+                                  u" 3"_s,
+                                  u" 12"_s,
+                                  u" halb"_s,
+                                  u" viertel"_s,
+                                  u" nach"_s,
+                                  u" eins"_s,
+                                  u" null"_s,
+                                  u" sieben"_s,
+                                  u" hundertfünf"_s,
+                                  u" zweiundzwanzig"_s,
+                                  u" Stunden"_s,
+                                  u" Kilo"_s,
+                                  u"-"_s,
+                                  u" sechs-"_s,
+                                  u" Prozentpunkte"_s,
+                                  u" am"_s,
+                                  u" dritten"_s,
+                                  u" zwölften"_s,
+                                  u" ¾"_s,
+                                  u" unter"_s,
+                                  u" Mal"_s,
+                                  u" dreimal"_s};
+        const auto werte = [](const QString& t) {
+            QStringList liste;
+            for (const Zahlenleser::Zahl& z : Zahlenleser::lesen(t))
+                liste.append((z.negativ ? u"-"_s : QString()) + QString::number(z.wert, 'g', 15));
+            return liste;
+        };
+        for (int fall = 0; fall < 5000; ++fall) {
+            QString text;
+            for (int k = zufall.bounded(1, 12); k > 0; --k)
+                text += stuecke[zufall.bounded(stuecke.size())];
+            const QString ergebnis = FormRegel::zahlenAlsZiffern(text);
+            QVERIFY2(werte(ergebnis) == werte(text),
+                     qPrintable(u"«%1» → «%2»: %3 → %4"_s.arg(text, ergebnis, werte(text).join(u' '),
+                                                              werte(ergebnis).join(u' '))));
+        }
+    }
+
+    void zahlenAlsZiffernPaare()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<double>, gesagt);
+        const auto werte = [](const QString& t) {
+            QList<double> liste;
+            for (const Zahlenleser::Zahl& z : Zahlenleser::lesen(t))
+                liste.append(z.wert);
+            return liste;
+        };
+        QCOMPARE(werte(text), gesagt);
+        const QString ergebnis = FormRegel::zahlenAlsZiffern(text);
+        QVERIFY2(werte(ergebnis) == gesagt, qPrintable(ergebnis));
     }
 
     // Number words become digits without a value changing: what the number reader reads in the text
@@ -257,6 +418,9 @@ private Q_SLOTS:
                 << dezimal << u"%1,%2"_s.arg(e + 2).arg((e + 3) % einer.size() + 2);
             const QString reihe = u"%1 und %2 Tage"_s.arg(einer[e], einer[(e + 1) % einer.size()]);
             QTest::addRow("%s", qPrintable(reihe)) << reihe << QString::number((e + 1) % einer.size() + 2);
+            // A fraction keeps its value: "zwei Drittel" is "2 Drittel".
+            const QString bruch = u"%1 Drittel der Kosten"_s.arg(einer[e]);
+            QTest::addRow("%s", qPrintable(bruch)) << bruch << u"%1 Drittel"_s.arg(e + 2);
         }
     }
 

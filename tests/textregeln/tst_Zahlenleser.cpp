@@ -18,7 +18,9 @@ QString beschreiben(const Zahl& z)
     QString s;
     switch (z.art) {
     case Zahl::Art::wert:
-        s = QString::number(z.wert, 'g', 15);
+        s = z.bruch ? u"bruch %1/%2"_s.arg(z.teile.value(0)).arg(z.teile.value(1)) : QString::number(z.wert, 'g', 15);
+        if (z.negativ)
+            s.prepend(u'-');
         break;
     case Zahl::Art::ziffern:
         s = u"ziffern "_s + z.ziffern;
@@ -114,6 +116,8 @@ private Q_SLOTS:
         QTest::addRow("millionen") << u"1,5 Millionen"_s << QStringList{u"1500000"_s};
         QTest::addRow("anderthalb millionen") << u"anderthalb Millionen"_s << QStringList{u"1500000"_s};
         QTest::addRow("tausenderpunkt") << u"1.250 Euro"_s << QStringList{u"1250 euro"_s};
+        QTest::addRow("dezimal ohne tausender")
+            << u"8000,5 Euro und 1234.56"_s << QStringList{u"8000.5 euro"_s, u"1234.56"_s};
         QTest::addRow("führende null") << u"Zimmer 05"_s << QStringList{u"ziffern 05"_s};
         QTest::addRow("datum") << u"am 12.3. im Büro"_s << QStringList{u"12"_s, u"3"_s};
         // Clock times with the hour they mean
@@ -142,11 +146,58 @@ private Q_SLOTS:
         // Beyond what a double counts exactly, digit by digit: never 0 by an overflow.
         QTest::addRow("neunzehn stellen")
             << u"1.234.567.890.123.456.789 Euro"_s << QStringList{u"ziffern 1234567890123456789"_s};
+        QTest::addRow("sechzehn stellen") << u"9007199254740993"_s << QStringList{u"ziffern 9007199254740993"_s};
         QTest::addRow("zwanzig stellen am stück")
             << u"12345678901234567890"_s << QStringList{u"ziffern 12345678901234567890"_s};
         // Digits and separators that make no one number: each part where it stands.
         QTest::addRow("punkte") << u"Hallo Welt? 1.1.1.1"_s << QStringList{u"1"_s, u"1"_s, u"1"_s, u"1"_s};
         QTest::addRow("doppelpunkte") << u"1:1:1"_s << QStringList{u"1"_s, u"1"_s, u"1"_s};
+        // Words joined by "und" are one number unless the words make them two.
+        QTest::addRow("zwischen") << u"das kostet zwischen fünf und fünfzig Euro"_s
+                                  << QStringList{u"5"_s, u"50 euro"_s};
+        QTest::addRow("zwischen prozent")
+            << u"zwischen zwei und zwanzig Prozent"_s << QStringList{u"2"_s, u"20 prozent"_s};
+        QTest::addRow("zwischen etwa") << u"zwischen etwa drei und dreißig Grad"_s << QStringList{u"3"_s, u"30 grad"_s};
+        QTest::addRow("zwischen minus") << u"zwischen minus fünf und fünfzig Grad"_s
+                                        << QStringList{u"-5"_s, u"50 grad"_s};
+        QTest::addRow("zwischen hundert") << u"zwischen hundert und fünfzig Gäste"_s << QStringList{u"100"_s, u"50"_s};
+        QTest::addRow("liste") << u"zwei, drei und dreißig Euro"_s << QStringList{u"2"_s, u"3"_s, u"30 euro"_s};
+        QTest::addRow("und jahre") << u"Sie ist vier und zwanzig Jahre alt"_s << QStringList{u"24"_s};
+        // The sign.
+        QTest::addRow("minus") << u"minus fünf Grad"_s << QStringList{u"-5 grad"_s};
+        QTest::addRow("minuszeichen") << u"es hat -5 °C und −3 Grad"_s << QStringList{u"-5 grad"_s, u"-3 grad"_s};
+        QTest::addRow("unter null") << u"fünf Grad unter null"_s << QStringList{u"-5 grad"_s};
+        QTest::addRow("abgezogen") << u"zehn minus drei"_s << QStringList{u"10"_s, u"3"_s};
+        QTest::addRow("bindestriche") << u"Seite 5-7, am 12.-14. Mai, Tel. 0171-234567"_s
+                                      << QStringList{u"5"_s, u"7"_s, u"12"_s, u"14"_s, u"ziffern 0171"_s, u"234567"_s};
+        // Percentage points are no percentage, and no clock time.
+        QTest::addRow("prozentpunkte") << u"steigt um zwei Prozentpunkte, 3 %-Punkte und 4 Prozent"_s
+                                       << QStringList{u"2 prozentpunkt"_s, u"3 prozentpunkt"_s, u"4 prozent"_s};
+        // Fractions.
+        QTest::addRow("drittel") << u"ein Drittel der Kosten, zwei Drittel davon"_s
+                                 << QStringList{u"bruch 1/3"_s, u"bruch 2/3"_s};
+        QTest::addRow("halbes kilo") << u"ein halbes Kilo und eine halbe Stunde"_s
+                                     << QStringList{u"bruch 1/2 kilogramm"_s, u"bruch 1/2"_s};
+        QTest::addRow("dreiviertel") << u"eine dreiviertel Stunde, dreiviertel Jahr, um dreiviertel acht"_s
+                                     << QStringList{u"bruch 3/4"_s, u"bruch 3/4"_s, u"uhr 7:45"_s};
+        QTest::addRow("ziffern und bruch") << u"2 Drittel, das 3. Viertel"_s << QStringList{u"bruch 2/3"_s, u"3"_s};
+        QTest::addRow("bruchzeichen") << u"¾ Stunde und 1½ kg"_s << QStringList{u"bruch 3/4"_s, u"1.5 kilogramm"_s};
+        QTest::addRow("kein bruch") << u"im ersten Viertel, Viertel nach drei"_s << QStringList{u"1"_s, u"uhr 3:15"_s};
+        // Words a hyphen shortened take the ending of the last one.
+        QTest::addRow("drei- oder viertausend")
+            << u"drei- oder viertausend Euro"_s << QStringList{u"3000"_s, u"4000 euro"_s};
+        QTest::addRow("zwei- bis dreihundert") << u"zwei- bis dreihundert Gäste"_s << QStringList{u"200"_s, u"300"_s};
+        QTest::addRow("aufzählung gekürzt")
+            << u"zwei-, drei- oder viertausend"_s << QStringList{u"2000"_s, u"3000"_s, u"4000"_s};
+        QTest::addRow("ohne endung") << u"zwei- bis dreihundertfünfzig, zwei- und dreißig"_s
+                                     << QStringList{u"2"_s, u"350"_s, u"2"_s, u"30"_s};
+        // "ein" before a second number counts one.
+        QTest::addRow("ein bis zwei") << u"ein bis zwei Tage, eine oder zwei Wochen, der ein oder andere"_s
+                                      << QStringList{u"1"_s, u"2"_s, u"1"_s, u"2"_s};
+        // Digits said in pieces no one number makes.
+        QTest::addRow("vier sieben elf") << u"vier sieben elf"_s << QStringList{u"ziffern 4711"_s};
+        QTest::addRow("zimmer") << u"Zimmer zwei null vier"_s << QStringList{u"ziffern 204"_s};
+        QTest::addRow("gezählt") << u"zwei drei vier Tage"_s << QStringList{u"2"_s, u"3"_s, u"4"_s};
     }
 
     void lesen()
@@ -169,11 +220,19 @@ private Q_SLOTS:
                                   u":"_s,     u" "_s,     u"\u00A0"_s, u"€"_s,   u"%"_s,          u" Uhr"_s,
                                   u" Euro"_s, u" zwei"_s, u" halb"_s,  u" um"_s, u" Millionen"_s, u" null"_s,
                                   u" drei"_s, u" Tage"_s, u"-"_s,      u"ter"_s};
+        const QStringList trenner{u"."_s, u","_s, u"'"_s, u"\u00A0"_s};
         for (int fall = 0; fall < 3000; ++fall) {
             QString text;
             const int n = zufall.bounded(1, fall % 10 == 0 ? 400 : 40);
             for (int k = 0; k < n; ++k)
                 text += stuecke[zufall.bounded(stuecke.size())];
+            // Now and then a number grouped in threes far past what one number takes.
+            if (fall % 7 == 0) {
+                const QString zeichen = trenner[zufall.bounded(trenner.size())];
+                text += u" 1"_s;
+                for (int g = zufall.bounded(8, 40); g > 0; --g)
+                    text += zeichen + QString::number(zufall.bounded(100, 1000));
+            }
             qsizetype voriger = 0;
             for (const Zahl& z : Zahlenleser::lesen(text)) {
                 const QByteArray fallText = (u"«"_s + text + u"» bei «"_s + z.text + u'»').toUtf8();
@@ -187,6 +246,75 @@ private Q_SLOTS:
                     QVERIFY2(std::isfinite(z.wert) && z.wert >= 0, fallText.constData());
             }
         }
+    }
+
+    // Over generated runs of the words of ranges, signs, fractions, shortened words and dates said
+    // as ordinals: every number stands where the text has it, in text order; a fraction is its
+    // numerator over its denominator; a date's parts come day first, one after another, over one
+    // span.
+    void erzeugteFormen()
+    {
+        QRandomGenerator zufall(86);
+        const QStringList stuecke{u" minus"_s,  u" Drittel"_s, u"½"_s,        u" zwischen"_s,      u" und"_s,
+                                  u" fünf"_s,   u" fünfzig"_s, u"-"_s,        u" oder"_s,          u" viertausend"_s,
+                                  u" drei-"_s,  u" ein"_s,     u" bis"_s,     u" Grad"_s,          u" unter"_s,
+                                  u" null"_s,   u" am"_s,      u" dritten"_s, u" zwölften"_s,      u" halbe"_s,
+                                  u" Stunde"_s, u" 3"_s,       u","_s,        u" Prozentpunkte"_s, u" %"_s,
+                                  u" elf"_s,    u" sieben"_s};
+        for (int fall = 0; fall < 3000; ++fall) {
+            QString text;
+            for (int k = zufall.bounded(1, 40); k > 0; --k)
+                text += stuecke[zufall.bounded(stuecke.size())];
+            qsizetype voriger = 0;
+            const QList<Zahl> zahlen = Zahlenleser::lesen(text);
+            for (qsizetype i = 0; i < zahlen.size(); ++i) {
+                const Zahl& z = zahlen[i];
+                const QByteArray fallText = (u"«"_s + text + u"» bei «"_s + z.text + u'»').toUtf8();
+                QVERIFY2(0 <= z.anfang && z.anfang <= z.ende && z.ende <= text.size(), fallText.constData());
+                QVERIFY2(z.anfang >= voriger, fallText.constData());
+                voriger = z.anfang;
+                QVERIFY2(QStringView(text).mid(z.anfang, z.ende - z.anfang).contains(z.text), fallText.constData());
+                QVERIFY2(std::isfinite(z.wert) && z.wert >= 0, fallText.constData());
+                // Below zero a value is one value: its parts say nothing.
+                if (z.negativ)
+                    QVERIFY2(z.teile.isEmpty(), fallText.constData());
+                else if (z.bruch)
+                    QVERIFY2(z.teile.size() == 2 && qFuzzyCompare(z.wert, z.teile[0] / z.teile[1]),
+                             fallText.constData());
+                if (z.datumsteil > 1)
+                    QVERIFY2(i > 0 && zahlen[i - 1].datumsteil == z.datumsteil - 1 && zahlen[i - 1].anfang == z.anfang,
+                             fallText.constData());
+            }
+        }
+    }
+
+    // A date said as two ordinals, and maybe a year, is a date's day, month and year.
+    void gesagtesDatum_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("teile"); // day, month, year as read, one after another
+        QTest::addRow("dritten dritten") << u"am dritten dritten"_s << QList<int>{3, 3};
+        QTest::addRow("silvester") << u"am einunddreißigsten zwölften"_s << QList<int>{31, 12};
+        QTest::addRow("mit jahr") << u"bis zum ersten vierten zweitausendfünfundzwanzig"_s << QList<int>{1, 4, 2025};
+        QTest::addRow("geschrieben") << u"am 31.12.2025"_s << QList<int>{31, 12, 2025};
+        QTest::addRow("kein monat") << u"am dritten dreizehnten"_s << QList<int>{};
+    }
+
+    void gesagtesDatum()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<int>, teile);
+        QList<int> ist;
+        qsizetype anfang = -1;
+        for (const Zahl& z : Zahlenleser::lesen(text)) {
+            if (z.datumsteil == 0)
+                continue;
+            QCOMPARE(z.datumsteil, int(ist.size()) + 1);
+            QVERIFY(anfang < 0 || z.anfang == anfang);
+            anfang = z.anfang;
+            ist.append(int(z.wert));
+        }
+        QCOMPARE(ist, teile);
     }
 
     // Where a number stands: the unit apart, for the word check that takes a symbol for its word.
