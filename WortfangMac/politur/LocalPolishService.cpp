@@ -280,6 +280,17 @@ QString regelPolitur(const QString& text, DictationMode modus, const QString& sp
     return vorgabe.form.isEmpty() ? poliert : vorgabe.anwenden(poliert, sprache);
 }
 
+QCoro::Task<std::optional<QString>> regelPoliturAbseits(QString text, DictationMode modus, QString sprache,
+                                                        std::shared_ptr<const StilVorgabe> vorgabe, Abbruch abbruch)
+{
+    std::function<QString()> arbeit = [text = std::move(text), modus, sprache = std::move(sprache),
+                                       vorgabe = std::move(vorgabe)] {
+        return regelPolitur(text, modus, sprache, *vorgabe);
+    };
+    auto lauf = Pruefstelle::gemeinsam().ausfuehren(std::move(arbeit), std::move(abbruch));
+    co_return co_await lauf;
+}
+
 namespace {
 
 // A segment's answer judged (`Antwortpruefung`), then cleaned by the fixed rule pass against the
@@ -306,15 +317,26 @@ Antwortverarbeitung antwortVerarbeiten(const Modellantwort& antwort, const QStri
     if (mangel != Antwortpruefung::Mangel::keiner && mangel != Antwortpruefung::Mangel::faktVerloren)
         return ergebnis;
 
+    // A check nobody waits for any more ends between the steps.
+    const auto angehalten = [&ergebnis] {
+        if (!Pruefstelle::angehalten())
+            return false;
+        ergebnis.befund.mangel = Antwortpruefung::Mangel::angehalten;
+        return true;
+    };
     QString p = PoliturNachbereitung::fuellwoerterEntfernen(ergebnis.befund.text, text, sprache);
     p = PoliturNachbereitung::zoegerlauteEntfernen(p, text, sprache);
     p = PoliturNachbereitung::umgangsformenAngleichen(p, text, sprache);
+    if (angehalten())
+        return ergebnis;
     p = PoliturNachbereitung::satzanfaengeGross(p, sprache);
     p = PoliturNachbereitung::gesprochenesKomma(p, text, sprache);
     p = PoliturNachbereitung::adressenFormatieren(p, text);
     p = PoliturNachbereitung::zeichenDurchgang(p);
     if (modus == DictationMode::email)
         p = PoliturNachbereitung::grussformel(p, text);
+    if (angehalten())
+        return ergebnis;
     ergebnis.text = p;
     // Notes and longer letters are laid out anew, so their words are not counted; their facts
     // are.
@@ -373,6 +395,8 @@ QCoro::Task<Segmentausgang> segmentPolieren(QString text, DictationMode modus, Q
     case Antwortpruefung::Mangel::endlos:
         log(u"Antwort verworfen ("_s + befund.grund + u") — Mini-Politur für dieses Segment"_s);
         co_return Segmentausgang{Art::regeln, QString()};
+    case Antwortpruefung::Mangel::angehalten:
+        co_return Segmentausgang{Art::abgebrochen, QString()};
     case Antwortpruefung::Mangel::keiner:
     case Antwortpruefung::Mangel::faktVerloren:
         break;
@@ -420,8 +444,11 @@ QCoro::Task<Ergebnis> polieren(QString text, DictationMode modus, double basisFr
         ergebnis.text = text;
         co_return ergebnis;
     }
+    // The rule road reads the whole text, which may be megabytes: never on the caller's thread. A
+    // discard that comes first leaves the text as it was; nobody delivers it.
     if (!modellVersuchen()) {
-        ergebnis.text = regelPolitur(text, modus, sprache, *vorgabe);
+        auto regeln = regelPoliturAbseits(text, modus, sprache, vorgabe, abbruch);
+        ergebnis.text = (co_await regeln).value_or(text);
         co_return ergebnis;
     }
 
@@ -434,7 +461,8 @@ QCoro::Task<Ergebnis> polieren(QString text, DictationMode modus, double basisFr
     const Wettlauf<std::optional<QString>> lauf = co_await wettlauf;
     if (lauf.ausgang != Ausgang::gewonnen || !lauf.wert || !*lauf.wert) {
         log(u"fehlgeschlagen/Timeout/Meta — Mini-Politur verwendet"_s);
-        ergebnis.text = regelPolitur(text, modus, sprache, *vorgabe);
+        auto regeln = regelPoliturAbseits(text, modus, sprache, vorgabe, abbruch);
+        ergebnis.text = (co_await regeln).value_or(text);
         co_return ergebnis;
     }
 

@@ -86,6 +86,17 @@ QCoro::Task<Tonergebnis> tonStufe(QString text, std::shared_ptr<const StilVorgab
         Tonurteil u;
         u.text =
             PoliturNachbereitung::nachbereiten(PoliturNachbereitung::vorspannEntfernen(antwort, text), beispiele, text);
+        // A rewrite may add a run that is no word (marks, emoji, joiners): its characters are
+        // counted before the verdict reads it.
+        if (Antwortpruefung::zuVieleZeichen(u.text, text, Antwortpruefung::Zweck::politur)) {
+            u.gruende.append(u"laengeZeichen:%1→%2"_s.arg(Antwortpruefung::zeichenZaehlen(text))
+                                 .arg(Antwortpruefung::zeichenZaehlen(u.text)));
+            return u;
+        }
+        if (Pruefstelle::angehalten()) {
+            u.gruende.append(u"angehalten"_s);
+            return u;
+        }
         u.gruende = TonStufe2::rueckfallGrund(text, u.text, v, sprache);
         return u;
     };
