@@ -253,6 +253,14 @@ inline const QList<Eigenmodusfall>& eigenmodusFaelle()
         {"abgeschnitten", QStringLiteral("Schreib es locker."),
          QStringLiteral("ich bringe morgen früh die unterlagen für das treffen mit"),
          QStringLiteral("Ich bringe morgen früh die Unterlagen"), QStringLiteral("length"), false},
+        // A style that says not to translate asks for no translation: a short answer is compared
+        // whatever language a recogniser would guess for it.
+        {"übersetze keine Fachbegriffe, Uhrzeit", QStringLiteral("Schreib knapp und übersetze keine Fachbegriffe"),
+         QStringLiteral("meeting um zehn"), QStringLiteral("11 Uhr"), QString(), false},
+        {"übersetze nichts, Betrag", QStringLiteral("Schreib knapp und übersetze nichts"),
+         QStringLiteral("fünfundzwanzig euro pro person"), QStringLiteral("52 Euro pro Person."), QString(), false},
+        {"übersetze keine Fachbegriffe, treu", QStringLiteral("Schreib knapp und übersetze keine Fachbegriffe"),
+         QStringLiteral("meeting um zehn"), QStringLiteral("Meeting um 10 Uhr."), QString(), true},
     };
     return faelle;
 }
