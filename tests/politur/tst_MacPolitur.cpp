@@ -546,6 +546,22 @@ private Q_SLOTS:
         QVERIFY(e.meldung.has_value());
     }
 
+    // A long run behind the dictation, with numbers or without any: turned down by its length in
+    // characters, the rules' polish goes out.
+    void anhang_data() { anhangTabelle(); }
+
+    void anhang()
+    {
+        QFETCH(QString, gesprochen);
+        QFETCH(QString, antwort);
+        schluessel(u"sk-test"_s);
+        m_server->antworten(K::openAI(antwort));
+        QCOMPARE(polieren(gesprochen, DictationMode::message, MacPolitur::byoKey),
+                 (MacPolitur::Ergebnis{PoliturNachbereitung::miniPoliturSaetze(gesprochen, u"de-DE"_s), false,
+                                       u"KI-Politur fehlgeschlagen — nur Regeln angewendet"_s}));
+        QCOMPARE(m_server->anfragen().size(), 1);
+    }
+
     // The dispatch's 20 s on the project clock, and a discard that ends it at once.
     void zeitlimitUndVerwerfen()
     {
