@@ -6,9 +6,8 @@
 
 #include <QCoroSignal>
 #include <QCoroTask>
-#include <QFutureWatcher>
+#include <QMetaObject>
 #include <QMutex>
-#include <QPromise>
 #include <QThread>
 
 #include <atomic>
@@ -84,35 +83,48 @@ QCoro::Task<std::optional<T>> Pruefstelle::ausfuehren(std::function<T()> arbeit,
 {
     if (abbruch.abgebrochen() || Feierabend::abbruch().abgebrochen())
         co_return std::nullopt;
-    auto versprechen = std::make_shared<QPromise<T>>();
-    QFuture<T> zukunft = versprechen->future();
-    versprechen->start();
+    // The hand-over between the job's thread and this frame: the result, and the finishing line to
+    // tell, for as long as this frame waits. The line is told by a queued call, so a line gone
+    // meanwhile drops it; it is let go under the lock, so no call is queued after that.
+    struct Ablage {
+        QMutex mutex;
+        std::optional<T> wert;
+        Zielsignal* ziel = nullptr;
+    };
+    auto ablage = std::make_shared<Ablage>();
+    Zielsignal ziel;
+    Zielsignal* z = &ziel;
+    ablage->ziel = z;
     std::atomic<int>* laufend = &m_laufend;
     const quint64 warteId = anmelden(abbruch);
-    const quint64 fadenId = starten([versprechen, arbeit = std::move(arbeit), laufend] {
+    const quint64 fadenId = starten([ablage, arbeit = std::move(arbeit), laufend] {
         laufend->fetch_add(1);
-        versprechen->addResult(arbeit());
+        T wert = arbeit();
         laufend->fetch_sub(1);
-        versprechen->finish();
+        QMutexLocker halter(&ablage->mutex);
+        ablage->wert = std::move(wert);
+        if (Zielsignal* ende = ablage->ziel)
+            QMetaObject::invokeMethod(
+                ende, [ende] { ende->melden(1); }, Qt::QueuedConnection);
     });
-    // However this frame ends (resumed, or destroyed while it waits), the job is let go: asked to
-    // stop unless it has ended, and no longer counted as awaited.
+    // However this frame ends (resumed, or destroyed while it waits), the job is let go: no longer
+    // told to this frame, asked to stop unless it has ended, and no longer counted as awaited.
     struct Loslassen {
         Pruefstelle* stelle;
+        std::shared_ptr<Ablage> ablage;
         quint64 warteId;
         quint64 fadenId;
         ~Loslassen()
         {
+            {
+                QMutexLocker halter(&ablage->mutex);
+                ablage->ziel = nullptr;
+            }
             stelle->abmelden(warteId);
             stelle->anhalten(fadenId);
         }
-    } loslassen{this, warteId, fadenId};
+    } loslassen{this, ablage, warteId, fadenId};
 
-    Zielsignal ziel;
-    Zielsignal* z = &ziel;
-    QFutureWatcher<T> beobachter;
-    QObject::connect(&beobachter, &QFutureWatcherBase::finished, z, [z] { z->melden(1); });
-    beobachter.setFuture(zukunft);
     const quint64 abbruchId = abbruch.beiAbbruch(z, [z] { z->melden(0); });
     const quint64 endeId = Feierabend::abbruch().beiAbbruch(z, [z] { z->melden(0); });
     // Kept out of a conditional expression: g++ 12 mishandles co_await inside one.
@@ -123,5 +135,6 @@ QCoro::Task<std::optional<T>> Pruefstelle::ausfuehren(std::function<T()> arbeit,
     Feierabend::abbruch().loesen(endeId);
     if (ausgang != 1)
         co_return std::nullopt;
-    co_return zukunft.result();
+    QMutexLocker halter(&ablage->mutex);
+    co_return std::move(ablage->wert);
 }
