@@ -122,6 +122,9 @@ bool emojiTeil(char32_t c)
 bool verbindetEmoji(QStringView text, qsizetype i)
 {
     const char32_t vorher = punktVor(text, i);
+    // No pictograph is ASCII, and a joiner joins nothing to a joiner: a run of them costs a compare.
+    if (vorher < 0x80 || vorher == verbinder)
+        return false;
     bool emojiDavor = emojiTeil(vorher) || hat(vorher, UCHAR_EMOJI_MODIFIER);
     if (vorher == emojiForm)
         emojiDavor = hat(punktVor(text, i - 1), UCHAR_EMOJI);

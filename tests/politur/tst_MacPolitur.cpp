@@ -612,7 +612,7 @@ private Q_SLOTS:
         QString antwort;
         for (int i = 0; auswahl.size() < 600'000; ++i) {
             auswahl += u"Ruf bitte 0171 %1 an. "_s.arg(2000000 + i);
-            antwort += u"Ruf bitte 0171-%1 an. "_s.arg(2000000 + 7 * i);
+            antwort += u"Ruf bitte 0171%1 an. "_s.arg(2000000 + i);
         }
         m_server->skript({K::openAI(antwort), K::openAI(poliert)});
 
