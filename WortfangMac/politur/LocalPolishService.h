@@ -4,6 +4,7 @@
 #include "grund/DictationMode.h"
 #include "politur/LokaleSitzung.h"
 #include "politur/Sprachmodell.h"
+#include "textregeln/Segmentierung.h"
 #include "textregeln/TonVariante.h"
 
 #include <QCoroTask>
@@ -107,6 +108,11 @@ struct Segmentausgang {
 };
 QCoro::Task<Segmentausgang> segmentPolieren(QString text, DictationMode modus, QString sprache, bool halbiert,
                                             Abbruch abbruch);
+// The first pass over the segments `liste` cut from `text` (in e-mail mode the whole text as one):
+// the joined text, or none when no segment used the model or the pass was cancelled.
+QCoro::Task<std::optional<QString>> ganzerText(QString text, QList<PoliturNachbereitung::Segment> liste,
+                                               DictationMode modus, QString sprache,
+                                               std::shared_ptr<const StilVorgabe> vorgabe, Abbruch abbruch);
 // The rule road of a whole text: the letter layout (e-mail) or the sentence rules, then the style's
 // form rules.
 QString regelPolitur(const QString& text, DictationMode modus, const QString& sprache, const StilVorgabe& vorgabe);

@@ -5,11 +5,14 @@
 #include "politur/KIFehler.h"
 
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <optional>
 
 Q_DECLARE_METATYPE(KIFehler)
@@ -358,6 +361,41 @@ inline void anhangTabelle()
     for (const Anhangfall& f : anhangFaelle())
         QTest::addRow("%s", qPrintable(f.name)) << f.gesprochen << f.antwort;
 }
+
+// How long the main loop stands still at most while it lives: a timer on the loop ticks every 5 ms.
+// The loop kept turning when no stand-still was longer than half a second or 15 % of the whole time
+// measured, whichever is more (a loaded machine slows the loop and the work alike); work on the main
+// thread stands it still for as long as the work takes.
+class Stillstandsmesser {
+public:
+    Stillstandsmesser()
+    {
+        QObject::connect(&m_takt, &QTimer::timeout, &m_takt, [this] { ticken(); });
+        m_uhr.start();
+        m_takt.start(5);
+    }
+    bool gedreht()
+    {
+        ticken();
+        return double(m_laengste) <= std::max(500.0, 0.15 * double(m_uhr.elapsed()));
+    }
+    QByteArray bericht() const
+    {
+        return "longest stand-still of the main loop: " + QByteArray::number(m_laengste) + " ms of " +
+               QByteArray::number(m_uhr.elapsed()) + " ms";
+    }
+
+private:
+    void ticken()
+    {
+        m_laengste = std::max(m_laengste, m_uhr.elapsed() - m_letzter);
+        m_letzter = m_uhr.elapsed();
+    }
+    QElapsedTimer m_uhr;
+    QTimer m_takt;
+    qint64 m_letzter = 0;
+    qint64 m_laengste = 0;
+};
 
 // Lets `lauf` run on while the test goes on; its result lands in `ziel` when it ends.
 template <typename T>

@@ -10,6 +10,8 @@
 #include "textregeln/StilVorgabe.h"
 
 #include <QCoroTask>
+#include <QElapsedTimer>
+#include <QTimer>
 
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
@@ -782,6 +784,25 @@ private Q_SLOTS:
         const Ergebnis e = polieren(PoliturTestHilfen::satz, DictationMode::message);
         QCOMPARE(e.text, PoliturTestHilfen::poliert);
         QVERIFY(e.poliert);
+    }
+
+    // A recognised text of megabytes with a model at hand: its segments are cut, prepared, polished
+    // by the rules where the model fails, and joined away from the main thread, whose loop keeps
+    // turning all the while.
+    void langerTextMitModell()
+    {
+        bereit();
+        QString text;
+        while (text.size() < 4'000'000)
+            text += u"ich komme morgen um drei ins büro und bringe die unterlagen mit punkt "_s;
+        m_fake->standard = FakeSprachmodellServer::text(u"Das kann ich so nicht bearbeiten."_s);
+        PoliturTestHilfen::Stillstandsmesser messer;
+        const Ergebnis e = polieren(text, DictationMode::message);
+        const bool gedreht = messer.gedreht();
+        qInfo("%s", messer.bericht().constData());
+        QVERIFY2(gedreht, messer.bericht().constData());
+        QVERIFY(!e.poliert);
+        QVERIFY(e.text == regelPolitur(text, DictationMode::message, u"de-DE"_s, StilVorgabe(QString())));
     }
 
     // An answer that never ends (sent in parts past the limit) and one past the size cap.

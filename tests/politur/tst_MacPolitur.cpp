@@ -655,21 +655,11 @@ private Q_SLOTS:
         schluessel(u"sk-test"_s);
         m_server->antworten(K::openAIFehler(500, u"server_error"_s, QString()));
 
-        QElapsedTimer uhr;
-        qint64 letzter = 0;
-        qint64 laengste = 0;
-        QTimer takt;
-        connect(&takt, &QTimer::timeout, this, [&] {
-            laengste = std::max(laengste, uhr.elapsed() - letzter);
-            letzter = uhr.elapsed();
-        });
-        uhr.start();
-        takt.start(5);
+        PoliturTestHilfen::Stillstandsmesser messer;
         const MacPolitur::Ergebnis e = polieren(text, DictationMode::message, weg);
-        takt.stop();
-        laengste = std::max(laengste, uhr.elapsed() - letzter);
-        qInfo("longest stand-still of the main loop: %lld ms of %lld ms", laengste, uhr.elapsed());
-        QVERIFY2(laengste < 1500, qPrintable(QString::number(laengste)));
+        const bool gedreht = messer.gedreht();
+        qInfo("%s", messer.bericht().constData());
+        QVERIFY2(gedreht, messer.bericht().constData());
         QVERIFY(!e.poliert);
         QVERIFY(e.text == regeln);
     }
