@@ -258,7 +258,12 @@ bool verneint(const QStringList& woerter)
             }
             continue;
         }
-        if (verneinungen.contains(w) && !(i + 1 < woerter.size() && art.contains(woerter[i + 1])))
+        if (!verneinungen.contains(w))
+            continue;
+        // "nicht zu wörtlich" speaks of the manner, "nicht zu übersetzen" of the translating.
+        const bool derArt = i + 1 < woerter.size() && art.contains(woerter[i + 1]) &&
+                            !(i + 2 < woerter.size() && uebersetzWort(woerter[i + 2]));
+        if (!derArt)
             return true;
     }
     return false;

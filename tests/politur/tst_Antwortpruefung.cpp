@@ -84,6 +84,9 @@ private Q_SLOTS:
         QTest::addRow("aber nicht die Namen") << u"Übersetze ins Englische, aber nicht die Namen"_s << true;
         QTest::addRow("nicht wörtlich") << u"Übersetze nicht wörtlich, sondern sinngemäß ins Englische"_s << true;
         QTest::addRow("ohne Floskeln") << u"Übersetze ohne Floskeln ins Englische"_s << true;
+        QTest::addRow("nicht zu übersetzen") << u"Versuche, Fachbegriffe nicht zu übersetzen"_s << false;
+        QTest::addRow("nicht zu wörtlich") << u"Übersetze ins Englische, nicht zu wörtlich"_s << true;
+        QTest::addRow("nicht zu wörtlich im selben Satz") << u"Übersetze nicht zu wörtlich ins Englische"_s << true;
         QTest::addRow("und keine Emojis") << u"Übersetze ins Englische und verwende keine Emojis"_s << true;
         QTest::addRow("förmlicher") << u"förmlicher"_s << false;
     }
