@@ -22,6 +22,8 @@ public:
     void loesen(quint64 id) const;
 
     Abbruch kind() const;
+    // Whether both are copies of one token (a child is another token).
+    bool derselbe(const Abbruch& anderer) const { return d == anderer.d; }
 
     // A token that is never cancelled.
     static Abbruch nie();

@@ -21,7 +21,8 @@
 // its message, or nothing replaced.
 //
 // Pure functions over the guard's and the fact check's tables and the language recogniser; any
-// thread may call them. `pruefenAbseits` runs the judgement on a thread of its own.
+// thread may call them. `pruefenAbseits` runs the judgement on a thread of its own, which stops
+// between its steps once nobody waits for it any more.
 namespace Antwortpruefung {
 
 // What the answer is for. A polish keeps the speaker's words. A polish in the user's own mode
@@ -37,14 +38,17 @@ enum class Mangel : quint8 {
     abgeschnitten, // the server stopped the model before its end ("length", a content filter)
     leer,          // nothing but thinking, or nothing at all
     meta,          // the guard: a reply, a refusal or a comment instead of the text
-    endlos,        // a polish far longer than its input: the model repeated itself
+    endlos,        // far longer than its input: the model repeated itself or ran on
     faktVerloren,  // a fact of the input went missing or changed (`faktenVerloren`)
+    angehalten,    // the check stopped half-way: nobody waits for it any more (never acted on)
 };
 
 struct Befund {
     QString text; // the answer without its thinking, as `aufbereiten` left it
     Mangel mangel = Mangel::keiner;
-    QString grund; // for the log, never a word of the text: "length", "zahl,negation", "12 → 48 Wörter"
+    // For the log, never a word of the text: "length", "zahl,negation", "12 → 48 Wörter", "23 → 1000012
+    // Zeichen".
+    QString grund;
     // `faktVerloren`: the kinds of the facts, in the order found ("zahl", "uhrzeit", "negation",
     // "tag", "monat", "name"), so that a message can name them.
     QStringList faktArten;
@@ -86,6 +90,14 @@ std::optional<QString> nutzbarerText(const Modellantwort& antwort);
 // (what punctuation, figures and a letter's layout change is well within that; a second copy of
 // the text is not).
 bool zuLang(const QString& antwort, const QString& eingabe);
+// Whether an answer has far more characters than its input. A polish: more than 1.5 times as many
+// and 40 more (written-out abbreviations and a letter's frame stay well within that). An edit:
+// more than twice as many and a thousand more, since an instruction may ask for more words
+// ("ausführlicher"), never for a megabyte.
+bool zuVieleZeichen(const QString& antwort, const QString& eingabe, Zweck zweck);
+// The characters as this check counts them: code points, so that a joiner or a selector counts
+// although it hides in the character before it.
+qsizetype zeichenZaehlen(QStringView text);
 // The words as this check counts them: the pieces between blanks that hold a letter or a digit
 // ("E-Mail-Adresse", "1.250" and "14:30" one each, a list's dash none).
 qsizetype woerterZaehlen(const QString& text);
@@ -106,7 +118,8 @@ QStringList faktenVerloren(const QString& eingabe, const QString& antwort, const
 // "Lösch den mittleren Satz", "Formuliere das positiv", "kürzer".
 bool verlangtWeglassen(const QString& anweisung);
 // Whether an instruction asks for a translation: "Übersetze das", "auf Englisch", "ins
-// Französische", "translate".
+// Französische", "translate". A request its clause negates is none: "übersetze keine
+// Fachbegriffe", "nichts übersetzen", "ohne Übersetzung", "don't translate".
 bool verlangtUebersetzung(const QString& anweisung);
 
 } // namespace Antwortpruefung

@@ -8,6 +8,7 @@
 #include "grund/Uhr.h"
 #include "grund/UserDefaults.h"
 #include "grund/Warten.h"
+#include "politur/Pruefstelle.h"
 #include "textregeln/CleanupWache.h"
 #include "textregeln/Sprachprofil.h"
 
@@ -73,8 +74,9 @@ std::optional<QString> CleanupService::fehlerText(const KIFehler& fehler)
     }
     if (std::holds_alternative<ChatGPTStreamAntwort::Fehler>(fehler))
         return tr("Politur unvollständig — Text bleibt wie gesprochen");
-    if (std::holds_alternative<Zeitueberschreitung>(fehler))
-        return tr("Zeitlimit überschritten — Netz zu langsam");
+    if (const auto* z = std::get_if<Zeitueberschreitung>(&fehler))
+        return z->beiPruefung ? tr("Prüfung der KI-Antwort dauerte zu lange")
+                              : tr("Zeitlimit überschritten — Netz zu langsam");
     if (std::holds_alternative<Verbindungsfehler>(fehler))
         return tr("Keine Verbindung zum KI-Dienst");
     // The service answered, but not so that the answer could be taken: told as that, never as the
@@ -103,6 +105,8 @@ KIErgebnis<QString> CleanupService::gepruefteAntwort(const Antwortpruefung::Befu
         return tl::unexpected(KIFehler(CleanupError::emptyResult()));
     case Mangel::meta:
         return tl::unexpected(KIFehler(CleanupError::refused()));
+    case Mangel::angehalten:
+        return tl::unexpected(KIFehler(Abgebrochen{}));
     case Mangel::abgeschnitten:
     case Mangel::endlos:
     case Mangel::faktVerloren:
@@ -119,13 +123,20 @@ QCoro::Task<KIErgebnis<T>> zeitlimit(Uhr& uhr, double sekunden, Abbruch abbruch,
                                      std::function<QCoro::Task<KIErgebnis<T>>(Abbruch)> operation)
 {
     const auto frist = std::chrono::milliseconds(qint64(std::max(0.0, sekunden) * 1000.0));
-    auto lauf = gegenFrist<KIErgebnis<T>>(uhr, frist, std::move(abbruch), std::move(operation));
+    // The operation's own token, to ask when the time runs out whether its answer was being checked.
+    auto token = std::make_shared<std::optional<Abbruch>>();
+    std::function<QCoro::Task<KIErgebnis<T>>(Abbruch)> beobachtet = [token,
+                                                                     operation = std::move(operation)](Abbruch a) {
+        *token = a;
+        return operation(std::move(a));
+    };
+    auto lauf = gegenFrist<KIErgebnis<T>>(uhr, frist, std::move(abbruch), std::move(beobachtet));
     Wettlauf<KIErgebnis<T>> w = co_await lauf;
     switch (w.ausgang) {
     case Ausgang::gewonnen:
         co_return std::move(*w.wert);
     case Ausgang::fristAbgelaufen:
-        co_return tl::unexpected(KIFehler(Zeitueberschreitung{}));
+        co_return tl::unexpected(KIFehler(Zeitueberschreitung{*token && Pruefstelle::gemeinsam().wartetAuf(**token)}));
     case Ausgang::abgebrochen:
         break;
     }

@@ -14,6 +14,8 @@
 
 // The time limit of a race ran out before the work ended.
 struct Zeitueberschreitung {
+    // It ran out while the model's answer was being checked: the network had answered in time.
+    bool beiPruefung = false;
     friend bool operator==(const Zeitueberschreitung&, const Zeitueberschreitung&) = default;
 };
 // The caller cancelled (a discard, a new run): not a failure of the service.

@@ -4,24 +4,13 @@
 #include "grund/Einstellungen.h"
 #include "grund/Uhr.h"
 #include "grund/Warten.h"
-#include "politur/Antwortpruefung.h"
 #include "politur/Pruefstelle.h"
-#include "politur/TonStufe2.h"
 #include "politur/linux/LokalerModellServer.h"
-#include "textregeln/Adressen.h"
-#include "textregeln/Fuellwoerter.h"
-#include "textregeln/GesprocheneSatzzeichen.h"
-#include "textregeln/Grussformeln.h"
 #include "textregeln/Hoeflichkeitsform.h"
 #include "textregeln/MiniPolitur.h"
-#include "textregeln/ModellAusgabe.h"
-#include "textregeln/Muster.h"
-#include "textregeln/Schlusszeile.h"
 #include "textregeln/Segmentierung.h"
 #include "textregeln/StilVorgabe.h"
-#include "textregeln/Textvergleich.h"
 #include "textregeln/Woerter.h"
-#include "textregeln/Zoegerlaute.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -56,62 +45,6 @@ bool sieVorgegeben(const StilVorgabe& vorgabe)
 std::chrono::milliseconds sekunden(double s)
 {
     return std::chrono::milliseconds(qint64(s * 1000.0));
-}
-
-// One segment without the model: the letter layout in e-mail mode, else every spoken mark, the
-// segment's format and its sentence starts.
-QString segmentRegeln(const QString& text, DictationMode modus, const QString& sprache)
-{
-    if (modus == DictationMode::email)
-        return PoliturNachbereitung::miniPolitur(text, sprache);
-    return PoliturNachbereitung::segmentRegelPolitur(text, sprache);
-}
-
-// The first pass over all segments: the joined text, or none when no segment used the model or the
-// pass was cancelled.
-QCoro::Task<std::optional<QString>> ganzerText(QString text, DictationMode modus, QString sprache,
-                                               std::shared_ptr<const StilVorgabe> vorgabe, Abbruch abbruch)
-{
-    const DictationMode m = modus == DictationMode::custom ? DictationMode(DictationMode::message) : modus;
-    if (m == DictationMode::raw)
-        co_return text;
-    QList<PoliturNachbereitung::Segment> liste = m == DictationMode::email
-                                                     ? QList<PoliturNachbereitung::Segment>{{text, QString()}}
-                                                     : PoliturNachbereitung::segmente(text);
-    if (liste.isEmpty())
-        co_return std::nullopt;
-
-    int modellSegmente = 0;
-    for (PoliturNachbereitung::Segment& segment : liste) {
-        auto t = segmentPolieren(segment.text, m, sprache, false, abbruch);
-        const Segmentausgang ausgang = co_await t;
-        switch (ausgang.art) {
-        case Segmentausgang::Art::text:
-            segment.text = ausgang.text;
-            ++modellSegmente;
-            break;
-        case Segmentausgang::Art::abgebrochen:
-            co_return std::nullopt;
-        case Segmentausgang::Art::fehler:
-            log(u"Segment-Fehler "_s + ausgang.text + u" — Mini-Politur für dieses Segment"_s);
-            segment.text = segmentRegeln(segment.text, m, sprache);
-            break;
-        case Segmentausgang::Art::regeln:
-            segment.text = segmentRegeln(segment.text, m, sprache);
-            break;
-        }
-    }
-    if (modellSegmente == 0)
-        co_return std::nullopt;
-
-    const QString zusammen = PoliturNachbereitung::segmenteZusammenfuegen(liste, sprache);
-    if (m == DictationMode::email)
-        co_return PoliturNachbereitung::hoeflichkeitsformGross(zusammen, sieVorgegeben(*vorgabe));
-    if (zusammen.startsWith(u"Sehr geehrte")) {
-        static const Muster ihnen(u"\\bihnen\\b"_s);
-        co_return ihnen.ersetzenWoertlich(zusammen, u"Ihnen"_s);
-    }
-    co_return zusammen;
 }
 
 } // namespace
@@ -280,134 +213,15 @@ QString regelPolitur(const QString& text, DictationMode modus, const QString& sp
     return vorgabe.form.isEmpty() ? poliert : vorgabe.anwenden(poliert, sprache);
 }
 
-namespace {
-
-// A segment's answer judged (`Antwortpruefung`), then cleaned by the fixed rule pass against the
-// raw segment, and its words counted against the prepared input `v`.
-struct Antwortverarbeitung {
-    Antwortpruefung::Befund befund;
-    QString text;           // after the rule pass
-    bool woerterDa = false; // every word the speaker said is still there, or need not be
-};
-
-Antwortverarbeitung antwortVerarbeiten(const Modellantwort& antwort, const QString& text, const QString& v,
-                                       DictationMode modus, const QString& sprache, qsizetype n,
-                                       const QStringList& beispiele)
+QCoro::Task<std::optional<QString>> regelPoliturAbseits(QString text, DictationMode modus, QString sprache,
+                                                        std::shared_ptr<const StilVorgabe> vorgabe, Abbruch abbruch)
 {
-    Antwortpruefung::Auftrag auftrag;
-    auftrag.eingabe = text;
-    auftrag.sprache = sprache;
-    auftrag.aufbereiten = [&text, &beispiele](const QString& a) {
-        return PoliturNachbereitung::nachbereiten(PoliturNachbereitung::vorspannEntfernen(a, text), beispiele, text);
+    std::function<QString()> arbeit = [text = std::move(text), modus, sprache = std::move(sprache),
+                                       vorgabe = std::move(vorgabe)] {
+        return regelPolitur(text, modus, sprache, *vorgabe);
     };
-    Antwortverarbeitung ergebnis;
-    ergebnis.befund = Antwortpruefung::pruefen(antwort, auftrag);
-    const Antwortpruefung::Mangel mangel = ergebnis.befund.mangel;
-    if (mangel != Antwortpruefung::Mangel::keiner && mangel != Antwortpruefung::Mangel::faktVerloren)
-        return ergebnis;
-
-    QString p = PoliturNachbereitung::fuellwoerterEntfernen(ergebnis.befund.text, text, sprache);
-    p = PoliturNachbereitung::zoegerlauteEntfernen(p, text, sprache);
-    p = PoliturNachbereitung::umgangsformenAngleichen(p, text, sprache);
-    p = PoliturNachbereitung::satzanfaengeGross(p, sprache);
-    p = PoliturNachbereitung::gesprochenesKomma(p, text, sprache);
-    p = PoliturNachbereitung::adressenFormatieren(p, text);
-    p = PoliturNachbereitung::zeichenDurchgang(p);
-    if (modus == DictationMode::email)
-        p = PoliturNachbereitung::grussformel(p, text);
-    ergebnis.text = p;
-    // Notes and longer letters are laid out anew, so their words are not counted; their facts
-    // are.
-    const bool ohneWortpruefung = modus == DictationMode::note || (modus == DictationMode::email && n > 12);
-    if (ohneWortpruefung || mangel != Antwortpruefung::Mangel::keiner) {
-        ergebnis.woerterDa = ohneWortpruefung;
-        return ergebnis;
-    }
-    // What the fact check found said in other words ("problemlos" for "kein Problem", "31.12." for
-    // "einunddreißigsten Dezember") is no word lost.
-    const QStringList anders = TonStufe2::andersGesagt(TonStufe2::Faktenlage(v), TonStufe2::Faktenlage(p));
-    ergebnis.woerterDa = Textvergleich::woerterErhalten(p, v, sprache, anders);
-    return ergebnis;
-}
-
-} // namespace
-
-QCoro::Task<Segmentausgang> segmentPolieren(QString text, DictationMode modus, QString sprache, bool halbiert,
-                                            Abbruch abbruch)
-{
-    using Art = Segmentausgang::Art;
-    const QString v = PoliturNachbereitung::gesprocheneSatzzeichen(
-        PoliturNachbereitung::fuehrendeFuellwoerterEntfernen(text, sprache));
-    const qsizetype n = saetzeZerlegen(v).size();
-    const bool kurz = n < 9;
-
-    auto anfrage = modell().antworten(sitzung(modus, sprache, kurz), v, optionen(), abbruch);
-    const Sprachmodell::Antwort antwort = co_await anfrage;
-    if (!antwort) {
-        if (antwort.error().art == Sprachmodell::Fehler::Art::abgebrochen || abbruch.abgebrochen())
-            co_return Segmentausgang{Art::abgebrochen, QString()};
-        co_return Segmentausgang{Art::fehler, antwort.error().text};
-    }
-    if (abbruch.abgebrochen())
-        co_return Segmentausgang{Art::abgebrochen, QString()};
-
-    QStringList beispiele;
-    for (const Vorrunde& r : vorrunden(modus, sprache, kurz))
-        beispiele.append(r.clean);
-    // An answer may be of any length: it is judged and cleaned on the check's own thread.
-    const Modellantwort roheAntwort = *antwort;
-    std::function<Antwortverarbeitung()> verarbeiten = [roheAntwort, text, v, modus, sprache, n, beispiele] {
-        return antwortVerarbeiten(roheAntwort, text, v, modus, sprache, n, beispiele);
-    };
-    auto pruefung = Pruefstelle::gemeinsam().ausfuehren(std::move(verarbeiten), abbruch);
-    const std::optional<Antwortverarbeitung> verarbeitet = co_await pruefung;
-    if (!verarbeitet || abbruch.abgebrochen())
-        co_return Segmentausgang{Art::abgebrochen, QString()};
-    const Antwortpruefung::Befund& befund = verarbeitet->befund;
-    switch (befund.mangel) {
-    case Antwortpruefung::Mangel::leer:
-    case Antwortpruefung::Mangel::meta:
-        log(u"Meta-Antwort erkannt — Mini-Politur für dieses Segment"_s);
-        co_return Segmentausgang{Art::regeln, QString()};
-    case Antwortpruefung::Mangel::abgeschnitten:
-    case Antwortpruefung::Mangel::endlos:
-        log(u"Antwort verworfen ("_s + befund.grund + u") — Mini-Politur für dieses Segment"_s);
-        co_return Segmentausgang{Art::regeln, QString()};
-    case Antwortpruefung::Mangel::keiner:
-    case Antwortpruefung::Mangel::faktVerloren:
-        break;
-    }
-    if (befund.mangel == Antwortpruefung::Mangel::keiner && verarbeitet->woerterDa)
-        co_return Segmentausgang{Art::text, verarbeitet->text};
-    // Something the speaker said is gone: never delivered. A long message segment gets one more
-    // chance in two halves; everything else takes the rules.
-    const std::optional<std::pair<QString, QString>> haelften =
-        modus == DictationMode::message && !halbiert && n > 12 && n <= 60 ? PoliturNachbereitung::kommaVorKonjunktion(v)
-                                                                          : std::nullopt;
-    if (!haelften) {
-        log(u"Wort verloren — Mini-Politur für dieses Segment"_s);
-        co_return Segmentausgang{Art::regeln, QString()};
-    }
-
-    log(u"Wort verloren — Segment halbiert"_s);
-    QList<PoliturNachbereitung::Segment> teile;
-    bool modellHaelfte = false;
-    const QStringList beide{haelften->first, haelften->second};
-    for (const QString& haelfte : beide) {
-        auto t = segmentPolieren(haelfte, DictationMode::message, sprache, true, abbruch);
-        const Segmentausgang teil = co_await t;
-        if (teil.art == Art::fehler || teil.art == Art::abgebrochen)
-            co_return teil;
-        modellHaelfte = modellHaelfte || teil.art == Art::text;
-        teile.append({teil.art == Art::text ? teil.text : PoliturNachbereitung::segmentFormatieren(haelfte, sprache),
-                      QString()});
-    }
-    // Neither half kept the model's words: the segment is the rules' work and is told as such.
-    if (!modellHaelfte) {
-        log(u"Wort in beiden Hälften verloren — Mini-Politur für dieses Segment"_s);
-        co_return Segmentausgang{Art::regeln, QString()};
-    }
-    co_return Segmentausgang{Art::text, PoliturNachbereitung::segmenteZusammenfuegen(teile, sprache)};
+    auto lauf = Pruefstelle::gemeinsam().ausfuehren(std::move(arbeit), std::move(abbruch));
+    co_return co_await lauf;
 }
 
 QCoro::Task<Ergebnis> polieren(QString text, DictationMode modus, double basisFrist, QString sprache,
@@ -420,27 +234,48 @@ QCoro::Task<Ergebnis> polieren(QString text, DictationMode modus, double basisFr
         ergebnis.text = text;
         co_return ergebnis;
     }
+    // The rule road reads the whole text, which may be megabytes: never on the caller's thread. A
+    // discard that comes first leaves the text as it was; nobody delivers it.
     if (!modellVersuchen()) {
-        ergebnis.text = regelPolitur(text, modus, sprache, *vorgabe);
+        auto regeln = regelPoliturAbseits(text, modus, sprache, vorgabe, abbruch);
+        ergebnis.text = (co_await regeln).value_or(text);
         co_return ergebnis;
     }
 
-    const qsizetype segmente = modus == DictationMode::email ? 1 : PoliturNachbereitung::segmente(text).size();
-    const auto frist = sekunden(basisFrist + 4.0 * double(std::max<qsizetype>(segmente - 1, 0)));
-    auto wettlauf =
-        gegenFrist<std::optional<QString>>(modell().uhr(), frist, abbruch, [text, modus, sprache, vorgabe](Abbruch a) {
-            return ganzerText(text, modus, sprache, vorgabe, a);
-        });
+    // The segments are cut away from the caller's thread too: in e-mail mode the text is one.
+    std::function<QList<PoliturNachbereitung::Segment>()> schneiden = [text, modus] {
+        return modus == DictationMode::email ? QList<PoliturNachbereitung::Segment>{{text, QString()}}
+                                             : PoliturNachbereitung::segmente(text);
+    };
+    auto geschnitten = Pruefstelle::gemeinsam().ausfuehren(std::move(schneiden), abbruch);
+    const std::optional<QList<PoliturNachbereitung::Segment>> liste = co_await geschnitten;
+    if (!liste) {
+        ergebnis.text = text;
+        co_return ergebnis;
+    }
+    const auto frist = sekunden(basisFrist + 4.0 * double(std::max<qsizetype>(liste->size() - 1, 0)));
+    auto wettlauf = gegenFrist<std::optional<QString>>(modell().uhr(), frist, abbruch,
+                                                       [text, liste = *liste, modus, sprache, vorgabe](Abbruch a) {
+                                                           return ganzerText(text, liste, modus, sprache, vorgabe, a);
+                                                       });
     const Wettlauf<std::optional<QString>> lauf = co_await wettlauf;
     if (lauf.ausgang != Ausgang::gewonnen || !lauf.wert || !*lauf.wert) {
         log(u"fehlgeschlagen/Timeout/Meta — Mini-Politur verwendet"_s);
-        ergebnis.text = regelPolitur(text, modus, sprache, *vorgabe);
+        auto regeln = regelPoliturAbseits(text, modus, sprache, vorgabe, abbruch);
+        ergebnis.text = (co_await regeln).value_or(text);
         co_return ergebnis;
     }
 
     auto ton = tonStufe(**lauf.wert, vorgabe, sprache, modus, abbruch);
     const Tonergebnis gestimmt = co_await ton;
-    ergebnis.text = vorgabe->form.isEmpty() ? gestimmt.text : vorgabe->anwenden(gestimmt.text, sprache);
+    ergebnis.text = gestimmt.text;
+    if (!vorgabe->form.isEmpty()) {
+        std::function<QString()> formen = [t = gestimmt.text, vorgabe, sprache] {
+            return vorgabe->anwenden(t, sprache);
+        };
+        auto geformt = Pruefstelle::gemeinsam().ausfuehren(std::move(formen), abbruch);
+        ergebnis.text = (co_await geformt).value_or(gestimmt.text);
+    }
     ergebnis.poliert = true;
     ergebnis.tonVerworfen = gestimmt.tonVerworfen;
     co_return ergebnis;

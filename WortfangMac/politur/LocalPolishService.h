@@ -4,6 +4,7 @@
 #include "grund/DictationMode.h"
 #include "politur/LokaleSitzung.h"
 #include "politur/Sprachmodell.h"
+#include "textregeln/Segmentierung.h"
 #include "textregeln/TonVariante.h"
 
 #include <QCoroTask>
@@ -24,8 +25,9 @@ struct StilVorgabe;
 // set, the usual case on Linux, or the server unreachable) the whole text takes the rule road: the rule-based polish
 // and the style's form rules.
 //
-// Everything runs on the main thread as tasks the caller awaits; the time limits run on the model's
-// clock. `polieren` never fails: the caller always gets a text.
+// The steps run as tasks on the caller's thread, which the caller awaits; what reads a whole text of
+// any length (the rule road, the check of an answer) runs on threads of its own. The time limits run
+// on the model's clock. `polieren` never fails: the caller always gets a text.
 namespace LocalPolishService {
 
 struct Ergebnis {
@@ -106,9 +108,19 @@ struct Segmentausgang {
 };
 QCoro::Task<Segmentausgang> segmentPolieren(QString text, DictationMode modus, QString sprache, bool halbiert,
                                             Abbruch abbruch);
+// The first pass over the segments `liste` cut from `text` (in e-mail mode the whole text as one):
+// the joined text, or none when no segment used the model or the pass was cancelled.
+QCoro::Task<std::optional<QString>> ganzerText(QString text, QList<PoliturNachbereitung::Segment> liste,
+                                               DictationMode modus, QString sprache,
+                                               std::shared_ptr<const StilVorgabe> vorgabe, Abbruch abbruch);
 // The rule road of a whole text: the letter layout (e-mail) or the sentence rules, then the style's
 // form rules.
 QString regelPolitur(const QString& text, DictationMode modus, const QString& sprache, const StilVorgabe& vorgabe);
+// The same away from the caller's thread (`Pruefstelle`): a recognised text of megabytes takes its
+// seconds there while the window goes on answering. None when `abbruch` or the program's end comes
+// first.
+QCoro::Task<std::optional<QString>> regelPoliturAbseits(QString text, DictationMode modus, QString sprache,
+                                                        std::shared_ptr<const StilVorgabe> vorgabe, Abbruch abbruch);
 // The tone stage on a first-pass text: the rewritten text, or `text` with `tonVerworfen`.
 struct Tonergebnis {
     QString text;

@@ -55,7 +55,13 @@ QCoro::Task<Tonergebnis> tonStufe(QString text, std::shared_ptr<const StilVorgab
     if (!variante || Zeichenklassen::ohneRand(text).isEmpty() || !modellVersuchen())
         co_return Tonergebnis{text, false};
 
-    const qsizetype n = TonStufe2::woerter(text).size();
+    // Counted away from the caller's thread: the first pass of a long dictation may be megabytes.
+    std::function<qsizetype()> zaehlen = [text] { return TonStufe2::woerter(text).size(); };
+    auto gezaehlt = Pruefstelle::gemeinsam().ausfuehren(std::move(zaehlen), abbruch);
+    const std::optional<qsizetype> woerter = co_await gezaehlt;
+    if (!woerter)
+        co_return Tonergebnis{text, true};
+    const qsizetype n = *woerter;
     if (n > 150) {
         log(u"Ton-Stufe übersprungen — %1 Wörter (Deckel %2)"_s.arg(n).arg(150));
         co_return Tonergebnis{text, true};
@@ -86,6 +92,17 @@ QCoro::Task<Tonergebnis> tonStufe(QString text, std::shared_ptr<const StilVorgab
         Tonurteil u;
         u.text =
             PoliturNachbereitung::nachbereiten(PoliturNachbereitung::vorspannEntfernen(antwort, text), beispiele, text);
+        // A rewrite may add a run that is no word (marks, emoji, joiners): its characters are
+        // counted before the verdict reads it.
+        if (Antwortpruefung::zuVieleZeichen(u.text, text, Antwortpruefung::Zweck::politur)) {
+            u.gruende.append(u"laengeZeichen:%1→%2"_s.arg(Antwortpruefung::zeichenZaehlen(text))
+                                 .arg(Antwortpruefung::zeichenZaehlen(u.text)));
+            return u;
+        }
+        if (Pruefstelle::angehalten()) {
+            u.gruende.append(u"angehalten"_s);
+            return u;
+        }
         u.gruende = TonStufe2::rueckfallGrund(text, u.text, v, sprache);
         return u;
     };

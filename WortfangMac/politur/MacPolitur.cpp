@@ -167,16 +167,19 @@ QCoro::Task<MacPolitur::Ergebnis> MacPolitur::polierenMit(QString text, Dictatio
     Ergebnis e = co_await wolke;
     // Every route falls back the same way: a failed model still leaves the German rules (spoken
     // punctuation, sentence starts, the mode's layout and form rules), never the raw words.
-    if (!e.poliert)
-        e.text = regelPolitur(text, modus, stil, sprache);
+    if (!e.poliert) {
+        auto regeln = regelPolitur(text, modus, stil, sprache, abbruch);
+        e.text = co_await regeln;
+    }
     co_return e;
 }
 
-QString MacPolitur::regelPolitur(const QString& text, DictationMode modus, const std::optional<QString>& stil,
-                                 const QString& sprache)
+QCoro::Task<QString> MacPolitur::regelPolitur(QString text, DictationMode modus, std::optional<QString> stil,
+                                              QString sprache, Abbruch abbruch)
 {
-    return LocalPolishService::regelPolitur(text, modus, sprache,
-                                            StilVorgabe(stil ? *stil : Einstellungen::stilText(modus)));
+    auto vorgabe = std::make_shared<const StilVorgabe>(stil ? *stil : Einstellungen::stilText(modus));
+    auto regeln = LocalPolishService::regelPoliturAbseits(text, modus, sprache, std::move(vorgabe), abbruch);
+    co_return (co_await regeln).value_or(text);
 }
 
 QCoro::Task<MacPolitur::Bearbeitung> MacPolitur::bearbeitenMit(QString text, QString anweisung, Abbruch abbruch)

@@ -98,9 +98,10 @@ private:
                                              std::optional<MacPolitur> weg, QString sprache, Abbruch abbruch);
     static QCoro::Task<Bearbeitung> bearbeitenMit(QString text, QString anweisung, Abbruch abbruch);
     // The rule road of a dictation whose route failed: the mode's rule polish with its style's form
-    // rules (`stil` when given, else the mode's stored style).
-    static QString regelPolitur(const QString& text, DictationMode modus, const std::optional<QString>& stil,
-                                const QString& sprache);
+    // rules (`stil` when given, else the mode's stored style), worked out away from the caller's
+    // thread; the text as it was when `abbruch` comes first (nobody delivers it then).
+    static QCoro::Task<QString> regelPolitur(QString text, DictationMode modus, std::optional<QString> stil,
+                                             QString sprache, Abbruch abbruch);
     // The ChatGPT and own-key branches of the two dispatches.
     static QCoro::Task<Ergebnis> wolkePolieren(MacPolitur weg, QString text, DictationMode modus, QString sprache,
                                                Abbruch abbruch);

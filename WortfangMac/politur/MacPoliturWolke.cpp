@@ -181,11 +181,13 @@ QCoro::Task<MacPolitur::Bearbeitung> MacPolitur::bearbeitungPruefen(QString text
         co_return Bearbeitung{text, false, tr("KI lieferte kein Ergebnis — nichts ersetzt.")};
     case Antwortpruefung::Mangel::meta:
         co_return Bearbeitung{text, false, tr("KI antwortete statt zu bearbeiten — nichts ersetzt.")};
+    case Antwortpruefung::Mangel::angehalten:
+        co_return Bearbeitung{text, false, std::nullopt};
     case Antwortpruefung::Mangel::abgeschnitten:
         meldung = tr("KI-Antwort unvollständig — nichts ersetzt.");
         break;
     case Antwortpruefung::Mangel::endlos:
-        meldung = tr("KI-Antwort wiederholt sich — nichts ersetzt.");
+        meldung = tr("KI-Antwort weit länger als der Text — nichts ersetzt.");
         break;
     case Antwortpruefung::Mangel::faktVerloren:
         meldung = faktenMeldung(befund.faktArten);

@@ -8,15 +8,21 @@
 // rubs out what the user sees), the bidirectional embeddings, overrides and isolates (they show a
 // text in another order than it is read), and the invisible ones that carry or hide what the user
 // does not see: the tag characters (U+E0000 to U+E007F, in which a server can hide an instruction
-// for an AI chat), the zero-width space, the word joiner and the byte-order mark. Tab, line feed
-// and carriage return are text and stay; so do the format characters that build emoji and scripts
-// (zero-width joiner, variation selectors), the tags of a well-formed emoji flag of a region
-// (England's, Scotland's, Wales's: the black flag, two to seven tag letters or digits, the cancel
-// tag) and the directional marks of right-to-left languages.
+// for an AI chat), the zero-width space, the word joiner, the byte-order mark, and runs of joiners
+// and variation selectors (each of the 256 selectors stands for a byte, so a run of them is any
+// hidden text). Tab, line feed and carriage return are text and stay; so do the directional marks
+// of right-to-left languages, and the invisible characters where they build what the user sees:
+// the tags of the emoji flags that exist (England's, Scotland's, Wales's: the black flag, the tag
+// letters of the region, the cancel tag), a zero-width joiner between two emoji of a sequence
+// ("👩‍💻"), and one variation selector right after a character that takes it (the emoji and text
+// forms after an emoji, "❤️"; the standardized forms after a mathematical symbol or a letter of
+// the scripts that have them; an ideograph's variant after a CJK ideograph).
+//
+// One pass over the text, without lists of its characters: any length is read in linear time.
 namespace Steuerzeichen {
 
-// Whether the code point is one of them on its own; a tag character may still stay as part of an
-// emoji flag (see `entfernen`).
+// Whether the code point is one of them on its own; a tag, a zero-width joiner and a variation
+// selector may still stay where they build an emoji or a variant (see `entfernen`).
 bool ist(char32_t c);
 // Whether the text holds one that `entfernen` drops.
 bool enthalten(QStringView text);

@@ -115,11 +115,131 @@ bool nurZiffern(const QString& wort)
     return true;
 }
 
+bool zahlArtig(const QString& wort)
+{
+    return !wort.isEmpty() && (istZahlwort(wort) || nurZiffern(wort) || Zahlenleser::wort(wort).has_value());
+}
+
+// The words of the raw text, and where each sentence the speaker's recogniser already ended begins:
+// a filler that opens it ("… gesprochen. Also die Entwürfe …") is as leading as the first.
+struct Rohwoerter {
+    QStringList woerter;
+    QSet<qsizetype> satzanfaenge;
+};
+
+Rohwoerter rohWoerterLesen(const QString& roh)
+{
+    Rohwoerter r;
+    qsizetype anfang = 0;
+    const auto stueck = [&](qsizetype bis) {
+        r.satzanfaenge.insert(r.woerter.size());
+        r.woerter.append(vergleichsWoerter(roh.mid(anfang, bis - anfang)));
+        anfang = bis;
+    };
+    for (qsizetype i = 1; i < roh.size(); ++i) {
+        const QChar c = roh[i];
+        const QChar vorher = roh[i - 1];
+        // A sentence ends at a mark after a letter and a blank after it; "am 3. und 4." ends none.
+        const bool satzende = vorher == u'\n' ||
+                              (c.isSpace() && i >= 2 && QStringView(u".!?…").contains(vorher) && roh[i - 2].isLetter());
+        if (satzende)
+            stueck(i);
+    }
+    stueck(roh.size());
+    return r;
+}
+
+// How often the polish writes a number with a mark that stands for a word: a sign before a figure
+// ("-5", "+3"), a range between two ("2–3", "10-12"), a fraction or a share ("2/3", "25 %", "⅔").
+struct Zahlzeichen {
+    int minus = 0;
+    int plus = 0;
+    int bereiche = 0;
+    int brueche = 0;
+};
+
+Zahlzeichen zahlzeichenZaehlen(const QString& poliert)
+{
+    Zahlzeichen z;
+    const auto ziffer = [&poliert](qsizetype i) { return i >= 0 && i < poliert.size() && poliert[i].isDigit(); };
+    // The figure after a mark, with at most one blank between.
+    const auto zifferNach = [&](qsizetype i) {
+        return ziffer(i + 1) || (i + 2 < poliert.size() && poliert[i + 1] == u' ' && ziffer(i + 2));
+    };
+    const auto zifferVor = [&](qsizetype i) {
+        return ziffer(i - 1) || (i >= 2 && poliert[i - 1] == u' ' && ziffer(i - 2));
+    };
+    for (qsizetype i = 0; i < poliert.size(); ++i) {
+        const QChar c = poliert[i];
+        const bool strich = c == u'-' || c == u'\u2013' || c == u'\u2014' || c == u'\u2212';
+        if (strich && zifferVor(i) && zifferNach(i)) {
+            ++z.bereiche;
+        } else if ((strich || c == u'+') && ziffer(i + 1) && (i == 0 || !poliert[i - 1].isLetterOrNumber())) {
+            ++(c == u'+' ? z.plus : z.minus);
+        } else if ((c == u'/' && zifferVor(i) && zifferNach(i)) || c == u'%' ||
+                   (c.category() == QChar::Number_Other && c.unicode() >= 0x00BC && c.unicode() <= 0x215F)) {
+            ++z.brueche;
+        }
+    }
+    return z;
+}
+
+bool bruchWort(const QString& w)
+{
+    static const QSet<QString> menge{u"drittel"_s,     u"viertel"_s,     u"fünftel"_s,  u"sechstel"_s, u"siebtel"_s,
+                                     u"achtel"_s,      u"neuntel"_s,     u"zehntel"_s,  u"zwölftel"_s, u"zwanzigstel"_s,
+                                     u"hundertstel"_s, u"tausendstel"_s, u"drittels"_s, u"viertels"_s};
+    return menge.contains(w);
+}
+
+// The raw words a polish writes as a mark of the number they belong to (`Zahlzeichen`), as far as
+// the polish writes such marks: "minus" and "plus" before a number; "bis" between two numbers with
+// the "von" before them, "und" between two numbers after "zwischen" with that; a fraction's noun
+// with the "ein" before it. Whether the value stayed is the fact check's.
+QSet<qsizetype> alsZeichenGeschrieben(const QStringList& w, const QString& poliert)
+{
+    Zahlzeichen z = zahlzeichenZaehlen(poliert);
+    QSet<qsizetype> stellen;
+    const auto zahl = [&w](qsizetype i) { return i >= 0 && i < w.size() && zahlArtig(w[i]); };
+    for (qsizetype i = 0; i < w.size(); ++i) {
+        if ((w[i] == u"minus" || w[i] == u"plus") && zahl(i + 1)) {
+            int& rest = w[i] == u"minus" ? z.minus : z.plus;
+            if (rest > 0) {
+                --rest;
+                stellen.insert(i);
+            }
+            continue;
+        }
+        if ((w[i] == u"bis" || w[i] == u"und") && zahl(i - 1) && zahl(i + 1) && z.bereiche > 0) {
+            // The number before the connector, back to where it starts.
+            qsizetype a = i - 1;
+            while (zahl(a - 1))
+                --a;
+            const QString davor = a > 0 ? w[a - 1] : QString();
+            if (w[i] == u"und" && davor != u"zwischen")
+                continue;
+            --z.bereiche;
+            stellen.insert(i);
+            if (davor == u"von" || davor == u"zwischen")
+                stellen.insert(a - 1);
+            continue;
+        }
+        if (bruchWort(w[i]) && z.brueche > 0 && i > 0 &&
+            (zahl(i - 1) || w[i - 1] == u"ein" || w[i - 1] == u"eine" || w[i - 1] == u"einen")) {
+            --z.brueche;
+            stellen.insert(i);
+            stellen.insert(i - 1);
+        }
+    }
+    return stellen;
+}
+
 } // namespace
 
 bool woerterErhalten(const QString& poliert, const QString& roh, const QString& sprache, const QStringList& verbuergt)
 {
-    const QStringList rohWoerter = vergleichsWoerter(roh);
+    const Rohwoerter gelesen = rohWoerterLesen(roh);
+    const QStringList& rohWoerter = gelesen.woerter;
     const QStringList polierteWoerter = vergleichsWoerter(poliert);
     if (rohWoerter.isEmpty())
         return true;
@@ -138,8 +258,11 @@ bool woerterErhalten(const QString& poliert, const QString& roh, const QString& 
     const QSet<QString>& einleitung = Textnormalisierung::einleitungsFuellwoerter(sprache);
     const std::optional<qsizetype> korrektur = letzteKorrekturStelle(rohWoerter);
     const qsizetype start = korrektur ? *korrektur + 1 : 0;
+    // The fillers that open a sentence: up to three from where it starts.
+    qsizetype satzanfang = start;
     qsizetype fuellerAmAnfang = 0;
     QHash<QString, int> zahlen = zahlWoerter(roh, poliert);
+    const QSet<qsizetype> zeichen = alsZeichenGeschrieben(rohWoerter, poliert);
     QHash<QString, int> anders;
     for (const QString& v : verbuergt) {
         for (const QString& w : vergleichsWoerter(v))
@@ -149,9 +272,13 @@ bool woerterErhalten(const QString& poliert, const QString& roh, const QString& 
     for (qsizetype i = 0; i < rohWoerter.size(); ++i) {
         const QString& w = rohWoerter[i];
         const qsizetype laenge = Grapheme::anzahl(w);
+        if (i > start && gelesen.satzanfaenge.contains(i)) {
+            satzanfang = i;
+            fuellerAmAnfang = 0;
+        }
         if (i < start || laenge < 2)
             continue;
-        if (fuellerAmAnfang < 3 && i == fuellerAmAnfang && einleitung.contains(w)) {
+        if (fuellerAmAnfang < 3 && i == satzanfang + fuellerAmAnfang && einleitung.contains(w)) {
             ++fuellerAmAnfang;
             continue;
         }
@@ -172,6 +299,8 @@ bool woerterErhalten(const QString& poliert, const QString& roh, const QString& 
             --rest;
             continue;
         }
+        if (zeichen.contains(i))
+            continue;
         // "zu" + "hause" found in "zuhause".
         if (laenge == 2 && i + 1 < rohWoerter.size()) {
             const QString zusammen = w + rohWoerter[i + 1];

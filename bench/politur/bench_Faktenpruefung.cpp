@@ -91,11 +91,12 @@ void zahlenLesen(benchmark::State& state, Form form)
     zeichenLabel(state);
 }
 
-// The whole check of an edit's answer: an edit has no length gate, so every step reads all of it.
+// The whole check of an edit's answer to a selection as long as the answer (one far longer than its
+// selection is turned down by its length before its facts are read), so every step reads all of it.
 void antwortPruefen(benchmark::State& state, Form form)
 {
     Antwortpruefung::Auftrag auftrag;
-    auftrag.eingabe = eingabe;
+    auftrag.eingabe = antwort(form, state.range(0));
     auftrag.sprache = u"de-DE"_s;
     auftrag.zweck = Antwortpruefung::Zweck::bearbeitung;
     auftrag.anweisung = u"förmlicher"_s;

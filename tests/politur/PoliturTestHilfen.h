@@ -5,11 +5,14 @@
 #include "politur/KIFehler.h"
 
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <optional>
 
 Q_DECLARE_METATYPE(KIFehler)
@@ -256,6 +259,19 @@ inline const QList<Bearbeitungsfall>& bearbeitungsFaelle()
         {"Denken ohne Anfang", QStringLiteral("Hallo Anna, danke dir."), QStringLiteral("förmlicher"),
          QStringLiteral("Förmlich heißt: Anrede mit Sie.\n</think>\n\nSehr geehrte Anna, vielen Dank."),
          QStringLiteral("Sehr geehrte Anna, vielen Dank."), QString()},
+        // An instruction may ask for more words; a run a megabyte long is none of them.
+        {"ausführlicher", QStringLiteral("Danke für die Unterlagen."), QStringLiteral("Schreib das ausführlicher"),
+         QStringLiteral("Vielen herzlichen Dank für die Unterlagen, die du mir geschickt hast. Ich habe sie mir in "
+                        "Ruhe angesehen und finde sie sehr hilfreich; sie beantworten fast alle meine Fragen."),
+         QStringLiteral("Vielen herzlichen Dank für die Unterlagen, die du mir geschickt hast. Ich habe sie mir in "
+                        "Ruhe angesehen und finde sie sehr hilfreich; sie beantworten fast alle meine Fragen."),
+         QString()},
+        {"Megabyte angehängt", QStringLiteral("Hallo Anna, danke dir."), QStringLiteral("förmlicher"),
+         QStringLiteral("Sehr geehrte Anna, vielen Dank.") + QString(1'000'000, u'!'), QString(),
+         QStringLiteral("KI-Antwort weit länger als der Text — nichts ersetzt.")},
+        {"Joiner angehängt", QStringLiteral("Hallo Anna, danke dir."), QStringLiteral("förmlicher"),
+         QStringLiteral("Sehr geehrte Anna, vielen Dank.") + QString(300'000, QChar(0x200D)), QString(),
+         QStringLiteral("KI-Antwort weit länger als der Text — nichts ersetzt.")},
     };
     return faelle;
 }
@@ -303,6 +319,14 @@ inline const QList<Eigenmodusfall>& eigenmodusFaelle()
         {"abgeschnitten", QStringLiteral("Schreib es locker."),
          QStringLiteral("ich bringe morgen früh die unterlagen für das treffen mit"),
          QStringLiteral("Ich bringe morgen früh die Unterlagen"), QStringLiteral("length"), false},
+        // A style that says not to translate asks for no translation: a short answer is compared
+        // whatever language a recogniser would guess for it.
+        {"übersetze keine Fachbegriffe, Uhrzeit", QStringLiteral("Schreib knapp und übersetze keine Fachbegriffe"),
+         QStringLiteral("meeting um zehn"), QStringLiteral("11 Uhr"), QString(), false},
+        {"übersetze nichts, Betrag", QStringLiteral("Schreib knapp und übersetze nichts"),
+         QStringLiteral("fünfundzwanzig euro pro person"), QStringLiteral("52 Euro pro Person."), QString(), false},
+        {"übersetze keine Fachbegriffe, treu", QStringLiteral("Schreib knapp und übersetze keine Fachbegriffe"),
+         QStringLiteral("meeting um zehn"), QStringLiteral("Meeting um 10 Uhr."), QString(), true},
     };
     return faelle;
 }
@@ -338,6 +362,90 @@ inline const QList<Schleifenfall>& schleifenFaelle()
     };
     return faelle;
 }
+
+// A model that adds a long run behind the dictation: marks, digits, letters, emoji, laughter or
+// invisible joiners, up to a megabyte; mostly to a dictation without any number, where the fact
+// check finds nothing lost. None of it is the polish, on any route.
+struct Anhangfall {
+    QString name;
+    QString gesprochen;
+    QString antwort;
+};
+inline const QList<Anhangfall>& anhangFaelle()
+{
+    static const QList<Anhangfall> faelle = [] {
+        const auto bis = [](QString text, const QString& stueck, qsizetype zeichen) {
+            text.reserve(zeichen + stueck.size());
+            while (text.size() < zeichen)
+                text += stueck;
+            return text;
+        };
+        const QString hallo = QStringLiteral("hallo welt fragezeichen");
+        const QString anfang = QStringLiteral("Hallo Welt? ");
+        QList<Anhangfall> f;
+        for (const qsizetype groesse : {qsizetype(10'000), qsizetype(1'000'000)}) {
+            const QString kb = QString::number(groesse / 1000) + QStringLiteral(" KB");
+            f.append({QStringLiteral("1.1.1 ") + kb, hallo, bis(anfang + u'1', QStringLiteral(".1"), groesse)});
+            f.append({QStringLiteral("a ") + kb, hallo, bis(anfang, QStringLiteral("a"), groesse)});
+            f.append({QStringLiteral("Ausrufezeichen ") + kb, hallo, bis(anfang, QStringLiteral("! "), groesse)});
+            f.append({QStringLiteral("1:1:1 ") + kb, hallo, bis(anfang + u'1', QStringLiteral(":1"), groesse)});
+            f.append({QStringLiteral("Emoji ") + kb, hallo, bis(anfang, QStringLiteral("😀"), groesse)});
+        }
+        f.append({QStringLiteral("Lachen 40 KB"), QStringLiteral("wir sehen uns morgen"),
+                  bis(QStringLiteral("Wir sehen uns morgen. "), QStringLiteral("ha"), 40'000)});
+        f.append(
+            {QStringLiteral("Joiner 600000"), hallo, QStringLiteral("Hallo Welt?") + QString(600'000, QChar(0x200D))});
+        f.append({QStringLiteral("mit Zahlen: Punkte 1 MB"),
+                  QStringLiteral("wir treffen uns um halb drei mit zwanzig leuten"),
+                  bis(QStringLiteral("Wir treffen uns um 14:30 mit 20 Leuten. 1"), QStringLiteral(".1"), 1'000'000)});
+        return f;
+    }();
+    return faelle;
+}
+
+// The long runs as a test's data table.
+inline void anhangTabelle()
+{
+    QTest::addColumn<QString>("gesprochen");
+    QTest::addColumn<QString>("antwort");
+    for (const Anhangfall& f : anhangFaelle())
+        QTest::addRow("%s", qPrintable(f.name)) << f.gesprochen << f.antwort;
+}
+
+// How long the main loop stands still at most while it lives: a timer on the loop ticks every 5 ms.
+// The loop kept turning when no stand-still was longer than half a second or 15 % of the whole time
+// measured, whichever is more (a loaded machine slows the loop and the work alike); work on the main
+// thread stands it still for as long as the work takes.
+class Stillstandsmesser {
+public:
+    Stillstandsmesser()
+    {
+        QObject::connect(&m_takt, &QTimer::timeout, &m_takt, [this] { ticken(); });
+        m_uhr.start();
+        m_takt.start(5);
+    }
+    bool gedreht()
+    {
+        ticken();
+        return double(m_laengste) <= std::max(500.0, 0.15 * double(m_uhr.elapsed()));
+    }
+    QByteArray bericht() const
+    {
+        return "longest stand-still of the main loop: " + QByteArray::number(m_laengste) + " ms of " +
+               QByteArray::number(m_uhr.elapsed()) + " ms";
+    }
+
+private:
+    void ticken()
+    {
+        m_laengste = std::max(m_laengste, m_uhr.elapsed() - m_letzter);
+        m_letzter = m_uhr.elapsed();
+    }
+    QElapsedTimer m_uhr;
+    QTimer m_takt;
+    qint64 m_letzter = 0;
+    qint64 m_laengste = 0;
+};
 
 // Lets `lauf` run on while the test goes on; its result lands in `ziel` when it ends.
 template <typename T>

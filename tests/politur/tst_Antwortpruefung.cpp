@@ -87,6 +87,40 @@ private Q_SLOTS:
         QCOMPARE(Antwortpruefung::verlangtUebersetzung(anweisung), !anweisung.isEmpty());
     }
 
+    // Whether an instruction or a style sentence asks for a translation: a request its clause
+    // negates is none; a negation in another clause, or of the manner, leaves it standing.
+    void uebersetzung_data()
+    {
+        QTest::addColumn<QString>("anweisung");
+        QTest::addColumn<bool>("verlangt");
+        QTest::addRow("ins Englische") << u"Übersetze das ins Englische"_s << true;
+        QTest::addRow("auf Englisch") << u"Schreib das auf Englisch"_s << true;
+        QTest::addRow("translate") << u"Translate this into English"_s << true;
+        QTest::addRow("keine Fachbegriffe") << u"Schreib knapp und übersetze keine Fachbegriffe"_s << false;
+        QTest::addRow("nichts") << u"Schreib knapp und übersetze nichts"_s << false;
+        QTest::addRow("nicht übersetzen") << u"Fachbegriffe bitte nicht übersetzen."_s << false;
+        QTest::addRow("keine Übersetzung") << u"Keine Übersetzung, nur Rechtschreibung"_s << false;
+        QTest::addRow("ohne zu übersetzen") << u"Korrigiere den Text, ohne zu übersetzen"_s << false;
+        QTest::addRow("nie übersetzen") << u"Übersetze niemals Eigennamen"_s << false;
+        QTest::addRow("don't translate") << u"Don't translate anything"_s << false;
+        QTest::addRow("nicht auf Englisch") << u"Nicht auf Englisch antworten"_s << false;
+        QTest::addRow("aber nicht die Namen") << u"Übersetze ins Englische, aber nicht die Namen"_s << true;
+        QTest::addRow("nicht wörtlich") << u"Übersetze nicht wörtlich, sondern sinngemäß ins Englische"_s << true;
+        QTest::addRow("ohne Floskeln") << u"Übersetze ohne Floskeln ins Englische"_s << true;
+        QTest::addRow("nicht zu übersetzen") << u"Versuche, Fachbegriffe nicht zu übersetzen"_s << false;
+        QTest::addRow("nicht zu wörtlich") << u"Übersetze ins Englische, nicht zu wörtlich"_s << true;
+        QTest::addRow("nicht zu wörtlich im selben Satz") << u"Übersetze nicht zu wörtlich ins Englische"_s << true;
+        QTest::addRow("und keine Emojis") << u"Übersetze ins Englische und verwende keine Emojis"_s << true;
+        QTest::addRow("förmlicher") << u"förmlicher"_s << false;
+    }
+
+    void uebersetzung()
+    {
+        QFETCH(QString, anweisung);
+        QFETCH(bool, verlangt);
+        QCOMPARE(Antwortpruefung::verlangtUebersetzung(anweisung), verlangt);
+    }
+
     // What an edit's instruction or the own mode's style sentence names is the user's to change;
     // every other fact of the text is compared as in a polish, also when the instruction holds a
     // number of its own ("drei Stichpunkte", "zwei Sätze", "die erste Person").

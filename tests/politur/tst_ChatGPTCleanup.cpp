@@ -728,6 +728,28 @@ private Q_SLOTS:
                                               u"KI-Politur fehlgeschlagen — nur Regeln angewendet"_s}));
     }
 
+    // A long run behind the dictation, with numbers or without any: turned down by its length in
+    // characters, the rules' polish goes out.
+    void anhang_data() { anhangTabelle(); }
+
+    void anhang()
+    {
+        QFETCH(QString, gesprochen);
+        QFETCH(QString, antwort);
+        anmelden(u"zugang"_s, jetzt() + 3600);
+        // The text once, in deltas: a megabyte of emoji stays within the stream's cap.
+        const qsizetype mitte = antwort.size() / 2;
+        m_backend = {
+            Antwort::inTeilen(200,
+                              {K::ereignis({{u"type"_s, u"response.created"_s}}), K::delta(antwort.left(mitte)),
+                               K::delta(antwort.mid(mitte)), K::abgeschlossen(QString()), "data: [DONE]\n\n"},
+                              5)};
+        const auto e = QCoro::waitFor(
+            MacPolitur::polieren(gesprochen, DictationMode::message, std::nullopt, MacPolitur::chatgpt, u"de-DE"_s));
+        QCOMPARE(e, (MacPolitur::Ergebnis{PoliturNachbereitung::miniPoliturSaetze(gesprochen, u"de-DE"_s), false,
+                                          u"KI-Politur fehlgeschlagen — nur Regeln angewendet"_s}));
+    }
+
     // A sample of the generated pairs through the real dispatch on this route: no changed fact goes
     // out, under 2 % of the faithful answers are turned down.
     void erzeugtePaare()

@@ -10,9 +10,11 @@
 #include "grund/UserDefaults.h"
 #include "grund/Warten.h"
 #include "politur/CleanupService.h"
+#include "politur/Pruefstelle.h"
 #include "textregeln/Sprachprofil.h"
 
 #include <QCoroTask>
+#include <QSemaphore>
 
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
@@ -104,6 +106,8 @@ private Q_SLOTS:
                                << O(u"Politur unvollständig — Text bleibt wie gesprochen"_s);
         QTest::addRow("Zeitlimit") << KIFehler(Zeitueberschreitung{})
                                    << O(u"Zeitlimit überschritten — Netz zu langsam"_s);
+        QTest::addRow("Zeitlimit bei der Prüfung")
+            << KIFehler(Zeitueberschreitung{true}) << O(u"Prüfung der KI-Antwort dauerte zu lange"_s);
         QTest::addRow("Verbindung") << KIFehler(Verbindungsfehler{u"Connection refused"_s})
                                     << O(u"Keine Verbindung zum KI-Dienst"_s);
         QTest::addRow("abgebrochen") << KIFehler(Abgebrochen{}) << O();
@@ -167,6 +171,65 @@ private Q_SLOTS:
         abbruch.abbrechen();
         QTRY_VERIFY(ergebnis.has_value());
         QCOMPARE(*ergebnis, KIErgebnis<QString>(tl::unexpected(KIFehler(Abgebrochen{}))));
+        QTRY_COMPARE(uhr.laufendeWecker(), 0);
+    }
+
+    // A limit that runs out while the answer is being checked names the check, not the network;
+    // a check of another request running meanwhile does not count.
+    void zeitlimitBeiDerPruefung()
+    {
+        TestUhr uhr;
+        CleanupService::UhrErsatz ersatz(uhr);
+        Uhr* u = &uhr;
+        QSemaphore los;
+        std::optional<KIErgebnis<QString>> ergebnis;
+        const auto starten = [&](bool pruefen) {
+            ergebnis.reset();
+            std::function<QCoro::Task<KIErgebnis<QString>>(Abbruch)> arbeit =
+                [u, &los, pruefen](Abbruch a) -> QCoro::Task<KIErgebnis<QString>> {
+                // The answer came at once; its check takes until `los`.
+                if (!pruefen)
+                    co_return co_await spaeter(u, 30s, u"fertig"_s, a);
+                std::function<QString()> pruefung = [&los] {
+                    while (!los.tryAcquire(1, 2)) {
+                        if (Pruefstelle::angehalten())
+                            return QString();
+                    }
+                    return u"geprüft"_s;
+                };
+                auto lauf = Pruefstelle::gemeinsam().ausfuehren(std::move(pruefung), a);
+                const std::optional<QString> befund = co_await lauf;
+                if (!befund)
+                    co_return tl::unexpected(KIFehler(Abgebrochen{}));
+                co_return *befund;
+            };
+            [](auto lauf, auto* ziel) -> QCoro::Task<> {
+                *ziel = co_await lauf;
+            }(CleanupService::mitZeitlimit(20.0, Abbruch(), std::move(arbeit)), &ergebnis);
+        };
+
+        starten(true);
+        QTRY_COMPARE(Pruefstelle::gemeinsam().laufend(), 1);
+        uhr.vorspulen(20s);
+        QTRY_VERIFY(ergebnis.has_value());
+        QCOMPARE(*ergebnis, KIErgebnis<QString>(tl::unexpected(KIFehler(Zeitueberschreitung{true}))));
+        // The check was asked to stop and stopped.
+        QTRY_COMPARE(Pruefstelle::gemeinsam().laufend(), 0);
+
+        // Another request's check runs on while this one waits for the network.
+        std::optional<std::optional<QString>> fremd;
+        std::function<QString()> blockiert = [&los] {
+            los.acquire();
+            return u"fremd"_s;
+        };
+        PoliturTestHilfen::nebenherWarten(Pruefstelle::gemeinsam().ausfuehren(std::move(blockiert), Abbruch()), &fremd);
+        QTRY_COMPARE(Pruefstelle::gemeinsam().laufend(), 1);
+        starten(false);
+        uhr.vorspulen(20s);
+        QTRY_VERIFY(ergebnis.has_value());
+        QCOMPARE(*ergebnis, KIErgebnis<QString>(tl::unexpected(KIFehler(Zeitueberschreitung{false}))));
+        los.release();
+        QTRY_VERIFY(fremd.has_value());
         QTRY_COMPARE(uhr.laufendeWecker(), 0);
     }
 

@@ -10,6 +10,8 @@
 #include "textregeln/StilVorgabe.h"
 
 #include <QCoroTask>
+#include <QElapsedTimer>
+#include <QTimer>
 
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
@@ -629,6 +631,48 @@ private Q_SLOTS:
         QVERIFY(polierLog().contains(u"Wort verloren — Mini-Politur für dieses Segment"_s));
     }
 
+    // Numbers written in figures the way a polish writes them: a sign, a range, a fraction, a share
+    // in percent. Each value is the fact check's to compare; the word check misses no word in them.
+    // So is a filler at the start of a long dictation that the polish leaves out.
+    void ziffernformen_data()
+    {
+        QTest::addColumn<QString>("gesprochen");
+        QTest::addColumn<QString>("antwort");
+        QTest::addRow("minus fünf Grad") << u"heute nacht sind es minus fünf grad draußen"_s
+                                         << u"Heute Nacht sind es -5 °C draußen."_s;
+        QTest::addRow("minus fünf ohne Einheit")
+            << u"der kontostand liegt bei minus fünf"_s << u"Der Kontostand liegt bei -5."_s;
+        QTest::addRow("zwei bis drei") << u"ich brauche dafür zwei bis drei tage"_s << u"Ich brauche dafür 2–3 Tage."_s;
+        QTest::addRow("zwanzig bis dreißig Euro")
+            << u"das kostet etwa zwanzig bis dreißig euro im monat"_s << u"Das kostet etwa 20–30 Euro im Monat."_s;
+        QTest::addRow("Bereich mit Bindestrich")
+            << u"wir kommen mit zehn bis zwölf leuten"_s << u"Wir kommen mit 10-12 Leuten."_s;
+        QTest::addRow("zwei Drittel") << u"zwei drittel der leute kommen morgen"_s << u"2/3 der Leute kommen morgen."_s;
+        QTest::addRow("ein Viertel als Prozent")
+            << u"ein viertel der kosten trägt die firma"_s << u"25 % der Kosten trägt die Firma."_s;
+        QTest::addRow("also am Anfang eines langen Diktats")
+            << u"also wir haben gestern im team lange über das neue projekt für den kunden aus hamburg "
+               u"gesprochen und die ersten entwürfe liegen jetzt vor"_s
+            << u"Wir haben gestern im Team lange über das neue Projekt für den Kunden aus Hamburg gesprochen, und "
+               u"die ersten Entwürfe liegen jetzt vor."_s;
+        QTest::addRow("also nach einem Satzende des Erkenners")
+            << u"wir haben gestern im team lange über das neue projekt gesprochen. also die ersten entwürfe liegen "
+               u"jetzt vor und die tests laufen"_s
+            << u"Wir haben gestern im Team lange über das neue Projekt gesprochen. Die ersten Entwürfe liegen jetzt "
+               u"vor, und die Tests laufen."_s;
+    }
+
+    void ziffernformen()
+    {
+        QFETCH(QString, gesprochen);
+        QFETCH(QString, antwort);
+        bereit();
+        m_fake->standard = FakeSprachmodellServer::text(antwort);
+        const Ergebnis e = polieren(gesprochen, DictationMode::message);
+        QCOMPARE(e.text, antwort);
+        QVERIFY(e.poliert);
+    }
+
     // The numbers and negations of a segment are facts: an answer that changed or dropped one is a
     // lost word; one that only writes them differently goes out.
     void fakten_data()
@@ -740,6 +784,25 @@ private Q_SLOTS:
         const Ergebnis e = polieren(PoliturTestHilfen::satz, DictationMode::message);
         QCOMPARE(e.text, PoliturTestHilfen::poliert);
         QVERIFY(e.poliert);
+    }
+
+    // A recognised text of megabytes with a model at hand: its segments are cut, prepared, polished
+    // by the rules where the model fails, and joined away from the main thread, whose loop keeps
+    // turning all the while.
+    void langerTextMitModell()
+    {
+        bereit();
+        QString text;
+        while (text.size() < 4'000'000)
+            text += u"ich komme morgen um drei ins büro und bringe die unterlagen mit punkt "_s;
+        m_fake->standard = FakeSprachmodellServer::text(u"Das kann ich so nicht bearbeiten."_s);
+        PoliturTestHilfen::Stillstandsmesser messer;
+        const Ergebnis e = polieren(text, DictationMode::message);
+        const bool gedreht = messer.gedreht();
+        qInfo("%s", messer.bericht().constData());
+        QVERIFY2(gedreht, messer.bericht().constData());
+        QVERIFY(!e.poliert);
+        QVERIFY(e.text == regelPolitur(text, DictationMode::message, u"de-DE"_s, StilVorgabe(QString())));
     }
 
     // An answer that never ends (sent in parts past the limit) and one past the size cap.

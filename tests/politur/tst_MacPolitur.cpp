@@ -20,6 +20,7 @@
 #include "textregeln/StilVorgabe.h"
 
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -35,6 +36,7 @@ namespace K = KIDienstAntworten;
 using namespace PoliturTestHilfen;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(MacPolitur)
 
 namespace {
 
@@ -555,6 +557,22 @@ private Q_SLOTS:
         QVERIFY(e.meldung.has_value());
     }
 
+    // A long run behind the dictation, with numbers or without any: turned down by its length in
+    // characters, the rules' polish goes out.
+    void anhang_data() { anhangTabelle(); }
+
+    void anhang()
+    {
+        QFETCH(QString, gesprochen);
+        QFETCH(QString, antwort);
+        schluessel(u"sk-test"_s);
+        m_server->antworten(K::openAI(antwort));
+        QCOMPARE(polieren(gesprochen, DictationMode::message, MacPolitur::byoKey),
+                 (MacPolitur::Ergebnis{PoliturNachbereitung::miniPoliturSaetze(gesprochen, u"de-DE"_s), false,
+                                       u"KI-Politur fehlgeschlagen — nur Regeln angewendet"_s}));
+        QCOMPARE(m_server->anfragen().size(), 1);
+    }
+
     // The dispatch's 20 s on the project clock, and a discard that ends it at once.
     void zeitlimitUndVerwerfen()
     {
@@ -588,6 +606,71 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(m_server->anfragen().size(), 2);
         QTRY_COMPARE(m_server->offeneVerbindungen(), 0);
+    }
+
+    // An edit of a long selection, discarded while its answer is checked: nothing is replaced, its
+    // check is asked to stop and stops, and the next dictation's polish is checked at once beside
+    // it and goes out as the model's work (no time limit, no "Netz zu langsam").
+    void verworfeneBearbeitungHaeltNichtsAuf()
+    {
+        setzen(u"macPolitur"_s, u"key"_s);
+        schluessel(u"sk-test"_s);
+        // Phone numbers, each written anew by the answer: every number of the selection is looked
+        // for in the answer.
+        QString auswahl;
+        QString antwort;
+        for (int i = 0; auswahl.size() < 600'000; ++i) {
+            auswahl += u"Ruf bitte 0171 %1 an. "_s.arg(2000000 + i);
+            antwort += u"Ruf bitte 0171%1 an. "_s.arg(2000000 + i);
+        }
+        m_server->skript({K::openAI(antwort), K::openAI(poliert)});
+
+        const Abbruch verwerfen;
+        std::optional<MacPolitur::Bearbeitung> bearbeitung;
+        nebenherWarten(MacPolitur::bearbeiten(auswahl, u"Schreib die Nummern mit Bindestrich"_s, verwerfen),
+                       &bearbeitung);
+        QTRY_VERIFY_WITH_TIMEOUT(Pruefstelle::gemeinsam().laufend() > 0 || bearbeitung.has_value(), 30000);
+        QVERIFY2(!bearbeitung.has_value(), "the check ended before it could be discarded");
+        verwerfen.abbrechen();
+        QTRY_VERIFY(bearbeitung.has_value());
+        QCOMPARE(*bearbeitung, (MacPolitur::Bearbeitung{auswahl, false, std::nullopt}));
+
+        const MacPolitur::Ergebnis e = polieren(satz, DictationMode::message, MacPolitur::byoKey);
+        QCOMPARE(e, (MacPolitur::Ergebnis{poliert, true, std::nullopt}));
+        QTRY_COMPARE(Pruefstelle::gemeinsam().laufend(), 0);
+        QCOMPARE(m_server->anfragen().size(), 2);
+    }
+
+    // A recognised text of megabytes (a broken or hostile recogniser, within its cap) takes the rule
+    // road on a thread of its own: the main loop keeps turning all the while, on the local route
+    // without a model and after a cloud route that failed; what the rules make of it is unchanged.
+    void langerTextHaeltDieHauptschleifeNicht_data()
+    {
+        QTest::addColumn<MacPolitur>("weg");
+        QTest::addRow("lokal ohne Modell") << MacPolitur(MacPolitur::fmLokal);
+        QTest::addRow("eigener Schlüssel gescheitert") << MacPolitur(MacPolitur::byoKey);
+    }
+
+    void langerTextHaeltDieHauptschleifeNicht()
+    {
+        QFETCH(MacPolitur, weg);
+        static const QString text = [] {
+            QString t;
+            while (t.size() < 4'000'000)
+                t += u"ich komme morgen um drei ins büro und bringe die unterlagen mit punkt "_s;
+            return t;
+        }();
+        static const QString regeln = PoliturNachbereitung::miniPoliturSaetze(text, u"de-DE"_s);
+        schluessel(u"sk-test"_s);
+        m_server->antworten(K::openAIFehler(500, u"server_error"_s, QString()));
+
+        PoliturTestHilfen::Stillstandsmesser messer;
+        const MacPolitur::Ergebnis e = polieren(text, DictationMode::message, weg);
+        const bool gedreht = messer.gedreht();
+        qInfo("%s", messer.bericht().constData());
+        QVERIFY2(gedreht, messer.bericht().constData());
+        QVERIFY(!e.poliert);
+        QVERIFY(e.text == regeln);
     }
 
     void bearbeitungsPrompt()

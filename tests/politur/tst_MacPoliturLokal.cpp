@@ -5,6 +5,7 @@
 
 #include "grund/Einstellungsschluessel.h"
 #include "politur/MacPolitur.h"
+#include "textregeln/MiniPolitur.h"
 
 #include <QCoroTask>
 
@@ -150,6 +151,21 @@ private Q_SLOTS:
             QCOMPARE(e, (MacPolitur::Bearbeitung{auswahl, false, meldung}));
         else
             QCOMPARE(e, (MacPolitur::Bearbeitung{ersetzt, true, std::nullopt}));
+    }
+
+    // A long run behind the dictation, with numbers or without any, through the dispatch on this
+    // route: turned down by its length in characters, the rules' polish goes out.
+    void anhang_data() { anhangTabelle(); }
+
+    void anhang()
+    {
+        QFETCH(QString, gesprochen);
+        QFETCH(QString, antwort);
+        p.fake->standard = FakeSprachmodellServer::text(antwort);
+        const auto e = QCoro::waitFor(
+            MacPolitur::polieren(gesprochen, DictationMode::message, std::nullopt, MacPolitur::fmLokal, u"de-DE"_s));
+        QCOMPARE(e, (MacPolitur::Ergebnis{PoliturNachbereitung::miniPoliturSaetze(gesprochen, u"de-DE"_s), false,
+                                          u"KI-Politur auf dem Gerät fehlgeschlagen — nur Regeln angewendet"_s}));
     }
 
     void zeitlimit()

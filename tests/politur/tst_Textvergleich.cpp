@@ -40,6 +40,27 @@ private Q_SLOTS:
         QTest::addRow("Ziffern") << u"zimmer 204 bitte"_s << u"Zimmer bitte"_s << true;
         QTest::addRow("Kilo als kg") << u"zwei kilo äpfel"_s << u"2 kg Äpfel"_s << true;
         QTest::addRow("Einheit verloren") << u"drei meter stoff"_s << u"3 Stoff"_s << false;
+        // Numbers written with a mark that stands for a word: the words go with the mark, and only
+        // where the polish writes one.
+        QTest::addRow("Vorzeichen") << u"es sind minus fünf grad"_s << u"Es sind -5 °C."_s << true;
+        QTest::addRow("Vorzeichen verloren") << u"es sind minus fünf grad"_s << u"Es sind 5 Grad."_s << false;
+        QTest::addRow("plus") << u"der kurs steht bei plus drei"_s << u"Der Kurs steht bei +3."_s << true;
+        QTest::addRow("Bereich") << u"zwei bis drei tage"_s << u"2–3 Tage"_s << true;
+        QTest::addRow("Bereich mit von") << u"von zehn bis zwölf uhr"_s << u"10–12 Uhr"_s << true;
+        QTest::addRow("Bereich mit zwischen") << u"zwischen fünf und zehn euro"_s << u"5–10 Euro"_s << true;
+        QTest::addRow("bis ohne Bereich") << u"zwei bis drei tage"_s << u"2 Tage"_s << false;
+        QTest::addRow("und ohne zwischen") << u"fünf und zehn euro"_s << u"5–10 Euro"_s << false;
+        QTest::addRow("zwei Bereiche, einer geschrieben")
+            << u"zwei bis drei tage und vier bis fünf nächte"_s << u"2–3 Tage und 4 5 Nächte"_s << false;
+        QTest::addRow("Bruch") << u"zwei drittel der leute"_s << u"2/3 der Leute"_s << true;
+        QTest::addRow("Viertel als Prozent") << u"ein viertel der kosten"_s << u"25 % der Kosten"_s << true;
+        QTest::addRow("Bruch verloren") << u"zwei drittel der leute"_s << u"2 der Leute"_s << false;
+        // A filler that opens a sentence the recogniser already ended is as leading as the first.
+        QTest::addRow("also nach einem Satzende")
+            << u"das war gestern. also morgen geht es weiter"_s << u"Das war gestern. Morgen geht es weiter."_s << true;
+        QTest::addRow("kein Satzende nach einer Zahl") << u"am 3. und 4. märz"_s << u"am 3. 4. März"_s << false;
+        QTest::addRow("also nach einer Selbstkorrektur")
+            << u"wir treffen uns am montag nein also am dienstag"_s << u"Wir treffen uns am Dienstag."_s << true;
     }
 
     // Words the caller's fact check found said in other words count as kept, each once.

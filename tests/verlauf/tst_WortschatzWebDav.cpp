@@ -497,6 +497,13 @@ private Q_SLOTS:
         QTest::addRow("Rechts-nach-links-Override in einer Variante")
             << u"rechnung"_s << u"Rechnung"_s << u"re\u202Echnung"_s << true;
         QTest::addRow("Steuerzeichen in der gesprochenen Form") << u"at\u0007zeichen"_s << u"@"_s << QString() << true;
+        // Hidden text: tag letters behind a black flag that is no existing flag, and the variation
+        // selectors that carry a byte each.
+        QTest::addRow("Tag-Buchstaben hinter der schwarzen Flagge")
+            << u"gruß"_s << u"Grüße \U0001F3F4\U000E0075\U000E0073\U000E0063\U000E0061\U000E007F"_s << QString()
+            << true;
+        QTest::addRow("Bytes in Variationsselektoren")
+            << u"gruß"_s << u"Grüße\U000E0159\U000E0155\U000E015E\U000E0110"_s << QString() << true;
         QTest::addRow("Umlaute, Emoji, Zeilenumbruch und Tab")
             << u"gruß"_s << u"Grüße 👩\u200D💻 ❤\uFE0F\nAnna\tM."_s << QString() << false;
     }
