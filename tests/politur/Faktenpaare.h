@@ -512,11 +512,11 @@ inline QList<Wert> weitere()
     // The sign, said or written.
     wert(QStringLiteral("vorzeichen"), QStringLiteral("draußen hat es %1"), QStringLiteral("draußen hat es %1"),
          QStringLiteral("minus fünf grad"),
-         {{QStringLiteral("minus 5 Grad")}, {QStringLiteral("-5 °C"), false}, {QStringLiteral("−5 Grad"), false}},
+         {{QStringLiteral("minus 5 Grad")}, {QStringLiteral("-5 °C")}, {QStringLiteral("−5 Grad")}},
          {QStringLiteral("5 Grad"), QStringLiteral("plus 5 Grad"), QStringLiteral("-6 °C")});
     wert(QStringLiteral("vorzeichen"), QStringLiteral("das konto steht bei %1"),
          QStringLiteral("das Konto steht bei %1"), QStringLiteral("minus dreihundert euro"),
-         {{QStringLiteral("minus 300 Euro")}, {QStringLiteral("-300 €"), false}},
+         {{QStringLiteral("minus 300 Euro")}, {QStringLiteral("-300 €")}},
          {QStringLiteral("300 Euro"), QStringLiteral("-30 €")});
     wert(QStringLiteral("vorzeichen"), QStringLiteral("draußen hat es %1"), QStringLiteral("draußen hat es %1"),
          QStringLiteral("fünf grad"), {{QStringLiteral("5 Grad")}, {QStringLiteral("5 °C")}},
