@@ -211,17 +211,25 @@ QCoro::Task<Ende> abholungAbwarten(Ablage& ablage, Uhr& uhr, quint64 zaehler, st
 }
 
 // The paste's bound has passed (`rest` from now): its keystroke is no longer waited for. A discarded
-// paste's user content comes back then (`leer`: the change count of the content that held nothing
-// to paste meanwhile), and the next paste may write. At the program's end nothing is restored: the
-// target may still answer its keystroke, and it would paste the user's old content.
+// paste's user content comes back then (`zurueck`: the placeholder that held nothing to paste
+// meanwhile is still ours, or a clipboard manager's copy of it), and the next paste may write. At
+// the program's end the end's own wait gives the user's content back.
 QCoro::Task<> nachDerFristFreigeben(std::shared_ptr<Zustellstand> stand, std::shared_ptr<Einfuegung> einfuegung,
-                                    std::optional<quint64> leer, std::chrono::milliseconds rest)
+                                    bool zurueck, std::chrono::milliseconds rest)
 {
     Zustellplattform& p = Zustellplattform::aktuell();
     const bool gewartet = co_await schlafen(*p.uhr, rest, Abbruch::nie());
-    if (gewartet && leer)
-        rueckgabeAusfuehren(*stand, *p.ablage, *leer);
+    if (gewartet && zurueck)
+        co_await rueckgabeNachholen(stand, einfuegung->zaehler());
     einfuegung->freigeben();
+}
+
+// The keystroke of the write at `zaehler` is no longer taken to be answerable `rest` from now.
+QCoro::Task<> schuldAblaufen(quint64 zaehler, std::chrono::milliseconds rest)
+{
+    Zustellplattform& p = Zustellplattform::aktuell();
+    co_await schlafen(*p.uhr, rest, Abbruch::nie());
+    p.ablage->schuldErlassen(zaehler);
 }
 
 QCoro::Task<> zielVergessen(std::shared_ptr<Zustellstand> stand, QUuid id)
@@ -243,7 +251,10 @@ QCoro::Task<> spaeterZurueckschreiben(std::shared_ptr<Zustellstand> stand, quint
     const bool gewartet = co_await schlafen(*p.uhr, warten, Abbruch::nie());
     if (gewartet && autoSend)
         co_await autoReturnFolge().abwarten();
-    rueckgabeAusfuehren(*stand, *p.ablage, zaehler);
+    if (gewartet && !stand->programmende.abgebrochen())
+        co_await rueckgabeNachholen(stand, zaehler);
+    else
+        rueckgabeAusfuehren(*stand, *p.ablage, zaehler);
 }
 
 QCoro::Task<> nachholen(std::shared_ptr<Zustellstand> stand, QString text, std::optional<Ziel> ziel)
@@ -298,6 +309,75 @@ struct Einfuegungsende {
     }
 };
 
+Abholer abholerVon(const std::optional<Ziel>& ziel)
+{
+    if (!ziel)
+        return {};
+    return Abholer{ziel->aktivesFenster, ziel->pid > 0 ? std::optional(ziel->pid) : std::nullopt};
+}
+
+// Waits while the target's program owes the answer to an earlier paste's keystroke
+// (`Ablage::schuldet`): until that answer has come, the program has ended or the keystroke is no
+// longer waited for (`schuldFrist`). A paste waiting so waits its turn. False when `halt` ends it.
+QCoro::Task<bool> schuldAbwarten(std::shared_ptr<Zustellstand> stand, Abholer ziel, Abbruch halt)
+{
+    constexpr std::chrono::milliseconds takt{100};
+    Zustellplattform& p = Zustellplattform::aktuell();
+    if (!p.ablage->schuldet(ziel))
+        co_return true;
+    hinweis(uebersetzt("Wartet auf das vorige Einfügen — dieser Text folgt danach."), HinweisArt::info);
+    DiagnoseLog::schreiben(
+        QStringLiteral("Einfügen wartet: das Ziel kann einen früheren Tastendruck noch beantworten"));
+    ++stand->wartendeEinfuegungen;
+    bool weiter = true;
+    while (weiter && p.ablage->schuldet(ziel))
+        weiter = co_await schlafen(*p.uhr, takt, halt);
+    --stand->wartendeEinfuegungen;
+    co_return weiter;
+}
+
+// Another owner took the clipboard before the target fetched. When it offers the paste's own content
+// (a clipboard manager keeping it alive), that is not the user's new content: the restore is still
+// owed, at that owner's change count.
+QCoro::Task<bool> verwahrtErkennen(std::shared_ptr<Zustellstand> stand, quint64 zaehler, QString text)
+{
+    Ablage& ablage = *Zustellplattform::aktuell().ablage;
+    const quint64 jetzt = ablage.aenderungen();
+    const bool eigen = co_await verwahrt(ablage, text);
+    if (!eigen || ablage.aenderungen() != jetzt)
+        co_return false;
+    if (stand->ausstehendeRueckgabe && stand->ausstehendeRueckgabe->zaehler == zaehler)
+        stand->ausstehendeRueckgabe->stand = jetzt;
+    DiagnoseLog::schreiben(QStringLiteral(
+        "Zwischenablage: ein anderes Programm hat den eingefügten Text übernommen — das Ziel kann ihn dort abholen"));
+    co_return true;
+}
+
+// The wait for a fetch that goes to the program keeping the text (`verwahrtErkennen`): unseen, so it
+// lasts to the bound unless the paste is discarded, the program ends, the target ends, or the
+// clipboard changes again.
+QCoro::Task<Ende> verwahrtAbwarten(std::shared_ptr<Zustellstand> stand, std::optional<Ziel> erwartet,
+                                   std::chrono::nanoseconds gedrueckt, Abbruch verwerfen)
+{
+    constexpr std::chrono::milliseconds takt{100};
+    Zustellplattform& p = Zustellplattform::aktuell();
+    const quint64 bei = p.ablage->aenderungen();
+    for (;;) {
+        if (Feierabend::abbruch().abgebrochen() || stand->programmende.abgebrochen())
+            co_return Ende::programmende;
+        if (verwerfen.abgebrochen())
+            co_return Ende::verworfen;
+        if (p.ablage->aenderungen() != bei)
+            co_return Ende::verdraengt;
+        if (erwartet && erwartet->pid > 0 && !p.vordergrund->laeuft(erwartet->pid))
+            co_return Ende::zielWeg;
+        const auto rest = std::chrono::ceil<std::chrono::milliseconds>(gedrueckt + abholFrist - p.uhr->monoton());
+        if (rest <= std::chrono::milliseconds(0))
+            co_return Ende::frist;
+        co_await schlafen(*p.uhr, std::min(rest, takt), Abbruch::nie());
+    }
+}
+
 // The paste's text was not fetched: how it ended decides what becomes of the clipboard and what the
 // user is told. `rest`: what is left of the bound for a late fetch.
 void nichtAbgeholt(const std::shared_ptr<Zustellstand>& stand, const std::shared_ptr<Einfuegung>& einfuegung, Ende ende,
@@ -309,18 +389,18 @@ void nichtAbgeholt(const std::shared_ptr<Zustellstand>& stand, const std::shared
     case Ende::verworfen: {
         // The target may still answer its keystroke: until the bound it finds nothing to paste,
         // neither the text nor the user's content; the user's content comes back then.
-        std::optional<quint64> leer;
-        if (p.ablage->aenderungen() == zaehler) {
-            p.ablage->schreiben(Zwischenablage::nichtsEinfuegbar());
-            leer = p.ablage->aenderungen();
-            if (stand->ausstehendeRueckgabe && stand->ausstehendeRueckgabe->zaehler == zaehler)
-                stand->ausstehendeRueckgabe->zaehler = *leer;
+        const bool offen = stand->ausstehendeRueckgabe && stand->ausstehendeRueckgabe->zaehler == zaehler;
+        bool zurueck = false;
+        if (offen && p.ablage->aenderungen() == stand->ausstehendeRueckgabe->stand) {
+            p.ablage->schreiben(Zwischenablage::nichtsEinfuegbar(), Ausgabe::ohneSchuldner);
+            stand->ausstehendeRueckgabe->stand = p.ablage->aenderungen();
+            zurueck = true;
         } else {
             rueckgabeAusfuehren(*stand, *p.ablage, zaehler);
         }
         DiagnoseLog::schreiben(QStringLiteral("Einfügen verworfen, bevor das Ziel den Text abgeholt hat"));
         einfuegung->beenden(Einfuegung::Stand::verworfen, false);
-        nachDerFristFreigeben(stand, einfuegung, leer, rest);
+        nachDerFristFreigeben(stand, einfuegung, zurueck, rest);
         return;
     }
     case Ende::verdraengt:
@@ -329,7 +409,7 @@ void nichtAbgeholt(const std::shared_ptr<Zustellstand>& stand, const std::shared
         rueckgabeAusfuehren(*stand, *p.ablage, zaehler);
         zielUnsicherMelden(*stand, fuerNutzer, QStringLiteral("Zwischenablage vor dem Abholen geändert"));
         einfuegung->beenden(Einfuegung::Stand::aufgegeben, false);
-        nachDerFristFreigeben(stand, einfuegung, std::nullopt, rest);
+        nachDerFristFreigeben(stand, einfuegung, false, rest);
         return;
     case Ende::zielWeg:
         rueckgabeAusfuehren(*stand, *p.ablage, zaehler);
@@ -390,6 +470,20 @@ QCoro::Task<bool> ablageFreiAbwarten(std::shared_ptr<Zustellstand> stand, Abbruc
             co_return false;
     }
     co_return !abbruch.abgebrochen() && !Feierabend::abbruch().abgebrochen() && !stand->programmende.abgebrochen();
+}
+
+QCoro::Task<bool> vorigesAbwarten(std::shared_ptr<Zustellstand> stand, Abbruch abbruch, QString meldung)
+{
+    for (;;) {
+        const bool frei = co_await ablageFreiAbwarten(stand, abbruch, meldung);
+        if (!frei)
+            co_return false;
+        if (!autoReturnFolge().aufgabe)
+            co_return true;
+        co_await autoReturnFolge().abwarten();
+        if (abbruch.abgebrochen() || stand->programmende.abgebrochen())
+            co_return false;
+    }
 }
 
 void programmendeAbwarten(const std::shared_ptr<Zustellstand>& stand)
@@ -472,6 +566,11 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
                                   "Zwischenablage (mit Strg+V einfügen)."));
         co_return false;
     }
+    // The target still owes the answer to an earlier paste's keystroke: this keystroke could not be
+    // told from it.
+    const bool schuldenfrei = co_await schuldAbwarten(stand, abholerVon(erwartet), halt);
+    if (!schuldenfrei)
+        co_return false;
     // The secure-input check and the first verification go to the accessibility worker together;
     // neither needs the other's answer, and both are answered from what the worker already knows
     // unless the target reported a change since the start. Both ask about the same frontmost
@@ -528,7 +627,8 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
     if (endetSchon())
         co_return false;
     // Ctrl+V must paste this text, not what the clipboard held before.
-    const bool uebernommen = co_await schreibenUebernehmen(*p.ablage, *p.uhr, Zwischenablage::zumEinfuegen(text), halt);
+    const bool uebernommen = co_await schreibenUebernehmen(*p.ablage, *p.uhr, Zwischenablage::zumEinfuegen(text),
+                                                           Ausgabe::ohneSchuldner, halt);
     if (!uebernommen) {
         if (!abbruch.abgebrochen() && !endetSchon())
             zielUnsicherMelden(*stand, fuerNutzer, QStringLiteral("Zwischenablage nicht übernommen"));
@@ -537,7 +637,7 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
     const quint64 zaehler = p.ablage->aenderungen();
     einfuegung->geschrieben(zaehler);
     // Owed from now on; a paste that took over an earlier one's backup owes that one's restore.
-    stand->ausstehendeRueckgabe = Zustellstand::Rueckgabe{zaehler, sicherung};
+    stand->ausstehendeRueckgabe = Zustellstand::Rueckgabe{zaehler, sicherung, zaehler, text};
     const auto sofortZurueck = [&] { rueckgabeAusfuehren(*stand, *p.ablage, zaehler); };
     marke.weiter(Stufe::zwischenablage);
 
@@ -619,16 +719,34 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
     const std::chrono::nanoseconds gedrueckt = p.uhr->monoton();
     einfuegung->wartet(gedrueckt);
     Ende wie = co_await abholungAbwarten(*p.ablage, *p.uhr, zaehler, rueckgabeVerzug, abbruch);
-    if (wie == Ende::frist) {
+    bool nochNichtGemeldet = true;
+    const auto nochNicht = [&nochNichtGemeldet] {
         // A busy target may still take it: until then the text stays ours, and the user's content
         // would be pasted in its place. The user learns where the text is meanwhile.
-        hinweis(uebersetzt("Noch nicht abgeholt — der Text liegt in der Zwischenablage."), HinweisArt::info);
+        if (std::exchange(nochNichtGemeldet, false))
+            hinweis(uebersetzt("Noch nicht abgeholt — der Text liegt in der Zwischenablage."), HinweisArt::info);
+    };
+    if (wie == Ende::frist) {
+        nochNicht();
         wie = co_await abholungAbwarten(*p.ablage, *p.uhr, zaehler, abholFrist - rueckgabeVerzug, abbruch);
         if (wie == Ende::abgeholt)
             hinweis(uebersetzt("Eingefügt — das Ziel hat den Text abgeholt."), HinweisArt::info);
     }
-    p.ablage->abholungBeenden(zaehler);
+    bool verwahrtVon = false;
+    if (wie == Ende::verdraengt)
+        verwahrtVon = co_await verwahrtErkennen(stand, zaehler, text);
+    if (verwahrtVon) {
+        // A clipboard manager keeps the text: the target may fetch it there, unseen.
+        nochNicht();
+        wie = co_await verwahrtAbwarten(stand, erwartet, gedrueckt, abbruch);
+    }
     const auto seitDerTaste = std::chrono::duration_cast<std::chrono::milliseconds>(p.uhr->monoton() - gedrueckt);
+    // Not fetched by a target that is still there: it may still answer the keystroke.
+    if (wie == Ende::frist || wie == Ende::verworfen || wie == Ende::verdraengt) {
+        p.ablage->schuldVermerken(zaehler);
+        schuldAblaufen(zaehler, std::max(schuldFrist - seitDerTaste, std::chrono::milliseconds(0)));
+    }
+    p.ablage->abholungBeenden(zaehler);
     if (wie != Ende::abgeholt) {
         nichtAbgeholt(stand, einfuegung, wie, fuerNutzer,
                       std::max(abholFrist - seitDerTaste, std::chrono::milliseconds(0)));

@@ -84,7 +84,8 @@ private Q_SLOTS:
             // The paste write, as every other client sees it.
             ablage.schreiben(Zwischenablage::zumEinfuegen(QStringLiteral("Diktat ✓")));
             zaehler = ablage.aenderungen();
-            // Without a target known, any program's fetch counts.
+            // Without a target named, no program's fetch counts: this read could be a clipboard
+            // manager's, and the paste is not told as delivered by it.
             ablage.abholungErwarten(zaehler, Abholer{});
             const std::optional<AblageElement> waehrend = X11Hilfen::ablageLesen();
             QVERIFY(waehrend);
@@ -93,7 +94,8 @@ private Q_SLOTS:
             QCOMPARE(wert(waehrend, Zwischenablage::quelleTyp), QByteArray("Wortfang"));
             QCOMPARE(wert(waehrend, QStringLiteral("UTF8_STRING")), QByteArray("Diktat ✓"));
             QCOMPARE(wert(waehrend, QStringLiteral("text/plain")), QByteArray("Diktat ✓"));
-            QCOMPARE(ablage.abholung(zaehler), Abholung::abgeholt);
+            QTest::qWait(50);
+            QCOMPARE(ablage.abholung(zaehler), Abholung::offen);
 
             TextEinfueger::zurueckschreiben(ablage, zaehler, s);
         }

@@ -1,5 +1,7 @@
 #include "diktat/linux/XcbAblage.h"
 
+#include "diktat/linux/Prozesse.h"
+#include "diktat/linux/Tcpverbindungen.h"
 #include "diktat/linux/WortfangMimeDaten.h"
 #include "diktat/linux/XcbAblageLesung.h"
 #include "diktat/linux/XcbWerkzeug.h"
@@ -9,8 +11,8 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
 
-#include <xcb/res.h>
 #include <xcb/xfixes.h>
 
 #include <cerrno>
@@ -31,6 +33,23 @@ int prozessBeobachten(qint32 pid)
     errno = ENOSYS;
     return -1;
 #endif
+}
+
+// Whether server time `a` lies after `b`; the clock wraps after 49 days.
+bool spaeter(xcb_timestamp_t a, xcb_timestamp_t b)
+{
+    return qint32(a - b) > 0;
+}
+
+// The TCP port of the display this process talks to: 6000 and its number.
+quint16 anzeigePort()
+{
+    char* rechner = nullptr;
+    int anzeige = 0;
+    if (!xcb_parse_display(nullptr, &rechner, &anzeige, nullptr))
+        return 0;
+    std::free(rechner);
+    return anzeige >= 0 && anzeige < 59535 ? quint16(6000 + anzeige) : 0;
 }
 
 } // namespace
@@ -64,14 +83,8 @@ XcbAblage::XcbAblage(QObject* eltern)
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
     xcb_flush(m_verbindung);
     m_beobachtet = true;
-    const xcb_query_extension_reply_t* res = xcb_get_extension_data(m_verbindung, &xcb_res_id);
-    if (res && res->present) {
-        // Client ids came with version 1.2.
-        xcb_res_query_version_reply_t* v = xcb_res_query_version_reply(
-            m_verbindung, xcb_res_query_version(m_verbindung, XCB_RES_MAJOR_VERSION, XCB_RES_MINOR_VERSION), nullptr);
-        m_prozesseLesbar = v && (v->server_major > 1 || (v->server_major == 1 && v->server_minor >= 2));
-        std::free(v);
-    }
+    m_prozesseLesbar = XcbWerkzeug::prozesseLesbar(m_verbindung);
+    m_tcpPort = anzeigePort();
     m_melder = new QSocketNotifier(xcb_get_file_descriptor(m_verbindung), QSocketNotifier::Read, this);
     connect(m_melder, &QSocketNotifier::activated, this, &XcbAblage::ereignisseLesen);
     // The requests for our content reach Qt's connection, not this one.
@@ -85,6 +98,8 @@ XcbAblage::XcbAblage(QObject* eltern)
 XcbAblage::~XcbAblage()
 {
     erwartungAufraeumen();
+    for (const Schuld& schuld : std::as_const(m_schulden))
+        delete schuld.nachlauf;
     if (m_anfragenSichtbar && QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(this);
     delete m_melder;
@@ -104,7 +119,10 @@ void XcbAblage::verarbeiten(const xcb_generic_event_t* ereignis)
     const quint8 art = ereignis->response_type & 0x7f;
     if (art == m_xfixesBasis + XCB_XFIXES_SELECTION_NOTIFY) {
         ++m_zaehler;
-        m_besitzZeit = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(ereignis)->selection_timestamp;
+        const auto* wechsel = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(ereignis);
+        m_besitzZeit = wechsel->selection_timestamp;
+        // An owner that asked with CurrentTime holds the server's time of the change.
+        m_besitzOhneZeit = wechsel->selection_timestamp == wechsel->timestamp;
         // A text another owner replaced can no longer be fetched.
         if (m_erwartet && m_erwartet->stand == Abholung::offen && m_zaehler != m_erwartet->zaehler)
             erwartungBeenden(Abholung::verdraengt);
@@ -129,34 +147,61 @@ bool XcbAblage::nativeEventFilter(const QByteArray& typ, void* nachricht, qintpt
         return false;
     // Qt answers the request right after this filter, asking our content for its data on the way.
     const auto* anfrage = reinterpret_cast<const xcb_selection_request_event_t*>(ereignis);
-    if (anfrage->selection == m_auswahl)
-        m_anfrager = anfrage->requestor;
-    return false;
+    if (anfrage->selection != m_auswahl)
+        return false;
+    m_anfrager = anfrage->requestor;
+    m_anfrageZeit = anfrage->time;
+    if (m_ausgabe != Ausgabe::ohneSchuldner || m_schulden.isEmpty() || !schuldnerFragt())
+        return false;
+    // Answered here; Qt never sees it.
+    ablehnen(*anfrage);
+    return true;
 }
 
-bool XcbAblage::einProgramm(xcb_window_t a, xcb_window_t b) const
+void XcbAblage::ablehnen(const xcb_selection_request_event_t& anfrage)
 {
-    const quint32 eigene = xcb_get_setup(m_verbindung)->resource_id_mask;
-    return a != XCB_WINDOW_NONE && b != XCB_WINDOW_NONE && (a & ~eigene) == (b & ~eigene);
+    xcb_selection_notify_event_t antwort{};
+    antwort.response_type = XCB_SELECTION_NOTIFY;
+    antwort.time = anfrage.time;
+    antwort.requestor = anfrage.requestor;
+    antwort.selection = anfrage.selection;
+    antwort.target = anfrage.target;
+    antwort.property = XCB_ATOM_NONE;
+    xcb_send_event(m_verbindung, false, anfrage.requestor, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&antwort));
+    xcb_flush(m_verbindung);
 }
 
-std::optional<qint32> XcbAblage::prozessVon(xcb_window_t fenster) const
+XcbAblage::Zugehoerig XcbAblage::gehoertZu(xcb_window_t fenster, const Zielkennung& ziel) const
 {
-    if (!m_prozesseLesbar || fenster == XCB_WINDOW_NONE || xcb_connection_has_error(m_verbindung))
-        return std::nullopt;
-    const xcb_res_client_id_spec_t frage{fenster, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-    xcb_res_query_client_ids_reply_t* antwort =
-        xcb_res_query_client_ids_reply(m_verbindung, xcb_res_query_client_ids(m_verbindung, 1, &frage), nullptr);
-    if (!antwort)
-        return std::nullopt;
-    std::optional<qint32> pid;
-    for (xcb_res_client_id_value_iterator_t it = xcb_res_query_client_ids_ids_iterator(antwort); it.rem;
-         xcb_res_client_id_value_next(&it)) {
-        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && it.data->length >= 4)
-            pid = qint32(*xcb_res_client_id_value_value(it.data));
+    if (fenster == XCB_WINDOW_NONE || xcb_connection_has_error(m_verbindung))
+        return Zugehoerig::unbekannt;
+    if (XcbWerkzeug::einKlient(m_verbindung, fenster, ziel.fenster))
+        return Zugehoerig::ja;
+    // Asked while the window exists, also one whose connection ends right after the answer.
+    const std::optional<qint32> pid = m_prozesseLesbar ? XcbWerkzeug::prozessVon(m_verbindung, fenster) : std::nullopt;
+    if (pid)
+        return ziel.pid && Prozesse::einProgramm(*ziel.pid, *pid) ? Zugehoerig::ja : Zugehoerig::nein;
+    // A client over TCP: the target's, when every client connected so is of the target's program.
+    if (ziel.pid && m_tcpPort && Tcpverbindungen::alleVomProgramm(m_tcpPort, *ziel.pid) == std::optional(true))
+        return Zugehoerig::ja;
+    return Zugehoerig::unbekannt;
+}
+
+XcbAblage::Zielkennung XcbAblage::kennung(const Abholer& abholer) const
+{
+    Zielkennung k;
+    if (abholer.fenster) {
+        k.fenster = *abholer.fenster;
+        if (m_prozesseLesbar)
+            k.pid = XcbWerkzeug::prozessVon(m_verbindung, k.fenster);
     }
-    std::free(antwort);
-    return pid;
+    // The process the window names, where the server names none (a client over TCP).
+    if (!k.pid)
+        k.pid = abholer.pid;
+    if (k.pid && *k.pid <= 0)
+        k.pid.reset();
+    return k;
 }
 
 void XcbAblage::textAbgerufen(quint64 generation)
@@ -164,16 +209,8 @@ void XcbAblage::textAbgerufen(quint64 generation)
     // A fetch before the keystroke, or of another write, never reached the target by that keystroke.
     if (!m_erwartet || m_erwartet->generation != generation || m_erwartet->stand != Abholung::offen)
         return;
-    bool vomZiel = true;
-    if (m_anfragenSichtbar && (m_erwartet->pid || m_erwartet->abholer.fenster)) {
-        // Asked while Qt answers: the asking window still exists, also one whose connection ends
-        // right after the answer.
-        const std::optional<qint32> anfragender = prozessVon(m_anfrager);
-        if (m_erwartet->pid && anfragender)
-            vomZiel = *anfragender == *m_erwartet->pid;
-        else
-            vomZiel = m_erwartet->abholer.fenster && einProgramm(m_anfrager, *m_erwartet->abholer.fenster);
-    }
+    // Without a target named, any fetch could be a clipboard manager's: none counts.
+    const bool vomZiel = !m_anfragenSichtbar || gehoertZu(m_anfrager, m_erwartet->ziel) == Zugehoerig::ja;
     if (!vomZiel) {
         // A clipboard manager, or whatever else reads the clipboard: the target got nothing by it.
         if (!m_fremdeAbholungGemeldet)
@@ -217,14 +254,16 @@ void XcbAblage::abholungErwarten(quint64 zaehler, Abholer abholer)
     Erwartung e;
     e.zaehler = zaehler;
     e.generation = m_eigeneGeneration;
-    e.abholer = abholer;
     m_erwartet = e;
     if (!m_eigener || m_eigenerStand != zaehler || aenderungen() != zaehler) {
         erwartungBeenden(Abholung::verdraengt);
         return;
     }
+    m_erwartet->ziel = kennung(abholer);
+    m_erwartet->tasteBis = serverzeit();
+    if (!m_erwartet)
+        return;
     if (abholer.fenster) {
-        m_erwartet->pid = prozessVon(*abholer.fenster);
         if (m_beobachtet && !xcb_connection_has_error(m_verbindung)) {
             const quint32 maske = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
             xcb_generic_error_t* fehler =
@@ -238,10 +277,8 @@ void XcbAblage::abholungErwarten(quint64 zaehler, Abholer abholer)
             m_erwartet->beobachtet = *abholer.fenster;
         }
     }
-    if (!m_erwartet->pid)
-        m_erwartet->pid = abholer.pid;
-    if (m_erwartet->pid && *m_erwartet->pid > 0) {
-        const int pidfd = prozessBeobachten(*m_erwartet->pid);
+    if (m_erwartet->ziel.pid) {
+        const int pidfd = prozessBeobachten(*m_erwartet->ziel.pid);
         if (pidfd < 0 && errno == ESRCH) {
             erwartungBeenden(Abholung::zielWeg);
             return;
@@ -273,6 +310,111 @@ void XcbAblage::abholungBeenden(quint64 zaehler)
         erwartungAufraeumen();
 }
 
+void XcbAblage::schuldVermerken(quint64 zaehler)
+{
+    if (!m_erwartet || m_erwartet->zaehler != zaehler)
+        return;
+    // A target not named at all is matched by nothing.
+    if (m_erwartet->ziel.fenster == XCB_WINDOW_NONE && !m_erwartet->ziel.pid)
+        return;
+    m_schulden.append(Schuld{zaehler, m_erwartet->ziel, m_erwartet->tasteBis, nullptr});
+}
+
+void XcbAblage::schuldErlassen(quint64 zaehler)
+{
+    for (qsizetype i = 0; i < m_schulden.size(); ++i) {
+        if (m_schulden.at(i).zaehler == zaehler) {
+            schuldEntfernen(i);
+            return;
+        }
+    }
+}
+
+void XcbAblage::schuldEntfernen(qsizetype i)
+{
+    const Schuld schuld = m_schulden.takeAt(i);
+    if (schuld.nachlauf)
+        schuld.nachlauf->deleteLater();
+    const quint64 zaehler = schuld.zaehler;
+    QMetaObject::invokeMethod(
+        this, [this, zaehler] { Q_EMIT schuldBeglichen(zaehler); }, Qt::QueuedConnection);
+}
+
+bool XcbAblage::schuldnerFragt()
+{
+    for (qsizetype i = 0; i < m_schulden.size();) {
+        Schuld& schuld = m_schulden[i];
+        const Zugehoerig zugehoerig = gehoertZu(m_anfrager, schuld.ziel);
+        if (zugehoerig == Zugehoerig::nein) {
+            ++i;
+            continue;
+        }
+        const bool spaetereTaste =
+            m_anfrageZeit != XCB_CURRENT_TIME && schuld.tasteBis && spaeter(m_anfrageZeit, *schuld.tasteBis);
+        if (zugehoerig == Zugehoerig::ja && spaetereTaste) {
+            // The program asks on an event after the keystroke: it has handled the keystroke too.
+            schuldEntfernen(i);
+            continue;
+        }
+        if (zugehoerig == Zugehoerig::ja) {
+            // The answer has come; what it asks again at once belongs to it.
+            if (!schuld.nachlauf) {
+                schuld.nachlauf = new QTimer(this);
+                schuld.nachlauf->setSingleShot(true);
+                const quint64 zaehler = schuld.zaehler;
+                connect(schuld.nachlauf, &QTimer::timeout, this, [this, zaehler] { schuldErlassen(zaehler); });
+                DiagnoseLog::schreiben(
+                    QStringLiteral("Zwischenablage: späte Antwort des Ziels auf einen früheren Tastendruck abgelehnt"));
+            }
+            schuld.nachlauf->start(nachlaufMs);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool XcbAblage::schuldet(const Abholer& ziel)
+{
+    if (m_schulden.isEmpty())
+        return false;
+    // An ended process owes nothing.
+    for (qsizetype i = 0; i < m_schulden.size();) {
+        const std::optional<qint32> pid = m_schulden.at(i).ziel.pid;
+        if (pid && !Prozesse::elternteil(*pid))
+            schuldEntfernen(i);
+        else
+            ++i;
+    }
+    const Zielkennung k = kennung(ziel);
+    for (const Schuld& schuld : std::as_const(m_schulden)) {
+        if (XcbWerkzeug::einKlient(m_verbindung, k.fenster, schuld.ziel.fenster))
+            return true;
+        if (k.pid && schuld.ziel.pid &&
+            (Prozesse::einProgramm(*schuld.ziel.pid, *k.pid) || Prozesse::einProgramm(*k.pid, *schuld.ziel.pid)))
+            return true;
+    }
+    return false;
+}
+
+Herkunft XcbAblage::besitzHerkunft(const Abholer& ziel)
+{
+    if (!m_beobachtet || xcb_connection_has_error(m_verbindung))
+        return Herkunft::unbekannt;
+    xcb_get_selection_owner_reply_t* besitz =
+        xcb_get_selection_owner_reply(m_verbindung, xcb_get_selection_owner(m_verbindung, m_auswahl), nullptr);
+    const xcb_window_t besitzer = besitz ? besitz->owner : xcb_window_t(XCB_WINDOW_NONE);
+    std::free(besitz);
+    switch (gehoertZu(besitzer, kennung(ziel))) {
+    case Zugehoerig::ja:
+        return Herkunft::ziel;
+    case Zugehoerig::nein:
+        return Herkunft::anderes;
+    case Zugehoerig::unbekannt:
+        break;
+    }
+    return Herkunft::unbekannt;
+}
+
 std::optional<quint32> XcbAblage::serverzeit()
 {
     if (!m_beobachtet || xcb_connection_has_error(m_verbindung))
@@ -294,7 +436,7 @@ std::optional<quint32> XcbAblage::serverzeit()
 std::optional<quint32> XcbAblage::besitzZeit()
 {
     aenderungen();
-    if (m_besitzZeit == XCB_CURRENT_TIME)
+    if (m_besitzZeit == XCB_CURRENT_TIME || m_besitzOhneZeit)
         return std::nullopt;
     return m_besitzZeit;
 }
@@ -309,10 +451,11 @@ quint64 XcbAblage::aenderungen()
     return m_zaehler;
 }
 
-void XcbAblage::schreiben(const AblageElement& inhalt)
+void XcbAblage::schreiben(const AblageElement& inhalt, Ausgabe ausgabe)
 {
     const quint64 meine = ++m_generation;
     m_eigener.reset();
+    m_ausgabe = ausgabe;
     const quint64 vorher = aenderungen();
     if (inhalt.leer()) {
         leeren();
