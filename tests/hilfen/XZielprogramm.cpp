@@ -13,7 +13,9 @@
 // Commands: {"befehl":"zustand"}, {"befehl":"spaet","ms":n,"einmal":bool} (busy that long whenever
 //   Ctrl+V or Ctrl+C arrives, before it handles the keys), {"befehl":"nurLesen","an":bool} (Ctrl+V does
 //   nothing), {"befehl":"auswahl","text":..} (what Ctrl+C copies), {"befehl":"fensterSchliessen"} (its
-//   window is destroyed, the program runs on), {"befehl":"ende"}.
+//   window is destroyed, the program runs on), {"befehl":"holen","zeit":n} (fetches as on Ctrl+V, now,
+//   with n, else CurrentTime, for the key's time), {"befehl":"ablage","typen":{"text/plain":"<base64>"}}
+//   (copies that text now, as on Ctrl+C with CurrentTime for the key's time), {"befehl":"ende"}.
 // Events: {"ereignis":"bereit","pid":n,"fenster":n}, {"ereignis":"text","feld":"zeile","text":..},
 //   {"ereignis":"return","feld":"zeile"}, {"ereignis":"spaet"} and {"ereignis":"wach"} around a busy
 //   spell, {"ereignis":"geholt","text":..} or {"ereignis":"geholt"} (nothing came) after a fetch,
@@ -226,6 +228,12 @@ public:
             xcb_flush(m_x);
             m_fenster = XCB_WINDOW_NONE;
             melden({{QStringLiteral("ereignis"), QStringLiteral("fensterZu")}});
+        } else if (befehl == QStringLiteral("ablage")) {
+            m_auswahlText = QByteArray::fromBase64(
+                b.value(QStringLiteral("typen")).toObject().value(QStringLiteral("text/plain")).toString().toLatin1());
+            kopieren(XCB_CURRENT_TIME);
+        } else if (befehl == QStringLiteral("holen")) {
+            einfuegen(xcb_timestamp_t(b.value(QStringLiteral("zeit")).toInteger(XCB_CURRENT_TIME)));
         } else if (befehl == QStringLiteral("ende")) {
             QCoreApplication::quit();
         }

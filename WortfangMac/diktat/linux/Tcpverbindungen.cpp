@@ -49,9 +49,9 @@ std::optional<QByteArray> tabelle(const QString& pfad)
     QFile datei(pfad);
     if (!datei.open(QIODevice::ReadOnly))
         return std::nullopt;
-    // /proc files report no size: read to the end, within the cap.
+    // /proc files report no size (so no end either): read until nothing comes, within the cap.
     QByteArray inhalt;
-    while (!datei.atEnd() && inhalt.size() < maxTabelle) {
+    while (inhalt.size() < maxTabelle) {
         const QByteArray stueck = datei.read(64 * 1024);
         if (stueck.isEmpty())
             break;

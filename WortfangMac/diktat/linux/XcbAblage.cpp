@@ -349,8 +349,8 @@ bool XcbAblage::schuldnerFragt()
             ++i;
             continue;
         }
-        const bool spaetereTaste =
-            m_anfrageZeit != XCB_CURRENT_TIME && schuld.tasteBis && spaeter(m_anfrageZeit, *schuld.tasteBis);
+        const bool spaetereTaste = m_anfrageZeit != XCB_CURRENT_TIME && schuld.tasteBis &&
+                                   spaeter(m_anfrageZeit, *schuld.tasteBis + tastenSpanneMs);
         if (zugehoerig == Zugehoerig::ja && spaetereTaste) {
             // The program asks on an event after the keystroke: it has handled the keystroke too.
             schuldEntfernen(i);

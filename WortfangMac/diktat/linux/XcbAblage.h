@@ -46,6 +46,11 @@ public:
     // How long after a refused answer further requests of that program are refused too: a program
     // whose request came back empty asks again at once, for another form of the text.
     static constexpr int nachlaufMs = 500;
+    // How far after the server time read right after a keystroke a request may still carry the
+    // keystroke's own time: the time in a property notification can lag behind the input's, and a
+    // toolkit stamps with its latest event, which may follow the key by moments. A user's own
+    // keystroke in an owing program comes seconds later: the debt arises at the bound only.
+    static constexpr quint32 tastenSpanneMs = 2000;
 
 private:
     // A target as requests are matched against it: its window and the process of that window's
