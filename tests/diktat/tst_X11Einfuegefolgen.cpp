@@ -27,6 +27,7 @@
 #include "diktat/TextEinfueger.h"
 #include "diktat/Zustellplattform.h"
 #include "diktat/Zwischenablage.h"
+#include "diktat/linux/XcbAblageLesung.h"
 #include "overlay/OverlayFenster.h"
 #include "overlay/OverlayRueckmeldung.h"
 
@@ -315,14 +316,16 @@ class TestX11Einfuegefolgen : public QObject {
         return spaet > 0;
     }
     // One step: the delivery's clock goes with real time while the target is busy (its busy spell
-    // is real, and the bound must pass as it does), ten times faster otherwise.
+    // is real, and the bound must pass as it does) or a read of the clipboard runs (its limit is for
+    // a real owner), ten times faster otherwise.
     void schritt()
     {
         if (!m_schrittUhr.isValid())
             m_schrittUhr.start();
         QTest::qWait(5);
         const auto echt = std::chrono::milliseconds(m_schrittUhr.restart());
-        m_uhr.vorspulen(zielBeschaeftigt() ? echt : std::min(echt * 10, std::chrono::milliseconds(100)));
+        const bool inEchtzeit = zielBeschaeftigt() || XcbAblageLesung::offen() > 0;
+        m_uhr.vorspulen(inEchtzeit ? echt : std::min(echt * 10, std::chrono::milliseconds(100)));
         beobachten();
     }
     bool ruhig() const

@@ -12,7 +12,8 @@
 //   the server's time read when the request or the copy is finally made).
 // Commands: {"befehl":"zustand"}, {"befehl":"spaet","ms":n,"einmal":bool} (busy that long whenever
 //   Ctrl+V or Ctrl+C arrives, before it handles the keys), {"befehl":"nurLesen","an":bool} (Ctrl+V does
-//   nothing), {"befehl":"auswahl","text":..} (what Ctrl+C copies), {"befehl":"fensterSchliessen"} (its
+//   nothing), {"befehl":"auswahl","text":..} (what Ctrl+C copies), {"befehl":"kopiertNicht","an":bool}
+//   (Ctrl+C does nothing: no selection), {"befehl":"fensterSchliessen"} (its
 //   window is destroyed, the program runs on), {"befehl":"holen","zeit":n} (fetches as on Ctrl+V, now,
 //   with n, else CurrentTime, for the key's time), {"befehl":"ablage","typen":{"text/plain":"<base64>"}}
 //   (copies that text now, as on Ctrl+C with CurrentTime for the key's time), {"befehl":"ende"}.
@@ -221,6 +222,8 @@ public:
             m_einmal = b.value(QStringLiteral("einmal")).toBool();
         } else if (befehl == QStringLiteral("nurLesen")) {
             m_nurLesen = b.value(QStringLiteral("an")).toBool();
+        } else if (befehl == QStringLiteral("kopiertNicht")) {
+            m_kopiertNicht = b.value(QStringLiteral("an")).toBool();
         } else if (befehl == QStringLiteral("auswahl")) {
             m_auswahlText = b.value(QStringLiteral("text")).toString().toUtf8();
         } else if (befehl == QStringLiteral("fensterSchliessen")) {
@@ -304,7 +307,7 @@ private:
             beschaeftigt();
             if (!m_nurLesen)
                 einfuegen(t.time);
-        } else if (strg && (zeichen == 'c' || zeichen == 'C')) {
+        } else if (strg && (zeichen == 'c' || zeichen == 'C') && !m_kopiertNicht) {
             beschaeftigt();
             kopieren(t.time);
         }
@@ -389,6 +392,7 @@ private:
     int m_spaetMs = 0;
     bool m_einmal = false;
     bool m_nurLesen = false;
+    bool m_kopiertNicht = false;
 };
 
 // The display over TCP: the same server, its port on 127.0.0.1.
