@@ -439,7 +439,15 @@ class TestX11Einfuegefolgen : public QObject {
             m_verwalter = std::make_unique<Zielprozess>(Zielart::helfer, v);
             QVERIFY(m_verwalter->bereit());
         }
-        QVERIFY(X11Hilfen::aktivieren(m_ziel->pid()));
+        // In front, and still there a moment later: the window manager may hand the focus on once
+        // more after a window of the row before has gone.
+        bool vorn = false;
+        for (int versuch = 0; versuch < 3 && !vorn; ++versuch) {
+            QVERIFY(X11Hilfen::aktivieren(m_ziel->pid()));
+            QTest::qWait(150);
+            vorn = X11Hilfen::aktiverProzess() == m_ziel->pid();
+        }
+        QVERIFY(vorn);
         if (abholen == Abholen::nachZweieinhalb || abholen == Abholen::nachDerFrist)
             m_ziel->befehl({{u"befehl"_s, u"spaet"_s},
                             {u"ms"_s, abholen == Abholen::nachZweieinhalb ? 2500 : 8500},
@@ -763,7 +771,8 @@ private Q_SLOTS:
             QTest::qWait(5);
             m_uhr.vorspulen(10ms);
         }
-        QVERIFY(m_stand->einfuegung && m_stand->einfuegung->stand() == Einfuegung::Stand::wartet);
+        QVERIFY2(m_stand->einfuegung && m_stand->einfuegung->stand() == Einfuegung::Stand::wartet,
+                 qPrintable(LogLeser::meldungen().join(u" | "_s)));
         const std::chrono::nanoseconds taste = m_uhr.monoton();
         while (seit(taste) < 300ms)
             schritt();

@@ -17,6 +17,7 @@
 #include "diktat/TextEinfueger.h"
 #include "diktat/Zustellplattform.h"
 #include "diktat/Zwischenablage.h"
+#include "diktat/linux/AppKennung.h"
 #include "diktat/linux/AtspiArbeiter.h"
 #include "diktat/linux/AtspiBedienungshilfen.h"
 #include "diktat/linux/XTestTastatur.h"
@@ -1039,6 +1040,38 @@ private Q_SLOTS:
         QCOMPARE(X11Hilfen::ablageDaten(QStringLiteral("UTF8_STRING")), std::optional<QByteArray>("schöne"));
     }
 
+    // A window that names no process (no _NET_WM_PID, as Tk's) is still the active program: its
+    // client's process comes from the server, and its app id, where the window names none, from
+    // the process's executable.
+    void vordergrundOhneProzessAngabe_data()
+    {
+        QTest::addColumn<QStringList>("argumente");
+        QTest::addColumn<QString>("appID");
+        QTest::addRow("mit _NET_WM_PID") << QStringList{} << QStringLiteral("xziel");
+        QTest::addRow("ohne _NET_WM_PID")
+            << QStringList{QStringLiteral("--ohnePid"), QStringLiteral("1")} << QStringLiteral("xziel");
+        QTest::addRow("ohne _NET_WM_PID und WM_CLASS")
+            << QStringList{QStringLiteral("--ohnePid"), QStringLiteral("1"), QStringLiteral("--ohneKlasse"),
+                           QStringLiteral("1")}
+            << QStringLiteral("wortfang_xzielprogramm");
+    }
+
+    void vordergrundOhneProzessAngabe()
+    {
+        QFETCH(QStringList, argumente);
+        QFETCH(QString, appID);
+        Zielprozess ziel(Zielart::x, argumente);
+        QVERIFY(ziel.bereit() && ziel.fenster());
+        QVERIFY(X11Hilfen::aktivieren(ziel.pid()));
+        XcbVordergrund vorne;
+        const std::optional<Vordergrund::Programm> programm = vorne.aktuell();
+        QVERIFY(programm);
+        QCOMPARE(programm->pid, ziel.pid());
+        QCOMPARE(programm->fenster, ziel.fenster());
+        QCOMPARE(programm->appID, std::optional<QString>(appID));
+        QCOMPARE(AppKennung::fuerPid(ziel.pid()), std::optional<QString>(appID));
+    }
+
     // The edit's Ctrl+C reaches a program without a toolkit that copies 2.5 s late: with the key's
     // time, with CurrentTime, or with the server's time read when it copies. A copy by the target's
     // program without a time of its own is the late copy: the user's content comes back, as for
@@ -1100,12 +1133,18 @@ private Q_SLOTS:
                 [](const QJsonObject& e) { return e.value(QStringLiteral("ereignis")) == QStringLiteral("ablage"); },
                 8000) ||
             art == QStringLiteral("nutzerWoanders"));
-        // The clock goes on in step; the copy is looked at within its watch.
+        // The clock goes on in step; the copy is looked at within its watch, and the content given
+        // back is written until it takes.
         for (int i = 0; i < 40; ++i) {
             QTest::qWait(10);
             m_uhr.vorspulen(20ms);
         }
-        QTRY_VERIFY(nutzerInhaltZurueck() == zurueck);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                m_uhr.vorspulen(10ms);
+                return nutzerInhaltZurueck() == zurueck;
+            },
+            5000));
         m_uhr.vorspulen(10s);
         QTest::qWait(50);
         QCOMPARE(nutzerInhaltZurueck(), zurueck);

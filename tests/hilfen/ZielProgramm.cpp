@@ -54,6 +54,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <unistd.h>
 
@@ -429,8 +430,10 @@ int main(int argc, char** argv)
     if (verwalter) {
         zeigen = false;
         QClipboard* ablage = QGuiApplication::clipboard();
-        const auto verwalten = [ablage, uebernimmt] {
-            if (ablage->ownsClipboard())
+        // The changes seen so far: a late look at one that a newer change has replaced is dropped.
+        auto wechsel = std::make_shared<int>(0);
+        const auto verwalten = [ablage, uebernimmt, wechsel](int gesehen) {
+            if (ablage->ownsClipboard() || gesehen != *wechsel)
                 return;
             const QMimeData* jetzt = ablage->mimeData(QClipboard::Clipboard);
             const QString text = ablage->text(QClipboard::Clipboard);
@@ -444,11 +447,12 @@ int main(int argc, char** argv)
             ablage->setMimeData(new MeldendeDaten(typen, daten), QClipboard::Clipboard);
             melden({{QStringLiteral("ereignis"), QStringLiteral("uebernommen")}, {QStringLiteral("text"), text}});
         };
-        QObject::connect(ablage, &QClipboard::dataChanged, &fenster, [&fenster, verwalten, verzug] {
+        QObject::connect(ablage, &QClipboard::dataChanged, &fenster, [&fenster, verwalten, verzug, wechsel] {
+            const int gesehen = ++*wechsel;
             if (verzug > 0)
-                QTimer::singleShot(verzug, &fenster, verwalten);
+                QTimer::singleShot(verzug, &fenster, [verwalten, gesehen] { verwalten(gesehen); });
             else
-                verwalten();
+                verwalten(gesehen);
         });
     }
 

@@ -121,8 +121,10 @@ void XcbAblage::verarbeiten(const xcb_generic_event_t* ereignis)
         ++m_zaehler;
         const auto* wechsel = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(ereignis);
         m_besitzZeit = wechsel->selection_timestamp;
-        // An owner that asked with CurrentTime holds the server's time of the change.
-        m_besitzOhneZeit = wechsel->selection_timestamp == wechsel->timestamp;
+        // An owner that asked with CurrentTime holds the server's time of the change: the notification
+        // is stamped a moment later, in the same request. One that gave a time of its own that close
+        // is asked for it (TIMESTAMP) by whoever needs to know.
+        m_besitzOhneZeit = quint32(wechsel->timestamp - wechsel->selection_timestamp) <= ohneZeitSpanneMs;
         // A text another owner replaced can no longer be fetched.
         if (m_erwartet && m_erwartet->stand == Abholung::offen && m_zaehler != m_erwartet->zaehler)
             erwartungBeenden(Abholung::verdraengt);

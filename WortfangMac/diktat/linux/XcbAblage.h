@@ -51,6 +51,9 @@ public:
     // toolkit stamps with its latest event, which may follow the key by moments. A user's own
     // keystroke in an owing program comes seconds later: the debt arises at the bound only.
     static constexpr quint32 tastenSpanneMs = 2000;
+    // How much later than an owner's time the server may stamp the notification of its change when
+    // the owner asked with CurrentTime (the server reads its clock again before it tells).
+    static constexpr quint32 ohneZeitSpanneMs = 3;
 
 private:
     // A target as requests are matched against it: its window and the process of that window's
