@@ -423,7 +423,7 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
     Rueckmeldung::shared().zustellortSetzen(ort);
     const bool gesendet = befehlVSendenBei(vorne);
     marke.weiter(Stufe::tasten);
-    // Pasted is what the target's process fetched after the keystroke: a clipboard manager fetches at
+    // Pasted is what the target's program fetched after the keystroke: a clipboard manager fetches at
     // every new owner, during the pause already. Told after the keystroke, so its questions to the
     // X server cost the keystroke nothing; no request is answered before the next wait.
     if (gesendet)

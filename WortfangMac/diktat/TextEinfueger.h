@@ -66,8 +66,9 @@ inline constexpr std::chrono::milliseconds loslassTakt{20};
 // dictation's stage times, which get the target checks, the clipboard, the pause and the keystrokes;
 // it must outlive the await. `abbruch` discards the paste: before its write nothing is written,
 // after its keystroke no Return follows and no late fetch finds the text or the user's content. One
-// paste at a time: while another holds the clipboard this one waits before it writes, and says so.
-// True when the target's process fetched the text after Ctrl+V (within `abholFrist`), or in
+// paste at a time: while another holds the clipboard, or the target still owes the answer to an
+// earlier paste's keystroke (`schuldFrist`), this one waits before it writes, and says so.
+// True when the target's program fetched the text after Ctrl+V (within `abholFrist`), or in
 // copy-only mode. Never throws; a refused paste, or one the target did not take in time, shows its
 // own hint.
 QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, std::optional<Ziel> ziel,

@@ -8,8 +8,8 @@
 // kind: a Qt field that fetches itself or through a second X connection, or a program without a
 // toolkit that fetches through its window's connection, through a second connection without naming
 // its process (no _NET_WM_PID, as Tk's windows), through a child process, or as a client over TCP;
-// asking with the key's time or with CurrentTime. It fetches at once, after 2.5 s, never (a read-only
-// field) or after the bound. A clipboard manager may read every new owner late, or take a text about
+// asking with the key's time or with CurrentTime. It fetches at once, after 1 s or 2.5 s, never (a
+// read-only field) or after the bound. A clipboard manager may read every new owner late, or take a text about
 // to be replaced over to keep it. Two events follow the keystroke: the target ends, only its window
 // closes, another client reads the clipboard, the user discards, paste-last, a new dictation, the
 // user copies in the target or elsewhere. The rows are an all-pairs selection of these, made with a
@@ -50,7 +50,7 @@ namespace {
 // The target and how it fetches.
 enum class Ziel { qt, qtZweite, x, xOhnePid, xKind, xTcp };
 // When the target answers Ctrl+V.
-enum class Abholen { sofort, nachZweieinhalb, nie, nachDerFrist };
+enum class Abholen { sofort, nachEinerSekunde, nachZweieinhalb, nie, nachDerFrist };
 // The clipboard manager beside it.
 enum class Verwalter { keiner, liestSpaet, uebernimmt };
 // What happens after the keystroke.
@@ -95,6 +95,8 @@ QString name(Abholen a)
     switch (a) {
     case Abholen::sofort:
         return u"holt sofort ab"_s;
+    case Abholen::nachEinerSekunde:
+        return u"holt nach 1 s ab"_s;
     case Abholen::nachZweieinhalb:
         return u"holt nach 2.5 s ab"_s;
     case Abholen::nie:
@@ -163,7 +165,7 @@ QString name(const Fall& f)
 QList<Fall> paarweise()
 {
     // First paste, target, fetch, time, manager, first event, its time, second event, gap.
-    const QList<int> stufen{2, 6, 4, 2, 3, 8, 3, 6, 2};
+    const QList<int> stufen{2, 6, 5, 2, 3, 8, 3, 6, 2};
     const QList<Art> ersteArten{Art::zielEndet, Art::fensterZu, Art::fremdLiest,    Art::verwerfen,
                                 Art::letztes,   Art::diktat,    Art::kopiertImZiel, Art::kopiertWoanders};
     const QList<Art> zweiteArten{Art::keins,      Art::zielEndet, Art::fensterZu,
@@ -448,9 +450,12 @@ class TestX11Einfuegefolgen : public QObject {
             vorn = X11Hilfen::aktiverProzess() == m_ziel->pid();
         }
         QVERIFY(vorn);
-        if (abholen == Abholen::nachZweieinhalb || abholen == Abholen::nachDerFrist)
+        if (abholen == Abholen::nachEinerSekunde || abholen == Abholen::nachZweieinhalb ||
+            abholen == Abholen::nachDerFrist)
             m_ziel->befehl({{u"befehl"_s, u"spaet"_s},
-                            {u"ms"_s, abholen == Abholen::nachZweieinhalb ? 2500 : 8500},
+                            {u"ms"_s, abholen == Abholen::nachEinerSekunde  ? 1000
+                                      : abholen == Abholen::nachZweieinhalb ? 2500
+                                                                            : 8500},
                             {u"einmal"_s, !jedesMal}});
         if (abholen == Abholen::nie)
             m_ziel->befehl({{u"befehl"_s, u"nurLesen"_s}, {u"feld"_s, u"zeile"_s}, {u"an"_s, true}});
