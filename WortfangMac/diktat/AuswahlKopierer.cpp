@@ -1,6 +1,7 @@
 #include "diktat/AuswahlKopierer.h"
 
 #include "diktat/Ablage.h"
+#include "diktat/Rueckmeldung.h"
 #include "diktat/Tastatur.h"
 #include "diktat/TextEinfueger.h"
 #include "diktat/Uebergabe.h"
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 
 #include <cmath>
+#include <cstring>
 
 using namespace std::chrono_literals;
 
@@ -49,7 +51,38 @@ QCoro::Task<> sicherungZurueck(Ablage& ablage, Uhr& uhr, const TextEinfueger::Si
 {
     if (sicherung.fremd || (sicherung.elemente.isEmpty() && !sicherung.leer))
         co_return;
-    co_await TextEinfueger::schreibenUebernehmen(ablage, uhr, TextEinfueger::zusammenfassen(sicherung.elemente));
+    co_await TextEinfueger::schreibenUebernehmen(ablage, uhr, TextEinfueger::zusammenfassen(sicherung.elemente),
+                                                 Ausgabe::ohneSchuldner);
+}
+
+// The time the owner tells for its copy when asked (the TIMESTAMP target), read on a worker within
+// the backup's limit; none when it tells none.
+QCoro::Task<std::optional<quint32>> zeitstempelLesen(Ablage& ablage, Uhr& uhr)
+{
+    Ablage* quelle = &ablage;
+    std::function<QCoro::Task<std::optional<quint32>>(Abbruch)> arbeit =
+        [quelle](Abbruch aufgeben) -> QCoro::Task<std::optional<quint32>> {
+        std::function<std::optional<quint32>()> lesen = [quelle, aufgeben]() -> std::optional<quint32> {
+            const std::unique_ptr<AblageLesung> lesung = quelle->lesen(aufgeben);
+            const std::optional<QStringList> typen = lesung->typen();
+            if (!typen || !typen->contains(QStringLiteral("TIMESTAMP")))
+                return std::nullopt;
+            const std::optional<QByteArray> daten = lesung->daten(QStringLiteral("TIMESTAMP"));
+            if (!daten || daten->size() < 4)
+                return std::nullopt;
+            quint32 zeit = 0;
+            std::memcpy(&zeit, daten->constData(), 4);
+            if (zeit == 0)
+                return std::nullopt;
+            return zeit;
+        };
+        co_return co_await imHintergrund<std::optional<quint32>>(std::move(lesen));
+    };
+    const Wettlauf<std::optional<quint32>> lauf = co_await gegenFrist<std::optional<quint32>>(
+        uhr, TextEinfueger::sicherungsFrist, Abbruch::nie(), std::move(arbeit));
+    if (lauf.ausgang != Ausgang::gewonnen || !lauf.wert)
+        co_return std::nullopt;
+    co_return *lauf.wert;
 }
 
 // Whether the owner's time lies between `vor` (before the keystroke was pressed) and `nach` (when
@@ -61,13 +94,44 @@ bool zurTaste(std::optional<quint32> zeit, std::optional<quint32> vor, std::opti
     return zeit && vor && nach && quint32(*zeit - *vor) <= quint32(*nach - *vor);
 }
 
+// What a copy that came after the wait is.
+enum class SpaeteKopie {
+    zurTaste, // the copy the keystroke asked for: the user's content comes back
+    desNutzers,
+    unklar, // either: it stays, and the user is told
+};
+
+// The first change of the clipboard after the keystroke. A time of the owner's own (given with the
+// change, else told when asked) within the keystroke's (`vor` to `nach`) is the keystroke's copy.
+// A copy by another program is the user's. A copy by the target's program with no time of its own
+// (a program that takes the clipboard with CurrentTime when its copy is finally made) is the
+// keystroke's: the user, told that nothing came, makes a copy on a key or a click of his own,
+// which the program stamps. One with a later time of its own there may be the user's, or a late copy
+// stamped when it was made; that, and an owner whose program cannot be named, cannot be told apart.
+QCoro::Task<SpaeteKopie> spaeteKopieBeurteilen(Abholer ziel, std::optional<quint32> vor, std::optional<quint32> nach)
+{
+    Zustellplattform& p = Zustellplattform::aktuell();
+    std::optional<quint32> zeit = p.ablage->besitzZeit();
+    if (!zeit)
+        zeit = co_await zeitstempelLesen(*p.ablage, *p.uhr);
+    if (zeit && zurTaste(zeit, vor, nach))
+        co_return SpaeteKopie::zurTaste;
+    const Herkunft herkunft = p.ablage->besitzHerkunft(ziel);
+    if (herkunft == Herkunft::anderes)
+        co_return SpaeteKopie::desNutzers;
+    if (!zeit && herkunft == Herkunft::ziel)
+        co_return SpaeteKopie::zurTaste;
+    co_return SpaeteKopie::unklar;
+}
+
 // The program answers the copy after all, after the wait: its copy takes the user's clipboard, and
-// the backup is given back. Only the first change after the keystroke counts, and only when its
-// time is the keystroke's (`vor` to `nach`, see `zurTaste`), within `TextEinfueger::abholFrist` of the keystroke
-// (`rest` of it is left): a copy the user makes meanwhile, in that program too, is theirs and stays.
-// A later paste or copy ends the watch, and so does the end of the deliveries' state.
+// the backup is given back. Only the first change after the keystroke counts, within
+// `TextEinfueger::abholFrist` of the keystroke (`rest` of it is left), and only when it is the
+// keystroke's copy (`spaeteKopieBeurteilen`): a copy the user makes meanwhile is theirs and stays.
+// Where the two cannot be told apart, the copy stays and the user learns that the clipboard holds
+// it now. A later paste or copy ends the watch, and so does the end of the deliveries' state.
 QCoro::Task<> spaeteKopieZurueckgeben(std::weak_ptr<Zustellstand> stand, QUuid id, quint64 vorher,
-                                      TextEinfueger::Sicherung sicherung, std::optional<quint32> vor,
+                                      TextEinfueger::Sicherung sicherung, Abholer ziel, std::optional<quint32> vor,
                                       std::optional<quint32> nach, std::chrono::milliseconds rest)
 {
     Zustellplattform& p = Zustellplattform::aktuell();
@@ -80,9 +144,28 @@ QCoro::Task<> spaeteKopieZurueckgeben(std::weak_ptr<Zustellstand> stand, QUuid i
         if (jetzt == vorher)
             continue;
         s->spaeteKopie.reset();
-        if (jetzt == vorher + 1 && zurTaste(p.ablage->besitzZeit(), vor, nach)) {
+        if (jetzt != vorher + 1)
+            co_return;
+        const SpaeteKopie kopie = co_await spaeteKopieBeurteilen(ziel, vor, nach);
+        // The owner changed again while it was asked: that content is someone's newer one.
+        if (p.ablage->aenderungen() != jetzt)
+            co_return;
+        switch (kopie) {
+        case SpaeteKopie::zurTaste:
             DiagnoseLog::schreiben(QStringLiteral("Auswahl nach der Wartezeit kopiert — Zwischenablage zurückgegeben"));
             co_await sicherungZurueck(*p.ablage, *p.uhr, sicherung);
+            break;
+        case SpaeteKopie::unklar:
+            DiagnoseLog::schreiben(QStringLiteral(
+                "Zwischenablage nach der Wartezeit geändert — späte Kopie oder eigene des Nutzers, sie bleibt"));
+            Rueckmeldung::shared().hinweisZeigen(
+                QCoreApplication::translate("AuswahlKopierer",
+                                            "Die Zwischenablage enthält jetzt die Auswahl, nicht mehr deinen "
+                                            "vorigen Inhalt."),
+                HinweisArt::warnung);
+            break;
+        case SpaeteKopie::desNutzers:
+            break;
         }
         co_return;
     }
@@ -126,6 +209,7 @@ QCoro::Task<AuswahlKopierer::Ergebnis> AuswahlKopierer::kopiereAuswahl(std::shar
 
     const quint64 vorher = ablage.aenderungen();
     const std::optional<quint32> vor = ablage.serverzeit();
+    const Abholer ziel{vorne ? vorne->fenster : std::nullopt, vorne ? std::optional(vorne->pid) : std::nullopt};
     p.tastatur->druecken(Tastatur::Taste::kopieren, tasten == TextEinfueger::Ablagetasten::strgUmschalt);
 
     for (int i = 0; i < maxAbfragen; ++i) {
@@ -148,7 +232,7 @@ QCoro::Task<AuswahlKopierer::Ergebnis> AuswahlKopierer::kopiereAuswahl(std::shar
     const std::optional<quint32> nach = ablage.serverzeit();
     const QUuid id = QUuid::createUuid();
     stand->spaeteKopie = id;
-    spaeteKopieZurueckgeben(stand, id, vorher, sicherung, vor, nach,
+    spaeteKopieZurueckgeben(stand, id, vorher, sicherung, ziel, vor, nach,
                             TextEinfueger::abholFrist - abfrageTakt * maxAbfragen);
     co_return Ergebnis{Ergebnis::Art::ohneAntwort, QString()};
 }

@@ -120,9 +120,10 @@ QCoro::Task<bool> Diktatzustellung::zustellen(Zustellpaket p)
         co_return true;
     }
 
-    // A paste before this one may still wait for its target: what it leaves (the sentence, the
-    // e-mail piece) decides how this text joins it, so the joining waits for it.
-    const bool frei = co_await TextEinfueger::ablageFreiAbwarten(
+    // A paste before this one may still wait for its target, or its automatic Return follow: what it
+    // leaves (the sentence, the e-mail piece) decides how this text joins it, so the joining waits
+    // for it.
+    const bool frei = co_await TextEinfueger::vorigesAbwarten(
         stand, p.verwerfen,
         QCoreApplication::translate("TextEinfueger", "Wartet auf das vorige Einfügen — dieser Text folgt danach."));
     if (!frei) {

@@ -1,5 +1,7 @@
 #include "diktat/TextEinfueger.h"
 
+#include "diktat/TextEinfuegerIntern.h"
+
 #include "diktat/Ablage.h"
 #include "diktat/Bedienungshilfen.h"
 #include "diktat/Kuerzeltasten.h"
@@ -24,19 +26,19 @@
 
 namespace TextEinfueger {
 
-namespace {
+namespace intern {
 
 QString uebersetzt(const char* text)
 {
     return QCoreApplication::translate("TextEinfueger", text);
 }
 
-void hinweis(const QString& text, HinweisArt art, std::optional<OverlayAktion> aktion = std::nullopt)
+void hinweis(const QString& text, HinweisArt art, std::optional<OverlayAktion> aktion)
 {
     Rueckmeldung::shared().hinweisZeigen(text, art, std::move(aktion));
 }
 
-void warnen(Zustellstand& stand, const QString& text, std::optional<OverlayAktion> aktion = std::nullopt)
+void warnen(Zustellstand& stand, const QString& text, std::optional<OverlayAktion> aktion)
 {
     stand.letzteWarnung = text;
     hinweis(text, HinweisArt::warnung, std::move(aktion));
@@ -47,7 +49,6 @@ void kopiertMelden()
     hinweis(uebersetzt("In Zwischenablage kopiert"), HinweisArt::info);
 }
 
-// "Text kopieren" of a warning: the text without markers, for the user to paste himself.
 OverlayAktion kopierAktion(const QString& kopierText, Kopierziel kopierziel)
 {
     return OverlayAktion{uebersetzt("Text kopieren"), [kopierText, kopierziel] {
@@ -58,6 +59,23 @@ OverlayAktion kopierAktion(const QString& kopierText, Kopierziel kopierziel)
                              kopiertMelden();
                          }};
 }
+
+void zielWegMelden(Zustellstand& stand, const QString& kopierText, bool inAblage)
+{
+    DiagnoseLog::schreiben(QStringLiteral("Einfügen abgelehnt: Ziel nicht mehr da"));
+    if (inAblage) {
+        warnen(stand, uebersetzt("Ziel nicht mehr da — der Text liegt in der Zwischenablage und im Verlauf."));
+        return;
+    }
+    warnen(stand, uebersetzt("Ziel nicht mehr da — der Text bleibt im Verlauf."),
+           kopierAktion(kopierText, Kopierziel::zwischenablage));
+}
+
+} // namespace intern
+
+using namespace intern;
+
+namespace {
 
 using Vorne = std::optional<Vordergrund::Programm>;
 
@@ -122,20 +140,6 @@ bool befehlVSendenBei(const Vorne& vorne)
                                                           tasten == Ablagetasten::strgUmschalt);
 }
 
-// Tells the user where the text is when its target has gone: on the clipboard (`inAblage`, then
-// the caller has put it there) or, when another program's newer content holds the clipboard, only
-// in the history with the copy action.
-void zielWegMelden(Zustellstand& stand, const QString& kopierText, bool inAblage)
-{
-    DiagnoseLog::schreiben(QStringLiteral("Einfügen abgelehnt: Ziel nicht mehr da"));
-    if (inAblage) {
-        warnen(stand, uebersetzt("Ziel nicht mehr da — der Text liegt in der Zwischenablage und im Verlauf."));
-        return;
-    }
-    warnen(stand, uebersetzt("Ziel nicht mehr da — der Text bleibt im Verlauf."),
-           kopierAktion(kopierText, Kopierziel::zwischenablage));
-}
-
 // The keystroke would have gone to this program's own shortcut, whose key was still down, and not
 // to the target.
 void tasteGehaltenMelden(Zustellstand& stand, const QString& kopierText)
@@ -160,70 +164,6 @@ bool zielSicher(const std::optional<Ziel>& erwartet, const std::optional<Ziel>& 
     return ersetzen ? erwartet->passtMitAuswahl(aktuell) : erwartet->passt(aktuell);
 }
 
-// How the wait for the target's fetch ended.
-enum class Ende { abgeholt, zielWeg, verdraengt, verworfen, frist, programmende };
-
-std::optional<Ende> entschieden(Ablage& ablage, quint64 zaehler, const Abbruch& verwerfen)
-{
-    // A fetch wins over anything that came at the same turn: the target has the text.
-    switch (ablage.abholung(zaehler)) {
-    case Abholung::abgeholt:
-        return Ende::abgeholt;
-    case Abholung::zielWeg:
-        return Ende::zielWeg;
-    case Abholung::verdraengt:
-        return Ende::verdraengt;
-    case Abholung::offen:
-        break;
-    }
-    if (Feierabend::abbruch().abgebrochen())
-        return Ende::programmende;
-    if (verwerfen.abgebrochen())
-        return Ende::verworfen;
-    return std::nullopt;
-}
-
-// Waits at most `frist` for the fetch of the text written at `zaehler` to be decided: fetched by the
-// target's process, the target gone, the text replaced, the paste discarded (`verwerfen`) or the
-// program ending. On X11 the target asks for the clipboard only when it handles the keystroke: one
-// that never asks (a read-only field, a program that took the keys for something else) got nothing,
-// and content restored before it asks would be pasted in place of the dictation.
-QCoro::Task<Ende> abholungAbwarten(Ablage& ablage, Uhr& uhr, quint64 zaehler, std::chrono::milliseconds frist,
-                                   Abbruch verwerfen)
-{
-    if (const std::optional<Ende> ende = entschieden(ablage, zaehler, verwerfen))
-        co_return *ende;
-    const Abbruch& programm = Feierabend::abbruch();
-    Zielsignal ziel;
-    std::unique_ptr<Wecker> wecker = uhr.wecker();
-    QObject::connect(&ablage, &Ablage::abholungGeaendert, &ziel, [&ziel, zaehler](quint64 z) {
-        if (z == zaehler)
-            ziel.melden(1);
-    });
-    QObject::connect(wecker.get(), &Wecker::abgelaufen, &ziel, [&ziel] { ziel.melden(0); });
-    const quint64 programmId = programm.beiAbbruch(&ziel, [&ziel] { ziel.melden(1); });
-    const quint64 verwerfenId = verwerfen.beiAbbruch(&ziel, [&ziel] { ziel.melden(1); });
-    wecker->starten(frist, false);
-    co_await qCoro(&ziel, &Zielsignal::fertig);
-    programm.loesen(programmId);
-    verwerfen.loesen(verwerfenId);
-    co_return entschieden(ablage, zaehler, verwerfen).value_or(Ende::frist);
-}
-
-// The paste's bound has passed (`rest` from now): its keystroke is no longer waited for. A discarded
-// paste's user content comes back then (`leer`: the change count of the content that held nothing
-// to paste meanwhile), and the next paste may write. At the program's end nothing is restored: the
-// target may still answer its keystroke, and it would paste the user's old content.
-QCoro::Task<> nachDerFristFreigeben(std::shared_ptr<Zustellstand> stand, std::shared_ptr<Einfuegung> einfuegung,
-                                    std::optional<quint64> leer, std::chrono::milliseconds rest)
-{
-    Zustellplattform& p = Zustellplattform::aktuell();
-    const bool gewartet = co_await schlafen(*p.uhr, rest, Abbruch::nie());
-    if (gewartet && leer)
-        rueckgabeAusfuehren(*stand, *p.ablage, *leer);
-    einfuegung->freigeben();
-}
-
 QCoro::Task<> zielVergessen(std::shared_ptr<Zustellstand> stand, QUuid id)
 {
     co_await schlafen(*Zustellplattform::aktuell().uhr, zielGedaechtnis, Abbruch::nie());
@@ -243,7 +183,10 @@ QCoro::Task<> spaeterZurueckschreiben(std::shared_ptr<Zustellstand> stand, quint
     const bool gewartet = co_await schlafen(*p.uhr, warten, Abbruch::nie());
     if (gewartet && autoSend)
         co_await autoReturnFolge().abwarten();
-    rueckgabeAusfuehren(*stand, *p.ablage, zaehler);
+    if (gewartet && !stand->programmende.abgebrochen())
+        co_await rueckgabeNachholen(stand, zaehler);
+    else
+        rueckgabeAusfuehren(*stand, *p.ablage, zaehler);
 }
 
 QCoro::Task<> nachholen(std::shared_ptr<Zustellstand> stand, QString text, std::optional<Ziel> ziel)
@@ -265,24 +208,6 @@ QCoro::Task<bool> einfuegungBeginnen(std::shared_ptr<Zustellstand> stand, std::s
     co_return true;
 }
 
-// Whether the program's end waits for `einfuegung`: its keystroke may still be answered (it waits for
-// its fetch, or it was discarded and offers nothing to paste until its bound has passed), or it has
-// not pressed its key yet and gives the clipboard back at its next step.
-bool endeWartetAuf(const Einfuegung& einfuegung)
-{
-    switch (einfuegung.stand()) {
-    case Einfuegung::Stand::geschrieben:
-    case Einfuegung::Stand::wartet:
-        return true;
-    case Einfuegung::Stand::verworfen:
-        return !einfuegung.frei();
-    case Einfuegung::Stand::abgeholt:
-    case Einfuegung::Stand::aufgegeben:
-        break;
-    }
-    return false;
-}
-
 // Ends a paste that stops before its keystroke, discarded or refused: what it wrote is restored by
 // then, and the next one may write.
 struct Einfuegungsende {
@@ -298,126 +223,12 @@ struct Einfuegungsende {
     }
 };
 
-// The paste's text was not fetched: how it ended decides what becomes of the clipboard and what the
-// user is told. `rest`: what is left of the bound for a late fetch.
-void nichtAbgeholt(const std::shared_ptr<Zustellstand>& stand, const std::shared_ptr<Einfuegung>& einfuegung, Ende ende,
-                   const QString& fuerNutzer, std::chrono::milliseconds rest)
-{
-    Zustellplattform& p = Zustellplattform::aktuell();
-    const quint64 zaehler = einfuegung->zaehler();
-    switch (ende) {
-    case Ende::verworfen: {
-        // The target may still answer its keystroke: until the bound it finds nothing to paste,
-        // neither the text nor the user's content; the user's content comes back then.
-        std::optional<quint64> leer;
-        if (p.ablage->aenderungen() == zaehler) {
-            p.ablage->schreiben(Zwischenablage::nichtsEinfuegbar());
-            leer = p.ablage->aenderungen();
-            if (stand->ausstehendeRueckgabe && stand->ausstehendeRueckgabe->zaehler == zaehler)
-                stand->ausstehendeRueckgabe->zaehler = *leer;
-        } else {
-            rueckgabeAusfuehren(*stand, *p.ablage, zaehler);
-        }
-        DiagnoseLog::schreiben(QStringLiteral("Einfügen verworfen, bevor das Ziel den Text abgeholt hat"));
-        einfuegung->beenden(Einfuegung::Stand::verworfen, false);
-        nachDerFristFreigeben(stand, einfuegung, leer, rest);
-        return;
-    }
-    case Ende::verdraengt:
-        // Another owner's content is the user's now; the keystroke may still fetch it, so the next
-        // paste waits for the bound.
-        rueckgabeAusfuehren(*stand, *p.ablage, zaehler);
-        zielUnsicherMelden(*stand, fuerNutzer, QStringLiteral("Zwischenablage vor dem Abholen geändert"));
-        einfuegung->beenden(Einfuegung::Stand::aufgegeben, false);
-        nachDerFristFreigeben(stand, einfuegung, std::nullopt, rest);
-        return;
-    case Ende::zielWeg:
-        rueckgabeAusfuehren(*stand, *p.ablage, zaehler);
-        zielWegMelden(*stand, fuerNutzer, false);
-        break;
-    case Ende::frist:
-        rueckgabeAusfuehren(*stand, *p.ablage, zaehler);
-        zielUnsicherMelden(*stand, fuerNutzer, QStringLiteral("Text nicht abgeholt"));
-        break;
-    case Ende::programmende:
-        // The end's wait (`programmendeAbwarten`) has given the user's content back once the bound
-        // passed. Without it nothing is restored: a target that answers its keystroke later would
-        // paste the user's old content.
-        if (stand->ausstehendeRueckgabe && stand->ausstehendeRueckgabe->zaehler == zaehler)
-            DiagnoseLog::schreiben(
-                QStringLiteral("Programmende: Text noch nicht abgeholt, Zwischenablage nicht zurückgegeben"));
-        break;
-    case Ende::abgeholt:
-        return;
-    }
-    einfuegung->beenden(Einfuegung::Stand::aufgegeben);
-}
-
 } // namespace
 
 MacAutoReturnFolge& autoReturnFolge()
 {
     static MacAutoReturnFolge folge;
     return folge;
-}
-
-QCoro::Task<bool> ablageFreiAbwarten(std::shared_ptr<Zustellstand> stand, Abbruch abbruch, QString meldung)
-{
-    bool gemeldet = false;
-    // Several may wait for the same one; each looks again when it is woken.
-    while (stand->einfuegung && !stand->einfuegung->frei()) {
-        if (!gemeldet) {
-            hinweis(meldung, HinweisArt::info);
-            gemeldet = true;
-        }
-        const std::shared_ptr<Einfuegung> vorige = stand->einfuegung;
-        Zielsignal ziel;
-        // On a later turn: what the paste before does at its end (its records, its delivery's
-        // e-mail piece) is done by then.
-        QObject::connect(
-            vorige.get(), &Einfuegung::freigegeben, &ziel, [&ziel] { ziel.melden(1); }, Qt::QueuedConnection);
-        const Abbruch& programm = Feierabend::abbruch();
-        const quint64 programmId = programm.beiAbbruch(&ziel, [&ziel] { ziel.melden(0); });
-        const quint64 endeId = stand->programmende.beiAbbruch(&ziel, [&ziel] { ziel.melden(0); });
-        const quint64 abbruchId = abbruch.beiAbbruch(&ziel, [&ziel] { ziel.melden(0); });
-        ++stand->wartendeEinfuegungen;
-        co_await qCoro(&ziel, &Zielsignal::fertig);
-        --stand->wartendeEinfuegungen;
-        programm.loesen(programmId);
-        stand->programmende.loesen(endeId);
-        abbruch.loesen(abbruchId);
-        if (abbruch.abgebrochen() || programm.abgebrochen() || stand->programmende.abgebrochen())
-            co_return false;
-    }
-    co_return !abbruch.abgebrochen() && !Feierabend::abbruch().abgebrochen() && !stand->programmende.abgebrochen();
-}
-
-void programmendeAbwarten(const std::shared_ptr<Zustellstand>& stand)
-{
-    stand->programmende.abbrechen();
-    Zustellplattform& p = Zustellplattform::aktuell();
-    const std::shared_ptr<Einfuegung> einfuegung = stand->einfuegung;
-    if (einfuegung && endeWartetAuf(*einfuegung)) {
-        // What is left of the paste's bound for a late fetch; a paste that has not pressed its key
-        // stops at its next step, long before the bound it would have.
-        const std::chrono::nanoseconds jetzt = p.uhr->monoton();
-        const std::chrono::nanoseconds ende = einfuegung->gedrueckt().value_or(jetzt) + abholFrist;
-        const auto rest =
-            std::max(std::chrono::ceil<std::chrono::milliseconds>(ende - jetzt), std::chrono::milliseconds(0));
-        DiagnoseLog::schreiben(QStringLiteral("Programmende wartet bis zu ") +
-                               QString::number(double(rest.count()) / 1000.0, 'f', 1) +
-                               QStringLiteral(" s auf das Einfügen: das Ziel kann den Text noch abholen"));
-        // The loop turns: the target's fetch, its end and the paste's own timers are events. A
-        // blocked main thread would answer none of them.
-        bool abgelaufen = false;
-        std::unique_ptr<Wecker> wecker = p.uhr->wecker();
-        QObject::connect(wecker.get(), &Wecker::abgelaufen, wecker.get(), [&abgelaufen] { abgelaufen = true; });
-        wecker->starten(rest, false);
-        while (endeWartetAuf(*einfuegung) && !abgelaufen)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    if (stand->ausstehendeRueckgabe)
-        rueckgabeAusfuehren(*stand, *p.ablage, stand->ausstehendeRueckgabe->zaehler);
 }
 
 QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, std::optional<Ziel> ziel,
@@ -472,6 +283,11 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
                                   "Zwischenablage (mit Strg+V einfügen)."));
         co_return false;
     }
+    // The target still owes the answer to an earlier paste's keystroke: this keystroke could not be
+    // told from it.
+    const bool schuldenfrei = co_await schuldAbwarten(stand, abholerVon(erwartet), halt);
+    if (!schuldenfrei)
+        co_return false;
     // The secure-input check and the first verification go to the accessibility worker together;
     // neither needs the other's answer, and both are answered from what the worker already knows
     // unless the target reported a change since the start. Both ask about the same frontmost
@@ -528,7 +344,8 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
     if (endetSchon())
         co_return false;
     // Ctrl+V must paste this text, not what the clipboard held before.
-    const bool uebernommen = co_await schreibenUebernehmen(*p.ablage, *p.uhr, Zwischenablage::zumEinfuegen(text), halt);
+    const bool uebernommen = co_await schreibenUebernehmen(*p.ablage, *p.uhr, Zwischenablage::zumEinfuegen(text),
+                                                           Ausgabe::ohneSchuldner, halt);
     if (!uebernommen) {
         if (!abbruch.abgebrochen() && !endetSchon())
             zielUnsicherMelden(*stand, fuerNutzer, QStringLiteral("Zwischenablage nicht übernommen"));
@@ -537,7 +354,7 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
     const quint64 zaehler = p.ablage->aenderungen();
     einfuegung->geschrieben(zaehler);
     // Owed from now on; a paste that took over an earlier one's backup owes that one's restore.
-    stand->ausstehendeRueckgabe = Zustellstand::Rueckgabe{zaehler, sicherung};
+    stand->ausstehendeRueckgabe = Zustellstand::Rueckgabe{zaehler, sicherung, zaehler, text};
     const auto sofortZurueck = [&] { rueckgabeAusfuehren(*stand, *p.ablage, zaehler); };
     marke.weiter(Stufe::zwischenablage);
 
@@ -606,7 +423,7 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
     Rueckmeldung::shared().zustellortSetzen(ort);
     const bool gesendet = befehlVSendenBei(vorne);
     marke.weiter(Stufe::tasten);
-    // Pasted is what the target's process fetched after the keystroke: a clipboard manager fetches at
+    // Pasted is what the target's program fetched after the keystroke: a clipboard manager fetches at
     // every new owner, during the pause already. Told after the keystroke, so its questions to the
     // X server cost the keystroke nothing; no request is answered before the next wait.
     if (gesendet)
@@ -619,16 +436,34 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
     const std::chrono::nanoseconds gedrueckt = p.uhr->monoton();
     einfuegung->wartet(gedrueckt);
     Ende wie = co_await abholungAbwarten(*p.ablage, *p.uhr, zaehler, rueckgabeVerzug, abbruch);
-    if (wie == Ende::frist) {
+    bool nochNichtGemeldet = true;
+    const auto nochNicht = [&nochNichtGemeldet] {
         // A busy target may still take it: until then the text stays ours, and the user's content
         // would be pasted in its place. The user learns where the text is meanwhile.
-        hinweis(uebersetzt("Noch nicht abgeholt — der Text liegt in der Zwischenablage."), HinweisArt::info);
+        if (std::exchange(nochNichtGemeldet, false))
+            hinweis(uebersetzt("Noch nicht abgeholt — der Text liegt in der Zwischenablage."), HinweisArt::info);
+    };
+    if (wie == Ende::frist) {
+        nochNicht();
         wie = co_await abholungAbwarten(*p.ablage, *p.uhr, zaehler, abholFrist - rueckgabeVerzug, abbruch);
         if (wie == Ende::abgeholt)
             hinweis(uebersetzt("Eingefügt — das Ziel hat den Text abgeholt."), HinweisArt::info);
     }
-    p.ablage->abholungBeenden(zaehler);
+    bool verwahrtVon = false;
+    if (wie == Ende::verdraengt)
+        verwahrtVon = co_await verwahrtErkennen(stand, zaehler, text);
+    if (verwahrtVon) {
+        // A clipboard manager keeps the text: the target may fetch it there, unseen.
+        nochNicht();
+        wie = co_await verwahrtAbwarten(stand, erwartet, gedrueckt, abbruch);
+    }
     const auto seitDerTaste = std::chrono::duration_cast<std::chrono::milliseconds>(p.uhr->monoton() - gedrueckt);
+    // Not fetched by a target that is still there: it may still answer the keystroke.
+    if (wie == Ende::frist || wie == Ende::verworfen || wie == Ende::verdraengt) {
+        p.ablage->schuldVermerken(zaehler);
+        schuldAblaufen(zaehler, std::max(schuldFrist - seitDerTaste, std::chrono::milliseconds(0)));
+    }
+    p.ablage->abholungBeenden(zaehler);
     if (wie != Ende::abgeholt) {
         nichtAbgeholt(stand, einfuegung, wie, fuerNutzer,
                       std::max(abholFrist - seitDerTaste, std::chrono::milliseconds(0)));

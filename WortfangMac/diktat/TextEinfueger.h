@@ -1,5 +1,6 @@
 #pragma once
 
+#include "diktat/Ablage.h"
 #include "diktat/AblageElement.h"
 #include "diktat/AblageSicherung.h"
 #include "diktat/MacAXIdentitaet.h"
@@ -17,7 +18,6 @@
 #include <memory>
 #include <optional>
 
-class Ablage;
 class AblageLesung;
 class Stufenzeiten;
 class Uhr;
@@ -45,6 +45,11 @@ inline constexpr std::chrono::milliseconds rueckgabeVerzug{1500};
 // busy office window, a remote session or a swapping machine takes seconds. Until then the pasted
 // text stays on the clipboard, so a late fetch gets the text and never the user's own content.
 inline constexpr std::chrono::milliseconds abholFrist{8000};
+// How long after its keystroke a target that had not fetched by `abholFrist` may still answer it:
+// until then what that program fetches may be that answer, so it gets neither the user's content
+// nor another paste's text, and a new paste into it waits (its keystroke could not be told from the
+// late one). Its answer, its end, or a request of it stamped after the keystroke ends this sooner.
+inline constexpr std::chrono::milliseconds schuldFrist{16000};
 inline constexpr std::chrono::milliseconds zielGedaechtnis{90000};
 inline constexpr std::chrono::milliseconds sicherungsFrist{1000};
 // How long a keystroke waits for a held key to come up: this many questions, one each `loslassTakt`.
@@ -61,8 +66,9 @@ inline constexpr std::chrono::milliseconds loslassTakt{20};
 // dictation's stage times, which get the target checks, the clipboard, the pause and the keystrokes;
 // it must outlive the await. `abbruch` discards the paste: before its write nothing is written,
 // after its keystroke no Return follows and no late fetch finds the text or the user's content. One
-// paste at a time: while another holds the clipboard this one waits before it writes, and says so.
-// True when the target's process fetched the text after Ctrl+V (within `abholFrist`), or in
+// paste at a time: while another holds the clipboard, or the target still owes the answer to an
+// earlier paste's keystroke (`schuldFrist`), this one waits before it writes, and says so.
+// True when the target's program fetched the text after Ctrl+V (within `abholFrist`), or in
 // copy-only mode. Never throws; a refused paste, or one the target did not take in time, shows its
 // own hint.
 QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, std::optional<Ziel> ziel,
@@ -73,6 +79,9 @@ QCoro::Task<bool> einfuegen(std::shared_ptr<Zustellstand> stand, QString text, s
 // and whatever the clipboard holds then is what it pastes. Shows `meldung` when it waits. False when
 // `abbruch` was cancelled or the program ends (also when its end has only begun).
 QCoro::Task<bool> ablageFreiAbwarten(std::shared_ptr<Zustellstand> stand, Abbruch abbruch, QString meldung);
+// As `ablageFreiAbwarten`, and then for the automatic Return of the paste before: what that Return
+// does (a sent message is not continued) decides how the next text joins it.
+QCoro::Task<bool> vorigesAbwarten(std::shared_ptr<Zustellstand> stand, Abbruch abbruch, QString meldung);
 
 // The program ends (on the application's aboutToQuit, before the event loop's waits are woken): no
 // paste writes or presses a key from now on, and no Return follows. A paste whose target may still
@@ -143,6 +152,15 @@ QCoro::Task<Sicherung> sicherungNehmen(std::shared_ptr<Zustellstand> stand, Abla
 // The restore owed for the write at `zaehler`, now, by the rules of `zurueckschreiben`; nothing when
 // a later paste has taken it over or it ran already.
 void rueckgabeAusfuehren(Zustellstand& stand, Ablage& ablage, quint64 zaehler);
+// The same, also where another program has taken over the paste's own content meanwhile (a
+// clipboard manager keeping it alive, `verwahrt`): that is not the user's, and the user's comes back.
+QCoro::Task<> rueckgabeNachholen(std::shared_ptr<Zustellstand> stand, quint64 zaehler);
+// Whether the clipboard's owner offers a paste's own content: the marks of a text to paste or of a
+// discarded paste's placeholder, or the pasted `text` itself. Read on a worker within
+// `sicherungsFrist`; false when the owner does not deliver.
+QCoro::Task<bool> verwahrt(Ablage& ablage, QString text);
+// The same decision on content already read.
+bool eigenerInhalt(const AblageElement& inhalt, const QString& text);
 // The reading part: markers, then every item. Blocks; worker thread.
 Sicherung sichten(AblageLesung& lesung);
 // Every item of the clipboard, each copied target by target (X11 has one item).
@@ -151,7 +169,7 @@ QList<AblageElement> alleElementeKopieren(AblageLesung& lesung);
 std::optional<AblageElement> elementKopieren(AblageLesung& lesung, const QStringList& typen);
 // Writes the backup back (empties the clipboard when it was empty) unless "zwischenablageBehalten"
 // is on, the content was another program's marked content, someone wrote after `zaehler`, or the
-// backup failed.
+// backup failed. A target that still owes an answer gets none of it (`Ausgabe::ohneSchuldner`).
 void zurueckschreiben(Ablage& ablage, quint64 zaehler, const Sicherung& sicherung);
 // The items of a backup as one content (X11 has one selection owner).
 AblageElement zusammenfassen(const QList<AblageElement>& elemente);
@@ -164,7 +182,7 @@ inline constexpr std::chrono::milliseconds uebernahmeFrist{1000};
 // So a write that took nothing is tried again after the event loop has turned, every 50 ms within
 // `uebernahmeFrist`, as long as no one else has taken the clipboard meanwhile (what they wrote
 // stays) and `abbruch` has not ended the wait. Main thread.
-QCoro::Task<bool> schreibenUebernehmen(Ablage& ablage, Uhr& uhr, AblageElement inhalt,
+QCoro::Task<bool> schreibenUebernehmen(Ablage& ablage, Uhr& uhr, AblageElement inhalt, Ausgabe ausgabe,
                                        Abbruch abbruch = Abbruch::nie());
 
 } // namespace TextEinfueger

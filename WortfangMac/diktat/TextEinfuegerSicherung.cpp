@@ -135,9 +135,15 @@ QCoro::Task<Sicherung> sicherungNehmen(std::shared_ptr<Zustellstand> stand, Abla
     // The clipboard still holds a paste's own text, marked transient: what the user had is what
     // that paste's restore would bring back. Backed up again, the transient text would be what the
     // next restore brings back, for good.
-    if (stand->ausstehendeRueckgabe && ablage.aenderungen() == stand->ausstehendeRueckgabe->zaehler)
+    if (stand->ausstehendeRueckgabe && ablage.aenderungen() == stand->ausstehendeRueckgabe->stand)
         co_return stand->ausstehendeRueckgabe->sicherung;
-    co_return co_await sicherungAnstossen(ablage, std::move(abbruch));
+    Sicherung sicherung = co_await sicherungAnstossen(ablage, std::move(abbruch));
+    // The same where a clipboard manager has taken that text over: it is still not the user's.
+    const std::optional<Zustellstand::Rueckgabe>& owed = stand->ausstehendeRueckgabe;
+    if (owed && std::any_of(sicherung.elemente.cbegin(), sicherung.elemente.cend(),
+                            [&owed](const AblageElement& e) { return eigenerInhalt(e, owed->text); }))
+        co_return owed->sicherung;
+    co_return sicherung;
 }
 
 void rueckgabeAusfuehren(Zustellstand& stand, Ablage& ablage, quint64 zaehler)
@@ -146,8 +152,81 @@ void rueckgabeAusfuehren(Zustellstand& stand, Ablage& ablage, quint64 zaehler)
     if (!stand.ausstehendeRueckgabe || stand.ausstehendeRueckgabe->zaehler != zaehler)
         return;
     const Sicherung sicherung = std::move(stand.ausstehendeRueckgabe->sicherung);
+    const quint64 bei = stand.ausstehendeRueckgabe->stand;
     stand.ausstehendeRueckgabe.reset();
-    zurueckschreiben(ablage, zaehler, sicherung);
+    zurueckschreiben(ablage, bei, sicherung);
+}
+
+QCoro::Task<> rueckgabeNachholen(std::shared_ptr<Zustellstand> stand, quint64 zaehler)
+{
+    Ablage& ablage = *Zustellplattform::aktuell().ablage;
+    const auto offen = [&stand, zaehler] {
+        return stand->ausstehendeRueckgabe && stand->ausstehendeRueckgabe->zaehler == zaehler;
+    };
+    if (!offen())
+        co_return;
+    const quint64 jetzt = ablage.aenderungen();
+    if (jetzt != stand->ausstehendeRueckgabe->stand && !Einstellung::zwischenablageBehalten.lesen()) {
+        const bool eigen = co_await verwahrt(ablage, stand->ausstehendeRueckgabe->text);
+        // Looked at again after the read: another restore may have run, or a new owner come.
+        if (!offen())
+            co_return;
+        if (eigen && ablage.aenderungen() == jetzt) {
+            DiagnoseLog::schreiben(QStringLiteral(
+                "Zwischenablage: ein anderes Programm hielt den eingefügten Text — Inhalt zurückgegeben"));
+            stand->ausstehendeRueckgabe->stand = jetzt;
+        }
+    }
+    rueckgabeAusfuehren(*stand, ablage, zaehler);
+}
+
+bool eigenerInhalt(const AblageElement& inhalt, const QString& text)
+{
+    // The marks of a paste (also on a discarded paste's placeholder), as this program writes them.
+    const auto wert = [&inhalt](const QString& typ) -> std::optional<QByteArray> {
+        for (const auto& [t, d] : inhalt.typen) {
+            if (t == typ)
+                return d;
+        }
+        return std::nullopt;
+    };
+    if (wert(Zwischenablage::fluechtigTyp) && wert(Zwischenablage::quelleTyp) == Zwischenablage::quelle.toUtf8())
+        return true;
+    if (text.isEmpty())
+        return false;
+    for (const QString& typ :
+         {QStringLiteral("UTF8_STRING"), QStringLiteral("text/plain;charset=utf-8"), Zwischenablage::textTyp}) {
+        if (const std::optional<QByteArray> d = wert(typ))
+            return QString::fromUtf8(*d) == text;
+    }
+    return false;
+}
+
+QCoro::Task<bool> verwahrt(Ablage& ablage, QString text)
+{
+    Zustellplattform& p = Zustellplattform::aktuell();
+    Ablage* quelle = &ablage;
+    // Bound to names first: GCC 12 destroys a lambda's captures twice inside a co_await expression.
+    std::function<QCoro::Task<bool>(Abbruch)> arbeit = [quelle, text](Abbruch aufgeben) -> QCoro::Task<bool> {
+        std::function<bool()> lesen = [quelle, text, aufgeben] {
+            const std::unique_ptr<AblageLesung> lesung = quelle->lesen(aufgeben);
+            const std::optional<QStringList> typen = lesung->typen();
+            if (!typen)
+                return false;
+            AblageElement gelesen;
+            for (const QString& typ : {Zwischenablage::fluechtigTyp, Zwischenablage::quelleTyp}) {
+                if (typen->contains(typ))
+                    gelesen.setzen(typ, lesung->daten(typ).value_or(QByteArray()));
+            }
+            if (eigenerInhalt(gelesen, QString()))
+                return true;
+            const std::optional<QString> klartext = Zwischenablage::klartext(*lesung);
+            return klartext && !text.isEmpty() && *klartext == text;
+        };
+        co_return co_await imHintergrund<bool>(std::move(lesen));
+    };
+    const Wettlauf<bool> lauf = co_await gegenFrist<bool>(*p.uhr, sicherungsFrist, Abbruch::nie(), std::move(arbeit));
+    co_return lauf.ausgang == Ausgang::gewonnen&& lauf.wert&&* lauf.wert;
 }
 
 AblageElement zusammenfassen(const QList<AblageElement>& elemente)
@@ -162,13 +241,13 @@ AblageElement zusammenfassen(const QList<AblageElement>& elemente)
     return alles;
 }
 
-QCoro::Task<bool> schreibenUebernehmen(Ablage& ablage, Uhr& uhr, AblageElement inhalt, Abbruch abbruch)
+QCoro::Task<bool> schreibenUebernehmen(Ablage& ablage, Uhr& uhr, AblageElement inhalt, Ausgabe ausgabe, Abbruch abbruch)
 {
     constexpr std::chrono::milliseconds takt{50};
     // A try goes on only while the count stands where it stood.
     const quint64 vorher = ablage.aenderungen();
     for (std::chrono::milliseconds gewartet{0};; gewartet += takt) {
-        ablage.schreiben(inhalt);
+        ablage.schreiben(inhalt, ausgabe);
         if (ablage.aenderungen() != vorher)
             co_return true;
         if (gewartet >= uebernahmeFrist)
@@ -194,7 +273,7 @@ void zurueckschreiben(Ablage& ablage, quint64 zaehler, const Sicherung& sicherun
     // An empty clipboard is empty again; a backup that failed leaves the text where it is.
     if (sicherung.elemente.isEmpty() && !sicherung.leer)
         return;
-    ablage.schreiben(zusammenfassen(sicherung.elemente));
+    ablage.schreiben(zusammenfassen(sicherung.elemente), Ausgabe::ohneSchuldner);
 }
 
 } // namespace TextEinfueger

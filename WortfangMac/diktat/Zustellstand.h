@@ -36,6 +36,12 @@ struct Zustellstand {
     struct Rueckgabe {
         quint64 zaehler = 0;
         AblageSicherung sicherung;
+        // The change count the clipboard stands at while it holds nothing of the user's since the
+        // write: the write's own, a discarded paste's placeholder's, or that of a clipboard manager
+        // that took the pasted text over. The restore writes only there.
+        quint64 stand = 0;
+        // The pasted text, by which a clipboard manager's copy of it is known.
+        QString text;
     };
     std::optional<Rueckgabe> ausstehendeRueckgabe;
     // The paste last begun, until the next one begins: a paste that comes while it has not released

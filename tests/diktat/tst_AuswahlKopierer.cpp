@@ -9,6 +9,7 @@
 
 #include "diktat/AuswahlKopierer.h"
 #include "diktat/Kuerzeltasten.h"
+#include "diktat/Rueckmeldung.h"
 #include "diktat/TextEinfueger.h"
 #include "diktat/Zustellplattform.h"
 #include "diktat/Zwischenablage.h"
@@ -48,6 +49,8 @@ class TestAuswahlKopierer : public QObject {
     TestBedienungshilfen m_hilfen;
     std::optional<Ergebnis> m_ergebnis;
     std::shared_ptr<Zustellstand> m_stand = std::make_shared<Zustellstand>();
+    // The hints shown, in order.
+    QStringList m_hinweise;
 
     QCoro::Task<> laufen(std::optional<qint32> pid, Abbruch abbruch)
     {
@@ -69,6 +72,11 @@ private Q_SLOTS:
     {
         Zustellplattform::setzen({&m_ablage, &m_tastatur, &m_vorne, &m_hilfen, &m_uhr});
         Kuerzeltasten::installieren([] { return QList<quint32>{TestTastatur::kuerzeltaste}; });
+        Rueckmeldung rueckmeldung;
+        rueckmeldung.hinweis = [this](const QString& text, HinweisArt, std::optional<OverlayAktion>) {
+            m_hinweise.append(text);
+        };
+        Rueckmeldung::installieren(std::move(rueckmeldung));
     }
 
     void init()
@@ -76,6 +84,7 @@ private Q_SLOTS:
         standardLeeren();
         m_ablage.fremdSchreiben(nutzerInhalt());
         m_ablage.protokollLeeren();
+        m_hinweise.clear();
         m_tastatur.drucke.clear();
         m_tastatur.beimDruck = nullptr;
         m_tastatur.gehaltenFuer = 0;
@@ -197,6 +206,67 @@ private Q_SLOTS:
         m_ablage.fremdSchreiben(kopie, zielFenster, tastenZeit);
         m_uhr.vorspulen(10s);
         QCOMPARE(m_ablage.inhalt(), kopie);
+    }
+
+    // A copy after the wait whose owner gives no time of its own with the change (CurrentTime, as a
+    // program does that takes the clipboard when its copy is finally made): by the target's program
+    // it is the late copy, and the user's content comes back; by another program it is the user's
+    // and stays. A time the owner tells when asked (TIMESTAMP) decides as a time given with the
+    // change does. Where the late copy and the user's cannot be told apart (the owner's program
+    // unknown, or a later time of its own in the target's program) the copy stays, and the user is
+    // told that the clipboard holds it now.
+    void spaeteKopieOhneEigeneZeit_data()
+    {
+        QTest::addColumn<QString>("besitzer");    // "ziel", "anderes", "unbekannt"
+        QTest::addColumn<QString>("zeitstempel"); // what the TIMESTAMP target tells: "", "taste", "spaeter"
+        QTest::addColumn<bool>("zurueck");
+        QTest::addColumn<bool>("gemeldet");
+        QTest::addRow("Ziel, ohne Zeit") << QStringLiteral("ziel") << QString() << true << false;
+        QTest::addRow("anderes Programm, ohne Zeit") << QStringLiteral("anderes") << QString() << false << false;
+        QTest::addRow("unbekannter Besitzer, ohne Zeit") << QStringLiteral("unbekannt") << QString() << false << true;
+        QTest::addRow("unbekannter Besitzer, nennt die Zeit der Taste")
+            << QStringLiteral("unbekannt") << QStringLiteral("taste") << true << false;
+        QTest::addRow("Ziel, nennt eine spätere Zeit")
+            << QStringLiteral("ziel") << QStringLiteral("spaeter") << false << true;
+        QTest::addRow("anderes Programm, nennt eine spätere Zeit")
+            << QStringLiteral("anderes") << QStringLiteral("spaeter") << false << false;
+    }
+
+    void spaeteKopieOhneEigeneZeit()
+    {
+        QFETCH(QString, besitzer);
+        QFETCH(QString, zeitstempel);
+        QFETCH(bool, zurueck);
+        QFETCH(bool, gemeldet);
+        constexpr quint32 zielFenster = 0x1400007;
+        constexpr quint32 anderesFenster = 0x2200001;
+        m_vorne.programm->fenster = zielFenster;
+        std::optional<quint32> tastenZeit;
+        m_tastatur.beimDruck = [&](Tastatur::Taste) { tastenZeit = m_ablage.zeit(); };
+        kopierenLassen(100);
+        QCOMPARE(m_ergebnis, std::optional<Ergebnis>(Ergebnis{Ergebnis::Art::ohneAntwort, QString()}));
+        QVERIFY(tastenZeit);
+        m_uhr.vorspulen(1500ms);
+        AblageElement kopie = textInhalt(QStringLiteral("Auswahl"));
+        if (!zeitstempel.isEmpty()) {
+            const quint32 zeit = zeitstempel == QStringLiteral("taste") ? *tastenZeit : m_ablage.zeit() + 100;
+            kopie.setzen(QStringLiteral("TIMESTAMP"), QByteArray(reinterpret_cast<const char*>(&zeit), 4));
+        }
+        const std::optional<quint32> fenster = besitzer == QStringLiteral("ziel")      ? std::optional(zielFenster)
+                                               : besitzer == QStringLiteral("anderes") ? std::optional(anderesFenster)
+                                                                                       : std::nullopt;
+        m_ablage.fremdSchreibenOhneZeit(kopie, fenster);
+        // The owner's time is asked on a worker.
+        for (int i = 0; i < 20; ++i) {
+            QTest::qWait(5);
+            m_uhr.vorspulen(50ms);
+        }
+        QTRY_COMPARE(m_ablage.inhalt(), zurueck ? nutzerInhalt() : kopie);
+        m_uhr.vorspulen(10s);
+        QCOMPARE(m_ablage.inhalt(), zurueck ? nutzerInhalt() : kopie);
+        const QString meldung =
+            QStringLiteral("Die Zwischenablage enthält jetzt die Auswahl, nicht mehr deinen vorigen Inhalt.");
+        QCOMPARE(m_hinweise.contains(meldung), gemeldet);
     }
 
     // An empty clipboard before the copy is empty again after it.

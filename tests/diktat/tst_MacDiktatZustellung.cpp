@@ -60,9 +60,10 @@ class TestMacDiktatZustellung : public QObject {
         fertigLaufen();
         return m_ergebnis;
     }
-    void fertigLaufen()
+    void fertigLaufen() { fertigLaufenMit(m_ergebnis); }
+    void fertigLaufenMit(const std::optional<bool>& ergebnis)
     {
-        for (int i = 0; i < 500 && !m_ergebnis; ++i) {
+        for (int i = 0; i < 500 && !ergebnis; ++i) {
             QTest::qWait(1);
             p.uhr.vorspulen(10ms);
         }
@@ -464,6 +465,43 @@ private Q_SLOTS:
         for (const TestTastatur::Druck& d : p.tastatur.drucke)
             gedrueckt |= d.taste == Tastatur::Taste::eingabe;
         QCOMPARE(gedrueckt, returnTaste);
+    }
+
+    // A dictation that waits its turn behind a paste sent automatically joins it only after that
+    // paste's Return: a sent message is not continued, so no blank leads the second text.
+    void wartenderTextNachDemReturn()
+    {
+        UserDefaults::standard().set(QStringLiteral("autoSendPrompt"), true);
+        p.ablage.setSofortAbgeholt(false);
+        std::optional<bool> erstes;
+        std::optional<bool> zweites;
+        const auto lauf = [this](Paket paket, std::optional<bool>* ergebnis) -> QCoro::Task<> {
+            *ergebnis = co_await p.c->zustellen(std::move(paket));
+        };
+        lauf(paket(QStringLiteral("Erster Satz A."), DictationMode::aiPrompt), &erstes);
+        for (int i = 0; i < 500 && p.tastatur.drucke.isEmpty(); ++i) {
+            QTest::qWait(1);
+            p.uhr.vorspulen(10ms);
+        }
+        QCOMPARE(p.tastatur.drucke.size(), 1);
+        lauf(paket(QStringLiteral("Zweiter Satz B.")), &zweites);
+        QTRY_COMPARE(p.letzterHinweis(), QStringLiteral("Wartet auf das vorige Einfügen — dieser Text folgt danach."));
+        p.ablage.protokollLeeren();
+        p.uhr.vorspulen(1s);
+        p.ablage.abholen();
+        QTRY_COMPARE(erstes, std::optional<bool>(true));
+        // The second is written once the first's Return has gone out, and joins no sentence.
+        for (int i = 0; i < 500 && p.ablage.geschrieben().isEmpty(); ++i) {
+            QTest::qWait(1);
+            p.uhr.vorspulen(10ms);
+        }
+        QCOMPARE(p.tastatur.drucke.at(1).taste, Tastatur::Taste::eingabe);
+        QVERIFY(!p.ablage.geschrieben().isEmpty());
+        QCOMPARE(text(p.ablage.geschrieben().first()), QStringLiteral("Zweiter Satz B."));
+        p.uhr.vorspulen(60ms);
+        p.ablage.abholen();
+        fertigLaufenMit(zweites);
+        QCOMPARE(zweites, std::optional<bool>(true));
     }
 
     // A dictation whose target does not fetch its paste yet: the run waits in processing, and its

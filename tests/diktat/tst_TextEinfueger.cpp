@@ -1148,8 +1148,13 @@ private Q_SLOTS:
         QTRY_COMPARE(hinweis(), QStringLiteral("Wartet auf das vorige Einfügen — dieser Text folgt danach."));
         QVERIFY(m_stand->einfuegungWartet());
         m_uhr.vorspulen(500ms);
-        if (erster == QStringLiteral("verworfen"))
+        if (erster == QStringLiteral("verworfen")) {
             verwerfen.abbrechen();
+            QTest::qWait(20);
+            // The target answers the discarded keystroke (it gets nothing); a target that has not
+            // answered keeps the next paste back longer (`schuldHaeltDenNaechstenZurueck`).
+            m_ablage.schuldBegleichen();
+        }
         QTest::qWait(20);
         m_uhr.vorspulen(std::chrono::milliseconds(freiNachMs - 500 - 1));
         QTest::qWait(20);
@@ -1169,6 +1174,140 @@ private Q_SLOTS:
         m_uhr.vorspulen(10s);
         QCOMPARE(m_ablage.inhalt(), nutzerInhalt());
         QVERIFY(!m_stand->einfuegungWartet());
+    }
+
+    // A target that has not answered a paste's keystroke by its bound may still answer it, and
+    // whatever it fetches then is pasted in reply to that keystroke. Until the answer has come (it
+    // gets nothing), the target has gone, or `schuldFrist` has passed, a next paste into the same
+    // program waits, so its keystroke is never taken for that answer; one into another program
+    // does not. What the first paste restores is kept from the owing program.
+    void schuldHaeltDenNaechstenZurueck_data()
+    {
+        QTest::addColumn<QString>("erster"); // "frist": not fetched by the bound; "verworfen" or "kopiert" at 0.5 s
+        QTest::addColumn<bool>("gleichesZiel");
+        QTest::addColumn<int>("antwortMs");     // when the target answers the first keystroke; -1: never
+        QTest::addColumn<int>("geschriebenMs"); // when the second paste writes its text at the earliest
+        QTest::addRow("nicht abgeholt, gleiches Ziel, keine Antwort") << QStringLiteral("frist") << true << -1 << 16000;
+        QTest::addRow("nicht abgeholt, gleiches Ziel, Antwort nach 9 s")
+            << QStringLiteral("frist") << true << 9000 << 9000;
+        QTest::addRow("nicht abgeholt, anderes Ziel") << QStringLiteral("frist") << false << -1 << 8000;
+        QTest::addRow("verworfen, gleiches Ziel, keine Antwort") << QStringLiteral("verworfen") << true << -1 << 16000;
+        QTest::addRow("verworfen, gleiches Ziel, Antwort nach 3 s")
+            << QStringLiteral("verworfen") << true << 3000 << 8000;
+        QTest::addRow("anderswo kopiert, gleiches Ziel") << QStringLiteral("kopiert") << true << -1 << 16000;
+    }
+
+    void schuldHaeltDenNaechstenZurueck()
+    {
+        QFETCH(QString, erster);
+        QFETCH(bool, gleichesZiel);
+        QFETCH(int, antwortMs);
+        QFETCH(int, geschriebenMs);
+        m_ablage.setSofortAbgeholt(false);
+        Abbruch verwerfen;
+        starten(QStringLiteral("eins"), feld(), false, false, std::nullopt, verwerfen);
+        QVERIFY(geschriebenMit(QStringLiteral("eins")));
+        m_uhr.vorspulen(60ms);
+        QCOMPARE(m_tastatur.drucke.size(), 1);
+        const std::chrono::nanoseconds taste = m_uhr.monoton();
+        const auto seit = [&] {
+            return int(std::chrono::duration_cast<std::chrono::milliseconds>(m_uhr.monoton() - taste).count());
+        };
+        Ziel zweitesZiel = feld();
+        if (!gleichesZiel) {
+            zweitesZiel.pid = 200;
+            zweitesZiel.fokusPID = 200;
+        }
+        std::optional<bool> zweites;
+        const auto zweiterLauf = [&]() -> QCoro::Task<> {
+            zweites = co_await TextEinfueger::einfuegen(m_stand, QStringLiteral("zwei"), zweitesZiel, std::nullopt,
+                                                        false, false);
+        };
+        zweiterLauf();
+        bool ereignet = false;
+        bool geantwortet = false;
+        std::optional<int> geschriebenUm;
+        while (seit() < 20000 && !geschriebenUm) {
+            if (!ereignet && seit() >= 500) {
+                ereignet = true;
+                if (erster == QStringLiteral("verworfen"))
+                    verwerfen.abbrechen();
+                else if (erster == QStringLiteral("kopiert"))
+                    m_ablage.fremdSchreiben(textInhalt(QStringLiteral("neu kopiert")), 0x3000001);
+            }
+            if (!geantwortet && antwortMs >= 0 && seit() >= antwortMs) {
+                geantwortet = true;
+                m_ablage.schuldBegleichen();
+            }
+            if (!gleichesZiel && seit() >= 7000) {
+                m_vorne.programm->pid = 200;
+                m_hilfen.ziel = zweitesZiel;
+            }
+            for (const AblageElement& e : m_ablage.geschrieben()) {
+                if (text(e) == QStringLiteral("zwei"))
+                    geschriebenUm = seit();
+            }
+            QTest::qWait(2);
+            m_uhr.vorspulen(50ms);
+        }
+        QCOMPARE(m_ergebnis, std::optional<bool>(false));
+        QVERIFY2(geschriebenUm && *geschriebenUm >= geschriebenMs && *geschriebenUm <= geschriebenMs + 400,
+                 qPrintable(QString::number(geschriebenUm.value_or(-1))));
+        if (gleichesZiel)
+            QVERIFY(gezeigt(QStringLiteral("Wartet auf das vorige Einfügen — dieser Text folgt danach.")));
+        // The user's content that the first paste gave back was not for the owing program.
+        if (erster == QStringLiteral("frist"))
+            QVERIFY(m_ablage.ausgaben().contains(Ausgabe::ohneSchuldner));
+        m_uhr.vorspulen(60ms);
+        m_ablage.abholen();
+        QTRY_COMPARE(zweites, std::optional<bool>(true));
+    }
+
+    // A clipboard manager that takes the clipboard over with the pasted text keeps it alive: that
+    // is not the user's new content. The wait goes on to the bound (the target may fetch the text
+    // from the manager, unseen, and is told as not confirmed), and the user's content comes back,
+    // also after a text the target fetched before. Known by the paste's marks or by its text.
+    void verwahrerNimmtDenTextUeber_data()
+    {
+        QTest::addColumn<bool>("abgeholt");  // the target fetched at once
+        QTest::addColumn<bool>("mitMarken"); // the manager copied every target, or the text alone
+        QTest::addRow("nicht abgeholt, mit Marken") << false << true;
+        QTest::addRow("nicht abgeholt, nur der Text") << false << false;
+        QTest::addRow("abgeholt, mit Marken") << true << true;
+        QTest::addRow("abgeholt, nur der Text") << true << false;
+    }
+
+    void verwahrerNimmtDenTextUeber()
+    {
+        QFETCH(bool, abgeholt);
+        QFETCH(bool, mitMarken);
+        m_ablage.setSofortAbgeholt(abgeholt);
+        starten(QStringLiteral("Diktat"));
+        QVERIFY(geschriebenMit(QStringLiteral("Diktat")));
+        m_uhr.vorspulen(60ms);
+        QCOMPARE(m_ergebnis.has_value(), abgeholt);
+        m_uhr.vorspulen(690ms);
+        m_ablage.fremdSchreiben(mitMarken ? Zwischenablage::zumEinfuegen(QStringLiteral("Diktat"))
+                                          : textInhalt(QStringLiteral("Diktat")),
+                                0x3000001);
+        // The manager's copy is read on a worker.
+        QTest::qWait(50);
+        m_uhr.vorspulen(300ms);
+        QTest::qWait(50);
+        if (!abgeholt) {
+            QVERIFY(!m_ergebnis);
+            QVERIFY(!gezeigt(zielUnsicher));
+            m_uhr.vorspulen(TextEinfueger::abholFrist - 1100ms);
+            QTest::qWait(20);
+            QVERIFY(!m_ergebnis);
+            m_uhr.vorspulen(200ms);
+            QTRY_COMPARE(m_ergebnis, std::optional<bool>(false));
+            QCOMPARE(hinweis(), zielUnsicher);
+        } else {
+            m_uhr.vorspulen(1s);
+        }
+        QTRY_COMPARE(m_ablage.inhalt(), nutzerInhalt());
+        QCOMPARE(m_tastatur.drucke.size(), 1);
     }
 
     // A paste last while the last dictation's paste waits its turn adds no second paste of it.

@@ -4,12 +4,17 @@
 // there; each paste ends as delivered, not fetched or discarded, and is told so; no Return follows
 // anything but a fetched paste.
 //
-// A row is a paste (a dictation with its automatic Return, or paste-last) into a fresh target that
-// fetches at once, after 1 s, after 2.5 s, never (a read-only field) or through a second X
-// connection of its own, and two events after the keystroke: the target ends, another client reads
-// the clipboard, the user discards, paste-last, a new dictation, the user copies in the target or
-// elsewhere. The rows are an all-pairs selection of these, made with a fixed seed; the data tag
-// names the row. The program's end, through the real quit, is a table of its own.
+// A row is a paste (a dictation with its automatic Return, or paste-last) into a fresh target of one
+// kind: a Qt field that fetches itself or through a second X connection, or a program without a
+// toolkit that fetches through its window's connection, through a second connection without naming
+// its process (no _NET_WM_PID, as Tk's windows), through a child process, or as a client over TCP;
+// asking with the key's time or with CurrentTime. It fetches at once, after 1 s or 2.5 s, never (a
+// read-only field) or after the bound. A clipboard manager may read every new owner late, or take a text about
+// to be replaced over to keep it. Two events follow the keystroke: the target ends, only its window
+// closes, another client reads the clipboard, the user discards, paste-last, a new dictation, the
+// user copies in the target or elsewhere. The rows are an all-pairs selection of these, made with a
+// fixed seed; the data tag names the row. The program's end, through the real quit, is a table of
+// its own. The test runs on an X server of its own that also listens on TCP.
 #include "LogLeser.h"
 #include "StandardLeeren.h"
 #include "TestMain.h"
@@ -22,6 +27,7 @@
 #include "diktat/TextEinfueger.h"
 #include "diktat/Zustellplattform.h"
 #include "diktat/Zwischenablage.h"
+#include "diktat/linux/XcbAblageLesung.h"
 #include "overlay/OverlayFenster.h"
 #include "overlay/OverlayRueckmeldung.h"
 
@@ -37,14 +43,18 @@
 
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
-using Ziel = TextEinfueger::Ziel;
+using Zielstand = TextEinfueger::Ziel;
 
 namespace {
 
-// How the target answers Ctrl+V.
-enum class Abholen { sofort, nachEinerSekunde, nachZweieinhalb, nie, zweiteVerbindung };
+// The target and how it fetches.
+enum class Ziel { qt, qtZweite, x, xOhnePid, xKind, xTcp };
+// When the target answers Ctrl+V.
+enum class Abholen { sofort, nachEinerSekunde, nachZweieinhalb, nie, nachDerFrist };
+// The clipboard manager beside it.
+enum class Verwalter { keiner, liestSpaet, uebernimmt };
 // What happens after the keystroke.
-enum class Art { keins, zielEndet, fremdLiest, verwerfen, letztes, diktat, kopiertImZiel, kopiertWoanders };
+enum class Art { keins, zielEndet, fensterZu, fremdLiest, verwerfen, letztes, diktat, kopiertImZiel, kopiertWoanders };
 
 struct Ereignis {
     Art art = Art::keins;
@@ -53,10 +63,32 @@ struct Ereignis {
 
 struct Fall {
     bool letztesZuerst = false; // the first paste is paste-last, else a dictation
+    Ziel ziel = Ziel::qt;
     Abholen abholen = Abholen::sofort;
+    bool jetzt = false; // a program without a toolkit asks with CurrentTime, else with the key's time
+    Verwalter verwalter = Verwalter::keiner;
     Ereignis erstes;
     Ereignis zweites;
 };
+
+QString name(Ziel z)
+{
+    switch (z) {
+    case Ziel::qt:
+        return u"Qt-Feld"_s;
+    case Ziel::qtZweite:
+        return u"Qt-Feld über eine zweite Verbindung"_s;
+    case Ziel::x:
+        return u"X-Programm"_s;
+    case Ziel::xOhnePid:
+        return u"X-Programm ohne _NET_WM_PID über eine zweite Verbindung"_s;
+    case Ziel::xKind:
+        return u"X-Programm über einen Kindprozess"_s;
+    case Ziel::xTcp:
+        return u"X-Programm über TCP, zweite Verbindung"_s;
+    }
+    return {};
+}
 
 QString name(Abholen a)
 {
@@ -69,8 +101,21 @@ QString name(Abholen a)
         return u"holt nach 2.5 s ab"_s;
     case Abholen::nie:
         return u"holt nie ab"_s;
-    case Abholen::zweiteVerbindung:
-        return u"holt über eine zweite Verbindung ab"_s;
+    case Abholen::nachDerFrist:
+        return u"holt nach der Frist ab"_s;
+    }
+    return {};
+}
+
+QString name(Verwalter v)
+{
+    switch (v) {
+    case Verwalter::keiner:
+        return QString();
+    case Verwalter::liestSpaet:
+        return u", Verwalter liest spät"_s;
+    case Verwalter::uebernimmt:
+        return u", Verwalter übernimmt"_s;
     }
     return {};
 }
@@ -82,6 +127,8 @@ QString name(Art a)
         return u"nichts"_s;
     case Art::zielEndet:
         return u"Ziel endet"_s;
+    case Art::fensterZu:
+        return u"Fenster zu"_s;
     case Art::fremdLiest:
         return u"anderer liest"_s;
     case Art::verwerfen:
@@ -98,21 +145,31 @@ QString name(Art a)
     return {};
 }
 
+bool ohneToolkit(Ziel z)
+{
+    return z != Ziel::qt && z != Ziel::qtZweite;
+}
+
 QString name(const Fall& f)
 {
-    return (f.letztesZuerst ? u"Letztes einfügen, "_s : u"Diktat, "_s) + name(f.abholen) + u", "_s +
-           name(f.erstes.art) + u" nach "_s + QString::number(f.erstes.ms) + u" ms, "_s + name(f.zweites.art) +
-           u" nach "_s + QString::number(f.zweites.ms) + u" ms"_s;
+    const QString zeit =
+        ohneToolkit(f.ziel) ? (f.jetzt ? u" mit CurrentTime"_s : u" mit der Zeit der Taste"_s) : QString();
+    return (f.letztesZuerst ? u"Letztes einfügen, "_s : u"Diktat, "_s) + name(f.ziel) + zeit + u", "_s +
+           name(f.abholen) + name(f.verwalter) + u", "_s + name(f.erstes.art) + u" nach "_s +
+           QString::number(f.erstes.ms) + u" ms, "_s + name(f.zweites.art) + u" nach "_s +
+           QString::number(f.zweites.ms) + u" ms"_s;
 }
 
 // An all-pairs selection: every value of each factor meets every value of every other factor in at
 // least one row. Greedy over candidates drawn with a fixed seed.
 QList<Fall> paarweise()
 {
-    const QList<int> stufen{2, 5, 7, 3, 5, 2}; // first paste, fetch, first event, its time, second event, gap
-    const QList<Art> ersteArten{Art::zielEndet, Art::fremdLiest,    Art::verwerfen,      Art::letztes,
-                                Art::diktat,    Art::kopiertImZiel, Art::kopiertWoanders};
-    const QList<Art> zweiteArten{Art::keins, Art::zielEndet, Art::fremdLiest, Art::verwerfen, Art::diktat};
+    // First paste, target, fetch, time, manager, first event, its time, second event, gap.
+    const QList<int> stufen{2, 6, 5, 2, 3, 8, 3, 6, 2};
+    const QList<Art> ersteArten{Art::zielEndet, Art::fensterZu, Art::fremdLiest,    Art::verwerfen,
+                                Art::letztes,   Art::diktat,    Art::kopiertImZiel, Art::kopiertWoanders};
+    const QList<Art> zweiteArten{Art::keins,      Art::zielEndet, Art::fensterZu,
+                                 Art::fremdLiest, Art::verwerfen, Art::diktat};
     const QList<int> zeiten{300, 1800, 2800};
     const QList<int> abstaende{200, 1200};
     using Zeile = QList<int>;
@@ -162,9 +219,12 @@ QList<Fall> paarweise()
                 offen.erase({a, beste.at(a), b, beste.at(b)});
         Fall f;
         f.letztesZuerst = beste.at(0) == 1;
-        f.abholen = Abholen(beste.at(1));
-        f.erstes = {ersteArten.at(beste.at(2)), zeiten.at(beste.at(3))};
-        f.zweites = {zweiteArten.at(beste.at(4)), f.erstes.ms + abstaende.at(beste.at(5))};
+        f.ziel = Ziel(beste.at(1));
+        f.abholen = Abholen(beste.at(2));
+        f.jetzt = beste.at(3) == 1;
+        f.verwalter = Verwalter(beste.at(4));
+        f.erstes = {ersteArten.at(beste.at(5)), zeiten.at(beste.at(6))};
+        f.zweites = {zweiteArten.at(beste.at(7)), f.erstes.ms + abstaende.at(beste.at(8))};
         faelle.append(f);
     }
     return faelle;
@@ -192,6 +252,7 @@ const QString zielWegAblage = u"Ziel nicht mehr da — der Text liegt in der Zwi
 
 Q_DECLARE_METATYPE(Fall)
 Q_DECLARE_METATYPE(Abholen)
+Q_DECLARE_METATYPE(Ziel)
 
 class TestX11Einfuegefolgen : public QObject {
     Q_OBJECT
@@ -201,7 +262,9 @@ class TestX11Einfuegefolgen : public QObject {
     std::unique_ptr<Zielprozess> m_nutzer;
     std::shared_ptr<Zustellstand> m_stand;
     std::unique_ptr<Zielprozess> m_ziel;
+    std::unique_ptr<Zielprozess> m_verwalter;
     bool m_zielLebt = false;
+    bool m_fensterZu = false;
 
     // One paste of the row, as the test started it or saw it begin.
     struct Paste {
@@ -217,18 +280,19 @@ class TestX11Einfuegefolgen : public QObject {
     QHash<Einfuegung*, qint64> m_abgeholtUm;
     std::optional<qint64> m_getoetetUm;
     QElapsedTimer m_wand;
+    QElapsedTimer m_schrittUhr;
     int m_laufend = 0;
 
-    QCoro::Task<> diktatLaufen(std::shared_ptr<Paste> paste, std::optional<Ziel> ziel)
+    QCoro::Task<> diktatLaufen(std::shared_ptr<Paste> paste, std::optional<Zielstand> ziel)
     {
         ++m_laufend;
         paste->ergebnis =
             co_await TextEinfueger::einfuegen(m_stand, paste->text, ziel, std::nullopt, true, false, paste->verwerfen);
         --m_laufend;
     }
-    QCoro::Task<> erfassen(std::optional<std::optional<Ziel>>* ziel)
+    QCoro::Task<> erfassen(std::optional<std::optional<Zielstand>>* ziel)
     {
-        *ziel = co_await Ziel::erfassenAsync(MacZielApp::vordergrund(), MacZielLesezweck::diktatStart);
+        *ziel = co_await Zielstand::erfassenAsync(MacZielApp::vordergrund(), MacZielLesezweck::diktatStart);
     }
 
     // Every paste that began so far, in order (a paste-last refused begins none).
@@ -254,11 +318,16 @@ class TestX11Einfuegefolgen : public QObject {
         return spaet > 0;
     }
     // One step: the delivery's clock goes with real time while the target is busy (its busy spell
-    // is real), ten times faster otherwise.
+    // is real, and the bound must pass as it does) or a read of the clipboard runs (its limit is for
+    // a real owner), ten times faster otherwise.
     void schritt()
     {
+        if (!m_schrittUhr.isValid())
+            m_schrittUhr.start();
         QTest::qWait(5);
-        m_uhr.vorspulen(zielBeschaeftigt() ? 5ms : 50ms);
+        const auto echt = std::chrono::milliseconds(m_schrittUhr.restart());
+        const bool inEchtzeit = zielBeschaeftigt() || XcbAblageLesung::offen() > 0;
+        m_uhr.vorspulen(inEchtzeit ? echt : std::min(echt * 10, std::chrono::milliseconds(100)));
         beobachten();
     }
     bool ruhig() const
@@ -273,7 +342,7 @@ class TestX11Einfuegefolgen : public QObject {
     }
     std::chrono::nanoseconds seit(std::chrono::nanoseconds t) const { return m_uhr.monoton() - t; }
 
-    void ausloesen(Art art, std::optional<Ziel> ziel, QString& letzterText, std::optional<QString>& nutzerKopie,
+    void ausloesen(Art art, std::optional<Zielstand> ziel, QString& letzterText, std::optional<QString>& nutzerKopie,
                    bool& kopieImZiel)
     {
         switch (art) {
@@ -284,6 +353,13 @@ class TestX11Einfuegefolgen : public QObject {
                 ::kill(m_ziel->pid(), SIGKILL);
                 m_zielLebt = false;
                 m_getoetetUm = m_wand.elapsed();
+            }
+            return;
+        case Art::fensterZu:
+            // Only the window: the program runs on.
+            if (m_zielLebt && !m_fensterZu) {
+                m_ziel->befehl({{u"befehl"_s, m_ziel->fenster() ? u"fensterSchliessen"_s : u"fensterZerstoeren"_s}});
+                m_fensterZu = true;
             }
             return;
         case Art::fremdLiest:
@@ -328,20 +404,62 @@ class TestX11Einfuegefolgen : public QObject {
         }
     }
 
-    void zielStarten(Abholen abholen)
+    // The target, its fetch and the clipboard manager of a row; a busy spell after the bound is
+    // 8.5 s, for every Ctrl+V when `jedesMal`.
+    void ausloesen(Art art)
+    {
+        QString letzterText;
+        std::optional<QString> nutzerKopie;
+        bool kopieImZiel = false;
+        ausloesen(art, std::nullopt, letzterText, nutzerKopie, kopieImZiel);
+    }
+
+    void zielStarten(Ziel art, Abholen abholen, bool jetzt = false, Verwalter verwalter = Verwalter::keiner,
+                     bool jedesMal = false)
     {
         m_ziel.reset();
-        m_ziel = std::make_unique<Zielprozess>(QStringList{u"--titel"_s, u"Notizen"_s});
+        m_verwalter.reset();
+        m_fensterZu = false;
+        QStringList argumente{u"--titel"_s, u"Notizen"_s};
+        if (ohneToolkit(art)) {
+            argumente << u"--zeit"_s << (jetzt ? u"jetzt"_s : u"taste"_s);
+            if (art == Ziel::xOhnePid)
+                argumente << u"--ohnePid"_s << u"1"_s << u"--holen"_s << u"zweite"_s;
+            if (art == Ziel::xKind)
+                argumente << u"--holen"_s << u"kind"_s;
+            if (art == Ziel::xTcp)
+                argumente << u"--tcp"_s << u"1"_s << u"--holen"_s << u"zweite"_s;
+        }
+        m_ziel = std::make_unique<Zielprozess>(ohneToolkit(art) ? Zielart::x : Zielart::qt, argumente);
         m_zielLebt = m_ziel->bereit();
         QVERIFY(m_zielLebt);
-        QVERIFY(X11Hilfen::aktivieren(m_ziel->pid()));
-        if (abholen == Abholen::nachEinerSekunde || abholen == Abholen::nachZweieinhalb)
+        if (verwalter != Verwalter::keiner) {
+            QStringList v{u"--verwalter"_s, u"1"_s, u"--ohneFenster"_s, u"1"_s};
+            v << u"--verzug"_s << (verwalter == Verwalter::liestSpaet ? u"500"_s : u"750"_s);
+            if (verwalter == Verwalter::uebernimmt)
+                v << u"--uebernimmt"_s << u"1"_s;
+            m_verwalter = std::make_unique<Zielprozess>(Zielart::helfer, v);
+            QVERIFY(m_verwalter->bereit());
+        }
+        // In front, and still there a moment later: the window manager may hand the focus on once
+        // more after a window of the row before has gone.
+        bool vorn = false;
+        for (int versuch = 0; versuch < 3 && !vorn; ++versuch) {
+            QVERIFY(X11Hilfen::aktivieren(m_ziel->pid()));
+            QTest::qWait(150);
+            vorn = X11Hilfen::aktiverProzess() == m_ziel->pid();
+        }
+        QVERIFY(vorn);
+        if (abholen == Abholen::nachEinerSekunde || abholen == Abholen::nachZweieinhalb ||
+            abholen == Abholen::nachDerFrist)
             m_ziel->befehl({{u"befehl"_s, u"spaet"_s},
-                            {u"ms"_s, abholen == Abholen::nachEinerSekunde ? 1000 : 2500},
-                            {u"einmal"_s, true}});
+                            {u"ms"_s, abholen == Abholen::nachEinerSekunde  ? 1000
+                                      : abholen == Abholen::nachZweieinhalb ? 2500
+                                                                            : 8500},
+                            {u"einmal"_s, !jedesMal}});
         if (abholen == Abholen::nie)
             m_ziel->befehl({{u"befehl"_s, u"nurLesen"_s}, {u"feld"_s, u"zeile"_s}, {u"an"_s, true}});
-        if (abholen == Abholen::zweiteVerbindung)
+        if (art == Ziel::qtZweite)
             m_ziel->befehl({{u"befehl"_s, u"zweiteVerbindung"_s}, {u"an"_s, true}});
         // The commands have been handled.
         (void)m_ziel->zustand();
@@ -386,6 +504,7 @@ private Q_SLOTS:
         m_abgeholtUm.clear();
         m_getoetetUm.reset();
         m_wand.start();
+        m_schrittUhr.invalidate();
         QVERIFY(m_nutzer->ablageSetzen(nutzerInhalt()));
     }
 
@@ -394,11 +513,13 @@ private Q_SLOTS:
         m_uhr.vorspulen(100s);
         QTest::qWait(50);
         m_ziel.reset();
+        m_verwalter.reset();
         m_zielLebt = false;
     }
 
     void cleanupTestCase()
     {
+        m_verwalter.reset();
         m_ziel.reset();
         m_nutzer.reset();
         m_wm.reset();
@@ -415,14 +536,14 @@ private Q_SLOTS:
     void invariante()
     {
         QFETCH(Fall, fall);
-        zielStarten(fall.abholen);
+        zielStarten(fall.ziel, fall.abholen, fall.jetzt, fall.verwalter);
         if (QTest::currentTestFailed())
             return;
         const qsizetype zielAb = m_ziel->ereignisse().size();
-        std::optional<std::optional<Ziel>> erfasst;
+        std::optional<std::optional<Zielstand>> erfasst;
         erfassen(&erfasst);
         QVERIFY(QTest::qWaitFor([&] { return erfasst.has_value(); }, 10000));
-        const std::optional<Ziel> ziel = *erfasst;
+        const std::optional<Zielstand> ziel = *erfasst;
 
         // The first paste.
         QString letzterText = u"Eins"_s;
@@ -470,21 +591,28 @@ private Q_SLOTS:
 
         // The target holds the texts of the fetched pastes, once each and in order, and nothing else
         // but, where the user copied elsewhere while it was busy, that copy: the user's own content.
-        // A target killed right after a fetch may not have shown the text it got.
-        QString erwartet;
-        QStringList auchMoeglich;
+        // A target killed right after a fetch may not have shown the text it got. Where a manager
+        // took a text over, the target may have fetched it there, unseen: that paste's text may be
+        // there too, in its place, though the paste was told as not confirmed.
+        QStringList moeglich{QString()};
         for (const auto& e : std::as_const(m_gesehen)) {
-            if (e->stand() != Einfuegung::Stand::abgeholt)
+            const bool abgeholt = e->stand() == Einfuegung::Stand::abgeholt;
+            const bool vielleicht = !abgeholt && fall.verwalter == Verwalter::uebernimmt;
+            if (!abgeholt && !vielleicht)
                 continue;
-            if (m_getoetetUm && m_abgeholtUm.value(e.get()) > *m_getoetetUm - 500)
-                auchMoeglich.append(erwartet);
-            erwartet += e->kopierText();
+            QStringList weiter;
+            for (const QString& bisher : std::as_const(moeglich)) {
+                weiter.append(bisher + e->kopierText());
+                if (vielleicht || (m_getoetetUm && m_abgeholtUm.value(e.get()) > *m_getoetetUm - 500))
+                    weiter.append(bisher);
+            }
+            moeglich = weiter;
         }
         QString erhalten = zielText();
         if (nutzerKopie)
             erhalten.remove(*nutzerKopie);
-        if (!auchMoeglich.contains(erhalten))
-            QCOMPARE(erhalten, erwartet);
+        QVERIFY2(moeglich.contains(erhalten),
+                 qPrintable(u"Ziel: "_s + erhalten + u", möglich: "_s + moeglich.join(u" | "_s)));
 
         // Each dictation's result is its paste's end.
         for (const auto& p : std::as_const(m_pastes)) {
@@ -531,8 +659,8 @@ private Q_SLOTS:
         QVERIFY2(returns <= abgeholtMitReturn, qPrintable(QString::number(returns)));
 
         // The user's clipboard: the last content the user put there (gone with its program when
-        // that ended), never a paste's text nor the placeholder of a discarded paste; a text left
-        // there for the user is told so.
+        // that ended, or with the window that owned it), never a paste's text nor the placeholder
+        // of a discarded paste; a text left there for the user is told so.
         const std::optional<QByteArray> text = X11Hilfen::ablageDaten(u"UTF8_STRING"_s);
         const QStringList typen = X11Hilfen::ablageTypen();
         QVERIFY2(!typen.contains(Zwischenablage::fluechtigTyp), qPrintable(typen.join(u' ')));
@@ -541,9 +669,129 @@ private Q_SLOTS:
                                        [](const QJsonObject& e) { return e.value(u"ereignis"_s) == u"ablage"_s; });
         const QString nutzer = nutzerKopie ? *nutzerKopie : kopieImZielGemacht ? u"Kopie im Ziel"_s : u"Nutzertext"_s;
         const bool erlaubt = text == std::optional<QByteArray>(nutzer.toUtf8()) ||
-                             (kopieImZielGemacht && !m_zielLebt && !nutzerKopie && !text) ||
+                             (kopieImZielGemacht && (!m_zielLebt || m_fensterZu) && !nutzerKopie && !text) ||
                              (textInAblage && typen.contains(Zwischenablage::automatischTyp));
         QVERIFY2(erlaubt, qPrintable(u"Zwischenablage: "_s + QString::fromUtf8(text.value_or("—"))));
+    }
+
+    // A target busy on every Ctrl+V for longer than the bound; a second dictation comes while the
+    // first waits. The first is given up at its bound; its late answer (with the key's time or with
+    // CurrentTime) gets nothing, neither the second text nor the user's content, and the second
+    // paste's keystroke waits until that answer has come, so it is never taken for it. The second,
+    // answered late too, gets nothing either. Both are told, no Return follows, and the user's
+    // content is on the clipboard for every other program meanwhile and at the end.
+    void spaeteAntwortAufDenVorigenTastendruck_data()
+    {
+        QTest::addColumn<Ziel>("ziel");
+        QTest::addColumn<bool>("jetzt");
+        QTest::addRow("mit der Zeit der Taste") << Ziel::qt << false;
+        QTest::addRow("mit CurrentTime") << Ziel::x << true;
+    }
+
+    void spaeteAntwortAufDenVorigenTastendruck()
+    {
+        QFETCH(Ziel, ziel);
+        QFETCH(bool, jetzt);
+        zielStarten(ziel, Abholen::nachDerFrist, jetzt, Verwalter::keiner, true);
+        if (QTest::currentTestFailed())
+            return;
+        const qsizetype zielAb = m_ziel->ereignisse().size();
+        std::optional<std::optional<Zielstand>> erfasst;
+        erfassen(&erfasst);
+        QVERIFY(QTest::qWaitFor([&] { return erfasst.has_value(); }, 10000));
+        QString letzterText = u"Eins"_s;
+        m_stand->letztesPoliert = letzterText;
+        auto eins = std::make_shared<Paste>();
+        eins->text = letzterText;
+        eins->diktat = true;
+        m_pastes.append(eins);
+        diktatLaufen(eins, *erfasst);
+        QElapsedTimer wand;
+        wand.start();
+        while (wand.elapsed() < 10000 &&
+               !(m_stand->einfuegung && m_stand->einfuegung->stand() == Einfuegung::Stand::wartet)) {
+            QTest::qWait(5);
+            m_uhr.vorspulen(10ms);
+        }
+        beobachten();
+        QVERIFY(m_stand->einfuegung && m_stand->einfuegung->stand() == Einfuegung::Stand::wartet);
+        const std::chrono::nanoseconds taste = m_uhr.monoton();
+        while (seit(taste) < 500ms)
+            schritt();
+        std::optional<QString> nutzerKopie;
+        bool kopieImZiel = false;
+        ausloesen(Art::diktat, *erfasst, letzterText, nutzerKopie, kopieImZiel);
+        // Until both have ended; meanwhile every other program gets the user's content.
+        bool nutzerGesehen = false;
+        while (wand.elapsed() < 40000 && !(eins->ergebnis && m_pastes.last()->ergebnis && ruhig())) {
+            schritt();
+            if (!nutzerGesehen && seit(taste) > TextEinfueger::abholFrist + 200ms && zielBeschaeftigt())
+                nutzerGesehen = X11Hilfen::ablageDaten(u"UTF8_STRING"_s) == std::optional<QByteArray>("Nutzertext");
+        }
+        QVERIFY(QTest::qWaitFor([&] { return !zielBeschaeftigt(); }, 15000));
+        QTest::qWait(300);
+        QCOMPARE(eins->ergebnis, std::optional<bool>(false));
+        QCOMPARE(m_pastes.last()->ergebnis, std::optional<bool>(false));
+        QVERIFY(nutzerGesehen);
+        QCOMPARE(zielText(), QString());
+        const QList<QJsonObject> ereignisse = m_ziel->ereignisse();
+        for (qsizetype i = zielAb; i < ereignisse.size(); ++i)
+            QVERIFY(ereignisse.at(i).value(u"ereignis"_s) != u"return"_s);
+        qsizetype gewarnt = 0;
+        for (const OverlayFenster::Hinweis& h : OverlayFenster::shared().verlauf())
+            gewarnt += h.text == zielUnsicher ? 1 : 0;
+        QCOMPARE(gewarnt, qsizetype(2));
+        QCOMPARE(X11Hilfen::ablageDaten(u"UTF8_STRING"_s), std::optional<QByteArray>("Nutzertext"));
+    }
+
+    // Only the target's window closes while its paste waits for the fetch; its program runs on. The
+    // window's end ends the wait at once: told "Ziel nicht mehr da", not after the bound as a text
+    // not fetched, and no Return.
+    void nurDasFensterSchliesst_data()
+    {
+        QTest::addColumn<Ziel>("ziel");
+        QTest::addRow("Qt-Feld") << Ziel::qt;
+        QTest::addRow("X-Programm") << Ziel::x;
+        QTest::addRow("X-Programm ohne _NET_WM_PID") << Ziel::xOhnePid;
+    }
+
+    void nurDasFensterSchliesst()
+    {
+        QFETCH(Ziel, ziel);
+        zielStarten(ziel, Abholen::nie);
+        if (QTest::currentTestFailed())
+            return;
+        std::optional<std::optional<Zielstand>> erfasst;
+        erfassen(&erfasst);
+        QVERIFY(QTest::qWaitFor([&] { return erfasst.has_value(); }, 10000));
+        auto eins = std::make_shared<Paste>();
+        eins->text = u"Eins"_s;
+        eins->diktat = true;
+        m_pastes.append(eins);
+        diktatLaufen(eins, *erfasst);
+        QElapsedTimer wand;
+        wand.start();
+        while (wand.elapsed() < 10000 &&
+               !(m_stand->einfuegung && m_stand->einfuegung->stand() == Einfuegung::Stand::wartet)) {
+            QTest::qWait(5);
+            m_uhr.vorspulen(10ms);
+        }
+        QVERIFY2(m_stand->einfuegung && m_stand->einfuegung->stand() == Einfuegung::Stand::wartet,
+                 qPrintable(LogLeser::meldungen().join(u" | "_s)));
+        const std::chrono::nanoseconds taste = m_uhr.monoton();
+        while (seit(taste) < 300ms)
+            schritt();
+        ausloesen(Art::fensterZu);
+        QVERIFY(m_ziel->warteAuf([](const QJsonObject& e) { return e.value(u"ereignis"_s) == u"fensterZu"_s; }));
+        // The clock stands still meanwhile: the window's end alone ends the wait.
+        QVERIFY(QTest::qWaitFor([&] { return eins->ergebnis.has_value(); }, 5000));
+        QCOMPARE(eins->ergebnis, std::optional<bool>(false));
+        QVERIFY(seit(taste) < TextEinfueger::rueckgabeVerzug);
+        QCOMPARE(OverlayFenster::shared().aktuellerHinweis()->text, zielWegVerlauf);
+        QCOMPARE(X11Hilfen::ablageDaten(u"UTF8_STRING"_s), std::optional<QByteArray>("Nutzertext"));
+        QVERIFY(m_ziel->bereit());
+        for (const QJsonObject& e : m_ziel->ereignisse())
+            QVERIFY(e.value(u"ereignis"_s) != u"return"_s);
     }
 
     // The program ends through its real quit (QCoreApplication::quit in the running event loop, then
@@ -570,11 +818,11 @@ private Q_SLOTS:
         QFETCH(bool, verwerfenVorher);
         QFETCH(bool, zielEndetImWarten);
         QFETCH(bool, eingefuegt);
-        zielStarten(abholen);
+        zielStarten(Ziel::qt, abholen);
         if (QTest::currentTestFailed())
             return;
         const qsizetype zielAb = m_ziel->ereignisse().size();
-        std::optional<std::optional<Ziel>> erfasst;
+        std::optional<std::optional<Zielstand>> erfasst;
         erfassen(&erfasst);
         QVERIFY(QTest::qWaitFor([&] { return erfasst.has_value(); }, 10000));
         auto eins = std::make_shared<Paste>();
@@ -658,6 +906,9 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "xcb");
     TestOrdner ordner;
+    const TcpAnzeige anzeige;
+    if (!anzeige.laeuft())
+        return 1;
     QGuiApplication app(argc, argv);
     TestX11Einfuegefolgen test;
     QTEST_SET_MAIN_SOURCE_PATH

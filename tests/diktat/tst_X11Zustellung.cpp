@@ -17,6 +17,7 @@
 #include "diktat/TextEinfueger.h"
 #include "diktat/Zustellplattform.h"
 #include "diktat/Zwischenablage.h"
+#include "diktat/linux/AppKennung.h"
 #include "diktat/linux/AtspiArbeiter.h"
 #include "diktat/linux/AtspiBedienungshilfen.h"
 #include "diktat/linux/XTestTastatur.h"
@@ -1037,6 +1038,124 @@ private Q_SLOTS:
             m_uhr.vorspulen(100ms);
         }
         QCOMPARE(X11Hilfen::ablageDaten(QStringLiteral("UTF8_STRING")), std::optional<QByteArray>("schöne"));
+    }
+
+    // A window that names no process (no _NET_WM_PID, as Tk's) is still the active program: its
+    // client's process comes from the server, and its app id, where the window names none, from
+    // the process's executable.
+    void vordergrundOhneProzessAngabe_data()
+    {
+        QTest::addColumn<QStringList>("argumente");
+        QTest::addColumn<QString>("appID");
+        QTest::addRow("mit _NET_WM_PID") << QStringList{} << QStringLiteral("xziel");
+        QTest::addRow("ohne _NET_WM_PID")
+            << QStringList{QStringLiteral("--ohnePid"), QStringLiteral("1")} << QStringLiteral("xziel");
+        QTest::addRow("ohne _NET_WM_PID und WM_CLASS")
+            << QStringList{QStringLiteral("--ohnePid"), QStringLiteral("1"), QStringLiteral("--ohneKlasse"),
+                           QStringLiteral("1")}
+            << QStringLiteral("wortfang_xzielprogramm");
+    }
+
+    void vordergrundOhneProzessAngabe()
+    {
+        QFETCH(QStringList, argumente);
+        QFETCH(QString, appID);
+        Zielprozess ziel(Zielart::x, argumente);
+        QVERIFY(ziel.bereit() && ziel.fenster());
+        QVERIFY(X11Hilfen::aktivieren(ziel.pid()));
+        XcbVordergrund vorne;
+        const std::optional<Vordergrund::Programm> programm = vorne.aktuell();
+        QVERIFY(programm);
+        QCOMPARE(programm->pid, ziel.pid());
+        QCOMPARE(programm->fenster, ziel.fenster());
+        QCOMPARE(programm->appID, std::optional<QString>(appID));
+        QCOMPARE(AppKennung::fuerPid(ziel.pid()), std::optional<QString>(appID));
+    }
+
+    // The edit's Ctrl+C reaches a program without a toolkit that copies 2.5 s late: with the key's
+    // time, with CurrentTime, or with the server's time read when it copies. A copy by the target's
+    // program without a time of its own is the late copy: the user's content comes back, as for
+    // one with the key's time. One with a later time of its own there cannot be told from the
+    // user's copy: it stays, and the user is told the clipboard holds it now. The user's own copy
+    // (a key of his in the target's program, or a copy in another program) stays.
+    void spaeteKopieOhneToolkit_data()
+    {
+        QTest::addColumn<QString>("art"); // "taste", "jetzt", "server", "nutzerImZiel", "nutzerWoanders"
+        QTest::addColumn<bool>("zurueck");
+        QTest::addColumn<bool>("gemeldet");
+        QTest::addRow("Kopie mit der Zeit der Taste") << QStringLiteral("taste") << true << false;
+        QTest::addRow("Kopie mit CurrentTime") << QStringLiteral("jetzt") << true << false;
+        QTest::addRow("Kopie mit der Serverzeit beim Kopieren") << QStringLiteral("server") << false << true;
+        QTest::addRow("Nutzer kopiert im selben Programm") << QStringLiteral("nutzerImZiel") << false << true;
+        QTest::addRow("Nutzer kopiert in einem anderen Programm") << QStringLiteral("nutzerWoanders") << false << false;
+    }
+
+    void spaeteKopieOhneToolkit()
+    {
+        QFETCH(QString, art);
+        QFETCH(bool, zurueck);
+        QFETCH(bool, gemeldet);
+        const bool nutzer = art.startsWith(QStringLiteral("nutzer"));
+        Zielprozess ziel(Zielart::x, {QStringLiteral("--zeit"), nutzer ? QStringLiteral("taste") : art});
+        QVERIFY(ziel.bereit());
+        QVERIFY(X11Hilfen::aktivieren(ziel.pid()));
+        ziel.befehl({{QStringLiteral("befehl"), QStringLiteral("auswahl")},
+                     {QStringLiteral("text"), QStringLiteral("Auswahl")}});
+        if (nutzer)
+            ziel.befehl({{QStringLiteral("befehl"), QStringLiteral("kopiertNicht")}, {QStringLiteral("an"), true}});
+        else
+            ziel.befehl({{QStringLiteral("befehl"), QStringLiteral("spaet")},
+                         {QStringLiteral("ms"), 2500},
+                         {QStringLiteral("einmal"), true}});
+        (void)ziel.warteAuf([](const QJsonObject&) { return true; }, 0);
+        QTest::qWait(100);
+        m_kopie.reset();
+        kopierenLaufen(ziel.pid());
+        QElapsedTimer uhr;
+        uhr.start();
+        while (!m_kopie && uhr.elapsed() < 5000) {
+            QTest::qWait(10);
+            m_uhr.vorspulen(10ms);
+        }
+        QCOMPARE(m_kopie,
+                 std::optional(AuswahlKopierer::Ergebnis{AuswahlKopierer::Ergebnis::Art::ohneAntwort, QString()}));
+        if (art == QStringLiteral("nutzerImZiel")) {
+            ziel.befehl({{QStringLiteral("befehl"), QStringLiteral("kopiertNicht")}, {QStringLiteral("an"), false}});
+            QTest::qWait(100);
+            QVERIFY(Zustellplattform::aktuell().tastatur->druecken(Tastatur::Taste::kopieren, false));
+        } else if (art == QStringLiteral("nutzerWoanders")) {
+            AblageElement woanders;
+            woanders.setzen(QStringLiteral("text/plain"), "Auswahl");
+            QVERIFY(m_nutzer->ablageSetzen(woanders));
+        }
+        QVERIFY(
+            ziel.warteAuf(
+                [](const QJsonObject& e) { return e.value(QStringLiteral("ereignis")) == QStringLiteral("ablage"); },
+                8000) ||
+            art == QStringLiteral("nutzerWoanders"));
+        // The clock goes on in step; the copy is looked at within its watch, and the content given
+        // back is written until it takes.
+        for (int i = 0; i < 40; ++i) {
+            QTest::qWait(10);
+            m_uhr.vorspulen(20ms);
+        }
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                m_uhr.vorspulen(10ms);
+                return nutzerInhaltZurueck() == zurueck;
+            },
+            5000));
+        m_uhr.vorspulen(10s);
+        QTest::qWait(50);
+        QCOMPARE(nutzerInhaltZurueck(), zurueck);
+        if (!zurueck)
+            QCOMPARE(X11Hilfen::ablageDaten(QStringLiteral("UTF8_STRING")), std::optional<QByteArray>("Auswahl"));
+        bool meldung = false;
+        for (const OverlayFenster::Hinweis& h : OverlayFenster::shared().verlauf())
+            meldung = meldung ||
+                      h.text == QStringLiteral(
+                                    "Die Zwischenablage enthält jetzt die Auswahl, nicht mehr deinen vorigen Inhalt.");
+        QCOMPARE(meldung, gemeldet);
     }
 
     // An empty clipboard before a paste is empty again after it; text, HTML and an image come back

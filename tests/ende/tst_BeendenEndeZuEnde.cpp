@@ -10,6 +10,7 @@
 #include "grund/Einstellungsschluessel.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -312,6 +313,73 @@ private Q_SLOTS:
         QVERIFY(verwalter.warteAuf(ist(u"gesichert"_s), 5000));
         QCOMPARE(X11Hilfen::ablageDaten(u"UTF8_STRING"_s), std::optional<QByteArray>("Nutzertext"));
         QVERIFY(X11Hilfen::ablageTypen().contains(u"image/png"_s));
+    }
+
+    // The session's SIGTERM comes while a discarded paste holds the clipboard with nothing to paste:
+    // its target, busy for 6 s, may still answer the keystroke. The end says how long it waits for
+    // that, and ends when that has passed, not seconds later; the target gets nothing, and the
+    // manager keeps the user's content.
+    void beendenWaehrendEinVerworfenesEinfuegenWartet()
+    {
+        Einstellung::macMotor.entfernen();
+        const auto zurueck = qScopeGuard([] { Einstellung::macMotor.schreiben(u"cloud"_s); });
+        Zielprozess verwalter({u"--sichert"_s, u"1"_s}, false);
+        QVERIFY(verwalter.bereit());
+        Zielprozess nutzer({}, false);
+        QVERIFY(nutzer.bereit());
+        AblageElement inhalt;
+        inhalt.setzen(u"text/plain"_s, QByteArrayLiteral("Nutzertext"));
+        QVERIFY(nutzer.ablageSetzen(inhalt));
+
+        m_wortfang = starten();
+        QVERIFY(m_wortfang->waitForStarted(10000));
+        const qint64 pid = m_wortfang->processId();
+        Zielprozess ziel;
+        QVERIFY(ziel.bereit());
+        QVERIFY(X11Hilfen::aktivieren(ziel.pid()));
+        ziel.befehl({{u"befehl"_s, u"spaet"_s}, {u"ms"_s, 6000}, {u"einmal"_s, true}});
+        QVERIFY(QTest::qWaitFor(kuerzelBereit, 30000));
+        QVERIFY(taste(u"alt+space"_s));
+        QVERIFY(QTest::qWaitFor([pid] { return aufnahmestroeme(pid) > 0; }, 20000));
+        QTest::qWait(500);
+        QVERIFY(PulseTestHilfen::sprechen(u"hallo welt"_s));
+        QTest::qWait(300);
+        QVERIFY(taste(u"alt+space"_s));
+        const auto ist = [](const QString& name) {
+            return [name](const QJsonObject& e) { return e.value(u"ereignis"_s).toString() == name; };
+        };
+        if (!ziel.warteAuf(ist(u"spaet"_s), 60000))
+            protokollZeigen();
+        QVERIFY(ziel.warteAuf(ist(u"spaet"_s), 0));
+        // The cancel key while the text is processed asks first; the second press discards.
+        QVERIFY(taste(u"Escape"_s));
+        QTest::qWait(300);
+        QVERIFY(taste(u"Escape"_s));
+        QVERIFY(QTest::qWaitFor([] { return zeileDa(u"Einfügen verworfen"_s); }, 10000));
+        QTest::qWait(300);
+        QElapsedTimer uhr;
+        uhr.start();
+        ::kill(pid_t(pid), SIGTERM);
+        QVERIFY(m_wortfang->waitForFinished(20000));
+        const qint64 gedauert = uhr.elapsed();
+        QCOMPARE(m_wortfang->exitStatus(), QProcess::NormalExit);
+        double angesagt = -1;
+        for (const QString& zeile : LogLeser::meldungen()) {
+            if (zeile.startsWith(u"Programmende wartet bis zu "_s))
+                angesagt = zeile.section(u' ', 4, 4).toDouble();
+        }
+        if (angesagt < 0)
+            protokollZeigen();
+        QVERIFY(angesagt >= 0);
+        qInfo("ended %lld ms after the signal, %.1f s announced", gedauert, angesagt);
+        QVERIFY2(double(gedauert) / 1000.0 < angesagt + 1.5,
+                 qPrintable(QString::number(gedauert) + u" ms after the signal, "_s + QString::number(angesagt) +
+                            u" s announced"_s));
+        QVERIFY(ziel.warteAuf(ist(u"wach"_s), 10000));
+        QTest::qWait(500);
+        QCOMPARE(ziel.zustand().value(u"zeile"_s).toString(), QString());
+        QVERIFY(verwalter.warteAuf(ist(u"gesichert"_s), 5000));
+        QCOMPARE(X11Hilfen::ablageDaten(u"UTF8_STRING"_s), std::optional<QByteArray>("Nutzertext"));
     }
 };
 

@@ -98,6 +98,8 @@ public:
         vorne.programm = Vordergrund::Programm{100, QStringLiteral("org.gnome.TextEditor"),
                                                QStringLiteral("Texteditor"), std::nullopt};
         ablage.protokollLeeren();
+        // A target of a case before owes nothing any more.
+        ablage.schuldBegleichen();
         tastatur.drucke.clear();
         tastatur.vorhanden = true;
         zustellungen.clear();

@@ -63,7 +63,7 @@ quint64 TestAblage::aenderungen()
     return m_zaehler;
 }
 
-void TestAblage::schreiben(const AblageElement& inhalt)
+void TestAblage::schreiben(const AblageElement& inhalt, Ausgabe ausgabe)
 {
     if (m_ignorieren > 0) {
         --m_ignorieren;
@@ -76,6 +76,8 @@ void TestAblage::schreiben(const AblageElement& inhalt)
         m_geschrieben.append(inhalt);
         m_besitzer.reset();
     }
+    m_ausgaben.append(ausgabe);
+    m_eigenerBesitz = true;
     m_besitzZeit = ++m_zeit;
     if (m_erwartet && m_stand == Abholung::offen)
         enden(Abholung::verdraengt);
@@ -92,6 +94,7 @@ void TestAblage::abholungErwarten(quint64 zaehler, Abholer abholer)
 {
     m_erwartet = zaehler;
     m_erwartetesFenster = abholer.fenster;
+    m_erwarteterAbholer = abholer;
     m_stand = Abholung::offen;
     if (aenderungen() != zaehler)
         m_stand = Abholung::verdraengt;
@@ -110,6 +113,43 @@ void TestAblage::abholungBeenden(quint64 zaehler)
         m_erwartet.reset();
 }
 
+void TestAblage::schuldVermerken(quint64 zaehler)
+{
+    if (m_erwartet == zaehler && (m_erwarteterAbholer.fenster || m_erwarteterAbholer.pid))
+        m_schulden.insert(zaehler, m_erwarteterAbholer);
+}
+
+void TestAblage::schuldErlassen(quint64 zaehler)
+{
+    if (m_schulden.remove(zaehler) > 0)
+        Q_EMIT schuldBeglichen(zaehler);
+}
+
+bool TestAblage::schuldet(const Abholer& ziel)
+{
+    for (const Abholer& schuldner : std::as_const(m_schulden)) {
+        if ((ziel.fenster && schuldner.fenster == ziel.fenster) || (ziel.pid && schuldner.pid == ziel.pid))
+            return true;
+    }
+    return false;
+}
+
+void TestAblage::schuldBegleichen()
+{
+    const QList<quint64> offen = m_schulden.keys();
+    for (const quint64 zaehler : offen)
+        schuldErlassen(zaehler);
+}
+
+Herkunft TestAblage::besitzHerkunft(const Abholer& ziel)
+{
+    if (m_eigenerBesitz)
+        return Herkunft::anderes;
+    if (!m_besitzer)
+        return Herkunft::unbekannt;
+    return ziel.fenster == m_besitzer ? Herkunft::ziel : Herkunft::anderes;
+}
+
 std::unique_ptr<AblageLesung> TestAblage::lesen(Abbruch aufgeben)
 {
     return std::make_unique<TestAblageLesung>(*this, std::move(aufgeben));
@@ -125,8 +165,15 @@ void TestAblage::fremdSchreiben(const AblageElement& inhalt, std::optional<quint
         m_besitzer = fenster;
     }
     m_besitzZeit = zeit ? *zeit : ++m_zeit;
+    m_eigenerBesitz = false;
     if (m_erwartet && m_stand == Abholung::offen)
         enden(Abholung::verdraengt);
+}
+
+void TestAblage::fremdSchreibenOhneZeit(const AblageElement& inhalt, std::optional<quint32> fenster)
+{
+    fremdSchreiben(inhalt, fenster);
+    m_besitzZeit.reset();
 }
 
 AblageElement TestAblage::inhalt() const

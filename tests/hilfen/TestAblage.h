@@ -2,6 +2,7 @@
 
 #include "diktat/Ablage.h"
 
+#include <QMap>
 #include <QMutex>
 #include <QStringList>
 
@@ -12,16 +13,22 @@
 // `auswahl`. Reads may run on worker threads; a "hanging" owner blocks every read until the read is
 // given up. Records which targets' bytes were read. Windows stand for their programs: a fetch counts
 // when it comes from the window `abholungErwarten` named. The server's clock is a counter that
-// moves on with each question.
+// moves on with each question. A debt (`schuldVermerken`) is kept for the awaited target's window
+// and process until it is forgiven or the test settles it (`schuldBegleichen`).
 class TestAblage final : public Ablage {
     Q_OBJECT
 public:
+    using Ablage::schreiben;
     quint64 aenderungen() override;
-    void schreiben(const AblageElement& inhalt) override;
+    void schreiben(const AblageElement& inhalt, Ausgabe ausgabe) override;
     void auswahlSchreiben(const AblageElement& inhalt) override { m_auswahl = inhalt; }
     void abholungErwarten(quint64 zaehler, Abholer abholer) override;
     Abholung abholung(quint64 zaehler) override;
     void abholungBeenden(quint64 zaehler) override;
+    void schuldVermerken(quint64 zaehler) override;
+    void schuldErlassen(quint64 zaehler) override;
+    bool schuldet(const Abholer& ziel) override;
+    Herkunft besitzHerkunft(const Abholer& ziel) override;
     std::optional<quint32> serverzeit() override { return ++m_zeit; }
     std::optional<quint32> besitzZeit() override { return m_besitzZeit; }
     std::unique_ptr<AblageLesung> lesen(Abbruch aufgeben) override;
@@ -30,6 +37,14 @@ public:
     // the time it gives (none: the server's time now).
     void fremdSchreiben(const AblageElement& inhalt, std::optional<quint32> fenster = std::nullopt,
                         std::optional<quint32> zeit = std::nullopt);
+    // The same, by an owner that gives no time of its own (CurrentTime).
+    void fremdSchreibenOhneZeit(const AblageElement& inhalt, std::optional<quint32> fenster = std::nullopt);
+    // The owed answers come: every debt ends.
+    void schuldBegleichen();
+    // The debts open now, by the change count of their write.
+    QList<quint64> schulden() const { return m_schulden.keys(); }
+    // Who each of this process's writes was for, in order.
+    QList<Ausgabe> ausgaben() const { return m_ausgaben; }
     // Whether the last content written by this process has been fetched by the awaited program.
     bool abgeholt() const { return m_stand == Abholung::abgeholt; }
     // The target's window is destroyed, or its process ends.
@@ -68,9 +83,13 @@ private:
     std::atomic<int> m_laufend{0};
     bool m_sofortAbgeholt = true;
     int m_ignorieren = 0;
-    // The awaited write, its target's window and how its fetch stands.
+    // The awaited write, its target and how its fetch stands.
     std::optional<quint64> m_erwartet;
     std::optional<quint32> m_erwartetesFenster;
+    Abholer m_erwarteterAbholer;
+    QMap<quint64, Abholer> m_schulden;
+    QList<Ausgabe> m_ausgaben;
+    bool m_eigenerBesitz = false;
     Abholung m_stand = Abholung::offen;
     // The owner's window: none for this process or a program without one.
     std::optional<quint32> m_besitzer;

@@ -16,12 +16,22 @@
 #include <QTest>
 
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <poll.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 Zielprozess::Zielprozess(QStringList argumente, bool mitFenster)
+    : Zielprozess(mitFenster ? Zielart::qt : Zielart::helfer,
+                  mitFenster ? argumente : argumente << QStringLiteral("--ohneFenster") << QStringLiteral("1"))
+{}
+
+Zielprozess::Zielprozess(Zielart art, QStringList argumente)
 {
     QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
     umgebung.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
@@ -29,14 +39,19 @@ Zielprozess::Zielprozess(QStringList argumente, bool mitFenster)
     m_prozess.setProcessEnvironment(umgebung);
     m_prozess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     connect(&m_prozess, &QProcess::readyReadStandardOutput, this, &Zielprozess::lesen);
-    if (!mitFenster)
-        argumente << QStringLiteral("--ohneFenster") << QStringLiteral("1");
-    m_prozess.start(QStringLiteral(ZIELPROGRAMM), argumente);
+    const char* programm = art == Zielart::qt       ? ZIELPROGRAMM
+                           : art == Zielart::helfer ? ABLAGEHELFER
+                           : art == Zielart::x      ? XZIELPROGRAMM
+                                                    : XZIELANDERS;
+    m_prozess.start(QString::fromUtf8(programm), argumente);
     if (warteAuf([](const QJsonObject& e) { return e.value(QStringLiteral("ereignis")) == QStringLiteral("bereit"); },
                  10000)) {
         for (const QJsonObject& e : std::as_const(m_ereignisse)) {
-            if (e.value(QStringLiteral("ereignis")) == QStringLiteral("bereit"))
-                m_pid = qint32(e.value(QStringLiteral("pid")).toInteger());
+            if (e.value(QStringLiteral("ereignis")) != QStringLiteral("bereit"))
+                continue;
+            m_pid = qint32(e.value(QStringLiteral("pid")).toInteger());
+            if (e.contains(QStringLiteral("fenster")))
+                m_fenster = quint32(e.value(QStringLiteral("fenster")).toInteger());
         }
     }
 }
@@ -192,6 +207,56 @@ Fensterverwalter::~Fensterverwalter()
     }
 }
 
+TcpAnzeige::TcpAnzeige()
+    : m_vorher(qgetenv("DISPLAY"))
+{
+    int rohr[2];
+    if (::pipe2(rohr, O_CLOEXEC) != 0)
+        return;
+    const pid_t kind = ::fork();
+    if (kind == 0) {
+        // The child: the display's number goes to fd 3, its talk nowhere.
+        ::dup2(rohr[1], 3);
+        const int nichts = ::open("/dev/null", O_WRONLY);
+        ::dup2(nichts, 1);
+        ::dup2(nichts, 2);
+        ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-listen", "tcp", "-noreset",
+                 static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(rohr[1]);
+    if (kind < 0) {
+        ::close(rohr[0]);
+        return;
+    }
+    m_pid = kind;
+    QByteArray nummer;
+    pollfd warten{rohr[0], POLLIN, 0};
+    while (!nummer.endsWith('\n') && ::poll(&warten, 1, 10000) > 0) {
+        char zeichen = 0;
+        if (::read(rohr[0], &zeichen, 1) != 1)
+            break;
+        nummer.append(zeichen);
+    }
+    ::close(rohr[0]);
+    if (nummer.trimmed().isEmpty()) {
+        ::kill(pid_t(m_pid), SIGTERM);
+        ::waitpid(pid_t(m_pid), nullptr, 0);
+        m_pid = 0;
+        return;
+    }
+    qputenv("DISPLAY", ":" + nummer.trimmed());
+}
+
+TcpAnzeige::~TcpAnzeige()
+{
+    if (m_pid <= 0)
+        return;
+    ::kill(pid_t(m_pid), SIGTERM);
+    ::waitpid(pid_t(m_pid), nullptr, 0);
+    qputenv("DISPLAY", m_vorher);
+}
+
 namespace X11Hilfen {
 
 std::optional<qint32> aktiverProzess()
@@ -208,6 +273,7 @@ bool aktivieren(qint32 pid, int ms, const QString& titel)
     xcb_connection_t* v = xcb_connect(nullptr, nullptr);
     const xcb_window_t wurzel = XcbWerkzeug::wurzel(v);
     const xcb_atom_t aktivAtom = XcbWerkzeug::atom(v, "_NET_ACTIVE_WINDOW");
+    const bool lesbar = XcbWerkzeug::prozesseLesbar(v);
     const auto fensterSuchen = [&]() -> xcb_window_t {
         const auto liste = XcbWerkzeug::eigenschaft(v, wurzel, XcbWerkzeug::atom(v, "_NET_CLIENT_LIST"));
         if (!liste)
@@ -215,7 +281,11 @@ bool aktivieren(qint32 pid, int ms, const QString& titel)
         for (int i = 0; i < int(liste->daten.size() / 4); ++i) {
             xcb_window_t f = 0;
             std::memcpy(&f, liste->daten.constData() + i * 4, 4);
-            if (XcbWerkzeug::zahl(v, f, "_NET_WM_PID") != std::optional<quint32>(quint32(pid)))
+            // A window that names no process is its client's.
+            std::optional<quint32> prozess = XcbWerkzeug::zahl(v, f, "_NET_WM_PID");
+            if (!prozess && lesbar)
+                prozess = quint32(XcbWerkzeug::prozessVon(v, f).value_or(0));
+            if (prozess != std::optional<quint32>(quint32(pid)))
                 continue;
             if (titel.isEmpty())
                 return f;

@@ -16,15 +16,24 @@
 // Helpers for the tests against a real X server, accessibility bus and target programs. All of them
 // are used on the test's main thread.
 
-// The small Qt target program (tests/hilfen/ZielProgramm.cpp), readable over the accessibility bus.
+// Which program a `Zielprozess` runs: the small Qt target program (tests/hilfen/ZielProgramm.cpp),
+// readable over the accessibility bus; the same program under another name for the windowless parts
+// (a clipboard manager, the program the user copies in); the target without a toolkit
+// (tests/hilfen/XZielprogramm.cpp), or that under another name: a second such program.
+enum class Zielart { qt, helfer, x, xAnders };
+
 class Zielprozess : public QObject {
     Q_OBJECT
 public:
+    // The Qt program; without a window, the helper.
     explicit Zielprozess(QStringList argumente = {}, bool mitFenster = true);
+    Zielprozess(Zielart art, QStringList argumente);
     ~Zielprozess() override;
 
     bool bereit() const { return m_pid != 0; }
     qint32 pid() const { return m_pid; }
+    // The program's top-level window, where it tells it (the program without a toolkit does).
+    std::optional<quint32> fenster() const { return m_fenster; }
     void befehl(const QJsonObject& befehl);
     // Waits until an event that `passt` arrived (also one that arrived before); false after `ms`.
     bool warteAuf(const std::function<bool(const QJsonObject&)>& passt, int ms = 5000);
@@ -45,6 +54,21 @@ private:
     QByteArray m_puffer;
     QList<QJsonObject> m_ereignisse;
     qint32 m_pid = 0;
+    std::optional<quint32> m_fenster;
+};
+
+// An X server of the test's own that also listens on TCP (the test environment's does not), so a
+// target can be a client over TCP. Made before the application object: it becomes the display of
+// this process and of the programs it starts. Ended, by its process id, with the object.
+class TcpAnzeige {
+public:
+    TcpAnzeige();
+    ~TcpAnzeige();
+    bool laeuft() const { return m_pid > 0; }
+
+private:
+    qint64 m_pid = 0;
+    QByteArray m_vorher;
 };
 
 // Openbox for the tests where focus changes matter; ended with the object.

@@ -6,7 +6,9 @@
 // Options: --titel <window title>, --fokus <field>, --ohneFenster 1 (no window: only a clipboard owner),
 //   --klasse <name> (the class of its windows, WM_CLASS, by which programs are told apart: "XTerm"
 //   stands in for xterm), --verwalter 1 (no window: a stand-in clipboard manager that fetches the
-//   text of every new clipboard owner at once, markers or not), --sichert 1 (no window: a stand-in
+//   text of every new clipboard owner at once, markers or not; with --verzug <ms> that long after the
+//   change; with --uebernimmt 1 it then takes the clipboard over with every target of a content marked
+//   transient, to keep it alive, as some managers keep what is about to vanish), --sichert 1 (no window: a stand-in
 //   clipboard manager that keeps the content of a program that ends, by the clipboard manager
 //   protocol: it owns CLIPBOARD_MANAGER, and when an owner that ends asks it to convert SAVE_TARGETS it
 //   copies every target of the clipboard and becomes its owner).
@@ -15,6 +17,7 @@
 //   {"befehl":"titel","text":..}, {"befehl":"zustand"}, {"befehl":"nurLesen","feld":..,"an":bool},
 //   {"befehl":"zweitesFenster","an":bool} (shows or hides the second window),
 //   {"befehl":"hauptfenster","an":bool} (shows or closes the first one),
+//   {"befehl":"fensterZerstoeren"} (its first window's X window is destroyed, the program runs on),
 //   {"befehl":"ablage","typen":{"<mime>":"<base64>"...},"reihenfolge":[..]} (becomes the clipboard owner),
 //   {"befehl":"ablageLeeren"} (gives up the clipboard it owns: no owner is left),
 //   {"befehl":"spaet","ms":n} (from now on busy for n ms whenever Ctrl+V or Ctrl+C reaches a field,
@@ -30,6 +33,7 @@
 //   {"ereignis":"spaet"} and {"ereignis":"wach"} around a busy spell,
 //   {"ereignis":"zweiteVerbindung","text":..} after such a fetch (no "text" when nothing came),
 //   {"ereignis":"verwaltet","text":..} whenever the stand-in clipboard manager has fetched a text,
+//   {"ereignis":"uebernommen","text":..} when it has taken a content over,
 //   {"ereignis":"gesichert","text":..,"typen":[..]} when it has taken over an ending owner's content.
 #include <QApplication>
 #include <QClipboard>
@@ -42,12 +46,15 @@
 #include <QSocketNotifier>
 #include <QTextEdit>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <unistd.h>
 
@@ -336,6 +343,10 @@ public:
             m_zweitesFenster.setVisible(b.value(QStringLiteral("an")).toBool());
         } else if (befehl == QStringLiteral("hauptfenster")) {
             setVisible(b.value(QStringLiteral("an")).toBool());
+        } else if (befehl == QStringLiteral("fensterZerstoeren")) {
+            if (QWindow* fenster = windowHandle())
+                fenster->destroy();
+            melden({{QStringLiteral("ereignis"), QStringLiteral("fensterZu")}});
         } else if (befehl == QStringLiteral("titel")) {
             setWindowTitle(b.value(QStringLiteral("text")).toString());
         } else if (befehl == QStringLiteral("zustand")) {
@@ -389,6 +400,8 @@ int main(int argc, char** argv)
     bool zeigen = true;
     bool verwalter = false;
     bool sichert = false;
+    bool uebernimmt = false;
+    int verzug = 0;
     const QStringList argumente = QCoreApplication::arguments();
     for (int i = 1; i + 1 < argumente.size(); ++i) {
         if (argumente.at(i) == QStringLiteral("--titel"))
@@ -403,6 +416,10 @@ int main(int argc, char** argv)
             verwalter = true;
         else if (argumente.at(i) == QStringLiteral("--sichert"))
             sichert = true;
+        else if (argumente.at(i) == QStringLiteral("--uebernimmt"))
+            uebernimmt = true;
+        else if (argumente.at(i) == QStringLiteral("--verzug"))
+            verzug = argumente.at(i + 1).toInt();
     }
     Ablagesicherer sicherer;
     if (sichert) {
@@ -413,11 +430,29 @@ int main(int argc, char** argv)
     if (verwalter) {
         zeigen = false;
         QClipboard* ablage = QGuiApplication::clipboard();
-        QObject::connect(ablage, &QClipboard::dataChanged, &fenster, [ablage] {
-            if (ablage->ownsClipboard())
+        // The changes seen so far: a late look at one that a newer change has replaced is dropped.
+        auto wechsel = std::make_shared<int>(0);
+        const auto verwalten = [ablage, uebernimmt, wechsel](int gesehen) {
+            if (ablage->ownsClipboard() || gesehen != *wechsel)
                 return;
-            melden({{QStringLiteral("ereignis"), QStringLiteral("verwaltet")},
-                    {QStringLiteral("text"), ablage->text(QClipboard::Clipboard)}});
+            const QMimeData* jetzt = ablage->mimeData(QClipboard::Clipboard);
+            const QString text = ablage->text(QClipboard::Clipboard);
+            melden({{QStringLiteral("ereignis"), QStringLiteral("verwaltet")}, {QStringLiteral("text"), text}});
+            if (!uebernimmt || !jetzt || !jetzt->hasFormat(QStringLiteral("org.nspasteboard.TransientType")))
+                return;
+            QHash<QString, QByteArray> daten;
+            const QStringList typen = jetzt->formats();
+            for (const QString& typ : typen)
+                daten.insert(typ, jetzt->data(typ));
+            ablage->setMimeData(new MeldendeDaten(typen, daten), QClipboard::Clipboard);
+            melden({{QStringLiteral("ereignis"), QStringLiteral("uebernommen")}, {QStringLiteral("text"), text}});
+        };
+        QObject::connect(ablage, &QClipboard::dataChanged, &fenster, [&fenster, verwalten, verzug, wechsel] {
+            const int gesehen = ++*wechsel;
+            if (verzug > 0)
+                QTimer::singleShot(verzug, &fenster, [verwalten, gesehen] { verwalten(gesehen); });
+            else
+                verwalten(gesehen);
         });
     }
 

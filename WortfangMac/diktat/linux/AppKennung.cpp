@@ -1,5 +1,6 @@
 #include "diktat/linux/AppKennung.h"
 
+#include "diktat/linux/Prozesse.h"
 #include "diktat/linux/XcbWerkzeug.h"
 
 #include <QFile>
@@ -76,22 +77,47 @@ std::optional<QString> flatpakID(qint32 pid)
     return std::nullopt;
 }
 
+std::optional<QString> programmKennung(qint32 pid)
+{
+    if (const std::optional<QString> datei = Prozesse::programmDatei(pid)) {
+        // "/usr/bin/wish8.6", also "… (deleted)" after an update replaced it.
+        QString name = datei->section(u'/', -1);
+        if (const qsizetype geloescht = name.indexOf(QStringLiteral(" (deleted)")); geloescht > 0)
+            name.truncate(geloescht);
+        if (const std::optional<QString> kennung = bereinigt(name.toLower()))
+            return kennung;
+    }
+    if (const std::optional<QString> name = prozessName(pid))
+        return bereinigt(name->toLower());
+    return std::nullopt;
+}
+
 Atome Atome::holen(xcb_connection_t* verbindung)
 {
     const QList<xcb_atom_t> a =
         XcbWerkzeug::atome(verbindung, {"_NET_WM_PID", "_GTK_APPLICATION_ID", "_KDE_NET_WM_DESKTOP_FILE"});
-    return Atome{a.at(0), a.at(1), a.at(2)};
+    return Atome{a.at(0), a.at(1), a.at(2), XcbWerkzeug::prozesseLesbar(verbindung)};
 }
 
-std::optional<Programm> vonFenster(xcb_connection_t* verbindung, xcb_window_t fenster, const Atome& atome)
+std::optional<Programm> vonFenster(xcb_connection_t* verbindung, xcb_window_t fenster, const Atome& atome,
+                                   quint64* rundreisen)
 {
+    quint64 eigene = 0;
+    quint64& gezaehlt = rundreisen ? *rundreisen : eigene;
+    ++gezaehlt;
     const QList<std::optional<XcbWerkzeug::Eigenschaft>> werte = XcbWerkzeug::eigenschaften(
         verbindung, fenster, {atome.pid, XCB_ATOM_WM_CLASS, atome.gtkKennung, atome.kdeDesktopDatei});
-    const std::optional<quint32> pid = XcbWerkzeug::alsZahl(werte.at(0));
-    if (!pid || *pid == 0)
+    std::optional<qint32> pid;
+    if (const std::optional<quint32> genannt = XcbWerkzeug::alsZahl(werte.at(0)); genannt && *genannt > 0)
+        pid = qint32(*genannt);
+    if (!pid && atome.prozesseLesbar) {
+        ++gezaehlt;
+        pid = XcbWerkzeug::prozessVon(verbindung, fenster);
+    }
+    if (!pid)
         return std::nullopt;
     Programm p;
-    p.pid = qint32(*pid);
+    p.pid = *pid;
     const std::optional<QString> klasse = wmKlasse(werte.at(1));
     p.appID = bereinigt(XcbWerkzeug::alsText(werte.at(2)));
     if (!p.appID)
@@ -100,6 +126,8 @@ std::optional<Programm> vonFenster(xcb_connection_t* verbindung, xcb_window_t fe
         p.appID = flatpakID(p.pid);
     if (!p.appID && klasse)
         p.appID = bereinigt(klasse->toLower());
+    if (!p.appID)
+        p.appID = programmKennung(p.pid);
     p.name = klasse ? klasse : prozessName(p.pid);
     return p;
 }
@@ -128,10 +156,8 @@ std::optional<QString> fuerPid(qint32 pid)
     } else {
         xcb_disconnect(verbindung);
     }
-    if (!kennung) {
-        if (const std::optional<QString> name = prozessName(pid))
-            kennung = bereinigt(name->toLower());
-    }
+    if (!kennung)
+        kennung = programmKennung(pid);
     return kennung;
 }
 

@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QSocketNotifier>
 
-#include <xcb/res.h>
 #include <xcb/xfixes.h>
 
 #include <cerrno>
@@ -31,6 +30,17 @@ int prozessBeobachten(qint32 pid)
     errno = ENOSYS;
     return -1;
 #endif
+}
+
+// The TCP port of the display this process talks to: 6000 and its number.
+quint16 anzeigePort()
+{
+    char* rechner = nullptr;
+    int anzeige = 0;
+    if (!xcb_parse_display(nullptr, &rechner, &anzeige, nullptr))
+        return 0;
+    std::free(rechner);
+    return anzeige >= 0 && anzeige < 59535 ? quint16(6000 + anzeige) : 0;
 }
 
 } // namespace
@@ -64,14 +74,8 @@ XcbAblage::XcbAblage(QObject* eltern)
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
     xcb_flush(m_verbindung);
     m_beobachtet = true;
-    const xcb_query_extension_reply_t* res = xcb_get_extension_data(m_verbindung, &xcb_res_id);
-    if (res && res->present) {
-        // Client ids came with version 1.2.
-        xcb_res_query_version_reply_t* v = xcb_res_query_version_reply(
-            m_verbindung, xcb_res_query_version(m_verbindung, XCB_RES_MAJOR_VERSION, XCB_RES_MINOR_VERSION), nullptr);
-        m_prozesseLesbar = v && (v->server_major > 1 || (v->server_major == 1 && v->server_minor >= 2));
-        std::free(v);
-    }
+    m_prozesseLesbar = XcbWerkzeug::prozesseLesbar(m_verbindung);
+    m_tcpPort = anzeigePort();
     m_melder = new QSocketNotifier(xcb_get_file_descriptor(m_verbindung), QSocketNotifier::Read, this);
     connect(m_melder, &QSocketNotifier::activated, this, &XcbAblage::ereignisseLesen);
     // The requests for our content reach Qt's connection, not this one.
@@ -85,6 +89,8 @@ XcbAblage::XcbAblage(QObject* eltern)
 XcbAblage::~XcbAblage()
 {
     erwartungAufraeumen();
+    for (const Schuld& schuld : std::as_const(m_schulden))
+        delete schuld.nachlauf;
     if (m_anfragenSichtbar && QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(this);
     delete m_melder;
@@ -104,7 +110,12 @@ void XcbAblage::verarbeiten(const xcb_generic_event_t* ereignis)
     const quint8 art = ereignis->response_type & 0x7f;
     if (art == m_xfixesBasis + XCB_XFIXES_SELECTION_NOTIFY) {
         ++m_zaehler;
-        m_besitzZeit = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(ereignis)->selection_timestamp;
+        const auto* wechsel = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(ereignis);
+        m_besitzZeit = wechsel->selection_timestamp;
+        // An owner that asked with CurrentTime holds the server's time of the change: the notification
+        // is stamped a moment later, in the same request. One that gave a time of its own that close
+        // is asked for it (TIMESTAMP) by whoever needs to know.
+        m_besitzOhneZeit = quint32(wechsel->timestamp - wechsel->selection_timestamp) <= ohneZeitSpanneMs;
         // A text another owner replaced can no longer be fetched.
         if (m_erwartet && m_erwartet->stand == Abholung::offen && m_zaehler != m_erwartet->zaehler)
             erwartungBeenden(Abholung::verdraengt);
@@ -129,34 +140,15 @@ bool XcbAblage::nativeEventFilter(const QByteArray& typ, void* nachricht, qintpt
         return false;
     // Qt answers the request right after this filter, asking our content for its data on the way.
     const auto* anfrage = reinterpret_cast<const xcb_selection_request_event_t*>(ereignis);
-    if (anfrage->selection == m_auswahl)
-        m_anfrager = anfrage->requestor;
-    return false;
-}
-
-bool XcbAblage::einProgramm(xcb_window_t a, xcb_window_t b) const
-{
-    const quint32 eigene = xcb_get_setup(m_verbindung)->resource_id_mask;
-    return a != XCB_WINDOW_NONE && b != XCB_WINDOW_NONE && (a & ~eigene) == (b & ~eigene);
-}
-
-std::optional<qint32> XcbAblage::prozessVon(xcb_window_t fenster) const
-{
-    if (!m_prozesseLesbar || fenster == XCB_WINDOW_NONE || xcb_connection_has_error(m_verbindung))
-        return std::nullopt;
-    const xcb_res_client_id_spec_t frage{fenster, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-    xcb_res_query_client_ids_reply_t* antwort =
-        xcb_res_query_client_ids_reply(m_verbindung, xcb_res_query_client_ids(m_verbindung, 1, &frage), nullptr);
-    if (!antwort)
-        return std::nullopt;
-    std::optional<qint32> pid;
-    for (xcb_res_client_id_value_iterator_t it = xcb_res_query_client_ids_ids_iterator(antwort); it.rem;
-         xcb_res_client_id_value_next(&it)) {
-        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && it.data->length >= 4)
-            pid = qint32(*xcb_res_client_id_value_value(it.data));
-    }
-    std::free(antwort);
-    return pid;
+    if (anfrage->selection != m_auswahl)
+        return false;
+    m_anfrager = anfrage->requestor;
+    m_anfrageZeit = anfrage->time;
+    if (m_ausgabe != Ausgabe::ohneSchuldner || m_schulden.isEmpty() || !schuldnerFragt())
+        return false;
+    // Answered here; Qt never sees it.
+    ablehnen(*anfrage);
+    return true;
 }
 
 void XcbAblage::textAbgerufen(quint64 generation)
@@ -164,16 +156,8 @@ void XcbAblage::textAbgerufen(quint64 generation)
     // A fetch before the keystroke, or of another write, never reached the target by that keystroke.
     if (!m_erwartet || m_erwartet->generation != generation || m_erwartet->stand != Abholung::offen)
         return;
-    bool vomZiel = true;
-    if (m_anfragenSichtbar && (m_erwartet->pid || m_erwartet->abholer.fenster)) {
-        // Asked while Qt answers: the asking window still exists, also one whose connection ends
-        // right after the answer.
-        const std::optional<qint32> anfragender = prozessVon(m_anfrager);
-        if (m_erwartet->pid && anfragender)
-            vomZiel = *anfragender == *m_erwartet->pid;
-        else
-            vomZiel = m_erwartet->abholer.fenster && einProgramm(m_anfrager, *m_erwartet->abholer.fenster);
-    }
+    // Without a target named, any fetch could be a clipboard manager's: none counts.
+    const bool vomZiel = !m_anfragenSichtbar || gehoertZu(m_anfrager, m_erwartet->ziel) == Zugehoerig::ja;
     if (!vomZiel) {
         // A clipboard manager, or whatever else reads the clipboard: the target got nothing by it.
         if (!m_fremdeAbholungGemeldet)
@@ -217,14 +201,16 @@ void XcbAblage::abholungErwarten(quint64 zaehler, Abholer abholer)
     Erwartung e;
     e.zaehler = zaehler;
     e.generation = m_eigeneGeneration;
-    e.abholer = abholer;
     m_erwartet = e;
     if (!m_eigener || m_eigenerStand != zaehler || aenderungen() != zaehler) {
         erwartungBeenden(Abholung::verdraengt);
         return;
     }
+    m_erwartet->ziel = kennung(abholer);
+    m_erwartet->tasteBis = serverzeit();
+    if (!m_erwartet)
+        return;
     if (abholer.fenster) {
-        m_erwartet->pid = prozessVon(*abholer.fenster);
         if (m_beobachtet && !xcb_connection_has_error(m_verbindung)) {
             const quint32 maske = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
             xcb_generic_error_t* fehler =
@@ -238,10 +224,8 @@ void XcbAblage::abholungErwarten(quint64 zaehler, Abholer abholer)
             m_erwartet->beobachtet = *abholer.fenster;
         }
     }
-    if (!m_erwartet->pid)
-        m_erwartet->pid = abholer.pid;
-    if (m_erwartet->pid && *m_erwartet->pid > 0) {
-        const int pidfd = prozessBeobachten(*m_erwartet->pid);
+    if (m_erwartet->ziel.pid) {
+        const int pidfd = prozessBeobachten(*m_erwartet->ziel.pid);
         if (pidfd < 0 && errno == ESRCH) {
             erwartungBeenden(Abholung::zielWeg);
             return;
@@ -294,7 +278,7 @@ std::optional<quint32> XcbAblage::serverzeit()
 std::optional<quint32> XcbAblage::besitzZeit()
 {
     aenderungen();
-    if (m_besitzZeit == XCB_CURRENT_TIME)
+    if (m_besitzZeit == XCB_CURRENT_TIME || m_besitzOhneZeit)
         return std::nullopt;
     return m_besitzZeit;
 }
@@ -309,10 +293,11 @@ quint64 XcbAblage::aenderungen()
     return m_zaehler;
 }
 
-void XcbAblage::schreiben(const AblageElement& inhalt)
+void XcbAblage::schreiben(const AblageElement& inhalt, Ausgabe ausgabe)
 {
     const quint64 meine = ++m_generation;
     m_eigener.reset();
+    m_ausgabe = ausgabe;
     const quint64 vorher = aenderungen();
     if (inhalt.leer()) {
         leeren();

@@ -4,6 +4,8 @@
 
 #include <QElapsedTimer>
 
+#include <atomic>
+
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
@@ -11,6 +13,8 @@
 namespace {
 
 constexpr int hoechstensMs = 5000;
+
+std::atomic<int> offeneLesungen{0};
 
 // The whole value of the property, which is deleted with the read (for an incremental transfer
 // that asks the owner for the next piece); none on failure.
@@ -27,6 +31,7 @@ XcbAblageLesung::XcbAblageLesung(Abbruch aufgeben, const QByteArray& auswahl)
     : m_aufgeben(std::move(aufgeben))
     , m_verbindung(xcb_connect(nullptr, nullptr))
 {
+    ++offeneLesungen;
     if (xcb_connection_has_error(m_verbindung))
         return;
     m_fenster = xcb_generate_id(m_verbindung);
@@ -44,6 +49,12 @@ XcbAblageLesung::~XcbAblageLesung()
     if (m_fenster != XCB_WINDOW_NONE)
         xcb_destroy_window(m_verbindung, m_fenster);
     xcb_disconnect(m_verbindung);
+    --offeneLesungen;
+}
+
+int XcbAblageLesung::offen()
+{
+    return offeneLesungen.load();
 }
 
 xcb_generic_event_t* XcbAblageLesung::warten(const std::function<bool(xcb_generic_event_t*)>& passt)

@@ -19,6 +19,9 @@ public:
     std::optional<QStringList> typen() override;
     std::optional<QByteArray> daten(const QString& typ) override;
 
+    // How many reads are open in this process now, on any thread.
+    static int offen();
+
 private:
     std::optional<QByteArray> umwandeln(xcb_atom_t ziel, xcb_atom_t* typ);
     // Waits for an event that `passt`; it is freed by the caller.

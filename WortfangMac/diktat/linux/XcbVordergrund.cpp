@@ -48,7 +48,8 @@ void XcbVordergrund::atomeHolen()
     const QList<xcb_atom_t> a = XcbWerkzeug::atome(
         m_verbindung, {"_NET_ACTIVE_WINDOW", "_NET_WM_PID", "_GTK_APPLICATION_ID", "_KDE_NET_WM_DESKTOP_FILE"});
     m_aktivesFenster = a.at(0);
-    m_atome = AppKennung::Atome{a.at(1), a.at(2), a.at(3)};
+    ++m_rundreisen;
+    m_atome = AppKennung::Atome{a.at(1), a.at(2), a.at(3), XcbWerkzeug::prozesseLesbar(m_verbindung)};
 }
 
 std::optional<xcb_window_t> XcbVordergrund::aktivesFenster()
@@ -98,8 +99,8 @@ std::optional<Vordergrund::Programm> XcbVordergrund::aktuell()
     const std::optional<xcb_window_t> fenster = aktivesFenster();
     if (!fenster)
         return std::nullopt;
-    ++m_rundreisen;
-    const std::optional<AppKennung::Programm> p = AppKennung::vonFenster(m_verbindung, *fenster, *m_atome);
+    const std::optional<AppKennung::Programm> p =
+        AppKennung::vonFenster(m_verbindung, *fenster, *m_atome, &m_rundreisen);
     if (!p)
         return std::nullopt;
     return Programm{p->pid, p->appID, p->name, quint32(*fenster)};

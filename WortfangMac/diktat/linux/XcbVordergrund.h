@@ -6,9 +6,10 @@
 #include <xcb/xcb.h>
 
 // The active window from _NET_ACTIVE_WINDOW (else the X input focus when no window manager runs),
-// its process from _NET_WM_PID and its app id by the Linux rules. Own X connection, main thread;
-// a call waits twice for the X server (the active window, then its properties all at once), never
-// for another client.
+// its process from _NET_WM_PID (else, for a window that names none, its client's process by the
+// X-Resource extension) and its app id by the Linux rules. Own X connection, main thread; a call waits
+// twice for the X server (the active window, then its properties all at once), once more for a window
+// that names no process, never for another client.
 class XcbVordergrund final : public Vordergrund {
 public:
     XcbVordergrund();

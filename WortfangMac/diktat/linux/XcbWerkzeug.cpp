@@ -1,5 +1,7 @@
 #include "diktat/linux/XcbWerkzeug.h"
 
+#include <xcb/res.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -137,6 +139,48 @@ xcb_window_t wurzel(xcb_connection_t* verbindung)
     const xcb_setup_t* aufbau = xcb_get_setup(verbindung);
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(aufbau);
     return it.rem ? it.data->root : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+bool prozesseLesbar(xcb_connection_t* verbindung)
+{
+    if (xcb_connection_has_error(verbindung))
+        return false;
+    const xcb_query_extension_reply_t* res = xcb_get_extension_data(verbindung, &xcb_res_id);
+    if (!res || !res->present)
+        return false;
+    // Client ids came with version 1.2.
+    xcb_res_query_version_reply_t* v = xcb_res_query_version_reply(
+        verbindung, xcb_res_query_version(verbindung, XCB_RES_MAJOR_VERSION, XCB_RES_MINOR_VERSION), nullptr);
+    const bool lesbar = v && (v->server_major > 1 || (v->server_major == 1 && v->server_minor >= 2));
+    std::free(v);
+    return lesbar;
+}
+
+std::optional<qint32> prozessVon(xcb_connection_t* verbindung, xcb_window_t fenster)
+{
+    if (fenster == XCB_WINDOW_NONE || xcb_connection_has_error(verbindung))
+        return std::nullopt;
+    const xcb_res_client_id_spec_t frage{fenster, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    xcb_res_query_client_ids_reply_t* antwort =
+        xcb_res_query_client_ids_reply(verbindung, xcb_res_query_client_ids(verbindung, 1, &frage), nullptr);
+    if (!antwort)
+        return std::nullopt;
+    std::optional<qint32> pid;
+    for (xcb_res_client_id_value_iterator_t it = xcb_res_query_client_ids_ids_iterator(antwort); it.rem;
+         xcb_res_client_id_value_next(&it)) {
+        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && it.data->length >= 4)
+            pid = qint32(*xcb_res_client_id_value_value(it.data));
+    }
+    std::free(antwort);
+    if (pid && *pid <= 0)
+        return std::nullopt;
+    return pid;
+}
+
+bool einKlient(xcb_connection_t* verbindung, xcb_window_t a, xcb_window_t b)
+{
+    const quint32 eigene = xcb_get_setup(verbindung)->resource_id_mask;
+    return a != XCB_WINDOW_NONE && b != XCB_WINDOW_NONE && (a & ~eigene) == (b & ~eigene);
 }
 
 } // namespace XcbWerkzeug

@@ -39,4 +39,13 @@ std::optional<quint32> zahl(xcb_connection_t* verbindung, xcb_window_t fenster, 
 
 xcb_window_t wurzel(xcb_connection_t* verbindung);
 
+// Whether the server names the process of a client (the X-Resource extension, version 1.2 or later).
+bool prozesseLesbar(xcb_connection_t* verbindung);
+// The process of the local client that made `fenster`, by the X-Resource extension; none for a client
+// over TCP or from another machine, a window gone, or a server without the extension (ask
+// `prozesseLesbar` first).
+std::optional<qint32> prozessVon(xcb_connection_t* verbindung, xcb_window_t fenster);
+// Whether two windows were made by one X client: the server hands each client its own range of ids.
+bool einKlient(xcb_connection_t* verbindung, xcb_window_t a, xcb_window_t b);
+
 } // namespace XcbWerkzeug
