@@ -153,9 +153,14 @@ void AudioSource::abbauen()
     }
 }
 
-double AudioSource::stillstand() const
+double AudioSource::fehlzeit() const
 {
-    return m_hal ? m_hal->einheit().stillstand() : 0.0;
+    return m_hal ? m_hal->einheit().fehlzeit() : 0.0;
+}
+
+double AudioSource::seitStromstart() const
+{
+    return m_hal ? m_hal->einheit().seitStart() : 0.0;
 }
 
 AudioSource::Formate AudioSource::formate() const

@@ -7,19 +7,23 @@
 #include "audio/linux/AufnahmeLeser.h"
 #include "audio/linux/PulseGeraete.h"
 #include "audio/linux/PulseVerbindung.h"
+#include "diktat/Mitschnittbefund.h"
 
 #include <QDataStream>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTimer>
 
+#include <atomic>
 #include <cmath>
 #include <csignal>
 #include <thread>
 
 using Fall = MacDiktatPhase::Fall;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -137,6 +141,28 @@ QList<int> gehoert(const AudioPuffer& a, double ab)
     for (int i = 0; i < stufen; ++i)
         folge.append(stufeBei(a, ab + (i + 0.25) * stufe, ab + (i + 0.75) * stufe));
     return folge;
+}
+
+// The steps as they follow one another in `a`, wherever they stand: read in short windows, each
+// step counted once it sounds in two windows in a row. Whatever the file lacks, the steps it holds
+// come in order, each once.
+QList<int> folge(const AudioPuffer& a)
+{
+    constexpr double fenster = 0.04; // s
+    QList<int> schritte;
+    int vorher = -1;
+    for (double t = 0; (t + fenster) * a.format().abtastrate <= a.laenge(); t += fenster) {
+        const int jetzt = stufeBei(a, t, t + fenster);
+        if (jetzt >= 0 && jetzt == vorher && (schritte.isEmpty() || schritte.last() != jetzt))
+            schritte.append(jetzt);
+        vorher = jetzt;
+    }
+    return schritte;
+}
+
+bool steigend(const QList<int>& schritte)
+{
+    return std::adjacent_find(schritte.begin(), schritte.end(), std::greater_equal<int>()) == schritte.end();
 }
 
 } // namespace Tonleiter
@@ -275,6 +301,13 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        // What the program saw, for a case that failed (on a busy machine it is seldom repeated).
+        if (QTest::currentTestFailed() || qEnvironmentVariableIsSet("WORTFANG_PROTOKOLL")) {
+            QFile log(DiagnoseLog::aktuelleDatei());
+            if (log.open(QIODevice::ReadOnly))
+                for (const QByteArray& zeile : log.readAll().split('\n'))
+                    qInfo("log: %s", zeile.constData());
+        }
         p.c.reset();
         m_datei.reset();
         m_server.fortsetzen();
@@ -467,6 +500,261 @@ private Q_SLOTS:
         if (takt)
             QVERIFY2(takt->laengsteLuecke() < PulseVerbindung::frist.count(),
                      qPrintable(QString::number(takt->laengsteLuecke())));
+    }
+
+    // The invariant of the way in over a source that makes nothing while its server answers every
+    // request (a device that stalls, a headset that renegotiates): every sample it delivers reaches
+    // the file in order, and the wall time it made nothing for is told with its length, as missing,
+    // whoever made nothing. Lengths are drawn anew each run (the log names them, and
+    // WORTFANG_TESTSAAT repeats a run), one shorter and one longer for each moment.
+    void ausgesetzteQuelle_data()
+    {
+        QTest::addColumn<Moment>("moment");
+        QTest::addColumn<int>("ausgesetzt"); // ms
+        const quint32 saat = qEnvironmentVariableIsSet("WORTFANG_TESTSAAT")
+                                 ? quint32(qEnvironmentVariableIntValue("WORTFANG_TESTSAAT"))
+                                 : QRandomGenerator::global()->generate();
+        qInfo("suspended lengths drawn with WORTFANG_TESTSAAT=%u", saat);
+        QRandomGenerator zufall(saat);
+        for (const Moment moment : {Moment::beimDruck, Moment::mitten, Moment::beimStopp}) {
+            for (const auto& [von, bis] : {std::pair{1000, 2500}, std::pair{2500, 5001}}) {
+                const int ausgesetzt = zufall.bounded(von, bis);
+                QTest::addRow("%s, %d ms", name(moment), ausgesetzt) << moment << ausgesetzt;
+            }
+        }
+    }
+
+    void ausgesetzteQuelle()
+    {
+        QFETCH(Moment, moment);
+        QFETCH(int, ausgesetzt);
+        QTemporaryDir ordner;
+        const QString ton = ordner.filePath(QStringLiteral("ton.wav"));
+        QVERIFY(Tonleiter::schreiben(ton));
+        std::optional<AudioPuffer> aufnahme;
+        p.motoren.beimHochladen = [&aufnahme](const QString& datei) {
+            if (auto gelesen = AufnahmeLeser::lesen(datei, AudioFormat::sprache()))
+                aufnahme = std::move(*gelesen);
+        };
+        // The test's own clock: when the source was suspended and resumed, when the recording began
+        // and stopped.
+        QElapsedTimer uhr;
+        uhr.start();
+        qint64 ab = -1;
+        std::atomic<qint64> bis{-1};
+        std::thread weiter;
+        const auto aussetzen = [&] {
+            const bool ok = m_server.pactl({QStringLiteral("suspend-source"), QStringLiteral("virtmic"), u"1"_s});
+            ab = uhr.elapsed();
+            weiter = std::thread([this, &bis, &uhr, ausgesetzt] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(ausgesetzt));
+                m_server.pactl({QStringLiteral("suspend-source"), QStringLiteral("virtmic"), u"0"_s});
+                bis = uhr.elapsed();
+            });
+            return ok;
+        };
+        const auto aufraeumen = qScopeGuard([this, &weiter] {
+            if (weiter.joinable())
+                weiter.join();
+            m_server.pactl({QStringLiteral("suspend-source"), QStringLiteral("virtmic"), u"0"_s});
+            p.motoren.beimHochladen = nullptr;
+        });
+        std::unique_ptr<QProcess> spieler;
+        qint64 beginn = -1;
+        qint64 stopp = -1;
+        const auto stoppen = [&] {
+            stopp = uhr.elapsed();
+            p.c->stoppen();
+        };
+
+        if (moment == Moment::beimDruck) {
+            QVERIFY(aussetzen());
+            beginn = uhr.elapsed();
+            p.c->diktatStarten();
+            QVERIFY(QTest::qWaitFor([this] { return !p.ist(Fall::laedt); }, 20000));
+            QCOMPARE(p.phase(), MacDiktatPhase::nimmtAuf());
+            m_datei = p.c->fileBox().file();
+            QVERIFY(m_datei);
+            spieler = abspielen(ton);
+            QVERIFY(spieler);
+        } else {
+            QVERIFY(aufnehmen());
+            beginn = uhr.elapsed();
+            spieler = abspielen(ton);
+            QVERIFY(spieler);
+            QElapsedTimer seit;
+            seit.start();
+            // Across the stop: a second before it, the stop after the tone's end.
+            const double vorStopp = moment == Moment::mitten ? Tonleiter::dauer / 2 : Tonleiter::dauer + 0.3 - 1.0;
+            QTest::qWait(int(std::max<qint64>(0, qint64(vorStopp * 1000) - seit.elapsed())));
+            QVERIFY(aussetzen());
+            if (moment == Moment::beimStopp) {
+                QTest::qWait(int(std::max<qint64>(0, qint64((Tonleiter::dauer + 0.3) * 1000) - seit.elapsed())));
+                QVERIFY(p.ist(Fall::nimmtAuf));
+                stoppen();
+            }
+        }
+        QVERIFY(QTest::qWaitFor([&spieler] { return spieler->state() == QProcess::NotRunning; },
+                                ausgesetzt + int(Tonleiter::dauer * 1000) + 20000));
+        if (p.ist(Fall::nimmtAuf)) {
+            QTest::qWait(600);
+            QVERIFY(p.ist(Fall::nimmtAuf));
+            stoppen();
+        }
+        QVERIFY(QTest::qWaitFor([this] { return !p.ist(Fall::nimmtAuf) && !p.ist(Fall::verarbeitet); }, 30000));
+        weiter.join();
+
+        QVERIFY(aufnahme);
+        const QList<int> schritte = Tonleiter::folge(*aufnahme);
+        const double laufzeit = p.c->letzteLaufzeit();
+        const double datei = m_datei->bilanz().sekunden;
+        // The wall time of the recording the source was suspended for.
+        const double ohneQuelle = double(std::min<qint64>(bis, stopp) - std::max(ab, beginn)) / 1000.0;
+        const std::optional<QString> gesagt = p.c->letzteMotorMeldung();
+        QString text;
+        for (const int i : schritte)
+            text += QString::number(i) + u' ';
+        qInfo("%s: steps %s| suspended %.2f s of the recording, recording %.2f s (%.2f s since the stream began), "
+              "file %.2f s, told: %s",
+              name(moment), qPrintable(text), ohneQuelle, p.c->letzteAufnahmeDauer(), laufzeit, datei,
+              qPrintable(gesagt.value_or(QStringLiteral("—"))));
+
+        // What the file holds stands in order, each step once.
+        QVERIFY2(Tonleiter::steigend(schritte), qPrintable(text));
+        // The suspended seconds are missing, and told with their length: no cause but the gap (the
+        // server answered all along).
+        QVERIFY(ohneQuelle >= 0.9);
+        QVERIFY(gesagt);
+        const std::optional<int> genannt = fehlendGenannt(*gesagt);
+        QVERIFY2(genannt, qPrintable(*gesagt));
+        QVERIFY2(std::abs(*genannt - (laufzeit - datei)) <= 1.0, qPrintable(*gesagt));
+        QVERIFY2(std::abs(*genannt - ohneQuelle) <= 1.0, qPrintable(*gesagt));
+        const QString satz = QStringLiteral("Aufnahme unvollständig — %1 s nicht aufgenommen.").arg(*genannt);
+        if (!schritte.isEmpty()) {
+            // The recording is kept.
+            satzUndRettungPruefen(satz);
+        } else {
+            // The words fell all into the gap: nothing was understood, and the user learns why.
+            QCOMPARE(p.phase(), MacDiktatPhase::fehler(QStringLiteral("Nichts verstanden — ") + satz));
+        }
+        for (const QString& hinweis : p.hinweise())
+            QVERIFY2(!hinweis.contains(QStringLiteral("Tonserver")), qPrintable(hinweis));
+    }
+
+    // A microphone removed while it records, and the sound server hanging for three seconds a
+    // moment later: the new chain's first look at its silence finds the server not answering and
+    // waits for it as for a chain that has delivered, never rebuilding on it (which would hold the
+    // window and throw away what the server kept). The tone recorded during the hang reaches the
+    // file whole and in order; the wait is told without saying the words are lost. The microphone
+    // goes soon after the chain began (where its own start may still echo) or later.
+    void mikrofonWegDannStockenderServer_data()
+    {
+        QTest::addColumn<int>("nachBeginn"); // ms after the first buffer
+        // ms after the new chain is built: mostly before it has delivered its first block
+        QTest::addColumn<int>("stocktNach");
+        const quint32 saat = qEnvironmentVariableIsSet("WORTFANG_TESTSAAT")
+                                 ? quint32(qEnvironmentVariableIntValue("WORTFANG_TESTSAAT"))
+                                 : QRandomGenerator::global()->generate();
+        qInfo("moments of the hang drawn with WORTFANG_TESTSAAT=%u", saat);
+        QRandomGenerator zufall(saat);
+        QTest::addRow("im Echo-Fenster der Kette") << 1000 << zufall.bounded(0, 150);
+        QTest::addRow("danach") << 2500 << zufall.bounded(0, 150);
+    }
+
+    void mikrofonWegDannStockenderServer()
+    {
+        QFETCH(int, nachBeginn);
+        QFETCH(int, stocktNach);
+        QTemporaryDir ordner;
+        const QString ton = ordner.filePath(QStringLiteral("ton.wav"));
+        QVERIFY(Tonleiter::schreiben(ton));
+        std::optional<AudioPuffer> aufnahme;
+        p.motoren.beimHochladen = [&aufnahme](const QString& datei) {
+            if (auto gelesen = AufnahmeLeser::lesen(datei, AudioFormat::sprache()))
+                aufnahme = std::move(*gelesen);
+        };
+        const pid_t server = pid_t(m_server.pid());
+        std::thread weiter;
+        const auto aufraeumen = qScopeGuard([this, &weiter] {
+            if (weiter.joinable())
+                weiter.join();
+            m_server.fortsetzen();
+            p.motoren.beimHochladen = nullptr;
+        });
+        // A second microphone that hears the speaker, the default as the recording begins.
+        PulseTestHilfen::Modul zweites(PulseTestHilfen::hoerendeQuelle(u"zweitmic"_s, u"device.bus=usb"_s));
+        QVERIFY(zweites.geladen());
+        QVERIFY(m_server.pactl({QStringLiteral("set-default-source"), u"zweitmic"_s}));
+        QVERIFY(QTest::qWaitFor(
+            [] {
+                const auto standard = PulseGeraete::standardMikrofon();
+                return standard && standard->name == u"zweitmic"_s;
+            },
+            5000));
+        QVERIFY(aufnehmen());
+        QElapsedTimer seit;
+        seit.start();
+        QVERIFY(p.imProtokoll(QStringLiteral("Kette läuft (HAL) — Gerät: zweitmic")));
+        // What replaces it when it goes.
+        QVERIFY(m_server.pactl({QStringLiteral("set-default-source"), QStringLiteral("virtmic")}));
+        QTest::qWait(int(std::max<qint64>(0, nachBeginn - 1000 - seit.elapsed())));
+        // The tone sounds from a second before the microphone goes to after the hang.
+        std::unique_ptr<QProcess> spieler = abspielen(ton);
+        QVERIFY(spieler);
+        QTest::qWait(int(std::max<qint64>(0, nachBeginn - seit.elapsed())));
+        zweites.entladen();
+        QVERIFY(QTest::qWaitFor([] { return neuaufbauten() == 1; }, 5000));
+        QTest::qWait(stocktNach);
+        ::kill(server, SIGSTOP);
+        weiter = std::thread([server] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+            ::kill(server, SIGCONT);
+        });
+        QVERIFY(QTest::qWaitFor([&spieler] { return spieler->state() == QProcess::NotRunning; }, 30000));
+        weiter.join();
+        QVERIFY(p.ist(Fall::nimmtAuf));
+        QTest::qWait(600);
+        QVERIFY(p.ist(Fall::nimmtAuf));
+        p.c->stoppen();
+        QVERIFY(QTest::qWaitFor([this] { return !p.ist(Fall::nimmtAuf) && !p.ist(Fall::verarbeitet); }, 30000));
+
+        QVERIFY(aufnahme);
+        const QList<int> schritte = Tonleiter::folge(*aufnahme);
+        const double laufzeit = p.c->letzteLaufzeit();
+        const double datei = m_datei->bilanz().sekunden;
+        const std::optional<QString> gesagt = p.c->letzteMotorMeldung();
+        QString text;
+        for (const int i : schritte)
+            text += QString::number(i) + u' ';
+        qInfo("hang %d ms after the rebuild: steps %s| recording %.2f s since the stream began, file %.2f s, told: "
+              "%s, hints: %s",
+              stocktNach, qPrintable(text), laufzeit, datei, qPrintable(gesagt.value_or(QStringLiteral("—"))),
+              qPrintable(p.hinweise().join(u'|')));
+
+        // One rebuild, for the microphone that went; none on the hanging server.
+        QVERIFY(p.imProtokoll(QStringLiteral("Audio-Konfigwechsel nach ")));
+        QCOMPARE(neuaufbauten(), 1);
+        for (const QString& zeile : LogLeser::meldungen())
+            QVERIFY2(!zeile.contains(QStringLiteral("— Neuaufbau")) && !zeile.startsWith(QStringLiteral("Neuaufbau (")),
+                     qPrintable(zeile));
+        // In order; what was said from the hang on is all there (the change itself may cost a step).
+        QVERIFY2(Tonleiter::steigend(schritte), qPrintable(text));
+        for (int i = 6; i < Tonleiter::stufen; ++i)
+            QVERIFY2(schritte.contains(i), qPrintable(text));
+        // The wait never said that the words are lost; whatever is missing (a new microphone slow to
+        // begin, the change itself) is told with its length, and a cause named for it is the server's.
+        for (const QString& hinweis : p.hinweise())
+            QVERIFY2(!hinweis.contains(QStringLiteral("wird nichts aufgenommen")), qPrintable(hinweis));
+        if (gesagt) {
+            const std::optional<int> genannt = fehlendGenannt(*gesagt);
+            QVERIFY2(genannt, qPrintable(*gesagt));
+            QVERIFY2(std::abs(*genannt - (laufzeit - datei)) <= 1.0, qPrintable(*gesagt));
+            QVERIFY2(!gesagt->contains(u'(') || gesagt->contains(QStringLiteral("(Tonserver weggefallen)")),
+                     qPrintable(*gesagt));
+        } else {
+            QVERIFY2(laufzeit - datei <= Mitschnittbefund::bemerkteLuecke,
+                     qPrintable(QString::number(laufzeit - datei)));
+        }
     }
 
     // Ended 4 s into a recording and started again 3 s later, as a desktop restarts its sound

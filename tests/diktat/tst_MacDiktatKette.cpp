@@ -32,6 +32,9 @@ using Serverzustand = TestMikrofonzugang::Tonserverlage::Zustand;
 
 const QString tonserverWartet =
     QStringLiteral("Der Tonserver ist weggefallen — bis er zurück ist, wird nichts aufgenommen.");
+// A server that hangs while the chain keeps its stream: what is said meanwhile still reaches it.
+const QString tonserverHaengt =
+    QStringLiteral("Der Tonserver antwortet nicht — die Aufnahme läuft weiter und wartet auf ihn.");
 
 // The data folder, and with it the recording, on a small file system of its own for one case.
 class DatenAufEigenerPlatte {
@@ -447,7 +450,9 @@ private Q_SLOTS:
             // The server kept it all: no rebuild, and nothing to tell.
             QCOMPARE(p.mikrofone.quellen.size(), 1);
             QVERIFY2(!gesagt, qPrintable(gesagt.value_or(QString())));
-            QCOMPARE(p.hinweise().contains(tonserverWartet), weg >= Aufnahmekette::stockFrist);
+            // The stream is kept: the wait is told without saying that the words are lost.
+            QCOMPARE(p.hinweise().contains(tonserverHaengt), weg >= Aufnahmekette::stockFrist);
+            QVERIFY(!p.hinweise().contains(tonserverWartet));
         } else {
             QVERIFY(gesagt);
             QVERIFY2(gesagt->startsWith(haelt ? QStringLiteral("Aufnahme unvollständig — ")

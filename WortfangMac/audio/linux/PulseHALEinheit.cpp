@@ -20,6 +20,10 @@ namespace {
 // queue each.
 constexpr pa_usec_t blockDauer = 100 * PA_USEC_PER_MSEC;
 
+// How long a wind-down waits on a suspended source for what it made before it was suspended: the
+// blocks on their way from a server that answers take milliseconds.
+constexpr pa_usec_t ausklangRuhe = 2 * blockDauer;
+
 } // namespace
 
 std::unique_ptr<HALEinheit> PulseHALEinheit::anlegen()
@@ -130,6 +134,7 @@ qint32 PulseHALEinheit::eingabeRueckrufSetzen(std::shared_ptr<HALKaestchen> kaes
     m_kaestchen = std::move(kaestchen);
     pa_stream_set_read_callback(m_strom, &PulseHALEinheit::lesenRueckruf, this);
     pa_stream_set_state_callback(m_strom, &PulseHALEinheit::stromZustand, this);
+    pa_stream_set_suspended_callback(m_strom, &PulseHALEinheit::ausgesetztGeaendert, this);
     return 0;
 }
 
@@ -177,13 +182,12 @@ void PulseHALEinheit::deinitialisieren()
     if (!m_strom)
         return;
     // A wind-down the server never finished is dropped: nobody waits for it any more.
-    if (m_ausklangOp) {
-        pa_operation_cancel(m_ausklangOp);
-        pa_operation_unref(std::exchange(m_ausklangOp, nullptr));
-    }
+    weckerLoesen();
+    m_ausklingend = false;
     m_ausklang = nullptr;
     pa_stream_set_read_callback(m_strom, nullptr, nullptr);
     pa_stream_set_state_callback(m_strom, nullptr, nullptr);
+    pa_stream_set_suspended_callback(m_strom, nullptr, nullptr);
     if (pa_stream_get_state(m_strom) != PA_STREAM_UNCONNECTED)
         pa_stream_disconnect(m_strom);
     pa_stream_unref(m_strom);
@@ -204,6 +208,12 @@ qint32 PulseHALEinheit::korken(bool zu)
         m_gelesen = 0;
         m_beginn = pa_rtclock_now();
         m_letzteDaten = m_beginn;
+        m_ausklangStopp.reset();
+        // A source suspended before the stream starts stays so: its time counts from the start.
+        m_ausgesetzt = 0;
+        m_ausgesetztSeit.reset();
+        if (pa_stream_is_suspended(m_strom) == 1)
+            m_ausgesetztSeit = m_beginn;
         pa_stream_set_read_callback(m_strom, &PulseHALEinheit::lesenRueckruf, this);
     }
     struct Ergebnis {
@@ -218,6 +228,7 @@ qint32 PulseHALEinheit::korken(bool zu)
         lesen();
         weitergeben();
         pa_stream_set_read_callback(m_strom, nullptr, nullptr);
+        m_gekorkt = true;
     }
     if (!fertig)
         return m_verbindung.fehler() ? m_verbindung.fehler() : PA_ERR_TIMEOUT;
@@ -233,7 +244,7 @@ void PulseHALEinheit::stoppen()
 {
     {
         PulseVerbindung::Sperre sperre(m_verbindung);
-        if (m_gekorkt || m_ausklang)
+        if (m_gekorkt || m_ausklingend)
             return;
     }
     korken(true);
@@ -242,62 +253,111 @@ void PulseHALEinheit::stoppen()
 void PulseHALEinheit::ausklingen(std::function<void()> fertig)
 {
     PulseVerbindung::Sperre sperre(m_verbindung);
-    if (m_ausklang)
+    if (m_ausklingend)
         return;
+    m_ausklingend = true;
     m_ausklang = std::move(fertig);
     if (!m_strom || m_gekorkt || pa_stream_get_state(m_strom) != PA_STREAM_READY) {
         ausklangBeenden();
         return;
     }
+    // What was spoken up to now is what the stream owes; a server that stands still or is busy
+    // holds some of it and sends it once it goes on.
+    m_ausklangStopp = pa_rtclock_now();
     lesen();
-    // A server that stands still holds what was recorded meanwhile and sends it once it goes on;
-    // a cork now could overtake it there. The stream stays open until that much has come.
-    const pa_usec_t jetzt = pa_rtclock_now();
-    if (jetzt - m_letzteDaten > 3 * blockDauer) {
-        const pa_usec_t offen = jetzt - m_letzteDaten - std::min(jetzt - m_letzteDaten, 2 * blockDauer);
-        m_ausklangZiel = m_gelesen + pa_usec_to_bytes(offen, &m_spec) / pa_frame_size(&m_spec);
+    ausklangPruefen();
+}
+
+void PulseHALEinheit::ausklangPruefen()
+{
+    if (!m_ausklingend || !m_ausklangStopp)
+        return;
+    const pa_usec_t stopp = *m_ausklangStopp;
+    if (m_ausgesetztSeit) {
+        // A suspended source makes nothing more; what it made before is here once the stream has
+        // stayed quiet a moment.
+        const pa_usec_t ruhigSeit = std::max(m_letzteDaten, *m_ausgesetztSeit);
+        if (pa_rtclock_now() >= ruhigSeit + ausklangRuhe) {
+            ausklangBeenden();
+            return;
+        }
+        weckerStellen(ruhigSeit + ausklangRuhe);
         return;
     }
-    zukorken();
+    weckerLoesen();
+    const pa_usec_t gelaufen = stopp - std::min(stopp, m_beginn);
+    const pa_usec_t gemacht = gelaufen - std::min(gelaufen, ausgesetztBis(stopp));
+    // What came after the stop is no part of the recording: it is not read.
+    if (m_gelesen >= pa_usec_to_bytes(gemacht, &m_spec) / pa_frame_size(&m_spec))
+        ausklangBeenden(false);
 }
 
-void PulseHALEinheit::zukorken()
+pa_usec_t PulseHALEinheit::ausgesetztBis(pa_usec_t bis) const
 {
-    // The server answers the cork after everything it sent before: once the answer is here, all of
-    // it has been read.
-    m_ausklangZiel.reset();
-    m_ausklangOp = pa_stream_cork(
-        m_strom, 1,
-        [](pa_stream*, int, void* selbst) {
-            auto* einheit = static_cast<PulseHALEinheit*>(selbst);
-            pa_operation_unref(std::exchange(einheit->m_ausklangOp, nullptr));
-            einheit->ausklangBeenden();
-        },
-        this);
-    if (!m_ausklangOp)
-        ausklangBeenden();
+    if (!m_ausgesetztSeit || *m_ausgesetztSeit >= bis)
+        return m_ausgesetzt;
+    return m_ausgesetzt + (bis - *m_ausgesetztSeit);
 }
 
-double PulseHALEinheit::stillstand() const
+void PulseHALEinheit::weckerStellen(pa_usec_t wann)
+{
+    // Without a connection the stream is gone too, and its end ends the wind-down.
+    pa_context* kontext = m_verbindung.kontext();
+    if (!kontext)
+        return;
+    if (m_ruheWecker)
+        pa_context_rttime_restart(kontext, m_ruheWecker, wann);
+    else
+        m_ruheWecker = pa_context_rttime_new(kontext, wann, &PulseHALEinheit::ruheAbgelaufen, this);
+}
+
+void PulseHALEinheit::weckerLoesen()
+{
+    if (!m_ruheWecker)
+        return;
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_verbindung.schleife());
+    api->time_free(std::exchange(m_ruheWecker, nullptr));
+}
+
+void PulseHALEinheit::ruheAbgelaufen(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* selbst)
+{
+    static_cast<PulseHALEinheit*>(selbst)->ausklangPruefen();
+}
+
+double PulseHALEinheit::fehlzeit() const
 {
     PulseVerbindung::Sperre sperre(m_verbindung);
-    if (m_spec.rate == 0)
+    if (m_spec.rate == 0 || m_beginn == 0)
         return 0;
-    const double gelaufen = double(m_letzteDaten - m_beginn) / double(PA_USEC_PER_SEC);
+    const pa_usec_t ende = m_ausklangStopp.value_or(pa_rtclock_now());
+    const double gelaufen = double(ende - std::min(ende, m_beginn)) / double(PA_USEC_PER_SEC);
     return std::max(0.0, gelaufen - double(m_gelesen) / m_spec.rate);
 }
 
-void PulseHALEinheit::ausklangBeenden()
+double PulseHALEinheit::seitStart() const
 {
-    m_ausklangZiel.reset();
-    if (m_ausklangOp) {
-        pa_operation_cancel(m_ausklangOp);
-        pa_operation_unref(std::exchange(m_ausklangOp, nullptr));
-    }
-    lesen();
+    PulseVerbindung::Sperre sperre(m_verbindung);
+    if (m_beginn == 0)
+        return 0;
+    const pa_usec_t jetzt = pa_rtclock_now();
+    return double(jetzt - std::min(jetzt, m_beginn)) / double(PA_USEC_PER_SEC);
+}
+
+void PulseHALEinheit::ausklangBeenden(bool restLesen)
+{
+    m_ausklingend = false;
+    weckerLoesen();
+    if (restLesen)
+        lesen();
     weitergeben();
-    if (m_strom)
+    if (m_strom) {
         pa_stream_set_read_callback(m_strom, nullptr, nullptr);
+        // Nothing more is wanted from the server; its answer is not waited for.
+        if (!m_gekorkt && pa_stream_get_state(m_strom) == PA_STREAM_READY) {
+            if (pa_operation* op = pa_stream_cork(m_strom, 1, nullptr, nullptr))
+                pa_operation_unref(op);
+        }
+    }
     m_gekorkt = true;
     if (const std::function<void()> fertig = std::exchange(m_ausklang, nullptr))
         fertig();
@@ -307,9 +367,25 @@ void PulseHALEinheit::stromZustand(pa_stream* strom, void* selbst)
 {
     auto* einheit = static_cast<PulseHALEinheit*>(selbst);
     // The stream went with its source or the server: nothing more will come for a wind-down.
-    if (einheit->m_ausklang && !PA_STREAM_IS_GOOD(pa_stream_get_state(strom)))
+    if (einheit->m_ausklingend && !PA_STREAM_IS_GOOD(pa_stream_get_state(strom)))
         einheit->ausklangBeenden();
     einheit->m_verbindung.signalisieren();
+}
+
+void PulseHALEinheit::ausgesetztGeaendert(pa_stream* strom, void* selbst)
+{
+    auto* einheit = static_cast<PulseHALEinheit*>(selbst);
+    const pa_usec_t jetzt = pa_rtclock_now();
+    const int ausgesetzt = pa_stream_is_suspended(strom);
+    if (ausgesetzt == 1 && !einheit->m_ausgesetztSeit) {
+        einheit->m_ausgesetztSeit = jetzt;
+    } else if (ausgesetzt == 0 && einheit->m_ausgesetztSeit) {
+        // Up to the stop a wind-down asked for: the source owed nothing for that time.
+        const pa_usec_t bis = einheit->m_ausklangStopp ? std::min(jetzt, *einheit->m_ausklangStopp) : jetzt;
+        einheit->m_ausgesetzt = einheit->ausgesetztBis(bis);
+        einheit->m_ausgesetztSeit.reset();
+    }
+    einheit->ausklangPruefen();
 }
 
 void PulseHALEinheit::lauschen(quint32 geraet, std::function<void()> aenderung)
@@ -331,10 +407,11 @@ void PulseHALEinheit::lesenRueckruf(pa_stream*, size_t, void* selbst)
 
 void PulseHALEinheit::lesen()
 {
-    if (!m_strom || !m_kaestchen)
-        return;
     const size_t rahmen = pa_frame_size(&m_spec);
     for (;;) {
+        // A wind-down that ended on the way takes nothing more.
+        if (!m_strom || !m_kaestchen || m_gekorkt)
+            return;
         const size_t lesbar = pa_stream_readable_size(m_strom);
         if (lesbar == 0 || lesbar == size_t(-1))
             return;
@@ -348,9 +425,7 @@ void PulseHALEinheit::lesen()
         m_gelesen += bytes / rahmen;
         m_letzteDaten = pa_rtclock_now();
         pa_stream_drop(m_strom);
-        // A wind-down that waited for what a standing server held has it now.
-        if (m_ausklangZiel && m_gelesen >= *m_ausklangZiel)
-            zukorken();
+        ausklangPruefen();
     }
 }
 

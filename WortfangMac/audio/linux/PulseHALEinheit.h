@@ -8,8 +8,11 @@
 
 #include <pulse/channelmap.h>
 #include <pulse/def.h>
+#include <pulse/mainloop-api.h>
 #include <pulse/sample.h>
 #include <pulse/stream.h>
+
+#include <optional>
 
 class PulseVerbindung;
 
@@ -21,6 +24,11 @@ class PulseVerbindung;
 // the box, at most the maximum frame count each; it takes no lock of ours and allocates nothing. A
 // source that runs at a low latency for another program sends a few milliseconds at a time:
 // handed on one by one, each would wake the delivery queue.
+//
+// A wind-down counts samples, not answers: it ends once the stream has delivered what its source
+// made up to the stop (the time since the start, less the time the source was suspended). The
+// server may answer a question before it sends what it holds for the stream (a busy or stalled
+// server has a queue of it), so an answer says nothing about what is still on its way.
 class PulseHALEinheit final : public HALEinheit {
 public:
     // Null when the sound server cannot be reached.
@@ -40,7 +48,8 @@ public:
     qint32 starten() override;
     void stoppen() override;
     void ausklingen(std::function<void()> fertig) override;
-    double stillstand() const override;
+    double fehlzeit() const override;
+    double seitStart() const override;
     void lauschen(quint32 geraet, std::function<void()> aenderung) override;
     void lauschenBeenden() override;
 
@@ -48,10 +57,17 @@ private:
     explicit PulseHALEinheit(PulseVerbindung& verbindung);
     static void lesenRueckruf(pa_stream* strom, size_t, void* selbst);
     static void stromZustand(pa_stream* strom, void* selbst);
-    // Under the loop lock: the stream is corked or gone; the rest goes to the box, then `fertig`.
-    void ausklangBeenden();
-    // Under the loop lock: the cork of a wind-down.
-    void zukorken();
+    static void ausgesetztGeaendert(pa_stream* strom, void* selbst);
+    static void ruheAbgelaufen(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* selbst);
+    // Under the loop lock: whether the wind-down has what it waits for; ends it then.
+    void ausklangPruefen();
+    // Under the loop lock: the stream has delivered what it owed (`restLesen` false: what came after
+    // that stays unread), or is gone; the rest goes to the box, then `fertig`.
+    void ausklangBeenden(bool restLesen = true);
+    // Under the loop lock: the suspended time of the source up to `bis` (rtclock).
+    pa_usec_t ausgesetztBis(pa_usec_t bis) const;
+    void weckerStellen(pa_usec_t wann);
+    void weckerLoesen();
     // Under the loop lock: collects everything readable, hands full blocks to the box.
     void lesen();
     void sammeln(const float* proben, quint32 frames);
@@ -75,14 +91,20 @@ private:
     pa_stream* m_strom = nullptr;
     // The stream has been corked for good; nothing more is read.
     bool m_gekorkt = false;
-    // A wind-down under way: its cork, and whom to tell once it is done. While the server stands
-    // still at the stop, the frames to read before the cork goes out.
-    pa_operation* m_ausklangOp = nullptr;
+    // A wind-down under way, whom to tell once it is done, and the moment of the stop it was asked
+    // for (kept afterwards: the stream's running time ends there). While the source is suspended,
+    // the timer that ends it once the stream stayed quiet.
+    bool m_ausklingend = false;
     std::function<void()> m_ausklang;
-    std::optional<quint64> m_ausklangZiel;
+    std::optional<pa_usec_t> m_ausklangStopp;
+    pa_time_event* m_ruheWecker = nullptr;
     // When the stream started, the frames read since, and when the last came (pa_rtclock_now).
     pa_usec_t m_beginn = 0;
     quint64 m_gelesen = 0;
     pa_usec_t m_letzteDaten = 0;
+    // The source's suspended time since the start (up to the stop, once one is asked for), and since
+    // when it is suspended now.
+    pa_usec_t m_ausgesetzt = 0;
+    std::optional<pa_usec_t> m_ausgesetztSeit;
     quint64 m_beobachtung = 0;
 };
