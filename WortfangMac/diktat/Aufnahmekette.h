@@ -40,8 +40,9 @@ class Uhr;
 // A chain that falls silent is not rebuilt at once: a sound server that is only slow hands over
 // what it kept once it answers, and a rebuild would throw that away. A server that is gone, or
 // does not answer, is waited for (the user is told) without a rebuild that would wait on it; it is
-// followed when it comes back. Only a chain whose server answers and that stays silent past
-// `stockFrist` is rebuilt as a failed device.
+// followed when it comes back. Only a chain whose server answers (a question asked after the
+// silence was seen: one it answered before is no sign) and that stays silent past `stockFrist`, or
+// a new chain that never delivered, is rebuilt as a failed device.
 //
 // Main thread, except for what the buffer callback holds (the file box and the counters, which guard
 // themselves). Its tasks hold the owner weakly, as the controller's own do; nothing here waits on

@@ -150,6 +150,10 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
         DiagnoseLog::schreiben(QStringLiteral("Mitschnitt an ") + m_laufenderMotor.label() + QStringLiteral(": ") +
                                bilanz->beschreibung() + QStringLiteral(" — Aufnahme ") + eineStelle(dauer) +
                                QStringLiteral(" s"));
+        if (befund->fehlzeit > Mitschnittbefund::bemerkteLuecke)
+            DiagnoseLog::schreiben(QStringLiteral("Mitschnitt: die Aufnahmekette lief ") +
+                                   eineStelle(befund->fehlzeit) +
+                                   QStringLiteral(" s ohne Abtastwerte (Quelle ausgesetzt oder stehengeblieben)"));
         if (bilanz->sekunden > 0 && dauer > 1.0 && std::abs(bilanz->sekunden - dauer) > std::max(0.5, 0.15 * dauer))
             DiagnoseLog::schreiben(QStringLiteral("Mitschnitt-Dauer weicht ab: Datei ") + eineStelle(bilanz->sekunden) +
                                    QStringLiteral(" s gegen ") + eineStelle(dauer) +

@@ -3,6 +3,7 @@
 #include "PrivaterTonserver.h"
 #include "PulseTestHilfen.h"
 #include "TestMain.h"
+#include "Testzufall.h"
 
 #include "audio/linux/AufnahmeLeser.h"
 #include "audio/linux/PulseGeraete.h"
@@ -12,7 +13,6 @@
 #include <QDataStream>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTimer>
@@ -240,6 +240,18 @@ class TestMacDiktatEchterTonserver : public QObject {
         return spieler->waitForStarted(5000) ? std::move(spieler) : nullptr;
     }
 
+    // What the cloud is sent: the recording as the finish closed it, read back.
+    std::optional<AudioPuffer> m_hochgeladen;
+    std::optional<AudioPuffer>& hochgeladenFangen()
+    {
+        m_hochgeladen.reset();
+        p.motoren.beimHochladen = [this](const QString& datei) {
+            if (auto gelesen = AufnahmeLeser::lesen(datei, AudioFormat::sprache()))
+                m_hochgeladen = std::move(*gelesen);
+        };
+        return m_hochgeladen;
+    }
+
     bool aufnehmen()
     {
         if (!p.starten())
@@ -388,12 +400,7 @@ private Q_SLOTS:
         QTemporaryDir ordner;
         const QString ton = ordner.filePath(QStringLiteral("ton.wav"));
         QVERIFY(Tonleiter::schreiben(ton));
-        // What the cloud is sent: the recording as the finish closed it.
-        std::optional<AudioPuffer> aufnahme;
-        p.motoren.beimHochladen = [&aufnahme](const QString& datei) {
-            if (auto gelesen = AufnahmeLeser::lesen(datei, AudioFormat::sprache()))
-                aufnahme = std::move(*gelesen);
-        };
+        std::optional<AudioPuffer>& aufnahme = hochgeladenFangen();
         const pid_t server = pid_t(m_server.pid());
         std::thread weiter;
         const auto stocken = [&weiter, server, stockt] {
@@ -465,36 +472,53 @@ private Q_SLOTS:
         for (int i = 0; i < Tonleiter::stufen; ++i)
             erwartet.append(i);
         const bool ganz = folge == erwartet;
-        const double dauer = p.c->letzteAufnahmeDauer();
+        // Against the time the file could hold: from its stream's start (a moment before the
+        // recording's, longer on a busy machine) to the stop.
+        const double laufzeit = p.c->letzteLaufzeit();
         const double datei = m_datei->bilanz().sekunden;
         const std::optional<QString> gesagt = p.c->letzteMotorMeldung();
         QString schritte;
         for (const int i : folge)
             schritte += QString::number(i) + u' ';
-        qInfo("%s: steps %s| recording %.2f s, file %.2f s, told: %s, window's thread stood still %lld ms at most",
-              name(moment), qPrintable(schritte), dauer, datei, qPrintable(gesagt.value_or(QStringLiteral("—"))),
-              qlonglong(takt ? takt->laengsteLuecke() : -1));
+        qInfo("%s: steps %s| recording %.2f s (%.2f s since the stream began), file %.2f s, told: %s, window's thread "
+              "stood still %lld ms at most",
+              name(moment), qPrintable(schritte), p.c->letzteAufnahmeDauer(), laufzeit, datei,
+              qPrintable(gesagt.value_or(QStringLiteral("—"))), qlonglong(takt ? takt->laengsteLuecke() : -1));
 
         // What the file holds stands in order: the steps it has come one after another from the
         // first; what it lacks is the rest.
         const qsizetype bis = std::find(folge.begin(), folge.end(), -1) - folge.begin();
         QCOMPARE(folge.mid(0, bis), erwartet.mid(0, bis));
-        if (ganz) {
+        // Nothing is told where nothing is missing (the tone whole, and no more than half a second
+        // before it, as a first block slow to come on a busy machine); what is missing is told
+        // with its length.
+        if (ganz && laufzeit - datei <= Mitschnittbefund::bemerkteLuecke) {
             QVERIFY2(!gesagt, qPrintable(gesagt.value_or(QString())));
             QVERIFY(p.gerettete().isEmpty());
             QCOMPARE(p.phase(), MacDiktatPhase::fertig());
-        } else {
+        } else if (!ganz || gesagt) {
             QVERIFY(gesagt);
             const std::optional<int> genannt = fehlendGenannt(*gesagt);
             QVERIFY2(genannt, qPrintable(*gesagt));
-            QVERIFY2(std::abs(*genannt - (dauer - datei)) <= 1.0, qPrintable(*gesagt));
+            QVERIFY2(std::abs(*genannt - (laufzeit - datei)) <= 1.0, qPrintable(*gesagt));
         }
         // A server that stands still for less than a recording waits for it gives everything it kept.
-        QCOMPARE(ganz, stockt < Aufnahmekette::tonserverFrist.count());
+        // Across the stop, what the player (stopped with the server) plays once the server goes on
+        // comes after the stop: the file holds the tone up to the stall.
+        if (moment != Moment::beimStopp) {
+            QCOMPARE(ganz, stockt < Aufnahmekette::tonserverFrist.count());
+        } else {
+            const double stocktAb = Tonleiter::dauer + 0.3 - std::min(1.0, stockt / 2000.0);
+            QVERIFY2(bis >= qsizetype(stocktAb / Tonleiter::stufe) - 1, qPrintable(schritte));
+        }
         if (stockt < Aufnahmekette::stockFrist.count()) {
-            // A stall the chain waits out is no failure of the device, and nothing to tell.
+            // A stall the chain waits out is no failure of the device, nor a server gone: the only
+            // word is the end's, where the server made nothing for a while.
             QCOMPARE(neuaufbauten(), neuaufbautenVorher);
-            QVERIFY2(p.hinweise().isEmpty(), qPrintable(p.hinweise().join(u'|')));
+            for (const QString& hinweis : p.hinweise())
+                QVERIFY2(!hinweis.contains(QStringLiteral("Tonserver")) &&
+                             !hinweis.contains(QStringLiteral("Mikrofon")),
+                         qPrintable(hinweis));
         }
         // The window's thread never waits on the server while it records or stops.
         if (takt)
@@ -511,11 +535,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<Moment>("moment");
         QTest::addColumn<int>("ausgesetzt"); // ms
-        const quint32 saat = qEnvironmentVariableIsSet("WORTFANG_TESTSAAT")
-                                 ? quint32(qEnvironmentVariableIntValue("WORTFANG_TESTSAAT"))
-                                 : QRandomGenerator::global()->generate();
-        qInfo("suspended lengths drawn with WORTFANG_TESTSAAT=%u", saat);
-        QRandomGenerator zufall(saat);
+        QRandomGenerator zufall = testzufall("suspended lengths");
         for (const Moment moment : {Moment::beimDruck, Moment::mitten, Moment::beimStopp}) {
             for (const auto& [von, bis] : {std::pair{1000, 2500}, std::pair{2500, 5001}}) {
                 const int ausgesetzt = zufall.bounded(von, bis);
@@ -531,11 +551,7 @@ private Q_SLOTS:
         QTemporaryDir ordner;
         const QString ton = ordner.filePath(QStringLiteral("ton.wav"));
         QVERIFY(Tonleiter::schreiben(ton));
-        std::optional<AudioPuffer> aufnahme;
-        p.motoren.beimHochladen = [&aufnahme](const QString& datei) {
-            if (auto gelesen = AufnahmeLeser::lesen(datei, AudioFormat::sprache()))
-                aufnahme = std::move(*gelesen);
-        };
+        std::optional<AudioPuffer>& aufnahme = hochgeladenFangen();
         // The test's own clock: when the source was suspended and resumed, when the recording began
         // and stopped.
         QElapsedTimer uhr;
@@ -652,11 +668,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("nachBeginn"); // ms after the first buffer
         // ms after the new chain is built: mostly before it has delivered its first block
         QTest::addColumn<int>("stocktNach");
-        const quint32 saat = qEnvironmentVariableIsSet("WORTFANG_TESTSAAT")
-                                 ? quint32(qEnvironmentVariableIntValue("WORTFANG_TESTSAAT"))
-                                 : QRandomGenerator::global()->generate();
-        qInfo("moments of the hang drawn with WORTFANG_TESTSAAT=%u", saat);
-        QRandomGenerator zufall(saat);
+        QRandomGenerator zufall = testzufall("moments of the hang");
         QTest::addRow("im Echo-Fenster der Kette") << 1000 << zufall.bounded(0, 150);
         QTest::addRow("danach") << 2500 << zufall.bounded(0, 150);
     }
@@ -668,11 +680,7 @@ private Q_SLOTS:
         QTemporaryDir ordner;
         const QString ton = ordner.filePath(QStringLiteral("ton.wav"));
         QVERIFY(Tonleiter::schreiben(ton));
-        std::optional<AudioPuffer> aufnahme;
-        p.motoren.beimHochladen = [&aufnahme](const QString& datei) {
-            if (auto gelesen = AufnahmeLeser::lesen(datei, AudioFormat::sprache()))
-                aufnahme = std::move(*gelesen);
-        };
+        std::optional<AudioPuffer>& aufnahme = hochgeladenFangen();
         const pid_t server = pid_t(m_server.pid());
         std::thread weiter;
         const auto aufraeumen = qScopeGuard([this, &weiter] {
@@ -790,11 +798,11 @@ private Q_SLOTS:
         QCOMPARE(p.zustellungen.first().roh, QStringLiteral("Wolkentext"));
         QVERIFY(!p.hinweise().contains(tonserverWeg));
         const DictationAudioFile::Bilanz bilanz = m_datei->bilanz();
-        const double dauer = p.c->letzteAufnahmeDauer();
-        qInfo("recording %.2f s, file %.2f s, the server went after %.2f s of it", dauer, bilanz.sekunden,
-              bisZumAusfall);
+        const double laufzeit = p.c->letzteLaufzeit();
+        qInfo("recording %.2f s (%.2f s since the stream began), file %.2f s, the server went after %.2f s of it",
+              p.c->letzteAufnahmeDauer(), laufzeit, bilanz.sekunden, bisZumAusfall);
         satzUndRettungPruefen(QStringLiteral("Aufnahme unvollständig — %1 s nicht aufgenommen (Tonserver weggefallen).")
-                                  .arg(std::llround(dauer - bilanz.sekunden)));
+                                  .arg(std::llround(laufzeit - bilanz.sekunden)));
         const auto aufnahme = gerettet();
         QVERIFY(aufnahme);
         const double laenge = double(aufnahme->laenge()) / aufnahme->format().abtastrate;
@@ -849,7 +857,7 @@ private Q_SLOTS:
         satzUndRettungPruefen(
             QStringLiteral("Tonserver weggefallen — die Aufnahme endete nach %1 s, davon %2 s nicht aufgenommen.")
                 .arg(std::llround(dauer))
-                .arg(std::llround(dauer - bilanz.sekunden)));
+                .arg(std::llround(p.c->letzteLaufzeit() - bilanz.sekunden)));
         const auto aufnahme = gerettet();
         QVERIFY(aufnahme);
         QVERIFY(pegel(*aufnahme, 0, double(aufnahme->laenge()) / aufnahme->format().abtastrate) > 0.01);

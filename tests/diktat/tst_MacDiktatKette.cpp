@@ -1,11 +1,11 @@
 #include "DiktatPruefstand.h"
 #include "KleinesDateisystem.h"
 #include "TestMain.h"
+#include "Testzufall.h"
 
 #include "diktat/Rueckmeldung.h"
 
 #include <QGuiApplication>
-#include <QRandomGenerator>
 
 #include <cmath>
 
@@ -526,11 +526,7 @@ private Q_SLOTS:
     // reaches the file, nothing is told as missing, and the wait never says the words are lost.
     void haengenderServerUeberFaelle()
     {
-        const quint32 saat = qEnvironmentVariableIsSet("WORTFANG_TESTSAAT")
-                                 ? quint32(qEnvironmentVariableIntValue("WORTFANG_TESTSAAT"))
-                                 : QRandomGenerator::global()->generate();
-        qInfo("cases drawn with WORTFANG_TESTSAAT=%u", saat);
-        QRandomGenerator zufall(saat);
+        QRandomGenerator zufall = testzufall("cases");
         // Whose chain the hang meets: the first one of the press, the one built for a microphone that
         // went, or one that has delivered for a while.
         enum class Kette { erste, nachWechsel, liefernd };

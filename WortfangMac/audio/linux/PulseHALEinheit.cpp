@@ -24,6 +24,13 @@ constexpr pa_usec_t blockDauer = 100 * PA_USEC_PER_MSEC;
 // blocks on their way from a server that answers take milliseconds.
 constexpr pa_usec_t ausklangRuhe = 2 * blockDauer;
 
+// The blocks a wind-down asks for: the source hands over what it holds that often, so the last
+// words come within milliseconds of the stop rather than a block's time later.
+constexpr pa_usec_t ausklangBlock = 10 * PA_USEC_PER_MSEC;
+
+// How long after the stop a stream that sends as it records has surely sent what came before it.
+constexpr pa_usec_t ausklangNachlauf = 10 * ausklangBlock;
+
 } // namespace
 
 std::unique_ptr<HALEinheit> PulseHALEinheit::anlegen()
@@ -209,8 +216,8 @@ qint32 PulseHALEinheit::korken(bool zu)
         m_beginn = pa_rtclock_now();
         m_letzteDaten = m_beginn;
         m_ausklangStopp.reset();
-        // A source suspended before the stream starts stays so: its time counts from the start.
-        m_ausgesetzt = 0;
+        m_rueckstand.reset();
+        // A source suspended before the stream starts stays so.
         m_ausgesetztSeit.reset();
         if (pa_stream_is_suspended(m_strom) == 1)
             m_ausgesetztSeit = m_beginn;
@@ -264,18 +271,31 @@ void PulseHALEinheit::ausklingen(std::function<void()> fertig)
     // What was spoken up to now is what the stream owes; a server that stands still or is busy
     // holds some of it and sends it once it goes on.
     m_ausklangStopp = pa_rtclock_now();
+    m_ausklangAusgesetzt = m_ausgesetztSeit.has_value();
+    m_ausklangLebt = false;
     lesen();
     ausklangPruefen();
+    if (m_ausklingend) {
+        pa_buffer_attr klein = m_puffer;
+        klein.fragsize = quint32(pa_usec_to_bytes(ausklangBlock, &m_spec));
+        if (pa_operation* op = pa_stream_set_buffer_attr(m_strom, &klein, nullptr, nullptr))
+            pa_operation_unref(op);
+    }
 }
 
 void PulseHALEinheit::ausklangPruefen()
 {
     if (!m_ausklingend || !m_ausklangStopp)
         return;
-    const pa_usec_t stopp = *m_ausklangStopp;
-    if (m_ausgesetztSeit) {
-        // A suspended source makes nothing more; what it made before is here once the stream has
-        // stayed quiet a moment.
+    if (m_ausgesetztSeit)
+        m_ausklangAusgesetzt = true;
+    if (m_ausklangAusgesetzt) {
+        // Suspended at the stop or since: it makes nothing more, and what comes once it goes on is
+        // after the stop. What it made before is here once the stream has stayed quiet a moment.
+        if (!m_ausgesetztSeit) {
+            ausklangBeenden(false);
+            return;
+        }
         const pa_usec_t ruhigSeit = std::max(m_letzteDaten, *m_ausgesetztSeit);
         if (pa_rtclock_now() >= ruhigSeit + ausklangRuhe) {
             ausklangBeenden();
@@ -284,19 +304,14 @@ void PulseHALEinheit::ausklangPruefen()
         weckerStellen(ruhigSeit + ausklangRuhe);
         return;
     }
-    weckerLoesen();
-    const pa_usec_t gelaufen = stopp - std::min(stopp, m_beginn);
-    const pa_usec_t gemacht = gelaufen - std::min(gelaufen, ausgesetztBis(stopp));
-    // What came after the stop is no part of the recording: it is not read.
-    if (m_gelesen >= pa_usec_to_bytes(gemacht, &m_spec) / pa_frame_size(&m_spec))
+    // The source made the stop's time since the start, less the stream's gap (what it never made:
+    // a stall it did not make up for, a suspension): all of that is owed. A stream that sends as it
+    // records again after the stop has sent everything before it (the server sends in order), also
+    // where it made nothing for a while across the stop.
+    const double gelaufen = double(*m_ausklangStopp - std::min(*m_ausklangStopp, m_beginn)) / double(PA_USEC_PER_SEC);
+    const double gemacht = gelaufen - m_rueckstand.value_or(0.0);
+    if (m_ausklangLebt || double(m_gelesen) >= gemacht * m_spec.rate)
         ausklangBeenden(false);
-}
-
-pa_usec_t PulseHALEinheit::ausgesetztBis(pa_usec_t bis) const
-{
-    if (!m_ausgesetztSeit || *m_ausgesetztSeit >= bis)
-        return m_ausgesetzt;
-    return m_ausgesetzt + (bis - *m_ausgesetztSeit);
 }
 
 void PulseHALEinheit::weckerStellen(pa_usec_t wann)
@@ -322,6 +337,26 @@ void PulseHALEinheit::weckerLoesen()
 void PulseHALEinheit::ruheAbgelaufen(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* selbst)
 {
     static_cast<PulseHALEinheit*>(selbst)->ausklangPruefen();
+}
+
+void PulseHALEinheit::rueckstandNehmen(pa_usec_t jetzt, quint64 frames)
+{
+    // After a pause in the stream (a stall, a suspension) its gap may have grown: measured anew.
+    const pa_usec_t vorher = m_letzteDaten;
+    if (jetzt - std::min(jetzt, vorher) > 3 * blockDauer)
+        m_rueckstand.reset();
+    m_gelesen += frames;
+    m_letzteDaten = jetzt;
+    // The time since the start less what came: the gap, plus how late this block is. The least of
+    // it is the gap (a stream that sends ahead makes it less, which only asks for more).
+    const double rueckstand =
+        double(jetzt - std::min(jetzt, m_beginn)) / double(PA_USEC_PER_SEC) - double(m_gelesen) / m_spec.rate;
+    m_rueckstand = std::min(rueckstand, m_rueckstand.value_or(rueckstand));
+    // A block that comes half its length after the one before, once the stop is a moment past, is
+    // sent as it is recorded: the stream has caught up with the stop.
+    if (m_ausklingend && m_ausklangStopp && jetzt >= *m_ausklangStopp + ausklangNachlauf &&
+        double(jetzt - vorher) / double(PA_USEC_PER_SEC) >= double(frames) / m_spec.rate / 2)
+        m_ausklangLebt = true;
 }
 
 double PulseHALEinheit::fehlzeit() const
@@ -377,14 +412,10 @@ void PulseHALEinheit::ausgesetztGeaendert(pa_stream* strom, void* selbst)
     auto* einheit = static_cast<PulseHALEinheit*>(selbst);
     const pa_usec_t jetzt = pa_rtclock_now();
     const int ausgesetzt = pa_stream_is_suspended(strom);
-    if (ausgesetzt == 1 && !einheit->m_ausgesetztSeit) {
+    if (ausgesetzt == 1 && !einheit->m_ausgesetztSeit)
         einheit->m_ausgesetztSeit = jetzt;
-    } else if (ausgesetzt == 0 && einheit->m_ausgesetztSeit) {
-        // Up to the stop a wind-down asked for: the source owed nothing for that time.
-        const pa_usec_t bis = einheit->m_ausklangStopp ? std::min(jetzt, *einheit->m_ausklangStopp) : jetzt;
-        einheit->m_ausgesetzt = einheit->ausgesetztBis(bis);
+    else if (ausgesetzt == 0)
         einheit->m_ausgesetztSeit.reset();
-    }
     einheit->ausklangPruefen();
 }
 
@@ -422,8 +453,7 @@ void PulseHALEinheit::lesen()
         // No data with a size is a hole in the stream: skipped.
         if (daten)
             sammeln(static_cast<const float*>(daten), quint32(bytes / rahmen));
-        m_gelesen += bytes / rahmen;
-        m_letzteDaten = pa_rtclock_now();
+        rueckstandNehmen(pa_rtclock_now(), bytes / rahmen);
         pa_stream_drop(m_strom);
         ausklangPruefen();
     }

@@ -26,9 +26,10 @@ class PulseVerbindung;
 // handed on one by one, each would wake the delivery queue.
 //
 // A wind-down counts samples, not answers: it ends once the stream has delivered what its source
-// made up to the stop (the time since the start, less the time the source was suspended). The
-// server may answer a question before it sends what it holds for the stream (a busy or stalled
-// server has a queue of it), so an answer says nothing about what is still on its way.
+// made up to the stop (the time since the start, less the stream's own gap), or sends as it
+// records again after the stop. The server may answer a question before it sends what it holds
+// for the stream (a busy or stalled server has a queue of it), so an answer says nothing about
+// what is still on its way.
 class PulseHALEinheit final : public HALEinheit {
 public:
     // Null when the sound server cannot be reached.
@@ -64,8 +65,8 @@ private:
     // Under the loop lock: the stream has delivered what it owed (`restLesen` false: what came after
     // that stays unread), or is gone; the rest goes to the box, then `fertig`.
     void ausklangBeenden(bool restLesen = true);
-    // Under the loop lock: the suspended time of the source up to `bis` (rtclock).
-    pa_usec_t ausgesetztBis(pa_usec_t bis) const;
+    // Under the loop lock: `frames` read at `jetzt`; the stream's gap measured anew.
+    void rueckstandNehmen(pa_usec_t jetzt, quint64 frames);
     void weckerStellen(pa_usec_t wann);
     void weckerLoesen();
     // Under the loop lock: collects everything readable, hands full blocks to the box.
@@ -92,19 +93,23 @@ private:
     // The stream has been corked for good; nothing more is read.
     bool m_gekorkt = false;
     // A wind-down under way, whom to tell once it is done, and the moment of the stop it was asked
-    // for (kept afterwards: the stream's running time ends there). While the source is suspended,
-    // the timer that ends it once the stream stayed quiet.
+    // for (kept afterwards: the stream's running time ends there); whether the source was suspended
+    // at the stop or since, and whether the stream sends as it records again after the stop. While
+    // the source is suspended, the timer that ends it once the stream stayed quiet.
     bool m_ausklingend = false;
     std::function<void()> m_ausklang;
     std::optional<pa_usec_t> m_ausklangStopp;
+    bool m_ausklangAusgesetzt = false;
+    bool m_ausklangLebt = false;
     pa_time_event* m_ruheWecker = nullptr;
     // When the stream started, the frames read since, and when the last came (pa_rtclock_now).
     pa_usec_t m_beginn = 0;
     quint64 m_gelesen = 0;
     pa_usec_t m_letzteDaten = 0;
-    // The source's suspended time since the start (up to the stop, once one is asked for), and since
-    // when it is suspended now.
-    pa_usec_t m_ausgesetzt = 0;
+    // Since when the source is suspended.
     std::optional<pa_usec_t> m_ausgesetztSeit;
+    // The stream's gap (s): the least of the time since the start less what came, since its last
+    // pause; what it never made, as the stream shows it.
+    std::optional<double> m_rueckstand;
     quint64 m_beobachtung = 0;
 };
