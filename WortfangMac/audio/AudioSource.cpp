@@ -132,7 +132,8 @@ void AudioSource::ausklingen(std::function<void()> fertig)
     };
     if (m_hal && m_isRunning) {
         m_isRunning = false;
-        m_hal->ausklingen(imHauptfaden);
+        // Nobody waiting: the unit stops reading at once.
+        m_hal->ausklingen(fertig ? std::function<void()>(imHauptfaden) : nullptr);
         return;
     }
     // Nothing is on its way: the engine's tap gives no buffer after its stop.

@@ -45,7 +45,8 @@ public:
     // once the blocks the source made up to this call are in the box (a source that is suspended
     // makes none: its last ones have come once the stream stayed quiet a moment), or the stream is
     // gone. A server that does not answer keeps it waiting; `deinitialisieren` drops it uncalled. A
-    // later `stoppen` does nothing more.
+    // later `stoppen` does nothing more. Without `fertig` nobody waits for the rest: reading stops
+    // at once, also for a wind-down under way.
     virtual void ausklingen(std::function<void()> fertig) = 0;
     // Seconds of the stream's running time (from its start to the call of `ausklingen`, or to now)
     // for which no samples came: a source that was suspended or stalled and did not make up for it,

@@ -129,7 +129,7 @@ public:
         z->laeuft = false;
         if (z->ausklangHalten)
             z->ausklang = std::move(fertig);
-        else
+        else if (fertig)
             fertig();
     }
     double fehlzeit() const override { return z->fehlzeit; }

@@ -252,6 +252,13 @@ class TestMacDiktatEchterTonserver : public QObject {
         return m_hochgeladen;
     }
 
+    // The tone is heard: the recording's level shows it (a tenth of a second or two after it began;
+    // on a busy machine the player may take a second to start).
+    bool tonGehoert()
+    {
+        return QTest::qWaitFor([this] { return p.c->pegelSpitze() && *p.c->pegelSpitze() > 0.05f; }, 10000);
+    }
+
     bool aufnehmen()
     {
         if (!p.starten())
@@ -442,6 +449,7 @@ private Q_SLOTS:
             takt.emplace();
             spieler = abspielen(ton);
             QVERIFY(spieler);
+            QVERIFY(tonGehoert());
             seit.start();
             // Across the stop: it begins shortly before the stop that follows the tone's end.
             const double vorlauf = std::min(1.0, stockt / 2000.0);
@@ -508,8 +516,9 @@ private Q_SLOTS:
         if (moment != Moment::beimStopp) {
             QCOMPARE(ganz, stockt < Aufnahmekette::tonserverFrist.count());
         } else {
+            // (The tone is counted from when its level showed, up to two tenths of a second late.)
             const double stocktAb = Tonleiter::dauer + 0.3 - std::min(1.0, stockt / 2000.0);
-            QVERIFY2(bis >= qsizetype(stocktAb / Tonleiter::stufe) - 1, qPrintable(schritte));
+            QVERIFY2(bis >= qsizetype(stocktAb / Tonleiter::stufe) - 2, qPrintable(schritte));
         }
         if (stockt < Aufnahmekette::stockFrist.count()) {
             // A stall the chain waits out is no failure of the device, nor a server gone: the only
@@ -556,14 +565,20 @@ private Q_SLOTS:
         // and stopped.
         QElapsedTimer uhr;
         uhr.start();
+        // Each command takes effect somewhere between its call and its return (a while on a busy
+        // machine): both are noted.
+        qint64 abVor = -1;
         qint64 ab = -1;
+        std::atomic<qint64> bisVor{-1};
         std::atomic<qint64> bis{-1};
         std::thread weiter;
         const auto aussetzen = [&] {
+            abVor = uhr.elapsed();
             const bool ok = m_server.pactl({QStringLiteral("suspend-source"), QStringLiteral("virtmic"), u"1"_s});
             ab = uhr.elapsed();
-            weiter = std::thread([this, &bis, &uhr, ausgesetzt] {
+            weiter = std::thread([this, &bisVor, &bis, &uhr, ausgesetzt] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(ausgesetzt));
+                bisVor = uhr.elapsed();
                 m_server.pactl({QStringLiteral("suspend-source"), QStringLiteral("virtmic"), u"0"_s});
                 bis = uhr.elapsed();
             });
@@ -598,6 +613,7 @@ private Q_SLOTS:
             beginn = uhr.elapsed();
             spieler = abspielen(ton);
             QVERIFY(spieler);
+            QVERIFY(tonGehoert());
             QElapsedTimer seit;
             seit.start();
             // Across the stop: a second before it, the stop after the tone's end.
@@ -606,6 +622,8 @@ private Q_SLOTS:
             QVERIFY(aussetzen());
             if (moment == Moment::beimStopp) {
                 QTest::qWait(int(std::max<qint64>(0, qint64((Tonleiter::dauer + 0.3) * 1000) - seit.elapsed())));
+                // A second of it, however long the command took.
+                QTest::qWait(int(std::max<qint64>(0, ab + 1000 - uhr.elapsed())));
                 QVERIFY(p.ist(Fall::nimmtAuf));
                 stoppen();
             }
@@ -624,8 +642,9 @@ private Q_SLOTS:
         const QList<int> schritte = Tonleiter::folge(*aufnahme);
         const double laufzeit = p.c->letzteLaufzeit();
         const double datei = m_datei->bilanz().sekunden;
-        // The wall time of the recording the source was suspended for.
-        const double ohneQuelle = double(std::min<qint64>(bis, stopp) - std::max(ab, beginn)) / 1000.0;
+        // The wall time of the recording the source was suspended for: at least and at most.
+        const double ohneQuelle = double(std::min<qint64>(bisVor, stopp) - std::max(ab, beginn)) / 1000.0;
+        const double hoechstens = double(std::min<qint64>(bis, stopp) - std::max(abVor, beginn)) / 1000.0;
         const std::optional<QString> gesagt = p.c->letzteMotorMeldung();
         QString text;
         for (const int i : schritte)
@@ -644,7 +663,8 @@ private Q_SLOTS:
         const std::optional<int> genannt = fehlendGenannt(*gesagt);
         QVERIFY2(genannt, qPrintable(*gesagt));
         QVERIFY2(std::abs(*genannt - (laufzeit - datei)) <= 1.0, qPrintable(*gesagt));
-        QVERIFY2(std::abs(*genannt - ohneQuelle) <= 1.0, qPrintable(*gesagt));
+        QVERIFY2(*genannt >= ohneQuelle - 1.0 && *genannt <= hoechstens + 1.0,
+                 qPrintable(*gesagt + QStringLiteral(" (at most %1 s)").arg(hoechstens)));
         const QString satz = QStringLiteral("Aufnahme unvollständig — %1 s nicht aufgenommen.").arg(*genannt);
         if (!schritte.isEmpty()) {
             // The recording is kept.

@@ -260,11 +260,16 @@ void PulseHALEinheit::stoppen()
 void PulseHALEinheit::ausklingen(std::function<void()> fertig)
 {
     PulseVerbindung::Sperre sperre(m_verbindung);
-    if (m_ausklingend)
+    if (m_ausklingend) {
+        // Nobody waits for the rest any more (the source is retired, the program ends): what has
+        // come goes on, the rest stays unread.
+        if (!fertig)
+            ausklangBeenden();
         return;
+    }
     m_ausklingend = true;
     m_ausklang = std::move(fertig);
-    if (!m_strom || m_gekorkt || pa_stream_get_state(m_strom) != PA_STREAM_READY) {
+    if (!m_ausklang || !m_strom || m_gekorkt || pa_stream_get_state(m_strom) != PA_STREAM_READY) {
         ausklangBeenden();
         return;
     }
