@@ -132,7 +132,8 @@ void AudioSource::ausklingen(std::function<void()> fertig)
     };
     if (m_hal && m_isRunning) {
         m_isRunning = false;
-        m_hal->ausklingen(imHauptfaden);
+        // Nobody waiting: the unit stops reading at once.
+        m_hal->ausklingen(fertig ? std::function<void()>(imHauptfaden) : nullptr);
         return;
     }
     // Nothing is on its way: the engine's tap gives no buffer after its stop.
@@ -153,9 +154,14 @@ void AudioSource::abbauen()
     }
 }
 
-double AudioSource::stillstand() const
+double AudioSource::fehlzeit() const
 {
-    return m_hal ? m_hal->einheit().stillstand() : 0.0;
+    return m_hal ? m_hal->einheit().fehlzeit() : 0.0;
+}
+
+double AudioSource::seitStromstart() const
+{
+    return m_hal ? m_hal->einheit().seitStart() : 0.0;
 }
 
 AudioSource::Formate AudioSource::formate() const

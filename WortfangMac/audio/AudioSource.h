@@ -85,9 +85,12 @@ public:
     void ausklingen(std::function<void()> fertig);
     // Clears both callbacks and removes every listener; no callback comes after this.
     void abbauen();
-    // Seconds of its running time the sound server made nothing for this source (HALEinheit); 0 on
-    // the engine path.
-    double stillstand() const;
+    // Seconds of its running time for which no samples came (HALEinheit::fehlzeit); 0 on the engine
+    // path.
+    double fehlzeit() const;
+    // Seconds since its stream began to record (HALEinheit::seitStart): the file's first samples are
+    // that old. 0 on the engine path.
+    double seitStromstart() const;
 
     Formate formate() const;
     std::optional<double> hardwareAbtastrate() const;

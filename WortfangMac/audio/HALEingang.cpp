@@ -98,6 +98,14 @@ void HALEingang::stoppen()
 void HALEingang::ausklingen(std::function<void()> fertig)
 {
     const std::shared_ptr<Kaestchen> kaestchen = m_kaestchen;
+    if (!fertig) {
+        // Nobody waits for the rest: the unit stops reading at once, what it collected is flushed.
+        if (m_laeuft)
+            m_einheit->ausklingen(nullptr);
+        m_laeuft = false;
+        kaestchen->leeren();
+        return;
+    }
     const auto danach = [kaestchen, fertig = std::move(fertig)] {
         // Queued after the flush on the same queue: it runs once everything is delivered.
         kaestchen->leeren();

@@ -31,7 +31,8 @@ public:
     void stoppen();
     // Stops capture without waiting: `fertig` runs on the delivery queue once every frame the
     // server still had for the stream has been delivered there (the collected ones included), or
-    // never when the server does not answer. A later `stoppen` only uninitialises.
+    // never when the server does not answer. Without `fertig` reading stops at once. A later
+    // `stoppen` only uninitialises.
     void ausklingen(std::function<void()> fertig);
     void lauschen(quint32 geraet, std::function<void()> aenderung);
     void lauschenBeenden();

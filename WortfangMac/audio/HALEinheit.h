@@ -42,14 +42,19 @@ public:
     // Stops reading; blocks already read are handed to the box before this returns.
     virtual void stoppen() = 0;
     // Stops reading without waiting: `fertig` runs (on the server connection's thread, or at once)
-    // once every block the server still had for the stream is in the box, or the stream is gone.
-    // A server that does not answer keeps it waiting; `deinitialisieren` drops it uncalled. A later
-    // `stoppen` does nothing more.
+    // once the blocks the source made up to this call are in the box (a source that is suspended
+    // makes none: its last ones have come once the stream stayed quiet a moment), or the stream is
+    // gone. A server that does not answer keeps it waiting; `deinitialisieren` drops it uncalled. A
+    // later `stoppen` does nothing more. Without `fertig` nobody waits for the rest: reading stops
+    // at once, also for a wind-down under way.
     virtual void ausklingen(std::function<void()> fertig) = 0;
-    // Seconds the server delivered less than the time the stream ran, up to the last block it
-    // sent: the stretches it stood still and made nothing (a server that was stopped, a source that
-    // paused). What it kept and sent late is not counted, nor is the time after the last block.
-    virtual double stillstand() const = 0;
+    // Seconds of the stream's running time (from its start to the call of `ausklingen`, or to now)
+    // for which no samples came: a source that was suspended or stalled and did not make up for it,
+    // a server that kept the rest. What came late is not counted. About 0 for a stream that
+    // delivered all along; its latency, a tenth of a second or so, at most.
+    virtual double fehlzeit() const = 0;
+    // Seconds since the stream began to record (its start was asked of the server); 0 before.
+    virtual double seitStart() const = 0;
     // Calls `aenderung` on the main thread when the source goes away or changes its rate or
     // channels. One registration at a time.
     virtual void lauschen(quint32 geraet, std::function<void()> aenderung) = 0;

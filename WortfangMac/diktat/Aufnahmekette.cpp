@@ -102,8 +102,10 @@ void Aufnahmekette::fuerDiktatZuruecksetzen()
     tonserverWegSeit.reset();
     tonserverAntwortetSeit.reset();
     wartehinweis.clear();
+    stilleGesehen.reset();
+    ersterStromstart.reset();
     stoerung.reset();
-    serverStillstand = 0;
+    fehlzeit = 0;
     if (const std::shared_ptr<DictationAudioFile> alt = fileBox->herausnehmen())
         QFile::remove(alt->schliessen().url);
     mitschnittZaehler->zuruecksetzen();
@@ -238,12 +240,15 @@ tl::expected<std::optional<MacAudioGeraet>, AudioStartFehler> Aufnahmekette::auf
         return tl::unexpected(*fehler);
     }
     const qint64 start = millisekunden(jetzt() - t1);
+    if (!ersterStromstart)
+        ersterStromstart = jetzt() - inMs(quelle->seitStromstart());
     inFriedhof(std::move(audio));
     audio = std::move(quelle);
     mitschnittSicherstellen();
     letzterKettenaufbau = jetzt();
     letztesLebenszeichen = letzterKettenaufbau;
     lebenszeichenStand = 0;
+    stilleGesehen.reset();
     kettenSitzung = mikrofone.tonserverLage().sitzung;
     wirksamesMikrofon = geraet;
     letzteAufbauzeiten = Aufbauzeiten{wahl, start};
@@ -372,7 +377,7 @@ void Aufnahmekette::inFriedhof(std::unique_ptr<AudioSource> quelle)
         return;
     // Detached first, so no callback comes once it stops; with nothing left to hand over, its stop
     // waits for no answer of the sound server.
-    serverStillstand += quelle->stillstand();
+    fehlzeit += quelle->fehlzeit();
     quelle->abbauen();
     quelle->ausklingen(nullptr);
     friedhof.push_back(Grab{std::move(quelle), jetzt()});
@@ -417,6 +422,7 @@ QCoro::Task<> Aufnahmekette::pufferWacheAblauf(Abbruch abbruch, QString anlass, 
     // A chain that delivers stays watched: a sound server that ends or hangs stops it without
     // any other sign, and the recording would run on with nothing in it.
     if (pufferZaehler->anzahl() != stand) {
+        stilleGesehen.reset();
         lebenszeichenNehmen();
         if (tonserverWegSeit)
             tonserverZurueck();
@@ -500,8 +506,10 @@ void Aufnahmekette::audioKonfigGewechsel(int vonGeneration)
         tonserverWarten(lage);
         return;
     }
-    // The chain's own start reports a change too; that echo does not call for a rebuild.
-    if (letzterKettenaufbau && jetzt() - *letzterKettenaufbau < 1500ms) {
+    // The chain's own start reports a change too; that echo does not call for a rebuild. A device
+    // that went is no echo: the chain on it delivers nothing more, and a server that hangs a moment
+    // later would keep a rebuild from getting what it records meanwhile.
+    if (letzterKettenaufbau && jetzt() - *letzterKettenaufbau < 1500ms && !geraetWeg()) {
         const int stand = pufferZaehler->anzahl();
         DiagnoseLog::schreiben(QStringLiteral("Audio-Konfigwechsel nach ") + seit +
                                QStringLiteral(" s — im Echo-Fenster des eigenen Aufbaus (Pufferstand ") +
@@ -515,6 +523,21 @@ void Aufnahmekette::audioKonfigGewechsel(int vonGeneration)
                            QString::number(pufferZaehler->anzahl()) +
                            QStringLiteral(") — Aufnahmekette wird neu gebaut"));
     aufnahmeketteNeuBauen(QStringLiteral("Konfigwechsel"), false);
+}
+
+double Aufnahmekette::fehltBisher() const
+{
+    const std::shared_ptr<DictationAudioFile> datei = fileBox->file();
+    if (!datei || !ersterStromstart)
+        return 0;
+    // Up to the chain's last sign of life: a silence since then is what happens now.
+    const double gelaufen = double((letztesLebenszeichen.value_or(jetzt()) - *ersterStromstart).count()) / 1e9;
+    return std::max(0.0, gelaufen - datei->bilanz().sekunden);
+}
+
+bool Aufnahmekette::geraetWeg()
+{
+    return wirksamesMikrofon && !m_mikrofone.geraet(wirksamesMikrofon->uid);
 }
 
 void Aufnahmekette::aufnahmeketteNeuBauen(const QString& grund, bool stumm)
@@ -566,6 +589,7 @@ void Aufnahmekette::aufnahmeketteNeuBauen(const QString& grund, bool stumm)
     ++neuaufbauZaehler;
     neuaufbauZeitpunkte.append(jetztZeit);
     const std::optional<MacAudioGeraet> vorher = wirksamesMikrofon;
+    const double schonFehlend = fehltBisher();
     const Zeitpunkt t0 = jetzt();
     inFriedhof(std::move(audio));
     const qint64 abbau = std::llround(double((jetzt() - t0).count()) / 1e6);
@@ -600,7 +624,7 @@ void Aufnahmekette::aufnahmeketteNeuBauen(const QString& grund, bool stumm)
         qualitaetPruefen(wirksamesMikrofon ? wirksamesMikrofon : geraet, quellFormat());
         // The device recorded with is gone: what the new chain missed is told with that cause.
         if (vorher && !stoerung && !m_mikrofone.geraet(vorher->uid))
-            stoerung = Mitschnittbefund::Stoerung{Mitschnittbefund::Ursache::mikrofonWeg, false};
+            stoerung = Mitschnittbefund::Stoerung{Mitschnittbefund::Ursache::mikrofonWeg, false, false, schonFehlend};
     }
     neuaufbauLaeuft = false;
 }

@@ -40,8 +40,9 @@ class Uhr;
 // A chain that falls silent is not rebuilt at once: a sound server that is only slow hands over
 // what it kept once it answers, and a rebuild would throw that away. A server that is gone, or
 // does not answer, is waited for (the user is told) without a rebuild that would wait on it; it is
-// followed when it comes back. Only a chain whose server answers and that stays silent past
-// `stockFrist` is rebuilt as a failed device.
+// followed when it comes back. Only a chain whose server answers (a question asked after the
+// silence was seen: one it answered before is no sign) and that stays silent past `stockFrist`, or
+// a new chain that never delivered, is rebuilt as a failed device.
 //
 // Main thread, except for what the buffer callback holds (the file box and the counters, which guard
 // themselves). Its tasks hold the owner weakly, as the controller's own do; nothing here waits on
@@ -90,6 +91,9 @@ public:
     // Seconds between two looks for a server the recording waits for: it is followed soon after
     // it is back.
     static constexpr double tonserverTakt = 0.5;
+    // Seconds a silent chain's watch waits for the answer to a question it asked the server: one that
+    // answers does so within half a second (a busy one too); one that did not has stopped answering.
+    static constexpr double nachfrageFrist = 0.6;
 
     // `besitzer` holds the chain; its tasks end quietly once it is gone.
     Aufnahmekette(Uhr& uhr, Mikrofonzugang& mikrofone, QObject* besitzer, Anschluss anschluss);
@@ -154,17 +158,24 @@ public:
     std::optional<Zeitpunkt> tonserverWegSeit;
     std::optional<Zeitpunkt> tonserverAntwortetSeit;
     QString wartehinweis;
+    // When the watch found the running chain silent and asked the server whether it answers.
+    std::optional<Zeitpunkt> stilleGesehen;
 
     // The recording.
     std::optional<Zeitpunkt> aufnahmeBeginn;
     double letzteAufnahmeDauer = 0;
+    // When the dictation's first stream began to record (a moment before the recording begins: its
+    // start, the file's first samples), and the time from there to the stop: what the file could hold.
+    std::optional<Zeitpunkt> ersterStromstart;
+    double letzteLaufzeit = 0;
     std::optional<float> pegelSpitze;
     std::optional<QString> letzterMitschnitt;
     std::optional<Zeitpunkt> pegelBlindBis;
     // What interrupted this recording, or ended it before the user did.
     std::optional<Mitschnittbefund::Stoerung> stoerung;
-    // Seconds the sound server stood still under this recording's chains (they made nothing then).
-    double serverStillstand = 0;
+    // Seconds this recording's streams ran without samples (a source suspended or stalled, a server
+    // that kept the rest).
+    double fehlzeit = 0;
 
     // The watchdogs.
     Aufgabenfeld maxDauerWache;
@@ -204,6 +215,8 @@ private:
     void tonserverNeuBauen();
     // Buffers flow again.
     void tonserverZurueck();
+    // The hint of the wait: whether what is said now still reaches the recording.
+    void wartehinweisZeigen(const Mikrofonzugang::Tonserverlage& lage);
     void wartehinweisZuruecknehmen();
     void mitschnittWacheStarten();
     QCoro::Task<> mitschnittPruefen(Abbruch abbruch);
@@ -213,6 +226,12 @@ private:
     // or the echo of the chain's own start.
     void audioKonfigGewechsel(int vonGeneration);
     void aufnahmeketteNeuBauen(const QString& grund, bool stumm);
+    // The device the running chain records from is no longer there (asks the sound server).
+    bool geraetWeg();
+    // Seconds the recording file lacked at the chain's last sign of life against the time since the
+    // first stream began (the buffers on their way to it count as lacking): what went missing
+    // before whatever happens now.
+    double fehltBisher() const;
     void neuaufbauGebremst(const QString& grund, bool stumm);
     // No rebuild now (the cap or the brake: `anlass` names the watch, `nach` the log's "after …"):
     // a silent chain ends the recording, another one is watched once more.

@@ -27,14 +27,17 @@ QString sekundenText(std::chrono::nanoseconds dauer)
 void Aufnahmekette::stilleBewerten(const QString& anlass, double frist, int stand)
 {
     using Zustand = Mikrofonzugang::Tonserverlage::Zustand;
+    // Taken before the server is asked: a question asked now counts as asked after it.
+    const Zeitpunkt gesehen = jetzt();
     const Mikrofonzugang::Tonserverlage lage = m_mikrofone.tonserverLage();
     // The server went, or came up anew under the chain (whose stream went with the old one).
     if (tonserverWegSeit || lage.zustand == Zustand::weg || lage.sitzung != kettenSitzung) {
+        stilleGesehen.reset();
         tonserverWarten(lage);
         return;
     }
     const bool laufend = anlass == QStringLiteral("laufende Kette");
-    const auto stille = jetzt() - letztesLebenszeichen.value_or(jetzt() - inMs(frist));
+    const auto stille = gesehen - letztesLebenszeichen.value_or(gesehen - inMs(frist));
     // A delivering chain whose server is only slow (a loaded desktop, a headset that renegotiates)
     // gets everything the server kept once it answers, in order: it is waited for.
     if (laufend && stille < stockFrist) {
@@ -42,13 +45,26 @@ void Aufnahmekette::stilleBewerten(const QString& anlass, double frist, int stan
         return;
     }
     // A rebuild would wait on a server that does not answer; the recording waits for it instead,
-    // and the chain it has may still get what the server kept.
+    // and the chain it has may still get what the server kept. A new chain as well as one that
+    // delivered.
     if (lage.zustand == Zustand::antwortetNicht) {
+        stilleGesehen.reset();
         tonserverWarten(lage);
         return;
     }
+    // A server that answered a question before it stood still looks the same as one that answers
+    // now: only an answer to a question asked since the silence was seen tells them apart. The
+    // question is out (the look above asked it); the next look has its answer, or knows that none came.
+    if (!stilleGesehen)
+        stilleGesehen = gesehen;
+    if (lage.antwortAlter > std::chrono::duration_cast<std::chrono::milliseconds>(jetzt() - *stilleGesehen)) {
+        pufferWacheStarten(anlass, nachfrageFrist);
+        return;
+    }
+    const bool nachgefragt = gesehen > *stilleGesehen;
+    stilleGesehen.reset();
     DiagnoseLog::schreiben(QStringLiteral("Puffer-Wache (") + anlass + QStringLiteral("): seit ") +
-                           (laufend ? sekundenText(stille) : QString::number(frist, 'f', 1)) +
+                           (laufend || nachgefragt ? sekundenText(stille) : QString::number(frist, 'f', 1)) +
                            QStringLiteral(" s kein Puffer bei Stand ") + QString::number(stand) +
                            QStringLiteral(" — Neuaufbau"));
     aufnahmeketteNeuBauen(QStringLiteral("Puffer-Wache/") + anlass, true);
@@ -66,21 +82,23 @@ void Aufnahmekette::tonserverWarten(const Mikrofonzugang::Tonserverlage& lage)
         lebenszeichenNehmen();
         tonserverWegSeit = letztesLebenszeichen.value_or(jetztZeit);
         tonserverAntwortetSeit.reset();
-        if (!stoerung)
-            stoerung = Mitschnittbefund::Stoerung{Mitschnittbefund::Ursache::tonserverWeg, false};
+        // From here on what the recording lacks is the server's doing, also right after a change of
+        // microphone (whose own gap is one rebuild long).
+        if (!stoerung || (!stoerung->beendet && stoerung->ursache == Mitschnittbefund::Ursache::mikrofonWeg))
+            stoerung = Mitschnittbefund::Stoerung{Mitschnittbefund::Ursache::tonserverWeg, false,
+                                                  stoerung && stoerung->schlussFehlt, fehltBisher()};
         const QString wie = lage.zustand == Zustand::weg              ? QStringLiteral("weg")
                             : lage.zustand == Zustand::antwortetNicht ? QStringLiteral("antwortet nicht")
                                                                       : QStringLiteral("neu gestartet");
         DiagnoseLog::schreiben(QStringLiteral("Tonserver ") + wie +
                                QStringLiteral(" — die Aufnahme wartet auf ihn, höchstens ") +
                                QString::number(double(tonserverFrist.count()) / 1000.0, 'f', 1) + QStringLiteral(" s"));
-        // Whatever is said now is lost until the server is back: the user hears it at once.
-        wartehinweis = tr("Der Tonserver ist weggefallen — bis er zurück ist, wird nichts aufgenommen.");
-        Rueckmeldung::shared().hinweisZeigen(wartehinweis, HinweisArt::warnung);
     }
     // Its stream went with the server: nothing more comes from it.
     if (audio && (lage.zustand == Zustand::weg || neueSitzung))
         inFriedhof(std::move(audio));
+    // The user hears at once whether what is said now still reaches the recording.
+    wartehinweisZeigen(lage);
     if (jetztZeit - *tonserverWegSeit >= tonserverFrist) {
         DiagnoseLog::schreiben(QStringLiteral("Tonserver seit ") + sekundenText(jetztZeit - *tonserverWegSeit) +
                                QStringLiteral(" s weg — Diktat wird abgeschlossen"));
@@ -92,9 +110,10 @@ void Aufnahmekette::tonserverWarten(const Mikrofonzugang::Tonserverlage& lage)
     if (lage.zustand == Zustand::antwortet) {
         if (!tonserverAntwortetSeit)
             tonserverAntwortetSeit = jetztZeit;
-        // A chain kept through a hang first gets a period to hand over what the server kept; a new
-        // one on a server that has just come up gets as long as a first start.
-        const bool ohneKette = !audio;
+        // A chain kept through a hang first gets a period to hand over what the server kept (unless
+        // its device went meanwhile); a new one on a server that has just come up gets as long as a
+        // first start.
+        const bool ohneKette = !audio || geraetWeg();
         const bool gewartet = jetztZeit - *tonserverAntwortetSeit >= inMs(laufFrist) &&
                               (!letzterKettenaufbau || jetztZeit - *letzterKettenaufbau >= 1500ms);
         if (ohneKette || gewartet)
@@ -152,6 +171,23 @@ void Aufnahmekette::tonserverZurueck()
     wartehinweisZuruecknehmen();
 }
 
+void Aufnahmekette::wartehinweisZeigen(const Mikrofonzugang::Tonserverlage& lage)
+{
+    using Zustand = Mikrofonzugang::Tonserverlage::Zustand;
+    // A stream kept through a hang gets what the server records meanwhile once it goes on (unless the
+    // server loses it, which nobody knows yet): the user need not stop nor say it again. Without a
+    // stream nothing is recorded.
+    const QString satz = audio ? tr("Der Tonserver antwortet nicht — die Aufnahme läuft weiter und wartet auf ihn.")
+                         : lage.zustand == Zustand::antwortetNicht
+                             ? tr("Der Tonserver antwortet nicht — bis er wieder antwortet, wird nichts aufgenommen.")
+                             : tr("Der Tonserver ist weggefallen — bis er zurück ist, wird nichts aufgenommen.");
+    if (satz == wartehinweis)
+        return;
+    wartehinweisZuruecknehmen();
+    wartehinweis = satz;
+    Rueckmeldung::shared().hinweisZeigen(wartehinweis, HinweisArt::warnung);
+}
+
 void Aufnahmekette::wartehinweisZuruecknehmen()
 {
     if (!wartehinweis.isEmpty())
@@ -195,8 +231,8 @@ QCoro::Task<bool> Aufnahmekette::quelleAusklingen(Abbruch abbruch)
     if (ausgang == int(Ausgang::fristAbgelaufen)) {
         DiagnoseLog::schreiben(QStringLiteral("Mitschnitt: der Tonserver lieferte das Ende der Aufnahme nicht (") +
                                QString::number(gewartet, 'f', 1) + QStringLiteral(" s gewartet) — es fehlt der Datei"));
-        Mitschnittbefund::Stoerung fehlt =
-            stoerung.value_or(Mitschnittbefund::Stoerung{Mitschnittbefund::Ursache::tonserverWeg, false});
+        Mitschnittbefund::Stoerung fehlt = stoerung.value_or(
+            Mitschnittbefund::Stoerung{Mitschnittbefund::Ursache::tonserverWeg, false, false, fehltBisher()});
         fehlt.schlussFehlt = true;
         stoerung = fehlt;
     } else if (gewartet >= 0.5) {

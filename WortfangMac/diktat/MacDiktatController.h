@@ -263,6 +263,7 @@ public:
     std::optional<float> pegelSpitze() const { return m_kette.pegelSpitze; }
     const std::optional<QString>& letzterMitschnitt() const { return m_kette.letzterMitschnitt; }
     double letzteAufnahmeDauer() const { return m_kette.letzteAufnahmeDauer; }
+    double letzteLaufzeit() const { return m_kette.letzteLaufzeit; }
     int neuaufbauZaehler() const { return m_kette.neuaufbauZaehler; }
     int kettenGeneration() const { return m_kette.generation; }
     const QSet<QString>& probierteMikrofone() const { return m_kette.probierteMikrofone; }

@@ -140,7 +140,7 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
         bilanz = datei->schliessen();
         stufen.bis(Stufenzeiten::Stufe::datei, stufen.beginn());
         m_kette.letzterMitschnitt = bilanz->url;
-        befund = Mitschnittbefund::pruefen(*bilanz, dauer, m_kette.stoerung, m_kette.serverStillstand);
+        befund = Mitschnittbefund::pruefen(*bilanz, dauer, m_kette.stoerung, m_kette.fehlzeit, m_kette.letzteLaufzeit);
         const int fehlend = datei->schreibfehler() + datei->formatAbweichungen();
         if (fehlend >= 1)
             DiagnoseLog::schreiben(
@@ -150,6 +150,10 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
         DiagnoseLog::schreiben(QStringLiteral("Mitschnitt an ") + m_laufenderMotor.label() + QStringLiteral(": ") +
                                bilanz->beschreibung() + QStringLiteral(" — Aufnahme ") + eineStelle(dauer) +
                                QStringLiteral(" s"));
+        if (befund->fehlzeit > Mitschnittbefund::bemerkteLuecke)
+            DiagnoseLog::schreiben(QStringLiteral("Mitschnitt: die Aufnahmekette lief ") +
+                                   eineStelle(befund->fehlzeit) +
+                                   QStringLiteral(" s ohne Abtastwerte (Quelle ausgesetzt oder stehengeblieben)"));
         if (bilanz->sekunden > 0 && dauer > 1.0 && std::abs(bilanz->sekunden - dauer) > std::max(0.5, 0.15 * dauer))
             DiagnoseLog::schreiben(QStringLiteral("Mitschnitt-Dauer weicht ab: Datei ") + eineStelle(bilanz->sekunden) +
                                    QStringLiteral(" s gegen ") + eineStelle(dauer) +
@@ -261,9 +265,11 @@ QCoro::Task<> MacDiktatController::abschliessenUndZustellen(Abbruch abbruch, dou
         // on-device finish hung). The rest goes once the history holds its text.
         const bool nichtVollGenutzt = ohneRand(transkript).isEmpty() || befund->unvollstaendig() ||
                                       (motorLabel == QStringLiteral("Apple") && (haengt || meldung));
-        // What was lost is told, and why; in silence only where its cause is known (a cut before
-        // anything was said is no silence).
-        if (befund->unvollstaendig() && (!ohneSprache || (n > 0 && befund->stoerung)))
+        // What was lost is told, and why; in silence only where its cause is known, or the chain saw
+        // its stream run without samples (a cut before anything was said, or a source that made
+        // nothing while the words were spoken, is no silence).
+        const bool lueckeGesehen = befund->stoerung || befund->fehlzeit > Mitschnittbefund::bemerkteLuecke;
+        if (befund->unvollstaendig() && (!ohneSprache || (n > 0 && lueckeGesehen)))
             kuerzung = befund->satz();
         if (ohneSprache || befund->leer()) {
             QFile::remove(bilanz->url);

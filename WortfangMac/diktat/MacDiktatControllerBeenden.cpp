@@ -34,8 +34,8 @@ void MacDiktatController::laufBeimBeendenSichern()
 {
     if (!m_phase.laeuft())
         return;
-    const QString phase =
-        m_phase.ist(Phase::Fall::verarbeitet) ? QStringLiteral("Verarbeitung") : QStringLiteral("Aufnahme");
+    const bool verarbeitung = m_phase.ist(Phase::Fall::verarbeitet);
+    const QString phase = verarbeitung ? QStringLiteral("Verarbeitung") : QStringLiteral("Aufnahme");
     // Nothing of the run may act after this: its tasks end at their next check.
     for (Aufgabe* feld : {&m_startTask, &m_verarbeitung, &m_kette.maxDauerWache, &m_kette.pufferWache,
                           &m_kette.mitschnittWache, &m_rueckfrageWache, &m_endphasenRuecksetzer})
@@ -58,8 +58,9 @@ void MacDiktatController::laufBeimBeendenSichern()
             DiagnoseLog::schreiben(QStringLiteral("Beenden während der ") + phase +
                                    QStringLiteral(": Aufnahme gesichert als ") + QFileInfo(*ziel).fileName() +
                                    QStringLiteral(" (") + QString::number(sekunden, 'f', 1) + QStringLiteral(" s)"));
-            // Nobody sees a hint now: the next start tells it.
-            m_ablage.vormerken(*ziel);
+            // Nobody sees a hint now: the next start tells it, and when it came.
+            m_ablage.vormerken(*ziel,
+                               verarbeitung ? Rettungsablage::Anlass::verarbeitung : Rettungsablage::Anlass::aufnahme);
         }
     }
     // A transcript the finish has not yet handed to the delivery (the polish may take its time).
@@ -83,17 +84,31 @@ void MacDiktatController::laufBeimBeendenSichern()
 
 void MacDiktatController::ungemeldeteMelden()
 {
-    const QStringList gesichert = m_ablage.vorgemerkteNehmen();
+    const QList<Rettungsablage::Vorgemerkt> gesichert = m_ablage.vorgemerkteNehmen();
     if (gesichert.isEmpty())
         return;
-    const QString datei = gesichert.last();
+    const QString datei = gesichert.last().pfad;
     const QString name = QFileInfo(datei).fileName();
-    const QString hinweis =
-        gesichert.size() == 1
-            ? formatiert(tr("Wortfang wurde während einer Aufnahme beendet — die Aufnahme ist als „%1$@“ gesichert."),
-                         {name})
-            : formatiert(tr("%1$lld Aufnahmen wurden beim Beenden von Wortfang gesichert, die letzte als „%2$@“."),
-                         {qint64(gesichert.size()), name});
+    QString hinweis;
+    if (gesichert.size() > 1) {
+        hinweis = formatiert(tr("%1$lld Aufnahmen wurden beim Beenden von Wortfang gesichert, die letzte als „%2$@“."),
+                             {qint64(gesichert.size()), name});
+    } else {
+        // The phase the run was in, as far as it is known: a crash leaves no word of it.
+        switch (gesichert.last().anlass) {
+        case Rettungsablage::Anlass::aufnahme:
+            hinweis = tr("Wortfang wurde während einer Aufnahme beendet — die Aufnahme ist als „%1$@“ gesichert.");
+            break;
+        case Rettungsablage::Anlass::verarbeitung:
+            hinweis = tr("Wortfang wurde beendet, während ein Diktat verarbeitet wurde — die Aufnahme ist als „%1$@“ "
+                         "gesichert.");
+            break;
+        case Rettungsablage::Anlass::unbekannt:
+            hinweis = tr("Wortfang wurde während eines Diktats beendet — die Aufnahme ist als „%1$@“ gesichert.");
+            break;
+        }
+        hinweis = formatiert(hinweis, {name});
+    }
     DiagnoseLog::schreiben(QStringLiteral("Hinweis: ") + hinweis);
     Rueckmeldung::shared().hinweisZeigen(hinweis, HinweisArt::warnung,
                                          OverlayAktion{tr("Aufnahme zeigen"), [datei] { aufnahmeZeigen(datei); }});

@@ -31,6 +31,8 @@ void MacDiktatController::stoppen()
     pegelAnzeigen(0);
     const double dauer = m_kette.aufnahmeBeginn ? double((jetzt() - *m_kette.aufnahmeBeginn).count()) / 1e9 : 0.0;
     m_kette.letzteAufnahmeDauer = dauer;
+    m_kette.letzteLaufzeit =
+        m_kette.ersterStromstart ? std::max(dauer, double((jetzt() - *m_kette.ersterStromstart).count()) / 1e9) : dauer;
     m_kette.aufnahmeBeginn.reset();
     const QDateTime endzeit = uhr().jetzt();
     const Abbruch abbruch;

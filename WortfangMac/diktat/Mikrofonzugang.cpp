@@ -33,7 +33,7 @@ public:
                                                : lage.zustand == Zustand::antwortetNicht
                                                    ? Tonserverlage::Zustand::antwortetNicht
                                                    : Tonserverlage::Zustand::weg;
-        return Tonserverlage{zustand, lage.sitzung};
+        return Tonserverlage{zustand, lage.sitzung, lage.antwortAlter};
     }
     Erlaubnis erlaubnis() override
     {

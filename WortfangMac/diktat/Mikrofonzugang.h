@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,6 +28,9 @@ public:
         Zustand zustand = Zustand::antwortet;
         // A new number each time the server comes up again (restarted, or back after it was gone).
         quint64 sitzung = 0;
+        // How long ago the last question the server answered was asked: `antwortet` says no more
+        // than that it answered then. 0 where the answer is always fresh.
+        std::chrono::milliseconds antwortAlter{0};
     };
 
     virtual ~Mikrofonzugang() = default;

@@ -6,13 +6,15 @@
 #include <cmath>
 
 Mitschnittbefund Mitschnittbefund::pruefen(const DictationAudioFile::Bilanz& bilanz, double dauer,
-                                           const std::optional<Stoerung>& stoerung, double stillstand)
+                                           const std::optional<Stoerung>& stoerung, double fehlzeit,
+                                           std::optional<double> laufzeit)
 {
     Mitschnittbefund befund;
     befund.stoerung = stoerung;
     befund.aufnahmeSekunden = dauer;
     befund.dateiSekunden = std::max(0.0, bilanz.sekunden);
-    befund.fehlendeSekunden = std::max(0.0, dauer - std::max(0.0, stillstand) - bilanz.sekunden);
+    befund.fehlendeSekunden = std::max(0.0, laufzeit.value_or(dauer) - bilanz.sekunden);
+    befund.fehlzeit = std::max(0.0, fehlzeit);
     befund.verlorenePuffer = bilanz.schreibfehler + bilanz.formatAbweichungen;
     // A loss the chain did not hear of in time still has its cause in the file.
     if (!befund.stoerung && befund.verlorenePuffer > 0)
@@ -42,7 +44,8 @@ QString Mitschnittbefund::ursacheText(Ursache ursache)
 
 bool Mitschnittbefund::unvollstaendig() const
 {
-    const bool bemerkt = stoerung && (stoerung->schlussFehlt || fehlendeSekunden > bemerkteLuecke);
+    const bool gesehen = stoerung || fehlzeit > bemerkteLuecke;
+    const bool bemerkt = (stoerung && stoerung->schlussFehlt) || (gesehen && fehlendeSekunden > bemerkteLuecke);
     return verlorenePuffer > 0 || fehlendeSekunden > luecke || vorzeitigBeendet() || bemerkt;
 }
 
@@ -69,7 +72,10 @@ QString Mitschnittbefund::satz() const
                               {ursache, ganz(aufnahmeSekunden), ganz(fehlendeSekunden)});
         return formatiert(tr("%1$@ — die Aufnahme endete nach %2$lld s."), {ursache, ganz(aufnahmeSekunden)});
     }
-    if (stoerung)
+    // An interruption is named only for what went missing after it; a gap before it (a microphone
+    // slow to begin) has another cause, unknown.
+    if (stoerung &&
+        (stoerung->schlussFehlt || verlorenePuffer > 0 || fehlendeSekunden - stoerung->schonFehlend > bemerkteLuecke))
         return formatiert(tr("Aufnahme unvollständig — %1$lld s nicht aufgenommen (%2$@)."),
                           {ganz(fehlendeSekunden), ursacheText(stoerung->ursache)});
     return formatiert(tr("Aufnahme unvollständig — %1$lld s nicht aufgenommen."), {ganz(fehlendeSekunden)});

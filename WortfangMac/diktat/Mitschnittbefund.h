@@ -21,19 +21,26 @@ public:
         bool beendet = false; // the recording was ended for it, not by the user
         // The end of the recording never reached the file (its source could not hand it over).
         bool schlussFehlt = false;
+        // Seconds the file lacked already when it happened: what is missing then is not its doing.
+        double schonFehlend = 0;
         bool operator==(const Stoerung&) const = default;
     };
 
     // Seconds a file may lack against the recording (its start, the last buffers in flight)
     // before the user is told.
     static constexpr double luecke = 2.0;
-    // The same where the chain knows of an interruption: what it lacks then is no start latency.
+    // The same where the chain knows of an interruption, or saw its streams run without samples:
+    // what the file lacks then is no start latency.
     static constexpr double bemerkteLuecke = 0.5;
 
-    // `stillstand`: seconds of the recording in which the sound server made nothing (it stood
-    // still): nothing was there to record, so the file does not lack them.
+    // `dauer`: the recording's length. `laufzeit`: the time from its first stream's start to the
+    // stop (`dauer` when not given), what the file could hold. Both on the monotonic clock, which
+    // stands still while the machine sleeps: a sleep is no time the user spoke in. `fehlzeit`:
+    // seconds in which the chain's streams ran and no samples came (a source suspended or stalled,
+    // whoever made nothing): missing like any other, and a sign that the file's shortfall is one.
     static Mitschnittbefund pruefen(const DictationAudioFile::Bilanz& bilanz, double dauer,
-                                    const std::optional<Stoerung>& stoerung, double stillstand = 0);
+                                    const std::optional<Stoerung>& stoerung, double fehlzeit = 0,
+                                    std::optional<double> laufzeit = std::nullopt);
     // Why a file lost buffers: a full file system, or the file itself.
     static Ursache verlustUrsache(const DictationAudioFile::Bilanz& bilanz);
     // "Mikrofon weggefallen", "Tonserver weggefallen", "Speicherplatz voll", …
@@ -55,7 +62,9 @@ public:
     std::optional<Stoerung> stoerung;
     double aufnahmeSekunden = 0;
     double dateiSekunden = 0;
-    // The recording's length, less the server's standstill, minus the file's; never below 0.
+    // The time the file could hold (`laufzeit`) minus what it holds; never below 0.
     double fehlendeSekunden = 0;
+    // What the chain saw its streams run without samples.
+    double fehlzeit = 0;
     int verlorenePuffer = 0;
 };

@@ -78,7 +78,33 @@ void Rettungsablage::liegengebliebeneRetten() const
     }
 }
 
-void Rettungsablage::vormerken(const QString& gerettet) const
+namespace {
+
+QString anlassText(Rettungsablage::Anlass anlass)
+{
+    switch (anlass) {
+    case Rettungsablage::Anlass::aufnahme:
+        return QStringLiteral("aufnahme");
+    case Rettungsablage::Anlass::verarbeitung:
+        return QStringLiteral("verarbeitung");
+    case Rettungsablage::Anlass::unbekannt:
+        break;
+    }
+    return QString();
+}
+
+Rettungsablage::Anlass anlassAus(const QVariant& text)
+{
+    if (text == QStringLiteral("aufnahme"))
+        return Rettungsablage::Anlass::aufnahme;
+    if (text == QStringLiteral("verarbeitung"))
+        return Rettungsablage::Anlass::verarbeitung;
+    return Rettungsablage::Anlass::unbekannt;
+}
+
+} // namespace
+
+void Rettungsablage::vormerken(const QString& gerettet, Anlass anlass) const
 {
     QStringList namen = Einstellung::ungemeldeteAufnahmen.lesen();
     const QString name = QFileInfo(gerettet).fileName();
@@ -86,22 +112,30 @@ void Rettungsablage::vormerken(const QString& gerettet) const
         namen.append(name);
         Einstellung::ungemeldeteAufnahmen.schreiben(namen);
     }
+    if (const QString text = anlassText(anlass); !text.isEmpty()) {
+        QVariantMap anlaesse = Einstellung::ungemeldeteAufnahmenAnlass.lesen();
+        anlaesse.insert(name, text);
+        Einstellung::ungemeldeteAufnahmenAnlass.schreiben(anlaesse);
+    }
 }
 
-QStringList Rettungsablage::vorgemerkteNehmen() const
+QList<Rettungsablage::Vorgemerkt> Rettungsablage::vorgemerkteNehmen() const
 {
     const QStringList namen = Einstellung::ungemeldeteAufnahmen.lesen();
+    const QVariantMap anlaesse = Einstellung::ungemeldeteAufnahmenAnlass.lesen();
+    if (!anlaesse.isEmpty())
+        Einstellung::ungemeldeteAufnahmenAnlass.entfernen();
     if (namen.isEmpty())
         return {};
     Einstellung::ungemeldeteAufnahmen.entfernen();
     const QDir ordner(rettungsOrdner());
-    QStringList da;
+    QList<Vorgemerkt> da;
     for (const QString& name : namen) {
         // Only a plain name of that folder: the setting is no way to point anywhere else.
         if (name.contains(u'/') || name.startsWith(u'.') || !name.endsWith(QStringLiteral(".m4a")))
             continue;
         if (const QString pfad = ordner.filePath(name); QFileInfo(pfad).isFile())
-            da.append(pfad);
+            da.append(Vorgemerkt{pfad, anlassAus(anlaesse.value(name))});
     }
     return da;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,15 @@ public:
     // Rescued recordings kept, the newest first.
     static constexpr int hoechstens = 20;
 
+    // What the dictation was doing when the program ended and its recording was kept; `unbekannt`
+    // for a recording a crash left behind.
+    enum class Anlass { aufnahme, verarbeitung, unbekannt };
+    struct Vorgemerkt {
+        QString pfad;
+        Anlass anlass = Anlass::unbekannt;
+        bool operator==(const Vorgemerkt&) const = default;
+    };
+
     explicit Rettungsablage(Uhr& uhr);
 
     // Moves a recording into the rescue folder under the time of `zeit` (now when invalid), never
@@ -30,10 +40,11 @@ public:
     // Every recording a run that never ended left in the recording folder, or in the runtime folder
     // where earlier versions wrote them, is rescued under the time it was last written, and noted.
     void liegengebliebeneRetten() const;
-    // Notes a rescue nobody could be told of (the program was ending): the next start tells it.
-    void vormerken(const QString& gerettet) const;
+    // Notes a rescue nobody could be told of (the program was ending, during `anlass`): the next
+    // start tells it.
+    void vormerken(const QString& gerettet, Anlass anlass = Anlass::unbekannt) const;
     // The noted rescues still in the rescue folder, oldest first; the note is gone afterwards.
-    QStringList vorgemerkteNehmen() const;
+    QList<Vorgemerkt> vorgemerkteNehmen() const;
 
     // Shows the file selected in the file manager (through the shared Arbeitsflaeche).
     static void zeigen(const QString& datei);

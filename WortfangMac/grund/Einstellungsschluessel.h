@@ -216,6 +216,9 @@ inline constexpr Zahl toeneLautstaerke{QLatin1String("toeneLautstaerke"), 0.5};
 // Recordings kept while nobody could be told (the program was ending, or crashed): their file
 // names in the rescue folder, told at the next start and then removed
 inline constexpr Textliste ungemeldeteAufnahmen{QLatin1String("ungemeldeteAufnahmen")};
+// For each of those names, what the dictation was doing when the program ended ("aufnahme",
+// "verarbeitung"); a name without an entry was left by a crash, or by a version that did not note it
+inline constexpr Woerterbuch ungemeldeteAufnahmenAnlass{QLatin1String("ungemeldeteAufnahmenAnlass")};
 
 // Overlay
 inline constexpr Text blaseFunkePreset{QLatin1String("blaseFunkePreset")};

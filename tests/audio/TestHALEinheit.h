@@ -34,7 +34,8 @@ public:
         // A wind-down the server has not finished yet (`ausklangHalten`): the test ends it.
         bool ausklangHalten = false;
         std::function<void()> ausklang;
-        double stillstand = 0;
+        double fehlzeit = 0;
+        double seitStart = 0;
 
         // Feeds `frames` interleaved frames whose samples count up from `ab`.
         void hardwareLiefern(quint32 frames, float ab = 0)
@@ -128,10 +129,11 @@ public:
         z->laeuft = false;
         if (z->ausklangHalten)
             z->ausklang = std::move(fertig);
-        else
+        else if (fertig)
             fertig();
     }
-    double stillstand() const override { return z->stillstand; }
+    double fehlzeit() const override { return z->fehlzeit; }
+    double seitStart() const override { return z->seitStart; }
     void lauschen(quint32 geraet, std::function<void()> aenderung) override
     {
         z->aufrufe << QStringLiteral("lauschen");

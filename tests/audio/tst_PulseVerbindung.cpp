@@ -215,6 +215,9 @@ private Q_SLOTS:
         const qint64 antwort = uhr.elapsed();
         QCOMPARE(steht.zustand, Zustand::antwortetNicht);
         QCOMPARE(steht.sitzung, vorher.sitzung);
+        // The last answer it gave is as old as the question before it stood still.
+        QVERIFY2(steht.antwortAlter >= PulseVerbindung::antwortFrist + std::chrono::milliseconds(200),
+                 qPrintable(QString::number(steht.antwortAlter.count())));
         // Nothing waited for it, and the next call does not either.
         const auto quellen = PulseGeraete::quellen();
         QVERIFY(!quellen);
@@ -226,6 +229,8 @@ private Q_SLOTS:
         QVERIFY(::kill(pid_t(m_server.processId()), SIGCONT) == 0);
         QTRY_COMPARE_WITH_TIMEOUT(verbindung.lage().zustand, Zustand::antwortet, 5000);
         QCOMPARE(verbindung.lage().sitzung, vorher.sitzung);
+        // Asked again and again, it answers questions of a moment ago.
+        QTRY_VERIFY_WITH_TIMEOUT(verbindung.lage().antwortAlter < PulseVerbindung::antwortFrist, 5000);
 
         serverBeenden();
         QTRY_COMPARE_WITH_TIMEOUT(verbindung.lage().zustand, Zustand::weg, 5000);

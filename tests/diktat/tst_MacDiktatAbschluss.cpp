@@ -345,6 +345,71 @@ private Q_SLOTS:
         QVERIFY(beenden ? gerettet() : !QDir(MacDiktatController::verworfenOrdner()).isEmpty());
     }
 
+    // What the next start says about a recording kept while nobody could be told names what the
+    // dictation was doing then: recording, or being processed (here: the Whisper run); for what a
+    // crash left behind it does not know, and names neither.
+    void naechsterStartNenntDiePhase_data()
+    {
+        QTest::addColumn<QString>("wann");
+        QTest::addColumn<QString>("satz"); // %1: the kept file
+        QTest::addRow("während der Aufnahme")
+            << "Aufnahme"
+            << "Wortfang wurde während einer Aufnahme beendet — die Aufnahme ist als „%1“ gesichert.";
+        QTest::addRow("während der Whisper-Transkription")
+            << "Verarbeitung"
+            << "Wortfang wurde beendet, während ein Diktat verarbeitet wurde — die Aufnahme ist als „%1“ gesichert.";
+        QTest::addRow("nach einem Absturz")
+            << "Absturz"
+            << "Wortfang wurde während eines Diktats beendet — die Aufnahme ist als „%1“ gesichert.";
+    }
+
+    void naechsterStartNenntDiePhase()
+    {
+        QFETCH(QString, wann);
+        QFETCH(QString, satz);
+        motor(QStringLiteral("whisper"));
+        p.motoren.whisperIstBereit = true;
+        p.motoren.whisperText = QStringLiteral("lang");
+        p.motoren.whisperDauer = 600s;
+        QVERIFY(p.starten());
+        p.sprechen(3.0);
+        if (wann == QStringLiteral("Aufnahme")) {
+            p.c->beimBeenden();
+        } else if (wann == QStringLiteral("Verarbeitung")) {
+            p.c->stoppen();
+            p.uhr.vorspulen(1s);
+            QVERIFY(p.ist(Fall::verarbeitet));
+            QCOMPARE(p.motoren.whisperDateien.size(), 1);
+            p.c->beimBeenden();
+        } else {
+            // The process ends without a word: the recording stays where it was written.
+            const QString datei = p.c->fileBox().file()->bilanz().url;
+            const QString liegen = QDir(DictationAudioFile::aufnahmeOrdner())
+                                       .filePath(QStringLiteral("diktat-absturz-") + QFileInfo(datei).fileName());
+            QVERIFY(QFile::copy(datei, liegen));
+            p.c->verwerfen(false);
+        }
+        p.c.reset();
+        const QStringList vorher = p.gerettete();
+        QCOMPARE(vorher.size(), wann == QStringLiteral("Absturz") ? 0 : 1);
+
+        // The next start.
+        p.c = std::make_unique<MacDiktatController>(
+            MacDiktatController::Umgebung{&p.uhr, &p.mikrofone, &p.motoren, [] { return false; }});
+        p.c->liegengebliebeneRetten();
+        p.c->ungemeldeteMelden();
+        QCOMPARE(p.gerettete().size(), 1);
+        const auto hinweis = OverlayFenster::shared().aktuellerHinweis();
+        QVERIFY(hinweis);
+        QCOMPARE(hinweis->text, satz.arg(p.gerettete().first()));
+        QVERIFY(hinweis->aktion);
+        QCOMPARE(hinweis->aktion->titel, QStringLiteral("Aufnahme zeigen"));
+        // Told once.
+        OverlayFenster::shared().verlaufLeeren();
+        p.c->ungemeldeteMelden();
+        QVERIFY(!OverlayFenster::shared().aktuellerHinweis());
+    }
+
     void whisperNurBlanksRettetDieAufnahme()
     {
         motor(QStringLiteral("whisper"));

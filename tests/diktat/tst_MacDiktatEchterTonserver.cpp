@@ -3,10 +3,12 @@
 #include "PrivaterTonserver.h"
 #include "PulseTestHilfen.h"
 #include "TestMain.h"
+#include "Testzufall.h"
 
 #include "audio/linux/AufnahmeLeser.h"
 #include "audio/linux/PulseGeraete.h"
 #include "audio/linux/PulseVerbindung.h"
+#include "diktat/Mitschnittbefund.h"
 
 #include <QDataStream>
 #include <QElapsedTimer>
@@ -15,11 +17,13 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include <atomic>
 #include <cmath>
 #include <csignal>
 #include <thread>
 
 using Fall = MacDiktatPhase::Fall;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -139,6 +143,28 @@ QList<int> gehoert(const AudioPuffer& a, double ab)
     return folge;
 }
 
+// The steps as they follow one another in `a`, wherever they stand: read in short windows, each
+// step counted once it sounds in two windows in a row. Whatever the file lacks, the steps it holds
+// come in order, each once.
+QList<int> folge(const AudioPuffer& a)
+{
+    constexpr double fenster = 0.04; // s
+    QList<int> schritte;
+    int vorher = -1;
+    for (double t = 0; (t + fenster) * a.format().abtastrate <= a.laenge(); t += fenster) {
+        const int jetzt = stufeBei(a, t, t + fenster);
+        if (jetzt >= 0 && jetzt == vorher && (schritte.isEmpty() || schritte.last() != jetzt))
+            schritte.append(jetzt);
+        vorher = jetzt;
+    }
+    return schritte;
+}
+
+bool steigend(const QList<int>& schritte)
+{
+    return std::adjacent_find(schritte.begin(), schritte.end(), std::greater_equal<int>()) == schritte.end();
+}
+
 } // namespace Tonleiter
 
 // The seconds a told sentence names as not recorded ("… 3 s nicht aufgenommen …").
@@ -214,6 +240,25 @@ class TestMacDiktatEchterTonserver : public QObject {
         return spieler->waitForStarted(5000) ? std::move(spieler) : nullptr;
     }
 
+    // What the cloud is sent: the recording as the finish closed it, read back.
+    std::optional<AudioPuffer> m_hochgeladen;
+    std::optional<AudioPuffer>& hochgeladenFangen()
+    {
+        m_hochgeladen.reset();
+        p.motoren.beimHochladen = [this](const QString& datei) {
+            if (auto gelesen = AufnahmeLeser::lesen(datei, AudioFormat::sprache()))
+                m_hochgeladen = std::move(*gelesen);
+        };
+        return m_hochgeladen;
+    }
+
+    // The tone is heard: the recording's level shows it (a tenth of a second or two after it began;
+    // on a busy machine the player may take a second to start).
+    bool tonGehoert()
+    {
+        return QTest::qWaitFor([this] { return p.c->pegelSpitze() && *p.c->pegelSpitze() > 0.05f; }, 10000);
+    }
+
     bool aufnehmen()
     {
         if (!p.starten())
@@ -275,6 +320,13 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        // What the program saw, for a case that failed (on a busy machine it is seldom repeated).
+        if (QTest::currentTestFailed() || qEnvironmentVariableIsSet("WORTFANG_PROTOKOLL")) {
+            QFile log(DiagnoseLog::aktuelleDatei());
+            if (log.open(QIODevice::ReadOnly))
+                for (const QByteArray& zeile : log.readAll().split('\n'))
+                    qInfo("log: %s", zeile.constData());
+        }
         p.c.reset();
         m_datei.reset();
         m_server.fortsetzen();
@@ -355,12 +407,7 @@ private Q_SLOTS:
         QTemporaryDir ordner;
         const QString ton = ordner.filePath(QStringLiteral("ton.wav"));
         QVERIFY(Tonleiter::schreiben(ton));
-        // What the cloud is sent: the recording as the finish closed it.
-        std::optional<AudioPuffer> aufnahme;
-        p.motoren.beimHochladen = [&aufnahme](const QString& datei) {
-            if (auto gelesen = AufnahmeLeser::lesen(datei, AudioFormat::sprache()))
-                aufnahme = std::move(*gelesen);
-        };
+        std::optional<AudioPuffer>& aufnahme = hochgeladenFangen();
         const pid_t server = pid_t(m_server.pid());
         std::thread weiter;
         const auto stocken = [&weiter, server, stockt] {
@@ -402,6 +449,7 @@ private Q_SLOTS:
             takt.emplace();
             spieler = abspielen(ton);
             QVERIFY(spieler);
+            QVERIFY(tonGehoert());
             seit.start();
             // Across the stop: it begins shortly before the stop that follows the tone's end.
             const double vorlauf = std::min(1.0, stockt / 2000.0);
@@ -432,41 +480,309 @@ private Q_SLOTS:
         for (int i = 0; i < Tonleiter::stufen; ++i)
             erwartet.append(i);
         const bool ganz = folge == erwartet;
-        const double dauer = p.c->letzteAufnahmeDauer();
+        // Against the time the file could hold: from its stream's start (a moment before the
+        // recording's, longer on a busy machine) to the stop.
+        const double laufzeit = p.c->letzteLaufzeit();
         const double datei = m_datei->bilanz().sekunden;
         const std::optional<QString> gesagt = p.c->letzteMotorMeldung();
         QString schritte;
         for (const int i : folge)
             schritte += QString::number(i) + u' ';
-        qInfo("%s: steps %s| recording %.2f s, file %.2f s, told: %s, window's thread stood still %lld ms at most",
-              name(moment), qPrintable(schritte), dauer, datei, qPrintable(gesagt.value_or(QStringLiteral("—"))),
-              qlonglong(takt ? takt->laengsteLuecke() : -1));
+        qInfo("%s: steps %s| recording %.2f s (%.2f s since the stream began), file %.2f s, told: %s, window's thread "
+              "stood still %lld ms at most",
+              name(moment), qPrintable(schritte), p.c->letzteAufnahmeDauer(), laufzeit, datei,
+              qPrintable(gesagt.value_or(QStringLiteral("—"))), qlonglong(takt ? takt->laengsteLuecke() : -1));
 
         // What the file holds stands in order: the steps it has come one after another from the
         // first; what it lacks is the rest.
         const qsizetype bis = std::find(folge.begin(), folge.end(), -1) - folge.begin();
         QCOMPARE(folge.mid(0, bis), erwartet.mid(0, bis));
-        if (ganz) {
+        // Nothing is told where nothing is missing (the tone whole, and no more than half a second
+        // before it, as a first block slow to come on a busy machine); what is missing is told
+        // with its length.
+        if (ganz && laufzeit - datei <= Mitschnittbefund::bemerkteLuecke) {
             QVERIFY2(!gesagt, qPrintable(gesagt.value_or(QString())));
             QVERIFY(p.gerettete().isEmpty());
             QCOMPARE(p.phase(), MacDiktatPhase::fertig());
-        } else {
+        } else if (!ganz || gesagt) {
             QVERIFY(gesagt);
             const std::optional<int> genannt = fehlendGenannt(*gesagt);
             QVERIFY2(genannt, qPrintable(*gesagt));
-            QVERIFY2(std::abs(*genannt - (dauer - datei)) <= 1.0, qPrintable(*gesagt));
+            QVERIFY2(std::abs(*genannt - (laufzeit - datei)) <= 1.0, qPrintable(*gesagt));
         }
         // A server that stands still for less than a recording waits for it gives everything it kept.
-        QCOMPARE(ganz, stockt < Aufnahmekette::tonserverFrist.count());
+        // Across the stop, what the player (stopped with the server) plays once the server goes on
+        // comes after the stop: the file holds the tone up to the stall.
+        if (moment != Moment::beimStopp) {
+            QCOMPARE(ganz, stockt < Aufnahmekette::tonserverFrist.count());
+        } else {
+            // (The tone is counted from when its level showed, up to two tenths of a second late.)
+            const double stocktAb = Tonleiter::dauer + 0.3 - std::min(1.0, stockt / 2000.0);
+            QVERIFY2(bis >= qsizetype(stocktAb / Tonleiter::stufe) - 2, qPrintable(schritte));
+        }
         if (stockt < Aufnahmekette::stockFrist.count()) {
-            // A stall the chain waits out is no failure of the device, and nothing to tell.
+            // A stall the chain waits out is no failure of the device, nor a server gone: the only
+            // word is the end's, where the server made nothing for a while.
             QCOMPARE(neuaufbauten(), neuaufbautenVorher);
-            QVERIFY2(p.hinweise().isEmpty(), qPrintable(p.hinweise().join(u'|')));
+            for (const QString& hinweis : p.hinweise())
+                QVERIFY2(!hinweis.contains(QStringLiteral("Tonserver")) &&
+                             !hinweis.contains(QStringLiteral("Mikrofon")),
+                         qPrintable(hinweis));
         }
         // The window's thread never waits on the server while it records or stops.
         if (takt)
             QVERIFY2(takt->laengsteLuecke() < PulseVerbindung::frist.count(),
                      qPrintable(QString::number(takt->laengsteLuecke())));
+    }
+
+    // The invariant of the way in over a source that makes nothing while its server answers every
+    // request (a device that stalls, a headset that renegotiates): every sample it delivers reaches
+    // the file in order, and the wall time it made nothing for is told with its length, as missing,
+    // whoever made nothing. Lengths are drawn anew each run (the log names them, and
+    // WORTFANG_TESTSAAT repeats a run), one shorter and one longer for each moment.
+    void ausgesetzteQuelle_data()
+    {
+        QTest::addColumn<Moment>("moment");
+        QTest::addColumn<int>("ausgesetzt"); // ms
+        QRandomGenerator zufall = testzufall("suspended lengths");
+        for (const Moment moment : {Moment::beimDruck, Moment::mitten, Moment::beimStopp}) {
+            for (const auto& [von, bis] : {std::pair{1000, 2500}, std::pair{2500, 5001}}) {
+                const int ausgesetzt = zufall.bounded(von, bis);
+                QTest::addRow("%s, %d ms", name(moment), ausgesetzt) << moment << ausgesetzt;
+            }
+        }
+    }
+
+    void ausgesetzteQuelle()
+    {
+        QFETCH(Moment, moment);
+        QFETCH(int, ausgesetzt);
+        QTemporaryDir ordner;
+        const QString ton = ordner.filePath(QStringLiteral("ton.wav"));
+        QVERIFY(Tonleiter::schreiben(ton));
+        std::optional<AudioPuffer>& aufnahme = hochgeladenFangen();
+        // The test's own clock: when the source was suspended and resumed, when the recording began
+        // and stopped.
+        QElapsedTimer uhr;
+        uhr.start();
+        // Each command takes effect somewhere between its call and its return (a while on a busy
+        // machine): both are noted.
+        qint64 abVor = -1;
+        qint64 ab = -1;
+        std::atomic<qint64> bisVor{-1};
+        std::atomic<qint64> bis{-1};
+        std::thread weiter;
+        const auto aussetzen = [&] {
+            abVor = uhr.elapsed();
+            const bool ok = m_server.pactl({QStringLiteral("suspend-source"), QStringLiteral("virtmic"), u"1"_s});
+            ab = uhr.elapsed();
+            weiter = std::thread([this, &bisVor, &bis, &uhr, ausgesetzt] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(ausgesetzt));
+                bisVor = uhr.elapsed();
+                m_server.pactl({QStringLiteral("suspend-source"), QStringLiteral("virtmic"), u"0"_s});
+                bis = uhr.elapsed();
+            });
+            return ok;
+        };
+        const auto aufraeumen = qScopeGuard([this, &weiter] {
+            if (weiter.joinable())
+                weiter.join();
+            m_server.pactl({QStringLiteral("suspend-source"), QStringLiteral("virtmic"), u"0"_s});
+            p.motoren.beimHochladen = nullptr;
+        });
+        std::unique_ptr<QProcess> spieler;
+        qint64 beginn = -1;
+        qint64 stopp = -1;
+        const auto stoppen = [&] {
+            stopp = uhr.elapsed();
+            p.c->stoppen();
+        };
+
+        if (moment == Moment::beimDruck) {
+            QVERIFY(aussetzen());
+            beginn = uhr.elapsed();
+            p.c->diktatStarten();
+            QVERIFY(QTest::qWaitFor([this] { return !p.ist(Fall::laedt); }, 20000));
+            QCOMPARE(p.phase(), MacDiktatPhase::nimmtAuf());
+            m_datei = p.c->fileBox().file();
+            QVERIFY(m_datei);
+            spieler = abspielen(ton);
+            QVERIFY(spieler);
+        } else {
+            QVERIFY(aufnehmen());
+            beginn = uhr.elapsed();
+            spieler = abspielen(ton);
+            QVERIFY(spieler);
+            QVERIFY(tonGehoert());
+            QElapsedTimer seit;
+            seit.start();
+            // Across the stop: a second before it, the stop after the tone's end.
+            const double vorStopp = moment == Moment::mitten ? Tonleiter::dauer / 2 : Tonleiter::dauer + 0.3 - 1.0;
+            QTest::qWait(int(std::max<qint64>(0, qint64(vorStopp * 1000) - seit.elapsed())));
+            QVERIFY(aussetzen());
+            if (moment == Moment::beimStopp) {
+                QTest::qWait(int(std::max<qint64>(0, qint64((Tonleiter::dauer + 0.3) * 1000) - seit.elapsed())));
+                // A second of it, however long the command took.
+                QTest::qWait(int(std::max<qint64>(0, ab + 1000 - uhr.elapsed())));
+                QVERIFY(p.ist(Fall::nimmtAuf));
+                stoppen();
+            }
+        }
+        QVERIFY(QTest::qWaitFor([&spieler] { return spieler->state() == QProcess::NotRunning; },
+                                ausgesetzt + int(Tonleiter::dauer * 1000) + 20000));
+        if (p.ist(Fall::nimmtAuf)) {
+            QTest::qWait(600);
+            QVERIFY(p.ist(Fall::nimmtAuf));
+            stoppen();
+        }
+        QVERIFY(QTest::qWaitFor([this] { return !p.ist(Fall::nimmtAuf) && !p.ist(Fall::verarbeitet); }, 30000));
+        weiter.join();
+
+        QVERIFY(aufnahme);
+        const QList<int> schritte = Tonleiter::folge(*aufnahme);
+        const double laufzeit = p.c->letzteLaufzeit();
+        const double datei = m_datei->bilanz().sekunden;
+        // The wall time of the recording the source was suspended for: at least and at most.
+        const double ohneQuelle = double(std::min<qint64>(bisVor, stopp) - std::max(ab, beginn)) / 1000.0;
+        const double hoechstens = double(std::min<qint64>(bis, stopp) - std::max(abVor, beginn)) / 1000.0;
+        const std::optional<QString> gesagt = p.c->letzteMotorMeldung();
+        QString text;
+        for (const int i : schritte)
+            text += QString::number(i) + u' ';
+        qInfo("%s: steps %s| suspended %.2f s of the recording, recording %.2f s (%.2f s since the stream began), "
+              "file %.2f s, told: %s",
+              name(moment), qPrintable(text), ohneQuelle, p.c->letzteAufnahmeDauer(), laufzeit, datei,
+              qPrintable(gesagt.value_or(QStringLiteral("—"))));
+
+        // What the file holds stands in order, each step once.
+        QVERIFY2(Tonleiter::steigend(schritte), qPrintable(text));
+        // The suspended seconds are missing, and told with their length: no cause but the gap (the
+        // server answered all along).
+        QVERIFY(ohneQuelle >= 0.9);
+        QVERIFY(gesagt);
+        const std::optional<int> genannt = fehlendGenannt(*gesagt);
+        QVERIFY2(genannt, qPrintable(*gesagt));
+        QVERIFY2(std::abs(*genannt - (laufzeit - datei)) <= 1.0, qPrintable(*gesagt));
+        QVERIFY2(*genannt >= ohneQuelle - 1.0 && *genannt <= hoechstens + 1.0,
+                 qPrintable(*gesagt + QStringLiteral(" (at most %1 s)").arg(hoechstens)));
+        const QString satz = QStringLiteral("Aufnahme unvollständig — %1 s nicht aufgenommen.").arg(*genannt);
+        if (!schritte.isEmpty()) {
+            // The recording is kept.
+            satzUndRettungPruefen(satz);
+        } else {
+            // The words fell all into the gap: nothing was understood, and the user learns why.
+            QCOMPARE(p.phase(), MacDiktatPhase::fehler(QStringLiteral("Nichts verstanden — ") + satz));
+        }
+        for (const QString& hinweis : p.hinweise())
+            QVERIFY2(!hinweis.contains(QStringLiteral("Tonserver")), qPrintable(hinweis));
+    }
+
+    // A microphone removed while it records, and the sound server hanging for three seconds a
+    // moment later: the new chain's first look at its silence finds the server not answering and
+    // waits for it as for a chain that has delivered, never rebuilding on it (which would hold the
+    // window and throw away what the server kept). The tone recorded during the hang reaches the
+    // file whole and in order; the wait is told without saying the words are lost. The microphone
+    // goes soon after the chain began (where its own start may still echo) or later.
+    void mikrofonWegDannStockenderServer_data()
+    {
+        QTest::addColumn<int>("nachBeginn"); // ms after the first buffer
+        // ms after the new chain is built: mostly before it has delivered its first block
+        QTest::addColumn<int>("stocktNach");
+        QRandomGenerator zufall = testzufall("moments of the hang");
+        QTest::addRow("im Echo-Fenster der Kette") << 1000 << zufall.bounded(0, 150);
+        QTest::addRow("danach") << 2500 << zufall.bounded(0, 150);
+    }
+
+    void mikrofonWegDannStockenderServer()
+    {
+        QFETCH(int, nachBeginn);
+        QFETCH(int, stocktNach);
+        QTemporaryDir ordner;
+        const QString ton = ordner.filePath(QStringLiteral("ton.wav"));
+        QVERIFY(Tonleiter::schreiben(ton));
+        std::optional<AudioPuffer>& aufnahme = hochgeladenFangen();
+        const pid_t server = pid_t(m_server.pid());
+        std::thread weiter;
+        const auto aufraeumen = qScopeGuard([this, &weiter] {
+            if (weiter.joinable())
+                weiter.join();
+            m_server.fortsetzen();
+            p.motoren.beimHochladen = nullptr;
+        });
+        // A second microphone that hears the speaker, the default as the recording begins.
+        PulseTestHilfen::Modul zweites(PulseTestHilfen::hoerendeQuelle(u"zweitmic"_s, u"device.bus=usb"_s));
+        QVERIFY(zweites.geladen());
+        QVERIFY(m_server.pactl({QStringLiteral("set-default-source"), u"zweitmic"_s}));
+        QVERIFY(QTest::qWaitFor(
+            [] {
+                const auto standard = PulseGeraete::standardMikrofon();
+                return standard && standard->name == u"zweitmic"_s;
+            },
+            5000));
+        QVERIFY(aufnehmen());
+        QElapsedTimer seit;
+        seit.start();
+        QVERIFY(p.imProtokoll(QStringLiteral("Kette läuft (HAL) — Gerät: zweitmic")));
+        // What replaces it when it goes.
+        QVERIFY(m_server.pactl({QStringLiteral("set-default-source"), QStringLiteral("virtmic")}));
+        QTest::qWait(int(std::max<qint64>(0, nachBeginn - 1000 - seit.elapsed())));
+        // The tone sounds from a second before the microphone goes to after the hang.
+        std::unique_ptr<QProcess> spieler = abspielen(ton);
+        QVERIFY(spieler);
+        QTest::qWait(int(std::max<qint64>(0, nachBeginn - seit.elapsed())));
+        zweites.entladen();
+        QVERIFY(QTest::qWaitFor([] { return neuaufbauten() == 1; }, 5000));
+        QTest::qWait(stocktNach);
+        ::kill(server, SIGSTOP);
+        weiter = std::thread([server] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+            ::kill(server, SIGCONT);
+        });
+        QVERIFY(QTest::qWaitFor([&spieler] { return spieler->state() == QProcess::NotRunning; }, 30000));
+        weiter.join();
+        QVERIFY(p.ist(Fall::nimmtAuf));
+        QTest::qWait(600);
+        QVERIFY(p.ist(Fall::nimmtAuf));
+        p.c->stoppen();
+        QVERIFY(QTest::qWaitFor([this] { return !p.ist(Fall::nimmtAuf) && !p.ist(Fall::verarbeitet); }, 30000));
+
+        QVERIFY(aufnahme);
+        const QList<int> schritte = Tonleiter::folge(*aufnahme);
+        const double laufzeit = p.c->letzteLaufzeit();
+        const double datei = m_datei->bilanz().sekunden;
+        const std::optional<QString> gesagt = p.c->letzteMotorMeldung();
+        QString text;
+        for (const int i : schritte)
+            text += QString::number(i) + u' ';
+        qInfo("hang %d ms after the rebuild: steps %s| recording %.2f s since the stream began, file %.2f s, told: "
+              "%s, hints: %s",
+              stocktNach, qPrintable(text), laufzeit, datei, qPrintable(gesagt.value_or(QStringLiteral("—"))),
+              qPrintable(p.hinweise().join(u'|')));
+
+        // One rebuild, for the microphone that went; none on the hanging server.
+        QVERIFY(p.imProtokoll(QStringLiteral("Audio-Konfigwechsel nach ")));
+        QCOMPARE(neuaufbauten(), 1);
+        for (const QString& zeile : LogLeser::meldungen())
+            QVERIFY2(!zeile.contains(QStringLiteral("— Neuaufbau")) && !zeile.startsWith(QStringLiteral("Neuaufbau (")),
+                     qPrintable(zeile));
+        // In order; what was said from the hang on is all there (the change itself may cost a step).
+        QVERIFY2(Tonleiter::steigend(schritte), qPrintable(text));
+        for (int i = 6; i < Tonleiter::stufen; ++i)
+            QVERIFY2(schritte.contains(i), qPrintable(text));
+        // The wait never said that the words are lost; whatever is missing (a new microphone slow to
+        // begin, the change itself) is told with its length, and a cause named for it is the server's.
+        for (const QString& hinweis : p.hinweise())
+            QVERIFY2(!hinweis.contains(QStringLiteral("wird nichts aufgenommen")), qPrintable(hinweis));
+        if (gesagt) {
+            const std::optional<int> genannt = fehlendGenannt(*gesagt);
+            QVERIFY2(genannt, qPrintable(*gesagt));
+            QVERIFY2(std::abs(*genannt - (laufzeit - datei)) <= 1.0, qPrintable(*gesagt));
+            QVERIFY2(!gesagt->contains(u'(') || gesagt->contains(QStringLiteral("(Tonserver weggefallen)")),
+                     qPrintable(*gesagt));
+        } else {
+            QVERIFY2(laufzeit - datei <= Mitschnittbefund::bemerkteLuecke,
+                     qPrintable(QString::number(laufzeit - datei)));
+        }
     }
 
     // Ended 4 s into a recording and started again 3 s later, as a desktop restarts its sound
@@ -502,11 +818,11 @@ private Q_SLOTS:
         QCOMPARE(p.zustellungen.first().roh, QStringLiteral("Wolkentext"));
         QVERIFY(!p.hinweise().contains(tonserverWeg));
         const DictationAudioFile::Bilanz bilanz = m_datei->bilanz();
-        const double dauer = p.c->letzteAufnahmeDauer();
-        qInfo("recording %.2f s, file %.2f s, the server went after %.2f s of it", dauer, bilanz.sekunden,
-              bisZumAusfall);
+        const double laufzeit = p.c->letzteLaufzeit();
+        qInfo("recording %.2f s (%.2f s since the stream began), file %.2f s, the server went after %.2f s of it",
+              p.c->letzteAufnahmeDauer(), laufzeit, bilanz.sekunden, bisZumAusfall);
         satzUndRettungPruefen(QStringLiteral("Aufnahme unvollständig — %1 s nicht aufgenommen (Tonserver weggefallen).")
-                                  .arg(std::llround(dauer - bilanz.sekunden)));
+                                  .arg(std::llround(laufzeit - bilanz.sekunden)));
         const auto aufnahme = gerettet();
         QVERIFY(aufnahme);
         const double laenge = double(aufnahme->laenge()) / aufnahme->format().abtastrate;
@@ -561,7 +877,7 @@ private Q_SLOTS:
         satzUndRettungPruefen(
             QStringLiteral("Tonserver weggefallen — die Aufnahme endete nach %1 s, davon %2 s nicht aufgenommen.")
                 .arg(std::llround(dauer))
-                .arg(std::llround(dauer - bilanz.sekunden)));
+                .arg(std::llround(p.c->letzteLaufzeit() - bilanz.sekunden)));
         const auto aufnahme = gerettet();
         QVERIFY(aufnahme);
         QVERIFY(pegel(*aufnahme, 0, double(aufnahme->laenge()) / aufnahme->format().abtastrate) > 0.01);

@@ -1,6 +1,7 @@
 #include "DiktatPruefstand.h"
 #include "KleinesDateisystem.h"
 #include "TestMain.h"
+#include "Testzufall.h"
 
 #include "diktat/Rueckmeldung.h"
 
@@ -32,6 +33,9 @@ using Serverzustand = TestMikrofonzugang::Tonserverlage::Zustand;
 
 const QString tonserverWartet =
     QStringLiteral("Der Tonserver ist weggefallen — bis er zurück ist, wird nichts aufgenommen.");
+// A server that hangs while the chain keeps its stream: what is said meanwhile still reaches it.
+const QString tonserverHaengt =
+    QStringLiteral("Der Tonserver antwortet nicht — die Aufnahme läuft weiter und wartet auf ihn.");
 
 // The data folder, and with it the recording, on a small file system of its own for one case.
 class DatenAufEigenerPlatte {
@@ -56,6 +60,58 @@ QString telefon(const QString& uid)
            QStringLiteral("“ liefert nur Telefonqualität — das eingebaute Mikrofon "
                           "übernimmt.");
 }
+
+// A sound server on the test's clock that hangs for stretches of it, seen only through the questions
+// the chain asks, as the real connection sees it: a question is answered at once unless the server
+// hangs, else when the hang is over; one open for half a second means it does not answer. What it
+// records during a hang it sends afterwards to the stream that was there.
+class HaengenderServer {
+public:
+    using Zeit = std::chrono::nanoseconds;
+    using Lage = TestMikrofonzugang::Tonserverlage;
+
+    explicit HaengenderServer(const TestUhr& uhr)
+        : m_uhr(uhr)
+    {}
+    void haengen(Zeit von, Zeit bis) { m_haenger.push_back({von, bis}); }
+    bool haengt(Zeit t) const
+    {
+        return std::any_of(m_haenger.begin(), m_haenger.end(),
+                           [t](const auto& h) { return h.first <= t && t < h.second; });
+    }
+    Lage lage()
+    {
+        const Zeit jetzt = m_uhr.monoton();
+        if (m_offen && antwortAb(m_gefragt) <= jetzt) {
+            m_offen = false;
+            m_beantwortet = m_gefragt;
+        }
+        const bool stumm = m_offen && jetzt - m_gefragt >= std::chrono::milliseconds(500);
+        const auto alter =
+            std::chrono::duration_cast<std::chrono::milliseconds>(jetzt - m_beantwortet.value_or(Zeit{}));
+        if (!m_offen) {
+            m_offen = true;
+            m_gefragt = jetzt;
+        }
+        return Lage{stumm ? Lage::Zustand::antwortetNicht : Lage::Zustand::antwortet, 1, alter};
+    }
+
+private:
+    Zeit antwortAb(Zeit t) const
+    {
+        for (const auto& [von, bis] : m_haenger) {
+            if (von <= t && t < bis)
+                return antwortAb(bis);
+        }
+        return t;
+    }
+
+    const TestUhr& m_uhr;
+    std::vector<std::pair<Zeit, Zeit>> m_haenger;
+    bool m_offen = false;
+    Zeit m_gefragt{};
+    std::optional<Zeit> m_beantwortet;
+};
 
 } // namespace
 
@@ -447,7 +503,9 @@ private Q_SLOTS:
             // The server kept it all: no rebuild, and nothing to tell.
             QCOMPARE(p.mikrofone.quellen.size(), 1);
             QVERIFY2(!gesagt, qPrintable(gesagt.value_or(QString())));
-            QCOMPARE(p.hinweise().contains(tonserverWartet), weg >= Aufnahmekette::stockFrist);
+            // The stream is kept: the wait is told without saying that the words are lost.
+            QCOMPARE(p.hinweise().contains(tonserverHaengt), weg >= Aufnahmekette::stockFrist);
+            QVERIFY(!p.hinweise().contains(tonserverWartet));
         } else {
             QVERIFY(gesagt);
             QVERIFY2(gesagt->startsWith(haelt ? QStringLiteral("Aufnahme unvollständig — ")
@@ -457,6 +515,104 @@ private Q_SLOTS:
                 gesagt->contains(QString::number(std::llround(lang - imFile)) + QStringLiteral(" s nicht aufgenommen")),
                 qPrintable(*gesagt));
             QVERIFY(gesagt->contains(QStringLiteral("Tonserver weggefallen")));
+        }
+    }
+
+    // The watch over a sound server that hangs, over generated cases: a microphone that goes (or
+    // none), then a hang beginning at some moment after the new chain is built, before or after it
+    // has delivered, for some length below the wait a recording grants. Invariant: no source is made
+    // while the server hangs (on a real server that holds the window and throws away what the server
+    // kept), no rebuild is counted against the device for the hang, everything the server delivers
+    // reaches the file, nothing is told as missing, and the wait never says the words are lost.
+    void haengenderServerUeberFaelle()
+    {
+        QRandomGenerator zufall = testzufall("cases");
+        // Whose chain the hang meets: the first one of the press, the one built for a microphone that
+        // went, or one that has delivered for a while.
+        enum class Kette { erste, nachWechsel, liefernd };
+        for (int fall = 0; fall < 24; ++fall) {
+            p.neu();
+            setzen(QStringLiteral("dictation_mode"), QStringLiteral("raw"));
+            setzen(QStringLiteral("macMotor"), QStringLiteral("cloud"));
+            p.tresor.eintraege.insert(QStringLiteral("cloud-asr-api-key"), "sk-test");
+            p.motoren.cloudErgebnis = QStringLiteral("Wolkentext");
+            p.mikrofone.geraete.append(mikro(9, QStringLiteral("usb"), Transport::usb));
+            HaengenderServer server(p.uhr);
+            p.mikrofone.lageAbfrage = [&server] { return server.lage(); };
+            QList<bool> gemachtImHaenger;
+            p.mikrofone.beimAnlegen = [&](int, TestEingabeMotor::Zustand&) {
+                gemachtImHaenger.append(server.haengt(p.uhr.monoton()));
+            };
+            const auto kette = Kette(zufall.bounded(3));
+            // Half of the hangs a new chain meets begin before its first block.
+            const bool frueh = kette != Kette::liefernd && zufall.bounded(2) == 1;
+            const auto nachAufbau = std::chrono::milliseconds(zufall.bounded(1, frueh ? 80 : 1500));
+            const auto laenge = std::chrono::milliseconds(zufall.bounded(500, 7000));
+            const QString fallText = QStringLiteral("case %1 (chain %2): hang %3 ms after the chain's build for %4 ms")
+                                         .arg(fall)
+                                         .arg(int(kette))
+                                         .arg(nachAufbau.count())
+                                         .arg(laenge.count());
+
+            QVERIFY2(p.starten(), qPrintable(fallText));
+            const std::shared_ptr<DictationAudioFile> datei = p.c->fileBox().file();
+            constexpr quint32 frames = 4096;
+            const auto schritt = std::chrono::microseconds(qint64(frames * 1e6 / p.mikrofone.format.abtastrate));
+            double geliefert = 0;
+            std::shared_ptr<TestEingabeMotor::Zustand> vorHaenger;
+            int gehalten = 0;
+            // Delivers `dauer` as the server does: a block once its time has passed, to the stream
+            // there is, nothing during a hang, and what it kept to that same stream once the hang is
+            // over.
+            const auto laufen = [&](std::chrono::milliseconds dauer) {
+                const auto ende = p.uhr.monoton() + dauer;
+                while (p.uhr.monoton() < ende) {
+                    p.uhr.vorspulen(std::chrono::duration_cast<std::chrono::milliseconds>(schritt));
+                    const auto quelle = p.mikrofone.letzte();
+                    if (server.haengt(p.uhr.monoton())) {
+                        if (!vorHaenger)
+                            vorHaenger = quelle;
+                        ++gehalten;
+                    } else {
+                        const int bloecke = (vorHaenger == quelle ? gehalten : 0) + 1;
+                        for (int i = 0; i < bloecke && quelle && quelle->block; ++i) {
+                            quelle->block(
+                                AudioTestHilfen::geteilt(AudioTestHilfen::sinus(quelle->format, frames, 440, 0.4f)));
+                            geliefert += frames / quelle->format.abtastrate;
+                        }
+                        vorHaenger.reset();
+                        gehalten = 0;
+                    }
+                    p.abarbeiten();
+                }
+            };
+            if (kette != Kette::erste)
+                laufen(2s);
+            if (kette == Kette::nachWechsel) {
+                // The microphone goes: the chain is rebuilt on the one left.
+                p.mikrofone.geraete = {mikro(9, QStringLiteral("usb"), Transport::usb)};
+                p.mikrofone.standardUID = QStringLiteral("usb");
+                konfigWechsel();
+                QCOMPARE(p.mikrofone.quellen.size(), 2);
+            }
+            const auto beginn = p.uhr.monoton() + nachAufbau;
+            server.haengen(beginn, beginn + laenge);
+            laufen(nachAufbau + laenge + 3s);
+            QVERIFY2(p.ist(Fall::nimmtAuf), qPrintable(fallText));
+            QVERIFY2(p.stoppen(), qPrintable(fallText));
+
+            QVERIFY2(!gemachtImHaenger.contains(true), qPrintable(fallText));
+            QCOMPARE(p.c->neuaufbauZaehler(), kette == Kette::nachWechsel ? 1 : 0);
+            const double imFile = datei->bilanz().sekunden;
+            QVERIFY2(std::abs(imFile - geliefert) < 0.01,
+                     qPrintable(fallText + QStringLiteral(": file %1 s, delivered %2 s").arg(imFile).arg(geliefert)));
+            const std::optional<QString> gesagt = p.c->letzteMotorMeldung();
+            QVERIFY2(!gesagt, qPrintable(fallText + QStringLiteral(": ") + gesagt.value_or(QString())));
+            // Waited for or not, the stream was kept: no hint says that nothing is recorded.
+            for (const QString& hinweis : p.hinweise())
+                QVERIFY2(!hinweis.contains(QStringLiteral("Tonserver")) || hinweis == tonserverHaengt,
+                         qPrintable(fallText + QStringLiteral(": ") + hinweis));
+            p.c.reset();
         }
     }
 

@@ -40,8 +40,8 @@ private Q_SLOTS:
         QTest::addColumn<double>("dauer");
         QTest::addColumn<std::optional<Stoerung>>("stoerung");
         QTest::addColumn<bool>("unvollstaendig");
-        QTest::addColumn<QString>("satz");      // empty where the file is complete
-        QTest::addColumn<double>("stillstand"); // s the sound server made nothing
+        QTest::addColumn<QString>("satz");    // empty where the file is complete
+        QTest::addColumn<double>("fehlzeit"); // s the chain's streams ran without samples
 
         const std::optional<Stoerung> keine;
         // The user stopped in the instant before the chain heard of the loss: the file still names it.
@@ -79,11 +79,31 @@ private Q_SLOTS:
             << 7.9 << 1 << 0 << false << 8.0 << keine << true
             << "Aufnahme unvollständig — 1 s nicht aufgenommen (Aufnahmedatei nicht schreibbar)." << 0.0;
         QTest::addRow("vollständig") << 7.5 << 0 << 0 << false << 8.0 << keine << false << QString() << 0.0;
-        // A server that stood still made nothing to record: the file lacks nothing of it.
-        QTest::addRow("Tonserver stand still, nichts verloren")
-            << 5.5 << 0 << 0 << false << 8.0 << bemerkt(Ursache::tonserverWeg) << false << QString() << 2.5;
-        QTest::addRow("Tonserver stand still, unbemerkt")
-            << 5.5 << 0 << 0 << false << 8.0 << keine << false << QString() << 2.5;
+        // Time ran and no samples came, whoever made nothing (a server that stood still and did not
+        // make up for it, a source suspended): the user spoke then, and the file lacks it.
+        QTest::addRow("Tonserver stand still, Lücke")
+            << 5.5 << 0 << 0 << false << 8.0 << bemerkt(Ursache::tonserverWeg) << true
+            << "Aufnahme unvollständig — 3 s nicht aufgenommen (Tonserver weggefallen)." << 2.5;
+        QTest::addRow("Tonserver stand still, unbemerkt") << 5.5 << 0 << 0 << false << 8.0 << keine << true
+                                                          << "Aufnahme unvollständig — 3 s nicht aufgenommen." << 2.5;
+        // The chain saw its stream run without samples: a gap is no start latency then, told from
+        // half a second on.
+        QTest::addRow("Quelle 1 s ausgesetzt") << 7.0 << 0 << 0 << false << 8.0 << keine << true
+                                               << "Aufnahme unvollständig — 1 s nicht aufgenommen." << 1.0;
+        QTest::addRow("Quelle 0,8 s ausgesetzt, Ende nach dem Stopp mitgenommen")
+            << 7.4 << 0 << 0 << false << 8.0 << keine << true << "Aufnahme unvollständig — 1 s nicht aufgenommen."
+            << 0.8;
+        QTest::addRow("Quelle 4 s ausgesetzt, danach neu gebaut")
+            << 4.2 << 0 << 0 << false << 8.5 << keine << true << "Aufnahme unvollständig — 4 s nicht aufgenommen."
+            << 4.1;
+        // What a stream's latency leaves is no gap, and a shortfall the chain did not see stays within
+        // the start's allowance.
+        QTest::addRow("Latenz der Kette, nichts fehlt")
+            << 8.05 << 0 << 0 << false << 8.0 << keine << false << QString() << 0.15;
+        QTest::addRow("Lücke gesehen, Datei hat sie doch")
+            << 7.9 << 0 << 0 << false << 8.0 << keine << false << QString() << 0.9;
+        QTest::addRow("kurze Fehlzeit, kleine Lücke")
+            << 7.6 << 0 << 0 << false << 8.0 << keine << false << QString() << 0.4;
         // After an interruption the chain knows of, a gap is no start latency: it is told from half a
         // second on.
         QTest::addRow("Tonserver neu gestartet, eine Sekunde weg")
@@ -94,6 +114,14 @@ private Q_SLOTS:
         QTest::addRow("Ende nie geliefert")
             << 7.8 << 0 << 0 << false << 8.0 << std::optional(Stoerung{Ursache::tonserverWeg, false, true}) << true
             << "Aufnahme unvollständig — 1 s nicht aufgenommen (Tonserver weggefallen)." << 0.0;
+        // A cause is named for what went missing after it, not for a gap before it (a new microphone
+        // slow to begin, then the server hangs).
+        QTest::addRow("Lücke vor der Störung")
+            << 4.8 << 0 << 0 << false << 6.5 << std::optional(Stoerung{Ursache::tonserverWeg, false, false, 1.6})
+            << true << "Aufnahme unvollständig — 2 s nicht aufgenommen." << 1.6;
+        QTest::addRow("Lücke nach der Störung")
+            << 4.8 << 0 << 0 << false << 6.5 << std::optional(Stoerung{Ursache::tonserverWeg, false, false, 0.2})
+            << true << "Aufnahme unvollständig — 2 s nicht aufgenommen (Tonserver weggefallen)." << 1.6;
         QTest::addRow("Lücke genau an der Grenze")
             << 6.0 << 0 << 0 << false << 8.0 << keine << false << QString() << 0.0;
     }
@@ -108,7 +136,7 @@ private Q_SLOTS:
         QFETCH(std::optional<Stoerung>, stoerung);
         QFETCH(bool, unvollstaendig);
         QFETCH(QString, satz);
-        QFETCH(double, stillstand);
+        QFETCH(double, fehlzeit);
         DictationAudioFile::Bilanz bilanz;
         bilanz.url = QStringLiteral("/tmp/diktat-X.m4a");
         bilanz.sekunden = dateiSekunden;
@@ -116,7 +144,7 @@ private Q_SLOTS:
         bilanz.formatAbweichungen = formatAbweichungen;
         bilanz.geschriebenePuffer = int(dateiSekunden * 12);
         bilanz.speicherVoll = speicherVoll;
-        const Mitschnittbefund befund = Mitschnittbefund::pruefen(bilanz, dauer, stoerung, stillstand);
+        const Mitschnittbefund befund = Mitschnittbefund::pruefen(bilanz, dauer, stoerung, fehlzeit);
         QCOMPARE(befund.unvollstaendig(), unvollstaendig);
         QCOMPARE(befund.leer(), dateiSekunden <= 0);
         QCOMPARE(befund.vorzeitigBeendet(), stoerung && stoerung->beendet);

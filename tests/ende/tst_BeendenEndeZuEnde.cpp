@@ -69,6 +69,12 @@ class TestBeendenEndeZuEnde : public QObject {
         return u"Hinweis: Wortfang wurde während einer Aufnahme beendet — die Aufnahme ist als „"_s + name +
                u"“ gesichert."_s;
     }
+    // The same for what a crash left: what the dictation was doing then is not known.
+    static QString nachAbsturzGemeldet(const QString& name)
+    {
+        return u"Hinweis: Wortfang wurde während eines Diktats beendet — die Aufnahme ist als „"_s + name +
+               u"“ gesichert."_s;
+    }
     static void protokollZeigen()
     {
         for (const QString& m : LogLeser::meldungen())
@@ -241,7 +247,7 @@ private Q_SLOTS:
         QVERIFY(zeileDa(u"Aufnahme eines abgebrochenen Laufs ("_s, u") gesichert als "_s + gerettete().first()));
         QCOMPARE(liegende(), QStringList());
         // And says so, with the button that shows it.
-        QTRY_COMPARE_WITH_TIMEOUT(zaehlen(gemeldet(gerettete().first())), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(zaehlen(nachAbsturzGemeldet(gerettete().first())), 1, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(element(m_wortfang->processId(), Rolle::knopf, u"Aufnahme zeigen"_s), 10000);
         m_wortfang->terminate();
         QVERIFY(m_wortfang->waitForFinished(20000));

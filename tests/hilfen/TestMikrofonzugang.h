@@ -41,8 +41,10 @@ public:
     std::function<void(int, TestEingabeMotor::Zustand&)> beimAnlegen;
     // Every assignment asked for, in order (none: the system default).
     QList<std::optional<QString>> setzVersuche;
-    // What the sound server is like now.
+    // What the sound server is like now; or, when set, asked anew at each call (a server whose
+    // answers follow its own course).
     Tonserverlage tonserver;
+    std::function<Tonserverlage()> lageAbfrage;
 
     static MacAudioGeraet mikrofon(quint32 id, const QString& uid, quint32 transport)
     {
@@ -117,7 +119,7 @@ public:
         b.eingangPruefen = [this] { return eingangsFehler; };
         return std::make_unique<AudioSource>(std::move(b));
     }
-    Tonserverlage tonserverLage() override { return tonserver; }
+    Tonserverlage tonserverLage() override { return lageAbfrage ? lageAbfrage() : tonserver; }
     Erlaubnis erlaubnis() override { return recht; }
     QCoro::Task<> erlaubnisAnfragen() override
     {

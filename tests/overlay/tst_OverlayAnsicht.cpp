@@ -716,6 +716,19 @@ private Q_SLOTS:
             << QStringLiteral("Kein Mikrofon-Zugriff — in den Systemeinstellungen erlauben und Wortfang danach neu "
                               "starten. Das bisher Gesagte steht im Verlauf.")
             << HinweisArt::warnung << QStringLiteral("Rechte öffnen") << true;
+        QTest::addRow("Tonserver hängt, die Aufnahme läuft weiter")
+            << QStringLiteral("Der Tonserver antwortet nicht — die Aufnahme läuft weiter und wartet auf ihn.")
+            << HinweisArt::warnung << QString() << false;
+        QTest::addRow("Tonserver hängt ohne Aufnahmestrom")
+            << QStringLiteral("Der Tonserver antwortet nicht — bis er wieder antwortet, wird nichts aufgenommen.")
+            << HinweisArt::warnung << QString() << false;
+        QTest::addRow("Worte ganz in der Lücke")
+            << QStringLiteral("Nichts verstanden — Aufnahme unvollständig — 4 s nicht aufgenommen.")
+            << HinweisArt::warnung << QString() << true;
+        QTest::addRow("beendet während der Verarbeitung, Aufnahme gesichert")
+            << QStringLiteral("Wortfang wurde beendet, während ein Diktat verarbeitet wurde — die Aufnahme ist als „") +
+                   datei + QStringLiteral("“ gesichert.")
+            << HinweisArt::warnung << zeigen << false;
         QTest::addRow("ohne Knopf")
             << QStringLiteral("Kein Live-Text, bis das Sprachmodell geladen ist — das Diktat läuft über Cloud (eigener "
                               "Schlüssel).")

@@ -20,6 +20,17 @@ namespace {
 // queue each.
 constexpr pa_usec_t blockDauer = 100 * PA_USEC_PER_MSEC;
 
+// How long a wind-down waits on a suspended source for what it made before it was suspended: the
+// blocks on their way from a server that answers take milliseconds.
+constexpr pa_usec_t ausklangRuhe = 2 * blockDauer;
+
+// The blocks a wind-down asks for: the source hands over what it holds that often, so the last
+// words come within milliseconds of the stop rather than a block's time later.
+constexpr pa_usec_t ausklangBlock = 10 * PA_USEC_PER_MSEC;
+
+// How long after the stop a stream that sends as it records has surely sent what came before it.
+constexpr pa_usec_t ausklangNachlauf = 10 * ausklangBlock;
+
 } // namespace
 
 std::unique_ptr<HALEinheit> PulseHALEinheit::anlegen()
@@ -130,6 +141,7 @@ qint32 PulseHALEinheit::eingabeRueckrufSetzen(std::shared_ptr<HALKaestchen> kaes
     m_kaestchen = std::move(kaestchen);
     pa_stream_set_read_callback(m_strom, &PulseHALEinheit::lesenRueckruf, this);
     pa_stream_set_state_callback(m_strom, &PulseHALEinheit::stromZustand, this);
+    pa_stream_set_suspended_callback(m_strom, &PulseHALEinheit::ausgesetztGeaendert, this);
     return 0;
 }
 
@@ -177,13 +189,12 @@ void PulseHALEinheit::deinitialisieren()
     if (!m_strom)
         return;
     // A wind-down the server never finished is dropped: nobody waits for it any more.
-    if (m_ausklangOp) {
-        pa_operation_cancel(m_ausklangOp);
-        pa_operation_unref(std::exchange(m_ausklangOp, nullptr));
-    }
+    weckerLoesen();
+    m_ausklingend = false;
     m_ausklang = nullptr;
     pa_stream_set_read_callback(m_strom, nullptr, nullptr);
     pa_stream_set_state_callback(m_strom, nullptr, nullptr);
+    pa_stream_set_suspended_callback(m_strom, nullptr, nullptr);
     if (pa_stream_get_state(m_strom) != PA_STREAM_UNCONNECTED)
         pa_stream_disconnect(m_strom);
     pa_stream_unref(m_strom);
@@ -204,6 +215,12 @@ qint32 PulseHALEinheit::korken(bool zu)
         m_gelesen = 0;
         m_beginn = pa_rtclock_now();
         m_letzteDaten = m_beginn;
+        m_ausklangStopp.reset();
+        m_rueckstand.reset();
+        // A source suspended before the stream starts stays so.
+        m_ausgesetztSeit.reset();
+        if (pa_stream_is_suspended(m_strom) == 1)
+            m_ausgesetztSeit = m_beginn;
         pa_stream_set_read_callback(m_strom, &PulseHALEinheit::lesenRueckruf, this);
     }
     struct Ergebnis {
@@ -218,6 +235,7 @@ qint32 PulseHALEinheit::korken(bool zu)
         lesen();
         weitergeben();
         pa_stream_set_read_callback(m_strom, nullptr, nullptr);
+        m_gekorkt = true;
     }
     if (!fertig)
         return m_verbindung.fehler() ? m_verbindung.fehler() : PA_ERR_TIMEOUT;
@@ -233,7 +251,7 @@ void PulseHALEinheit::stoppen()
 {
     {
         PulseVerbindung::Sperre sperre(m_verbindung);
-        if (m_gekorkt || m_ausklang)
+        if (m_gekorkt || m_ausklingend)
             return;
     }
     korken(true);
@@ -242,62 +260,144 @@ void PulseHALEinheit::stoppen()
 void PulseHALEinheit::ausklingen(std::function<void()> fertig)
 {
     PulseVerbindung::Sperre sperre(m_verbindung);
-    if (m_ausklang)
+    if (m_ausklingend) {
+        // Nobody waits for the rest any more (the source is retired, the program ends): what has
+        // come goes on, the rest stays unread.
+        if (!fertig)
+            ausklangBeenden();
         return;
+    }
+    m_ausklingend = true;
     m_ausklang = std::move(fertig);
-    if (!m_strom || m_gekorkt || pa_stream_get_state(m_strom) != PA_STREAM_READY) {
+    if (!m_ausklang || !m_strom || m_gekorkt || pa_stream_get_state(m_strom) != PA_STREAM_READY) {
         ausklangBeenden();
         return;
     }
+    // What was spoken up to now is what the stream owes; a server that stands still or is busy
+    // holds some of it and sends it once it goes on.
+    m_ausklangStopp = pa_rtclock_now();
+    m_ausklangAusgesetzt = m_ausgesetztSeit.has_value();
+    m_ausklangLebt = false;
     lesen();
-    // A server that stands still holds what was recorded meanwhile and sends it once it goes on;
-    // a cork now could overtake it there. The stream stays open until that much has come.
-    const pa_usec_t jetzt = pa_rtclock_now();
-    if (jetzt - m_letzteDaten > 3 * blockDauer) {
-        const pa_usec_t offen = jetzt - m_letzteDaten - std::min(jetzt - m_letzteDaten, 2 * blockDauer);
-        m_ausklangZiel = m_gelesen + pa_usec_to_bytes(offen, &m_spec) / pa_frame_size(&m_spec);
+    ausklangPruefen();
+    if (m_ausklingend) {
+        pa_buffer_attr klein = m_puffer;
+        klein.fragsize = quint32(pa_usec_to_bytes(ausklangBlock, &m_spec));
+        if (pa_operation* op = pa_stream_set_buffer_attr(m_strom, &klein, nullptr, nullptr))
+            pa_operation_unref(op);
+    }
+}
+
+void PulseHALEinheit::ausklangPruefen()
+{
+    if (!m_ausklingend || !m_ausklangStopp)
+        return;
+    if (m_ausgesetztSeit)
+        m_ausklangAusgesetzt = true;
+    if (m_ausklangAusgesetzt) {
+        // Suspended at the stop or since: it makes nothing more, and what comes once it goes on is
+        // after the stop. What it made before is here once the stream has stayed quiet a moment.
+        if (!m_ausgesetztSeit) {
+            ausklangBeenden(false);
+            return;
+        }
+        const pa_usec_t ruhigSeit = std::max(m_letzteDaten, *m_ausgesetztSeit);
+        if (pa_rtclock_now() >= ruhigSeit + ausklangRuhe) {
+            ausklangBeenden();
+            return;
+        }
+        weckerStellen(ruhigSeit + ausklangRuhe);
         return;
     }
-    zukorken();
+    // The source made the stop's time since the start, less the stream's gap (what it never made:
+    // a stall it did not make up for, a suspension): all of that is owed. A stream that sends as it
+    // records again after the stop has sent everything before it (the server sends in order), also
+    // where it made nothing for a while across the stop.
+    const double gelaufen = double(*m_ausklangStopp - std::min(*m_ausklangStopp, m_beginn)) / double(PA_USEC_PER_SEC);
+    const double gemacht = gelaufen - m_rueckstand.value_or(0.0);
+    if (m_ausklangLebt || double(m_gelesen) >= gemacht * m_spec.rate)
+        ausklangBeenden(false);
 }
 
-void PulseHALEinheit::zukorken()
+void PulseHALEinheit::weckerStellen(pa_usec_t wann)
 {
-    // The server answers the cork after everything it sent before: once the answer is here, all of
-    // it has been read.
-    m_ausklangZiel.reset();
-    m_ausklangOp = pa_stream_cork(
-        m_strom, 1,
-        [](pa_stream*, int, void* selbst) {
-            auto* einheit = static_cast<PulseHALEinheit*>(selbst);
-            pa_operation_unref(std::exchange(einheit->m_ausklangOp, nullptr));
-            einheit->ausklangBeenden();
-        },
-        this);
-    if (!m_ausklangOp)
-        ausklangBeenden();
+    // Without a connection the stream is gone too, and its end ends the wind-down.
+    pa_context* kontext = m_verbindung.kontext();
+    if (!kontext)
+        return;
+    if (m_ruheWecker)
+        pa_context_rttime_restart(kontext, m_ruheWecker, wann);
+    else
+        m_ruheWecker = pa_context_rttime_new(kontext, wann, &PulseHALEinheit::ruheAbgelaufen, this);
 }
 
-double PulseHALEinheit::stillstand() const
+void PulseHALEinheit::weckerLoesen()
+{
+    if (!m_ruheWecker)
+        return;
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_verbindung.schleife());
+    api->time_free(std::exchange(m_ruheWecker, nullptr));
+}
+
+void PulseHALEinheit::ruheAbgelaufen(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* selbst)
+{
+    static_cast<PulseHALEinheit*>(selbst)->ausklangPruefen();
+}
+
+void PulseHALEinheit::rueckstandNehmen(pa_usec_t jetzt, quint64 frames)
+{
+    // After a pause in the stream (a stall, a suspension) its gap may have grown: measured anew.
+    const pa_usec_t vorher = m_letzteDaten;
+    if (jetzt - std::min(jetzt, vorher) > 3 * blockDauer)
+        m_rueckstand.reset();
+    m_gelesen += frames;
+    m_letzteDaten = jetzt;
+    // The time since the start less what came: the gap, plus how late this block is. The least of
+    // it is the gap (a stream that sends ahead makes it less, which only asks for more).
+    const double rueckstand =
+        double(jetzt - std::min(jetzt, m_beginn)) / double(PA_USEC_PER_SEC) - double(m_gelesen) / m_spec.rate;
+    m_rueckstand = std::min(rueckstand, m_rueckstand.value_or(rueckstand));
+    // A block that comes half its length after the one before, once the stop is a moment past, is
+    // sent as it is recorded: the stream has caught up with the stop.
+    if (m_ausklingend && m_ausklangStopp && jetzt >= *m_ausklangStopp + ausklangNachlauf &&
+        double(jetzt - vorher) / double(PA_USEC_PER_SEC) >= double(frames) / m_spec.rate / 2)
+        m_ausklangLebt = true;
+}
+
+double PulseHALEinheit::fehlzeit() const
 {
     PulseVerbindung::Sperre sperre(m_verbindung);
-    if (m_spec.rate == 0)
+    if (m_spec.rate == 0 || m_beginn == 0)
         return 0;
-    const double gelaufen = double(m_letzteDaten - m_beginn) / double(PA_USEC_PER_SEC);
+    const pa_usec_t ende = m_ausklangStopp.value_or(pa_rtclock_now());
+    const double gelaufen = double(ende - std::min(ende, m_beginn)) / double(PA_USEC_PER_SEC);
     return std::max(0.0, gelaufen - double(m_gelesen) / m_spec.rate);
 }
 
-void PulseHALEinheit::ausklangBeenden()
+double PulseHALEinheit::seitStart() const
 {
-    m_ausklangZiel.reset();
-    if (m_ausklangOp) {
-        pa_operation_cancel(m_ausklangOp);
-        pa_operation_unref(std::exchange(m_ausklangOp, nullptr));
-    }
-    lesen();
+    PulseVerbindung::Sperre sperre(m_verbindung);
+    if (m_beginn == 0)
+        return 0;
+    const pa_usec_t jetzt = pa_rtclock_now();
+    return double(jetzt - std::min(jetzt, m_beginn)) / double(PA_USEC_PER_SEC);
+}
+
+void PulseHALEinheit::ausklangBeenden(bool restLesen)
+{
+    m_ausklingend = false;
+    weckerLoesen();
+    if (restLesen)
+        lesen();
     weitergeben();
-    if (m_strom)
+    if (m_strom) {
         pa_stream_set_read_callback(m_strom, nullptr, nullptr);
+        // Nothing more is wanted from the server; its answer is not waited for.
+        if (!m_gekorkt && pa_stream_get_state(m_strom) == PA_STREAM_READY) {
+            if (pa_operation* op = pa_stream_cork(m_strom, 1, nullptr, nullptr))
+                pa_operation_unref(op);
+        }
+    }
     m_gekorkt = true;
     if (const std::function<void()> fertig = std::exchange(m_ausklang, nullptr))
         fertig();
@@ -307,9 +407,21 @@ void PulseHALEinheit::stromZustand(pa_stream* strom, void* selbst)
 {
     auto* einheit = static_cast<PulseHALEinheit*>(selbst);
     // The stream went with its source or the server: nothing more will come for a wind-down.
-    if (einheit->m_ausklang && !PA_STREAM_IS_GOOD(pa_stream_get_state(strom)))
+    if (einheit->m_ausklingend && !PA_STREAM_IS_GOOD(pa_stream_get_state(strom)))
         einheit->ausklangBeenden();
     einheit->m_verbindung.signalisieren();
+}
+
+void PulseHALEinheit::ausgesetztGeaendert(pa_stream* strom, void* selbst)
+{
+    auto* einheit = static_cast<PulseHALEinheit*>(selbst);
+    const pa_usec_t jetzt = pa_rtclock_now();
+    const int ausgesetzt = pa_stream_is_suspended(strom);
+    if (ausgesetzt == 1 && !einheit->m_ausgesetztSeit)
+        einheit->m_ausgesetztSeit = jetzt;
+    else if (ausgesetzt == 0)
+        einheit->m_ausgesetztSeit.reset();
+    einheit->ausklangPruefen();
 }
 
 void PulseHALEinheit::lauschen(quint32 geraet, std::function<void()> aenderung)
@@ -331,10 +443,11 @@ void PulseHALEinheit::lesenRueckruf(pa_stream*, size_t, void* selbst)
 
 void PulseHALEinheit::lesen()
 {
-    if (!m_strom || !m_kaestchen)
-        return;
     const size_t rahmen = pa_frame_size(&m_spec);
     for (;;) {
+        // A wind-down that ended on the way takes nothing more.
+        if (!m_strom || !m_kaestchen || m_gekorkt)
+            return;
         const size_t lesbar = pa_stream_readable_size(m_strom);
         if (lesbar == 0 || lesbar == size_t(-1))
             return;
@@ -345,12 +458,9 @@ void PulseHALEinheit::lesen()
         // No data with a size is a hole in the stream: skipped.
         if (daten)
             sammeln(static_cast<const float*>(daten), quint32(bytes / rahmen));
-        m_gelesen += bytes / rahmen;
-        m_letzteDaten = pa_rtclock_now();
+        rueckstandNehmen(pa_rtclock_now(), bytes / rahmen);
         pa_stream_drop(m_strom);
-        // A wind-down that waited for what a standing server held has it now.
-        if (m_ausklangZiel && m_gelesen >= *m_ausklangZiel)
-            zukorken();
+        ausklangPruefen();
     }
 }
 

@@ -8,8 +8,11 @@
 
 #include <pulse/channelmap.h>
 #include <pulse/def.h>
+#include <pulse/mainloop-api.h>
 #include <pulse/sample.h>
 #include <pulse/stream.h>
+
+#include <optional>
 
 class PulseVerbindung;
 
@@ -21,6 +24,12 @@ class PulseVerbindung;
 // the box, at most the maximum frame count each; it takes no lock of ours and allocates nothing. A
 // source that runs at a low latency for another program sends a few milliseconds at a time:
 // handed on one by one, each would wake the delivery queue.
+//
+// A wind-down counts samples, not answers: it ends once the stream has delivered what its source
+// made up to the stop (the time since the start, less the stream's own gap), or sends as it
+// records again after the stop. The server may answer a question before it sends what it holds
+// for the stream (a busy or stalled server has a queue of it), so an answer says nothing about
+// what is still on its way.
 class PulseHALEinheit final : public HALEinheit {
 public:
     // Null when the sound server cannot be reached.
@@ -40,7 +49,8 @@ public:
     qint32 starten() override;
     void stoppen() override;
     void ausklingen(std::function<void()> fertig) override;
-    double stillstand() const override;
+    double fehlzeit() const override;
+    double seitStart() const override;
     void lauschen(quint32 geraet, std::function<void()> aenderung) override;
     void lauschenBeenden() override;
 
@@ -48,10 +58,17 @@ private:
     explicit PulseHALEinheit(PulseVerbindung& verbindung);
     static void lesenRueckruf(pa_stream* strom, size_t, void* selbst);
     static void stromZustand(pa_stream* strom, void* selbst);
-    // Under the loop lock: the stream is corked or gone; the rest goes to the box, then `fertig`.
-    void ausklangBeenden();
-    // Under the loop lock: the cork of a wind-down.
-    void zukorken();
+    static void ausgesetztGeaendert(pa_stream* strom, void* selbst);
+    static void ruheAbgelaufen(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* selbst);
+    // Under the loop lock: whether the wind-down has what it waits for; ends it then.
+    void ausklangPruefen();
+    // Under the loop lock: the stream has delivered what it owed (`restLesen` false: what came after
+    // that stays unread), or is gone; the rest goes to the box, then `fertig`.
+    void ausklangBeenden(bool restLesen = true);
+    // Under the loop lock: `frames` read at `jetzt`; the stream's gap measured anew.
+    void rueckstandNehmen(pa_usec_t jetzt, quint64 frames);
+    void weckerStellen(pa_usec_t wann);
+    void weckerLoesen();
     // Under the loop lock: collects everything readable, hands full blocks to the box.
     void lesen();
     void sammeln(const float* proben, quint32 frames);
@@ -75,14 +92,24 @@ private:
     pa_stream* m_strom = nullptr;
     // The stream has been corked for good; nothing more is read.
     bool m_gekorkt = false;
-    // A wind-down under way: its cork, and whom to tell once it is done. While the server stands
-    // still at the stop, the frames to read before the cork goes out.
-    pa_operation* m_ausklangOp = nullptr;
+    // A wind-down under way, whom to tell once it is done, and the moment of the stop it was asked
+    // for (kept afterwards: the stream's running time ends there); whether the source was suspended
+    // at the stop or since, and whether the stream sends as it records again after the stop. While
+    // the source is suspended, the timer that ends it once the stream stayed quiet.
+    bool m_ausklingend = false;
     std::function<void()> m_ausklang;
-    std::optional<quint64> m_ausklangZiel;
+    std::optional<pa_usec_t> m_ausklangStopp;
+    bool m_ausklangAusgesetzt = false;
+    bool m_ausklangLebt = false;
+    pa_time_event* m_ruheWecker = nullptr;
     // When the stream started, the frames read since, and when the last came (pa_rtclock_now).
     pa_usec_t m_beginn = 0;
     quint64 m_gelesen = 0;
     pa_usec_t m_letzteDaten = 0;
+    // Since when the source is suspended.
+    std::optional<pa_usec_t> m_ausgesetztSeit;
+    // The stream's gap (s): the least of the time since the start less what came, since its last
+    // pause; what it never made, as the stream shows it.
+    std::optional<double> m_rueckstand;
     quint64 m_beobachtung = 0;
 };

@@ -6,6 +6,7 @@
 #include <pulse/proplist.h>
 #include <pulse/rtclock.h>
 #include <pulse/subscribe.h>
+#include <pulse/timeval.h>
 
 #include <utility>
 
@@ -126,6 +127,7 @@ void PulseVerbindung::nachfragen()
             auto* selbst = static_cast<PulseVerbindung*>(daten);
             selbst->m_probeUnterwegs = false;
             selbst->m_stumm = false;
+            selbst->m_beantwortetGefragt = selbst->m_probeSeit;
         },
         this);
     if (!probe)
@@ -153,10 +155,14 @@ PulseVerbindung::Lage PulseVerbindung::lage()
     if (zustand != PA_CONTEXT_READY)
         return Lage{Zustand::weg, m_sitzung};
     const auto geduld = pa_usec_t(std::chrono::microseconds(antwortFrist).count());
-    if (m_probeUnterwegs && pa_rtclock_now() - m_probeSeit >= geduld)
+    const pa_usec_t jetzt = pa_rtclock_now();
+    if (m_probeUnterwegs && jetzt - m_probeSeit >= geduld)
         m_stumm = true;
+    // Before the first answer the connect itself was the last one, as old as the connection.
+    const pa_usec_t gefragt = m_beantwortetGefragt ? m_beantwortetGefragt : m_verbundenSeit;
+    const auto alter = std::chrono::milliseconds(qint64((jetzt - std::min(jetzt, gefragt)) / PA_USEC_PER_MSEC));
     nachfragen();
-    return Lage{m_stumm ? Zustand::antwortetNicht : Zustand::antwortet, m_sitzung};
+    return Lage{m_stumm ? Zustand::antwortetNicht : Zustand::antwortet, m_sitzung, alter};
 }
 
 void PulseVerbindung::zustandGeaendert(pa_context* kontext, void* daten)
@@ -171,6 +177,8 @@ void PulseVerbindung::zustandGeaendert(pa_context* kontext, void* daten)
     // runs. The device list stays as it was until the server is back.
     if (zustand == PA_CONTEXT_READY) {
         selbst->m_verbunden = true;
+        selbst->m_verbundenSeit = pa_rtclock_now();
+        selbst->m_beantwortetGefragt = 0;
         ++selbst->m_sitzung;
         selbst->abonnieren();
     } else if (!PA_CONTEXT_IS_GOOD(zustand) && std::exchange(selbst->m_verbunden, false)) {

@@ -44,6 +44,8 @@ public:
         // Counts the connections that came up: a new number means the server was restarted (or
         // came back) since.
         quint64 sitzung = 0;
+        // How long ago the last question it answered was asked (`antwortet` is as old as that).
+        std::chrono::milliseconds antwortAlter{0};
     };
 
     static PulseVerbindung& geteilt();
@@ -136,7 +138,9 @@ private:
     bool m_verbunden = false; // the context is ready
     bool m_stumm = false;
     bool m_probeUnterwegs = false;
-    pa_usec_t m_probeSeit = 0; // when the open question was asked
+    pa_usec_t m_probeSeit = 0;          // when the open question was asked
+    pa_usec_t m_beantwortetGefragt = 0; // when the last answered question was asked (0: none yet)
+    pa_usec_t m_verbundenSeit = 0;      // when the connection came up
     quint64 m_sitzung = 0;
     int m_wartende = 0; // calls waiting in `wartenBis`, the lock let go
 
