@@ -86,6 +86,14 @@ bool istZahlwort(const QString& wort)
 // The words of the raw text's numbers, counted: "viertel vor drei", "drei Euro fünfzig", "erstens".
 // Their values are the fact check's to compare, however the polish writes them (14:45, "3,50 €",
 // "1."). A unit said as a word counts as kept when the polish writes its symbol ("Prozent" as "%").
+bool bruchWort(const QString& w)
+{
+    static const QSet<QString> menge{u"drittel"_s,     u"viertel"_s,     u"fünftel"_s,  u"sechstel"_s, u"siebtel"_s,
+                                     u"achtel"_s,      u"neuntel"_s,     u"zehntel"_s,  u"zwölftel"_s, u"zwanzigstel"_s,
+                                     u"hundertstel"_s, u"tausendstel"_s, u"drittels"_s, u"viertels"_s};
+    return menge.contains(w);
+}
+
 QHash<QString, int> zahlWoerter(const QString& roh, const QString& poliert)
 {
     // The units the polish writes with a number, by key: "kg" as well as "Kilo".
@@ -94,8 +102,12 @@ QHash<QString, int> zahlWoerter(const QString& roh, const QString& poliert)
         polierteEinheiten.insert(z.einheit);
     QHash<QString, int> anzahl;
     for (const Zahlenleser::Zahl& z : Zahlenleser::lesen(roh)) {
-        for (const QString& w : vergleichsWoerter(roh.mid(z.anfang, z.ende - z.anfang)))
-            ++anzahl[w];
+        // A fraction's noun is free only where the polish writes the fraction as a mark
+        // (`alsZeichenGeschrieben`): "zwei Drittel" read as one value must not let "2" stand for it.
+        for (const QString& w : vergleichsWoerter(roh.mid(z.anfang, z.ende - z.anfang))) {
+            if (!bruchWort(w))
+                ++anzahl[w];
+        }
         if (z.einheitAnfang < 0)
             continue;
         if (!polierteEinheiten.contains(z.einheit)) {
@@ -182,14 +194,6 @@ Zahlzeichen zahlzeichenZaehlen(const QString& poliert)
         }
     }
     return z;
-}
-
-bool bruchWort(const QString& w)
-{
-    static const QSet<QString> menge{u"drittel"_s,     u"viertel"_s,     u"fünftel"_s,  u"sechstel"_s, u"siebtel"_s,
-                                     u"achtel"_s,      u"neuntel"_s,     u"zehntel"_s,  u"zwölftel"_s, u"zwanzigstel"_s,
-                                     u"hundertstel"_s, u"tausendstel"_s, u"drittels"_s, u"viertels"_s};
-    return menge.contains(w);
 }
 
 // The raw words a polish writes as a mark of the number they belong to (`Zahlzeichen`), as far as
