@@ -282,28 +282,36 @@ private Q_SLOTS:
     // The time limit is for a keyring that does not answer, not for a person typing: a call the
     // user asked for waits while the prompt is open, past the limit, and is carried out when the
     // person unlocks; Escape ends it, and nothing is changed. The same for a provider's own window
-    // before a change (KeePassXC's confirmation of a removal or a new item).
+    // before a change (KeePassXC's confirmation of a removal or a new item). The limit may pass while
+    // the request to put the prompt up is still on its way: the person who then sees it is waited
+    // for as well.
     void personAmPrompt_data()
     {
         QTest::addColumn<QString>("art");
         QTest::addColumn<bool>("entsperrt");
         QTest::addColumn<bool>("anbieterFragt");
+        QTest::addColumn<bool>("anfrageUnterwegs");
         for (const char* art : {"löschen", "schreiben"}) {
-            QTest::addRow("%s, entsperrt nach der Frist", art) << QString::fromUtf8(art) << true << false;
-            QTest::addRow("%s, abgewiesen nach der Frist", art) << QString::fromUtf8(art) << false << false;
+            QTest::addRow("%s, entsperrt nach der Frist", art) << QString::fromUtf8(art) << true << false << false;
+            QTest::addRow("%s, abgewiesen nach der Frist", art) << QString::fromUtf8(art) << false << false << false;
+            QTest::addRow("%s, Frist endet, während der Prompt aufgeht", art)
+                << QString::fromUtf8(art) << true << false << true;
         }
         for (const char* art : {"löschen", "anlegen"}) {
             QTest::addRow("%s, Anbieter fragt, bestätigt nach der Frist", art)
-                << QString::fromUtf8(art) << true << true;
+                << QString::fromUtf8(art) << true << true << false;
             QTest::addRow("%s, Anbieter fragt, abgewiesen nach der Frist", art)
-                << QString::fromUtf8(art) << false << true;
+                << QString::fromUtf8(art) << false << true << false;
         }
+        QTest::addRow("schreiben, Frist endet, während der Prompt aufgeht, abgewiesen")
+            << QStringLiteral("schreiben") << false << false << true;
     }
     void personAmPrompt()
     {
         QFETCH(QString, art);
         QFETCH(bool, entsperrt);
         QFETCH(bool, anbieterFragt);
+        QFETCH(bool, anfrageUnterwegs);
         const QString neu = QStringLiteral("neues-konto");
         FakeSchluesselbund bund;
         bund.setzen(konto, "sk-alt");
@@ -312,6 +320,8 @@ private Q_SLOTS:
             bund.entsperren();
             bund.setFragtBeimAendern(true);
         }
+        if (anfrageUnterwegs)
+            bund.setVerhalten(Verhalten::stumm, QStringLiteral("Prompt"));
         Grenze grenze;
         SecretServiceTresor tresor(FakeSchluesselbund::standardDienst(), grenze.frist());
         auto zukunft = abseits(
@@ -323,6 +333,11 @@ private Q_SLOTS:
             TresorAnlass::nutzer);
         QTRY_VERIFY(bund.aufrufe().contains(QStringLiteral("Prompt")));
         grenze.erreichen();
+        if (anfrageUnterwegs) {
+            // The keyring puts the prompt up a moment after the limit passed.
+            QTest::qWait(300);
+            bund.setVerhalten(Verhalten::wartet);
+        }
         QTest::qWait(300);
         QVERIFY(!fertig(zukunft));
 

@@ -48,9 +48,11 @@ struct Anfrage {
 std::optional<Anfrage> anfragen(GDBusConnection* bus, const std::string& daemon, const std::vector<std::string>& pfade);
 
 // Shows the prompt and waits for its end: true when the person agreed, false when they dismissed
-// it, the daemon refused to show it or left the bus. `gezeigt` runs once the prompt is up, before
-// the wait for the person. `ergebnis`, when given, takes what the prompt completed with.
+// it, the daemon refused to show it or left the bus. `unterwegs(true)` runs before the request to
+// show it goes out, `gezeigt` once the prompt is up, and `unterwegs(false)` after the daemon's
+// answer to that request, either way. `ergebnis`, when given, takes what the prompt completed with.
 bool zeigen(GDBusConnection* bus, const std::string& daemon, const std::string& prompt,
-            const std::function<void()>& gezeigt, GVariant** ergebnis = nullptr);
+            const std::function<void(bool)>& unterwegs, const std::function<void()>& gezeigt,
+            GVariant** ergebnis = nullptr);
 
 } // namespace SchluesselbundPrompt

@@ -143,6 +143,8 @@ struct SecretServiceTresor::Auftrag {
     std::function<bool()> nochGewollt;
     // Tells the caller that a person is answering a prompt: it waits for them from then on.
     std::function<void()> wartetAufPerson;
+    // Tells the caller that a request to show a prompt is on its way (true) or answered (false).
+    std::function<void(bool)> promptUnterwegs;
 
     Merkmale merkmale(const QByteArray& konto) const
     {
@@ -178,7 +180,7 @@ struct SecretServiceTresor::Auftrag {
                 return false;
             if (anlass == TresorAnlass::start && startGefragt->exchange(true))
                 return false;
-            return SchluesselbundPrompt::zeigen(bus, daemon, prompt, wartetAufPerson, ergebnis);
+            return SchluesselbundPrompt::zeigen(bus, daemon, prompt, promptUnterwegs, wartetAufPerson, ergebnis);
         }();
         if (zug == Zug::eigener)
             prompts->beenden(daemon);
@@ -272,7 +274,15 @@ struct Lauf {
     std::stop_source ende;
     // A person has been shown a prompt for this call (or one it waits for).
     std::atomic<bool> person{false};
+    // A request to show a prompt has gone out and the daemon has not answered it yet; `wechsel`
+    // tells its answer. Both under `sperre`.
+    bool promptUnterwegs = false;
+    std::condition_variable_any wechsel;
 };
+
+// How long a caller whose limit passed waits for the daemon's answer to a request to show a prompt
+// that is already on its way: a daemon that is there answers it at once.
+constexpr std::chrono::seconds promptAntwortZeit{2};
 
 qint64 jetztMs()
 {
@@ -320,7 +330,14 @@ T SecretServiceTresor::ausfuehren(std::function<T(const Auftrag&)> arbeit, T zuS
                         const std::lock_guard<std::mutex> sperre(lauf->sperre);
                         return !lauf->aufgegeben;
                     },
-                    [lauf] { lauf->person = true; }};
+                    [lauf] { lauf->person = true; },
+                    [lauf](bool unterwegs) {
+                        {
+                            const std::lock_guard<std::mutex> sperre(lauf->sperre);
+                            lauf->promptUnterwegs = unterwegs;
+                        }
+                        lauf->wechsel.notify_all();
+                    }};
     try {
         std::thread([lauf, arbeit = std::move(arbeit), auftrag = std::move(auftrag), still = m_stillBis] {
             // libsecret's objects made here attach to this context, not to the window's, and the
@@ -345,6 +362,14 @@ T SecretServiceTresor::ausfuehren(std::function<T(const Auftrag&)> arbeit, T zuS
         return zuSpaet;
     }
     m_frist(lauf->ende.get_token());
+    // The limit passed just as the prompt was being put up: the daemon's answer to that request says
+    // whether a person now sees it, and a prompt put up for a call already given up would ask them
+    // for nothing.
+    {
+        std::unique_lock<std::mutex> sperre(lauf->sperre);
+        lauf->wechsel.wait_for(sperre, lauf->ende.get_token(), promptAntwortZeit,
+                               [&] { return !lauf->promptUnterwegs; });
+    }
     // The limit is for a keyring that does not answer, not for a person typing its password.
     if (lauf->person.load())
         warten(lauf->ende.get_token(), std::nullopt);
