@@ -665,14 +665,11 @@ private Q_SLOTS:
         QVERIFY2(std::abs(*genannt - (laufzeit - datei)) <= 1.0, qPrintable(*gesagt));
         QVERIFY2(*genannt >= ohneQuelle - 1.0 && *genannt <= hoechstens + 1.0,
                  qPrintable(*gesagt + QStringLiteral(" (at most %1 s)").arg(hoechstens)));
+        // The recording is kept. Also where the whole tone fell into the gap: the engine heard the
+        // seconds after it (the stand-in answers every file with its text), and the user learns
+        // what is missing beside that text.
         const QString satz = QStringLiteral("Aufnahme unvollständig — %1 s nicht aufgenommen.").arg(*genannt);
-        if (!schritte.isEmpty()) {
-            // The recording is kept.
-            satzUndRettungPruefen(satz);
-        } else {
-            // The words fell all into the gap: nothing was understood, and the user learns why.
-            QCOMPARE(p.phase(), MacDiktatPhase::fehler(QStringLiteral("Nichts verstanden — ") + satz));
-        }
+        satzUndRettungPruefen(satz);
         for (const QString& hinweis : p.hinweise())
             QVERIFY2(!hinweis.contains(QStringLiteral("Tonserver")), qPrintable(hinweis));
     }
