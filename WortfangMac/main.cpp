@@ -1,11 +1,13 @@
 #include "app/ansicht/WortfangMacApp.h"
 #include "app/linux/Anzeige.h"
 #include "grund/DiagnoseLog.h"
+#include "grund/linux/SecretServiceTresor.h"
 #include "kurzbefehle/Tastennamen.h"
 
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
@@ -17,15 +19,28 @@ int main(int argc, char** argv)
         DiagnoseLog::schreiben(text);
         return 1;
     }
-    QApplication anwendung(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Wortfang"));
-    QApplication::setApplicationVersion(QStringLiteral(WORTFANG_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("wortfang"));
-    // A menu-bar application: closing its last window does not end it.
-    QApplication::setQuitOnLastWindowClosed(false);
-    Tastennamen::installieren();
-    WortfangMacApp wortfang;
-    const int ausgang = anwendung.exec();
-    wortfang.feierabend();
+    int ausgang = 0;
+    {
+        QApplication anwendung(argc, argv);
+        QApplication::setApplicationName(QStringLiteral("Wortfang"));
+        QApplication::setApplicationVersion(QStringLiteral(WORTFANG_VERSION));
+        QApplication::setDesktopFileName(QStringLiteral("wortfang"));
+        // A menu-bar application: closing its last window does not end it.
+        QApplication::setQuitOnLastWindowClosed(false);
+        Tastennamen::installieren();
+        WortfangMacApp wortfang;
+        ausgang = anwendung.exec();
+        wortfang.feierabend();
+        // A keyring call still under way on its own thread (the start-up's warm-up, a slow store)
+        // is given a moment to end before anything is torn down.
+        SecretServiceTresor::ruhig(std::chrono::seconds(2));
+    }
+    // One still running (a store that does not answer) would meet the libraries' exit handlers
+    // freeing what it uses: the process then ends without them. Everything of ours is saved.
+    if (!SecretServiceTresor::ruhig(std::chrono::milliseconds(0))) {
+        DiagnoseLog::schreiben(QStringLiteral("Ende: ein Aufruf des Schlüsselbunds läuft noch — Ende ohne Aufräumen"));
+        std::fflush(nullptr);
+        std::_Exit(ausgang);
+    }
     return ausgang;
 }

@@ -457,6 +457,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, art);
         QFETCH(QString, nurMethode);
+        QVERIFY(SecretServiceTresor::ruhig(std::chrono::seconds(10)));
         FakeSchluesselbund bund;
         bund.setzen(konto, "sk-alt");
         if (!nurMethode.isEmpty())
@@ -470,6 +471,8 @@ private Q_SLOTS:
         QTRY_VERIFY(bund.aufrufe().contains(nurMethode.isEmpty() ? QStringLiteral("GetAll") : nurMethode));
         grenze.erreichen();
         QCOMPARE(abwarten(zukunft), TresorStatus::gesperrt);
+        // The call given up still waits on its own thread: the program's end would wait for it.
+        QVERIFY(!SecretServiceTresor::ruhig(std::chrono::milliseconds(100)));
 
         // For a while the window's thread does not wait on that keyring again: it answers at once
         // and sends it nothing (a call made would reach the keyring, held or not).
@@ -482,6 +485,7 @@ private Q_SLOTS:
         // the caller gave up on changes nothing.
         bund.setVerhalten(Verhalten::entsperrbar);
         QTest::qWait(500);
+        QVERIFY(SecretServiceTresor::ruhig(std::chrono::seconds(10)));
         QVERIFY(!bund.aufrufe().contains(QStringLiteral("Delete")));
         QCOMPARE(bund.wert(konto), std::optional<QByteArray>("sk-alt"));
     }

@@ -280,6 +280,9 @@ struct Lauf {
     std::condition_variable_any wechsel;
 };
 
+// The calls of every store still running on their own threads.
+std::atomic<int> laufendeAufrufe{0};
+
 // How long a caller whose limit passed waits for the daemon's answer to a request to show a prompt
 // that is already on its way: a daemon that is there answers it at once.
 constexpr std::chrono::seconds promptAntwortZeit{2};
@@ -303,6 +306,17 @@ void warten(std::stop_token ende, std::optional<std::chrono::milliseconds> zeitl
 }
 
 } // namespace
+
+bool SecretServiceTresor::ruhig(std::chrono::milliseconds frist)
+{
+    const auto ende = std::chrono::steady_clock::now() + frist;
+    while (laufendeAufrufe.load() > 0) {
+        if (std::chrono::steady_clock::now() >= ende)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
 
 SecretServiceTresor::SecretServiceTresor(QString dienst, std::chrono::milliseconds zeitlimit)
     : SecretServiceTresor(std::move(dienst), [zeitlimit](std::stop_token ende) { warten(ende, zeitlimit); })
@@ -338,6 +352,7 @@ T SecretServiceTresor::ausfuehren(std::function<T(const Auftrag&)> arbeit, T zuS
                         }
                         lauf->wechsel.notify_all();
                     }};
+    ++laufendeAufrufe;
     try {
         std::thread([lauf, arbeit = std::move(arbeit), auftrag = std::move(auftrag), still = m_stillBis] {
             // libsecret's objects made here attach to this context, not to the window's, and the
@@ -357,8 +372,10 @@ T SecretServiceTresor::ausfuehren(std::function<T(const Auftrag&)> arbeit, T zuS
                 lauf->ergebnis = std::move(ergebnis);
             }
             lauf->ende.request_stop();
+            --laufendeAufrufe;
         }).detach();
     } catch (const std::system_error&) {
+        --laufendeAufrufe;
         return zuSpaet;
     }
     m_frist(lauf->ende.get_token());

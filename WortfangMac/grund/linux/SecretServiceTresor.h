@@ -53,6 +53,11 @@ public:
     explicit SecretServiceTresor(QString dienst, std::chrono::milliseconds zeitlimit = std::chrono::seconds(3));
     SecretServiceTresor(QString dienst, Frist frist);
 
+    // Waits up to `frist` until no call of any store of this process still runs on its own thread;
+    // false when one still does. The end of the process asks first: a call still inside libsecret
+    // and libgcrypt must not meet their memory torn down by the exit handlers under it.
+    static bool ruhig(std::chrono::milliseconds frist);
+
     Gelesen lesen(const QString& konto) override;
     TresorStatus aktualisieren(const QString& konto, const QByteArray& daten) override;
     TresorStatus hinzufuegen(const QString& konto, const QByteArray& daten) override;
