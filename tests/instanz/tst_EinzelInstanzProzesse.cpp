@@ -49,15 +49,33 @@ class TestEinzelInstanzProzesse : public QObject {
         }
         return false;
     }
-    static std::unique_ptr<QProcess> starten(const QStringList& argumente = {})
+    // A copy in a session of its own, as one started from the desktop is: what the test run's own
+    // process group is sent (job control, an orphaned group's SIGHUP and SIGCONT) does not reach a
+    // copy the test holds stopped.
+    static std::unique_ptr<QProcess> vorbereiten()
     {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->setChildProcessModifier([] { ::setsid(); });
+        return p;
+    }
+    static std::unique_ptr<QProcess> starten(const QStringList& argumente = {})
+    {
+        auto p = vorbereiten();
         p->start(QStringLiteral(WORTFANG_PROGRAMM), argumente);
         return p;
+    }
+    // How a copy ended, with the log for a failure.
+    static QByteArray ende(const QProcess& p)
+    {
+        return QStringLiteral("%1, exit code %2; log:\n%3")
+            .arg(p.exitStatus() == QProcess::NormalExit ? QStringLiteral("NormalExit") : QStringLiteral("CrashExit"))
+            .arg(p.exitCode())
+            .arg(LogLeser::meldungen().join(u'\n'))
+            .toLocal8Bit();
     }
 
 private Q_SLOTS:
@@ -71,7 +89,7 @@ private Q_SLOTS:
 
         auto zweite = starten();
         QVERIFY(zweite->waitForFinished(20000));
-        QCOMPARE(zweite->exitStatus(), QProcess::NormalExit);
+        QVERIFY2(zweite->exitStatus() == QProcess::NormalExit, ende(*zweite).constData());
         QCOMPARE(zweite->exitCode(), 0);
         QCOMPARE(erste->state(), QProcess::Running);
         QVERIFY(LogLeser::meldungen().contains(QStringLiteral("Zweite Instanz beendet — Wortfang läuft bereits aus ") +
@@ -102,7 +120,7 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("name held by PID %1; log:\n").arg(besitzer()) +
                             LogLeser::meldungen().join(u'\n')));
         QVERIFY(erste->waitForFinished(5000));
-        QCOMPARE(erste->exitStatus(), QProcess::CrashExit); // force-quit
+        QVERIFY2(erste->exitStatus() == QProcess::CrashExit, ende(*erste).constData()); // force-quit
         bool gefunden = false;
         for (const QString& m : LogLeser::meldungen())
             gefunden |= m.startsWith(QStringLiteral("Vorgänger ohne Herzschlag seit 6")) &&
@@ -112,7 +130,7 @@ private Q_SLOTS:
         // SIGTERM ends a copy through its event loop.
         dritte->terminate();
         QVERIFY(dritte->waitForFinished(10000));
-        QCOMPARE(dritte->exitStatus(), QProcess::NormalExit);
+        QVERIFY2(dritte->exitStatus() == QProcess::NormalExit, ende(*dritte).constData());
         QCOMPARE(dritte->exitCode(), 0);
     }
 
@@ -154,7 +172,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(Herzschlag::lesen().value_or(Herzschlag{}).pid, qint32(erste->processId()), 10000);
         auto zweite = starten();
         QVERIFY(zweite->waitForFinished(20000));
-        QCOMPARE(zweite->exitStatus(), QProcess::NormalExit);
+        QVERIFY2(zweite->exitStatus() == QProcess::NormalExit, ende(*zweite).constData());
         QCOMPARE(zweite->exitCode(), 0);
         QVERIFY2(
             LogLeser::meldungen().contains(QStringLiteral("Zweite Instanz beendet — Wortfang läuft bereits (PID ") +
@@ -168,7 +186,7 @@ private Q_SLOTS:
 
         erste->terminate();
         QVERIFY(erste->waitForFinished(10000));
-        QCOMPARE(erste->exitStatus(), QProcess::NormalExit);
+        QVERIFY2(erste->exitStatus() == QProcess::NormalExit, ende(*erste).constData());
         QCOMPARE(erste->exitCode(), 0);
     }
 
@@ -183,11 +201,7 @@ private Q_SLOTS:
         // A second name of the same file, as the package's old file was: removing it leaves the
         // running program without one.
         QVERIFY(::link(WORTFANG_PROGRAMM, QFile::encodeName(alt).constData()) == 0);
-        auto erste = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        erste->setProcessEnvironment(env);
-        erste->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        auto erste = vorbereiten();
         erste->start(alt, {});
         QVERIFY(erste->waitForStarted());
         QVERIFY(warteAufBesitzer(erste->processId()));
@@ -204,7 +218,7 @@ private Q_SLOTS:
 
         erste->terminate();
         QVERIFY(erste->waitForFinished(10000));
-        QCOMPARE(erste->exitStatus(), QProcess::NormalExit);
+        QVERIFY2(erste->exitStatus() == QProcess::NormalExit, ende(*erste).constData());
     }
 
     // The set-up's restart while the going copy takes long to end (a model still reaching the disk):
@@ -231,7 +245,7 @@ private Q_SLOTS:
         ::kill(alterPid, SIGTERM);
         ::kill(alterPid, SIGCONT);
         QVERIFY(alte->waitForFinished(40000));
-        QCOMPARE(alte->exitStatus(), QProcess::NormalExit);
+        QVERIFY2(alte->exitStatus() == QProcess::NormalExit, ende(*alte).constData());
         QVERIFY(warteAufBesitzer(neue->processId()));
         QVERIFY(LogLeser::meldungen().contains(QStringLiteral("Neustart: Vorgänger (PID ") + QString::number(alterPid) +
                                                QStringLiteral(") beendet")));
@@ -239,7 +253,7 @@ private Q_SLOTS:
 
         neue->terminate();
         QVERIFY(neue->waitForFinished(10000));
-        QCOMPARE(neue->exitStatus(), QProcess::NormalExit);
+        QVERIFY2(neue->exitStatus() == QProcess::NormalExit, ende(*neue).constData());
     }
 
     // A copy in its end, which may take up to 30 s while a downloaded model reaches the disk: this
@@ -277,7 +291,7 @@ private Q_SLOTS:
 
         neue->terminate();
         QVERIFY(neue->waitForFinished(10000));
-        QCOMPARE(neue->exitStatus(), QProcess::NormalExit);
+        QVERIFY2(neue->exitStatus() == QProcess::NormalExit, ende(*neue).constData());
         QCOMPARE(neue->exitCode(), 0);
     }
 };
