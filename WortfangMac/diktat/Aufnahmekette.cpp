@@ -103,6 +103,7 @@ void Aufnahmekette::fuerDiktatZuruecksetzen()
     tonserverAntwortetSeit.reset();
     wartehinweis.clear();
     stilleGesehen.reset();
+    stillstandAbgewartet = false;
     ersterStromstart.reset();
     stoerung.reset();
     fehlzeit = 0;
@@ -249,6 +250,7 @@ tl::expected<std::optional<MacAudioGeraet>, AudioStartFehler> Aufnahmekette::auf
     letztesLebenszeichen = letzterKettenaufbau;
     lebenszeichenStand = 0;
     stilleGesehen.reset();
+    stillstandAbgewartet = false;
     kettenSitzung = mikrofone.tonserverLage().sitzung;
     wirksamesMikrofon = geraet;
     letzteAufbauzeiten = Aufbauzeiten{wahl, start};
@@ -423,6 +425,7 @@ QCoro::Task<> Aufnahmekette::pufferWacheAblauf(Abbruch abbruch, QString anlass, 
     // any other sign, and the recording would run on with nothing in it.
     if (pufferZaehler->anzahl() != stand) {
         stilleGesehen.reset();
+        stillstandAbgewartet = false;
         lebenszeichenNehmen();
         if (tonserverWegSeit)
             tonserverZurueck();

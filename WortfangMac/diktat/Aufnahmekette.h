@@ -94,6 +94,8 @@ public:
     // Seconds a silent chain's watch waits for the answer to a question it asked the server: one that
     // answers does so within half a second (a busy one too); one that did not has stopped answering.
     static constexpr double nachfrageFrist = 0.6;
+    // An answer that came this long after its question: the server stood still in between.
+    static constexpr std::chrono::milliseconds stillstandsAntwort{500};
 
     // `besitzer` holds the chain; its tasks end quietly once it is gone.
     Aufnahmekette(Uhr& uhr, Mikrofonzugang& mikrofone, QObject* besitzer, Anschluss anschluss);
@@ -160,6 +162,8 @@ public:
     QString wartehinweis;
     // When the watch found the running chain silent and asked the server whether it answers.
     std::optional<Zeitpunkt> stilleGesehen;
+    // The silent chain has had its period after a server that stood still: once per silence.
+    bool stillstandAbgewartet = false;
 
     // The recording.
     std::optional<Zeitpunkt> aufnahmeBeginn;

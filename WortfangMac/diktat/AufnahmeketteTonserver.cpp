@@ -52,6 +52,17 @@ void Aufnahmekette::stilleBewerten(const QString& anlass, double frist, int stan
         tonserverWarten(lage);
         return;
     }
+    // A server that has just answered a question it left open for a while stood still until a
+    // moment ago, the new chain's first blocks with it: what it kept is on its way, and the chain
+    // gets a period to hand it over, as one kept through a hang does. Once per silence: a server
+    // that is merely slow to answer every question does not keep a dead device from its rebuild.
+    if (!stillstandAbgewartet && lage.antwortKamVor && *lage.antwortKamVor < inMs(laufFrist) &&
+        lage.antwortAlter - *lage.antwortKamVor >= stillstandsAntwort) {
+        stillstandAbgewartet = true;
+        stilleGesehen.reset();
+        pufferWacheStarten(anlass, laufFrist);
+        return;
+    }
     // A server that answered a question before it stood still looks the same as one that answers
     // now: only an answer to a question asked since the silence was seen tells them apart. The
     // question is out (the look above asked it); the next look has its answer, or knows that none came.

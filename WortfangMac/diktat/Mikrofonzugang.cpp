@@ -33,7 +33,7 @@ public:
                                                : lage.zustand == Zustand::antwortetNicht
                                                    ? Tonserverlage::Zustand::antwortetNicht
                                                    : Tonserverlage::Zustand::weg;
-        return Tonserverlage{zustand, lage.sitzung, lage.antwortAlter};
+        return Tonserverlage{zustand, lage.sitzung, lage.antwortAlter, lage.antwortKamVor};
     }
     Erlaubnis erlaubnis() override
     {

@@ -31,6 +31,8 @@ public:
         // How long ago the last question the server answered was asked: `antwortet` says no more
         // than that it answered then. 0 where the answer is always fresh.
         std::chrono::milliseconds antwortAlter{0};
+        // How long ago that answer came; none where that is not known.
+        std::optional<std::chrono::milliseconds> antwortKamVor{};
     };
 
     virtual ~Mikrofonzugang() = default;

@@ -85,15 +85,19 @@ public:
         if (m_offen && antwortAb(m_gefragt) <= jetzt) {
             m_offen = false;
             m_beantwortet = m_gefragt;
+            m_beantwortetAm = antwortAb(m_gefragt);
         }
         const bool stumm = m_offen && jetzt - m_gefragt >= std::chrono::milliseconds(500);
         const auto alter =
             std::chrono::duration_cast<std::chrono::milliseconds>(jetzt - m_beantwortet.value_or(Zeit{}));
+        std::optional<std::chrono::milliseconds> kamVor;
+        if (m_beantwortet)
+            kamVor = std::chrono::duration_cast<std::chrono::milliseconds>(jetzt - m_beantwortetAm);
         if (!m_offen) {
             m_offen = true;
             m_gefragt = jetzt;
         }
-        return Lage{stumm ? Lage::Zustand::antwortetNicht : Lage::Zustand::antwortet, 1, alter};
+        return Lage{stumm ? Lage::Zustand::antwortetNicht : Lage::Zustand::antwortet, 1, alter, kamVor};
     }
 
 private:
@@ -111,6 +115,7 @@ private:
     bool m_offen = false;
     Zeit m_gefragt{};
     std::optional<Zeit> m_beantwortet;
+    Zeit m_beantwortetAm{};
 };
 
 } // namespace
@@ -602,7 +607,8 @@ private Q_SLOTS:
             QVERIFY2(p.stoppen(), qPrintable(fallText));
 
             QVERIFY2(!gemachtImHaenger.contains(true), qPrintable(fallText));
-            QCOMPARE(p.c->neuaufbauZaehler(), kette == Kette::nachWechsel ? 1 : 0);
+            QVERIFY2(p.c->neuaufbauZaehler() == (kette == Kette::nachWechsel ? 1 : 0),
+                     qPrintable(fallText + QStringLiteral(": %1 rebuilds").arg(p.c->neuaufbauZaehler())));
             const double imFile = datei->bilanz().sekunden;
             QVERIFY2(std::abs(imFile - geliefert) < 0.01,
                      qPrintable(fallText + QStringLiteral(": file %1 s, delivered %2 s").arg(imFile).arg(geliefert)));

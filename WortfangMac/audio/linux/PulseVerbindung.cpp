@@ -128,6 +128,7 @@ void PulseVerbindung::nachfragen()
             selbst->m_probeUnterwegs = false;
             selbst->m_stumm = false;
             selbst->m_beantwortetGefragt = selbst->m_probeSeit;
+            selbst->m_beantwortetAm = pa_rtclock_now();
         },
         this);
     if (!probe)
@@ -161,8 +162,11 @@ PulseVerbindung::Lage PulseVerbindung::lage()
     // Before the first answer the connect itself was the last one, as old as the connection.
     const pa_usec_t gefragt = m_beantwortetGefragt ? m_beantwortetGefragt : m_verbundenSeit;
     const auto alter = std::chrono::milliseconds(qint64((jetzt - std::min(jetzt, gefragt)) / PA_USEC_PER_MSEC));
+    std::optional<std::chrono::milliseconds> kamVor;
+    if (m_beantwortetGefragt)
+        kamVor = std::chrono::milliseconds(qint64((jetzt - std::min(jetzt, m_beantwortetAm)) / PA_USEC_PER_MSEC));
     nachfragen();
-    return Lage{m_stumm ? Zustand::antwortetNicht : Zustand::antwortet, m_sitzung, alter};
+    return Lage{m_stumm ? Zustand::antwortetNicht : Zustand::antwortet, m_sitzung, alter, kamVor};
 }
 
 void PulseVerbindung::zustandGeaendert(pa_context* kontext, void* daten)

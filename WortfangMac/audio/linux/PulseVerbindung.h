@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 // The process's one connection to the sound server (PulseAudio, or PipeWire's PulseAudio
 // service): a threaded main loop and a context, made on first use and kept for the process. It
@@ -46,6 +47,9 @@ public:
         quint64 sitzung = 0;
         // How long ago the last question it answered was asked (`antwortet` is as old as that).
         std::chrono::milliseconds antwortAlter{0};
+        // How long ago that answer came; none before the first. Asked and answered far apart: the
+        // server stood still in between.
+        std::optional<std::chrono::milliseconds> antwortKamVor{};
     };
 
     static PulseVerbindung& geteilt();
@@ -140,6 +144,7 @@ private:
     bool m_probeUnterwegs = false;
     pa_usec_t m_probeSeit = 0;          // when the open question was asked
     pa_usec_t m_beantwortetGefragt = 0; // when the last answered question was asked (0: none yet)
+    pa_usec_t m_beantwortetAm = 0;      // when that answer came
     pa_usec_t m_verbundenSeit = 0;      // when the connection came up
     quint64 m_sitzung = 0;
     int m_wartende = 0; // calls waiting in `wartenBis`, the lock let go
