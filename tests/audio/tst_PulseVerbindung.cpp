@@ -18,6 +18,29 @@
 #include <csignal>
 #include <thread>
 
+namespace {
+
+// SIGSTOP takes hold once the process is next scheduled: on a busy machine the server may still
+// answer a question in between. Returns once it stands still.
+bool anhalten(pid_t pid)
+{
+    if (::kill(pid, SIGSTOP) != 0)
+        return false;
+    for (int i = 0; i < 400; ++i) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (stat.open(QIODevice::ReadOnly)) {
+            const QByteArray zeile = stat.readAll();
+            const qsizetype klammer = zeile.lastIndexOf(')');
+            if (klammer > 0 && zeile.mid(klammer + 2, 1) == "T")
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+} // namespace
+
 // The process's connection to a sound server of the test's own (a PulseAudio daemon on a private
 // socket, off the session bus), which the test stops, lets go on, ends and starts again.
 class TestPulseVerbindung : public QObject {
@@ -86,7 +109,7 @@ private Q_SLOTS:
     void angehaltenerServer()
     {
         QVERIFY(antwortet());
-        QVERIFY(::kill(pid_t(m_server.processId()), SIGSTOP) == 0);
+        QVERIFY(anhalten(pid_t(m_server.processId())));
         const auto weiter = qScopeGuard([this] { ::kill(pid_t(m_server.processId()), SIGCONT); });
 
         QElapsedTimer uhr;
@@ -142,7 +165,7 @@ private Q_SLOTS:
         QCOMPARE(einheit->maximumFramesSetzen(HALKaestchen::kapazitaet), 0);
 
         const pid_t server = pid_t(m_server.processId());
-        QVERIFY(::kill(server, SIGSTOP) == 0);
+        QVERIFY(anhalten(server));
         std::thread weiter([server, stockt] {
             std::this_thread::sleep_for(std::chrono::milliseconds(stockt));
             ::kill(server, SIGCONT);
@@ -204,7 +227,7 @@ private Q_SLOTS:
         QCOMPARE(vorher.zustand, Zustand::antwortet);
 
         QElapsedTimer uhr;
-        QVERIFY(::kill(pid_t(m_server.processId()), SIGSTOP) == 0);
+        QVERIFY(anhalten(pid_t(m_server.processId())));
         const auto weiter = qScopeGuard([this] { ::kill(pid_t(m_server.processId()), SIGCONT); });
         uhr.start();
         verbindung.lage();
@@ -227,8 +250,16 @@ private Q_SLOTS:
         QVERIFY2(frage + alle < PulseVerbindung::frist.count() / 2, qPrintable(QString::number(frage + alle)));
 
         QVERIFY(::kill(pid_t(m_server.processId()), SIGCONT) == 0);
-        QTRY_COMPARE_WITH_TIMEOUT(verbindung.lage().zustand, Zustand::antwortet, 5000);
-        QCOMPARE(verbindung.lage().sitzung, vorher.sitzung);
+        PulseVerbindung::Lage zurueck;
+        QTRY_VERIFY_WITH_TIMEOUT((zurueck = verbindung.lage()).zustand == Zustand::antwortet, 5000);
+        QCOMPARE(zurueck.sitzung, vorher.sitzung);
+        // The first answer after it came back is to the question it left open while it stood: asked
+        // long before it came.
+        QVERIFY(zurueck.antwortKamVor);
+        QVERIFY2(zurueck.antwortAlter - *zurueck.antwortKamVor >= PulseVerbindung::antwortFrist,
+                 qPrintable(QStringLiteral("asked %1 ms ago, answered %2 ms ago")
+                                .arg(zurueck.antwortAlter.count())
+                                .arg(zurueck.antwortKamVor->count())));
         // Asked again and again, it answers questions of a moment ago.
         QTRY_VERIFY_WITH_TIMEOUT(verbindung.lage().antwortAlter < PulseVerbindung::antwortFrist, 5000);
 
