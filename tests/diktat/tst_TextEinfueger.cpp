@@ -1247,7 +1247,10 @@ private Q_SLOTS:
                 if (text(e) == QStringLiteral("zwei"))
                     geschriebenUm = seit();
             }
+            // What this step woke has run before the clock moves on, however busy the machine.
             QTest::qWait(2);
+            for (int runde = 0; runde < 8; ++runde)
+                QCoreApplication::processEvents();
             m_uhr.vorspulen(50ms);
         }
         QCOMPARE(m_ergebnis, std::optional<bool>(false));
