@@ -2,8 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 
+#include <algorithm>
 #include <climits>
+#include <functional>
 #include <unistd.h>
 
 namespace Prozesse {
@@ -62,44 +65,77 @@ std::optional<qint32> elternteil(qint32 pid)
     return eltern;
 }
 
-bool nachfahre(qint32 kind, qint32 ahn)
+namespace {
+
+// Whether `kind` descends from `ahn`, its parents looked up through `eltern`.
+bool stammtAb(qint32 kind, qint32 ahn, const std::function<std::optional<qint32>(qint32)>& eltern)
 {
     if (kind <= 0 || ahn <= 0 || kind == ahn)
         return false;
     qint32 p = kind;
     for (int i = 0; i < maxTiefe; ++i) {
-        const std::optional<qint32> eltern = elternteil(p);
-        if (!eltern || *eltern <= 0)
+        const std::optional<qint32> e = eltern(p);
+        if (!e || *e <= 0)
             return false;
-        if (*eltern == ahn)
+        if (*e == ahn)
             return true;
-        if (*eltern == p)
+        if (*e == p)
             return false;
-        p = *eltern;
+        p = *e;
     }
     return false;
 }
 
-bool einProgramm(qint32 fensterProzess, qint32 anderer)
+// The window's process and the other are one program: the same, a descendant, or the same
+// executable (`fensterDatei`, read once by whoever asks for many).
+bool einProgramm(qint32 fensterProzess, qint32 anderer, const std::function<std::optional<qint32>(qint32)>& eltern,
+                 const std::function<std::optional<QString>()>& fensterDatei)
 {
     if (fensterProzess <= 0 || anderer <= 0)
         return false;
-    if (fensterProzess == anderer || nachfahre(anderer, fensterProzess))
+    if (fensterProzess == anderer || stammtAb(anderer, fensterProzess, eltern))
         return true;
-    const std::optional<QString> datei = programmDatei(fensterProzess);
+    const std::optional<QString> datei = fensterDatei();
     return datei && programmDatei(anderer) == datei;
+}
+
+} // namespace
+
+bool nachfahre(qint32 kind, qint32 ahn)
+{
+    return stammtAb(kind, ahn, &elternteil);
+}
+
+bool einProgramm(qint32 fensterProzess, qint32 anderer)
+{
+    return einProgramm(fensterProzess, anderer, &elternteil,
+                       [fensterProzess] { return programmDatei(fensterProzess); });
 }
 
 QList<qint32> programmProzesse(qint32 fensterProzess)
 {
-    QList<qint32> prozesse;
+    // Every process's parent and the window's executable are read once, not once per process.
+    QHash<qint32, qint32> eltern;
     const QStringList eintraege = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& eintrag : eintraege) {
         bool zahl = false;
         const qint32 pid = eintrag.toInt(&zahl);
-        if (zahl && einProgramm(fensterProzess, pid))
-            prozesse.append(pid);
+        if (!zahl)
+            continue;
+        if (const std::optional<qint32> e = elternteil(pid))
+            eltern.insert(pid, *e);
     }
+    const auto elternAus = [&eltern](qint32 pid) -> std::optional<qint32> {
+        const auto it = eltern.constFind(pid);
+        return it == eltern.cend() ? std::nullopt : std::optional<qint32>(*it);
+    };
+    const std::optional<QString> datei = programmDatei(fensterProzess);
+    QList<qint32> prozesse;
+    for (auto it = eltern.cbegin(); it != eltern.cend(); ++it) {
+        if (einProgramm(fensterProzess, it.key(), elternAus, [&datei] { return datei; }))
+            prozesse.append(it.key());
+    }
+    std::sort(prozesse.begin(), prozesse.end());
     return prozesse;
 }
 
