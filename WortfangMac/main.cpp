@@ -32,8 +32,8 @@ int main(int argc, char** argv)
         ausgang = anwendung.exec();
         wortfang.feierabend();
         // A keyring call still under way on its own thread (the start-up's warm-up, a slow store)
-        // is given a moment to end before anything is torn down.
-        SecretServiceTresor::ruhig(std::chrono::seconds(2));
+        // is given a moment to end before anything is torn down, and none starts after it.
+        SecretServiceTresor::abschliessen(std::chrono::seconds(2));
     }
     // One still running (a store that does not answer) would meet the libraries' exit handlers
     // freeing what it uses: the process then ends without them. Everything of ours is saved.

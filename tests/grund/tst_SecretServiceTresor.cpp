@@ -10,6 +10,7 @@
 
 #include <QScopeGuard>
 
+#include <atomic>
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -548,6 +549,38 @@ private Q_SLOTS:
         const GeheimTresor::Gelesen gelesen = abwarten(lesen);
         QCOMPARE(gelesen.status, TresorStatus::ok);
         QCOMPARE(gelesen.daten, std::optional<QByteArray>("sk-neu"));
+    }
+
+    // The end of the process (last here: it holds for the rest of the process). A warm-up that reads
+    // one key after the other while the keyring holds its calls: the end waits for the call that
+    // runs, and the next read starts nothing, so nothing runs on under the exit handlers.
+    void endeDesProzesses()
+    {
+        QVERIFY(SecretServiceTresor::ruhig(std::chrono::seconds(10)));
+        FakeSchluesselbund bund;
+        bund.setzen(konto, "sk-alt");
+        bund.setVerhalten(Verhalten::stumm);
+        Grenze grenze;
+        SecretServiceTresor tresor(FakeSchluesselbund::standardDienst(), grenze.frist());
+        std::atomic<int> gelesen{0};
+        auto vorlesen = abseits([&] {
+            for (int i = 0; i < 3; ++i) {
+                (void)tresor.lesen(konto);
+                ++gelesen;
+            }
+            return true;
+        });
+        QTRY_VERIFY(!bund.aufrufe().isEmpty());
+        QVERIFY(!SecretServiceTresor::abschliessen(std::chrono::milliseconds(200)));
+        const qsizetype bisher = bund.aufrufe().size();
+        grenze.erreichen();
+        QVERIFY(abwarten(vorlesen));
+        QCOMPARE(gelesen.load(), 3);
+        QTest::qWait(300);
+        QCOMPARE(bund.aufrufe().size(), bisher);
+        // The keyring answers what it held: the call given up ends, and the process may end.
+        bund.setVerhalten(Verhalten::normal);
+        QVERIFY(SecretServiceTresor::ruhig(std::chrono::seconds(10)));
     }
 };
 

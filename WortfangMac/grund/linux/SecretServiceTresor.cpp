@@ -280,8 +280,10 @@ struct Lauf {
     std::condition_variable_any wechsel;
 };
 
-// The calls of every store still running on their own threads.
+// The calls of every store still running on their own threads, and whether the process ends (no
+// call starts then).
 std::atomic<int> laufendeAufrufe{0};
+std::atomic<bool> abgeschlossen{false};
 
 // How long a caller whose limit passed waits for the daemon's answer to a request to show a prompt
 // that is already on its way: a daemon that is there answers it at once.
@@ -318,6 +320,12 @@ bool SecretServiceTresor::ruhig(std::chrono::milliseconds frist)
     return true;
 }
 
+bool SecretServiceTresor::abschliessen(std::chrono::milliseconds frist)
+{
+    abgeschlossen = true;
+    return ruhig(frist);
+}
+
 SecretServiceTresor::SecretServiceTresor(QString dienst, std::chrono::milliseconds zeitlimit)
     : SecretServiceTresor(std::move(dienst), [zeitlimit](std::stop_token ende) { warten(ende, zeitlimit); })
 {}
@@ -352,7 +360,13 @@ T SecretServiceTresor::ausfuehren(std::function<T(const Auftrag&)> arbeit, T zuS
                         }
                         lauf->wechsel.notify_all();
                     }};
+    // Counted before the end is looked at: `abschliessen` either sees this call or this call sees
+    // the end.
     ++laufendeAufrufe;
+    if (abgeschlossen.load()) {
+        --laufendeAufrufe;
+        return zuSpaet;
+    }
     try {
         std::thread([lauf, arbeit = std::move(arbeit), auftrag = std::move(auftrag), still = m_stillBis] {
             // libsecret's objects made here attach to this context, not to the window's, and the

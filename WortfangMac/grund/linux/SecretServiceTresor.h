@@ -54,9 +54,12 @@ public:
     SecretServiceTresor(QString dienst, Frist frist);
 
     // Waits up to `frist` until no call of any store of this process still runs on its own thread;
-    // false when one still does. The end of the process asks first: a call still inside libsecret
-    // and libgcrypt must not meet their memory torn down by the exit handlers under it.
+    // false when one still does.
     static bool ruhig(std::chrono::milliseconds frist);
+    // The end of the process: no call starts any more (each answers `gesperrt` at once, as one that
+    // ran out), and those running get up to `frist` (see `ruhig`). A call still inside libsecret and
+    // libgcrypt must not meet their memory torn down by the exit handlers under it.
+    static bool abschliessen(std::chrono::milliseconds frist);
 
     Gelesen lesen(const QString& konto) override;
     TresorStatus aktualisieren(const QString& konto, const QByteArray& daten) override;
