@@ -21,6 +21,8 @@
 //   {"ereignis":"return","feld":"zeile"}, {"ereignis":"spaet"} and {"ereignis":"wach"} around a busy
 //   spell, {"ereignis":"geholt","text":..} or {"ereignis":"geholt"} (nothing came) after a fetch,
 //   {"ereignis":"ablage"} when it has copied, {"ereignis":"zustand","zeile":..}, {"ereignis":"fensterZu"}.
+#include "Befehlszeilen.h"
+
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -441,23 +443,6 @@ int main(int argc, char** argv)
     if (!ziel.starten())
         return 1;
 
-    QByteArray puffer;
-    QSocketNotifier eingabe(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&eingabe, &QSocketNotifier::activated, &ziel, [&] {
-        char block[4096];
-        const ssize_t n = ::read(STDIN_FILENO, block, sizeof block);
-        if (n <= 0) {
-            eingabe.setEnabled(false);
-            QCoreApplication::quit();
-            return;
-        }
-        puffer.append(block, n);
-        qsizetype ende;
-        while ((ende = puffer.indexOf('\n')) >= 0) {
-            const QByteArray zeile = puffer.left(ende);
-            puffer.remove(0, ende + 1);
-            ziel.ausfuehren(QJsonDocument::fromJson(zeile).object());
-        }
-    });
+    befehleLesen(&ziel, [&ziel](const QJsonObject& befehl) { ziel.ausfuehren(befehl); });
     return app.exec();
 }

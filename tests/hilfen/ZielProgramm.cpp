@@ -35,6 +35,8 @@
 //   {"ereignis":"verwaltet","text":..} whenever the stand-in clipboard manager has fetched a text,
 //   {"ereignis":"uebernommen","text":..} when it has taken a content over,
 //   {"ereignis":"gesichert","text":..,"typen":[..]} when it has taken over an ending owner's content.
+#include "Befehlszeilen.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QJsonArray>
@@ -456,24 +458,7 @@ int main(int argc, char** argv)
         });
     }
 
-    QByteArray puffer;
-    QSocketNotifier eingabe(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&eingabe, &QSocketNotifier::activated, &fenster, [&] {
-        char block[4096];
-        const ssize_t n = ::read(STDIN_FILENO, block, sizeof block);
-        if (n <= 0) {
-            eingabe.setEnabled(false);
-            QCoreApplication::quit();
-            return;
-        }
-        puffer.append(block, n);
-        qsizetype ende;
-        while ((ende = puffer.indexOf('\n')) >= 0) {
-            const QByteArray zeile = puffer.left(ende);
-            puffer.remove(0, ende + 1);
-            fenster.ausfuehren(QJsonDocument::fromJson(zeile).object());
-        }
-    });
+    befehleLesen(&fenster, [&fenster](const QJsonObject& befehl) { fenster.ausfuehren(befehl); });
 
     if (zeigen) {
         fenster.show();
