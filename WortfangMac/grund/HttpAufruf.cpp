@@ -255,7 +255,9 @@ QCoro::Task<bool> abwarten(QPointer<QNetworkReply> antwort)
     QObject::connect(antwort.data(), &QObject::destroyed, &ende, [&ende] { ende.melden(0); });
     const int wie = co_await qCoro(&ende, &Zielsignal::fertig);
     Feierabend::abbruch().loesen(endeId);
-    co_return wie == 1;
+    // The wait resumes a turn of the event loop after `finished`; the manager may have taken the
+    // reply with it in between.
+    co_return wie == 1 && !antwort.isNull();
 }
 
 QCoro::Task<tl::expected<Antwort, Fehler>> senden(QNetworkAccessManager& netz, QByteArray methode,

@@ -102,8 +102,10 @@ void pufferBegrenzen(QNetworkReply* antwort);
 void netzwartenMessen(QNetworkReply* antwort, std::shared_ptr<Netzwarten> netzwarten);
 
 // Waits until `antwort` has finished: true; false when it went without finishing, with the access
-// manager that owned it (a wait for `finished` alone would then never end). A reply still running
-// when the program ends is aborted (Feierabend), so no wait outlives the program.
+// manager that owned it (a wait for `finished` alone would then never end), or went after finishing
+// but before the waiter resumed (an owner whose destructor aborts its calls and then takes its
+// manager along): true always leaves a reply to read. A reply still running when the program ends
+// is aborted (Feierabend), so no wait outlives the program.
 QCoro::Task<bool> abwarten(QPointer<QNetworkReply> antwort);
 
 // The caller's hold on `antwort`: when it goes, so does the reply (later, and only if its access

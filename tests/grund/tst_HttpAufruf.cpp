@@ -587,20 +587,41 @@ private Q_SLOTS:
         QCOMPARE(abgebrochen.error().art, Fehlerart::abgebrochen);
     }
 
-    // The access manager goes while its request still waits for an answer (its owner was deleted):
-    // the call ends as cancelled instead of waiting for a `finished` that never comes.
+    // The access manager goes while its request is out (its owner was deleted): the call ends as
+    // cancelled instead of waiting for a `finished` that never comes, or reading a reply that went
+    // with the manager. The call resumes a turn of the event loop after `finished`, so an owner may
+    // go in between: after its own cancel, or after the answer had come whole.
+    void zugangVerschwindet_data()
+    {
+        QTest::addColumn<int>("wann"); // 0 while waiting, 1 after a cancel, 2 after the answer
+        QTest::newRow("beim Warten") << 0;
+        QTest::newRow("nach dem Abbruch, im selben Zug") << 1;
+        QTest::newRow("nach der ganzen Antwort, vor dem Weiterlaufen") << 2;
+    }
     void zugangVerschwindet()
     {
+        QFETCH(int, wann);
         FakeHttpServer server;
-        server.antworten(FakeHttpServer::Antwort::nie());
+        server.antworten(wann == 2 ? FakeHttpServer::Antwort::json(200, "{}") : FakeHttpServer::Antwort::nie());
         auto netz = std::make_unique<QNetworkAccessManager>();
+        // Posted before the call's own resumption, so it runs first.
+        QObject::connect(netz.get(), &QNetworkAccessManager::finished, this, [this, &netz] {
+            QMetaObject::invokeMethod(
+                this, [&netz] { netz.reset(); }, Qt::QueuedConnection);
+        });
+        Abbruch abbruch;
         std::optional<Ergebnis> ergebnis;
-        auto lauf = [](QNetworkAccessManager& n, QUrl adresse, std::optional<Ergebnis>& ziel) -> QCoro::Task<> {
-            ziel = co_await HttpAufruf::senden(n, "GET", QNetworkRequest(adresse), {}, Abbruch(), {});
-        }(*netz, server.basis(), ergebnis);
+        auto lauf = [](QNetworkAccessManager& n, QUrl adresse, Abbruch a,
+                       std::optional<Ergebnis>& ziel) -> QCoro::Task<> {
+            ziel = co_await HttpAufruf::senden(n, "GET", QNetworkRequest(adresse), {}, a, {});
+        }(*netz, server.basis(), abbruch, ergebnis);
         QTRY_VERIFY(server.anfragen().size() == 1);
-        netz.reset();
+        if (wann == 1)
+            abbruch.abbrechen();
+        if (wann != 2)
+            netz.reset();
         QTRY_VERIFY(ergebnis.has_value());
+        QVERIFY(!netz);
         QVERIFY(!*ergebnis);
         QCOMPARE(ergebnis->error().art, Fehlerart::abgebrochen);
     }
