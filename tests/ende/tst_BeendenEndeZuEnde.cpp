@@ -21,6 +21,7 @@
 
 #include <csignal>
 #include <memory>
+#include <optional>
 
 using namespace EndeZuEnde;
 using namespace Qt::StringLiterals;
@@ -96,6 +97,35 @@ class TestBeendenEndeZuEnde : public QObject {
             return false;
         QTest::qWait(1500); // a second and more in the file
         return true;
+    }
+
+    // An event of a helper program, by its name.
+    static auto ist(const QString& name)
+    {
+        return [name](const QJsonObject& e) { return e.value(u"ereignis"_s).toString() == name; };
+    }
+
+    // Starts the program and dictates "hallo welt" into a new target that answers its Ctrl+V only
+    // after `ms`; returns once the keystroke has reached the target, which is busy then.
+    void diktierenInsBeschaeftigteZiel(std::optional<Zielprozess>& ziel, int ms)
+    {
+        m_wortfang = starten();
+        QVERIFY(m_wortfang->waitForStarted(10000));
+        const qint64 pid = m_wortfang->processId();
+        ziel.emplace();
+        QVERIFY(ziel->bereit());
+        QVERIFY(X11Hilfen::aktivieren(ziel->pid()));
+        ziel->befehl({{u"befehl"_s, u"spaet"_s}, {u"ms"_s, ms}, {u"einmal"_s, true}});
+        QVERIFY(QTest::qWaitFor(kuerzelBereit, 30000));
+        QVERIFY(taste(u"alt+space"_s));
+        QVERIFY(QTest::qWaitFor([pid] { return aufnahmestroeme(pid) > 0; }, 20000));
+        QTest::qWait(500);
+        QVERIFY(PulseTestHilfen::sprechen(u"hallo welt"_s));
+        QTest::qWait(300);
+        QVERIFY(taste(u"alt+space"_s));
+        if (!ziel->warteAuf(ist(u"spaet"_s), 60000))
+            protokollZeigen();
+        QVERIFY(ziel->warteAuf(ist(u"spaet"_s), 0));
     }
 
 private Q_SLOTS:
@@ -278,27 +308,11 @@ private Q_SLOTS:
         inhalt.setzen(u"image/png"_s, QByteArray("\x89PNG\r\n\x1a\nbild", 12));
         QVERIFY(nutzer.ablageSetzen(inhalt));
 
-        m_wortfang = starten();
-        QVERIFY(m_wortfang->waitForStarted(10000));
+        std::optional<Zielprozess> ziel;
+        diktierenInsBeschaeftigteZiel(ziel, 3000);
+        if (QTest::currentTestFailed())
+            return;
         const qint64 pid = m_wortfang->processId();
-        Zielprozess ziel;
-        QVERIFY(ziel.bereit());
-        QVERIFY(X11Hilfen::aktivieren(ziel.pid()));
-        ziel.befehl({{u"befehl"_s, u"spaet"_s}, {u"ms"_s, 3000}, {u"einmal"_s, true}});
-        QVERIFY(QTest::qWaitFor(kuerzelBereit, 30000));
-        QVERIFY(taste(u"alt+space"_s));
-        QVERIFY(QTest::qWaitFor([pid] { return aufnahmestroeme(pid) > 0; }, 20000));
-        QTest::qWait(500);
-        QVERIFY(PulseTestHilfen::sprechen(u"hallo welt"_s));
-        QTest::qWait(300);
-        QVERIFY(taste(u"alt+space"_s));
-        const auto ist = [](const QString& name) {
-            return [name](const QJsonObject& e) { return e.value(u"ereignis"_s).toString() == name; };
-        };
-        // Ctrl+V has reached the target, which is busy now.
-        if (!ziel.warteAuf(ist(u"spaet"_s), 60000))
-            protokollZeigen();
-        QVERIFY(ziel.warteAuf(ist(u"spaet"_s), 0));
         ::kill(pid_t(pid), SIGTERM);
         QVERIFY(m_wortfang->waitForFinished(20000));
         QCOMPARE(m_wortfang->exitStatus(), QProcess::NormalExit);
@@ -308,11 +322,11 @@ private Q_SLOTS:
         QVERIFY(zeileDa(u"Programmende wartet bis zu "_s));
 
         // The target has answered its keystroke: the dictation, and no Return after it.
-        QVERIFY(ziel.warteAuf(ist(u"wach"_s), 10000));
+        QVERIFY(ziel->warteAuf(ist(u"wach"_s), 10000));
         QTest::qWait(500);
-        const QString text = ziel.zustand().value(u"zeile"_s).toString();
+        const QString text = ziel->zustand().value(u"zeile"_s).toString();
         QVERIFY2(text.contains(u"welt"_s, Qt::CaseInsensitive), qPrintable(text));
-        const QList<QJsonObject> ereignisse = ziel.ereignisse();
+        const QList<QJsonObject> ereignisse = ziel->ereignisse();
         for (const QJsonObject& e : ereignisse)
             QVERIFY(e.value(u"ereignis"_s) != u"return"_s);
         // The manager took over the user's content at the exit and holds it now.
@@ -337,26 +351,11 @@ private Q_SLOTS:
         inhalt.setzen(u"text/plain"_s, QByteArrayLiteral("Nutzertext"));
         QVERIFY(nutzer.ablageSetzen(inhalt));
 
-        m_wortfang = starten();
-        QVERIFY(m_wortfang->waitForStarted(10000));
+        std::optional<Zielprozess> ziel;
+        diktierenInsBeschaeftigteZiel(ziel, 6000);
+        if (QTest::currentTestFailed())
+            return;
         const qint64 pid = m_wortfang->processId();
-        Zielprozess ziel;
-        QVERIFY(ziel.bereit());
-        QVERIFY(X11Hilfen::aktivieren(ziel.pid()));
-        ziel.befehl({{u"befehl"_s, u"spaet"_s}, {u"ms"_s, 6000}, {u"einmal"_s, true}});
-        QVERIFY(QTest::qWaitFor(kuerzelBereit, 30000));
-        QVERIFY(taste(u"alt+space"_s));
-        QVERIFY(QTest::qWaitFor([pid] { return aufnahmestroeme(pid) > 0; }, 20000));
-        QTest::qWait(500);
-        QVERIFY(PulseTestHilfen::sprechen(u"hallo welt"_s));
-        QTest::qWait(300);
-        QVERIFY(taste(u"alt+space"_s));
-        const auto ist = [](const QString& name) {
-            return [name](const QJsonObject& e) { return e.value(u"ereignis"_s).toString() == name; };
-        };
-        if (!ziel.warteAuf(ist(u"spaet"_s), 60000))
-            protokollZeigen();
-        QVERIFY(ziel.warteAuf(ist(u"spaet"_s), 0));
         // The cancel key while the text is processed asks first; the second press discards.
         QVERIFY(taste(u"Escape"_s));
         QTest::qWait(300);
@@ -381,9 +380,9 @@ private Q_SLOTS:
         QVERIFY2(double(gedauert) / 1000.0 < angesagt + 1.5,
                  qPrintable(QString::number(gedauert) + u" ms after the signal, "_s + QString::number(angesagt) +
                             u" s announced"_s));
-        QVERIFY(ziel.warteAuf(ist(u"wach"_s), 10000));
+        QVERIFY(ziel->warteAuf(ist(u"wach"_s), 10000));
         QTest::qWait(500);
-        QCOMPARE(ziel.zustand().value(u"zeile"_s).toString(), QString());
+        QCOMPARE(ziel->zustand().value(u"zeile"_s).toString(), QString());
         QVERIFY(verwalter.warteAuf(ist(u"gesichert"_s), 5000));
         QCOMPARE(X11Hilfen::ablageDaten(u"UTF8_STRING"_s), std::optional<QByteArray>("Nutzertext"));
     }
