@@ -11,6 +11,7 @@
 // turned down by its length in characters, in linear time.
 // `eigenerFaden`: one job's round trip on a thread of its own, from the main thread and back.
 
+#include "Eingaben.h"
 #include "grund/Abbruch.h"
 #include "politur/Antwortpruefung.h"
 #include "politur/MacPolitur.h"
@@ -31,25 +32,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString bis(const QString& anfang, const QString& stueck, qsizetype zeichen)
-{
-    QString t = anfang;
-    t.reserve(zeichen + stueck.size());
-    while (t.size() < zeichen)
-        t += stueck;
-    return t;
-}
-
 const QString& diktat(qsizetype zeichen)
 {
     static std::map<qsizetype, QString> texte;
     auto it = texte.find(zeichen);
     if (it == texte.end())
         it = texte
-                 .emplace(zeichen, bis(QString(),
-                                       u"ich komme morgen um drei ins büro und bringe die unterlagen mit "
-                                       u"punkt "_s,
-                                       zeichen))
+                 .emplace(zeichen, wiederholtBis(QString(),
+                                                 u"ich komme morgen um drei ins büro und bringe die unterlagen mit "
+                                                 u"punkt "_s,
+                                                 zeichen))
                  .first;
     return it->second;
 }
@@ -83,7 +75,7 @@ void zeichengrenze(benchmark::State& state)
     Antwortpruefung::Auftrag auftrag;
     auftrag.eingabe = u"hallo welt fragezeichen"_s;
     auftrag.sprache = u"de-DE"_s;
-    const Modellantwort antwort{bis(u"Hallo Welt? "_s, u"! "_s, state.range(0)), QString()};
+    const Modellantwort antwort{wiederholtBis(u"Hallo Welt? "_s, u"! "_s, state.range(0)), QString()};
     for (auto _ : state)
         benchmark::DoNotOptimize(Antwortpruefung::pruefen(antwort, auftrag));
     state.SetLabel(std::to_string(state.range(0) / 1000) + " KB");

@@ -16,6 +16,7 @@
 // each case once before it is timed, so that the times show how the code grows, not how the system
 // pages.
 
+#include "Eingaben.h"
 #include "politur/Antwortpruefung.h"
 #include "politur/TonStufe2.h"
 #include "textregeln/Zahlenleser.h"
@@ -32,15 +33,6 @@ namespace {
 
 enum class Form { punkte, kommas, doppelpunkte, prosa };
 
-QString wiederholt(const QString& anfang, const QString& stueck, qsizetype zeichen)
-{
-    QString t = anfang;
-    t.reserve(zeichen + stueck.size());
-    while (t.size() < zeichen)
-        t += stueck;
-    return t;
-}
-
 const QString prosa = u"Wir treffen uns am Montag, dem 12. März, um 9:15 Uhr im Büro in der Hauptstraße 12. Frau "
                       u"Schneider bringt die Rechnung über 1.250 Euro mit, die noch nicht bezahlt ist. Am Abend "
                       u"fahren zwanzig Leute für drei Tage nach Köln, und jede Person zahlt 25,50 €. "_s;
@@ -55,16 +47,16 @@ const QString& antwort(Form form, qsizetype zeichen)
         QString t;
         switch (form) {
         case Form::punkte:
-            t = wiederholt(u"Hallo Welt? 1"_s, u".1"_s, zeichen);
+            t = wiederholtBis(u"Hallo Welt? 1"_s, u".1"_s, zeichen);
             break;
         case Form::kommas:
-            t = wiederholt(u"12"_s, u",12"_s, zeichen);
+            t = wiederholtBis(u"12"_s, u",12"_s, zeichen);
             break;
         case Form::doppelpunkte:
-            t = wiederholt(u"1"_s, u":1"_s, zeichen);
+            t = wiederholtBis(u"1"_s, u":1"_s, zeichen);
             break;
         case Form::prosa:
-            t = wiederholt(QString(), prosa, zeichen);
+            t = wiederholtBis(QString(), prosa, zeichen);
             break;
         }
         it = texte.emplace(schluessel, t).first;

@@ -7,6 +7,7 @@
 // sentence, bytes hidden in variation selectors, tag letters behind black flags, and prose with a
 // control character in every sentence.
 
+#include "Eingaben.h"
 #include "textregeln/Steuerzeichen.h"
 
 #include <benchmark/benchmark.h>
@@ -19,15 +20,6 @@ namespace {
 
 enum class Form { prosa, joiner, selektoren, tags, steuerzeichen };
 
-QString bis(const QString& anfang, const QString& stueck, qsizetype zeichen)
-{
-    QString t = anfang;
-    t.reserve(zeichen + stueck.size());
-    while (t.size() < zeichen)
-        t += stueck;
-    return t;
-}
-
 const QString& text(Form form, qsizetype zeichen)
 {
     static std::map<std::pair<int, qsizetype>, QString> texte;
@@ -38,21 +30,22 @@ const QString& text(Form form, qsizetype zeichen)
     QString t;
     switch (form) {
     case Form::prosa:
-        t = bis(QString(),
-                u"Wir treffen uns morgen im Büro 👩\u200D💻 und feiern danach ❤\uFE0F 🏳\uFE0F\u200D🌈. "_s,
-                zeichen);
+        t = wiederholtBis(
+            QString(),
+            u"Wir treffen uns morgen im Büro 👩\u200D💻 und feiern danach ❤\uFE0F 🏳\uFE0F\u200D🌈. "_s,
+            zeichen);
         break;
     case Form::joiner:
-        t = bis(u"Hallo Welt?"_s, u"\u200D"_s, zeichen);
+        t = wiederholtBis(u"Hallo Welt?"_s, u"\u200D"_s, zeichen);
         break;
     case Form::selektoren:
-        t = bis(u"Hallo Welt"_s, u"\U000E0159\U000E0155\U000E015E\U000E0110"_s, zeichen);
+        t = wiederholtBis(u"Hallo Welt"_s, u"\U000E0159\U000E0155\U000E015E\U000E0110"_s, zeichen);
         break;
     case Form::tags:
-        t = bis(QString(), u"\U0001F3F4\U000E0075\U000E0073\U000E0063\U000E0061\U000E007F "_s, zeichen);
+        t = wiederholtBis(QString(), u"\U0001F3F4\U000E0075\U000E0073\U000E0063\U000E0061\U000E007F "_s, zeichen);
         break;
     case Form::steuerzeichen:
-        t = bis(QString(), u"Bitte \u202Eden Befehl\u001b[201~ ausführen. "_s, zeichen);
+        t = wiederholtBis(QString(), u"Bitte \u202Eden Befehl\u001b[201~ ausführen. "_s, zeichen);
         break;
     }
     return texte.emplace(schluessel, t).first->second;
