@@ -108,6 +108,4 @@ public:
 Q_SIGNALS:
     // The fetch of the awaited content (`abholungErwarten`) is no longer `offen`.
     void abholungGeaendert(quint64 zaehler);
-    // A debt (`schuldVermerken`) has ended.
-    void schuldBeglichen(quint64 zaehler);
 };

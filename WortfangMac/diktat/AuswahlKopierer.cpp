@@ -1,6 +1,7 @@
 #include "diktat/AuswahlKopierer.h"
 
 #include "diktat/Ablage.h"
+#include "diktat/AblageFristlesen.h"
 #include "diktat/Rueckmeldung.h"
 #include "diktat/Tastatur.h"
 #include "diktat/TextEinfueger.h"
@@ -24,21 +25,12 @@ namespace {
 // The copied text, read on a worker within the same limit as a backup.
 QCoro::Task<std::optional<QString>> klartextLesen(Ablage& ablage, Uhr& uhr)
 {
-    Ablage* quelle = &ablage;
-    // Bound to names first: GCC 12 destroys a lambda's captures twice inside a co_await expression.
-    std::function<QCoro::Task<std::optional<QString>>(Abbruch)> arbeit =
-        [quelle](Abbruch aufgeben) -> QCoro::Task<std::optional<QString>> {
-        std::function<std::optional<QString>()> lesen = [quelle, aufgeben] {
-            const std::unique_ptr<AblageLesung> lesung = quelle->lesen(aufgeben);
-            return Zwischenablage::klartext(*lesung);
-        };
-        co_return co_await imHintergrund<std::optional<QString>>(std::move(lesen));
+    std::function<std::optional<QString>(AblageLesung&)> auswerten = [](AblageLesung& lesung) {
+        return Zwischenablage::klartext(lesung);
     };
-    const Wettlauf<std::optional<QString>> lauf = co_await gegenFrist<std::optional<QString>>(
-        uhr, TextEinfueger::sicherungsFrist, Abbruch::nie(), std::move(arbeit));
-    if (lauf.ausgang != Ausgang::gewonnen || !lauf.wert)
-        co_return std::nullopt;
-    co_return *lauf.wert;
+    const std::optional<std::optional<QString>> text =
+        co_await TextEinfueger::fristgerechtLesen<std::optional<QString>>(ablage, uhr, std::move(auswerten));
+    co_return text.value_or(std::nullopt);
 }
 
 constexpr std::chrono::milliseconds abfrageTakt = 50ms;
@@ -59,30 +51,23 @@ QCoro::Task<> sicherungZurueck(Ablage& ablage, Uhr& uhr, const TextEinfueger::Si
 // the backup's limit; none when it tells none.
 QCoro::Task<std::optional<quint32>> zeitstempelLesen(Ablage& ablage, Uhr& uhr)
 {
-    Ablage* quelle = &ablage;
-    std::function<QCoro::Task<std::optional<quint32>>(Abbruch)> arbeit =
-        [quelle](Abbruch aufgeben) -> QCoro::Task<std::optional<quint32>> {
-        std::function<std::optional<quint32>()> lesen = [quelle, aufgeben]() -> std::optional<quint32> {
-            const std::unique_ptr<AblageLesung> lesung = quelle->lesen(aufgeben);
-            const std::optional<QStringList> typen = lesung->typen();
-            if (!typen || !typen->contains(QStringLiteral("TIMESTAMP")))
-                return std::nullopt;
-            const std::optional<QByteArray> daten = lesung->daten(QStringLiteral("TIMESTAMP"));
-            if (!daten || daten->size() < 4)
-                return std::nullopt;
-            quint32 zeit = 0;
-            std::memcpy(&zeit, daten->constData(), 4);
-            if (zeit == 0)
-                return std::nullopt;
-            return zeit;
-        };
-        co_return co_await imHintergrund<std::optional<quint32>>(std::move(lesen));
+    std::function<std::optional<quint32>(AblageLesung&)> auswerten =
+        [](AblageLesung& lesung) -> std::optional<quint32> {
+        const std::optional<QStringList> typen = lesung.typen();
+        if (!typen || !typen->contains(QStringLiteral("TIMESTAMP")))
+            return std::nullopt;
+        const std::optional<QByteArray> daten = lesung.daten(QStringLiteral("TIMESTAMP"));
+        if (!daten || daten->size() < 4)
+            return std::nullopt;
+        quint32 zeit = 0;
+        std::memcpy(&zeit, daten->constData(), 4);
+        if (zeit == 0)
+            return std::nullopt;
+        return zeit;
     };
-    const Wettlauf<std::optional<quint32>> lauf = co_await gegenFrist<std::optional<quint32>>(
-        uhr, TextEinfueger::sicherungsFrist, Abbruch::nie(), std::move(arbeit));
-    if (lauf.ausgang != Ausgang::gewonnen || !lauf.wert)
-        co_return std::nullopt;
-    co_return *lauf.wert;
+    const std::optional<std::optional<quint32>> zeit =
+        co_await TextEinfueger::fristgerechtLesen<std::optional<quint32>>(ablage, uhr, std::move(auswerten));
+    co_return zeit.value_or(std::nullopt);
 }
 
 // Whether the owner's time lies between `vor` (before the keystroke was pressed) and `nach` (when

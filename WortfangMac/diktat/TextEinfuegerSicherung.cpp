@@ -2,6 +2,7 @@
 #include "diktat/TextEinfueger.h"
 
 #include "diktat/Ablage.h"
+#include "diktat/AblageFristlesen.h"
 #include "diktat/Uebergabe.h"
 #include "diktat/Zustellplattform.h"
 #include "diktat/Zwischenablage.h"
@@ -204,29 +205,23 @@ bool eigenerInhalt(const AblageElement& inhalt, const QString& text)
 
 QCoro::Task<bool> verwahrt(Ablage& ablage, QString text)
 {
-    Zustellplattform& p = Zustellplattform::aktuell();
-    Ablage* quelle = &ablage;
-    // Bound to names first: GCC 12 destroys a lambda's captures twice inside a co_await expression.
-    std::function<QCoro::Task<bool>(Abbruch)> arbeit = [quelle, text](Abbruch aufgeben) -> QCoro::Task<bool> {
-        std::function<bool()> lesen = [quelle, text, aufgeben] {
-            const std::unique_ptr<AblageLesung> lesung = quelle->lesen(aufgeben);
-            const std::optional<QStringList> typen = lesung->typen();
-            if (!typen)
-                return false;
-            AblageElement gelesen;
-            for (const QString& typ : {Zwischenablage::fluechtigTyp, Zwischenablage::quelleTyp}) {
-                if (typen->contains(typ))
-                    gelesen.setzen(typ, lesung->daten(typ).value_or(QByteArray()));
-            }
-            if (eigenerInhalt(gelesen, QString()))
-                return true;
-            const std::optional<QString> klartext = Zwischenablage::klartext(*lesung);
-            return klartext && !text.isEmpty() && *klartext == text;
-        };
-        co_return co_await imHintergrund<bool>(std::move(lesen));
+    std::function<bool(AblageLesung&)> auswerten = [text](AblageLesung& lesung) {
+        const std::optional<QStringList> typen = lesung.typen();
+        if (!typen)
+            return false;
+        AblageElement gelesen;
+        for (const QString& typ : {Zwischenablage::fluechtigTyp, Zwischenablage::quelleTyp}) {
+            if (typen->contains(typ))
+                gelesen.setzen(typ, lesung.daten(typ).value_or(QByteArray()));
+        }
+        if (eigenerInhalt(gelesen, QString()))
+            return true;
+        const std::optional<QString> klartext = Zwischenablage::klartext(lesung);
+        return klartext && !text.isEmpty() && *klartext == text;
     };
-    const Wettlauf<bool> lauf = co_await gegenFrist<bool>(*p.uhr, sicherungsFrist, Abbruch::nie(), std::move(arbeit));
-    co_return lauf.ausgang == Ausgang::gewonnen&& lauf.wert&&* lauf.wert;
+    const std::optional<bool> eigen =
+        co_await fristgerechtLesen<bool>(ablage, *Zustellplattform::aktuell().uhr, std::move(auswerten));
+    co_return eigen.value_or(false);
 }
 
 AblageElement zusammenfassen(const QList<AblageElement>& elemente)

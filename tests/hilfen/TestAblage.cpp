@@ -121,8 +121,7 @@ void TestAblage::schuldVermerken(quint64 zaehler)
 
 void TestAblage::schuldErlassen(quint64 zaehler)
 {
-    if (m_schulden.remove(zaehler) > 0)
-        Q_EMIT schuldBeglichen(zaehler);
+    m_schulden.remove(zaehler);
 }
 
 bool TestAblage::schuldet(const Abholer& ziel)

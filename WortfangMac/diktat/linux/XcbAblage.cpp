@@ -89,8 +89,6 @@ XcbAblage::XcbAblage(QObject* eltern)
 XcbAblage::~XcbAblage()
 {
     erwartungAufraeumen();
-    for (const Schuld& schuld : std::as_const(m_schulden))
-        delete schuld.nachlauf;
     if (m_anfragenSichtbar && QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(this);
     delete m_melder;
@@ -208,8 +206,6 @@ void XcbAblage::abholungErwarten(quint64 zaehler, Abholer abholer)
     }
     m_erwartet->ziel = kennung(abholer);
     m_erwartet->tasteBis = serverzeit();
-    if (!m_erwartet)
-        return;
     if (abholer.fenster) {
         if (m_beobachtet && !xcb_connection_has_error(m_verbindung)) {
             const quint32 maske = XCB_EVENT_MASK_STRUCTURE_NOTIFY;

@@ -98,7 +98,7 @@ private:
     // Whether the request being handled may be the owed answer of a debt; refused then.
     bool schuldnerFragt();
     void schuldEntfernen(qsizetype i);
-    // Answers the request in `anfrage` on Qt's connection without data.
+    // Answers the request in `anfrage` without data, on this object's own connection.
     void ablehnen(const xcb_selection_request_event_t& anfrage);
 
     xcb_connection_t* m_verbindung = nullptr;

@@ -89,12 +89,8 @@ void XcbAblage::schuldErlassen(quint64 zaehler)
 
 void XcbAblage::schuldEntfernen(qsizetype i)
 {
-    const Schuld schuld = m_schulden.takeAt(i);
-    if (schuld.nachlauf)
-        schuld.nachlauf->deleteLater();
-    const quint64 zaehler = schuld.zaehler;
-    QMetaObject::invokeMethod(
-        this, [this, zaehler] { Q_EMIT schuldBeglichen(zaehler); }, Qt::QueuedConnection);
+    if (QTimer* nachlauf = m_schulden.takeAt(i).nachlauf)
+        nachlauf->deleteLater();
 }
 
 bool XcbAblage::schuldnerFragt()
