@@ -166,6 +166,7 @@ void WortschatzSync::passwortGeaendert()
 void WortschatzSync::zugangGeaendert()
 {
     ++m_zugang;
+    ++m_ordner;
     setLetzterFehler(std::nullopt);
     // Another folder holds another record: what matched the old one says nothing of it.
     abgleichStaendeVergessen();
@@ -210,6 +211,7 @@ QCoro::Task<> WortschatzSync::abgleichen()
     QPointer<WortschatzSync> selbst(this);
     const Abbruch abbruch = m_leben;
     const quint64 zugang = m_zugang;
+    const quint64 ordner = m_ordner;
 
     auto pruefung = kontoPruefen();
     const bool nutzbar = co_await pruefung;
@@ -242,23 +244,19 @@ QCoro::Task<> WortschatzSync::abgleichen()
             // Another device made the record at the same moment: joined with it, as after a save
             // that met another's.
             if (angelegt.error().art == Fehlerart::konflikt && angelegt.error().serverDatensatz && zugang == m_zugang) {
-                co_await nachKonflikt(MergeErgebnis{}, *angelegt.error().serverDatensatz, abbruch, zugang);
+                co_await nachKonflikt(std::nullopt, *angelegt.error().serverDatensatz, abbruch, zugang, ordner);
                 co_return;
             }
             scheitern(angelegt.error(), zugang);
             co_return;
         }
-        if (zugang == m_zugang) {
-            if (!problem)
-                basisSetzen(Teil::ersetzungen, *neu.ersetzungenJSON);
-            basisSetzen(Teil::vokabular, *neu.vokabularText);
-            MergeErgebnis ergebnis;
-            ergebnis.pushen = true;
-            ergebnis.fehler = problem;
-            abschliessen(ergebnis, zugang);
-            co_return;
-        }
-        setAktiv(false);
+        MergeErgebnis ergebnis;
+        ergebnis.pushen = true;
+        ergebnis.fehler = problem;
+        if (!problem)
+            ergebnis.gepushtesErsetzungenJSON = neu.ersetzungenJSON;
+        ergebnis.gepushtesVokabular = neu.vokabularText;
+        abschliessen(ergebnis, zugang, ordner);
         co_return;
     }
     if (!geholt) {
@@ -275,7 +273,7 @@ QCoro::Task<> WortschatzSync::abgleichen()
     WortschatzDatensatz datensatz = *geholt;
     const MergeErgebnis erstes = mergen(datensatz);
     if (!erstes.pushen) {
-        abschliessen(erstes, zugang);
+        abschliessen(erstes, zugang, ordner);
         co_return;
     }
     datensatz.geraet = geraetName();
@@ -284,7 +282,7 @@ QCoro::Task<> WortschatzSync::abgleichen()
     if (!selbst)
         co_return;
     if (gesichert) {
-        abschliessen(erstes, zugang);
+        abschliessen(erstes, zugang, ordner);
         co_return;
     }
     // What the merge did here (a rule replaced, lists joined) is told whatever becomes of the save.
@@ -297,20 +295,20 @@ QCoro::Task<> WortschatzSync::abgleichen()
         setAktiv(false);
         co_return;
     }
-    co_await nachKonflikt(erstes, *gesichert.error().serverDatensatz, abbruch, zugang);
+    co_await nachKonflikt(erstes.fehler, *gesichert.error().serverDatensatz, abbruch, zugang, ordner);
 }
 
-QCoro::Task<> WortschatzSync::nachKonflikt(MergeErgebnis erstes, WortschatzDatensatz server, Abbruch abbruch,
-                                           quint64 zugang)
+QCoro::Task<> WortschatzSync::nachKonflikt(std::optional<QString> ersterFehler, WortschatzDatensatz server,
+                                           Abbruch abbruch, quint64 zugang, quint64 ordner)
 {
     QPointer<WortschatzSync> selbst(this);
     // Someone saved in between: merge once more with what is on the server now. The first merge
     // made the record it read the base, so what it brought in is no change of this device's.
     MergeErgebnis gemeinsam = mergen(server);
     if (!gemeinsam.fehler)
-        gemeinsam.fehler = erstes.fehler;
+        gemeinsam.fehler = ersterFehler;
     if (!gemeinsam.pushen) {
-        abschliessen(gemeinsam, zugang);
+        abschliessen(gemeinsam, zugang, ordner);
         co_return;
     }
     server.geraet = geraetName();
@@ -323,7 +321,7 @@ QCoro::Task<> WortschatzSync::nachKonflikt(MergeErgebnis erstes, WortschatzDaten
         scheitern(zweites.error(), zugang);
         co_return;
     }
-    abschliessen(gemeinsam, zugang);
+    abschliessen(gemeinsam, zugang, ordner);
 }
 
 void WortschatzSync::merken(const std::optional<QString>& hinweis)
@@ -333,19 +331,24 @@ void WortschatzSync::merken(const std::optional<QString>& hinweis)
     m_unerzaehlt = m_unerzaehlt ? *m_unerzaehlt + QStringLiteral(" · ") + *hinweis : *hinweis;
 }
 
-void WortschatzSync::abschliessen(const MergeErgebnis& ergebnis, quint64 zugang)
+void WortschatzSync::abschliessen(const MergeErgebnis& ergebnis, quint64 zugang, quint64 ordner)
 {
-    // A run on the old server says nothing, neither verdict nor time nor what matches its record,
-    // of the new one. What its merge did here is still told.
+    // What was saved is what both sides hold while the folder is the same: a password saved for it
+    // meanwhile changes nothing of that, and a base left behind would take another device's removal
+    // of what this one sent for a change of this device's.
+    if (ordner == m_ordner) {
+        if (ergebnis.gepushtesErsetzungenJSON)
+            basisSetzen(Teil::ersetzungen, *ergebnis.gepushtesErsetzungenJSON);
+        if (ergebnis.gepushtesVokabular)
+            basisSetzen(Teil::vokabular, *ergebnis.gepushtesVokabular);
+    }
+    // A run under the old access says nothing, neither verdict nor time, of the new one. What its
+    // merge did here is still told.
     if (zugang != m_zugang) {
         merken(ergebnis.hinweis);
         setAktiv(false);
         return;
     }
-    if (ergebnis.gepushtesErsetzungenJSON)
-        basisSetzen(Teil::ersetzungen, *ergebnis.gepushtesErsetzungenJSON);
-    if (ergebnis.gepushtesVokabular)
-        basisSetzen(Teil::vokabular, *ergebnis.gepushtesVokabular);
     // Told once, with the first run that completes.
     merken(ergebnis.hinweis);
     const std::optional<QString> hinweis = std::exchange(m_unerzaehlt, std::nullopt);

@@ -191,7 +191,8 @@ private:
     void abgleichStaendeVergessen();
     QCoro::Task<bool> kontoPruefen();
     QCoro::Task<> geschuetzterLauf();
-    void abschliessen(const MergeErgebnis& ergebnis, quint64 zugang);
+    // `zugang`, `ordner`: the counts of the access and of the folder when the run began.
+    void abschliessen(const MergeErgebnis& ergebnis, quint64 zugang, quint64 ordner);
     // `zugang`: the access's count when the run began.
     // A notice of a merge made in the failed run is told with the failure and again at the end of
     // the next run that completes.
@@ -228,7 +229,9 @@ private:
     // What the user is told of lists joined without a base; logged by number.
     static QString vereintHinweis(qsizetype hier, qsizetype dort);
     // After a save that met another device's: merges the record now there and saves once more.
-    QCoro::Task<> nachKonflikt(MergeErgebnis erstes, WortschatzDatensatz server, Abbruch abbruch, quint64 zugang);
+    // `ersterFehler`: what the first merge could not take, told unless the second names its own.
+    QCoro::Task<> nachKonflikt(std::optional<QString> ersterFehler, WortschatzDatensatz server, Abbruch abbruch,
+                               quint64 zugang, quint64 ordner);
     // A notice that must reach the user with the next run's verdict.
     void merken(const std::optional<QString>& hinweis);
 
@@ -254,4 +257,5 @@ private:
     bool m_aktiv = false;
     bool m_gestartet = false;
     quint64 m_zugang = 0; // counts the changes of the folder's access
+    quint64 m_ordner = 0; // counts the changes of the folder itself (address or user)
 };

@@ -5,15 +5,20 @@
 #include <QTcpSocket>
 #include <QUrl>
 
+#include <functional>
+
 // A front on 127.0.0.1 before the real WebDAV server, as a reverse proxy or a load balancer stands
 // before a Nextcloud: it hands every request on and the server's answer back, one connection per
 // request, and can fail the next upload (PUT) in one of two ways seen in the field: answered 503
 // without reaching the server (maintenance), or handed on and saved there, but the connection
-// dropped before the answer comes back (a timeout of the front, a network that went). Each request
+// dropped before the answer comes back (a timeout of the front, a network that went); or it lets
+// something happen on the device while the upload is on its way (`dazwischen`). Each request
 // is handed on while the test's thread waits: the server is a process of its own. Test thread only.
 class WebDavFront {
 public:
-    enum class Stoerung { keine, dienstUnverfuegbar, antwortVerloren };
+    enum class Stoerung { keine, dienstUnverfuegbar, antwortVerloren, dazwischen };
+    // What happens on the device while its next upload is on its way (`Stoerung::dazwischen`).
+    std::function<void()> dazwischen;
 
     explicit WebDavFront(QUrl hinten)
         : m_hinten(std::move(hinten))
@@ -36,6 +41,8 @@ private:
         const Stoerung stoerung = a.methode == "PUT" ? std::exchange(m_stoerung, Stoerung::keine) : Stoerung::keine;
         if (stoerung == Stoerung::dienstUnverfuegbar)
             return FakeHttpServer::Antwort::text(503, "Wartung");
+        if (stoerung == Stoerung::dazwischen && dazwischen)
+            dazwischen();
         FakeHttpServer::Antwort antwort = weiterreichen(a);
         if (stoerung == Stoerung::antwortVerloren)
             antwort.art = FakeHttpServer::Antwort::Art::abbrechen;

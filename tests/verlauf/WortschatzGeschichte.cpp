@@ -68,6 +68,9 @@ std::optional<WebDavFront::Stoerung> stoerungAus(const QStringList& t)
         return WebDavFront::Stoerung::dienstUnverfuegbar;
     if (t.size() == 3 && t[2] == u"weg")
         return WebDavFront::Stoerung::antwortVerloren;
+    // The user saves the folder's password anew while the upload is on its way.
+    if (t.size() == 3 && t[2] == u"passwort")
+        return WebDavFront::Stoerung::dazwischen;
     return std::nullopt;
 }
 
@@ -173,11 +176,13 @@ bool WortschatzGeschichte::laufen(int n, std::optional<int> zugleich, WebDavFron
     WeltGeraet& g = geraet(n);
     if (stoerung != WebDavFront::Stoerung::keine) {
         m_front.naechstesSichern(stoerung);
+        m_front.dazwischen = [&g] { g.sync->passwortGeaendert(); };
         g.netz->front = m_front.adresse(m_server.ordner());
     }
     g.abgleichen(zugleich ? &geraet(*zugleich) : nullptr);
     g.netz->front.reset();
     m_front.naechstesSichern(WebDavFront::Stoerung::keine);
+    m_front.dazwischen = nullptr;
     bool alle = true;
     for (const int i : wer) {
         WeltGeraet& d = geraet(i);
@@ -444,7 +449,8 @@ QString WortschatzGeschichte::erzeugtLaufen(const QString& ordner, const WebDavS
             const int andere = (n + 1 + zahl(g.geraete() - 1)) % g.geraete();
             ok = machen(u"zugleich %1 %2"_s.arg(wer, geraetName(andere)));
         } else if (r < 69) {
-            ok = machen(wer + (zahl(2) == 0 ? u" sync 503"_s : u" sync weg"_s));
+            const char* stoerungen[] = {" sync 503", " sync weg", " sync passwort"};
+            ok = machen(wer + QLatin1String(stoerungen[zahl(3)]));
         } else if (r < 72) {
             ok = machen(wer + u" sync"_s);
         } else if (r < 82) {

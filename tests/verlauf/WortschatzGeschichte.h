@@ -22,6 +22,8 @@ class WebDavServer;
 //   G<n> sync | offline | online
 //   G<n> sync 503 | sync weg           syncs through a front that fails the upload: answered 503
 //                                      unsaved, or saved and the answer lost on the way back
+//   G<n> sync passwort                 syncs, and a password for the same folder and user is saved
+//                                      while its upload is on its way
 //   zugleich G<a> G<b>                 both read the same version of the record; G<b> saves first,
 //                                      and G<a>'s save meets it (412) and merges again
 //   G<n> neustart                      the program started anew on its files

@@ -450,6 +450,28 @@ private Q_SLOTS:
         QCOMPARE(m_sync->letzterFehler(), std::nullopt);
     }
 
+    // A password saved for the same folder while a save is on its way: what was saved is the base,
+    // so another device's removal of what this one sent stays a removal.
+    void passwortWaehrendDesSicherns()
+    {
+        einschalten();
+        m_wolke->fremdSichern(datensatz(u"Alpha"_s, QDateTime(QDate(2026, 1, 1), QTime(8, 0), Qt::UTC)));
+        QVERIFY(abwarten(m_sync->abgleichen()));
+        s().set(Einstellung::customVocabulary.name(), u"Alpha, Hier"_s);
+        m_sync->lokaleAenderung(Teil::vokabular);
+        m_wolke->vorDemSichern = [this] { m_sync->passwortGeaendert(); };
+        QVERIFY(abwarten(m_sync->abgleichen()));
+        QCOMPARE(m_wolke->server->vokabularText, std::optional<QString>(u"Alpha, Hier"_s));
+        QCOMPARE(m_sync->basis(Teil::vokabular), std::optional<QString>(u"Alpha, Hier"_s));
+
+        WortschatzDatensatz d = *m_wolke->server;
+        d.vokabularText = u"Alpha"_s;
+        m_wolke->fremdSichern(d);
+        QVERIFY(abwarten(m_sync->abgleichen()));
+        QCOMPARE(vokabular(), u"Alpha"_s);
+        QCOMPARE(m_wolke->server->vokabularText, std::optional<QString>(u"Alpha"_s));
+    }
+
     // What a merge did here is told even when its save fails: with the failure, and again once a
     // run completes.
     void hinweisUeberlebtEinenGescheitertenLauf()
