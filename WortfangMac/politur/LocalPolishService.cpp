@@ -210,7 +210,11 @@ QString regelPolitur(const QString& text, DictationMode modus, const QString& sp
                                 ? PoliturNachbereitung::hoeflichkeitsformGross(
                                       PoliturNachbereitung::miniPolitur(text, sprache), sieVorgegeben(vorgabe))
                                 : PoliturNachbereitung::miniPoliturSaetze(text, sprache);
-    return vorgabe.form.isEmpty() ? poliert : vorgabe.anwenden(poliert, sprache);
+    // A rule road nobody waits for any more ends before the style's form rules; what it returns is
+    // dropped.
+    if (vorgabe.form.isEmpty() || Pruefstelle::angehalten())
+        return poliert;
+    return vorgabe.anwenden(poliert, sprache);
 }
 
 QCoro::Task<std::optional<QString>> regelPoliturAbseits(QString text, DictationMode modus, QString sprache,

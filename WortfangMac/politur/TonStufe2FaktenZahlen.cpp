@@ -447,19 +447,19 @@ Freigabe freigabeAus(const QString& anweisung)
     const Zahlenbild bild(lage);
     f.zeiten = !bild.zeiten.isEmpty();
     f.daten = !bild.datumFakten.isEmpty();
-    for (const QList<Wertfakt>& liste : bild.werte) {
-        for (const Wertfakt& w : liste) {
+    for (auto eintrag = bild.werte.cbegin(); eintrag != bild.werte.cend(); ++eintrag) {
+        for (const Wertfakt& w : eintrag.value()) {
+            const bool gliederung = zaehltGliederung(w.bezug);
             // A value alone ("850", "Mach aus 850 lieber 900") is the user's wherever it stands.
-            const bool gezaehlt = !w.bezug.einheit.isEmpty() || !w.bezug.nomen.isEmpty() || zaehltGliederung(w.bezug);
-            if (!gezaehlt) {
-                f.werte.insert(schluessel(*w.zahl));
+            if (w.bezug.einheit.isEmpty() && w.bezug.nomen.isEmpty() && !gliederung) {
+                f.werte.insert(eintrag.key());
                 continue;
             }
             // With what it counts, only that: "900 Euro" the amounts in euros, "drei Wochen" what
             // counts weeks. "Zwei Sätze", "drei Stichpunkte" count the answer's own parts, and an
             // ordinal names a place ("den dritten Absatz", "in der ersten Person"): no value of
             // the text is theirs to change.
-            if (w.zahl->ordnung || zaehltGliederung(w.bezug))
+            if (w.zahl->ordnung || gliederung)
                 continue;
             if (!w.bezug.einheit.isEmpty())
                 f.einheiten.append(w.bezug.einheit);

@@ -6,6 +6,7 @@
 // The counters: the median of the second request alone and of the short one (microseconds), and
 // the connections the server accepted (one: every measured request went on a reused connection).
 
+#include "EigeneOrdner.h"
 #include "FakeHttpServer.h"
 #include "Messung.h"
 
@@ -14,7 +15,6 @@
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QNetworkAccessManager>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -91,11 +91,7 @@ BENCHMARK(zweiAnfragenWiederverwendet)->Unit(benchmark::kMicrosecond)->UseRealTi
 
 int main(int argc, char** argv)
 {
-    // Settings and log in a folder of their own, never the user's.
-    QTemporaryDir ordner;
-    qputenv("XDG_CONFIG_HOME", ordner.filePath(u"config"_s).toUtf8());
-    qputenv("XDG_DATA_HOME", ordner.filePath(u"daten"_s).toUtf8());
-    qputenv("XDG_STATE_HOME", ordner.filePath(u"zustand"_s).toUtf8());
+    EigeneOrdner ordner;
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -11,6 +11,7 @@
 // turned down by its length in characters, in linear time.
 // `eigenerFaden`: one job's round trip on a thread of its own, from the main thread and back.
 
+#include "EigeneOrdner.h"
 #include "Eingaben.h"
 #include "grund/Abbruch.h"
 #include "politur/Antwortpruefung.h"
@@ -20,7 +21,6 @@
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -97,11 +97,7 @@ BENCHMARK(eigenerFaden)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    // Settings and log in a folder of their own, never the user's.
-    QTemporaryDir ordner;
-    qputenv("XDG_CONFIG_HOME", ordner.filePath(u"config"_s).toUtf8());
-    qputenv("XDG_DATA_HOME", ordner.filePath(u"daten"_s).toUtf8());
-    qputenv("XDG_STATE_HOME", ordner.filePath(u"zustand"_s).toUtf8());
+    EigeneOrdner ordner;
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -7,6 +7,7 @@
 // `eigenanteil` measures both in turns within the same iterations and reports their medians and
 // the difference of the medians as counters (microseconds).
 
+#include "EigeneOrdner.h"
 #include "FakeSprachmodellServer.h"
 #include "Messung.h"
 
@@ -21,7 +22,6 @@
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -191,11 +191,7 @@ BENCHMARK(ohneNetz)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    // Settings and log in a folder of their own, never the user's.
-    QTemporaryDir ordner;
-    qputenv("XDG_CONFIG_HOME", ordner.filePath(u"config"_s).toUtf8());
-    qputenv("XDG_DATA_HOME", ordner.filePath(u"daten"_s).toUtf8());
-    qputenv("XDG_STATE_HOME", ordner.filePath(u"zustand"_s).toUtf8());
+    EigeneOrdner ordner;
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     auto u = std::make_unique<Umgebung>();

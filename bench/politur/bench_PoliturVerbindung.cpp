@@ -7,6 +7,7 @@
 // Counters: the connections the server accepted (one: every measured request reused it) and the
 // request body's size in bytes.
 
+#include "EigeneOrdner.h"
 #include "FakeSprachmodellServer.h"
 #include "KIDienstAntworten.h"
 #include "TestTresor.h"
@@ -22,7 +23,6 @@
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QEventLoop>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -142,11 +142,7 @@ BENCHMARK(lokalesModell)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(
 
 int main(int argc, char** argv)
 {
-    // Settings and log in a folder of their own, never the user's.
-    QTemporaryDir ordner;
-    qputenv("XDG_CONFIG_HOME", ordner.filePath(u"config"_s).toUtf8());
-    qputenv("XDG_DATA_HOME", ordner.filePath(u"daten"_s).toUtf8());
-    qputenv("XDG_STATE_HOME", ordner.filePath(u"zustand"_s).toUtf8());
+    EigeneOrdner ordner;
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     auto u = std::make_unique<Umgebung>();

@@ -4,6 +4,8 @@
 
 #include "politur/Antwortpruefung.h"
 
+#include <QRandomGenerator>
+
 using namespace Qt::StringLiterals;
 
 // The shared check of every model's answer (`Antwortpruefung`).
@@ -161,6 +163,49 @@ private Q_SLOTS:
         QTest::addRow("Wochentag genannt, Uhrzeit geändert")
             << termin << u"Verleg das auf Dienstag"_s << false
             << u"Wir treffen uns am Dienstag um 16 Uhr mit drei Kindern."_s << QStringList{u"uhrzeit"_s};
+    }
+
+    // The bound in characters: at the bound an answer is taken, one character more it is not. A
+    // character is a code point (an emoji once, a joiner once). Input "hallo": a polish and an own
+    // mode may have 47, an edit 1010.
+    void zeichengrenze_data()
+    {
+        QTest::addColumn<QString>("antwort");
+        QTest::addColumn<int>("zweck");
+        QTest::addColumn<bool>("zuViele");
+        using Z = Antwortpruefung::Zweck;
+        const QString emoji = u"😀"_s;
+        QTest::addRow("Politur 47") << QString(47, u'a') << int(Z::politur) << false;
+        QTest::addRow("Politur 48") << QString(48, u'a') << int(Z::politur) << true;
+        QTest::addRow("Politur 47 Emoji") << emoji.repeated(47) << int(Z::politur) << false;
+        QTest::addRow("Politur 48 Emoji") << emoji.repeated(48) << int(Z::politur) << true;
+        QTest::addRow("Politur 47 Joiner") << QString(47, QChar(0x200D)) << int(Z::politur) << false;
+        QTest::addRow("eigener Stil 48") << QString(48, u'a') << int(Z::eigenerStil) << true;
+        QTest::addRow("Bearbeitung 1010") << QString(1010, u'a') << int(Z::bearbeitung) << false;
+        QTest::addRow("Bearbeitung 1011") << QString(1011, u'a') << int(Z::bearbeitung) << true;
+        QTest::addRow("Bearbeitung 1010 Emoji") << emoji.repeated(1010) << int(Z::bearbeitung) << false;
+    }
+    void zeichengrenze()
+    {
+        QFETCH(QString, antwort);
+        QFETCH(int, zweck);
+        QFETCH(bool, zuViele);
+        QCOMPARE(Antwortpruefung::zuVieleZeichen(antwort, u"hallo"_s, Antwortpruefung::Zweck(zweck)), zuViele);
+    }
+
+    // Over generated strings of letters, joiners, emoji and lone halves of a pair: the characters
+    // counted are the code points Qt reads (a lone half counts once).
+    void zeichenZaehlenErzeugt()
+    {
+        QRandomGenerator zufall(23);
+        const char16_t einheiten[]{u'a', u'é', 0x200D, 0xD83D, 0xDE00};
+        for (int fall = 0; fall < 2000; ++fall) {
+            QString s;
+            const int n = int(zufall.bounded(0, 16));
+            for (int i = 0; i < n; ++i)
+                s += QChar(einheiten[zufall.bounded(5)]);
+            QCOMPARE(Antwortpruefung::zeichenZaehlen(s), qsizetype(s.toUcs4().size()));
+        }
     }
 
     // Over instructions that count something (sentences, bullet points, a person, a paragraph,

@@ -87,7 +87,7 @@ std::optional<Anfrage> anfragen(GDBusConnection* bus, const std::string& daemon,
 }
 
 bool zeigen(GDBusConnection* bus, const std::string& daemon, const std::string& prompt,
-            const std::function<void(bool)>& unterwegs, const std::function<void()>& gezeigt, GVariant** ergebnis)
+            const std::function<bool(bool)>& unterwegs, const std::function<void()>& gezeigt, GVariant** ergebnis)
 {
     Ausgang ausgang;
     // Both before the prompt is shown: its answer may come right after.
@@ -97,21 +97,24 @@ bool zeigen(GDBusConnection* bus, const std::string& daemon, const std::string& 
     const guint wache = g_bus_watch_name_on_connection(bus, daemon.c_str(), G_BUS_NAME_WATCHER_FLAGS_NONE, nullptr,
                                                        verschwunden, &ausgang, nullptr);
     GError* fehler = nullptr;
-    unterwegs(true);
-    GVariant* antwort =
-        g_dbus_connection_call_sync(bus, daemon.c_str(), prompt.c_str(), promptSchnittstelle, "Prompt",
-                                    g_variant_new("(s)", ""), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &fehler);
-    // Shown before the request counts as answered: whoever waits on the answer sees the person.
-    if (antwort)
-        gezeigt();
-    unterwegs(false);
+    GVariant* antwort = nullptr;
+    // A caller that gave up meanwhile is asked nothing for.
+    if (unterwegs(true)) {
+        antwort = g_dbus_connection_call_sync(bus, daemon.c_str(), prompt.c_str(), promptSchnittstelle, "Prompt",
+                                              g_variant_new("(s)", ""), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
+                                              &fehler);
+        // Shown before the request counts as answered: whoever waits on the answer sees the person.
+        if (antwort)
+            gezeigt();
+        unterwegs(false);
+    }
     if (antwort) {
         g_variant_unref(antwort);
         GMainContext* kontext = g_main_context_ref_thread_default();
         while (!ausgang.beendet && !ausgang.fort)
             g_main_context_iteration(kontext, TRUE);
         g_main_context_unref(kontext);
-    } else {
+    } else if (fehler) {
         g_error_free(fehler);
     }
     g_bus_unwatch_name(wache);

@@ -50,9 +50,11 @@ std::optional<Anfrage> anfragen(GDBusConnection* bus, const std::string& daemon,
 // Shows the prompt and waits for its end: true when the person agreed, false when they dismissed
 // it, the daemon refused to show it or left the bus. `unterwegs(true)` runs before the request to
 // show it goes out, `gezeigt` once the prompt is up, and `unterwegs(false)` after the daemon's
-// answer to that request, either way. `ergebnis`, when given, takes what the prompt completed with.
+// answer to that request, either way. When `unterwegs(true)` answers false (the caller has given
+// up), nothing is shown and the answer is false. `ergebnis`, when given, takes what the prompt
+// completed with.
 bool zeigen(GDBusConnection* bus, const std::string& daemon, const std::string& prompt,
-            const std::function<void(bool)>& unterwegs, const std::function<void()>& gezeigt,
+            const std::function<bool(bool)>& unterwegs, const std::function<void()>& gezeigt,
             GVariant** ergebnis = nullptr);
 
 } // namespace SchluesselbundPrompt

@@ -143,8 +143,9 @@ struct SecretServiceTresor::Auftrag {
     std::function<bool()> nochGewollt;
     // Tells the caller that a person is answering a prompt: it waits for them from then on.
     std::function<void()> wartetAufPerson;
-    // Tells the caller that a request to show a prompt is on its way (true) or answered (false).
-    std::function<void(bool)> promptUnterwegs;
+    // Tells the caller that a request to show a prompt is on its way (true) or answered (false);
+    // false back when the caller has given up: the request then does not go out.
+    std::function<bool(bool)> promptUnterwegs;
 
     Merkmale merkmale(const QByteArray& konto) const
     {
@@ -356,9 +357,12 @@ T SecretServiceTresor::ausfuehren(std::function<T(const Auftrag&)> arbeit, T zuS
                     [lauf](bool unterwegs) {
                         {
                             const std::lock_guard<std::mutex> sperre(lauf->sperre);
+                            if (unterwegs && lauf->aufgegeben)
+                                return false;
                             lauf->promptUnterwegs = unterwegs;
                         }
                         lauf->wechsel.notify_all();
+                        return true;
                     }};
     // Counted before the end is looked at: `abschliessen` either sees this call or this call sees
     // the end.
@@ -395,16 +399,16 @@ T SecretServiceTresor::ausfuehren(std::function<T(const Auftrag&)> arbeit, T zuS
     m_frist(lauf->ende.get_token());
     // The limit passed just as the prompt was being put up: the daemon's answer to that request says
     // whether a person now sees it, and a prompt put up for a call already given up would ask them
-    // for nothing.
-    {
-        std::unique_lock<std::mutex> sperre(lauf->sperre);
-        lauf->wechsel.wait_for(sperre, lauf->ende.get_token(), promptAntwortZeit,
-                               [&] { return !lauf->promptUnterwegs; });
-    }
+    // for nothing. Held from here to the verdict unless a person is waited for, so a request to show
+    // a prompt either went out before (and its answer is waited for) or finds the call given up.
+    std::unique_lock<std::mutex> sperre(lauf->sperre);
+    lauf->wechsel.wait_for(sperre, lauf->ende.get_token(), promptAntwortZeit, [&] { return !lauf->promptUnterwegs; });
     // The limit is for a keyring that does not answer, not for a person typing its password.
-    if (lauf->person.load())
+    if (lauf->person.load()) {
+        sperre.unlock();
         warten(lauf->ende.get_token(), std::nullopt);
-    const std::lock_guard<std::mutex> sperre(lauf->sperre);
+        sperre.lock();
+    }
     if (lauf->ergebnis)
         return *lauf->ergebnis;
     lauf->aufgegeben = true;
