@@ -100,7 +100,7 @@ bool warteAufEnde(InstanzUmgebung& u, qint32 pid, std::chrono::milliseconds fris
     }
 }
 
-Ergebnis sicherstellen(InstanzUmgebung& u)
+Ergebnis sicherstellen(InstanzUmgebung& u, std::optional<QString>* fremderName)
 {
     const auto kandidat = u.andereKopie();
     if (!kandidat || kandidat->pid < 1 || kandidat->beendet)
@@ -125,6 +125,8 @@ Ergebnis sicherstellen(InstanzUmgebung& u)
         DiagnoseLog::schreiben(
             QStringLiteral("EinzelInstanz: den Namen auf dem Sitzungsbus hält ein anderes Programm (") + halter +
             QStringLiteral(") — dieser Start läuft ohne ihn"));
+        if (fremderName)
+            *fremderName = fremderNameText(pfadText, pid);
         return Ergebnis::weiterOhneName;
     }
 

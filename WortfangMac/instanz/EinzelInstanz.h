@@ -47,7 +47,9 @@ namespace EinzelInstanz {
 enum class Ergebnis { weiter, beenden, weiterOhneName };
 
 // The decision, with all its waiting and log lines. `beenden`: the caller exits with code 0.
-Ergebnis sicherstellen(InstanzUmgebung& umgebung);
+// `fremderName`, when given, takes the sentence for the user at `weiterOhneName`, about the holder
+// the decision saw.
+Ergebnis sicherstellen(InstanzUmgebung& umgebung, std::optional<QString>* fremderName = nullptr);
 // For the application: runs the guard on the real system and exits the process when it hands over.
 // What the user is to be told of it, when anything: that another program holds the name.
 std::optional<QString> sicherstellen();

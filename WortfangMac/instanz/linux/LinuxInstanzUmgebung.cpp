@@ -166,17 +166,15 @@ std::optional<QString> sicherstellen()
         Neustart::abwarten(umgebung, *vorgaenger, std::chrono::seconds(40));
     if (dienst.registrieren())
         return std::nullopt;
-    const std::optional<InstanzKandidat> halter = umgebung.andereKopie();
-    switch (sicherstellen(umgebung)) {
+    std::optional<QString> fremderName;
+    switch (sicherstellen(umgebung, &fremderName)) {
     case Ergebnis::beenden:
         if (QCoreApplication::instance())
             QCoreApplication::quit();
         std::exit(0);
     case Ergebnis::weiterOhneName:
         // The other program keeps the name; waiting for it to be free would only hold this start.
-        if (halter && halter->pfad)
-            return fremderNameText(*halter->pfad, halter->pid);
-        return std::nullopt;
+        return fremderName;
     case Ergebnis::weiter:
         break;
     }
