@@ -54,6 +54,8 @@ private:
     void folge(Zahl& z, qsizetype von, qsizetype& e, bool ganz, bool nachZiffern) const;
     bool einlesen(qsizetype i, qsizetype& ende, QList<Zahl>& liste) const;
     std::optional<Zahl> gesagt(qsizetype i, qsizetype& ende) const;
+    // One or two digits said as one word, not shortened by a hyphen: a piece of "vier sieben elf".
+    std::optional<int> stelle(qsizetype k) const;
 
     // Signs, dates, fractions, digits (ZahlenleserFormen.cpp)
     void vorzeichen(Zahl& z, qsizetype i, qsizetype& ende) const;
@@ -67,6 +69,10 @@ private:
     const QString& m_text;
     QList<Token> m_t;
     QList<std::optional<Zahlwort>> m_zahlwoerter; // by token
+    // By token: the end of the run of `stelle` words from it, and its first word of two digits
+    // (the run's end where it has none). Found once, so that no run is read again from each word.
+    QList<qsizetype> m_stellenEnde;
+    QList<qsizetype> m_zweistellig;
 };
 
 } // namespace Zahlenleser

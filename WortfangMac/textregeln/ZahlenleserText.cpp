@@ -19,6 +19,14 @@ Leser::Leser(const QString& text)
     m_zahlwoerter.reserve(m_t.size());
     for (const Token& t : std::as_const(m_t))
         m_zahlwoerter.append(t.art == Token::Art::wort ? wortKlein(t.text) : std::nullopt);
+    const qsizetype n = m_t.size();
+    m_stellenEnde.resize(n + 1, n);
+    m_zweistellig.resize(n + 1, n);
+    for (qsizetype k = n - 1; k >= 0; --k) {
+        const std::optional<int> d = stelle(k);
+        m_stellenEnde[k] = d ? m_stellenEnde[k + 1] : k;
+        m_zweistellig[k] = !d || *d >= 10 ? k : m_zweistellig[k + 1];
+    }
 }
 
 std::optional<Zahlwort> Leser::zahlwortBei(qsizetype i) const
@@ -432,37 +440,32 @@ bool Leser::einlesen(qsizetype i, qsizetype& ende, QList<Zahl>& liste) const
     return true;
 }
 
+std::optional<int> Leser::stelle(qsizetype k) const
+{
+    const std::optional<Zahlwort> w = zahlwortBei(k);
+    if (!w || w->art != Zahlwort::Art::grundzahl || w->wert > 99 || !ganzzahlig(w->wert) || m_t[k].strich)
+        return std::nullopt;
+    return int(w->wert);
+}
+
 // Number words: digits said one by one, or one number.
 std::optional<Zahl> Leser::gesagt(qsizetype i, qsizetype& ende) const
 {
-    // One or two digits said as one word, not shortened by a hyphen.
-    const auto stelle = [this](qsizetype k) -> std::optional<int> {
-        const std::optional<Zahlwort> w = zahlwortBei(k);
-        if (!w || w->art != Zahlwort::Art::grundzahl || w->wert > 99 || !ganzzahlig(w->wert) || m_t[k].strich)
-            return std::nullopt;
-        return int(w->wert);
-    };
     // A telephone, room or customer number: single digits from four on, or from two with a
     // leading "null" ("null eins sieben eins …"); or three pieces or more of one or two digits
     // with no count and no other number after them ("vier sieben elf", "zwei null vier"), which no
     // one number says.
-    QString ziffern;
-    QList<double> einzeln;
-    bool nurEinzeln = true;
-    qsizetype k = i;
-    while (const std::optional<int> d = stelle(k)) {
-        ziffern += QString::number(*d);
-        einzeln.append(*d);
-        nurEinzeln = nurEinzeln && *d < 10;
-        ++k;
-    }
-    const bool einzelneZiffern =
-        nurEinzeln && (ziffern.size() >= 4 || (ziffern.size() >= 2 && ziffern.startsWith(u'0')));
-    if (einzelneZiffern || (einzeln.size() >= 3 && !weiterGezaehlt(k) && !zahlBei(k))) {
+    const qsizetype k = m_stellenEnde[i];
+    const qsizetype anzahl = k - i;
+    const bool einzelneZiffern = m_zweistellig[i] == k && (anzahl >= 4 || (anzahl >= 2 && stelle(i) == 0));
+    if (einzelneZiffern || (anzahl >= 3 && !weiterGezaehlt(k) && !zahlBei(k))) {
         Zahl z;
         z.art = Zahl::Art::ziffern;
-        z.ziffern = ziffern;
-        z.teile = einzeln;
+        for (qsizetype s = i; s < k; ++s) {
+            const int d = *stelle(s);
+            z.ziffern += QString::number(d);
+            z.teile.append(d);
+        }
         spanne(z, i, k);
         ende = k;
         return z;

@@ -10,9 +10,11 @@
 #include "textregeln/Hoeflichkeitsform.h"
 #include "textregeln/MiniPolitur.h"
 #include "textregeln/StilVorgabe.h"
+#include "textregeln/Zahlenleser.h"
 #include "textregeln/Zoegerlaute.h"
 
 #include "BenchDiktat.h"
+#include "Eingaben.h"
 
 #include <benchmark/benchmark.h>
 
@@ -167,19 +169,12 @@ void kommaBuchstabenlauf(benchmark::State& state)
 }
 
 // `stueck` repeated to at least `zeichen` characters.
-QString wiederholt(const QString& stueck, qsizetype zeichen)
-{
-    QString t;
-    while (t.size() < zeichen)
-        t += stueck;
-    return t;
-}
-
 // A salutation whose addressees run on without end: each is looked at once, and only a few are
 // joined.
 void anredeKette(benchmark::State& state)
 {
-    const QString t = wiederholt(u"liebe anna und liebe tom komma lieber herr klein und "_s, state.range(0));
+    const QString t =
+        wiederholtBis(QString(), u"liebe anna und liebe tom komma lieber herr klein und "_s, state.range(0));
     for (auto _ : state)
         benchmark::DoNotOptimize(PoliturNachbereitung::miniPolitur(t, de));
     zeichenLabel(state);
@@ -188,7 +183,7 @@ void anredeKette(benchmark::State& state)
 // Spoken commas after articles and particles, each judged by the words after it.
 void kommaNachArtikel(benchmark::State& state)
 {
-    const QString t = wiederholt(u"es tritt ein Komma da das Komma der im Brett "_s, state.range(0));
+    const QString t = wiederholtBis(QString(), u"es tritt ein Komma da das Komma der im Brett "_s, state.range(0));
     for (auto _ : state)
         benchmark::DoNotOptimize(PoliturNachbereitung::miniPoliturSaetze(t, de));
     zeichenLabel(state);
@@ -198,7 +193,7 @@ void kommaNachArtikel(benchmark::State& state)
 // looked at once, each replacement written once.
 void zahlenMitUnd(benchmark::State& state)
 {
-    const QString t = wiederholt(u"eins und zwei und drei und "_s, state.range(0));
+    const QString t = wiederholtBis(QString(), u"eins und zwei und drei und "_s, state.range(0));
     for (auto _ : state)
         benchmark::DoNotOptimize(FormRegel::zahlenAlsZiffern(t));
     zeichenLabel(state);
@@ -208,17 +203,28 @@ void zahlenMitUnd(benchmark::State& state)
 // and of number words before "Millionen": each looked at within a few words.
 void zahlenFormen(benchmark::State& state)
 {
-    const QString t = wiederholt(u"zwischen fünf und fünfzig, drei- oder viertausend, ein bis zwei Tage, zwei "
-                                 u"Millionen dreihunderttausend Euro, minus fünf Grad, zwei Drittel. "_s,
-                                 state.range(0));
+    const QString t = wiederholtBis(QString(),
+                                    u"zwischen fünf und fünfzig, drei- oder viertausend, ein bis zwei Tage, zwei "
+                                    u"Millionen dreihunderttausend Euro, minus fünf Grad, zwei Drittel. "_s,
+                                    state.range(0));
     for (auto _ : state)
         benchmark::DoNotOptimize(FormRegel::zahlenAlsZiffern(t));
     zeichenLabel(state);
 }
 
+// Number words of one and two digits said in a row without end, then a unit: the run is found
+// once, not read again from each of its words.
+void zahlenwortLauf(benchmark::State& state)
+{
+    const QString t = wiederholtBis(QString(), u"zehn elf "_s, state.range(0)) + u"Euro"_s;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Zahlenleser::lesen(t));
+    zeichenLabel(state);
+}
+
 void zahlenKetten(benchmark::State& state)
 {
-    const QString t = wiederholt(u"drei- oder zwei zwei Millionen drei "_s, state.range(0));
+    const QString t = wiederholtBis(QString(), u"drei- oder zwei zwei Millionen drei "_s, state.range(0));
     for (auto _ : state)
         benchmark::DoNotOptimize(FormRegel::zahlenAlsZiffern(t));
     zeichenLabel(state);
@@ -233,6 +239,7 @@ BENCHMARK(kommaNachArtikel)->ZEICHEN;
 BENCHMARK(zahlenMitUnd)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(zahlenFormen)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(zahlenKetten)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(zahlenwortLauf)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace
 
