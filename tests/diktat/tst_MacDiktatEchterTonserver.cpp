@@ -665,11 +665,19 @@ private Q_SLOTS:
         QVERIFY2(std::abs(*genannt - (laufzeit - datei)) <= 1.0, qPrintable(*gesagt));
         QVERIFY2(*genannt >= ohneQuelle - 1.0 && *genannt <= hoechstens + 1.0,
                  qPrintable(*gesagt + QStringLiteral(" (at most %1 s)").arg(hoechstens)));
-        // The recording is kept. Also where the whole tone fell into the gap: the engine heard the
-        // seconds after it (the stand-in answers every file with its text), and the user learns
-        // what is missing beside that text.
         const QString satz = QStringLiteral("Aufnahme unvollständig — %1 s nicht aufgenommen.").arg(*genannt);
-        satzUndRettungPruefen(satz);
+        // Where the whole tone fell into the gap, the seconds after it may still hold a sound of it
+        // or hold nothing. The stand-in answers every file with its text; a recording silent
+        // throughout is heard as nothing all the same, and the user learns why. Otherwise the
+        // recording is kept and what is missing is told beside the engine's text.
+        const bool stumm = !p.c->pegelSpitze() || *p.c->pegelSpitze() < MacDiktatController::stilleSchwelle;
+        if (stumm) {
+            QVERIFY2(schritte.isEmpty(), qPrintable(text));
+            QCOMPARE(gesagt, std::optional(QStringLiteral("Nichts verstanden — ") + satz));
+            QCOMPARE(p.phase(), MacDiktatPhase::fehler(QStringLiteral("Nichts verstanden — ") + satz));
+        } else {
+            satzUndRettungPruefen(satz);
+        }
         for (const QString& hinweis : p.hinweise())
             QVERIFY2(!hinweis.contains(QStringLiteral("Tonserver")), qPrintable(hinweis));
     }
